@@ -123,7 +123,8 @@ void resolve(const Value& T, const Value& E) {
     blood_flag.of(E) = 0;
     if (instance_exists(obj_dodor) && global::dodor_p2_flag && alarm.of(obj_dodor)[0] != -1) {
       alarm.of(obj_dodor)[0] = alarm.of(obj_dodor)[0] - room_speed * 2;
-      if (alarm.of(obj_dodor)[0] < 0) alarm.of(obj_dodor)[0] = 1;
+      // Left at 0 the alarm would run out without firing, and the critical hit would never return.
+      if (alarm.of(obj_dodor)[0] <= 0) alarm.of(obj_dodor)[0] = 1;
     }
   }
 

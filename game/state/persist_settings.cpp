@@ -98,7 +98,10 @@ void ReadStoredSettings() {
   global::music_volume_scalar = persist_stored_number("music_volume", global::music_volume_scalar_default);
   global::ambience_volume_scalar = persist_stored_number("ambience_volume", global::ambience_volume_scalar_default);
   const Value window = persist_stored_number("window", -1);
-  global::stealth_toggle = persist_stored_number("stealth_toggle", 0);
+  // The player's step reads its sneak key only under a toggle of 0 or 1: any other left that key
+  // unset, and a pad player's first step stopped on reading it.
+  const Value stealthToggle = persist_stored_number("stealth_toggle", 0);
+  global::stealth_toggle = stealthToggle == Value(0) || stealthToggle == Value(1) ? stealthToggle : Value(0);
   global::grenade_impact = persist_stored_number("grenade_impact", 1);
   global::aura_active = persist_stored_number("aura_active", 1);
   const Value systemLanguage = language_return_default();

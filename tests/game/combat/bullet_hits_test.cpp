@@ -271,7 +271,9 @@ TEST_F(BulletHitsTest, AFinishingShotCutsDodorsCooldownWithTheUpgrade) {
     int alarm, after;
     double lethal;
   };
-  for (const Case& c : {Case{1, 50, 1, 1}, Case{1, 200, 80, 0}, Case{0, 50, 50, 1}, Case{1, -1, -1, 1}}) {
+  // A cut that lands on 0 exactly fires at the next step too: an alarm left at 0 never fires.
+  for (const Case& c : {Case{1, 50, 1, 1}, Case{1, 200, 80, 0}, Case{1, 120, 1, 1}, Case{0, 50, 50, 1},
+                        Case{1, -1, -1, 1}}) {
     game.SetGlobal("dodor_p2_flag", c.flag);
     CInstance* dodor = Character("obj_dodor", 0, 100);
     dodor->SetAlarm(0, c.alarm);

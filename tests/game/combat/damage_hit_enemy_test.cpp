@@ -314,7 +314,7 @@ TEST_F(DamageHitEnemyTest, AFinishingBlowClearsTheBloodAndRewardsTheUpgrades) {
     int alarm;
     int after;
   };
-  for (const Case& c : {Case{50, 1}, Case{200, 80}, Case{-1, -1}}) {
+  for (const Case& c : {Case{50, 1}, Case{200, 80}, Case{120, 1}, Case{-1, -1}}) {
     CInstance* dodor = Character("obj_dodor", 100, 125);
     dodor->SetAlarm(0, c.alarm);
     CInstance* guard = Enemy(112, 100, 10);

@@ -200,6 +200,16 @@ INSTANTIATE_TEST_SUITE_P(
                     {"aura_active", 1}, {"language_index", 0}}, {}, 1, 3},
         StoredCase{"language Infinity is no language", R"({"language": Infinity})", true, 0, false,
                    {{"language_index", 0}}, {}, 1, 3},
+        // The sneak keys follow a toggle of 0 or 1 only: with any other, a pad player's first step
+        // would read a sneak key that was never set.
+        StoredCase{"stealth_toggle 2 is neither sneak setting: the hold setting", R"({"stealth_toggle": 2})", true,
+                   0, false, {{"stealth_toggle", 0}}, {}, 1, 3},
+        StoredCase{"stealth_toggle -1 likewise", R"({"stealth_toggle": -1})", true, 0, false,
+                   {{"stealth_toggle", 0}}, {}, 1, 3},
+        StoredCase{"stealth_toggle 0.5 likewise", R"({"stealth_toggle": 0.5})", true, 0, false,
+                   {{"stealth_toggle", 0}}, {}, 1, 3},
+        StoredCase{"stealth_toggle 1.000001 counts as 1 and stays as stored", R"({"stealth_toggle": 1.000001})",
+                   true, 0, false, {{"stealth_toggle", 1.000001}}, {}, 1, 3},
         StoredCase{"language 5.5 lies between two languages: the system's language", R"({"language": 5.5})", true,
                    0, false, {{"language_index", 0}}, {}, 1, 3},
         StoredCase{"language 0.5 likewise", R"({"language": 0.5})", true, 0, false, {{"language_index", 0}}, {}, 1,
