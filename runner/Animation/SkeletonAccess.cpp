@@ -356,6 +356,9 @@ void CSkeletonSprite_FindSlotsAt(int32_t sprite, CSkeletonInstance* si, const ch
     if (skin != nullptr) CSkeletonInstance_SetSkin(si, skin);
   }
   if (!CSkeletonInstance_Pose(si, frame, x, y, xscale, yscale, angle, nullptr, sprite)) return;
+  // An animation event of the pose may have destroyed the list.
+  l = DsList_Lookup(list);
+  if (l == nullptr) return;
   std::vector<std::string> hits;
   std::vector<float> world;
   const SkSkeleton& sk = *si->skeleton;
