@@ -181,18 +181,22 @@ KW_BUILTIN(F_AttachmentSet) {
 
 void Create(RValue* result, CInstance* self, RValue* args, uint32_t colour, float alpha) {
   Real(result, -1);
-  CSkeletonInstance* si = Own(self);
+  if (Own(self) == nullptr) return;
   const int32_t sprite = Arg_GetInt32(args, 1);
   const int32_t frame = Arg_GetInt32(args, 2);
   CSprite* s = Sprite_Data(sprite);
-  if (si == nullptr || s == nullptr || frame < 0) return;
+  if (s == nullptr || frame < 0) return;
   if (s->kind != kSpriteKind_Bitmap) {
     MainConsole->Output("ERROR: Sprite '%s' is not valid for use as an attachment (must be a bitmap)\n",
                         s->name != nullptr ? s->name : "");
     return;
   }
-  if (CSkeletonInstance_AttachSprite(si, Arg_GetString(args, 0), sprite, frame, F(args, 3), F(args, 4), F(args, 5),
-                                     F(args, 6), F(args, 7), colour, alpha))
+  const char* name = Arg_GetString(args, 0);
+  const float place[5] = {F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7)};
+  // The attachment takes the sprite by index: the conversions may have deleted it.
+  CSkeletonInstance* si = Own(self);
+  if (si != nullptr && CSkeletonInstance_AttachSprite(si, name, sprite, frame, place[0], place[1], place[2], place[3],
+                                                      place[4], colour, alpha))
     Real(result, 1);
 }
 KW_BUILTIN(F_AttachmentCreate) {
@@ -259,10 +263,10 @@ KW_BUILTIN(F_SlotAlphaGet) {
 KW_BUILTIN(F_SlotDataInstance) {
   Real(result, -1);
   KW_NEED_ARGS(1);
-  CSkeletonInstance* si = Own(self);
-  if (si == nullptr) return;
+  if (Own(self) == nullptr) return;
   const int32_t list = Arg_GetInt32(args, 0);
-  if (!ListValid(list)) return;
+  CSkeletonInstance* si = Own(self);
+  if (si == nullptr || !ListValid(list)) return;
   CSkeletonInstance_ListSlotData(si, list);
   Real(result, 1);
 }

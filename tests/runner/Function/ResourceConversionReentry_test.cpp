@@ -41,6 +41,7 @@
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sprite/Sprite.h"
+#include "runner/Support/CDS_List.h"
 #include "runner/Support/Paths.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/GameFile.h"
@@ -719,12 +720,14 @@ TEST_F(ResourceConversionReentryTest, ReplacingTheRoomDuringAConversion) {
   Background_FreeAll();
 }
 
-// The instance whose sprite the object's conversion changes to the bitmap sprite before it answers.
+// The instance whose sprite the object's conversion changes to the bitmap sprite before it answers
+// (valueOf with g_SkelReentryNumber).
 CInstance* g_SkelReentrySelf = nullptr;
+double g_SkelReentryNumber = 0;
 
 void SkelReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
   g_SkelReentrySelf->SetSpriteIndex(1);
-  RValue_SetReal(result, 0);
+  RValue_SetReal(result, g_SkelReentryNumber);
 }
 
 void SkelReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
@@ -804,11 +807,23 @@ TEST_F(SkeletonConversionReentryTest, ChangingTheSpriteDuringAConversion) {
       {"skeleton_get_bounds", "o"},
       {"draw_skeleton", "0", "s", "s", "o", "0", "0", "1", "1", "0", "0", "1"},
       {"draw_skeleton", "0", "s", "s", "0", "0", "0", "1", "1", "0", "0", "o"},
+      // An attachment made from the bitmap sprite.
+      {"skeleton_attachment_create", "o", "1", "0", "0", "0", "1", "1", "0"},
+      {"skeleton_attachment_create", "s", "1", "o", "0", "0", "1", "1", "0"},
+      {"skeleton_attachment_create", "s", "1", "0", "0", "o", "1", "1", "0"},
+      {"skeleton_attachment_create_colour", "s", "1", "o", "0", "0", "1", "1", "0", "0", "1"},
   };
   for (const auto& call : calls) {
     Run(call);
     ClearErrors();
   }
+  // A list the conversion names.
+  const int32_t list = DsList_Create();
+  g_SkelReentryNumber = list;
+  Run({"skeleton_slot_data_instance", "o"});
+  g_SkelReentryNumber = 0;
+  DsList_DestroyIndex(list);
+  ClearErrors();
 }
 
 }  // namespace
