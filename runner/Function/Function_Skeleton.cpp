@@ -334,12 +334,14 @@ KW_BUILTIN(F_FindSlot) {
 template <void (*List)(const CSkeletonSprite*, int32_t)>
 bool SpriteList(RValue* result, RValue* args, const char* error) {
   Real(result, -1);
-  const CSkeletonSprite* s = Skeleton_SpriteData(Arg_GetInt32(args, 0));
+  const int32_t sprite = Arg_GetInt32(args, 0);
+  const int32_t list = Arg_GetInt32(args, 1);
+  // Taken after both reads: the list's valueOf may delete the sprite.
+  const CSkeletonSprite* s = Skeleton_SpriteData(sprite);
   if (s == nullptr || !s->Valid()) {
     Error_ReportRuntime(error, false);
     return false;
   }
-  const int32_t list = Arg_GetInt32(args, 1);
   if (!ListValid(list)) return false;
   List(s, list);
   return true;

@@ -730,6 +730,12 @@ void SkelReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
   RValue_SetReal(result, g_SkelReentryNumber);
 }
 
+// Deletes the skeleton sprite, then answers g_SkelReentryNumber.
+void SkelReentryDeleteSprite(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Sprite_Delete(0);
+  RValue_SetReal(result, g_SkelReentryNumber);
+}
+
 void SkelReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
   g_SkelReentrySelf->SetSpriteIndex(1);
   RValue_SetString(result, "walk");
@@ -824,6 +830,33 @@ TEST_F(SkeletonConversionReentryTest, ChangingTheSpriteDuringAConversion) {
   g_SkelReentryNumber = 0;
   DsList_DestroyIndex(list);
   ClearErrors();
+}
+
+// The list argument's conversion deletes the skeleton sprite named before it: nothing is listed
+// and the sprite is reported as no skeleton.
+TEST_F(SkeletonConversionReentryTest, DeletingTheSpriteDuringAConversionOfTheList) {
+  const char* names[] = {"skeleton_animation_list", "skeleton_skin_list", "skeleton_bone_list", "skeleton_slot_list",
+                         "skeleton_slot_data"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    Sprite_FreeTable();
+    file_ = sprfix::SpriteFile{};
+    ASSERT_TRUE(skelfix::LoadSkeletonAndBlock(file_));
+    const int32_t list = DsList_Create();
+    g_SkelReentryNumber = list;
+    ClearErrors();
+    Val result = ReentryCall({name, "0", "o"}, [](const std::string& a) {
+      return a == "o" ? ReentryObject(&SkelReentryDeleteSprite, nullptr) : Val(std::stod(a));
+    });
+    g_SkelReentryNumber = 0;
+    EXPECT_EQ(Sprite_Data(0), nullptr);
+    EXPECT_EQ(DsList_Lookup(list)->Size(), 0);
+    EXPECT_EQ(RValue_Kind(result.get()), VALUE_REAL);
+    EXPECT_EQ(result.get()->val, -1);
+    EXPECT_TRUE(SawError("Sprite is not a Skeleton")) << Errors();
+    DsList_DestroyIndex(list);
+    ClearErrors();
+  }
 }
 
 }  // namespace
