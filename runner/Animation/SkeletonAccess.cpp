@@ -150,10 +150,12 @@ void CSkeletonInstance_SetAttachment(CSkeletonInstance* si, const char* slotName
 }
 
 bool CSkeletonInstance_FindAttachment(const CSkeletonInstance* si, const char* slotName, const char* attachment) {
+  if (si == nullptr || si->skeleton == nullptr || attachment == nullptr) return false;
+  // Made attachments belong to no slot: a slot the skeleton lacks still finds them.
   const int32_t slot = SlotOf(si, slotName);
-  if (slot < 0 || attachment == nullptr) return false;
-  for (const auto& skin : si->data->skins)
-    if (skin->Get(slot, attachment) != nullptr) return true;
+  if (slot >= 0)
+    for (const auto& skin : si->data->skins)
+      if (skin->Get(slot, attachment) != nullptr) return true;
   return Made(si, attachment) != nullptr;
 }
 

@@ -132,6 +132,9 @@ TEST_F(SkeletonBuiltinsTest, AttachmentsFromSpritesAreMadeOnceAndWarnWhenCropped
   Self("skeleton_attachment_set", {Str("body"), Real(1)});
   Self("skeleton_attachment_set", {Str("arm"), Real(1)});
   EXPECT_EQ(si->made.size(), 1u) << "reused by name";
+  Self("skeleton_attachment_set", {Str("no_such_slot"), Real(1)});
+  Self("skeleton_attachment_set", {Str("no_such_slot"), Real(1)});
+  EXPECT_EQ(si->made.size(), 1u) << "a slot the skeleton lacks finds the made one by name too";
   Self("skeleton_attachment_set", {Str("arm"), Real(99)});
   EXPECT_EQ(std::string(RValue_GetText(Self("skeleton_attachment_get", {Str("arm")}))), "") << "no sprite: cleared";
   Self("skeleton_attachment_set", {Str("arm"), Str("arm")});
