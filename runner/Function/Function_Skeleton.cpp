@@ -14,6 +14,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Function/Function_Sprite.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Sprite/CSprite.h"
@@ -31,7 +32,10 @@ const char* NameOrNull(RValue* args, int i) { return IsString(&args[i]) ? Arg_Ge
 
 // Taken after the arguments are read: an object's valueOf or toString is script code that may
 // change self's sprite, which frees the skeleton instance.
+// The global object or a plain object as self (room creation code, the game-end scripts, with) is
+// no instance and has none.
 CSkeletonInstance* Own(CInstance* self) {
+  self = Variable_AsInstance(self);
   if (self == nullptr) return nullptr;
   CSkeletonInstance* si = self->GetSkeletonInstance();
   return si != nullptr && si->skeleton != nullptr ? si : nullptr;
@@ -395,7 +399,8 @@ KW_BUILTIN(F_DrawSkeleton) {
   const int32_t sprite = Arg_GetInt32(args, 0);
   const DrawArgs d(args);
   // The caller's own skeleton when it shows this sprite, else a temporary one.
-  CSkeletonInstance* si = self != nullptr && self->sprite_index == sprite ? Own(self) : nullptr;
+  CInstance* instance = Variable_AsInstance(self);
+  CSkeletonInstance* si = instance != nullptr && instance->sprite_index == sprite ? Own(instance) : nullptr;
   CSkeletonSprite_DrawAnimated(sprite, d.animation, d.skin, d.f[0], d.f[1], d.f[2], d.f[3], d.f[4], d.f[5], d.colour,
                                d.alpha, si);
 }
