@@ -92,6 +92,11 @@ float CSkeletonInstance_GetTrackFrame(const CSkeletonInstance* si, int32_t sprit
 // False when `si` must not be used any more: null, or dropped by an event the pose ran.
 bool CSkeletonInstance_Pose(CSkeletonInstance* si, float frame, float x, float y, float xscale, float yscale,
                             float angle, CInstance* instance, int32_t sprite);
+// Keeps `si` through code that runs events without posing it (a pose of another skeleton): a drop
+// meanwhile only marks it, as during its own pose. The release frees a dropped one and is false
+// when `si` must not be used any more.
+void CSkeletonInstance_Hold(CSkeletonInstance* si);
+bool CSkeletonInstance_Release(CSkeletonInstance* si);
 void CSkeletonInstance_PoseTime(CSkeletonInstance* si, float seconds, float x, float y, float xscale, float yscale,
                                 float angle);
 float CSkeletonInstance_GetTrackPosition(const CSkeletonInstance* si, int32_t track);

@@ -150,10 +150,12 @@ void CSkeletonInstance_SetAttachment(CSkeletonInstance* si, const char* slotName
 }
 
 bool CSkeletonInstance_FindAttachment(const CSkeletonInstance* si, const char* slotName, const char* attachment) {
+  if (si == nullptr || si->skeleton == nullptr || attachment == nullptr) return false;
+  // Made attachments belong to no slot: a slot the skeleton lacks still finds them.
   const int32_t slot = SlotOf(si, slotName);
-  if (slot < 0 || attachment == nullptr) return false;
-  for (const auto& skin : si->data->skins)
-    if (skin->Get(slot, attachment) != nullptr) return true;
+  if (slot >= 0)
+    for (const auto& skin : si->data->skins)
+      if (skin->Get(slot, attachment) != nullptr) return true;
   return Made(si, attachment) != nullptr;
 }
 
@@ -356,6 +358,9 @@ void CSkeletonSprite_FindSlotsAt(int32_t sprite, CSkeletonInstance* si, const ch
     if (skin != nullptr) CSkeletonInstance_SetSkin(si, skin);
   }
   if (!CSkeletonInstance_Pose(si, frame, x, y, xscale, yscale, angle, nullptr, sprite)) return;
+  // An animation event of the pose may have destroyed the list.
+  l = DsList_Lookup(list);
+  if (l == nullptr) return;
   std::vector<std::string> hits;
   std::vector<float> world;
   const SkSkeleton& sk = *si->skeleton;

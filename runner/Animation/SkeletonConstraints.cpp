@@ -199,6 +199,8 @@ struct PathCurves {
       distance = std::fmod(distance, total);
       if (distance < 0) distance += total;
     }
+    // No number (endless ends of far positions met, or an endless one wrapped round): the start.
+    if (std::isnan(distance)) distance = 0;
     distance = std::clamp(distance, 0.0f, total);
     float where = 0;  // in curves
     if (!constantSpeed || total <= 0) {
@@ -210,6 +212,8 @@ struct PathCurves {
       const float f = l1 > l0 ? (distance - l0) / (l1 - l0) : 0.0f;
       where = (static_cast<float>(hi - 1) + f) / kSamples;
     }
+    // An endless place on a path of endless length: the start.
+    if (std::isnan(where)) where = 0;
     const size_t curve = std::min(static_cast<size_t>(where), curves - 1);
     At(curve, std::clamp(where - static_cast<float>(curve), 0.0f, 1.0f), x, y, angle);
   }

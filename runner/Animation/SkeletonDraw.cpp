@@ -273,14 +273,17 @@ void CSkeletonSprite_DrawInstance(int32_t sprite, CSkeletonInstance* si, const c
                                   uint32_t colour, float alpha) {
   CSkeletonSprite* s = Skeleton_SpriteData(sprite);
   if (s == nullptr || !s->Valid() || si == nullptr || si->skeleton == nullptr) return;
+  // The clone's poses hand their events to the instance being drawn, which may drop `si`.
+  CSkeletonInstance_Hold(si);
   std::unique_ptr<CSkeletonInstance> clone(CSkeletonInstance_Clone(si));
-  if (clone == nullptr || clone->skeleton == nullptr) return;
-  CSkeletonInstance_SetAnimation(clone.get(), animation);
-  CSkeletonInstance_SetSkin(clone.get(), skin);
-  clone->dirty = true;
-  if (!CSkeletonInstance_Pose(clone.get(), frame, x, y, xscale, yscale, angle, nullptr, sprite) ||
-      si->skeleton == nullptr)
-    return;
+  bool posed = clone != nullptr && clone->skeleton != nullptr;
+  if (posed) {
+    CSkeletonInstance_SetAnimation(clone.get(), animation);
+    CSkeletonInstance_SetSkin(clone.get(), skin);
+    clone->dirty = true;
+    posed = CSkeletonInstance_Pose(clone.get(), frame, x, y, xscale, yscale, angle, nullptr, sprite);
+  }
+  if (!CSkeletonInstance_Release(si) || !posed) return;
   // The clone shows what the instance's slots show, where that is a made attachment.
   for (size_t i = 0; i < si->skeleton->slots.size() && i < clone->skeleton->slots.size(); ++i) {
     const SkAttachment* shown = si->skeleton->slots[i].attachment;

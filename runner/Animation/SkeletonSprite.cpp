@@ -337,6 +337,9 @@ bool EndPose(CSkeletonInstance* si) {
 
 }  // namespace
 
+void CSkeletonInstance_Hold(CSkeletonInstance* si) { ++si->posing; }
+bool CSkeletonInstance_Release(CSkeletonInstance* si) { return EndPose(si); }
+
 bool CSkeletonInstance_Pose(CSkeletonInstance* si, float frame, float x, float y, float xscale, float yscale,
                             float angle, CInstance* instance, int32_t sprite) {
   if (si == nullptr) return false;

@@ -14,6 +14,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Function/Function_Sprite.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Sprite/CSprite.h"
@@ -31,7 +32,10 @@ const char* NameOrNull(RValue* args, int i) { return IsString(&args[i]) ? Arg_Ge
 
 // Taken after the arguments are read: an object's valueOf or toString is script code that may
 // change self's sprite, which frees the skeleton instance.
+// The global object or a plain object as self (room creation code, the game-end scripts, with) is
+// no instance and has none.
 CSkeletonInstance* Own(CInstance* self) {
+  self = Variable_AsInstance(self);
   if (self == nullptr) return nullptr;
   CSkeletonInstance* si = self->GetSkeletonInstance();
   return si != nullptr && si->skeleton != nullptr ? si : nullptr;
@@ -181,18 +185,22 @@ KW_BUILTIN(F_AttachmentSet) {
 
 void Create(RValue* result, CInstance* self, RValue* args, uint32_t colour, float alpha) {
   Real(result, -1);
-  CSkeletonInstance* si = Own(self);
+  if (Own(self) == nullptr) return;
   const int32_t sprite = Arg_GetInt32(args, 1);
   const int32_t frame = Arg_GetInt32(args, 2);
   CSprite* s = Sprite_Data(sprite);
-  if (si == nullptr || s == nullptr || frame < 0) return;
+  if (s == nullptr || frame < 0) return;
   if (s->kind != kSpriteKind_Bitmap) {
     MainConsole->Output("ERROR: Sprite '%s' is not valid for use as an attachment (must be a bitmap)\n",
                         s->name != nullptr ? s->name : "");
     return;
   }
-  if (CSkeletonInstance_AttachSprite(si, Arg_GetString(args, 0), sprite, frame, F(args, 3), F(args, 4), F(args, 5),
-                                     F(args, 6), F(args, 7), colour, alpha))
+  const char* name = Arg_GetString(args, 0);
+  const float place[5] = {F(args, 3), F(args, 4), F(args, 5), F(args, 6), F(args, 7)};
+  // The attachment takes the sprite by index: the conversions may have deleted it.
+  CSkeletonInstance* si = Own(self);
+  if (si != nullptr && CSkeletonInstance_AttachSprite(si, name, sprite, frame, place[0], place[1], place[2], place[3],
+                                                      place[4], colour, alpha))
     Real(result, 1);
 }
 KW_BUILTIN(F_AttachmentCreate) {
@@ -259,10 +267,10 @@ KW_BUILTIN(F_SlotAlphaGet) {
 KW_BUILTIN(F_SlotDataInstance) {
   Real(result, -1);
   KW_NEED_ARGS(1);
-  CSkeletonInstance* si = Own(self);
-  if (si == nullptr) return;
+  if (Own(self) == nullptr) return;
   const int32_t list = Arg_GetInt32(args, 0);
-  if (!ListValid(list)) return;
+  CSkeletonInstance* si = Own(self);
+  if (si == nullptr || !ListValid(list)) return;
   CSkeletonInstance_ListSlotData(si, list);
   Real(result, 1);
 }
@@ -330,12 +338,14 @@ KW_BUILTIN(F_FindSlot) {
 template <void (*List)(const CSkeletonSprite*, int32_t)>
 bool SpriteList(RValue* result, RValue* args, const char* error) {
   Real(result, -1);
-  const CSkeletonSprite* s = Skeleton_SpriteData(Arg_GetInt32(args, 0));
+  const int32_t sprite = Arg_GetInt32(args, 0);
+  const int32_t list = Arg_GetInt32(args, 1);
+  // Taken after both reads: the list's valueOf may delete the sprite.
+  const CSkeletonSprite* s = Skeleton_SpriteData(sprite);
   if (s == nullptr || !s->Valid()) {
     Error_ReportRuntime(error, false);
     return false;
   }
-  const int32_t list = Arg_GetInt32(args, 1);
   if (!ListValid(list)) return false;
   List(s, list);
   return true;
@@ -389,7 +399,8 @@ KW_BUILTIN(F_DrawSkeleton) {
   const int32_t sprite = Arg_GetInt32(args, 0);
   const DrawArgs d(args);
   // The caller's own skeleton when it shows this sprite, else a temporary one.
-  CSkeletonInstance* si = self != nullptr && self->sprite_index == sprite ? Own(self) : nullptr;
+  CInstance* instance = Variable_AsInstance(self);
+  CSkeletonInstance* si = instance != nullptr && instance->sprite_index == sprite ? Own(instance) : nullptr;
   CSkeletonSprite_DrawAnimated(sprite, d.animation, d.skin, d.f[0], d.f[1], d.f[2], d.f[3], d.f[4], d.f[5], d.colour,
                                d.alpha, si);
 }

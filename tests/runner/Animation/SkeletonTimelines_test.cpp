@@ -371,6 +371,44 @@ TEST_F(SkeletonTimelinesTest, PathConstraintsPlaceBonesAlongTheCurve) {
   EXPECT_NEAR(pc.bones[2].WorldRotationX(), 90, 0.01f);
 }
 
+// Places that are no number along the path: endless ends of far positions that meet, an endless
+// one wrapped round a closed path, an endless share of a path of endless length (its handles at
+// the float range's ends). Such a place is the path's start, (0, 0).
+TEST_F(SkeletonTimelinesTest, PathPlacesThatAreNoNumberAreTheStart) {
+  struct Case {
+    const char* what;
+    const char* constraint;
+    bool closed;
+    bool endlessLength;  // without constant speed
+    float b1x, b1y, b2x, b2y;
+  };
+  const Case cases[] = {
+      {"the second bone where endless ends meet; the first at the end of the open path",
+       R"("position": 1e38, "spacingMode": "percent", "spacing": -1e38)", false, false, 20, 20, 0, 0},
+      {"endless positions wrapped round a closed path", R"("position": 1e38)", true, false, 0, 0, 0, 0},
+      {"half of a path of endless length", R"("position": 0.5)", false, true, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string json = PathJson(c.constraint);
+    const std::string path = R"("type": "path", )";
+    json.replace(json.find(path), path.size(),
+                 path + (c.closed ? R"("closed": true, )" : "") + (c.endlessLength ? R"("constantSpeed": false, )" : ""));
+    if (c.endlessLength) {
+      const std::string handles = "10, 0, 20, 10";
+      json.replace(json.find(handles), handles.size(), "3.4e38, 0, -3.4e38, 10");
+    }
+    auto data = Read(json);
+    ASSERT_NE(data, nullptr) << error_;
+    SkSkeleton sk(data.get());
+    sk.UpdateWorldTransform();
+    EXPECT_NEAR(sk.bones[1].worldX, c.b1x, 1e-3f);
+    EXPECT_NEAR(sk.bones[1].worldY, c.b1y, 1e-3f);
+    EXPECT_NEAR(sk.bones[2].worldX, c.b2x, 1e-3f);
+    EXPECT_NEAR(sk.bones[2].worldY, c.b2y, 1e-3f);
+  }
+}
+
 TEST_F(SkeletonTimelinesTest, PathKeysMoveThePositionAndMixes) {
   auto data = Read(PathJson(R"("positionMode": "fixed", "position": 0)",
                             R"(, "animations": {"slide": {"path": {"follow": {

@@ -41,6 +41,7 @@
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sprite/Sprite.h"
+#include "runner/Support/CDS_List.h"
 #include "runner/Support/Paths.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/GameFile.h"
@@ -719,12 +720,20 @@ TEST_F(ResourceConversionReentryTest, ReplacingTheRoomDuringAConversion) {
   Background_FreeAll();
 }
 
-// The instance whose sprite the object's conversion changes to the bitmap sprite before it answers.
+// The instance whose sprite the object's conversion changes to the bitmap sprite before it answers
+// (valueOf with g_SkelReentryNumber).
 CInstance* g_SkelReentrySelf = nullptr;
+double g_SkelReentryNumber = 0;
 
 void SkelReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
   g_SkelReentrySelf->SetSpriteIndex(1);
-  RValue_SetReal(result, 0);
+  RValue_SetReal(result, g_SkelReentryNumber);
+}
+
+// Deletes the skeleton sprite, then answers g_SkelReentryNumber.
+void SkelReentryDeleteSprite(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  Sprite_Delete(0);
+  RValue_SetReal(result, g_SkelReentryNumber);
 }
 
 void SkelReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
@@ -804,9 +813,48 @@ TEST_F(SkeletonConversionReentryTest, ChangingTheSpriteDuringAConversion) {
       {"skeleton_get_bounds", "o"},
       {"draw_skeleton", "0", "s", "s", "o", "0", "0", "1", "1", "0", "0", "1"},
       {"draw_skeleton", "0", "s", "s", "0", "0", "0", "1", "1", "0", "0", "o"},
+      // An attachment made from the bitmap sprite.
+      {"skeleton_attachment_create", "o", "1", "0", "0", "0", "1", "1", "0"},
+      {"skeleton_attachment_create", "s", "1", "o", "0", "0", "1", "1", "0"},
+      {"skeleton_attachment_create", "s", "1", "0", "0", "o", "1", "1", "0"},
+      {"skeleton_attachment_create_colour", "s", "1", "o", "0", "0", "1", "1", "0", "0", "1"},
   };
   for (const auto& call : calls) {
     Run(call);
+    ClearErrors();
+  }
+  // A list the conversion names.
+  const int32_t list = DsList_Create();
+  g_SkelReentryNumber = list;
+  Run({"skeleton_slot_data_instance", "o"});
+  g_SkelReentryNumber = 0;
+  DsList_DestroyIndex(list);
+  ClearErrors();
+}
+
+// The list argument's conversion deletes the skeleton sprite named before it: nothing is listed
+// and the sprite is reported as no skeleton.
+TEST_F(SkeletonConversionReentryTest, DeletingTheSpriteDuringAConversionOfTheList) {
+  const char* names[] = {"skeleton_animation_list", "skeleton_skin_list", "skeleton_bone_list", "skeleton_slot_list",
+                         "skeleton_slot_data"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    Sprite_FreeTable();
+    file_ = sprfix::SpriteFile{};
+    ASSERT_TRUE(skelfix::LoadSkeletonAndBlock(file_));
+    const int32_t list = DsList_Create();
+    g_SkelReentryNumber = list;
+    ClearErrors();
+    Val result = ReentryCall({name, "0", "o"}, [](const std::string& a) {
+      return a == "o" ? ReentryObject(&SkelReentryDeleteSprite, nullptr) : Val(std::stod(a));
+    });
+    g_SkelReentryNumber = 0;
+    EXPECT_EQ(Sprite_Data(0), nullptr);
+    EXPECT_EQ(DsList_Lookup(list)->Size(), 0);
+    EXPECT_EQ(RValue_Kind(result.get()), VALUE_REAL);
+    EXPECT_EQ(result.get()->val, -1);
+    EXPECT_TRUE(SawError("Sprite is not a Skeleton")) << Errors();
+    DsList_DestroyIndex(list);
     ClearErrors();
   }
 }

@@ -2,6 +2,7 @@
 // skeleton as self: defaults without a skeleton, the argument readings, the name lists and their
 // errors, sprite attachments made once, bounds arrays and the collision draw's colour.
 #include <cstring>
+#include <memory>
 
 #include "runner/Animation/Skeleton.h"
 #include "runner/Animation/SkeletonRuntime.h"
@@ -79,6 +80,30 @@ TEST_F(SkeletonBuiltinsTest, DefaultsWithoutASkeleton) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(Element(minmax, 0, i), 0);
 }
 
+// Room creation code and the game-end scripts may run with the global object as self, and with
+// may make a plain object self: neither is an instance, so the built-ins find no skeleton and read
+// no instance field past its end.
+TEST_F(SkeletonBuiltinsTest, ASelfThatIsNoInstanceHasNoSkeleton) {
+  auto plain = std::make_unique<TBObjectBase>(0, kInstanceDefaultKindUnset);
+  CInstance* kept = self_;
+  self_ = reinterpret_cast<CInstance*>(plain.get());
+  EXPECT_EQ(Self("skeleton_animation_set", {Str("walk")})->val, 0);
+  EXPECT_EQ(Self("skeleton_animation_set_ext", {Str("walk"), Real(0)})->val, -1);
+  EXPECT_EQ(std::string(RValue_GetText(Self("skeleton_animation_get", {}))), "");
+  EXPECT_EQ(std::string(RValue_GetText(Self("skeleton_skin_get", {Real(0), Real(0)}))), "");
+  EXPECT_EQ(Self("skeleton_slot_colour_get", {Str("body")})->val, -1);
+  EXPECT_EQ(Self("skeleton_collision_draw_set", {Real(1)})->val, -1);
+  EXPECT_EQ(Self("skeleton_slot_data_instance", {Real(list_)})->val, -1);
+  EXPECT_EQ(Self("skeleton_get_num_bounds", {})->val, 0);
+  EXPECT_EQ(RowLength(Self("skeleton_get_minmax", {}), 0), 4);
+  EXPECT_EQ(RowLength(Self("skeleton_get_bounds", {Real(0)}), 0), 2);
+  EXPECT_EQ(RValue_Kind(Self("skeleton_find_slot", {Real(0), Real(0), Real(list_)})), VALUE_UNDEFINED);
+  Self("draw_skeleton", {Real(0), Str("walk"), Str("default"), Real(0), Real(0), Real(0), Real(1), Real(1), Real(0),
+                         Real(0xFFFFFF), Real(1)});
+  self_ = kept;
+  EXPECT_EQ(plain->objectKind, OBJECT_KIND_PLAIN);
+}
+
 TEST_F(SkeletonBuiltinsTest, AnimationAndTrackReadings) {
   EXPECT_EQ(Self("skeleton_animation_set", {Str("idle")})->val, 1);
   EXPECT_EQ(self_->image_index, 0);
@@ -132,6 +157,9 @@ TEST_F(SkeletonBuiltinsTest, AttachmentsFromSpritesAreMadeOnceAndWarnWhenCropped
   Self("skeleton_attachment_set", {Str("body"), Real(1)});
   Self("skeleton_attachment_set", {Str("arm"), Real(1)});
   EXPECT_EQ(si->made.size(), 1u) << "reused by name";
+  Self("skeleton_attachment_set", {Str("no_such_slot"), Real(1)});
+  Self("skeleton_attachment_set", {Str("no_such_slot"), Real(1)});
+  EXPECT_EQ(si->made.size(), 1u) << "a slot the skeleton lacks finds the made one by name too";
   Self("skeleton_attachment_set", {Str("arm"), Real(99)});
   EXPECT_EQ(std::string(RValue_GetText(Self("skeleton_attachment_get", {Str("arm")}))), "") << "no sprite: cleared";
   Self("skeleton_attachment_set", {Str("arm"), Str("arm")});

@@ -11,7 +11,9 @@
 #include "runner/Room/CollisionBBox.h"
 #include "runner/Run/AsyncEventMaps.h"
 #include "runner/Sprite/CSprite.h"
+#include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_Registry.h"
 #include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Room/RoomWorld.h"
 
@@ -250,6 +252,54 @@ TEST_F(SkeletonWorldTest, DeletingTheSpriteInAnEventOfThePoseStopsIt) {
     CollisionRect box{};
     EXPECT_FALSE(Skeleton_BoundingBox(si, 3, 0, 0, 1, 1, 0, &box));
   }
+}
+
+// A drawn copy of an instance's skeleton hands its animation events to the instance being drawn;
+// one that changes the sprite of the instance copied from drops the skeleton the draw copies: the
+// draw stops there and the instance takes its new sprite's skeleton.
+TEST_F(SkeletonWorldTest, ASpriteChangeInAnEventOfADrawnCopyStopsTheDraw) {
+  bool armed = false;
+  actions[1] = [&](CInstance* self, CInstance*) {
+    if (!armed) return;
+    armed = false;
+    self->SetSpriteIndex(1);
+  };
+  LoadAndBuild({Obj("obj_skel", -1, {Ev(EVENT_OTHER, 59, 1)})});
+  ASSERT_TRUE(skelfix::Load(file_, {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas),
+                                    skelfix::Sprite("spr_skel2", skelfix::kJson, skelfix::kAtlas)}));
+  CInstance* i = Make(0);
+  i->sprite_index = 0;
+  CSkeletonInstance* si = i->GetSkeletonInstance();
+  ASSERT_NE(si, nullptr);
+  armed = true;
+  CInstance* previous = Skeleton_SwapCurrentInstance(i);
+  CSkeletonSprite_DrawInstance(0, si, nullptr, nullptr, 20, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+  Skeleton_SwapCurrentInstance(previous);
+  EXPECT_FALSE(armed);
+  EXPECT_EQ(Count(59), 1);
+  EXPECT_EQ(i->sprite_index, 1);
+  CSkeletonInstance* next = i->GetSkeletonInstance();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->sprite, 1);
+}
+
+// The slots under a point are found on a pose of the instance's skeleton; an animation event of
+// that pose that destroys the list asked for leaves nothing to fill.
+TEST_F(SkeletonWorldTest, DestroyingTheListInAnEventOfTheSlotSearchPoseStopsTheSearch) {
+  int32_t list = -1;
+  actions[1] = [&](CInstance*, CInstance*) { DsList_DestroyIndex(list); };
+  LoadAndBuild({Obj("obj_skel", -1, {Ev(EVENT_OTHER, 59, 1)})});
+  ASSERT_TRUE(skelfix::Load(file_, {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas)}));
+  CInstance* i = Make(0);
+  i->sprite_index = 0;
+  CSkeletonInstance* si = i->GetSkeletonInstance();
+  ASSERT_NE(si, nullptr);
+  list = DsList_Create();
+  CInstance* previous = Skeleton_SwapCurrentInstance(i);
+  CSkeletonSprite_FindSlotsAt(0, si, nullptr, nullptr, 20, 0, 0, 1, 1, 0, 0, -4, list);  // in the body and the box
+  Skeleton_SwapCurrentInstance(previous);
+  EXPECT_EQ(Count(59), 1);
+  EXPECT_EQ(DsList_Lookup(list), nullptr);
 }
 
 // A sprite change in the update event while the instance's box is taken from its skeleton: no box.
