@@ -1,11 +1,11 @@
 // Loading the store library, start-up, the per-step callback pump and shut-down.
 #include "runner/Steam/Steam.h"
 
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
 
+#include "host/fs/AtomicFile.h"
 #include "host/os/SharedLibrary.h"
 #include "runner/Code/Console.h"
 #include "runner/Platform/FileSandbox.h"
@@ -174,10 +174,10 @@ void Steam_Init() {
     const std::string path = ExecutableDirectory() + "/steam_appid.txt";
     DebugConsole->Output("steamfile:%s\n", path.c_str());
     g_enabled = true;
-    if (std::FILE* file = std::fopen(path.c_str(), "wb"); file != nullptr) {
-      std::fprintf(file, "%d", static_cast<int>(g_appId));
-      std::fclose(file);
-    } else {
+    // Replaced whole: the store library (or another run starting beside this one) reads the file
+    // and must never find it emptied half-way through the write.
+    const std::string id = std::to_string(static_cast<int>(g_appId));
+    if (!host::fs::WriteFileReplacing(path.c_str(), id.data(), id.size())) {
       DebugConsole->Output("Failed to open %s\n", path.c_str());
     }
   }
