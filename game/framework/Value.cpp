@@ -2,6 +2,7 @@
 
 #include <climits>
 
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/ValueConvert.h"
 
 namespace xyl {
@@ -47,6 +48,10 @@ void Value::set_at(int32_t index, const Value& v) { RValue_ArraySetElement(&v_, 
 void Value::set_at(int32_t row, int32_t column, const Value& v) {
   if (row < 0 || column < 0 || column >= ARRAY_INDEX_STRIDE || !FitsPackedIndex(row, column)) return;
   set_at(row * ARRAY_INDEX_STRIDE + column, v);
+}
+
+void Value::ClearOwner(const RValue* from) {
+  if (v_.pArray != nullptr && v_.pArray->owner == from) v_.pArray->owner = nullptr;
 }
 
 bool Value::SlowTruth() const { return RValue_ToBool(&v_); }

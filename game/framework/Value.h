@@ -33,7 +33,10 @@ class Value {
   explicit Value(const RValue& source) { RValue_CopyConstruct(&v_, &source); }
 
   Value(const Value& other) { RValue_CopyConstruct(&v_, &other.v_); }
-  Value(Value&& other) noexcept : v_(other.v_) { other.Clear(VALUE_UNDEFINED); }
+  Value(Value&& other) noexcept : v_(other.v_) {
+    LeaveOwnership(&other.v_);
+    other.Clear(VALUE_UNDEFINED);
+  }
   Value& operator=(const Value& other) {
     RValue_Assign(&v_, &other.v_);
     return *this;
@@ -42,6 +45,7 @@ class Value {
     if (this != &other) {
       RValue_Free(&v_);
       v_ = other.v_;
+      LeaveOwnership(&other.v_);
       other.Clear(VALUE_UNDEFINED);
     }
     return *this;
@@ -53,6 +57,7 @@ class Value {
   static Value Adopt(RValue& source) {
     Value v(Raw{});
     v.v_ = source;
+    v.LeaveOwnership(&source);
     source.kind = VALUE_UNDEFINED;
     source.flags = 0;
     return v;
@@ -124,6 +129,14 @@ class Value {
     v_.kind = kind;
   }
   bool SlowTruth() const;
+  // The payload was taken from `from`, which no longer holds it: an array owned there has no
+  // owner now, as when the script language copies a value and releases the source. Left at the
+  // old address, the array would still copy for its real holder, and a value later placed there
+  // would write it in place while others share it.
+  void LeaveOwnership(const RValue* from) {
+    if (RValue_Kind(&v_) == VALUE_ARRAY) [[unlikely]] ClearOwner(from);
+  }
+  void ClearOwner(const RValue* from);
 
   RValue v_;
 };

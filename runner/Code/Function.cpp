@@ -129,6 +129,18 @@ inline void CopyArguments(RValue* copies, RValue* const* args, int argc) {
   }
 }
 
+// A call with fewer arguments than the built-in declares: undefined fills the declared places
+// above the given ones (within the stack copy), so a built-in that reads all it declares never
+// reads what an earlier call left there. The count it is given stays the call's.
+inline void PadArguments(RValue* copies, int argc, int declared) {
+  if (declared > kStackArgs) declared = kStackArgs;
+  for (int i = argc; i < declared; ++i) {
+    copies[i].v64 = 0;
+    copies[i].flags = 0;
+    copies[i].kind = VALUE_UNDEFINED;
+  }
+}
+
 inline void Invoke(BuiltinFunctionEntry* row, BuiltinRoutine function, CInstance* self, CInstance* other,
                    RValue* result, int argc, RValue* copies) {
   BuiltinFunctionEntry* saved = g_Current;
@@ -150,6 +162,7 @@ inline void Invoke(BuiltinFunctionEntry* row, BuiltinRoutine function, CInstance
     if (copies == nullptr) return result;
   }
   CopyArguments(copies, args, argc);
+  if (copies == local) PadArguments(copies, argc, row->argCount);
   RValue_SetUndefined(result);
   Invoke(row, function, self, other, result, argc, copies);
   if (copies != local) MemFree(copies);
@@ -168,6 +181,7 @@ RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, in
     return CallGeneral(row, function, self, other, result, argc, args);
   RValue copies[kStackArgs];
   CopyArguments(copies, args, argc);
+  if (row->argCount > argc) [[unlikely]] PadArguments(copies, argc, row->argCount);
   // Nothing to release: undefined at once.
   result->v64 = 0;
   result->flags = 0;

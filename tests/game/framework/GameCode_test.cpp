@@ -12,6 +12,7 @@
 
 #include "runner/Code/CCode.h"
 #include "runner/Code/CompiledCode.h"
+#include "runner/Code/Function.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
@@ -24,7 +25,7 @@ KW_GLOBALS(fw_counter, fw_text, fw_list, fw_unset, fw_array, fw_seen_by, fw_orde
 KW_INSTANCE_VARS(fw_value, fw_unset_here, fw_visits);
 KW_BUILTIN_VARS(x, y, alarm, id);
 KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, abs, max, string, fw_not_a_builtin, variable_instance_get,
-             variable_instance_set, variable_instance_exists);
+             variable_instance_set, variable_instance_exists, fw_reads_three);
 KW_SCRIPTS(fw_add, fw_count_arguments, fw_read_unset, fw_missing_script);
 KW_OBJECTS(obj_fw_parent, obj_fw_child, obj_fw_runner, obj_fw_absent);
 KW_CONSTANTS(vk_escape, gp_face1, fw_no_such_constant);
@@ -371,6 +372,37 @@ TEST_F(GameCodeTest, BuiltinsAreCalledByTheirIndexWithManyArguments) {
   EXPECT_EQ(size.real(), 23);
   EXPECT_EQ(largest.real(), 9);
   EXPECT_STREQ(text.text(), "24");
+}
+
+// A built-in called with fewer arguments than it declares finds undefined where the missing ones
+// would be, not what an earlier call left on the stack; the count it is given stays the call's.
+std::vector<uint32_t> g_FwSeenKinds;
+int g_FwSeenCount = -1;
+
+TEST_F(GameCodeTest, MissingBuiltinArgumentsReadAsUndefined) {
+  LoadGame();
+  RegisterBuiltinFunction("fw_reads_three", [](RValue*, CInstance*, CInstance*, int argc, RValue* args) {
+    // Reads all it declares, as built-ins that trust the count do.
+    g_FwSeenCount = argc;
+    g_FwSeenKinds.clear();
+    for (int i = 0; i < 3; ++i) g_FwSeenKinds.push_back(RValue_Kind(&args[i]));
+  }, 3);
+  CompiledCode_BindNames();
+  for (int given = 0; given <= 3; ++given) {
+    SCOPED_TRACE(given);
+    Run([&] {
+      fw_reads_three("a", "b", "c");  // leaves texts where the next call's arguments go
+      if (given == 0) fw_reads_three();
+      if (given == 1) fw_reads_three(1);
+      if (given == 2) fw_reads_three(1, 2);
+      if (given == 3) fw_reads_three(1, 2, 3);
+    });
+    EXPECT_EQ(g_FwSeenCount, given);
+    ASSERT_EQ(g_FwSeenKinds.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(g_FwSeenKinds[static_cast<size_t>(i)], i < given ? VALUE_REAL : VALUE_UNDEFINED) << "argument " << i;
+    }
+  }
 }
 
 TEST_F(GameCodeTest, ScriptsTakeArgumentsAndGiveTheirResult) {

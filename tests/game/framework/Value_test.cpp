@@ -162,5 +162,50 @@ TEST(ValueTest, TwoIndexWritesPastEveryRowStoreNothing) {
   }
 }
 
+// A value that takes over an array from another place (a built-in's result, a moved value) is a
+// holder like any other, as when the script language copies a value and releases the source: the
+// array's owner is not left at the address it was taken from.
+TEST(ValueTest, ArraysTakenOverFromAnotherPlaceKeepTheCopyRules) {
+  ErrorCapture errors;
+  {
+    SCOPED_TRACE("an array a built-in made, then shared: a[0] = 5 is seen through b, as a = array_create(3); b = a");
+    RValue made;
+    made.v64 = 0;
+    made.flags = 0;
+    made.kind = VALUE_UNDEFINED;
+    RValue_SetNewArray(&made);
+    Value a = Value::Adopt(made);
+    Value b = a;
+    a.set_at(0, Value(5));
+    EXPECT_EQ(b.at(0).real(), 5);
+    EXPECT_EQ(a.raw()->pArray, b.raw()->pArray);
+  }
+  {
+    SCOPED_TRACE("a moved-from value given a shared array later writes its own copy");
+    Value made;
+    made.set_at(0, Value(1));
+    Value kept = std::move(made);
+    Value other = kept;
+    made = other;
+    made.set_at(0, Value(7));
+    EXPECT_EQ(kept.at(0).real(), 1);
+    EXPECT_EQ(other.at(0).real(), 1);
+    EXPECT_EQ(made.at(0).real(), 7);
+  }
+  {
+    SCOPED_TRACE("the same through a move assignment");
+    Value made;
+    made.set_at(0, Value(1));
+    Value kept;
+    kept = std::move(made);
+    Value other = kept;
+    made = other;
+    made.set_at(0, Value(7));
+    EXPECT_EQ(kept.at(0).real(), 1);
+    EXPECT_EQ(other.at(0).real(), 1);
+  }
+  EXPECT_TRUE(errors.Dialogs().empty()) << errors.Dialogs().front().text;
+}
+
 }  // namespace
 }  // namespace xyl
