@@ -65,7 +65,9 @@ Result CreateStage(const ShaderStageReflection& r, bool vertex, T** out) {
 bool MakeDeviceObjects(ShaderProgram* p) {
   if (g_Display.device == nullptr) return false;
   if (Failed(CreateStage(p->vertexReflection, true, &p->vertex))) return false;
-  if (Failed(CreateStage(p->pixelReflection, false, &p->pixel))) {
+  if (Failed(CreateStage(p->pixelReflection, false, &p->pixel)) ||
+      Failed(g_Display.device->CheckProgramPair(p->vertex, p->pixel))) {
+    SafeRelease(p->pixel);
     SafeRelease(p->vertex);
     return false;
   }
@@ -170,7 +172,11 @@ int32_t ShaderProgram_Create(const ShaderStageReflection& vertex, const ShaderSt
   // No device, or no program text for this back end: no program and no error text.
   if (g_Display.device == nullptr || vertex.code.empty() || pixel.code.empty()) return -3;
   if (Failed(CreateStage(vertex, true, &p->vertex))) return -1;
-  if (Failed(CreateStage(pixel, false, &p->pixel))) {
+  // A pixel program the vertex program cannot be joined with is as unusable as one the device
+  // refuses.
+  if (Failed(CreateStage(pixel, false, &p->pixel)) ||
+      Failed(g_Display.device->CheckProgramPair(p->vertex, p->pixel))) {
+    SafeRelease(p->pixel);
     SafeRelease(p->vertex);
     return -2;
   }
