@@ -387,7 +387,8 @@ bool GR_HWBuffer_Create(HWVertexBuffer* node, int32_t format, int32_t vertexCoun
     d.cpuAccessFlags = kCpuAccessWrite;
   }
   CHECK_HR(g_Display.device->CreateBuffer(d, nullptr, &node->buffer), "GR_D3D_Device->CreateBuffer");
-  return true;
+  // Without its device buffer the node holds nothing: callers keep their vertices and try again.
+  return node->buffer != nullptr;
 }
 
 void GR_HWBuffer_Upload(HWVertexBuffer* node, const void* data, int32_t bytes) {
