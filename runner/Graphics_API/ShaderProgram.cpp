@@ -33,6 +33,16 @@ void SafeRelease(T*& p) {
   p = nullptr;
 }
 
+// The device buffer of a constant buffer, whole registers long; it starts dirty so that its CPU
+// copy goes up at the next draw.
+void MakeConstantBuffer(ShaderConstantBuffer& b) {
+  BufferDesc d;
+  d.byteWidth = (b.size + 15) & ~15u;
+  d.bindFlags = kBindConstantBuffer;
+  CHECK_HR(g_Display.device->CreateBuffer(d, nullptr, &b.device), "GR_D3D_Device->CreateBuffer");
+  b.dirty = true;
+}
+
 const char* const kBuiltinUniformNames[kLwUniformCount] = {"lw_Matrices",       "lw_Lights_Direction",
                                                            "lw_Lights_PosRange", "lw_Lights_Colour",
                                                            "lw_AmbientColour",  "lw_LightingEnabled"};
@@ -71,13 +81,7 @@ bool MakeDeviceObjects(ShaderProgram* p) {
     SafeRelease(p->vertex);
     return false;
   }
-  for (ShaderConstantBuffer& b : p->buffers) {
-    BufferDesc d;
-    d.byteWidth = (b.size + 15) & ~15u;
-    d.bindFlags = kBindConstantBuffer;
-    CHECK_HR(g_Display.device->CreateBuffer(d, nullptr, &b.device), "GR_D3D_Device->CreateBuffer");
-    b.dirty = true;
-  }
+  for (ShaderConstantBuffer& b : p->buffers) MakeConstantBuffer(b);
   return true;
 }
 
@@ -180,12 +184,7 @@ int32_t ShaderProgram_Create(const ShaderStageReflection& vertex, const ShaderSt
     SafeRelease(p->vertex);
     return -2;
   }
-  for (ShaderConstantBuffer& b : p->buffers) {
-    BufferDesc d;
-    d.byteWidth = (b.size + 15) & ~15u;
-    d.bindFlags = kBindConstantBuffer;
-    CHECK_HR(g_Display.device->CreateBuffer(d, nullptr, &b.device), "GR_D3D_Device->CreateBuffer");
-  }
+  for (ShaderConstantBuffer& b : p->buffers) MakeConstantBuffer(b);
   const int32_t vertexBuffers = static_cast<int32_t>(vertex.constantBuffers.size());
   for (int stage = 0; stage < 2; ++stage) {
     const ShaderStageReflection& r = stage == 0 ? vertex : pixel;
@@ -394,6 +393,8 @@ bool Shader_SetUniformMatrices(int32_t uniform, int32_t count, const float* valu
 void ShaderProgram_ApplyConstants(ShaderProgram* p) {
   Context* c = g_Display.context;
   for (ShaderConstantBuffer& b : p->buffers) {
+    // One the device refused before is asked for again: without it the stage reads no uniforms.
+    if (b.device == nullptr && g_Display.device != nullptr) MakeConstantBuffer(b);
     if (b.dirty && b.device != nullptr) {
       std::vector<uint8_t> padded(b.cpu);
       padded.resize((b.size + 15) & ~15u, 0);
