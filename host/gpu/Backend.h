@@ -27,6 +27,12 @@ class Backend {
   virtual Result CreateBuffer(Buffer& buffer, const SubresourceData* initial) = 0;
   virtual Result CreateShader(Shader& shader, const ShaderCode& code) = 0;
   virtual Result CreateSampler(SamplerState& sampler) = 0;
+  // Whether a vertex and a pixel program of this back end can be used together.
+  virtual Result LinkPair(const Shader& vertex, const Shader& pixel) {
+    (void)vertex;
+    (void)pixel;
+    return kOk;
+  }
   // Drops the back-end objects of a child (the child itself is deleted by the caller).
   virtual void Destroy(DeviceChild& child) = 0;
 

@@ -543,6 +543,12 @@ Result Device::CreatePixelShader(const ShaderCode& code, PixelShader** out) {
   return Finish(Call::kCreatePixelShader, s, r, out);
 }
 
+Result Device::CheckProgramPair(VertexShader* vertex, PixelShader* pixel) {
+  if (vertex == nullptr || pixel == nullptr || vertex->GetDevice() != this || pixel->GetDevice() != this)
+    return kInvalidArg;
+  return backend_->LinkPair(*vertex, *pixel);
+}
+
 // ---- Context ------------------------------------------------------------------------------
 
 uint32_t Context::AddRef() { return device_->AddRef(); }

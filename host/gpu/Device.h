@@ -109,6 +109,9 @@ class Device : public Object {
   Result CreateInputLayout(const InputElementDesc* elements, uint32_t count, VertexShader* shader, InputLayout** out);
   Result CreateVertexShader(const ShaderCode& code, VertexShader** out);
   Result CreatePixelShader(const ShaderCode& code, PixelShader** out);
+  // kOk when the two programs can draw together. GL joins them into one program, which fails
+  // when their stages do not match (the reason is then LastShaderLog); such a pair draws nothing.
+  Result CheckProgramPair(VertexShader* vertex, PixelShader* pixel);
   Result CheckMultisampleQualityLevels(Format format, uint32_t sampleCount, uint32_t* qualityLevels);
   // kOk while the device works; after a loss the reason it was removed.
   Result GetDeviceRemovedReason();

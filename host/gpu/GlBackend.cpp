@@ -180,6 +180,7 @@ class GlBackend final : public Backend {
   Result CreateBuffer(Buffer& buffer, const SubresourceData* initial) override;
   Result CreateShader(Shader& shader, const ShaderCode& code) override;
   Result CreateSampler(SamplerState& sampler) override;
+  Result LinkPair(const Shader& vertex, const Shader& pixel) override;
   void Destroy(DeviceChild& child) override;
   void ClearTarget(RenderTargetView& view, const float rgba[4]) override;
   void ClearDepth(DepthStencilView& view, uint32_t flags, float depth, uint8_t stencil) override;
@@ -925,6 +926,14 @@ const LinkedProgram* GlBackend::Program(const Shader* vs, const Shader* ps) {
   }
   programs_.push_back(LinkedProgram{vs, ps, program, std::move(plain)});
   return &programs_.back();
+}
+
+// The program a draw would link, made now; a failed link is kept as such, and the draws of the
+// pair skip it as before.
+Result GlBackend::LinkPair(const Shader& vertex, const Shader& pixel) {
+  MakeCurrent();
+  const LinkedProgram* p = Program(&vertex, &pixel);
+  return p != nullptr && p->program != 0 ? kOk : kFail;
 }
 
 VertexArray& GlBackend::VertexArrayFor(GLuint program, const InputLayout* layout) {

@@ -33,6 +33,16 @@ void SafeRelease(T*& p) {
   p = nullptr;
 }
 
+// The device buffer of a constant buffer, whole registers long; it starts dirty so that its CPU
+// copy goes up at the next draw.
+void MakeConstantBuffer(ShaderConstantBuffer& b) {
+  BufferDesc d;
+  d.byteWidth = (b.size + 15) & ~15u;
+  d.bindFlags = kBindConstantBuffer;
+  CHECK_HR(g_Display.device->CreateBuffer(d, nullptr, &b.device), "GR_D3D_Device->CreateBuffer");
+  b.dirty = true;
+}
+
 const char* const kBuiltinUniformNames[kLwUniformCount] = {"lw_Matrices",       "lw_Lights_Direction",
                                                            "lw_Lights_PosRange", "lw_Lights_Colour",
                                                            "lw_AmbientColour",  "lw_LightingEnabled"};
@@ -65,17 +75,13 @@ Result CreateStage(const ShaderStageReflection& r, bool vertex, T** out) {
 bool MakeDeviceObjects(ShaderProgram* p) {
   if (g_Display.device == nullptr) return false;
   if (Failed(CreateStage(p->vertexReflection, true, &p->vertex))) return false;
-  if (Failed(CreateStage(p->pixelReflection, false, &p->pixel))) {
+  if (Failed(CreateStage(p->pixelReflection, false, &p->pixel)) ||
+      Failed(g_Display.device->CheckProgramPair(p->vertex, p->pixel))) {
+    SafeRelease(p->pixel);
     SafeRelease(p->vertex);
     return false;
   }
-  for (ShaderConstantBuffer& b : p->buffers) {
-    BufferDesc d;
-    d.byteWidth = (b.size + 15) & ~15u;
-    d.bindFlags = kBindConstantBuffer;
-    CHECK_HR(g_Display.device->CreateBuffer(d, nullptr, &b.device), "GR_D3D_Device->CreateBuffer");
-    b.dirty = true;
-  }
+  for (ShaderConstantBuffer& b : p->buffers) MakeConstantBuffer(b);
   return true;
 }
 
@@ -170,16 +176,15 @@ int32_t ShaderProgram_Create(const ShaderStageReflection& vertex, const ShaderSt
   // No device, or no program text for this back end: no program and no error text.
   if (g_Display.device == nullptr || vertex.code.empty() || pixel.code.empty()) return -3;
   if (Failed(CreateStage(vertex, true, &p->vertex))) return -1;
-  if (Failed(CreateStage(pixel, false, &p->pixel))) {
+  // A pixel program the vertex program cannot be joined with is as unusable as one the device
+  // refuses.
+  if (Failed(CreateStage(pixel, false, &p->pixel)) ||
+      Failed(g_Display.device->CheckProgramPair(p->vertex, p->pixel))) {
+    SafeRelease(p->pixel);
     SafeRelease(p->vertex);
     return -2;
   }
-  for (ShaderConstantBuffer& b : p->buffers) {
-    BufferDesc d;
-    d.byteWidth = (b.size + 15) & ~15u;
-    d.bindFlags = kBindConstantBuffer;
-    CHECK_HR(g_Display.device->CreateBuffer(d, nullptr, &b.device), "GR_D3D_Device->CreateBuffer");
-  }
+  for (ShaderConstantBuffer& b : p->buffers) MakeConstantBuffer(b);
   const int32_t vertexBuffers = static_cast<int32_t>(vertex.constantBuffers.size());
   for (int stage = 0; stage < 2; ++stage) {
     const ShaderStageReflection& r = stage == 0 ? vertex : pixel;
@@ -388,6 +393,8 @@ bool Shader_SetUniformMatrices(int32_t uniform, int32_t count, const float* valu
 void ShaderProgram_ApplyConstants(ShaderProgram* p) {
   Context* c = g_Display.context;
   for (ShaderConstantBuffer& b : p->buffers) {
+    // One the device refused before is asked for again: without it the stage reads no uniforms.
+    if (b.device == nullptr && g_Display.device != nullptr) MakeConstantBuffer(b);
     if (b.dirty && b.device != nullptr) {
       std::vector<uint8_t> padded(b.cpu);
       padded.resize((b.size + 15) & ~15u, 0);

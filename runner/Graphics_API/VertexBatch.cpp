@@ -77,6 +77,11 @@ HWVertexBuffer* CreateRingNode(int32_t bytes, int32_t stride, int32_t format) {
   d.bindFlags = kBindVertexBuffer;
   d.cpuAccessFlags = kCpuAccessWrite;
   CHECK_HR(g_Display.device->CreateBuffer(d, nullptr, &node->buffer), "GR_D3D_Device->CreateBuffer");
+  // A node without its buffer would stay the cursor and swallow every batch after this one.
+  if (node->buffer == nullptr) {
+    delete node;
+    return nullptr;
+  }
   // Append at the tail.
   HWVertexBuffer** tail = &g_VertexRing.head;
   while (*tail != nullptr) tail = &(*tail)->next;
@@ -106,8 +111,10 @@ HWVertexBuffer* ChooseRingNode(int32_t bytes, int32_t stride, int32_t format) {
       }
     }
   }
-  ring.cursor = CreateRingNode(bytes, stride, format);
-  return ring.cursor;
+  // A node the device refuses leaves the cursor where it was.
+  HWVertexBuffer* made = CreateRingNode(bytes, stride, format);
+  if (made != nullptr) ring.cursor = made;
+  return made;
 }
 
 void EmptyBatch() {
@@ -239,9 +246,13 @@ void FlushVertexBatch() {
     const int32_t bytes = stride * drawCount;
     HWVertexBuffer* node = ChooseRingNode(bytes, stride, b.format);
     MappedSubresource mapped;
-    const MapType how = node->writeOffset == 0 ? MapType::kWriteDiscard : MapType::kWriteNoOverwrite;
-    node->frameStamp = GR_FrameStamp;
-    if (node->buffer != nullptr && Succeeded(g_Display.context->Map(node->buffer, 0, how, 0, &mapped))) {
+    bool writable = false;
+    if (node != nullptr) {
+      const MapType how = node->writeOffset == 0 ? MapType::kWriteDiscard : MapType::kWriteNoOverwrite;
+      node->frameStamp = GR_FrameStamp;
+      writable = node->buffer != nullptr && Succeeded(g_Display.context->Map(node->buffer, 0, how, 0, &mapped));
+    }
+    if (writable) {
       uint8_t* dst = static_cast<uint8_t*>(mapped.data) + node->writeOffset;
       if (fan) {
         for (int32_t i = 1; i <= b.count - 2; ++i) {
@@ -387,7 +398,8 @@ bool GR_HWBuffer_Create(HWVertexBuffer* node, int32_t format, int32_t vertexCoun
     d.cpuAccessFlags = kCpuAccessWrite;
   }
   CHECK_HR(g_Display.device->CreateBuffer(d, nullptr, &node->buffer), "GR_D3D_Device->CreateBuffer");
-  return true;
+  // Without its device buffer the node holds nothing: callers keep their vertices and try again.
+  return node->buffer != nullptr;
 }
 
 void GR_HWBuffer_Upload(HWVertexBuffer* node, const void* data, int32_t bytes) {

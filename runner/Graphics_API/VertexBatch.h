@@ -89,6 +89,7 @@ void GR_DrawPrimitives(int32_t primitiveType, int32_t vertexCount, int32_t byteO
 int32_t GR_VertexFormatStride(int32_t format);
 
 void GR_HWBuffer_Init(HWVertexBuffer* node);
+// False when the device could not make the buffer.
 bool GR_HWBuffer_Create(HWVertexBuffer* node, int32_t format, int32_t vertexCount, int32_t flags);
 void GR_HWBuffer_Upload(HWVertexBuffer* node, const void* data, int32_t bytes);
 void GR_HWBuffer_Release(HWVertexBuffer* node);

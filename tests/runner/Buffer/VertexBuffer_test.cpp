@@ -327,6 +327,35 @@ TEST_F(VertexBufferTest, FrozenBufferDrawsFromItsDeviceBufferAndRefusesWrites) {
   EXPECT_EQ(VertexBuffer_Get(vb), nullptr);
 }
 
+// A device buffer the device cannot make (out of memory) leaves the buffer unfrozen with its
+// vertices, which still draw through the batch; a later freeze can take them.
+TEST_F(VertexBufferTest, AFreezeTheDeviceRefusesKeepsTheVertices) {
+  const int32_t fmt = Format({"position", "colour"});
+  const int32_t vb = NewBuffer();
+  Call("vertex_begin", {Real(vb), Real(fmt)});
+  PosColour(vb, 0, 0, 0x0000FF);
+  PosColour(vb, 10, 0, 0x00FF00);
+  PosColour(vb, 0, 10, 0xFF0000);
+  Call("vertex_end", {Real(vb)});
+  g_Display.device->Faults().FailNth(host::gpu::Call::kCreateBuffer, 1, host::gpu::kOutOfMemory);
+  Call("vertex_freeze", {Real(vb)});
+  const VertexBufferRecord* b = VertexBuffer_Get(vb);
+  EXPECT_FALSE(b->frozen);
+  EXPECT_EQ(b->hardware, nullptr);
+  ASSERT_NE(b->data, nullptr);
+  EXPECT_EQ(FloatAt(b->data, 12), 10.0f);
+  Rec().Reset();
+  Call("vertex_submit", {Real(vb), Real(4), Real(-1)});
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 1u);
+  EXPECT_EQ(Rec().draws[0].vertexCount, 3u);
+  EXPECT_FALSE(Fatal());
+  Call("vertex_freeze", {Real(vb)});
+  EXPECT_TRUE(b->frozen);
+  ASSERT_NE(b->hardware, nullptr);
+  EXPECT_NE(b->hardware->buffer, nullptr);
+}
+
 TEST_F(VertexBufferTest, LargeSubmitGoesOutInWholePrimitiveChunks) {
   const int32_t fmt = Format({"position", "colour"});
   const int32_t vb = NewBuffer();

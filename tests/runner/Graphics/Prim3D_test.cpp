@@ -317,6 +317,22 @@ TEST_F(Prim3DTest, RecordingFreezesOnceRecoloursInheritedVerticesAndUploadsAgain
   GraphicsRecorder_Destroy(&r);
 }
 
+// A device buffer the device cannot make keeps no frozen node: the next draw tries again.
+TEST_F(Prim3DTest, AFreezeTheDeviceRefusesIsTriedAgainAtTheNextDraw) {
+  GraphicsRecorder r;
+  GraphicsRecorder_AddPrimitive(&r, kPrimTriangleList, 3, Row(3).data());
+  g_Display.device->Faults().FailNth(Call::kCreateBuffer, 1, kOutOfMemory);
+  GraphicsRecorder_Draw(&r, 0, 0, 0);
+  FlushVertexBatch();
+  EXPECT_EQ(r.triangles.frozen, nullptr);
+  EXPECT_TRUE(Rec().draws.empty());
+  GraphicsRecorder_Draw(&r, 0, 0, 0);
+  ASSERT_NE(r.triangles.frozen, nullptr);
+  ASSERT_EQ(Rec().draws.size(), 1u);
+  EXPECT_EQ(Rec().draws[0].vertexCount, 3u);
+  GraphicsRecorder_Destroy(&r);
+}
+
 TEST_F(Prim3DTest, PlaybackTranslatesTheWorldAndRestoresItAndDrawsOnlyFilledLists) {
   float before[16];
   GR_GetMatrix(kMatrixWorld, before);

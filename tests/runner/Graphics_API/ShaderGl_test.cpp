@@ -93,4 +93,33 @@ TEST_F(ShaderGlTest, AProgramGlCannotCompileIsNotCompatible) {
   EXPECT_EQ(Shader_Get(0)->errorText, "Vertex shader not compatible with this device");
 }
 
+// Each stage compiles, but the fragment stage reads its colour as a vec3 the vertex stage writes as
+// a vec4: GL cannot join them, so the pair is as unusable as a stage GL cannot compile.
+TEST_F(ShaderGlTest, APairGlCannotLinkIsNotCompatible) {
+  datafile::ShaderDef bad = shadertest::Invert("shd_unlinked");
+  bad.texts[1] =
+      "#version 330 core\n"
+      "uniform sampler2D lw_BaseTexture;\n"
+      "in vec3 v_colour;\n"
+      "in vec2 v_uv;\n"
+      "out vec4 fragColour;\n"
+      "void main() {\n"
+      "  vec4 c = texture(lw_BaseTexture, v_uv) * vec4(v_colour, 1.0);\n"
+      "  fragColour = vec4(1.0 - c.rgb, c.a);\n"
+      "}\n";
+  file_.shaders = {bad};
+  ASSERT_TRUE(file_.Build());
+  ASSERT_TRUE(file_.Read("SHDR", Shader_Load));
+  const ShaderRecord* r = Shader_Get(0);
+  EXPECT_EQ(r->program, -1);
+  EXPECT_TRUE(r->hasError);
+  EXPECT_EQ(r->errorText, "Pixel shader not compatible with this device");
+  EXPECT_EQ(r->errorKind, 1);
+  EXPECT_EQ(Shader_GetUniformIndex(r, "tint"), -1);
+  // Selecting it reports why it cannot draw.
+  Direct_shader_set(0);
+  EXPECT_NE(consoles_.Main().find("Pixel shader not compatible with this device"), std::string::npos);
+  Direct_shader_reset();
+}
+
 }  // namespace

@@ -205,6 +205,24 @@ TEST_F(ShaderProgramTest, DrawsUploadDirtyBuffersAndMakeOneLayoutPerFormat) {
   EXPECT_EQ(StateManager_DirtyFlags(), 0u);
 }
 
+// A constant buffer the device could not make when the shader was compiled is made at the next
+// draw, and the uniforms set meanwhile reach it.
+TEST_F(ShaderProgramTest, AConstantBufferTheDeviceRefusedIsMadeAtTheNextDraw) {
+  g_Display.device->Faults().FailNth(Call::kCreateBuffer, 2, kOutOfMemory);  // the pixel stage's
+  ShaderRecord* r = MakeShader("shd_test");
+  Direct_shader_set(r->index);
+  const float scale[4] = {2, 2, 2, 2};
+  ASSERT_TRUE(Shader_SetUniformFloats(Shader_GetUniformIndex(r, "scale"), 4, scale));
+  AllocBatchVertices(kPrimTriangleList, nullptr, 24, 3);
+  FlushVertexBatch();
+  ASSERT_EQ(Rec().draws.size(), 1u);
+  ASSERT_EQ(Rec().draws[0].psConstants[1].size(), 16u);
+  float got;
+  std::memcpy(&got, Rec().draws[0].psConstants[1].data(), 4);
+  EXPECT_EQ(got, 2.0f);
+  Direct_shader_reset();
+}
+
 TEST_F(ShaderProgramTest, SelectingThePendingShaderAgainDoesNotFlush) {
   ShaderRecord* r = MakeShader("shd_test");
   Direct_shader_set(r->index);

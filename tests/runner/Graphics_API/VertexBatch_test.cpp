@@ -2,6 +2,7 @@
 // buffers across frames and the messages for bad formats.
 #include <functional>
 
+#include "runner/Graphics_API/Shader.h"
 #include "runner/Graphics_API/ShaderProgram.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
@@ -187,6 +188,26 @@ TEST_F(BatchTest, MoreThanOneRingBufferOfVerticesInAFrameAddsABuffer) {
   bool reusedFirst = false;
   for (const DrawRecord& d : Rec().draws) reusedFirst = reusedFirst || d.vertexBuffer == first;
   EXPECT_TRUE(reusedFirst);
+}
+
+// A ring buffer the device cannot make (out of memory) is not kept as the one to write into: the
+// batch it was for is lost, and the next batch gets a buffer of its own.
+TEST_F(BatchTest, ARingBufferTheDeviceRefusesIsNotKept) {
+  GR_ReleaseVertexResources();
+  GR_BuiltinShaders_Init();
+  ASSERT_EQ(g_VertexRing.count, 0);
+  g_Display.device->Faults().FailNth(Call::kCreateBuffer, 1, kOutOfMemory);
+  OpaqueVertices(kPrimTriangleList, nullptr, 16, 3);
+  FlushVertexBatch();
+  EXPECT_TRUE(Rec().draws.empty());
+  for (int frame = 0; frame < 2; ++frame) {
+    OpaqueVertices(kPrimTriangleList, nullptr, 16, 3);
+    FlushVertexBatch();
+    ASSERT_EQ(Rec().draws.size(), static_cast<size_t>(frame + 1));
+    EXPECT_EQ(Rec().draws.back().vertexCount, 3u);
+    GR_Batch_EndFrame();
+  }
+  EXPECT_EQ(g_VertexRing.count, 1);
 }
 
 TEST_F(BatchTest, UnknownUserFormatPrintsItsIdAndUsesStrideOne) {
