@@ -9,6 +9,7 @@
 #include "game/menus/NewGameState.h"
 #include "game/menus/StartMenuGame.h"
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -102,23 +103,38 @@ bool saved_size(const char* key, double* size) {
   return std::isfinite(value) && *size >= 0 && *size <= kGridSizeMost;
 }
 
-// Whether every cell of these columns is a number `real` reads (a cell beyond the width is none).
-bool numbers_in(const Value& grid, std::initializer_list<int> columns) {
+// A value an instance lookup reads without an error: a text must spell a whole number (".5" or "inf"
+// are numbers to `real` but stop the lookup).
+bool readable_id(const Value& value) {
+  if (value.is_string()) {
+    int64_t ignored = 0;
+    return String_ParseInt64(value.text(), &ignored);
+  }
+  return readable_number(value);
+}
+
+// Whether every cell of these columns is what `readable` accepts (a cell beyond the width is none).
+bool cells_in(const Value& grid, std::initializer_list<int> columns, bool (*readable)(const Value&)) {
   const Value w = ds_grid_width(grid);
   const Value h = ds_grid_height(grid);
   for (int r = 0; Value(r) < h; ++r) {
     for (int c : columns) {
-      if (!(Value(c) < w) || !readable_number(ds_grid_get(grid, c, r))) return false;
+      if (!(Value(c) < w) || !readable(ds_grid_get(grid, c, r))) return false;
     }
   }
   return true;
 }
 
+bool numbers_in(const Value& grid, std::initializer_list<int> columns) {
+  return cells_in(grid, columns, readable_number);
+}
+
 // A level-state snapshot: a new grid of the saved size, filled from the saved text. One whose size no
 // text could hold, whose text gives another size, or whose `numeric` columns (those the level restore
-// reads as numbers) hold other values reads as its three keys missing: a 0 x 0 grid.
+// reads as numbers) or `ids` columns (the instances it looks up as saved) hold other values reads as
+// its three keys missing: a 0 x 0 grid.
 void restore_snapshot(GlobalVariable& global, const std::string& key, double cells_most,
-                      std::initializer_list<int> numeric = {}) {
+                      std::initializer_list<int> numeric = {}, std::initializer_list<int> ids = {}) {
   double width = 0;
   double height = 0;
   const bool wide = saved_size((key + "_w").c_str(), &width);
@@ -129,7 +145,8 @@ void restore_snapshot(GlobalVariable& global, const std::string& key, double cel
   }
   const Value grid = ds_grid_create(width, height);
   ds_grid_read(grid, game_save_read(key.c_str(), "-1"));
-  if (ds_grid_width(grid) != Value(width) || ds_grid_height(grid) != Value(height) || !numbers_in(grid, numeric)) {
+  if (ds_grid_width(grid) != Value(width) || ds_grid_height(grid) != Value(height) || !numbers_in(grid, numeric) ||
+      !cells_in(grid, ids, readable_id)) {
     ds_grid_resize(grid, 0, 0);
   }
   global = grid;
@@ -204,17 +221,18 @@ void continue_saved_game() {
   restore_snapshot(global::floor_grid, "floor_grid", cells_most);
   restore_number_list(global::object_list, "object_list", false);
   // The level restore after Continue reads these as numbers: the enemy's id and status; a body's place,
-  // sprite and shadow; a splat's place, scales and blend; a pickup's place; the instance ids of doors,
-  // devices, turrets and checkpoints.
+  // sprite and shadow; a splat's place, scales and blend; a pickup's place; a turret's hit points (its
+  // two flags are only compared). It looks up the instance ids of doors, devices, turrets and
+  // checkpoints as they are.
   restore_snapshot(global::enemy_grid, "enemy_grid", cells_most, {0, 1});
-  restore_snapshot(global::door_grid, "door_grid", cells_most, {0});
-  restore_snapshot(global::electric_grid, "electric_grid", cells_most, {0});
+  restore_snapshot(global::door_grid, "door_grid", cells_most, {}, {0});
+  restore_snapshot(global::electric_grid, "electric_grid", cells_most, {}, {0});
   restore_snapshot(global::body_grid, "body_grid", cells_most, {0, 1, 2, 5, 6, 7});
   restore_snapshot(global::blood_grid, "blood_grid", cells_most, {0, 1, 2, 3, 4});
   restore_snapshot(global::ammo_grid, "ammo_grid", cells_most, {0, 1});
-  restore_snapshot(global::turret_grid, "turret_grid", cells_most, {0});
+  restore_snapshot(global::turret_grid, "turret_grid", cells_most, {1, 2, 5, 6}, {0});
   restore_snapshot(global::dialogue_grid, "dialogue_grid", cells_most);
-  restore_snapshot(global::checkpoint_grid, "checkpoint_grid", cells_most, {0});
+  restore_snapshot(global::checkpoint_grid, "checkpoint_grid", cells_most, {}, {0});
 
   ds_list_read(global::key_list, game_save_read("key_list", "-1"));
   restore_number(global::key, "global_key");

@@ -380,6 +380,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedSnapshot{"a pickup's y that is no number", "ammo_grid", 5, 1, 5, 1, {{1, 0, "low"}, {2, 0, "ammo"}}},
         DamagedSnapshot{"a turret id that is no number", "turret_grid", 7, 1, 7, 1, {{0, 0, "turret"}}},
         DamagedSnapshot{"a checkpoint id that is no number", "checkpoint_grid", 2, 1, 2, 1, {{0, 0, "pad"}}},
+        // Texts of numbers that are no whole number: an instance id read from them stopped the restore.
+        DamagedSnapshot{"a door id of a fraction's text", "door_grid", 5, 1, 5, 1, {{0, 0, ".5"}}},
+        DamagedSnapshot{"a device id of an infinity's text", "electric_grid", 5, 1, 5, 1, {{0, 0, "inf"}}},
+        DamagedSnapshot{"a turret id of a fraction's text", "turret_grid", 7, 1, 7, 1, {{0, 0, "-.5"}}},
+        DamagedSnapshot{"a checkpoint id of a fraction's text", "checkpoint_grid", 2, 1, 2, 1, {{0, 0, ".5"}}},
+        // A turret takes its hit points as saved: a text there stopped the game at the first hit.
+        DamagedSnapshot{"a turret's first hp that is no number", "turret_grid", 7, 1, 7, 1, {{1, 0, "high"}}},
+        DamagedSnapshot{"a turret's hp that is no number", "turret_grid", 7, 1, 7, 1, {{6, 0, "full"}}},
+        DamagedSnapshot{"a turret's hp_max that is no number", "turret_grid", 7, 1, 7, 1, {{5, 0, "max"}}},
         DamagedSnapshot{"a splat's x scale that is no number", "blood_grid", 5, 1, 5, 1, {{2, 0, "wide"}}},
         DamagedSnapshot{"a splat row without its blend column", "blood_grid", 4, 1, 4, 1, {{0, 0, 10}}},
         DamagedSnapshot{"a negative width", "player_grid", -2, 3},
