@@ -3,9 +3,9 @@
 // arms the persistent controller's restore and enters the saved room.
 //
 // A saved value that cannot be what its key holds (a text where a number belongs that is no
-// number, a character that names no object, a current level that names no room) is read as its
-// key's default, as a missing key is: taken as it stands, it would stop the game. Valid saves read
-// exactly as described.
+// number, a character that names none of the three characters, a current level that names no room)
+// is read as its key's default, as a missing key is: taken as it stands, it would stop the game.
+// Valid saves read exactly as described.
 #include "game/menus/NewGameState.h"
 #include "game/menus/StartMenuGame.h"
 #include <cmath>
@@ -47,9 +47,8 @@ KW_INSTANCE_VARS(fading, new_game, _continue, create_map);
 KW_BUILTIN_VARS(alarm);
 KW_FUNCTIONS(real, asset_get_index, ds_grid_create, ds_grid_read, ds_grid_copy, ds_grid_destroy, ds_grid_width,
              ds_grid_height, ds_grid_get, ds_grid_resize, ds_list_create, ds_list_read, ds_list_copy, ds_list_size,
-             ds_list_find_value, ds_list_destroy, ds_exists, json_encode, room_goto, room_goto_next, room_exists,
-             asset_get_type);
-KW_CONSTANTS(ds_type_map, asset_object);
+             ds_list_find_value, ds_list_destroy, ds_exists, json_encode, room_goto, room_goto_next, room_exists);
+KW_CONSTANTS(ds_type_map);
 KW_SCRIPTS(game_save_read);
 KW_OBJECTS(obj_persist);
 
@@ -195,12 +194,12 @@ void continue_saved_game() {
 
   global::checkpoint_x = saved_number("checkpoint_x", 0);
   global::checkpoint_y = saved_number("checkpoint_y", 0);
-  // Restart Level goes to this room, and the player spawner makes this object: a room or object the
-  // game does not have would stop it there.
+  // Restart Level goes to this room, and the player spawner makes this object: a room the game does
+  // not have would stop it there, and so would any object but a character made as the player.
   const Value level = saved_number("current_level", 0);
   global::current_level = room_exists(level) ? level : Value(0);
   Value name = game_save_read("character", "obj_dodor");
-  if (!name.is_string() || asset_get_type(name) != asset_object) name = "obj_dodor";
+  if (!(name == Value("obj_ziv") || name == Value("obj_spider"))) name = "obj_dodor";
   global::character = asset_get_index(name);
   restore_number(global::epilogue_order, "epilogue_order");
   global::lore_count = saved_number("lore_count", 0);

@@ -104,9 +104,13 @@ TEST_F(ContinueTest, TheCharacterComesBackFromItsObjectName) {
     Value saved;  // undefined: missing
     const char* object;
   };
-  // A name that is no object's (none at all, a room's) would have the player spawner make no player.
+  // A name that is no object's (none at all, a room's) would have the player spawner make no player;
+  // an object that is no character would be made as the player (a spawner made spawners until the
+  // game stopped).
   for (const Case& c : {Case{"obj_ziv", "obj_ziv"}, Case{"obj_spider", "obj_spider"}, Case{Value(), "obj_dodor"},
-                        Case{12, "obj_dodor"}, Case{"obj_nobody", "obj_dodor"}, Case{"rm_1_2", "obj_dodor"}}) {
+                        Case{12, "obj_dodor"}, Case{"obj_nobody", "obj_dodor"}, Case{"rm_1_2", "obj_dodor"},
+                        Case{"obj_persist", "obj_dodor"}, Case{"obj_start_menu", "obj_dodor"},
+                        Case{"obj_player_parent", "obj_dodor"}}) {
     game.Call("ds_map_clear", {game.Global("Game_Save_Map")});
     if (!c.saved.is_undefined()) Save("character", c.saved);
     Continue(99);  // no room change, so the event can run again
