@@ -3,12 +3,13 @@
 // arms the persistent controller's restore and enters the saved room.
 //
 // A saved value that cannot be what its key holds (a text where a number belongs that is no
-// number, a character that names no object, a current level that names no room) is read as its
-// key's default, as a missing key is: taken as it stands, it would stop the game. Valid saves read
-// exactly as described.
+// number, a character that names none of the three characters, a current level that names no room)
+// is read as its key's default, as a missing key is: taken as it stands, it would stop the game.
+// Valid saves read exactly as described.
 #include "game/menus/NewGameState.h"
 #include "game/menus/StartMenuGame.h"
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>
@@ -46,9 +47,8 @@ KW_INSTANCE_VARS(fading, new_game, _continue, create_map);
 KW_BUILTIN_VARS(alarm);
 KW_FUNCTIONS(real, asset_get_index, ds_grid_create, ds_grid_read, ds_grid_copy, ds_grid_destroy, ds_grid_width,
              ds_grid_height, ds_grid_get, ds_grid_resize, ds_list_create, ds_list_read, ds_list_copy, ds_list_size,
-             ds_list_find_value, ds_list_destroy, ds_exists, json_encode, room_goto, room_goto_next, room_exists,
-             asset_get_type);
-KW_CONSTANTS(ds_type_map, asset_object);
+             ds_list_find_value, ds_list_destroy, ds_exists, json_encode, room_goto, room_goto_next, room_exists);
+KW_CONSTANTS(ds_type_map);
 KW_SCRIPTS(game_save_read);
 KW_OBJECTS(obj_persist);
 
@@ -102,23 +102,38 @@ bool saved_size(const char* key, double* size) {
   return std::isfinite(value) && *size >= 0 && *size <= kGridSizeMost;
 }
 
-// Whether every cell of these columns is a number `real` reads (a cell beyond the width is none).
-bool numbers_in(const Value& grid, std::initializer_list<int> columns) {
+// A value an instance lookup reads without an error: a text must spell a whole number (".5" or "inf"
+// are numbers to `real` but stop the lookup).
+bool readable_id(const Value& value) {
+  if (value.is_string()) {
+    int64_t ignored = 0;
+    return String_ParseInt64(value.text(), &ignored);
+  }
+  return readable_number(value);
+}
+
+// Whether every cell of these columns is what `readable` accepts (a cell beyond the width is none).
+bool cells_in(const Value& grid, std::initializer_list<int> columns, bool (*readable)(const Value&)) {
   const Value w = ds_grid_width(grid);
   const Value h = ds_grid_height(grid);
   for (int r = 0; Value(r) < h; ++r) {
     for (int c : columns) {
-      if (!(Value(c) < w) || !readable_number(ds_grid_get(grid, c, r))) return false;
+      if (!(Value(c) < w) || !readable(ds_grid_get(grid, c, r))) return false;
     }
   }
   return true;
 }
 
+bool numbers_in(const Value& grid, std::initializer_list<int> columns) {
+  return cells_in(grid, columns, readable_number);
+}
+
 // A level-state snapshot: a new grid of the saved size, filled from the saved text. One whose size no
 // text could hold, whose text gives another size, or whose `numeric` columns (those the level restore
-// reads as numbers) hold other values reads as its three keys missing: a 0 x 0 grid.
+// reads as numbers) or `ids` columns (the instances it looks up as saved) hold other values reads as
+// its three keys missing: a 0 x 0 grid.
 void restore_snapshot(GlobalVariable& global, const std::string& key, double cells_most,
-                      std::initializer_list<int> numeric = {}) {
+                      std::initializer_list<int> numeric = {}, std::initializer_list<int> ids = {}) {
   double width = 0;
   double height = 0;
   const bool wide = saved_size((key + "_w").c_str(), &width);
@@ -129,7 +144,8 @@ void restore_snapshot(GlobalVariable& global, const std::string& key, double cel
   }
   const Value grid = ds_grid_create(width, height);
   ds_grid_read(grid, game_save_read(key.c_str(), "-1"));
-  if (ds_grid_width(grid) != Value(width) || ds_grid_height(grid) != Value(height) || !numbers_in(grid, numeric)) {
+  if (ds_grid_width(grid) != Value(width) || ds_grid_height(grid) != Value(height) || !numbers_in(grid, numeric) ||
+      !cells_in(grid, ids, readable_id)) {
     ds_grid_resize(grid, 0, 0);
   }
   global = grid;
@@ -178,12 +194,12 @@ void continue_saved_game() {
 
   global::checkpoint_x = saved_number("checkpoint_x", 0);
   global::checkpoint_y = saved_number("checkpoint_y", 0);
-  // Restart Level goes to this room, and the player spawner makes this object: a room or object the
-  // game does not have would stop it there.
+  // Restart Level goes to this room, and the player spawner makes this object: a room the game does
+  // not have would stop it there, and so would any object but a character made as the player.
   const Value level = saved_number("current_level", 0);
   global::current_level = room_exists(level) ? level : Value(0);
   Value name = game_save_read("character", "obj_dodor");
-  if (!name.is_string() || asset_get_type(name) != asset_object) name = "obj_dodor";
+  if (!(name == Value("obj_ziv") || name == Value("obj_spider"))) name = "obj_dodor";
   global::character = asset_get_index(name);
   restore_number(global::epilogue_order, "epilogue_order");
   global::lore_count = saved_number("lore_count", 0);
@@ -204,17 +220,18 @@ void continue_saved_game() {
   restore_snapshot(global::floor_grid, "floor_grid", cells_most);
   restore_number_list(global::object_list, "object_list", false);
   // The level restore after Continue reads these as numbers: the enemy's id and status; a body's place,
-  // sprite and shadow; a splat's place, scales and blend; a pickup's place; the instance ids of doors,
-  // devices, turrets and checkpoints.
+  // sprite and shadow; a splat's place, scales and blend; a pickup's place; a turret's hit points (its
+  // two flags are only compared). It looks up the instance ids of doors, devices, turrets and
+  // checkpoints as they are.
   restore_snapshot(global::enemy_grid, "enemy_grid", cells_most, {0, 1});
-  restore_snapshot(global::door_grid, "door_grid", cells_most, {0});
-  restore_snapshot(global::electric_grid, "electric_grid", cells_most, {0});
+  restore_snapshot(global::door_grid, "door_grid", cells_most, {}, {0});
+  restore_snapshot(global::electric_grid, "electric_grid", cells_most, {}, {0});
   restore_snapshot(global::body_grid, "body_grid", cells_most, {0, 1, 2, 5, 6, 7});
   restore_snapshot(global::blood_grid, "blood_grid", cells_most, {0, 1, 2, 3, 4});
   restore_snapshot(global::ammo_grid, "ammo_grid", cells_most, {0, 1});
-  restore_snapshot(global::turret_grid, "turret_grid", cells_most, {0});
+  restore_snapshot(global::turret_grid, "turret_grid", cells_most, {1, 2, 5, 6}, {0});
   restore_snapshot(global::dialogue_grid, "dialogue_grid", cells_most);
-  restore_snapshot(global::checkpoint_grid, "checkpoint_grid", cells_most, {0});
+  restore_snapshot(global::checkpoint_grid, "checkpoint_grid", cells_most, {}, {0});
 
   ds_list_read(global::key_list, game_save_read("key_list", "-1"));
   restore_number(global::key, "global_key");

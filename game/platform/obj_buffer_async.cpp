@@ -3,6 +3,10 @@
 // the Step reissues the head request, the save/load event takes each result, and user event 0
 // asks for the two loads. A finished load is decoded into its store's map and its flag goes to
 // -2, the value every platform object waits for.
+#include <cmath>
+#include <vector>
+
+// Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -11,6 +15,7 @@ KW_GLOBALS(SavedataLoad, SettingsLoad, Buffer_Async_List, Buffer_Async_Pointers,
            Game_Save_Buffer, Game_Settings_Buffer, Game_Save_Map, Game_Settings_Map, LoadPointer);
 KW_BUILTIN_VARS(os_type, async_load);
 KW_FUNCTIONS(instance_number, instance_destroy, ds_list_size, ds_list_find_value, ds_map_find_value, ds_map_create,
+             ds_map_find_first, ds_map_find_next, ds_map_size, ds_map_delete,
              ds_exists, json_decode, buffer_read, buffer_seek, show_debug_message, switch_save_data_commit, string,
              file_exists, buffer_async_group_begin, buffer_async_group_option, buffer_async_group_end, buffer_load_async);
 KW_SCRIPTS(buffer_async_queue, buffer_async_process, buffer_async_load);
@@ -20,6 +25,18 @@ KW_CONSTANTS(buffer_text, buffer_seek_start, os_ps4, ds_type_map, ds_type_list);
 namespace {
 
 constexpr int kSwitch = 21;
+
+// NaN and Infinity in a file are read as numbers, but a store's save writes them as texts that no
+// load reads, so the next save would lose every key: such a value reads as its key missing.
+void DropNumbersThatAreNotFinite(const Value& map) {
+  std::vector<Value> dropped;
+  Value key = ds_map_find_first(map);
+  for (int i = 0; Value(i) < ds_map_size(map); ++i, key = ds_map_find_next(map, key)) {
+    const Value value = ds_map_find_value(map, key);
+    if (value.is_number() && !std::isfinite(value.real())) dropped.push_back(key);
+  }
+  for (const Value& k : dropped) ds_map_delete(map, k);
+}
 
 // The store's JSON text as its map. A text that is no JSON at all would leave -1 in the store's
 // global, and every later read of it would address a missing map: an empty map stands in.
@@ -32,6 +49,7 @@ Value Decode(const Value& buffer, const char* file) {
     show_debug_message(Value("\"") + file + "\" does not hold JSON: its defaults apply");
     return ds_map_create();
   }
+  DropNumbersThatAreNotFinite(map);
   return map;
 }
 

@@ -104,9 +104,13 @@ TEST_F(ContinueTest, TheCharacterComesBackFromItsObjectName) {
     Value saved;  // undefined: missing
     const char* object;
   };
-  // A name that is no object's (none at all, a room's) would have the player spawner make no player.
+  // A name that is no object's (none at all, a room's) would have the player spawner make no player;
+  // an object that is no character would be made as the player (a spawner made spawners until the
+  // game stopped).
   for (const Case& c : {Case{"obj_ziv", "obj_ziv"}, Case{"obj_spider", "obj_spider"}, Case{Value(), "obj_dodor"},
-                        Case{12, "obj_dodor"}, Case{"obj_nobody", "obj_dodor"}, Case{"rm_1_2", "obj_dodor"}}) {
+                        Case{12, "obj_dodor"}, Case{"obj_nobody", "obj_dodor"}, Case{"rm_1_2", "obj_dodor"},
+                        Case{"obj_persist", "obj_dodor"}, Case{"obj_start_menu", "obj_dodor"},
+                        Case{"obj_player_parent", "obj_dodor"}}) {
     game.Call("ds_map_clear", {game.Global("Game_Save_Map")});
     if (!c.saved.is_undefined()) Save("character", c.saved);
     Continue(99);  // no room change, so the event can run again
@@ -380,6 +384,15 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedSnapshot{"a pickup's y that is no number", "ammo_grid", 5, 1, 5, 1, {{1, 0, "low"}, {2, 0, "ammo"}}},
         DamagedSnapshot{"a turret id that is no number", "turret_grid", 7, 1, 7, 1, {{0, 0, "turret"}}},
         DamagedSnapshot{"a checkpoint id that is no number", "checkpoint_grid", 2, 1, 2, 1, {{0, 0, "pad"}}},
+        // Texts of numbers that are no whole number: an instance id read from them stopped the restore.
+        DamagedSnapshot{"a door id of a fraction's text", "door_grid", 5, 1, 5, 1, {{0, 0, ".5"}}},
+        DamagedSnapshot{"a device id of an infinity's text", "electric_grid", 5, 1, 5, 1, {{0, 0, "inf"}}},
+        DamagedSnapshot{"a turret id of a fraction's text", "turret_grid", 7, 1, 7, 1, {{0, 0, "-.5"}}},
+        DamagedSnapshot{"a checkpoint id of a fraction's text", "checkpoint_grid", 2, 1, 2, 1, {{0, 0, ".5"}}},
+        // A turret takes its hit points as saved: a text there stopped the game at the first hit.
+        DamagedSnapshot{"a turret's first hp that is no number", "turret_grid", 7, 1, 7, 1, {{1, 0, "high"}}},
+        DamagedSnapshot{"a turret's hp that is no number", "turret_grid", 7, 1, 7, 1, {{6, 0, "full"}}},
+        DamagedSnapshot{"a turret's hp_max that is no number", "turret_grid", 7, 1, 7, 1, {{5, 0, "max"}}},
         DamagedSnapshot{"a splat's x scale that is no number", "blood_grid", 5, 1, 5, 1, {{2, 0, "wide"}}},
         DamagedSnapshot{"a splat row without its blend column", "blood_grid", 4, 1, 4, 1, {{0, 0, 10}}},
         DamagedSnapshot{"a negative width", "player_grid", -2, 3},

@@ -231,5 +231,39 @@ TEST_F(SaveObjectTest, ALoadAfterASaveOfTheSameStoreReadsTheFileFromItsStart) {
   EXPECT_EQ(Text(game.MapGet(game.Global("Game_Save_Map"), "level")), "7");
 }
 
+
+// The file reader takes NaN and Infinity as numbers, but the saves write them as "nan" and "inf",
+// which no load reads: the next save of the store lost every key. In a file they read as missing.
+TEST_F(SaveObjectTest, NaNAndInfinityInAFileReadAsMissingSoTheNextSaveStaysReadable) {
+  LoadGame();
+  Put("-1/save.json", "{\"level\":\"7\",\"checkpoint_x\":NaN,\"dodor_hp\":Infinity,\"ziv_hp\":-Infinity,"
+                      "\"dodor_kills\":3}");
+  Put("-1/settings.json", "{\"language\":4,\"music_volume\":NaN}");
+  CInstance* saver = MakeSaveObject();
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load == 0 ? "as edited" : "as saved again");
+    game.SetGlobal("SavedataLoad", -99);
+    game.SetGlobal("SettingsLoad", -99);
+    AskForLoads(saver);
+    game.AsyncPhase();
+    game.Step();
+    ASSERT_EQ(Flag("SavedataLoad"), -2);
+    ASSERT_EQ(Flag("SettingsLoad"), -2);
+    const Value save = game.Global("Game_Save_Map");
+    const Value settings = game.Global("Game_Settings_Map");
+    EXPECT_EQ(Text(game.MapGet(save, "level")), "7");
+    EXPECT_EQ(game.MapGet(save, "dodor_kills").real(), 3);
+    for (const char* key : {"checkpoint_x", "dodor_hp", "ziv_hp"}) {
+      EXPECT_TRUE(game.MapGet(save, key).is_undefined()) << key;
+    }
+    EXPECT_EQ(game.MapGet(settings, "language").real(), 4);
+    EXPECT_TRUE(game.MapGet(settings, "music_volume").is_undefined());
+    game.RunScript("game_save_save");
+    game.AsyncPhase();
+    game.RunScript("game_settings_save");
+    game.AsyncPhase();
+  }
+}
+
 }  // namespace
 }  // namespace xyl::test
