@@ -188,6 +188,11 @@ const SelfCase kNonInstanceSelfCases[] = {
     {"physics_joint_distance_create", {-1, -1, 0, 0, 0, 0, 0}},
     {"physics_joint_gear_create", {-1, -1, 0, 0, 1}},
     {"physics_remove_fixture", {-1, 0}},
+    {"draw_self", {}},
+    {"draw_sprite", {-1, -1, 0, 0}},
+    {"draw_sprite_ext", {-1, -1, 0, 0, 1, 1, 0, 0, 1}},
+    {"sprite_get_texture", {-1, -1}},
+    {"sprite_get_uvs", {-1, -1}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Builtins, NonInstanceSelfTest, ::testing::ValuesIn(kNonInstanceSelfCases),
