@@ -155,6 +155,7 @@ const SelfCase kNonInstanceSelfCases[] = {
     {"action_sprite_color", {0, 1}},
     {"action_draw_rectangle", {0, 0, 4, 4, 0}, true},
     {"action_draw_text", {"a", 0, 0}, true},
+    {"action_draw_sprite", {0, 0, 0, -1}},
     {"motion_set", {0, 1}},
     {"motion_add", {0, 1}},
     {"move_bounce_solid", {0}},
