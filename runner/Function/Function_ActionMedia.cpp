@@ -11,6 +11,7 @@
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Background/Background.h"
 #include "runner/Function/Function_Action.h"
 #include "runner/Function/Function_Instance.h"
@@ -94,8 +95,16 @@ class Builtin {
 };
 
 bool Relative() { return ActionRelativeFlag != 0; }
-float RelX(CInstance* self, float x) { return Relative() && self != nullptr ? x + self->x : x; }
-float RelY(CInstance* self, float y) { return Relative() && self != nullptr ? y + self->y : y; }
+// The global object (room creation code, the game-end scripts) or a plain object (with) as self is
+// no instance: relative to nothing, and no sprite of its own to set.
+float RelX(CInstance* self, float x) {
+  self = Variable_AsInstance(self);
+  return Relative() && self != nullptr ? x + self->x : x;
+}
+float RelY(CInstance* self, float y) {
+  self = Variable_AsInstance(self);
+  return Relative() && self != nullptr ? y + self->y : y;
+}
 float ArgX(CInstance* self, RValue* args, int i) { return RelX(self, Arg_GetFloat(args, i)); }
 float ArgY(CInstance* self, RValue* args, int i) { return RelY(self, Arg_GetFloat(args, i)); }
 
@@ -109,7 +118,8 @@ KW_BUILTIN(F_action_draw_sprite) {
     return;
   }
   double frame = Arg_GetInt32(args, 3);
-  if (frame < 0) frame = self != nullptr ? self->image_index : 0;
+  CInstance* instance = Variable_AsInstance(self);
+  if (frame < 0) frame = instance != nullptr ? instance->image_index : 0;
   Builtin("draw_sprite_ext")
       .N(sprite).N(frame).N(ArgX(self, args, 1)).N(ArgY(self, args, 2)).N(1).N(1).N(0).N(kWhite).N(1)
       .Run(self);
@@ -346,6 +356,7 @@ KW_BUILTIN(F_action_webpage) {
 
 KW_BUILTIN(F_action_set_sprite) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   // After its message an action does nothing further.
   if (!Instance_SetSpriteChecked(self, Arg_GetInt32(args, 0))) return;
@@ -358,6 +369,7 @@ KW_BUILTIN(F_action_set_sprite) {
 
 KW_BUILTIN(F_action_sprite_set) {
   KW_NEED_ARGS(3);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   if (!Instance_SetSpriteChecked(self, Arg_GetInt32(args, 0))) return;
   const float frame = Arg_GetFloat(args, 1);
@@ -367,6 +379,7 @@ KW_BUILTIN(F_action_sprite_set) {
 
 KW_BUILTIN(F_action_sprite_transform) {
   KW_NEED_ARGS(4);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   const float xscale = Arg_GetFloat(args, 0), yscale = Arg_GetFloat(args, 1);
   self->SetImageXScale(xscale);
@@ -379,6 +392,7 @@ KW_BUILTIN(F_action_sprite_transform) {
 
 KW_BUILTIN(F_action_sprite_color) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   self->SetImageBlend(Arg_GetUInt32(args, 0));
   self->SetImageAlpha(Arg_GetFloat(args, 1));

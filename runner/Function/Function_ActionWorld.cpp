@@ -16,6 +16,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueCompare.h"
 #include "runner/Code/ValueText.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Function/Function_Action.h"
 #include "runner/Function/Function_Instance.h"
 #include "runner/Function/Function_Motion.h"
@@ -53,6 +54,8 @@ constexpr int32_t kOtherNoMoreHealth = 9;
 constexpr int32_t kMoveRandomTries = 99;
 
 bool Relative() { return ActionRelativeFlag != 0; }
+// The global object (room creation code, the game-end scripts) or a plain object (with) as self is
+// no instance: the actions on self take it as none, so they do nothing or act relative to nothing.
 float RelX(CInstance* self, float x) { return Relative() && self != nullptr ? x + self->x : x; }
 float RelY(CInstance* self, float y) { return Relative() && self != nullptr ? y + self->y : y; }
 void Real(RValue* result, double d) { RValue_SetReal(result, d); }
@@ -77,6 +80,7 @@ constexpr float kMoveDirections[9] = {225, 270, 315, 180, -1, 0, 135, 90, 45};
 
 KW_BUILTIN(F_action_move) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   const char* mask = Arg_GetString(args, 0);
   if (mask == nullptr || std::strlen(mask) != 9) {
     Error_ReportRuntime("Wrong argument to action_move().", false);
@@ -100,6 +104,7 @@ KW_BUILTIN(F_action_move) {
 
 KW_BUILTIN(F_action_set_motion) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   const float direction = Arg_GetFloat(args, 0), speed = Arg_GetFloat(args, 1);
   if (Relative()) {
@@ -112,16 +117,19 @@ KW_BUILTIN(F_action_set_motion) {
 
 KW_BUILTIN(F_action_set_hspeed) {
   KW_NEED_ARGS(1);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Motion_SetHspeed(self, Arg_GetFloat(args, 0) + (Relative() ? self->hspeed : 0));
 }
 
 KW_BUILTIN(F_action_set_vspeed) {
   KW_NEED_ARGS(1);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Motion_SetVspeed(self, Arg_GetFloat(args, 0) + (Relative() ? self->vspeed : 0));
 }
 
 KW_BUILTIN(F_action_set_gravity) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   float direction = Arg_GetFloat(args, 0), amount = Arg_GetFloat(args, 1);
   if (Relative()) {
@@ -134,11 +142,13 @@ KW_BUILTIN(F_action_set_gravity) {
 
 KW_BUILTIN(F_action_set_friction) {
   KW_NEED_ARGS(1);
+  self = Variable_AsInstance(self);
   if (self != nullptr) self->friction = Arg_GetFloat(args, 0) + (Relative() ? self->friction : 0);
 }
 
 KW_BUILTIN(F_action_move_point) {
   KW_NEED_ARGS(3);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Instance_MoveTowardsPoint(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)),
                             Arg_GetFloat(args, 2));
@@ -146,25 +156,30 @@ KW_BUILTIN(F_action_move_point) {
 
 KW_BUILTIN(F_action_move_to) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self != nullptr) self->SetPosition(RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)));
 }
 
 KW_BUILTIN(F_action_move_start) {
+  self = Variable_AsInstance(self);
   if (self != nullptr) self->SetPosition(self->xstart, self->ystart);
 }
 
 KW_BUILTIN(F_action_move_random) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_MoveRandom(self, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), kMoveRandomTries);
 }
 
 KW_BUILTIN(F_action_snap) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_Snap(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
 }
 
 KW_BUILTIN(F_action_wrap) {
   KW_NEED_ARGS(1);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   const int32_t mode = Arg_GetInt32(args, 0);
   if (mode < 0 || mode > 2) return;
@@ -172,20 +187,24 @@ KW_BUILTIN(F_action_wrap) {
 }
 
 KW_BUILTIN(F_action_reverse_xdir) {
+  self = Variable_AsInstance(self);
   if (self != nullptr) Motion_SetHspeed(self, -self->hspeed);
 }
 
 KW_BUILTIN(F_action_reverse_ydir) {
+  self = Variable_AsInstance(self);
   if (self != nullptr) Motion_SetVspeed(self, -self->vspeed);
 }
 
 KW_BUILTIN(F_action_move_contact) {
   KW_NEED_ARGS(3);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_MoveContact(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetBool(args, 2));
 }
 
 KW_BUILTIN(F_action_bounce) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_Bounce(self, Arg_GetBool(args, 0), Arg_GetBool(args, 1));
 }
 
@@ -193,12 +212,14 @@ KW_BUILTIN(F_action_bounce) {
 
 KW_BUILTIN(F_action_path) {
   KW_NEED_ARGS(4);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Path_Start(self, Arg_GetInt32(args, 0), Arg_GetFloat(args, 1), 1.0f, 0, !Arg_GetBool(args, 3),
              Arg_GetInt32(args, 2));
 }
 
 KW_BUILTIN(F_action_path_end) {
+  self = Variable_AsInstance(self);
   if (self != nullptr) Path_Start(self, -1, 0, 1.0f, 0, false, 0);
 }
 
@@ -210,16 +231,19 @@ void SetBlockField(CInstance* self, PathField field, double value, double missin
 
 KW_BUILTIN(F_action_path_position) {
   KW_NEED_ARGS(1);
+  self = Variable_AsInstance(self);
   if (self != nullptr) SetBlockField(self, kPathField_Position, Arg_GetFloat(args, 0), 0);
 }
 
 KW_BUILTIN(F_action_path_speed) {
   KW_NEED_ARGS(1);
+  self = Variable_AsInstance(self);
   if (self != nullptr) SetBlockField(self, kPathField_Speed, Arg_GetFloat(args, 0), 0);
 }
 
 KW_BUILTIN(F_action_linear_step) {
   KW_NEED_ARGS(4);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   MotionPlan_LinearStep(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)),
                         Arg_GetFloat(args, 2), kAllInstances, Arg_GetBool(args, 3));
@@ -227,6 +251,7 @@ KW_BUILTIN(F_action_linear_step) {
 
 KW_BUILTIN(F_action_potential_step) {
   KW_NEED_ARGS(4);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   MotionPlan_PotentialStep(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)),
                            Arg_GetFloat(args, 2), kAllInstances, Arg_GetInt32(args, 3) > 0);
@@ -234,21 +259,24 @@ KW_BUILTIN(F_action_potential_step) {
 
 // ---- instances ----------------------------------------------------------------------------------
 
-KW_BUILTIN(F_action_kill_object) { Instance_Destroy(self); }
+KW_BUILTIN(F_action_kill_object) { Instance_Destroy(Variable_AsInstance(self)); }
 
 KW_BUILTIN(F_action_create_object) {
   KW_NEED_ARGS(3);
+  self = Variable_AsInstance(self);
   Instance_Create(Arg_GetInt32(args, 0), RelX(self, Arg_GetFloat(args, 1)), RelY(self, Arg_GetFloat(args, 2)));
 }
 
 KW_BUILTIN(F_action_create_object_motion) {
   KW_NEED_ARGS(5);
+  self = Variable_AsInstance(self);
   Instance_CreateMoving(Arg_GetInt32(args, 0), RelX(self, Arg_GetFloat(args, 1)), RelY(self, Arg_GetFloat(args, 2)),
                         Arg_GetFloat(args, 3), Arg_GetFloat(args, 4));
 }
 
 KW_BUILTIN(F_action_create_object_random) {
   KW_NEED_ARGS(6);
+  self = Variable_AsInstance(self);
   int32_t objects[4];
   bool any = false;
   for (int i = 0; i < 4; ++i) {
@@ -265,11 +293,13 @@ KW_BUILTIN(F_action_create_object_random) {
 
 KW_BUILTIN(F_action_change_object) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   Instance_ChangeObject(self, Arg_GetInt32(args, 0), Arg_GetBool(args, 1));
 }
 
 KW_BUILTIN(F_action_kill_position) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   Instance_DestroyAtPosition(RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)));
 }
 
@@ -287,6 +317,7 @@ KW_BUILTIN(F_action_if_next_room) { Real(result, CurrentRoomIndex != Room_Last()
 
 KW_BUILTIN(F_action_set_alarm) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   int64_t steps = Arg_GetInt32(args, 0);
   const int32_t alarm = Arg_GetInt32(args, 1);
@@ -312,6 +343,7 @@ KW_BUILTIN(F_action_sleep) {
 
 KW_BUILTIN(F_action_set_timeline) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Path_SetInstanceField(self, kPathField_TimelineIndex, Arg_GetInt32(args, 0));
   Path_SetInstanceField(self, kPathField_TimelinePosition, Arg_GetFloat(args, 1));
@@ -320,16 +352,19 @@ KW_BUILTIN(F_action_set_timeline) {
 
 KW_BUILTIN(F_action_set_timeline_position) {
   KW_NEED_ARGS(1);
+  self = Variable_AsInstance(self);
   if (self != nullptr) SetBlockField(self, kPathField_TimelinePosition, Arg_GetFloat(args, 0), -1);
 }
 
 KW_BUILTIN(F_action_set_timeline_speed) {
   KW_NEED_ARGS(1);
+  self = Variable_AsInstance(self);
   if (self != nullptr) SetBlockField(self, kPathField_TimelineSpeed, Arg_GetFloat(args, 0), -1);
 }
 
 KW_BUILTIN(F_action_timeline_set) {
   KW_NEED_ARGS(4);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Path_SetInstanceField(self, kPathField_TimelineIndex, Arg_GetInt32(args, 0));
   Path_SetInstanceField(self, kPathField_TimelinePosition, Arg_GetFloat(args, 1));
@@ -346,14 +381,17 @@ KW_BUILTIN(F_action_timeline_set) {
 }
 
 KW_BUILTIN(F_action_timeline_start) {
+  self = Variable_AsInstance(self);
   if (self != nullptr) self->instanceFlags |= INSTANCE_TIMELINE_RUNNING;
 }
 
 KW_BUILTIN(F_action_timeline_pause) {
+  self = Variable_AsInstance(self);
   if (self != nullptr) self->instanceFlags &= ~INSTANCE_TIMELINE_RUNNING;
 }
 
 KW_BUILTIN(F_action_timeline_stop) {
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Path_SetInstanceField(self, kPathField_TimelinePosition, 0);
   self->instanceFlags &= ~INSTANCE_TIMELINE_RUNNING;
@@ -442,6 +480,7 @@ bool Empty(CInstance* self, float x, float y, int32_t all) {
 
 KW_BUILTIN(F_action_if_empty) {
   KW_NEED_ARGS(3);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Real(result, Empty(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)), Arg_GetInt32(args, 2))
                    ? 1
@@ -450,6 +489,7 @@ KW_BUILTIN(F_action_if_empty) {
 
 KW_BUILTIN(F_action_if_collision) {
   KW_NEED_ARGS(3);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Real(result, Empty(self, RelX(self, Arg_GetFloat(args, 0)), RelY(self, Arg_GetFloat(args, 1)), Arg_GetInt32(args, 2))
                    ? 0
@@ -458,6 +498,7 @@ KW_BUILTIN(F_action_if_collision) {
 
 KW_BUILTIN(F_action_if_object) {
   KW_NEED_ARGS(3);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Real(result,
        Instance_PlaceMeeting(self, Arg_GetInt32(args, 0), RelX(self, Arg_GetFloat(args, 1)),
@@ -507,6 +548,7 @@ KW_BUILTIN(F_action_if_mouse) {
 
 KW_BUILTIN(F_action_if_aligned) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   const double hsnap = Arg_GetReal(args, 0), vsnap = Arg_GetReal(args, 1);
   const float x = self->x, y = self->y;

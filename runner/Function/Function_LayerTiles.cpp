@@ -8,6 +8,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Function/Function_Layer.h"
 #include "runner/Function/Function_LayerSupport.h"
 #include "runner/Function/Function_Resource.h"
@@ -431,7 +432,12 @@ KW_BUILTIN(F_tilemap_get_cell_y_at_pixel) { CellAtPixel(result, argc, args, "til
 
 // ---- direct drawing -----------------------------------------------------------------------------
 
-float SelfDepth(CInstance* self) { return self != nullptr ? self->depth : 0.0f; }
+// The global object (room creation code, the game-end scripts) or a plain object (with) as self is
+// no instance: depth 0, as without one.
+float SelfDepth(CInstance* self) {
+  self = Variable_AsInstance(self);
+  return self != nullptr ? self->depth : 0.0f;
+}
 
 KW_BUILTIN(F_draw_tile) {
   Real(result, -1);

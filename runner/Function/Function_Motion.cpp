@@ -5,6 +5,7 @@
 #include "runner/Base/Random.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Function.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Motion/Motion.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Path/Path.h"
@@ -62,8 +63,12 @@ bool FreeAtAngle(CInstance* instance, float x0, float y0, float angle, bool agai
 
 // ---- built-ins ------------------------------------------------------------------------------------
 
+// The global object (room creation code, the game-end scripts) or a plain object (with) as self is
+// no instance: it moves as no self does, not at all.
+
 KW_BUILTIN(F_motion_set) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Motion_SetDirection(self, Arg_GetFloat(args, 0));
   Motion_SetSpeed(self, Arg_GetFloat(args, 1));
@@ -71,22 +76,26 @@ KW_BUILTIN(F_motion_set) {
 
 KW_BUILTIN(F_motion_add) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Motion_AddMotion(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
 }
 
 KW_BUILTIN(F_move_bounce_solid) {
   KW_NEED_ARGS(1);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_Bounce(self, Arg_GetBool(args, 0), false);
 }
 
 KW_BUILTIN(F_move_bounce_all) {
   KW_NEED_ARGS(1);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_Bounce(self, Arg_GetBool(args, 0), true);
 }
 
 KW_BUILTIN(F_move_contact) {
   KW_NEED_ARGS(1);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   const float direction = Arg_GetFloat(args, 0);
   if (Free(self, self->x, self->y, false)) {
@@ -98,46 +107,55 @@ KW_BUILTIN(F_move_contact) {
 
 KW_BUILTIN(F_move_contact_solid) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_MoveContact(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), false);
 }
 
 KW_BUILTIN(F_move_contact_all) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_MoveContact(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), true);
 }
 
 KW_BUILTIN(F_move_outside_solid) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_MoveOutside(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), false);
 }
 
 KW_BUILTIN(F_move_outside_all) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_MoveOutside(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), true);
 }
 
 KW_BUILTIN(F_move_random) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_MoveRandom(self, Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), kRandomTries);
 }
 
 KW_BUILTIN(F_move_snap) {
   KW_NEED_ARGS(2);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_Snap(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1));
 }
 
 KW_BUILTIN(F_move_towards_point) {
   KW_NEED_ARGS(3);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_MoveTowardsPoint(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2));
 }
 
 KW_BUILTIN(F_move_wrap) {
   KW_NEED_ARGS(3);
+  self = Variable_AsInstance(self);
   if (self != nullptr) Instance_WrapMargin(self, Arg_GetBool(args, 0), Arg_GetBool(args, 1), Arg_GetFloat(args, 2));
 }
 
 KW_BUILTIN(F_path_start) {
   KW_NEED_ARGS(4);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   const int32_t path = Arg_GetInt32(args, 0);
   const float speed = Arg_GetFloat(args, 1);
@@ -147,6 +165,7 @@ KW_BUILTIN(F_path_start) {
 }
 
 KW_BUILTIN(F_path_end) {
+  self = Variable_AsInstance(self);
   if (self != nullptr) Path_Start(self, -1, 0, 1.0f, 0, false, 0);
 }
 

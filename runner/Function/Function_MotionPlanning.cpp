@@ -4,6 +4,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Motion/MotionGrid.h"
 #include "runner/Motion/MotionPlan.h"
 #include "runner/Object/CInstance.h"
@@ -101,8 +102,11 @@ KW_BUILTIN(F_mp_grid_to_ds_grid) {
   MPGrid_ToDsGrid(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1));
 }
 
+// The global object (room creation code, the game-end scripts) or a plain object (with) as self is
+// no instance: there is nothing to step.
 KW_BUILTIN(F_mp_linear_step) {
   KW_NEED_ARGS(4);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Bool(result, MotionPlan_LinearStep(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), kAll,
                                      Arg_GetBool(args, 3)));
@@ -110,6 +114,7 @@ KW_BUILTIN(F_mp_linear_step) {
 
 KW_BUILTIN(F_mp_linear_step_object) {
   KW_NEED_ARGS(4);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Bool(result, MotionPlan_LinearStep(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
                                      Arg_GetInt32(args, 3), true));
@@ -117,6 +122,7 @@ KW_BUILTIN(F_mp_linear_step_object) {
 
 KW_BUILTIN(F_mp_linear_path) {
   KW_NEED_ARGS(5);
+  self = Variable_AsInstance(self);
   const int32_t pathIndex = Arg_GetInt32(args, 0);
   const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), step = Arg_GetFloat(args, 3);
   const bool checkAll = Arg_GetBool(args, 4);
@@ -127,6 +133,7 @@ KW_BUILTIN(F_mp_linear_path) {
 
 KW_BUILTIN(F_mp_linear_path_object) {
   KW_NEED_ARGS(5);
+  self = Variable_AsInstance(self);
   const int32_t pathIndex = Arg_GetInt32(args, 0);
   const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), step = Arg_GetFloat(args, 3);
   const int32_t obj = Arg_GetInt32(args, 4);
@@ -143,6 +150,7 @@ KW_BUILTIN(F_mp_potential_settings) {
 
 KW_BUILTIN(F_mp_potential_step) {
   KW_NEED_ARGS(4);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Bool(result, MotionPlan_PotentialStep(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
                                         kAll, Arg_GetBool(args, 3)));
@@ -150,6 +158,7 @@ KW_BUILTIN(F_mp_potential_step) {
 
 KW_BUILTIN(F_mp_potential_step_object) {
   KW_NEED_ARGS(4);
+  self = Variable_AsInstance(self);
   if (self == nullptr) return;
   Bool(result, MotionPlan_PotentialStep(self, Arg_GetFloat(args, 0), Arg_GetFloat(args, 1), Arg_GetFloat(args, 2),
                                         Arg_GetInt32(args, 3), true));
@@ -157,6 +166,7 @@ KW_BUILTIN(F_mp_potential_step_object) {
 
 KW_BUILTIN(F_mp_potential_path) {
   KW_NEED_ARGS(6);
+  self = Variable_AsInstance(self);
   const int32_t pathIndex = Arg_GetInt32(args, 0);
   const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), step = Arg_GetFloat(args, 3);
   const float factor = Arg_GetFloat(args, 4);
@@ -168,6 +178,7 @@ KW_BUILTIN(F_mp_potential_path) {
 
 KW_BUILTIN(F_mp_potential_path_object) {
   KW_NEED_ARGS(6);
+  self = Variable_AsInstance(self);
   const int32_t pathIndex = Arg_GetInt32(args, 0);
   const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2), step = Arg_GetFloat(args, 3);
   const float factor = Arg_GetFloat(args, 4);

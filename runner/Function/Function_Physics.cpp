@@ -8,6 +8,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Code/RealTruncate.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -47,8 +48,10 @@ bool NeedRoomAndWorld() {
   }
   return NeedWorld() != nullptr;
 }
+// The global object (room creation code, the game-end scripts) or a plain object (with) as self is
+// no instance and has no body.
 bool NeedBody(CInstance* self) {
-  if (PhysicsObject_Has(self)) return true;
+  if (PhysicsObject_Has(Variable_AsInstance(self))) return true;
   Report(kNoBody);
   return false;
 }
@@ -114,7 +117,8 @@ KW_BUILTIN(F_physics_pause_enable) {
 
 KW_BUILTIN(F_physics_draw_debug) {
   if (PhysicsWorld* w = NeedWorld()) {
-    if (PhysicsObject_Has(self)) PhysicsObject_DrawDebug(self, 1.0f / Physics_GetScale(w));
+    CInstance* instance = Variable_AsInstance(self);
+    if (PhysicsObject_Has(instance)) PhysicsObject_DrawDebug(instance, 1.0f / Physics_GetScale(w));
   }
 }
 
@@ -311,8 +315,8 @@ KW_BUILTIN(F_physics_remove_fixture) {
 // ---- joints ------------------------------------------------------------------------------------------
 
 CInstance* JointInstance(int32_t value, CInstance* self, CInstance* other) {
-  if (value == -1) return self;
-  if (value == -2) return other;
+  if (value == -1) return Variable_AsInstance(self);
+  if (value == -2) return Variable_AsInstance(other);
   if (value < 100000) {
     CObjectClass* obj = Object_FindByIndex(value);
     return obj != nullptr && obj->ownInstances.first != nullptr ? obj->ownInstances.first->instance : nullptr;

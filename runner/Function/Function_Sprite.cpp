@@ -7,6 +7,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Code/RealTruncate.h"
 #include "runner/Function/Function_Texture.h"
 #include "runner/Graphics/TexturePage.h"
@@ -23,6 +24,8 @@ CSprite* SpriteArgs(CInstance* self, RValue* args, int32_t* frame) {
   CSprite* sprite = Sprite_Data(Arg_GetInt32(args, 0));
   if (*frame < 0) {
     // Frame 0 for an image_index that has no int32 floor (NaN, or past the range), as in the draws.
+    // The global object or a plain object as self is no instance: frame 0 as well.
+    self = Variable_AsInstance(self);
     *frame = self != nullptr ? Real_TruncateOrZero<int32_t>(std::floor(self->GetImageIndex())) : 0;
   }
   if (sprite == nullptr) Error_ReportRuntime("Trying to get texture from non-existing sprite.", false);

@@ -11,6 +11,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Code/RealTruncate.h"
 #include "runner/Function/Function_Texture.h"
 #include "runner/Graphics/DrawColour.h"
@@ -33,8 +34,10 @@ float RoomWidth() { return CurrentRoom != nullptr ? static_cast<float>(CurrentRo
 float RoomHeight() { return CurrentRoom != nullptr ? static_cast<float>(CurrentRoom->height) : 0.0f; }
 
 
-// The calling instance's frame, for a negative sub-image.
+// The calling instance's frame, for a negative sub-image. The global object (room creation code, the
+// game-end scripts) or a plain object (with) as self is no instance and has frame 0.
 int32_t OwnFrame(CInstance* self) {
+  self = Variable_AsInstance(self);
   return self != nullptr ? Real_TruncateOrZero<int32_t>(std::floor(self->GetImageIndex())) : 0;
 }
 
@@ -170,7 +173,7 @@ KW_BUILTIN(F_DrawSpritePos) {
   s->DrawPos(sub, points, 0xFFFFFFFFu, alpha);
 }
 
-KW_BUILTIN(F_DrawSelf) { GR_DrawSelf(self); }
+KW_BUILTIN(F_DrawSelf) { GR_DrawSelf(Variable_AsInstance(self)); }
 
 // ---- vector shapes ---------------------------------------------------------------------------------
 
@@ -550,6 +553,7 @@ namespace {
 
 // The direct entries stop the game on a missing sprite.
 CSprite* DirectSprite(CInstance* self, int32_t sprite, int32_t* sub) {
+  self = Variable_AsInstance(self);
   if (*sub < 0) *sub = self != nullptr ? Real_TruncateOrZero<int32_t>(self->GetImageIndex()) : 0;
   CSprite* s = Sprite_Data(sprite);
   if (s == nullptr) VM_Error("Unable to render sprite %d\n", sprite);

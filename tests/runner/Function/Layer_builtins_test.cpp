@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "runner/Background/Background.h"
 #include "runner/Graphics/CullBounds.h"
 
 #include "LayerBuiltinTestSupport.h"
 #include "runner/Room/Tilemap.h"
+#include "runner/Code/Variable_Registry.h"
+#include "runner/Platform/TBObjectBase.h"
 
 namespace {
 
@@ -455,6 +458,28 @@ TEST_F(LayerBuiltinTest, DrawTilemapFarOffDrawsNoCell) {
     EXPECT_EQ(Number("draw_tilemap", {map, at, 0.0}), -1) << at;
     EXPECT_EQ(Number("draw_tilemap", {map, 0.0, at}), -1) << at;
   }
+  Background_FreeTable();
+}
+
+// Room creation code and the game-end scripts may draw with the global object as self, and with
+// may make a plain object self: neither is an instance, so the draws take depth 0 from no instance
+// instead of reading one past the object's end.
+TEST_F(LayerBuiltinTest, DrawTileAndTilemapWithASelfThatIsNoInstanceReadNoInstanceDepth) {
+  CLayer* layer = RoomLayers_CreateLayer(room_, 0, "Tiles");
+  const int32_t tileset = Background_AddEmpty();
+  Background_Data(tileset)->tileWidth = 16;
+  Background_Data(tileset)->tileHeight = 16;
+  Background_Data(tileset)->tileCount = 4;
+  const double map = Number("layer_tilemap_create", {double(layer->id), 0.0, 0.0, double(tileset), 2.0, 2.0});
+  TBObjectBase* global = TBObjectBase_Alloc(8, VALUE_UNSET, true);
+  auto plain = std::make_unique<TBObjectBase>(0, kInstanceDefaultKindUnset);
+  for (CInstance* self : {Variable_ObjectInstance(global), reinterpret_cast<CInstance*>(plain.get())}) {
+    Call("draw_tilemap", {map, 0.0, 0.0}, self);
+    Call("draw_tile", {double(tileset), 1.0, 0.0, 0.0, 0.0}, self);
+  }
+  EXPECT_EQ(global->objectKind, OBJECT_KIND_PLAIN);
+  EXPECT_EQ(plain->objectKind, OBJECT_KIND_PLAIN);
+  delete global;
   Background_FreeTable();
 }
 

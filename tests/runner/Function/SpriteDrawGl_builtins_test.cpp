@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "runner/Background/Background.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Function/Function_SpriteDraw.h"
 #include "runner/Function/Function_Surface.h"
 #include "runner/Graphics/CullBounds.h"
@@ -25,6 +27,7 @@
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Object/CInstance.h"
+#include "runner/Platform/TBObjectBase.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Sprite/CSprite.h"
 #include "tests/host/gpu/GpuTestSupport.h"
@@ -242,6 +245,30 @@ TEST_F(SpriteDrawBuiltinsGlTest, DirectEntryStopsOnAMissingSprite) {
   Direct_draw_sprite(self_, 0, -1, 2, 3);
   EXPECT_EQ(At(2, 3), Frame(3));
   EXPECT_EQ(Fatals(), 0);
+}
+
+// Room creation code and the game-end scripts may draw with the global object as self, and with
+// may make a plain object self: neither is an instance, so a negative sub-image is frame 0, as
+// without one, rather than an image_index read past the object's end.
+TEST_F(SpriteDrawBuiltinsGlTest, ANegativeSubImageOfASelfThatIsNoInstanceIsFrameZero) {
+  self_->image_index = 3.2f;
+  TBObjectBase* global = TBObjectBase_Alloc(8, VALUE_UNSET, true);
+  auto plain = std::make_unique<TBObjectBase>(0, kInstanceDefaultKindUnset);
+  for (CInstance* self : {Variable_ObjectInstance(global), reinterpret_cast<CInstance*>(plain.get())}) {
+    Clear();
+    Direct_draw_sprite(self, 0, -1, 2, 3);
+    EXPECT_EQ(At(2, 3), Frame(0));
+    Clear();
+    Direct_draw_sprite_ext(self, 0, -1, 2, 3, 1, 1, 0, 0xFFFFFF, 1);
+    EXPECT_EQ(At(2, 3), Frame(0));
+    Clear();
+    std::vector<RValue*> args = {Real(0), Real(-1), Real(2), Real(3)};
+    CallBuiltinByIndex(self, self, NewValue(), 4, IndexOf("draw_sprite"), args.data());
+    EXPECT_EQ(At(2, 3), Frame(0));
+  }
+  EXPECT_EQ(Fatals(), 0);
+  EXPECT_EQ(global->objectKind, OBJECT_KIND_PLAIN);
+  delete global;
 }
 
 TEST_F(SpriteDrawBuiltinsGlTest, ScreenSavePartClipsToTheWindow) {

@@ -14,6 +14,7 @@
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
 #include "runner/Function/Function_String.h"
+#include "runner/Javascript/JS_Standard.h"
 #include "runner/Support/RunState.h"
 #include "tests/runner/Code/VMTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
