@@ -16,7 +16,8 @@ KW_INSTANCE_VARS(can_exit, menu_surface, w_width, w_height, border_size, text_sc
                  _tooltip_fnt_scale, objective_map, new_string, stored_language_index);
 KW_BUILTIN_VARS(room);
 KW_FUNCTIONS(audio_play_sound_on, make_colour_rgb, ds_map_create, ds_map_add, ds_map_find_value, ds_map_replace,
-             ds_map_exists, ds_map_destroy, is_undefined, real, room_get_name, draw_set_font);
+             ds_exists, ds_map_destroy, is_undefined, real, room_get_name, draw_set_font);
+KW_CONSTANTS(ds_type_map);
 KW_SCRIPTS(string_wordwrap_width);
 
 namespace {
@@ -106,7 +107,7 @@ KW_EVENT(obj_objective_menu, Step_2) {
 // The story texts go with the page: each opening makes its own.
 KW_EVENT(obj_objective_menu, CleanUp_0) {
   tab_page_clean_up();
-  if (ds_map_exists(objective_map)) ds_map_destroy(objective_map);
+  if (ds_exists(objective_map, ds_type_map)) ds_map_destroy(objective_map);
 }
 
 }  // namespace xyl

@@ -229,7 +229,8 @@ TEST_F(TabPagesTest, TheJournalsStoriesGoWithThePage) {
   EndStep(page);
   TabInput() = FakeTabInput();
   EXPECT_TRUE(Pages().empty());
-  EXPECT_FALSE(game.Call("ds_map_exists", {map}).real());
+  EXPECT_TRUE(map.real() >= 0);
+  EXPECT_EQ(game.Call("ds_exists", {map, 1}).real(), 0);  // 1: ds_type_map
 }
 
 }  // namespace
