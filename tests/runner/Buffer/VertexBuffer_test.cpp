@@ -67,6 +67,17 @@ class VertexBufferTest : public BuiltinTest {
   }
   int32_t NewBuffer() { return static_cast<int32_t>(CallReal("vertex_create_buffer", {})); }
 
+  // A new buffer holding one triangle of blue, green and red corners in a position-and-colour format.
+  int32_t Triangle(int32_t fmt) {
+    const int32_t vb = NewBuffer();
+    Call("vertex_begin", {Real(vb), Real(fmt)});
+    PosColour(vb, 0, 0, 0x0000FF);
+    PosColour(vb, 10, 0, 0x00FF00);
+    PosColour(vb, 0, 10, 0xFF0000);
+    Call("vertex_end", {Real(vb)});
+    return vb;
+  }
+
   // One position-and-colour vertex through the checked writers.
   void PosColour(int32_t vb, float x, float y, uint32_t colour = 0xFFFFFF, double alpha = 1) {
     Call("vertex_position", {Real(vb), Real(x), Real(y)});
@@ -270,12 +281,7 @@ TEST_F(VertexBufferTest, EveryFatalMessage) {
 
 TEST_F(VertexBufferTest, FrozenBufferDrawsFromItsDeviceBufferAndRefusesWrites) {
   const int32_t fmt = Format({"position", "colour"});
-  const int32_t vb = NewBuffer();
-  Call("vertex_begin", {Real(vb), Real(fmt)});
-  PosColour(vb, 0, 0, 0x0000FF);
-  PosColour(vb, 10, 0, 0x00FF00);
-  PosColour(vb, 0, 10, 0xFF0000);
-  Call("vertex_end", {Real(vb)});
+  const int32_t vb = Triangle(fmt);
   EXPECT_EQ(CallReal("vertex_freeze", {Real(vb)}), -1);
   const VertexBufferRecord* b = VertexBuffer_Get(vb);
   ASSERT_TRUE(b->frozen);
@@ -331,12 +337,7 @@ TEST_F(VertexBufferTest, FrozenBufferDrawsFromItsDeviceBufferAndRefusesWrites) {
 // vertices, which still draw through the batch; a later freeze can take them.
 TEST_F(VertexBufferTest, AFreezeTheDeviceRefusesKeepsTheVertices) {
   const int32_t fmt = Format({"position", "colour"});
-  const int32_t vb = NewBuffer();
-  Call("vertex_begin", {Real(vb), Real(fmt)});
-  PosColour(vb, 0, 0, 0x0000FF);
-  PosColour(vb, 10, 0, 0x00FF00);
-  PosColour(vb, 0, 10, 0xFF0000);
-  Call("vertex_end", {Real(vb)});
+  const int32_t vb = Triangle(fmt);
   g_Display.device->Faults().FailNth(host::gpu::Call::kCreateBuffer, 1, host::gpu::kOutOfMemory);
   Call("vertex_freeze", {Real(vb)});
   const VertexBufferRecord* b = VertexBuffer_Get(vb);

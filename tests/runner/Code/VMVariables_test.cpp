@@ -242,41 +242,28 @@ TEST_F(VMCallTest, TheRunningBuiltinIsNamedForItsMessages) {
   EXPECT_EQ(Code_Function_Current(), nullptr);
 }
 
-TEST_F(VMCallTest, TheCallStackNamesTheBuiltinAndItsCallers) {
-  CompiledStackFrame outer;
-  StackTraceRecord_Push(&outer, "gml_Script_outer");
-  outer.line = 9;
-  RValue result = Run("call.i 3 0\nret.v");
-  StackTraceRecord_Pop(&outer);
-  ASSERT_EQ(RValue_Kind(&result), VALUE_ARRAY);
-  RValue item;
-  RValue_InitUnset(&item);
-  ASSERT_TRUE(RValue_GetIndexed(&item, &result, 0));
-  EXPECT_EQ(vmtest::Text(item), "debug_get_callstack");
-  ASSERT_TRUE(RValue_GetIndexed(&item, &result, 1));
-  EXPECT_EQ(vmtest::Text(item), "gml_Script_outer:10");
-  ASSERT_TRUE(RValue_GetIndexed(&item, &result, 2));
-  EXPECT_EQ(RValue_Kind(&item), VALUE_REAL);
-  EXPECT_EQ(item.val, 0.0);
-  RValue_Free(&item);
-  RValue_Free(&result);
-}
-
 // A caller's whole name goes before its line, however long the name is.
-TEST_F(VMCallTest, TheCallStackKeepsLongNamesWhole) {
-  const std::string name = "gml_Script_" + std::string(300, 'n');
-  CompiledStackFrame outer;
-  StackTraceRecord_Push(&outer, name.c_str());
-  outer.line = 41;
-  RValue result = Run("call.i 3 0\nret.v");
-  StackTraceRecord_Pop(&outer);
-  ASSERT_EQ(RValue_Kind(&result), VALUE_ARRAY);
-  RValue item;
-  RValue_InitUnset(&item);
-  ASSERT_TRUE(RValue_GetIndexed(&item, &result, 1));
-  EXPECT_EQ(vmtest::Text(item), name + ":42");
-  RValue_Free(&item);
-  RValue_Free(&result);
+TEST_F(VMCallTest, TheCallStackNamesTheBuiltinAndItsCallers) {
+  for (const std::string& name : {std::string("gml_Script_outer"), "gml_Script_" + std::string(300, 'n')}) {
+    SCOPED_TRACE(name.size());
+    CompiledStackFrame outer;
+    StackTraceRecord_Push(&outer, name.c_str());
+    outer.line = 9;
+    RValue result = Run("call.i 3 0\nret.v");
+    StackTraceRecord_Pop(&outer);
+    ASSERT_EQ(RValue_Kind(&result), VALUE_ARRAY);
+    RValue item;
+    RValue_InitUnset(&item);
+    ASSERT_TRUE(RValue_GetIndexed(&item, &result, 0));
+    EXPECT_EQ(vmtest::Text(item), "debug_get_callstack");
+    ASSERT_TRUE(RValue_GetIndexed(&item, &result, 1));
+    EXPECT_EQ(vmtest::Text(item), name + ":10");
+    ASSERT_TRUE(RValue_GetIndexed(&item, &result, 2));
+    EXPECT_EQ(RValue_Kind(&item), VALUE_REAL);
+    EXPECT_EQ(item.val, 0.0);
+    RValue_Free(&item);
+    RValue_Free(&result);
+  }
 }
 
 TEST_F(VMCallTest, AnUnknownFunctionIndexIsAnError) {

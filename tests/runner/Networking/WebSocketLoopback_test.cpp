@@ -650,6 +650,17 @@ class Peer {
   int code_ = -1;
 };
 
+// The port a serving peer wrote into its port file; 0 when none came within ten seconds.
+int PortWrittenTo(const std::string& portFile) {
+  int port = 0;
+  for (int i = 0; i < 2000 && port == 0; ++i) {
+    std::ifstream in(portFile);
+    if (!(in >> port)) port = 0;
+    if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return port;
+}
+
 bool PythonHasWebsockets() {
   const std::string command = std::string(kPython) + " -c 'import websockets' 2>/dev/null";
   return std::system(command.c_str()) == 0;
@@ -686,12 +697,7 @@ TEST_F(NetTest, TheRunnersClientTalksToAPythonWebsocketsServer) {
   testkit::ScratchDir dir("wsserver");
   Peer peer(dir, "server", dir.File("port"));
   ASSERT_TRUE(peer.Started());
-  int port = 0;
-  for (int i = 0; i < 2000 && port == 0; ++i) {
-    std::ifstream in(dir.File("port"));
-    if (!(in >> port)) port = 0;
-    if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  const int port = PortWrittenTo(dir.File("port"));
   ASSERT_GT(port, 0) << peer.Output();
   const int32_t client = Num(Call("network_create_socket", {6}));
   ASSERT_EQ(Num(Call("network_connect_raw", {client, "127.0.0.1", port})), 0) << console.Debug();
@@ -733,12 +739,7 @@ TEST_F(NetTest, TheRunnersClientHandshakesWithAPythonServerThatPings) {
     testkit::ScratchDir dir("wsengine");
     Peer peer(dir, "engine", dir.File("port"), {hex(greeting, kNet_GreetingSize), hex(ack, kNet_AckSize)});
     ASSERT_TRUE(peer.Started());
-    int port = 0;
-    for (int i = 0; i < 2000 && port == 0; ++i) {
-      std::ifstream in(dir.File("port"));
-      if (!(in >> port)) port = 0;
-      if (port == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const int port = PortWrittenTo(dir.File("port"));
     ASSERT_GT(port, 0) << peer.Output();
     Call("network_set_config", {1, nonBlocking ? 1 : 0});
     const int32_t client = Num(Call("network_create_socket", {6}));

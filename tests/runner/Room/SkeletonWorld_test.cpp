@@ -3,6 +3,7 @@
 // with event_data holding the event's map, which is gone afterwards. An event that changes the
 // sprite ends the pose of the skeleton it drops; instance draws pose at the fractional image_index.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/Animation/Skeleton.h"
@@ -38,6 +39,17 @@ class SkeletonWorldTest : public RoomWorldTest {
     if (e == nullptr) return "?";
     if ((e->value.kind & VALUE_KIND_MASK) == VALUE_STRING) return RValue_GetText(&e->value);
     return std::to_string(e->value.val);
+  }
+  // A world of one object whose animation events run actions[1], and an instance of it showing the
+  // first of these skeleton sprites (all of the test skeleton); null when the sprites did not load.
+  CInstance* EventSkeletonInstance(const std::vector<std::string>& names) {
+    LoadAndBuild({Obj("obj_skel", -1, {Ev(EVENT_OTHER, 59, 1)})});
+    std::vector<datafile::SpriteDef> sprites;
+    for (const std::string& name : names) sprites.push_back(skelfix::Sprite(name, skelfix::kJson, skelfix::kAtlas));
+    if (!skelfix::Load(file_, std::move(sprites))) return nullptr;
+    CInstance* i = Make(0);
+    i->sprite_index = 0;
+    return i;
   }
   // Draws the instance's sprite by its fields, with the instance as the one being drawn.
   static void DrawAt(CInstance* i, double imageIndex, bool simple = false) {
@@ -102,10 +114,8 @@ TEST_F(SkeletonWorldTest, MapAnAnimationEventMakesInItsMapsSlotSurvives) {
     DsMap_DestroyIndex(eventMap);
     made = DsMap_Create();
   };
-  LoadAndBuild({Obj("obj_skel", -1, {Ev(EVENT_OTHER, 59, 1)})});
-  ASSERT_TRUE(skelfix::Load(file_, {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas)}));
-  CInstance* i = Make(0);
-  i->sprite_index = 0;
+  CInstance* i = EventSkeletonInstance({"spr_skel"});
+  ASSERT_NE(i, nullptr);
   CSkeletonInstance* si = i->GetSkeletonInstance();
   ASSERT_NE(si, nullptr);
   CInstance* previous = Skeleton_SwapCurrentInstance(i);
@@ -264,11 +274,8 @@ TEST_F(SkeletonWorldTest, ASpriteChangeInAnEventOfADrawnCopyStopsTheDraw) {
     armed = false;
     self->SetSpriteIndex(1);
   };
-  LoadAndBuild({Obj("obj_skel", -1, {Ev(EVENT_OTHER, 59, 1)})});
-  ASSERT_TRUE(skelfix::Load(file_, {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas),
-                                    skelfix::Sprite("spr_skel2", skelfix::kJson, skelfix::kAtlas)}));
-  CInstance* i = Make(0);
-  i->sprite_index = 0;
+  CInstance* i = EventSkeletonInstance({"spr_skel", "spr_skel2"});
+  ASSERT_NE(i, nullptr);
   CSkeletonInstance* si = i->GetSkeletonInstance();
   ASSERT_NE(si, nullptr);
   armed = true;
@@ -288,10 +295,8 @@ TEST_F(SkeletonWorldTest, ASpriteChangeInAnEventOfADrawnCopyStopsTheDraw) {
 TEST_F(SkeletonWorldTest, DestroyingTheListInAnEventOfTheSlotSearchPoseStopsTheSearch) {
   int32_t list = -1;
   actions[1] = [&](CInstance*, CInstance*) { DsList_DestroyIndex(list); };
-  LoadAndBuild({Obj("obj_skel", -1, {Ev(EVENT_OTHER, 59, 1)})});
-  ASSERT_TRUE(skelfix::Load(file_, {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas)}));
-  CInstance* i = Make(0);
-  i->sprite_index = 0;
+  CInstance* i = EventSkeletonInstance({"spr_skel"});
+  ASSERT_NE(i, nullptr);
   CSkeletonInstance* si = i->GetSkeletonInstance();
   ASSERT_NE(si, nullptr);
   list = DsList_Create();
