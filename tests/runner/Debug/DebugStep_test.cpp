@@ -636,6 +636,20 @@ TEST_F(DebugStepTest, AHeldStateWhoseSelfIsNoInstanceNamesNoInstance) {
     EXPECT_EQ(level.self, 0u);
     EXPECT_EQ(level.other, 0u);
   }
+  // Held in the outer code itself, whose running level has them as self and other.
+  stops_.clear();
+  VM_RemoveBreakpointPatches();
+  Debug_ClearBreakpoints();
+  SetBreakpoint(kOuterIndex, 0);
+  g_HeldSelf = g_HeldOther = 1;
+  result = Execute(outer.get(), reinterpret_cast<CInstance*>(global), reinterpret_cast<CInstance*>(plain));
+  EXPECT_FALSE(Failed()) << LastError();
+  ASSERT_EQ(stops_.size(), 1u);
+  EXPECT_EQ(g_HeldSelf, 0u);
+  EXPECT_EQ(g_HeldOther, 0u);
+  // The outer unit's bytes go with this test: its patch must not outlive them.
+  VM_RemoveBreakpointPatches();
+  Debug_ClearBreakpoints();
   delete global;
   delete plain;
 }
