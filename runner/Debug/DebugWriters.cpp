@@ -433,13 +433,19 @@ constexpr InstanceField kPhysics[] = {
     {"phy_mass", kF32, ARRAY_INDEX_NONE},            {"phy_sleeping", kU32, ARRAY_INDEX_NONE},
 };
 
+// The id of a level's self or other; 0 for none and for the global object or a plain object as
+// self (room creation code, the game-end scripts, a with over a struct), which have no id.
+uint32_t InstanceIdOf(const CInstance* instance) {
+  return Variable_IsInstance(instance) ? static_cast<uint32_t>(instance->id) : 0;
+}
+
 // The level entry of one call level.
 void WriteLevel(IBuffer* reply, const CCode* unit, int32_t pc, CInstance* self, CInstance* other, int32_t argc,
                 const RValue* args, TBObjectBase* locals) {
   DebugReply_U64(reply, Debug_CodeIdentity(unit));
   DebugReply_U32(reply, static_cast<uint32_t>(pc));
-  DebugReply_U32(reply, self != nullptr ? static_cast<uint32_t>(self->id) : 0);
-  DebugReply_U32(reply, other != nullptr ? static_cast<uint32_t>(other->id) : 0);
+  DebugReply_U32(reply, InstanceIdOf(self));
+  DebugReply_U32(reply, InstanceIdOf(other));
   if (args == nullptr || argc < 0) argc = 0;
   DebugReply_U32(reply, static_cast<uint32_t>(argc));
   for (int32_t i = 0; i < argc; ++i) Debug_WriteValue(reply, &args[i]);
@@ -546,8 +552,8 @@ void Debug_WritePausedState(IBuffer* reply, int32_t flags) {
       Debug_WriteValue(reply, &self);
       Debug_WriteValue(reply, &other);
     } else {
-      DebugReply_U32(reply, frame->self != nullptr ? static_cast<uint32_t>(frame->self->id) : 0);
-      DebugReply_U32(reply, frame->other != nullptr ? static_cast<uint32_t>(frame->other->id) : 0);
+      DebugReply_U32(reply, InstanceIdOf(frame->self));
+      DebugReply_U32(reply, InstanceIdOf(frame->other));
     }
     Debug_WriteLocals(reply, VM_Locals(frame), (flags & eDebugFlag_Locals) != 0);
     if ((flags & eDebugFlag_SelfRecord) != 0 && frame->self != nullptr &&

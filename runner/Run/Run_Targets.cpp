@@ -69,7 +69,11 @@ void VisitPending(const InstancePendingList& list, WithVisitor visit, void* cont
 }  // namespace
 
 uint32_t VariableTargets_InstanceFlags(CInstance* instance) { return instance->instanceFlags; }
-int32_t VariableTargets_ObjectIndex(CInstance* instance) { return instance->object_index; }
+// Error texts name the object of a failed read's self or other, which may be the global object or
+// a plain object: those have no object.
+int32_t VariableTargets_ObjectIndex(CInstance* instance) {
+  return Variable_IsInstance(instance) ? instance->object_index : -1;
+}
 void VariableTargets_VisitRoomActive(WithVisitor visit, void* context) {
   for (CInstance* i = FirstActive(); i != nullptr; i = i->next) visit(i, context);
 }

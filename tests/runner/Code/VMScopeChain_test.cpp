@@ -14,6 +14,8 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
+#include "runner/Platform/TBObjectBase.h"
+#include "runner/Run/Run_Targets.h"
 #include "tests/runner/Code/GCTestSupport.h"
 #include "tests/runner/Code/VMTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
@@ -394,6 +396,27 @@ TEST_F(VMScopeChainTest, BuiltinInstanceVariablesOfAPlainThisAreRefused) {
   EXPECT_EQ(g_AccessorCalls, 0);
   ASSERT_EQ(pushed.Kind(), VALUE_REAL);
   EXPECT_EQ(pushed.v.val, 0.0);
+}
+
+// The error for a failed read of self names self's object: the global object (room creation code,
+// the game-end scripts) and a plain object made self by a with have none, and the runner's own
+// object look-up must not read one past their end.
+TEST_F(VMScopeChainTest, AFailedReadOfANonInstanceSelfNamesNoObject) {
+  int32_t (*saved)(CInstance*) = Code_Seams().instanceObjectIndex;
+  Code_Seams().instanceObjectIndex = VariableTargets_ObjectIndex;
+  TBObjectBase* global = TBObjectBase_Alloc(8, VALUE_UNSET, true);
+  const struct {
+    const char* name;
+    TBObjectBase* self;
+  } selves[] = {{"the global object", global}, {"a plain object", NewObject()}};
+  for (const auto& c : selves) {
+    Held result;
+    RValue_InitUnset(&result.v);
+    JS_CallFunction(c.self, &result.v, Function("push.v -1:0\nret.v", nullptr), 0, nullptr);
+    EXPECT_THAT(TakeError(), HasSubstr("Variable <unknown_object>.")) << c.name;
+  }
+  Code_Seams().instanceObjectIndex = saved;
+  delete global;
 }
 
 // ---- the read checks with the collector on -------------------------------------------------------

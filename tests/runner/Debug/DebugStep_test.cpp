@@ -16,6 +16,7 @@
 #include "runner/Debug/DebugWriters.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Networking/NetFraming.h"
+#include "runner/Platform/TBObjectBase.h"
 #include "runner/Support/RunState.h"
 #include "tests/runner/Code/VMTestSupport.h"
 #include "tests/runner/Script/ScriptTestSupport.h"
@@ -235,10 +236,10 @@ class DebugStepTest : public vmtest::VMTest {
     return nullptr;
   }
 
-  static RValue Execute(CCode* unit) {
+  static RValue Execute(CCode* unit, CInstance* self = nullptr, CInstance* other = nullptr) {
     RValue result;
     RValue_InitUnset(&result);
-    VM_ExecCode(unit, nullptr, nullptr, &result);
+    VM_ExecCode(unit, self, other, &result);
     return result;
   }
 
@@ -599,6 +600,58 @@ TEST_F(DebugStepTest, TheCallStackHasTheCallingScriptsOfEveryActivation) {
   EXPECT_EQ(caller.other, 0u);
   // Its "Locals" object, of which one slot is set.
   EXPECT_EQ(caller.locals, (std::vector<std::pair<int32_t, double>>{{3, 4.0}}));
+}
+
+// Room creation code and the game-end scripts run with the global object as self, and a with over
+// a struct makes a plain object self: neither is an instance, and the held state and its call
+// stack name them as no instance, without reading an instance id past their end.
+uint32_t g_HeldSelf = 1, g_HeldOther = 1;
+TEST_F(DebugStepTest, AHeldStateWhoseSelfIsNoInstanceNamesNoInstance) {
+  BuiltUnit built;
+  std::unique_ptr<CCode> outer = Adopt(
+      &built, {{"a = 4; return relay(7);", {"push.d 4", "pop.v.d -7:100003", "push.d 7", "conv.d.v", "call.i 100001 1", "ret.v"}}},
+      "xyl_Script_outer", kOuterIndex);
+  onStop_ = [] {
+    WriteTheCallStack();
+    Buffer_Standard reply(64, eBuffer_Grow, 1);
+    Debug_WritePausedState(&reply, 0);
+    DebugPacketReader in(reply.m_pData, reply.m_Position, 0);
+    in.U64();
+    in.U32();
+    g_HeldSelf = in.U32();
+    g_HeldOther = in.U32();
+  };
+  SetBreakpoint(kInnerIndex, 0);
+  TBObjectBase* global = TBObjectBase_Alloc(8, VALUE_UNSET, true);
+  TBObjectBase* plain = TBObjectBase_Alloc(0, VALUE_UNSET, false);
+  RValue result = Execute(outer.get(), reinterpret_cast<CInstance*>(global), reinterpret_cast<CInstance*>(plain));
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 7.0);
+  ASSERT_EQ(stops_.size(), 1u);
+  EXPECT_EQ(g_HeldSelf, 0u);
+  EXPECT_EQ(g_HeldOther, 0u);
+  ASSERT_FALSE(g_Written.failed);
+  ASSERT_EQ(g_Written.levels.size(), 2u);
+  for (const Level& level : g_Written.levels) {
+    EXPECT_EQ(level.self, 0u);
+    EXPECT_EQ(level.other, 0u);
+  }
+  // Held in the outer code itself, whose running level has them as self and other.
+  stops_.clear();
+  VM_RemoveBreakpointPatches();
+  Debug_ClearBreakpoints();
+  SetBreakpoint(kOuterIndex, 0);
+  g_HeldSelf = g_HeldOther = 1;
+  result = Execute(outer.get(), reinterpret_cast<CInstance*>(global), reinterpret_cast<CInstance*>(plain));
+  EXPECT_FALSE(Failed()) << LastError();
+  ASSERT_EQ(stops_.size(), 1u);
+  EXPECT_EQ(g_HeldSelf, 0u);
+  EXPECT_EQ(g_HeldOther, 0u);
+  // The outer unit's bytes go with this test: its patch must not outlive them.
+  VM_RemoveBreakpointPatches();
+  Debug_ClearBreakpoints();
+  delete global;
+  delete plain;
 }
 
 TEST_F(DebugStepTest, TheCallStackTakesAtMostAHundredRecordsOfAnActivation) {
