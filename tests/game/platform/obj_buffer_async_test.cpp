@@ -20,6 +20,14 @@ class SaveObjectTest : public PlatformGameTest {
     return saver;
   }
   void AskForLoads(CInstance* saver) { game.RunEvent(saver, 7 /* other */, 10 /* user event 0 */); }
+  // Both loads asked for afresh (their flags reset) and taken up by the next step.
+  void LoadBothStores(CInstance* saver) {
+    game.SetGlobal("SavedataLoad", -99);
+    game.SetGlobal("SettingsLoad", -99);
+    AskForLoads(saver);
+    game.AsyncPhase();
+    game.Step();
+  }
   int QueueLength() { return static_cast<int>(game.ListItems(game.Global("Buffer_Async_Pointers")).size()); }
 };
 
@@ -220,11 +228,7 @@ TEST_F(SaveObjectTest, ALoadAfterASaveOfTheSameStoreReadsTheFileFromItsStart) {
   game.AsyncPhase();
   ASSERT_TRUE(Exists("-1/settings.json"));
   ASSERT_TRUE(Exists("-1/save.json"));
-  game.SetGlobal("SavedataLoad", -99);
-  game.SetGlobal("SettingsLoad", -99);
-  AskForLoads(saver);
-  game.AsyncPhase();
-  game.Step();
+  LoadBothStores(saver);
   EXPECT_EQ(Flag("SettingsLoad"), -2);
   EXPECT_EQ(Flag("SavedataLoad"), -2);
   EXPECT_EQ(game.MapGet(game.Global("Game_Settings_Map"), "language").real(), 4);
@@ -242,11 +246,7 @@ TEST_F(SaveObjectTest, NaNAndInfinityInAFileReadAsMissingSoTheNextSaveStaysReada
   CInstance* saver = MakeSaveObject();
   for (int load = 0; load < 2; ++load) {
     SCOPED_TRACE(load == 0 ? "as edited" : "as saved again");
-    game.SetGlobal("SavedataLoad", -99);
-    game.SetGlobal("SettingsLoad", -99);
-    AskForLoads(saver);
-    game.AsyncPhase();
-    game.Step();
+    LoadBothStores(saver);
     ASSERT_EQ(Flag("SavedataLoad"), -2);
     ASSERT_EQ(Flag("SettingsLoad"), -2);
     const Value save = game.Global("Game_Save_Map");

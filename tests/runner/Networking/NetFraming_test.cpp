@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/Networking/NetFraming.h"
+#include "tests/runner/Networking/AccumulatorMoves.h"
 
 namespace {
 
@@ -158,20 +159,16 @@ TEST(NetFraming, APacketArrivingInSmallReadsIsNotCopiedAgainOnEachRead) {
   const Bytes packet = Framed(payload);
   NetAccumulator accumulator;
   Collect sink;
-  const uint8_t* at = nullptr;
-  int64_t moved = 0;
+  nettest::AccumulatorMoves moves;
   for (size_t from = 0; from < packet.size(); from += 1024) {
     const int32_t n = static_cast<int32_t>(std::min<size_t>(1024, packet.size() - from));
     ASSERT_EQ(Net_SplitPackets(&accumulator, packet.data() + from, n, &sink), eNetSplit_Ok);
-    if (accumulator.length() > 0 && accumulator.bytes.data() != at) {
-      at = accumulator.bytes.data();
-      moved += accumulator.length();
-    }
+    moves.Look(accumulator);
   }
   ASSERT_EQ(sink.packets.size(), 1u);
   EXPECT_TRUE(sink.packets[0] == packet);
   EXPECT_EQ(accumulator.length(), 0);
-  EXPECT_LE(moved, static_cast<int64_t>(4 * packet.size()));
+  EXPECT_LE(moves.moved, static_cast<int64_t>(4 * packet.size()));
 }
 
 }  // namespace

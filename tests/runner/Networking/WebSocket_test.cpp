@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/Networking/WebSocket.h"
+#include "tests/runner/Networking/AccumulatorMoves.h"
 
 namespace {
 
@@ -248,20 +249,16 @@ TEST(WebSocket, AFrameArrivingInSmallReadsIsNotCopiedAgainOnEachRead) {
         Ws_EncodeFrame(body.data(), static_cast<int32_t>(body.size()), false, kWs_OpBinary, c.masked, 0x5a6b7c8du);
     WsDecoder decoder;
     Record record;
-    const uint8_t* at = nullptr;
-    int64_t moved = 0;
+    nettest::AccumulatorMoves moves;
     for (size_t from = 0; from < frame.size(); from += 1024) {
       const int32_t n = static_cast<int32_t>(std::min<size_t>(1024, frame.size() - from));
       ASSERT_EQ(Ws_Decode(&decoder, frame.data() + from, n, &record), eWsDecode_Ok);
-      if (decoder.pending.length() > 0 && decoder.pending.bytes.data() != at) {
-        at = decoder.pending.bytes.data();
-        moved += decoder.pending.length();
-      }
+      moves.Look(decoder.pending);
     }
     ASSERT_EQ(record.payloads.size(), 1u);
     EXPECT_TRUE(record.payloads[0] == body);
     EXPECT_EQ(decoder.pending.length(), 0);
-    EXPECT_LE(moved, static_cast<int64_t>(4 * frame.size()));
+    EXPECT_LE(moves.moved, static_cast<int64_t>(4 * frame.size()));
   }
 }
 
