@@ -48,7 +48,9 @@ KW_EVENT(obj_mark_parent, Step_2) {
   image_alpha = place_meeting(x, y, obj_smoke_new) ? 0.5 : 1;
   // The timer starts only now, once the spawner has set duration and permanence.
   if (permanent == 0 && toggle_alarm == 1) {
-    alarm[0] = duration;
+    // A time already up (the spent alarm of a fading hologram) ends the mark at the next alarm:
+    // an alarm set to 0 or below never fires, and the mark would stay for good.
+    alarm[0] = duration < 1 ? Value(1) : duration;
     toggle_alarm = 0;
   }
 }

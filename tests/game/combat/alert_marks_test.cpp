@@ -97,6 +97,20 @@ TEST_F(AlertMarksTest, ATimedMarkLastsItsDurationFromItsFirstEndStep) {
   EXPECT_EQ(game.Instances("obj_question").size(), 1u);
 }
 
+// A guard that sees a fading hologram passes its spent alarm[0]: -1, or 0 in the step it fired.
+// An alarm left at 0 or below never fires, so the mark would outlive the hologram.
+TEST_F(AlertMarksTest, ATimedMarkWhoseTimeIsAlreadyUpGoesAfterItsFirstEndStep) {
+  for (const double duration : {0.0, -1.0}) {
+    SCOPED_TRACE(duration);
+    Spawn("obj_question", 40, duration, 0);
+    game.Step();
+    EXPECT_EQ(game.Instances("obj_question").size(), 1u);
+    game.Step();
+    EXPECT_TRUE(game.Instances("obj_question").empty());
+    for (CInstance* left : game.Instances("obj_question")) game.Call("instance_destroy", {Id(left)});
+  }
+}
+
 TEST_F(AlertMarksTest, InsideASmokeCloudAMarkIsHalfSeeThrough) {
   Dodor();
   CInstance* mark = Spawn("obj_question", 40, 180, 1);
