@@ -86,14 +86,23 @@ void Options_SetDefaults() {
 }
 
 bool Options_LoadChunk(DataView& view, size_t payload, size_t size, uint32_t formatVersion, bool secondGeneration) {
-  if (!view.Contains(payload, size) || size < 4) return false;
+  // A chunk too short for its layout, or constants past its end, is damage the loader reports
+  // (through the view), not a chunk to pass over with the defaults.
+  auto damaged = [&view] {
+    view.Fail();
+    return false;
+  };
+  if (!view.Contains(payload, size) || size < 4) return damaged();
   const int32_t first = view.I32(payload);
   OptionsRecord o = g_Options;
   uint64_t constantsAt;
   auto word = [&](uint64_t at) { return view.U32(payload + at); };
   auto need = [&](uint64_t bytes) { return size >= bytes; };
   if (first < 0) {
-    if (!need(64) || view.I32(payload + 4) != 2) return false;
+    if (!need(8)) return damaged();
+    // Another version of the layout is passed over, whatever its length.
+    if (view.I32(payload + 4) != 2) return false;
+    if (!need(64)) return damaged();
     uint32_t bits = word(8);
     if (formatVersion <= 4) bits = (bits & ~uint32_t{kOption_Bit23}) | (o.bits & kOption_Bit23);
     o.bits = bits;
@@ -108,7 +117,7 @@ bool Options_LoadChunk(DataView& view, size_t payload, size_t size, uint32_t for
     o.optionValue = word(56) != 0;
     constantsAt = 60;
   } else {
-    if (!need(144)) return false;
+    if (!need(144)) return damaged();
     // Bit number of each word, in file order; -1 for a number or a word not read.
     static constexpr int kOldBits[] = {0,  1,  2,  3,  4,  -1, 5,  6,  -1, 7,  -1, -1, -1, 8,  -1, 9,  10, 11,
                                        12, 13, 14, -1, 15, 16, -1, -1, -1, 17, -1, 18, -1, 20, 21, 22, 23};
@@ -140,7 +149,7 @@ bool Options_LoadChunk(DataView& view, size_t payload, size_t size, uint32_t for
 
   // The constants: every name and value must be a string inside the file.
   const uint32_t count = word(constantsAt);
-  if (count > (size - constantsAt - 4) / 8) return false;
+  if (count > (size - constantsAt - 4) / 8) return damaged();
   std::vector<std::pair<std::string, std::string>> kept;
   int32_t sleepMargin = Timing_SleepMargin;
   bool drawColourGiven = false;
@@ -149,7 +158,7 @@ bool Options_LoadChunk(DataView& view, size_t payload, size_t size, uint32_t for
     const uint64_t at = constantsAt + 4 + uint64_t{i} * 8;
     const char* name = GameStrings_Ref(view, word(at));
     const char* value = GameStrings_Ref(view, word(at + 4));
-    if (name == nullptr || value == nullptr || view.Failed()) return false;
+    if (name == nullptr || value == nullptr || view.Failed()) return damaged();
     if (std::strcmp(name, "@@SleepMargin") == 0) {
       sleepMargin = DecimalOf(value);
     } else if (std::strcmp(name, "@@DrawColour") == 0) {

@@ -25,8 +25,10 @@ struct OptionsIniValues {
 extern OptionsIniValues g_OptionsIni;
 
 void Options_SetDefaults();
-// Reads the chunk's payload; false (the defaults kept) when the new layout's version is not 2
-// or the payload is too short. formatVersion gates bit 23; secondGeneration forces bits 26, 27.
+// Reads the chunk's payload; false (the defaults kept) when the new layout's version is not 2.
+// A payload too short for its layout or constants outside it also give false, and fail the view
+// so that the loader reports the damage. formatVersion gates bit 23; secondGeneration forces
+// bits 26, 27.
 bool Options_LoadChunk(DataView& image, size_t payload, size_t size, uint32_t formatVersion,
                        bool secondGeneration);
 // The "options.ini" keys; null does nothing.

@@ -351,11 +351,12 @@ void TimeLine_Run(CInstance* instance) {
     }
   }
   if (!moved) Path_SetInstanceField(instance, kPathField_TimelinePosition, target);
-  Path_SetInstanceField(instance, kPathField_TimelinePositionPrevious, p);
-  if (!instance->HasFlag(INSTANCE_TIMELINE_LOOP) || TimeLine_Get(index) != t) return;
-  const int32_t count = CTimeLine_GetMomentCount(t);
-  if (count == 0) return;
-  const double last = CTimeLine_GetMomentTime(t, count - 1);
-  if (speed > 0 && position() > last) Path_SetInstanceField(instance, kPathField_TimelinePosition, 0);
-  if (speed < 0 && position() < 0) Path_SetInstanceField(instance, kPathField_TimelinePosition, last);
+  if (instance->HasFlag(INSTANCE_TIMELINE_LOOP) && TimeLine_Get(index) == t && CTimeLine_GetMomentCount(t) > 0) {
+    const double last = CTimeLine_GetMomentTime(t, CTimeLine_GetMomentCount(t) - 1);
+    if (speed > 0 && position() > last) Path_SetInstanceField(instance, kPathField_TimelinePosition, 0);
+    if (speed < 0 && position() < 0) Path_SetInstanceField(instance, kPathField_TimelinePosition, last);
+  }
+  // Where this step leaves the position, as a step at speed 0 does: once the speed is 0, the
+  // moments this step ran must not run again, only those a script then moves the position past.
+  Path_SetInstanceField(instance, kPathField_TimelinePositionPrevious, position());
 }

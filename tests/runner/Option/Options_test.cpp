@@ -6,6 +6,7 @@
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Runner/LoadGameFixture.h"
+#include "runner/Support/DataView.h"
 
 namespace options_test {
 
@@ -154,15 +155,65 @@ TEST_F(OptionsTest, NoErrorsLastsOnlyUntilTheDefaults) {
   EXPECT_TRUE(g_ErrorState.dialogsEnabled);
 }
 
+// A constant's name outside the file, a constant count running past the chunk and a constant
+// without a name are damage, not a chunk to pass over: the load fails with the reason.
 TEST_F(OptionsTest, DamagedConstantsFailTheLoad) {
+  struct Case {
+    const char* name;
+    datafile::OptionsDef::Layout layout;
+    uint32_t at;  // payload offset of the patched word
+    uint32_t value;
+  };
+  const Case cases[] = {
+      {"name outside the file", datafile::OptionsDef::Layout::New, 64, 0xFFFFFFF0u},
+      {"count past the chunk", datafile::OptionsDef::Layout::New, 60, 0x10000000u},
+      {"count past the old chunk", datafile::OptionsDef::Layout::Old, 140, 2},
+      {"name of no string", datafile::OptionsDef::Layout::New, 64, 0},
+  };
+  for (const Case& c : cases) {
+    console_.Clear();
+    auto w = MinimalWriter();
+    datafile::OptionsDef o;
+    o.layout = c.layout;
+    o.windowColour = 0x123456;
+    o.constants = {{"A", "1"}};
+    datafile::AddOptionsChunk(w, o);
+    datafile::DataFile file = Finish(w);
+    datafile::PatchU32(file.bytes, file.layout.Find("OPTN")->payloadOffset + c.at, c.value);
+    EXPECT_FALSE(Load(file.bytes)) << c.name;
+    EXPECT_THAT(console_.Main(), ::testing::HasSubstr("OPTN: options lie outside the chunk or the file")) << c.name;
+  }
+}
+
+// A chunk shorter than the words of its layout is damaged as well; only a new layout of another
+// version is passed over, leaving the defaults.
+TEST_F(OptionsTest, ChunkShorterThanItsLayoutIsDamaged) {
+  for (const auto layout : {datafile::OptionsDef::Layout::New, datafile::OptionsDef::Layout::Old}) {
+    auto w = MinimalWriter();
+    datafile::OptionsDef o;
+    o.layout = layout;
+    datafile::AddOptionsChunk(w, o);
+    datafile::DataFile file = Finish(w);
+    const datafile::ChunkInfo* chunk = file.layout.Find("OPTN");
+    DataView view(file.bytes.data(), file.bytes.data() + file.bytes.size());
+    const size_t fixed = layout == datafile::OptionsDef::Layout::New ? 64 : 144;
+    for (const size_t size : {size_t{0}, size_t{8}, fixed - 4}) {
+      DataView fresh = view;
+      EXPECT_FALSE(Options_LoadChunk(fresh, chunk->payloadOffset, size, 17, true)) << size;
+      EXPECT_TRUE(fresh.Failed()) << size;
+    }
+    DataView whole = view;
+    EXPECT_TRUE(Options_LoadChunk(whole, chunk->payloadOffset, chunk->size, 17, true));
+    EXPECT_FALSE(whole.Failed());
+  }
   auto w = MinimalWriter();
   datafile::OptionsDef o;
-  o.constants = {{"A", "1"}};
+  o.layoutVersion = 1;
   datafile::AddOptionsChunk(w, o);
   datafile::DataFile file = Finish(w);
-  datafile::PatchU32(file.bytes, file.layout.Find("OPTN")->payloadOffset + 64, 0xFFFFFFF0u);
-  EXPECT_FALSE(Load(file.bytes));
-  EXPECT_THAT(console_.Main(), ::testing::HasSubstr("OPTN: options lie outside the chunk or the file"));
+  DataView view(file.bytes.data(), file.bytes.data() + file.bytes.size());
+  EXPECT_FALSE(Options_LoadChunk(view, file.layout.Find("OPTN")->payloadOffset, 8, 17, true));
+  EXPECT_FALSE(view.Failed()) << "the version is read before the length is asked for";
 }
 
 struct IniCase {

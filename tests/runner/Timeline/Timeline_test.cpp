@@ -203,7 +203,7 @@ TEST_F(TimelineTest, ForwardPhaseRunsThePassedMomentsOncePerStep) {
   TimeLine_Run(i);
   EXPECT_EQ(Steps(), (std::vector<int>{0, 1}));
   EXPECT_EQ(Position(i), 2);
-  EXPECT_EQ(Path_GetInstanceField(i->pathState, kPathField_TimelinePositionPrevious), 0);
+  EXPECT_EQ(Path_GetInstanceField(i->pathState, kPathField_TimelinePositionPrevious), 2) << "where the step left it";
   log.clear();
   TimeLine_Run(i);
   EXPECT_EQ(Steps(), (std::vector<int>{3}));
@@ -213,6 +213,46 @@ TEST_F(TimelineTest, ForwardPhaseRunsThePassedMomentsOncePerStep) {
   EXPECT_EQ(Steps(), (std::vector<int>{4}));
   EXPECT_EQ(Position(i), 8) << "without looping the position runs on";
   for (const EventRecord& r : log) EXPECT_EQ(r.type, EVENT_TIMELINE_MOMENT);
+}
+
+// A time line stopped by its speed after it moved runs only what a script then moves its position
+// past: the moments the moving step ran stay run, also when one of them set the speed to 0.
+TEST_F(TimelineTest, SpeedSetToZeroAfterAMoveRunsNoMomentAgain) {
+  struct Case {
+    const char* name;
+    int32_t pausingMoment;  // -1: the speed is set to 0 between the steps
+    double movedTo;         // -1: the position is not moved while paused
+    std::vector<int> second;
+  };
+  const Case cases[] = {
+      {"paused between steps", -1, -1, {}},
+      {"paused by its own moment", 1, -1, {}},
+      {"paused and moved on by a script", -1, 4, {2, 3}},
+  };
+  LoadAndBuild({Obj("o")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    for (auto& a : actions) a = nullptr;
+    ASSERT_TRUE(LoadTimelines({Line("tl", {0, 1, 2, 3, 4})}));
+    if (c.pausingMoment >= 0) {
+      actions[c.pausingMoment] = [](CInstance* self, CInstance*) {
+        Path_SetInstanceField(self, kPathField_TimelineSpeed, 0);
+      };
+    }
+    CInstance* i = Runner(0, 0, 2);
+    TimeLine_Run(i);
+    EXPECT_EQ(Steps(), (std::vector<int>{0, 1}));
+    ASSERT_EQ(Position(i), 2);
+    log.clear();
+    Path_SetInstanceField(i, kPathField_TimelineSpeed, 0);
+    if (c.movedTo >= 0) Path_SetInstanceField(i, kPathField_TimelinePosition, c.movedTo);
+    TimeLine_Run(i);
+    EXPECT_EQ(Steps(), c.second);
+    log.clear();
+    TimeLine_Run(i);
+    EXPECT_TRUE(log.empty());
+  }
 }
 
 TEST_F(TimelineTest, MomentThatMovesThePositionStopsTheStep) {
