@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,6 +138,42 @@ TEST_F(JsonTest, EncodingEdges) {
   Call("ds_map_add", {clash, "1", "text"});
   const std::string clashText = Encode(clash);
   EXPECT_TRUE(clashText == "{ \"1\": \"text\" }" || clashText == "{ \"1\": \"number\" }") << clashText;
+}
+
+// A mark on a value that is not a plain number names the container of its integer, as a clear's
+// cascade reads it: an int64 or int32 index wrote the map in slot 0 instead, and a number beyond
+// the integers was converted out of range.
+TEST_F(JsonTest, AMarkNamesTheContainerOfItsIntegerWhateverTheValueKind) {
+  const int32_t first = NewMap();
+  Call("ds_map_add", {first, "first", 0});
+  const int32_t named = NewMap();
+  Call("ds_map_add", {named, "named", 1});
+  ASSERT_NE(first, named);
+  const std::string namedText = "{ \"k\": { \"named\": 1.000000 } }";
+  struct Case {
+    const char* what;
+    Val value;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"real", Val(named), namedText},
+      {"int64", Val::Int64(named), namedText},
+      {"int32", Val::Int32(named), namedText},
+      {"text", Val(std::to_string(named).c_str()), namedText},
+      {"beyond the integers", Val(1e20), "{ \"k\": null }"},
+      {"NaN", Val(std::nan("")), "{ \"k\": null }"},
+  };
+  for (const Case& c : cases) {
+    const int32_t map = NewMap();
+    Val key("k");
+    Val marked = c.value;
+    marked.get()->kind |= VALUE_MARK_DS_MAP;
+    DsMap_Get(map)->Insert(key.get(), marked.get(), nullptr);
+    marked.get()->kind &= ~DS_MARK_BITS;
+    EXPECT_EQ(Encode(map), c.text) << c.what;
+    // Deleted rather than destroyed, which would take the named map with it.
+    Call("ds_map_delete", {map, "k"});
+  }
 }
 
 TEST_F(JsonTest, AStructIsWrittenAsAnObjectOfItsMembers) {
