@@ -152,6 +152,16 @@ void Print(std::string& out, json_object* value, bool nonFiniteAsNull) {
         out += "null";
         return;
       }
+      // "%lf" gives nan and inf, which no reader takes back: the whole text would read as one
+      // string. These are the forms json-c's own printer writes and its reader (and Python's) takes.
+      if (std::isnan(d)) {
+        out += "NaN";
+        return;
+      }
+      if (std::isinf(d)) {
+        out += d > 0 ? "Infinity" : "-Infinity";
+        return;
+      }
       std::snprintf(number, sizeof number, "%lf", d);
       out += number;
       return;

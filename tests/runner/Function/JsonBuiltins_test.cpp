@@ -226,6 +226,30 @@ TEST_F(JsonTest, DecodingFollowsTheReadingRules) {
   EXPECT_EQ(DsList_CountLive(), lists - 1);
 }
 
+// NaN and the infinities are written as the reader (and Python's json module) takes them back:
+// as nan, inf and -inf a map holding one read back as the "default" text, every key lost.
+TEST_F(JsonTest, NaNAndTheInfinitiesReadBack) {
+  const int32_t map = NewMap();
+  Call("ds_map_add", {map, "n", std::nan("")});
+  Call("ds_map_add", {map, "m", -std::nan("")});
+  Call("ds_map_add", {map, "i", HUGE_VAL});
+  Call("ds_map_add", {map, "j", -HUGE_VAL});
+  Call("ds_map_add", {map, "k", 1});
+  const std::string text = Encode(map);
+  for (const char* member : {"\"n\": NaN", "\"m\": NaN", "\"i\": Infinity", "\"j\": -Infinity", "\"k\": 1.000000"}) {
+    EXPECT_NE(text.find(member), std::string::npos) << member << " in " << text;
+  }
+  const int32_t back = Decode(Val(text.c_str()));
+  ASSERT_GE(back, 0);
+  ASSERT_EQ(MapValue(back, "default"), nullptr) << text;
+  ASSERT_NE(MapValue(back, "n"), nullptr);
+  EXPECT_TRUE(std::isnan(MapValue(back, "n")->val));
+  EXPECT_TRUE(std::isnan(MapValue(back, "m")->val));
+  EXPECT_EQ(MapValue(back, "i")->val, HUGE_VAL);
+  EXPECT_EQ(MapValue(back, "j")->val, -HUGE_VAL);
+  EXPECT_EQ(MapValue(back, "k")->val, 1.0);
+}
+
 TEST_F(JsonTest, DecodingWrapsWhatIsNotAnObject) {
   struct Case {
     const char* what;
