@@ -1,5 +1,6 @@
 #include "runner/Support/DS_TextForm.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -134,11 +135,13 @@ void DsStream::WriteValueAt(const RValue* value, int32_t depth) {
     case VALUE_ARRAY: {
       WriteInt32(static_cast<int32_t>(kind));
       const CountedArray* array = value->pArray;
-      // A self-containing array would nest forever: below the depth limit it is cut to no rows.
-      if (array == nullptr || depth >= DS_MAX_ARRAY_DEPTH) {
+      // An array that holds itself would nest forever (and, held twice, double at every level): it
+      // is cut to no rows where it comes round again, and any array below the depth limit.
+      if (array == nullptr || depth >= DS_MAX_ARRAY_DEPTH || std::find(path_, path_ + depth, array) != path_ + depth) {
         WriteInt32(0);
         return;
       }
+      path_[depth] = array;
       WriteInt32(array->rowCount);
       for (int32_t r = 0; r < array->rowCount; ++r) {
         const ArrayRow& row = array->rows[r];

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+struct CountedArray;
 struct RValue;
 
 // Version numbers of the records; the reader of each kind also takes the one below.
@@ -67,4 +68,6 @@ class DsStream {
   size_t size_ = 0;
   size_t capacity_ = 0;
   size_t position_ = 0;
+  // The arrays being written, outermost first: path_[d] encloses what is written at depth d + 1.
+  const CountedArray* path_[DS_MAX_ARRAY_DEPTH] = {};
 };

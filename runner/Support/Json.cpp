@@ -10,6 +10,8 @@
 
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/RealTruncate.h"
+#include "runner/Code/ValueConvert.h"
 #include "runner/Code/ValueText.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Javascript/JS_Object.h"
@@ -150,6 +152,16 @@ void Print(std::string& out, json_object* value, bool nonFiniteAsNull) {
         out += "null";
         return;
       }
+      // "%lf" gives nan and inf, which no reader takes back: the whole text would read as one
+      // string. These are the forms json-c's own printer writes and its reader (and Python's) takes.
+      if (std::isnan(d)) {
+        out += "NaN";
+        return;
+      }
+      if (std::isinf(d)) {
+        out += d > 0 ? "Infinity" : "-Infinity";
+        return;
+      }
       std::snprintf(number, sizeof number, "%lf", d);
       out += number;
       return;
@@ -281,6 +293,23 @@ int32_t NewMapFrom(json_object* object) {
   return NewContainer<CDS_Map>(DS_KIND_MAP, object, Json_FillMap);
 }
 
+// The container index a mark names, read as a clear's cascade reads it; -1 (no container) for a
+// number beyond the integers and for a value that holds no number.
+int32_t MarkedIndex(const RValue* v) {
+  switch (RValue_Kind(v)) {
+    case VALUE_REAL:
+    case VALUE_BOOL: return Real_Truncate<int32_t>(v->val);
+    case VALUE_INT32:
+    case VALUE_INT64: return RValue_ToInt32(v);
+    case VALUE_STRING: {
+      int32_t index = -1;
+      const char* text = RValue_GetText(v);
+      return text != nullptr && String_ParseInt32(text, &index) ? index : -1;
+    }
+    default: return -1;
+  }
+}
+
 }  // namespace
 
 bool JsonWritePath_Holds(const JsonWritePath& path, const void* item) {
@@ -295,7 +324,7 @@ json_object* Json_FromValue(const RValue* v, JsonWritePath& path) {
   const uint32_t kind = RValue_Kind(v);
   if ((marked || kind == VALUE_ARRAY || kind == VALUE_OBJECT) && path.size() >= kMaxObjectDepth) return nullptr;
   if (marked) {
-    const int32_t index = static_cast<int32_t>(v->val);
+    const int32_t index = MarkedIndex(v);
     if ((v->kind & VALUE_MARK_DS_MAP) != 0) {
       const CDS_Map* map = DsMap_Lookup(index);
       return map != nullptr && !JsonWritePath_Holds(path, map) ? Json_FromMap(map, path) : nullptr;

@@ -3,6 +3,7 @@
 // that does not exist is written as the empty object "{ }".
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -119,13 +120,16 @@ TEST_F(SecureMapTest, AMapComesBackWithItsContents) {
   const auto map = static_cast<int32_t>(Call("ds_map_create", {}).num());
   Call("ds_map_add", {map, "name", "Wren"});
   Call("ds_map_add", {map, "level", 12});
+  // A number JSON has no plain form for: the file held one it could not read back.
+  Call("ds_map_add", {map, "best", -HUGE_VAL});
   EXPECT_EQ(Call("ds_map_secure_save", {map, "state.dat"}).num(), 0);
   const auto loaded = static_cast<int32_t>(Call("ds_map_secure_load", {"state.dat"}).num());
   ASSERT_GE(loaded, 0);
   EXPECT_NE(loaded, map);
   EXPECT_EQ(Call("ds_map_find_value", {loaded, "name"}).str(), "Wren");
   EXPECT_EQ(Call("ds_map_find_value", {loaded, "level"}).num(), 12);
-  EXPECT_EQ(Call("ds_map_size", {loaded}).num(), 2);
+  EXPECT_EQ(Call("ds_map_find_value", {loaded, "best"}).num(), -HUGE_VAL);
+  EXPECT_EQ(Call("ds_map_size", {loaded}).num(), 3);
 }
 
 }  // namespace

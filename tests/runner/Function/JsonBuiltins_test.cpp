@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -139,6 +140,42 @@ TEST_F(JsonTest, EncodingEdges) {
   EXPECT_TRUE(clashText == "{ \"1\": \"text\" }" || clashText == "{ \"1\": \"number\" }") << clashText;
 }
 
+// A mark on a value that is not a plain number names the container of its integer, as a clear's
+// cascade reads it: an int64 or int32 index wrote the map in slot 0 instead, and a number beyond
+// the integers was converted out of range.
+TEST_F(JsonTest, AMarkNamesTheContainerOfItsIntegerWhateverTheValueKind) {
+  const int32_t first = NewMap();
+  Call("ds_map_add", {first, "first", 0});
+  const int32_t named = NewMap();
+  Call("ds_map_add", {named, "named", 1});
+  ASSERT_NE(first, named);
+  const std::string namedText = "{ \"k\": { \"named\": 1.000000 } }";
+  struct Case {
+    const char* what;
+    Val value;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"real", Val(named), namedText},
+      {"int64", Val::Int64(named), namedText},
+      {"int32", Val::Int32(named), namedText},
+      {"text", Val(std::to_string(named).c_str()), namedText},
+      {"beyond the integers", Val(1e20), "{ \"k\": null }"},
+      {"NaN", Val(std::nan("")), "{ \"k\": null }"},
+  };
+  for (const Case& c : cases) {
+    const int32_t map = NewMap();
+    Val key("k");
+    Val marked = c.value;
+    marked.get()->kind |= VALUE_MARK_DS_MAP;
+    DsMap_Get(map)->Insert(key.get(), marked.get(), nullptr);
+    marked.get()->kind &= ~DS_MARK_BITS;
+    EXPECT_EQ(Encode(map), c.text) << c.what;
+    // Deleted rather than destroyed, which would take the named map with it.
+    Call("ds_map_delete", {map, "k"});
+  }
+}
+
 TEST_F(JsonTest, AStructIsWrittenAsAnObjectOfItsMembers) {
   TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_UNDEFINED, false);
   object->AddStringMember("name", "Wren", MEMBER_ENUMERABLE);
@@ -187,6 +224,30 @@ TEST_F(JsonTest, DecodingFollowsTheReadingRules) {
   const int32_t lists = DsList_CountLive();
   Call("ds_map_destroy", {map});
   EXPECT_EQ(DsList_CountLive(), lists - 1);
+}
+
+// NaN and the infinities are written as the reader (and Python's json module) takes them back:
+// as nan, inf and -inf a map holding one read back as the "default" text, every key lost.
+TEST_F(JsonTest, NaNAndTheInfinitiesReadBack) {
+  const int32_t map = NewMap();
+  Call("ds_map_add", {map, "n", std::nan("")});
+  Call("ds_map_add", {map, "m", -std::nan("")});
+  Call("ds_map_add", {map, "i", HUGE_VAL});
+  Call("ds_map_add", {map, "j", -HUGE_VAL});
+  Call("ds_map_add", {map, "k", 1});
+  const std::string text = Encode(map);
+  for (const char* member : {"\"n\": NaN", "\"m\": NaN", "\"i\": Infinity", "\"j\": -Infinity", "\"k\": 1.000000"}) {
+    EXPECT_NE(text.find(member), std::string::npos) << member << " in " << text;
+  }
+  const int32_t back = Decode(Val(text.c_str()));
+  ASSERT_GE(back, 0);
+  ASSERT_EQ(MapValue(back, "default"), nullptr) << text;
+  ASSERT_NE(MapValue(back, "n"), nullptr);
+  EXPECT_TRUE(std::isnan(MapValue(back, "n")->val));
+  EXPECT_TRUE(std::isnan(MapValue(back, "m")->val));
+  EXPECT_EQ(MapValue(back, "i")->val, HUGE_VAL);
+  EXPECT_EQ(MapValue(back, "j")->val, -HUGE_VAL);
+  EXPECT_EQ(MapValue(back, "k")->val, 1.0);
 }
 
 TEST_F(JsonTest, DecodingWrapsWhatIsNotAnObject) {

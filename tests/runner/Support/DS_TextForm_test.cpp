@@ -271,6 +271,34 @@ TEST_F(DsTextFormTest, TheWritersCutOfDeepArraysReadsBack) {
   }
 }
 
+// An array that holds itself is written with no rows where it comes round again. Cut only at the
+// depth limit, an array holding itself twice doubled the text at every level, 2^64 values.
+TEST_F(DsTextFormTest, AnArrayThatHoldsItselfIsCutWhereItComesRoundAgain) {
+  struct Case {
+    int references;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1, "2E010000" "01000000" "02000000" "01000000" "01000000" "02000000" "00000000"},
+      {2, "2E010000" "01000000" "02000000" "01000000" "02000000" "02000000" "00000000" "02000000" "00000000"},
+  };
+  for (const Case& c : cases) {
+    Val self;
+    RValue_SetNewArray(self.get());
+    for (int i = 0; i < c.references; ++i) RValue_ArraySetElement(self.get(), self.get(), i);
+    ASSERT_EQ(self.get()->pArray->rows[0].items[0].pArray, self.get()->pArray);
+    const Val list = Call("ds_list_create", {});
+    Call("ds_list_add", {list, self});
+    const std::string text = Call("ds_list_write", {list}).str();
+    // Undone before the checks, so that the array is freed whatever they find.
+    for (int i = 0; i < c.references; ++i) RValue_ArraySetElement(self.get(), Val(0).get(), i);
+    ASSERT_EQ(text, c.text) << c.references;
+    const Val back = Call("ds_list_create", {});
+    Call("ds_list_read", {back, text.c_str()});
+    EXPECT_EQ(Call("ds_list_write", {back}).str(), text) << c.references;
+  }
+}
+
 TEST_F(DsTextFormTest, DeeplyNestedArraysAreRefused) {
   std::string text = "2E01000001000000";
   for (int i = 0; i < 200; ++i) text += "02000000" "01000000" "01000000";
