@@ -62,10 +62,13 @@ bool EmptyDirectory(int dirFd) {
 
 bool DeleteTree(const char* path) {
   if (path == nullptr) return false;
-  const int fd = ::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // A trailing slash makes the system follow a link in the last place despite O_NOFOLLOW.
+  std::string tree(path);
+  while (tree.size() > 1 && tree.back() == '/') tree.pop_back();
+  const int fd = ::open(tree.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return false;
   if (!EmptyDirectory(fd)) return false;
-  return ::rmdir(path) == 0;
+  return ::rmdir(tree.c_str()) == 0;
 }
 
 std::string CurrentDirectory() {

@@ -38,6 +38,8 @@ struct Transfer {
   int64_t contentLength = -1;
   bool delivered = false;  // the final response's headers went to the caller
   bool refused = false;    // the caller ended the exchange
+  bool headWithBody = false;  // a HEAD that sends a body: the answer ends with its headers
+  bool headEnded = false;     // ... and they came whole
 };
 
 // The library follows every 3xx answer that names a place to go (300 and unknown ones too): its
@@ -64,7 +66,15 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     const size_t space = line.find(' ');
     t.status = space != std::string::npos ? std::atoi(line.c_str() + space + 1) : 0;
   } else if (line == "\r\n" || line == "\n") {
-    if (t.status >= 200 && !IsFollowedRedirect(t)) Deliver(t);
+    if (t.status >= 200 && !IsFollowedRedirect(t)) {
+      Deliver(t);
+      // The library's own HEAD (NOBODY) sends no body; with CUSTOMREQUEST it would wait for the
+      // body that the announced length promises and that a HEAD answer never brings.
+      if (t.headWithBody) {
+        t.headEnded = true;
+        return 0;
+      }
+    }
   } else if (StartsWithNoCase(line, "location:")) {
     // An empty value sends the library nowhere.
     t.hasLocation = t.hasLocation || line.find_first_not_of(" \t\r\n", 9) != std::string::npos;
@@ -196,6 +206,7 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 
   const std::string method = exchange.method != nullptr ? exchange.method : "GET";
+  transfer.headWithBody = exchange.body != nullptr && method == "HEAD";
   if (exchange.body != nullptr) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(exchange.bodySize));
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, exchange.bodySize > 0 ? reinterpret_cast<const char*>(exchange.body) : "");
@@ -208,7 +219,8 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   }
 
-  const CURLcode code = curl_easy_perform(curl);
+  CURLcode code = curl_easy_perform(curl);
+  if (code == CURLE_WRITE_ERROR && transfer.headEnded) code = CURLE_OK;
   // A response without a body still has its headers.
   if (code == CURLE_OK && transfer.status >= 200) Deliver(transfer);
   if (code == CURLE_OK) {

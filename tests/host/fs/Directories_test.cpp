@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "testkit/ScratchDir.h"
 
@@ -39,6 +40,26 @@ TEST(HostDirectories, DeleteTreeRemovesReadOnlyEntriesButNeverFollowsLinks) {
   EXPECT_FALSE(fs::exists(tree));
   EXPECT_TRUE(fs::exists(outside.File("keep.txt")));
   EXPECT_FALSE(host::fs::DeleteTree(tree.c_str()));
+}
+
+// A link given as the tree itself is no folder to empty, with or without trailing slashes (which
+// would make the system follow it).
+TEST(HostDirectories, DeleteTreeOfALinkLeavesWhatItPointsAt) {
+  testkit::ScratchDir dir("dirs");
+  testkit::ScratchDir outside("outside");
+  std::ofstream(outside.File("keep.txt")) << "keep";
+  const fs::path link = dir.path() / "link";
+  fs::create_directory_symlink(outside.path(), link);
+  for (const std::string& given : {link.string(), link.string() + "/", link.string() + "//"}) {
+    EXPECT_FALSE(host::fs::DeleteTree(given.c_str())) << given;
+    EXPECT_TRUE(fs::exists(outside.File("keep.txt"))) << given;
+    EXPECT_TRUE(fs::is_symlink(link)) << given;
+  }
+  // A real folder named with a trailing slash still goes.
+  fs::create_directories(dir.path() / "tree" / "a");
+  std::ofstream((dir.path() / "tree" / "a" / "f.txt").string()) << "x";
+  EXPECT_TRUE(host::fs::DeleteTree((dir.path() / "tree").string().append("/").c_str()));
+  EXPECT_FALSE(fs::exists(dir.path() / "tree"));
 }
 
 TEST(HostDirectories, CurrentDirectory) { EXPECT_EQ(host::fs::CurrentDirectory(), fs::current_path().string()); }

@@ -62,6 +62,11 @@ class H(http.server.BaseHTTPRequestHandler):
     def do_POST(self): self.route()
     def do_PUT(self): self.route()
     def do_DELETE(self): self.route()
+    def do_HEAD(self):
+        n = int(self.headers.get('Content-Length') or 0)
+        body = self.rfile.read(n) if n else b''
+        self.send_response(200); self.send_header('X-Test', 'head|' + body.decode())
+        self.send_header('Content-Length', '11'); self.end_headers()
     def route(self):
         n = int(self.headers.get('Content-Length') or 0)
         body = self.rfile.read(n) if n else b''
@@ -295,6 +300,22 @@ TEST_F(HttpTest, GeneralRequestsSendTheirMethodHeadersAndBody) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(b->m_pData), 11), "hello world");
   EXPECT_EQ(b->m_Position, 11);
   EXPECT_EQ(Final(nowhere)->result, "hello world");
+}
+
+// A HEAD answer announces a length but brings no body, also when the request carried one.
+TEST_F(HttpTest, HeadRequestsEndWithTheirHeaders) {
+  host::SetHttpStallSeconds(2);
+  const int plain = Start("http_request", {Url("/head").c_str(), "HEAD", -1, -1});
+  const int withBody = Start("http_request", {Url("/head").c_str(), "HEAD", -1, "the body"});
+  RunUntilDone({plain, withBody});
+  for (const int id : {plain, withBody}) {
+    ASSERT_NE(Final(id), nullptr);
+    EXPECT_EQ(Final(id)->httpStatus, 200) << id;
+    EXPECT_EQ(Final(id)->result, "") << id;
+  }
+  EXPECT_EQ(Final(plain)->header, "head|");
+  EXPECT_EQ(Final(withBody)->header, "head|the body");
+  EXPECT_EQ(consoles.Debug(), "");
 }
 
 TEST_F(HttpTest, HeaderNamesAndValuesWithLineBreaksAreRefused) {
