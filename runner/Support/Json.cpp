@@ -146,8 +146,10 @@ void Print(std::string& out, json_object* value, bool nonFiniteAsNull) {
     case json_type_boolean: out += json_object_get_boolean(value) ? "true" : "false"; return;
     case json_type_double: {
       const double d = json_object_get_double(value);
-      if (nonFiniteAsNull && !std::isfinite(d)) {
-        out += "null";
+      if (!std::isfinite(d)) {
+        // "%lf" would give "-nan", "inf" and "-inf", which no reader takes: one such number made
+        // the whole text unreadable. These are the spellings the reader takes back.
+        out += nonFiniteAsNull ? "null" : std::isnan(d) ? "nan" : d > 0 ? "Infinity" : "-Infinity";
         return;
       }
       std::snprintf(number, sizeof number, "%lf", d);

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -137,6 +139,43 @@ TEST_F(JsonTest, EncodingEdges) {
   Call("ds_map_add", {clash, "1", "text"});
   const std::string clashText = Encode(clash);
   EXPECT_TRUE(clashText == "{ \"1\": \"text\" }" || clashText == "{ \"1\": \"number\" }") << clashText;
+}
+
+// NaN and the infinities print in spellings the reader takes back ("%lf" gave "-nan", "inf" and
+// "-inf", and one of them made the whole text unreadable): they come back as they went.
+TEST_F(JsonTest, NumbersThatAreNotFiniteComeBack) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{nan, "nan"}, {-nan, "nan"}, {inf, "Infinity"}, {-inf, "-Infinity"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const int32_t map = NewMap();
+    Call("ds_map_add", {map, "odd", c.value});
+    const int32_t list = NewList();
+    Call("ds_list_add", {list, c.value});
+    Call("ds_map_add_list", {map, "l", list});
+    const std::string text = Encode(map);
+    EXPECT_NE(text.find(std::string("\"odd\": ") + c.text + " "), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("[ ") + c.text + " ]"), std::string::npos) << text;
+    const int32_t back = Decode(text.c_str());
+    ASSERT_GE(back, 0);
+    EXPECT_EQ(Call("ds_map_size", {back}).num(), 2) << text;
+    const double odd = Call("ds_map_find_value", {back, "odd"}).num();
+    const auto items = static_cast<int32_t>(Call("ds_map_find_value", {back, "l"}).num());
+    ASSERT_EQ(Call("ds_list_size", {items}).num(), 1) << text;
+    const double item = Call("ds_list_find_value", {items, 0}).num();
+    for (const double got : {odd, item}) {
+      if (std::isnan(c.value)) {
+        EXPECT_TRUE(std::isnan(got)) << text;
+      } else {
+        EXPECT_EQ(got, c.value) << text;
+      }
+    }
+  }
 }
 
 TEST_F(JsonTest, AStructIsWrittenAsAnObjectOfItsMembers) {
