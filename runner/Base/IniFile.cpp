@@ -266,9 +266,10 @@ std::string IniFile_Flush(IniFile* file) {
     }
   }
   if (file->dirty && !file->fileName.empty()) {
-    // The save-area writer creates the folders and replaces the file whole.
-    File_WriteSaveFile(file->fileName.c_str(), text.data(), static_cast<int64_t>(text.size()));
-    file->dirty = false;
+    // The save-area writer creates the folders and replaces the file whole. A failed write leaves
+    // the document changed, so the next flush (the close) tries again.
+    const auto length = static_cast<int64_t>(text.size());
+    if (File_WriteSaveFile(file->fileName.c_str(), text.data(), length)) file->dirty = false;
   }
   return text;
 }

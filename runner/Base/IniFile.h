@@ -54,7 +54,7 @@ bool IniFile_DeleteKey(IniFile* file, const char* section, const char* key);
 bool IniFile_DeleteSection(IniFile* file, const char* section);
 // The document as text ("[name]" CR LF, then key="value" CR LF per key, in list order). When the
 // document is dirty and has a file name, the text is first written to the file in the save area
-// (whole, replacing the old file) and dirty is cleared.
+// (whole, replacing the old file) and dirty is cleared once that write succeeds.
 std::string IniFile_Flush(IniFile* file);
 // The length of the text IniFile_Flush produces.
 size_t IniFile_TextSize(const IniFile* file);

@@ -138,6 +138,19 @@ TEST_F(IniBuiltins, TheFlushCommandWritesAtOnce) {
   EXPECT_EQ(entries, 1);
 }
 
+// A flush whose write fails leaves the document changed: the next flush, or the close, writes it.
+TEST_F(IniBuiltins, AFailedWriteIsTriedAgainAtTheNextFlush) {
+  // A folder where the file would go makes the write fail.
+  std::filesystem::create_directories(Save("busy.ini"));
+  Call("ini_open", {"busy.ini"});
+  Call("ini_write_string", {"s", "k", "1"});
+  Call("ini_write_string", {"SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW"});
+  EXPECT_TRUE(std::filesystem::is_directory(Save("busy.ini")));
+  std::filesystem::remove(Save("busy.ini"));
+  Call("ini_close", {});
+  EXPECT_EQ(Slurp(Save("busy.ini")), "[s]\r\nk=\"1\"\r\n");
+}
+
 TEST_F(IniBuiltins, OutsideTheSandboxNothingIsReadOrWritten) {
   const std::string outside = root + "/elsewhere/x.ini";
   Put(outside, "[a]\nk=secret\n");
