@@ -240,12 +240,24 @@ bool IniFile_DeleteSection(IniFile* file, const char* section) {
   return false;
 }
 
+namespace {
+
+// The part of a value the text holds: a read ends the value at its line's end, so what follows
+// a line break would only merge with the next key's name and lose that key.
+std::string_view WrittenValue(const std::string& value) {
+  return std::string_view(value).substr(0, value.find_first_of("\r\n"));
+}
+
+}  // namespace
+
 size_t IniFile_TextSize(const IniFile* file) {
   size_t size = 0;
   if (file == nullptr) return size;
   for (const IniSection* s = file->sections; s != nullptr; s = s->next) {
     size += s->name.size() + 4;
-    for (const IniKey* k = s->keys; k != nullptr; k = k->next) size += k->name.size() + k->value.size() + 5;
+    for (const IniKey* k = s->keys; k != nullptr; k = k->next) {
+      size += k->name.size() + WrittenValue(k->value).size() + 5;
+    }
   }
   return size;
 }
@@ -261,7 +273,7 @@ std::string IniFile_Flush(IniFile* file) {
     for (const IniKey* k = s->keys; k != nullptr; k = k->next) {
       text += k->name;
       text += "=\"";
-      text += k->value;
+      text += WrittenValue(k->value);
       text += "\"\r\n";
     }
   }

@@ -52,7 +52,8 @@ bool IniFile_WriteString(IniFile* file, const char* section, const char* key, co
 // True when a key or section was removed.
 bool IniFile_DeleteKey(IniFile* file, const char* section, const char* key);
 bool IniFile_DeleteSection(IniFile* file, const char* section);
-// The document as text ("[name]" CR LF, then key="value" CR LF per key, in list order). When the
+// The document as text ("[name]" CR LF, then key="value" CR LF per key, in list order; a value
+// only up to its first carriage return or line feed, where a read would end it). When the
 // document is dirty and has a file name, the text is first written to the file in the save area
 // (whole, replacing the old file) and dirty is cleared once that write succeeds.
 std::string IniFile_Flush(IniFile* file);
