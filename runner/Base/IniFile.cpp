@@ -5,6 +5,7 @@
 
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Support/FileHelpers.h"
 
 namespace {
 
@@ -104,7 +105,12 @@ IniFile::IniFile(const char* path, bool) {
   fileName = path;
   int64_t size = 0;
   uint8_t* bytes = File_SaveExists(path) ? File_ReadSaveFile(path, &size) : File_ReadBundleFile(path, &size);
-  if (bytes == nullptr) return;
+  if (bytes == nullptr) {
+    // A file in the save area that cannot be read whole (too large, no permission) would be
+    // replaced by the few keys written into the empty document: such a document is never written.
+    if (File_Exists(File_SavePath(path).c_str())) fileName.clear();
+    return;
+  }
   Parse(this, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)));
   MemFree(bytes);
 }

@@ -21,7 +21,8 @@ struct IniSection {
 class IniFile {
  public:
   // Reads the name from the save area when it is there, else from the bundle, and parses it; a
-  // missing or unreadable file gives a document without sections.
+  // missing or unreadable file gives a document without sections. One whose file is in the save
+  // area but cannot be read has no file name: it never replaces that file.
   IniFile(const char* path, bool preload);
   IniFile();
   ~IniFile();
