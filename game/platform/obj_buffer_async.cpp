@@ -26,8 +26,8 @@ namespace {
 
 constexpr int kSwitch = 21;
 
-// NaN and Infinity in a file are read as numbers, but a store's save writes them as texts that no
-// load reads, so the next save would lose every key: such a value reads as its key missing.
+// NaN and Infinity in a file are read as numbers, but no key of a store is meant to hold one:
+// such a value reads as its key missing, so the key's default applies.
 void DropNumbersThatAreNotFinite(const Value& map) {
   std::vector<Value> dropped;
   Value key = ds_map_find_first(map);

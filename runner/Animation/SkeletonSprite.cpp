@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "runner/Animation/Skeleton.h"
@@ -69,12 +70,35 @@ void ReleaseData(CSkeletonInstance* si) {
 }
 
 // Reads a whole file from the save area, else the bundle; null when neither has it.
-uint8_t* ReadAsset(const std::string& name, int64_t* size) {
-  // A path already resolved by the caller is read as it stands.
-  if (!name.empty() && name[0] == '/') return File_ReadWholeFile(name.c_str(), size);
+uint8_t* ReadFromSandbox(const std::string& name, int64_t* size) {
   uint8_t* data = File_ReadSaveFile(name.c_str(), size);
   if (data == nullptr) data = File_ReadBundleFile(name.c_str(), size);
   return data;
+}
+
+uint8_t* ReadAsset(const std::string& name, int64_t* size) {
+  // A path already resolved by the caller is read as it stands.
+  if (!name.empty() && name[0] == '/') return File_ReadWholeFile(name.c_str(), size);
+  return ReadFromSandbox(name, size);
+}
+
+// Whether a page name of the atlas text reaches outside the atlas's folder: it starts at the root,
+// or climbs more levels with ".." than it went down.
+bool LeavesItsFolder(const std::string& name) {
+  if (!name.empty() && (name[0] == '/' || name[0] == '\\')) return true;
+  int64_t depth = 0;
+  for (size_t start = 0; start <= name.size();) {
+    size_t end = name.find_first_of("/\\", start);
+    if (end == std::string::npos) end = name.size();
+    const std::string_view part(name.data() + start, end - start);
+    if (part == "..") {
+      if (--depth < 0) return true;
+    } else if (!part.empty() && part != ".") {
+      ++depth;
+    }
+    start = end + 1;
+  }
+  return false;
 }
 
 }  // namespace
@@ -127,7 +151,10 @@ void Spine_CreateAtlasPageTexture(SkAtlasPage* page, const char* path) {
     return;
   }
   int64_t size = 0;
-  uint8_t* data = ReadAsset(path, &size);
+  // The folder was resolved with the atlas, but the name is the atlas text's: one that leaves the
+  // folder goes through the sandbox as any name a game gives.
+  uint8_t* data =
+      LeavesItsFolder(page->name) ? ReadFromSandbox(path, &size) : ReadAsset(path, &size);
   if (data == nullptr) return;
   DecodedImage image;
   std::string why;

@@ -5,6 +5,7 @@
 
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Support/FileHelpers.h"
 
 namespace {
 
@@ -104,7 +105,12 @@ IniFile::IniFile(const char* path, bool) {
   fileName = path;
   int64_t size = 0;
   uint8_t* bytes = File_SaveExists(path) ? File_ReadSaveFile(path, &size) : File_ReadBundleFile(path, &size);
-  if (bytes == nullptr) return;
+  if (bytes == nullptr) {
+    // A file in the save area that cannot be read whole (too large, no permission) would be
+    // replaced by the few keys written into the empty document: such a document is never written.
+    if (File_Exists(File_SavePath(path).c_str())) fileName.clear();
+    return;
+  }
   Parse(this, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<size_t>(size)));
   MemFree(bytes);
 }
@@ -240,12 +246,24 @@ bool IniFile_DeleteSection(IniFile* file, const char* section) {
   return false;
 }
 
+namespace {
+
+// The part of a value the text holds: a read ends the value at its line's end, so what follows
+// a line break would only merge with the next key's name and lose that key.
+std::string_view WrittenValue(const std::string& value) {
+  return std::string_view(value).substr(0, value.find_first_of("\r\n"));
+}
+
+}  // namespace
+
 size_t IniFile_TextSize(const IniFile* file) {
   size_t size = 0;
   if (file == nullptr) return size;
   for (const IniSection* s = file->sections; s != nullptr; s = s->next) {
     size += s->name.size() + 4;
-    for (const IniKey* k = s->keys; k != nullptr; k = k->next) size += k->name.size() + k->value.size() + 5;
+    for (const IniKey* k = s->keys; k != nullptr; k = k->next) {
+      size += k->name.size() + WrittenValue(k->value).size() + 5;
+    }
   }
   return size;
 }
@@ -261,14 +279,15 @@ std::string IniFile_Flush(IniFile* file) {
     for (const IniKey* k = s->keys; k != nullptr; k = k->next) {
       text += k->name;
       text += "=\"";
-      text += k->value;
+      text += WrittenValue(k->value);
       text += "\"\r\n";
     }
   }
   if (file->dirty && !file->fileName.empty()) {
-    // The save-area writer creates the folders and replaces the file whole.
-    File_WriteSaveFile(file->fileName.c_str(), text.data(), static_cast<int64_t>(text.size()));
-    file->dirty = false;
+    // The save-area writer creates the folders and replaces the file whole. A failed write leaves
+    // the document changed, so the next flush (the close) tries again.
+    const auto length = static_cast<int64_t>(text.size());
+    if (File_WriteSaveFile(file->fileName.c_str(), text.data(), length)) file->dirty = false;
   }
   return text;
 }

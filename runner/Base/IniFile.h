@@ -21,7 +21,8 @@ struct IniSection {
 class IniFile {
  public:
   // Reads the name from the save area when it is there, else from the bundle, and parses it; a
-  // missing or unreadable file gives a document without sections.
+  // missing or unreadable file gives a document without sections. One whose file is in the save
+  // area but cannot be read has no file name: it never replaces that file.
   IniFile(const char* path, bool preload);
   IniFile();
   ~IniFile();
@@ -52,9 +53,10 @@ bool IniFile_WriteString(IniFile* file, const char* section, const char* key, co
 // True when a key or section was removed.
 bool IniFile_DeleteKey(IniFile* file, const char* section, const char* key);
 bool IniFile_DeleteSection(IniFile* file, const char* section);
-// The document as text ("[name]" CR LF, then key="value" CR LF per key, in list order). When the
+// The document as text ("[name]" CR LF, then key="value" CR LF per key, in list order; a value
+// only up to its first carriage return or line feed, where a read would end it). When the
 // document is dirty and has a file name, the text is first written to the file in the save area
-// (whole, replacing the old file) and dirty is cleared.
+// (whole, replacing the old file) and dirty is cleared once that write succeeds.
 std::string IniFile_Flush(IniFile* file);
 // The length of the text IniFile_Flush produces.
 size_t IniFile_TextSize(const IniFile* file);

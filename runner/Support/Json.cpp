@@ -148,18 +148,11 @@ void Print(std::string& out, json_object* value, bool nonFiniteAsNull) {
     case json_type_boolean: out += json_object_get_boolean(value) ? "true" : "false"; return;
     case json_type_double: {
       const double d = json_object_get_double(value);
-      if (nonFiniteAsNull && !std::isfinite(d)) {
-        out += "null";
-        return;
-      }
-      // "%lf" gives nan and inf, which no reader takes back: the whole text would read as one
-      // string. These are the forms json-c's own printer writes and its reader (and Python's) takes.
-      if (std::isnan(d)) {
-        out += "NaN";
-        return;
-      }
-      if (std::isinf(d)) {
-        out += d > 0 ? "Infinity" : "-Infinity";
+      if (!std::isfinite(d)) {
+        // "%lf" would give "-nan", "inf" and "-inf", which no reader takes back: one such number
+        // made the whole text unreadable. These are json-c's own printed forms, which its reader
+        // and Python's take back.
+        out += nonFiniteAsNull ? "null" : std::isnan(d) ? "NaN" : d > 0 ? "Infinity" : "-Infinity";
         return;
       }
       std::snprintf(number, sizeof number, "%lf", d);

@@ -31,7 +31,8 @@ bool JsonWritePath_Holds(const JsonWritePath& path, const void* item);
 // Under the script object model an object goes through JS_ObjectToJson, otherwise it is written as
 // a struct of its members.
 json_object* Json_FromValue(const RValue* value, JsonWritePath& path);
-// A tree in the printed form; with `nonFiniteAsNull`, NaN and the infinities print as null.
+// A tree in the printed form; NaN and the infinities print as NaN, Infinity and -Infinity, which
+// the reader takes back, or with `nonFiniteAsNull` as null.
 std::string Json_Print(json_object* tree, bool nonFiniteAsNull);
 
 // An object of the script object model as a JSON object of its own enumerable properties (an

@@ -236,8 +236,8 @@ TEST_F(SaveObjectTest, ALoadAfterASaveOfTheSameStoreReadsTheFileFromItsStart) {
 }
 
 
-// The file reader takes NaN and Infinity as numbers, but the saves write them as "nan" and "inf",
-// which no load reads: the next save of the store lost every key. In a file they read as missing.
+// The file reader takes NaN and Infinity as numbers, which no key of a store is meant to hold: in
+// a file they read as missing, and the store saved again reads back with the same keys.
 TEST_F(SaveObjectTest, NaNAndInfinityInAFileReadAsMissingSoTheNextSaveStaysReadable) {
   LoadGame();
   Put("-1/save.json", "{\"level\":\"7\",\"checkpoint_x\":NaN,\"dodor_hp\":Infinity,\"ziv_hp\":-Infinity,"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -15,6 +16,9 @@
 #include "runner/Graphics/Texture.h"
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/SpriteMask.h"
+#include "runner/Support/OptionsRecord.h"
+#include "runner/Support/Paths.h"
+#include "testkit/ReferenceImages.h"
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
@@ -472,6 +476,61 @@ TEST_F(SkeletonTest, LoadsFromFilesBesideTheJsonAndFallsBackToAnImage) {
   EXPECT_FALSE(t.LoadFromFile(params));
   EXPECT_EQ(t.skeletonSprite, nullptr);
   EXPECT_NE(consoles_.Debug().find("Error: Invalid skeleton JSON\n"), std::string::npos);
+}
+
+// A page name comes from the atlas text: one that climbs out of the atlas's folder is read through
+// the sandbox as any other name, so a page outside the bundle and the save area stays unread.
+TEST_F(SkeletonTest, APageNameThatLeavesTheAtlasFolderStaysInTheSandbox) {
+  testkit::ScratchDir dir("skelpages");
+  const std::string root = std::filesystem::weakly_canonical(dir.path()).string();
+  for (const char* folder : {"game/skel", "save", "elsewhere"}) {
+    std::filesystem::create_directories(root + "/" + folder);
+  }
+  // The game in root/game (the current directory), its save area root/save.
+  struct Sandbox {
+    std::filesystem::path oldCwd = std::filesystem::current_path();
+    uint32_t oldOptions = g_Options.bits;
+    ~Sandbox() {
+      std::filesystem::current_path(oldCwd);
+      g_Options.bits = oldOptions;
+      Paths_SetSavePrePend("");
+      Paths_SetDataFilePath("");
+    }
+  } sandbox;
+  Paths_SetDataFilePath((root + "/game/data.win").c_str());
+  Paths_SetSavePrePend((root + "/save/").c_str());
+  g_Options.bits &= ~kOption_FileSandbox;
+  std::filesystem::current_path(root + "/game");
+  testkit::PngImage image{PNG_COLOR_TYPE_RGB_ALPHA, 2, 2, std::vector<uint16_t>(16, 200), {}, {}};
+  const std::vector<uint8_t> png = testkit::EncodePng(image);
+  for (const char* at : {"game/skel/page.png", "game/up.png", "elsewhere/out.png"}) {
+    std::ofstream(root + "/" + at, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
+                                                            static_cast<std::streamsize>(png.size()));
+  }
+  struct Case {
+    const char* page;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"page.png", true},
+      {"../up.png", true},  // still in the bundle
+      {"../../elsewhere/out.png", false},
+      {"x/../../../elsewhere/out.png", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    std::string atlas = skelfix::kAtlas;
+    atlas.replace(atlas.find("page.png"), 8, c.page);
+    std::ofstream(root + "/game/skel/hero.json", std::ios::binary) << skelfix::kJson;
+    std::ofstream(root + "/game/skel/hero.atlas", std::ios::binary) << atlas;
+    CSprite s;
+    SpriteLoadParams params;
+    const std::string path = root + "/game/skel/hero.json";
+    params.path = path.c_str();
+    ASSERT_TRUE(s.LoadFromFile(params));
+    ASSERT_NE(s.skeletonSprite, nullptr);
+    EXPECT_EQ(CSkeletonSprite_GetPageTexture(s.skeletonSprite, 0) >= 0, c.loads);
+  }
 }
 
 // Times and vertices far past any real skeleton give saturated whole numbers, not overflowed ones.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "host/fs/AtomicFile.h"
@@ -130,6 +131,24 @@ TEST_F(SecureMapTest, AMapComesBackWithItsContents) {
   EXPECT_EQ(Call("ds_map_find_value", {loaded, "level"}).num(), 12);
   EXPECT_EQ(Call("ds_map_find_value", {loaded, "best"}).num(), -HUGE_VAL);
   EXPECT_EQ(Call("ds_map_size", {loaded}).num(), 3);
+}
+
+// A number that is not finite must not make the whole file unreadable: it comes back with the rest.
+TEST_F(SecureMapTest, NumbersThatAreNotFiniteComeBackWithTheRest) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const double odd : {nan, -nan, inf, -inf}) {
+    SCOPED_TRACE(odd);
+    const auto map = static_cast<int32_t>(Call("ds_map_create", {}).num());
+    Call("ds_map_add", {map, "name", "Wren"});
+    Call("ds_map_add", {map, "odd", odd});
+    EXPECT_EQ(Call("ds_map_secure_save", {map, "state.dat"}).num(), 0);
+    const auto loaded = static_cast<int32_t>(Call("ds_map_secure_load", {"state.dat"}).num());
+    ASSERT_GE(loaded, 0);
+    EXPECT_EQ(Call("ds_map_find_value", {loaded, "name"}).str(), "Wren");
+    const double back = Call("ds_map_find_value", {loaded, "odd"}).num();
+    EXPECT_TRUE(std::isnan(odd) ? std::isnan(back) : back == odd) << back;
+  }
 }
 
 }  // namespace

@@ -138,6 +138,33 @@ TEST_F(IniBuiltins, TheFlushCommandWritesAtOnce) {
   EXPECT_EQ(entries, 1);
 }
 
+// A flush whose write fails leaves the document changed: the next flush, or the close, writes it.
+TEST_F(IniBuiltins, AFailedWriteIsTriedAgainAtTheNextFlush) {
+  // A folder where the file would go makes the write fail.
+  std::filesystem::create_directories(Save("busy.ini"));
+  Call("ini_open", {"busy.ini"});
+  Call("ini_write_string", {"s", "k", "1"});
+  Call("ini_write_string", {"SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW"});
+  EXPECT_TRUE(std::filesystem::is_directory(Save("busy.ini")));
+  std::filesystem::remove(Save("busy.ini"));
+  Call("ini_close", {});
+  EXPECT_EQ(Slurp(Save("busy.ini")), "[s]\r\nk=\"1\"\r\n");
+}
+
+// A file that is there but cannot be read whole opens as an empty document, which would replace
+// the file with the new keys only: it is never written.
+TEST_F(IniBuiltins, AFileTooLargeToReadIsNeverReplaced) {
+  constexpr uintmax_t kLarge = uintmax_t{1} << 31;
+  Put(Save("big.ini"), "");
+  std::filesystem::resize_file(Save("big.ini"), kLarge);  // sparse
+  Call("ini_open", {"big.ini"});
+  EXPECT_EQ(Call("ini_section_exists", {"s"}).num(), 0);
+  Call("ini_write_string", {"s", "k", "1"});
+  Call("ini_write_string", {"SYSTEM_COMMAND", "INI_FILE_FLUSH", "NOW"});
+  EXPECT_EQ(Call("ini_close", {}).str(), "[s]\r\nk=\"1\"\r\n");
+  EXPECT_EQ(std::filesystem::file_size(Save("big.ini")), kLarge);
+}
+
 TEST_F(IniBuiltins, OutsideTheSandboxNothingIsReadOrWritten) {
   const std::string outside = root + "/elsewhere/x.ini";
   Put(outside, "[a]\nk=secret\n");

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,43 @@ TEST_F(JsonTest, AMarkNamesTheContainerOfItsIntegerWhateverTheValueKind) {
   }
 }
 
+// NaN and the infinities print in spellings the reader takes back ("%lf" gave "-nan", "inf" and
+// "-inf", and one of them made the whole text unreadable): they come back as they went.
+TEST_F(JsonTest, NumbersThatAreNotFiniteComeBack) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {{nan, "NaN"}, {-nan, "NaN"}, {inf, "Infinity"}, {-inf, "-Infinity"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    const int32_t map = NewMap();
+    Call("ds_map_add", {map, "odd", c.value});
+    const int32_t list = NewList();
+    Call("ds_list_add", {list, c.value});
+    Call("ds_map_add_list", {map, "l", list});
+    const std::string text = Encode(map);
+    EXPECT_NE(text.find(std::string("\"odd\": ") + c.text + " "), std::string::npos) << text;
+    EXPECT_NE(text.find(std::string("[ ") + c.text + " ]"), std::string::npos) << text;
+    const int32_t back = Decode(text.c_str());
+    ASSERT_GE(back, 0);
+    EXPECT_EQ(Call("ds_map_size", {back}).num(), 2) << text;
+    const double odd = Call("ds_map_find_value", {back, "odd"}).num();
+    const auto items = static_cast<int32_t>(Call("ds_map_find_value", {back, "l"}).num());
+    ASSERT_EQ(Call("ds_list_size", {items}).num(), 1) << text;
+    const double item = Call("ds_list_find_value", {items, 0}).num();
+    for (const double got : {odd, item}) {
+      if (std::isnan(c.value)) {
+        EXPECT_TRUE(std::isnan(got)) << text;
+      } else {
+        EXPECT_EQ(got, c.value) << text;
+      }
+    }
+  }
+}
+
 TEST_F(JsonTest, AStructIsWrittenAsAnObjectOfItsMembers) {
   TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_UNDEFINED, false);
   object->AddStringMember("name", "Wren", MEMBER_ENUMERABLE);
@@ -224,30 +262,6 @@ TEST_F(JsonTest, DecodingFollowsTheReadingRules) {
   const int32_t lists = DsList_CountLive();
   Call("ds_map_destroy", {map});
   EXPECT_EQ(DsList_CountLive(), lists - 1);
-}
-
-// NaN and the infinities are written as the reader (and Python's json module) takes them back:
-// as nan, inf and -inf a map holding one read back as the "default" text, every key lost.
-TEST_F(JsonTest, NaNAndTheInfinitiesReadBack) {
-  const int32_t map = NewMap();
-  Call("ds_map_add", {map, "n", std::nan("")});
-  Call("ds_map_add", {map, "m", -std::nan("")});
-  Call("ds_map_add", {map, "i", HUGE_VAL});
-  Call("ds_map_add", {map, "j", -HUGE_VAL});
-  Call("ds_map_add", {map, "k", 1});
-  const std::string text = Encode(map);
-  for (const char* member : {"\"n\": NaN", "\"m\": NaN", "\"i\": Infinity", "\"j\": -Infinity", "\"k\": 1.000000"}) {
-    EXPECT_NE(text.find(member), std::string::npos) << member << " in " << text;
-  }
-  const int32_t back = Decode(Val(text.c_str()));
-  ASSERT_GE(back, 0);
-  ASSERT_EQ(MapValue(back, "default"), nullptr) << text;
-  ASSERT_NE(MapValue(back, "n"), nullptr);
-  EXPECT_TRUE(std::isnan(MapValue(back, "n")->val));
-  EXPECT_TRUE(std::isnan(MapValue(back, "m")->val));
-  EXPECT_EQ(MapValue(back, "i")->val, HUGE_VAL);
-  EXPECT_EQ(MapValue(back, "j")->val, -HUGE_VAL);
-  EXPECT_EQ(MapValue(back, "k")->val, 1.0);
 }
 
 TEST_F(JsonTest, DecodingWrapsWhatIsNotAnObject) {

@@ -102,6 +102,38 @@ TEST(IniFile, AWrittenQuoteCutsTheValueOnTheNextRead) {
   EXPECT_STREQ(IniFile_ReadString(&again, "s", "k", nullptr), "say ");
 }
 
+// A read takes a value only up to its line's end; the text holds no more of it, so the keys
+// written after it in the text (the older ones) are not taken into the next key's name.
+TEST(IniFile, AWrittenLineBreakEndsTheValueAndLeavesTheOtherKeys) {
+  struct Case {
+    const char* value;
+    const char* readBack;
+  };
+  const Case cases[] = {
+      {"line one\nline two", "line one"},
+      {"line one\r\nline two", "line one"},
+      {"a\rb", "a"},
+      {"say \"hi\"\nthere", "say "},
+      {"\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    IniFile ini;
+    IniFile_WriteString(&ini, "s", "older", "kept");
+    IniFile_WriteString(&ini, "s", "text", c.value);
+    IniFile_WriteString(&ini, "s", "newer", "also");
+    IniFile_WriteString(&ini, "t", "other", "too");
+    const std::string text = IniFile_Flush(&ini);
+    EXPECT_EQ(IniFile_TextSize(&ini), text.size());
+    IniFile again;
+    IniFile_LoadFromString(&again, text.c_str());
+    EXPECT_STREQ(IniFile_ReadString(&again, "s", "older", nullptr), "kept") << text;
+    EXPECT_STREQ(IniFile_ReadString(&again, "s", "newer", nullptr), "also") << text;
+    EXPECT_STREQ(IniFile_ReadString(&again, "t", "other", nullptr), "too") << text;
+    EXPECT_STREQ(IniFile_ReadString(&again, "s", "text", nullptr), c.readBack) << text;
+  }
+}
+
 // Arbitrary bytes, and every prefix of a well-formed document, parse without a fault and give
 // text that parses again.
 TEST(IniFile, MalformedTextNeverFaults) {
