@@ -23,6 +23,13 @@ uint32_t RowColour(ALenum state) {
   }
 }
 
+// The gain in 16.16 fixed point. Scripts may set any gain, endless included, and the mixer takes
+// no negative one: a gain past the integer range shows the largest integer.
+int32_t FixedGain(float gain) {
+  const double fixed = static_cast<double>(gain) * 65536.0;
+  return fixed < 2147483647.0 ? static_cast<int32_t>(fixed) : INT32_MAX;
+}
+
 }  // namespace
 
 void Audio_DrawDebugOverlay() {
@@ -47,7 +54,7 @@ void Audio_DrawDebugOverlay() {
     DebugOverlay_PrintOutlined(10 + w3, y, kOutline, colour, "%d", current != nullptr ? current->id : -1);
     DebugOverlay_PrintOutlined(10 + 2 * w3, y, kOutline, colour, "%d", source->buffersProcessed);
     DebugOverlay_PrintOutlined(10 + 3 * w3, y, kOutline, colour, "%d", source->buffersQueued);
-    DebugOverlay_PrintOutlined(10 + 4 * w3, y, kOutline, colour, "%d", static_cast<int32_t>(source->appliedGain * 65536.0f));
+    DebugOverlay_PrintOutlined(10 + 4 * w3, y, kOutline, colour, "%d", FixedGain(source->appliedGain));
     const float nameX = 10 + 4 * w3 + w5;
     if (current != nullptr) {
       DebugOverlay_PrintOutlined(nameX, y, kOutline, colour, "%-10s", current->name != nullptr ? current->name : "");

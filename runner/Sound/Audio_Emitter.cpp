@@ -246,7 +246,7 @@ void AudioListener_SetOrientation(int32_t index, float ax, float ay, float az, f
 
 void Audio_SetMasterGain(int32_t index, float gain) {
   if (g_AudioOff || index != 0) return;
-  if (gain < 0.0f) gain = 0.0f;
+  if (!(gain >= 0.0f)) gain = 0.0f;  // NaN as well: the mixer would refuse it and keep the old gain
   if (AudioListener* l = Audio_Listener()) l->gain = gain;
   alListenerf(AL_GAIN, gain);
 }

@@ -42,6 +42,12 @@ AudioVoice* BeginPlay(int32_t soundId, double priority, int32_t notLoaded, int32
     *result = -1;
     return nullptr;
   }
+  // Taking a play queue's voice flushes its chunks: a stale buffer sound id may name one of them.
+  if (Audio_GetSound(soundId) != sound) {
+    DebugConsole->Output("Error: no sound exists for soundid %d\n", soundId);
+    *result = 0;
+    return nullptr;
+  }
   *soundOut = sound;
   return voice;
 }

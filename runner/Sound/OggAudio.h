@@ -127,7 +127,8 @@ void OggChannel_Start(OggThreadGroup* group, SOggChannel* channel, bool loop, in
 void OggChannel_Refill(OggThreadGroup* group, SOggChannel* channel);
 void OggChannel_Seek(OggThreadGroup* group, SOggChannel* channel, int32_t seekMs);
 void OggChannel_Close(SOggChannel* channel);
-// Clears the channel's active flag under the group's mutex.
+// Clears the channel's active flag under the group's mutex, unless the game has asked for a play
+// since the thread took the channel's requests.
 void OggChannel_MakeInactive(OggThreadGroup* group, SOggChannel* channel);
 // Takes every queued buffer off the source.
 void OggChannel_UnqueueAll(ALint source);

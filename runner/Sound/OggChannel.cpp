@@ -160,7 +160,9 @@ void OggChannel_UnqueueAll(ALint source) {
 
 void OggChannel_MakeInactive(OggThreadGroup* group, SOggChannel* channel) {
   Mutex_Lock(group->mutex);
-  channel->active = 0;
+  // A play the game asked for after this cycle took its requests is the next cycle's to start:
+  // the channel stays active for it, or the game would free its voice and sound as finished.
+  if ((channel->requests & kOggPlay) == 0) channel->active = 0;
   Mutex_Unlock(group->mutex);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "AudioEvents.h"
@@ -422,6 +423,40 @@ TEST_F(AudioBufferSoundsTest, AChunkWithoutAVoiceToPlayItDoesNotKeepItsBufferLoc
   EXPECT_EQ(Buffer_Get(b)->m_UseCount, 0);
   EXPECT_EQ(Buffer_Get(b)->m_SoundUseCount, 0);
   EXPECT_EQ(Audio_GetSound(100000), nullptr);
+}
+
+// A script's stale buffer sound id can name a chunk a queue made in the freed slot. A play of it
+// that takes the queue's voice flushes that chunk: the play finds no sound, as for any id of a
+// freed sound, instead of setting up a voice from the freed record.
+TEST_F(AudioBufferSoundsTest, APlayWhoseTakenVoiceFlushesTheSoundItPlaysFindsNoSound) {
+  enum class Play { kSimple, kOnEmitter, kAt };
+  for (const Play play : {Play::kSimple, Play::kOnEmitter, Play::kAt}) {
+    SCOPED_TRACE(static_cast<int>(play));
+    Audio_StopAll(true);
+    Audio_State().voiceLimit = 4;
+    const int32_t stale = Audio_CreateBufferSound(FilledBuffer(40, 40), kAudioBufferU8, 8000, 0, 0, 0);
+    ASSERT_EQ(Audio_FreeBufferSound(stale), 1);
+    const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+    ASSERT_GT(Audio_QueueSound(queue, FilledBuffer(80, 80), 0, 0), 0);  // the chunk takes the stale id
+    ASSERT_NE(Audio_GetSound(stale), nullptr);
+    // Every other voice plays at a priority above the queue's 10.
+    const int32_t busy = Audio_CreateBufferSound(FilledBuffer(40, 40), kAudioBufferU8, 8000, 0, 0, 0);
+    for (int i = 0; i < 3; ++i) ASSERT_GT(Audio_PlaySimpleSound(busy, 50, 1), 0);
+    const int32_t emitter = AudioEmitter_Create();
+    console_.Clear();
+    int32_t result = -1;
+    switch (play) {
+      case Play::kSimple: result = Audio_PlaySimpleSound(stale, 100, 0); break;
+      case Play::kOnEmitter: result = Audio_PlaySound(emitter, stale, 0, 100); break;
+      case Play::kAt: result = Audio_PlaySoundAt(stale, 0, 0, 0, 100, 1000, 1, 0, 100); break;
+    }
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Audio_GetSound(stale), nullptr);
+    EXPECT_EQ(console_.Debug(), "Error: no sound exists for soundid " + std::to_string(stale) + "\n");
+    AudioEmitter_Free(emitter);
+    Audio_FreeBufferSound(busy);
+    Audio_FreePlayQueue(queue);
+  }
 }
 
 TEST_F(AudioBufferSoundsTest, ShutDownFreesTheBufferSoundsAndTheirBuffers) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -195,6 +196,21 @@ TEST_F(AudioDebugOverlayTest, AStoppedSourceWithoutItsVoiceShowsNoBuffer) {
   EXPECT_EQ(TextAt(34, 128, stopped), "-1");
   EXPECT_EQ(TextAt(146, 128, stopped), "none");
   EXPECT_TRUE(rects_.empty());
+}
+
+// Scripts may set any gain: one whose fixed-point column passes the integer range shows the
+// largest integer rather than converting out of range.
+TEST_F(AudioDebugOverlayTest, AGainPastTheIntegerColumnShowsTheLargestInteger) {
+  LoadSounds({Sound("snd_a", 0)}, {Tone()});
+  const int32_t voice = Audio_PlaySimpleSound(0, 1, 1);
+  ASSERT_GT(voice, 0);
+  for (const float gain : {40000.0f, 3.0e38f, std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(gain);
+    Audio_SetGain(voice, gain, 0);
+    Render16(240);  // the applied gain is the one of the last pass
+    Draw(Audio_DrawDebugOverlay);
+    EXPECT_EQ(TextAt(106, 128, kWhite), "2147483647");
+  }
 }
 
 TEST_F(AudioDebugOverlayTest, WithoutAMixerNothingIsDrawn) {

@@ -335,6 +335,16 @@ TEST_F(AudioTickTest, ListenerQueriesAndMasterGain) {
   EXPECT_EQ(context_->listener.position[2], 3.0f);
   EXPECT_EQ(context_->listener.at[2], -1.0f);
   EXPECT_EQ(context_->listener.gain, 0.75f);
+  // NaN is below 0 too: the gain the game reads back is the one the mixer plays, and no mixer
+  // error is left for the next tick to print.
+  console_.Clear();
+  alGetError();
+  Audio_SetMasterGain(0, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(Audio_GetMasterGain(0), 0.0f);
+  EXPECT_EQ(context_->listener.gain, 0.0f);
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+  TickAt(2000);
+  EXPECT_EQ(console_.Debug(), "");
 }
 
 }  // namespace

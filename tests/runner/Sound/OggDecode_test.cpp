@@ -354,6 +354,45 @@ TEST_F(OggChannelTest, AStreamThatCannotBeOpenedIsReportedAndItsChannelMadeInact
   EXPECT_FALSE(group_->errorPending);
 }
 
+// The game thread may ask for a new play on a channel while its thread still works on what it
+// took before (a stop, a start that fails, the end of the stream): the channel stays active for the
+// play its next cycle starts. Made inactive, its voice was given back as finished and a destroyed
+// stream it was about to open was freed under it.
+TEST_F(OggChannelTest, AChannelEndingWithANewPlayAskedForStaysActive) {
+  const std::vector<uint8_t> junk(100, 1);
+  SoundAsset sound;
+  sound.name = "junk";
+  sound.data = junk.data();
+  sound.size = 100;
+  SoundAsset next;
+  next.name = "next";
+  SOggChannel* channel = Channel(&sound);
+  struct Case {
+    const char* name;
+    uint8_t requests;  // asked for since the thread took its requests
+    uint8_t active;    // afterwards
+  };
+  const Case cases[] = {
+      {"nothing asked", 0, 0},
+      {"a play asked", kOggPlay, 1},
+      {"a looping play with a seek asked", kOggPlay | kOggLoop | kOggSeek, 1},
+      {"a stop asked", kOggStop, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    channel->sound = &sound;
+    channel->pending = c.requests != 0 ? &next : &sound;
+    channel->requests = c.requests;
+    channel->active = 1;
+    OggChannel_Start(group_.get(), channel, false, 0);  // the stream cannot be opened
+    EXPECT_EQ(channel->active, c.active);
+    channel->active = 1;
+    OggChannel_MakeInactive(group_.get(), channel);  // a stop or the stream's end
+    EXPECT_EQ(channel->active, c.active);
+    EXPECT_EQ(channel->requests, c.requests);
+  }
+}
+
 TEST_F(OggChannelTest, AStreamWithARateNoBufferCanPlayIsNotStarted) {
   const OggFixture& tone = OggFixture_Tone(22050, 1, 0.5, 1000.0);
   ASSERT_FALSE(tone.ogg.empty());
