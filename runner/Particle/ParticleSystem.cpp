@@ -246,7 +246,12 @@ void ParticleSystem_RoomStart() {
   if (!LayerBased()) return;
   for (size_t i = 0; i < g_Systems.size(); ++i) {
     ParticleSystem* s = g_Systems[i];
-    if (s == nullptr || s->layerElement != -1) continue;
+    if (s == nullptr) continue;
+    // Made after the last room's end hook, while that room was torn down (a Clean Up event): its
+    // element went with that room.
+    if (s->layerElement != -1 && RoomLayers_FindElement(CurrentRoom, s->layerElement, nullptr) == nullptr)
+      s->layerElement = -1;
+    if (s->layerElement != -1) continue;
     const auto index = static_cast<int32_t>(i);
     bool attached = false;
     if (i < g_HasSavedLayerName.size() && g_HasSavedLayerName[i] && CurrentRoom != nullptr) {
