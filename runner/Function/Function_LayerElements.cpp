@@ -1,5 +1,7 @@
 // Background and sprite elements of layers: create, find, test, destroy, and one setter and one
 // getter per property.
+#include <string>
+
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
@@ -170,9 +172,11 @@ KW_BUILTIN(F_layer_background_get_id) {
 KW_BUILTIN(F_layer_sprite_get_id) {
   Real(result, -1);
   if (!Layer_CountIs(argc, 2, "layer_sprite_get_id")) return;
+  // Read (and kept) before the layer is looked up: an object's toString may destroy the layer.
+  const std::string name = Arg_GetString(args, 1);
   CLayer* layer = Layer_FromArg(RoomLayers_GetTargetRoom(), args, 0);
   if (layer == nullptr) return;
-  CLayerElementBase* e = RoomLayers_FindElementByName(layer, Arg_GetString(args, 1));
+  CLayerElementBase* e = RoomLayers_FindElementByName(layer, name.c_str());
   if (e != nullptr && e->kind == eLayerElement_Sprite) Real(result, e->id);
 }
 

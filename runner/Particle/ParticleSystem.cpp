@@ -175,9 +175,15 @@ void Particle_MoveSystems() {
 void ParticleSystem_SetLayer(int32_t system, int32_t layerId) {
   ParticleSystem* s = ParticleSystem_Get(system);
   if (s == nullptr || !LayerBased()) return;
-  // The old element leaves the room; the id is kept until a new element replaces it.
-  if (s->layerElement != -1 && CurrentRoom != nullptr) RoomLayers_DestroyElement(CurrentRoom, s->layerElement, true);
   CRoomClass* target = RoomLayers_GetTargetRoom();
+  // The old element leaves the room; the id is kept until a new element replaces it. An automatic
+  // layer it leaves empty goes too, unless that is the layer the system moves to.
+  if (s->layerElement != -1 && CurrentRoom != nullptr) {
+    CLayer* holder = nullptr;
+    RoomLayers_FindElement(CurrentRoom, s->layerElement, &holder);
+    const bool movesToHolder = holder != nullptr && target == CurrentRoom && holder->id == layerId;
+    RoomLayers_DestroyElement(CurrentRoom, s->layerElement, !movesToHolder);
+  }
   if (target == nullptr || target != CurrentRoom) return;
   CLayer* layer = RoomLayers_FindLayerById(target, layerId);
   const int32_t before = s->layerElement;
@@ -246,7 +252,12 @@ void ParticleSystem_RoomStart() {
   if (!LayerBased()) return;
   for (size_t i = 0; i < g_Systems.size(); ++i) {
     ParticleSystem* s = g_Systems[i];
-    if (s == nullptr || s->layerElement != -1) continue;
+    if (s == nullptr) continue;
+    // Made after the last room's end hook, while that room was torn down (a Clean Up event): its
+    // element went with that room.
+    if (s->layerElement != -1 && RoomLayers_FindElement(CurrentRoom, s->layerElement, nullptr) == nullptr)
+      s->layerElement = -1;
+    if (s->layerElement != -1) continue;
     const auto index = static_cast<int32_t>(i);
     bool attached = false;
     if (i < g_HasSavedLayerName.size() && g_HasSavedLayerName[i] && CurrentRoom != nullptr) {

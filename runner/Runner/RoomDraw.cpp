@@ -142,7 +142,9 @@ void DrawBackgroundElement(const CLayer* layer, const CLayerBackgroundElement* e
   }
   const double cols = p->htiled ? std::ceil((x1 - x0) / std::fabs(sw)) + 1 : 1;
   const double rows = p->vtiled ? std::ceil((y1 - y0) / std::fabs(sh)) + 1 : 1;
-  if (cols * rows <= 4.0e6) {
+  // A layer placed far off loses the view's span to rounding: the span may come out negative or
+  // beyond the int range, and then no tile is drawn.
+  if (cols >= 1 && rows >= 1 && cols * rows <= 4.0e6) {
     for (int32_t r = 0; r < static_cast<int32_t>(rows); ++r)
       for (int32_t c = 0; c < static_cast<int32_t>(cols); ++c)
         sprite->Draw(p->imageIndex, x0 + static_cast<float>(c) * std::fabs(sw), y0 + static_cast<float>(r) * std::fabs(sh),

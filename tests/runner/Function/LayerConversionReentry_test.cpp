@@ -285,6 +285,7 @@ TEST_F(LayerConversionReentryTest, LayerReplacedDuringAQueryConversion) {
       {"layer_background_exists", "layer_background_create", 0},
       {"layer_tile_exists", "layer_tile_create", 0},
       {"layer_tilemap_exists", "layer_tilemap_create", 0},
+      {"layer_sprite_get_id", "named sprite", -1},
   };
   CInstance* instance = Spawn(100001, 5);
   RoomLayers_PlaceInstance(room_, instance);
@@ -299,6 +300,12 @@ TEST_F(LayerConversionReentryTest, LayerReplacedDuringAQueryConversion) {
       if (made == "instance") {
         ::Call("layer_add_instance", {fresh, 100001});
         return 100001.0;
+      }
+      if (made == "named sprite") {
+        // Sprite elements are named in loaded rooms only: the name the conversion gives.
+        const double sprite = Number("layer_sprite_create", {double(fresh), 0.0, 0.0, 0.0});
+        RoomLayers_FindElement(room_, static_cast<int32_t>(sprite), nullptr)->name = "7";
+        return 7.0;
       }
       if (made == "layer_tile_create") return Number(c.made, {double(fresh), 0.0, 0.0, 0.0, 0.0, 0.0, 1.0, 1.0});
       if (made == "layer_tilemap_create") return Number(c.made, {double(fresh), 0.0, 0.0, 0.0, 2.0, 2.0});

@@ -106,6 +106,27 @@ TEST_F(ParticleLayersTest, MovingToALayer) {
   EXPECT_EQ(ParticleSystem_GetLayer(s), -1);
 }
 
+// Moved to the automatic layer it stands on alone (part_system_layer with its own
+// part_system_get_layer), a system stays there: taking its old element off first destroyed that
+// emptied layer, so the move found no layer and left the system on none, undrawn.
+TEST_F(ParticleLayersTest, MovingToTheAutomaticLayerItStandsOnAloneKeepsIt) {
+  const int32_t s = ParticleSystem_Create(-1, true);
+  CLayer* own = LayerOf(s);
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(own->automatic);
+  const int32_t ownId = own->id;
+  const int32_t before = ParticleSystem_Get(s)->layerElement;
+  ParticleSystem_SetLayer(s, ownId);
+  EXPECT_EQ(ParticleSystem_GetLayer(s), ownId);
+  EXPECT_NE(ParticleSystem_Get(s)->layerElement, before) << "a new element, as for any move";
+  EXPECT_EQ(SystemsOn(own), std::vector<int32_t>{s});
+  // Leaving it for another layer still takes the emptied automatic layer away.
+  CLayer* fx = LoadedLayer(room_, 7, "Fx");
+  ParticleSystem_SetLayer(s, fx->id);
+  EXPECT_EQ(ParticleSystem_GetLayer(s), fx->id);
+  EXPECT_EQ(RoomLayers_FindLayerById(room_, ownId), nullptr);
+}
+
 TEST_F(ParticleLayersTest, DestroyRemovesTheElement) {
   CLayer* fx = LoadedLayer(room_, 5, "Fx");
   const int32_t s = ParticleSystem_Create(fx->id, true);

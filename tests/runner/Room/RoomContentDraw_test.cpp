@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -412,6 +413,30 @@ TEST_F(RoomDrawTest, AViewBeyondTheIntegerRangeCullsAtTheRangesEnds) {
     EXPECT_EQ(cull.right, c.right) << c.label;
     EXPECT_EQ(cull.bottom, c.bottom) << c.label;
   }
+}
+
+// A tiled background on a layer placed far off (a script's layer_x or layer_y) works out its first
+// tile in single precision, where the view's span can come out negative or beyond the int range:
+// it then draws nothing rather than convert that count, and never more tiles than cover the view.
+TEST_F(OffsetBackgroundTest, ATiledBackgroundFarOffDrawsAtMostTheViewsTiles) {
+  const float offsets[] = {1e30f, -1e30f, 1e20f, 1.5e10f, -3e9f, std::numeric_limits<float>::infinity(), std::nanf("")};
+  // The 100 x 2 sprite over the 320 x 240 view: at most 5 tiles across and 121 down.
+  const struct {
+    bool across, down;
+    size_t most;
+  } tilings[] = {{true, false, 5}, {false, true, 121}, {true, true, 5 * 121}};
+  for (const auto& t : tilings) {
+    properties_->htiled = t.across;
+    properties_->vtiled = t.down;
+    for (const float offset : offsets) {
+      SCOPED_TRACE(testing::Message() << t.across << t.down << " " << offset);
+      layer_->x = t.across ? offset : 0;
+      layer_->y = t.down ? offset : 0;
+      EXPECT_LE(QuadsDrawn(), t.most);
+    }
+  }
+  layer_->x = layer_->y = 0;
+  EXPECT_EQ(QuadsDrawn(), 5u * 121u);
 }
 
 }  // namespace

@@ -13,8 +13,10 @@
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Option/Options.h"
+#include "runner/Particle/Particle.h"
 #include "runner/Room/CollisionBBox.h"
 #include "runner/Room/CollisionTree.h"
+#include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Runner/Subsystems.h"
 #include "runner/Run/RunSeams.h"
@@ -629,4 +631,43 @@ TEST_F(RunRoomTest, ACarriedInstanceMergedIntoADeactivatedOneIsActive) {
   EXPECT_THAT(Ids(r1->active), ElementsAre(100002));
   Game_Finish();
   PersistentCopies_Free();
+}
+
+
+namespace {
+// A room of format level 2 whose instances all stand on its one loaded layer, "Instances" (id 1).
+datafile::RoomDef RunRoomLayeredDef(const std::string& name, std::vector<datafile::InstanceDef> instances) {
+  datafile::RoomDef r = RoomDef(name, instances);
+  r.formatLevel = 2;
+  datafile::LayerDef layer;
+  layer.name = "Instances";
+  layer.id = 1;
+  layer.kind = datafile::LayerDef::Instances;
+  for (const datafile::InstanceDef& i : instances) layer.instances.push_back(i.id);
+  r.layers.push_back(layer);
+  return r;
+}
+}  // namespace
+
+// A particle system made by a Clean Up event while the room being left is torn down (after the
+// particle systems' own room end) goes on a layer of the next room at its depth: its element went
+// with the old room, and the next room start, which attaches only systems without an element,
+// left it on no layer, undrawn for the whole visit.
+TEST_F(RunRoomTest, ASystemMadeWhileTheRoomIsTornDownIsOnALayerOfTheNextRoom) {
+  g_GameFile.secondGeneration = true;
+  LoadGame({RunRoomLayeredDef("rm_0", {RoomInstance(0, 100001)}), RunRoomLayeredDef("rm_1", {RoomInstance(2, 100002)})});
+  int32_t made = -1;
+  actions[kCleanUp] = [&made](CInstance*, CInstance*) {
+    if (made == -1) made = ParticleSystem_Create(-1, true);
+  };
+  Game_Start();
+  Room_Switch(1);
+  actions[kCleanUp] = nullptr;
+  ASSERT_NE(made, -1);
+  CLayer* layer = RoomLayers_FindLayerById(CurrentRoom, ParticleSystem_GetLayer(made));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(layer->depth, 0);
+  Game_Finish();
+  Particle_InitModule();
+  g_GameFile.secondGeneration = false;
 }
