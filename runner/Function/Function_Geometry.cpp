@@ -232,6 +232,8 @@ KW_BUILTIN(F_position_meeting) {
   const float x = Arg_GetFloat(args, 0);
   const float y = Arg_GetFloat(args, 1);
   const int32_t obj = ResolveSelfOther(Arg_GetInt32(args, 2), self, other);
+  // A point that is no number is nowhere; read as integers it would be taken for 0.
+  if (std::isnan(x) || std::isnan(y)) return;
   const int32_t prepared = CollisionTree_PrepareQuery(obj, nullptr);
   if (prepared == -1) return;
   if (prepared == 2) {

@@ -103,7 +103,9 @@ void ShapePrelude(CInstance* instance) {
   Instance_RefreshBoundingBox(instance);
 }
 
+// A corner that is no number lies nowhere: every comparison with it is false, so it would pass.
 bool RejectRect(const CInstance* instance, double x1, double y1, double x2, double y2) {
+  if (std::isnan(x1) || std::isnan(y1) || std::isnan(x2) || std::isnan(y2)) return true;
   return std::min(x1, x2) >= static_cast<double>(instance->bbox_right) + 1.0 ||
          std::max(x1, x2) < static_cast<double>(instance->bbox_left) ||
          std::min(y1, y2) >= static_cast<double>(instance->bbox_bottom) + 1.0 ||
@@ -278,8 +280,8 @@ bool Instance_ContainsPoint(CInstance* instance, float px, float py, bool precis
   ShapePrelude(instance);
   const double x = px;
   const double y = py;
-  if (x >= static_cast<double>(instance->bbox_right) + 1.0 || x < instance->bbox_left ||
-      y >= static_cast<double>(instance->bbox_bottom) + 1.0 || y < instance->bbox_top) {
+  if (std::isnan(x) || std::isnan(y) || x >= static_cast<double>(instance->bbox_right) + 1.0 ||
+      x < instance->bbox_left || y >= static_cast<double>(instance->bbox_bottom) + 1.0 || y < instance->bbox_top) {
     return false;
   }
   SpriteCollisionData* sprite = UsableSprite(instance);

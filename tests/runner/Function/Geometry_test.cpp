@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <tuple>
 #include <vector>
 
 #include "runner/Code/Function.h"
@@ -155,6 +157,57 @@ INSTANTIATE_TEST_SUITE_P(
                       FlatShapeCase{"ZeroWidthRectangleMisses", "collision_rectangle", {94, 93, 94, 95, 0, 0, 0},
                                     false}),
     [](const ::testing::TestParamInfo<FlatShapeCase>& info) { return std::string(info.param.name); });
+
+constexpr double kGeoNaN = std::numeric_limits<double>::quiet_NaN();
+
+struct GeometryNaNCase {
+  const char* name;
+  const char* builtin;
+  std::vector<double> args;
+};
+
+class GeometryNaNShapeTest : public GeometryTest,
+                             public ::testing::WithParamInterface<std::tuple<GeometryNaNCase, bool>> {};
+
+// A shape with a coordinate that is no number lies nowhere: it meets no instance, with the tree or
+// without, with a plain or a precise mask (a NaN passed every "outside the box" comparison).
+TEST_P(GeometryNaNShapeTest, MeetsNothing) {
+  const GeometryNaNCase& c = std::get<0>(GetParam());
+  SetFlags(std::get<1>(GetParam()), false);
+  LoadAndBuild({Obj("o")});
+  const int32_t precise = AddBlock(10, 10, kSpriteCollision_Precise);
+  SetMasks(precise, {std::vector<const char*>(10, "##########")});
+  CInstance* plain = Make(0, 0, 0, AddBlock(10, 10));
+  Make(0, 0, 20, precise);
+  std::vector<Arg> args(c.args.begin(), c.args.end());
+  const RValue r = Call(c.builtin, nullptr, args);
+  if (RValue_Kind(&r) == VALUE_BOOL) {
+    EXPECT_EQ(r.val, 0.0);
+  } else {
+    EXPECT_EQ(r.val, -4);
+  }
+  Call("position_destroy", nullptr, {args[0], kGeoNaN});
+  EXPECT_TRUE(plain->Alive()) << "position_destroy";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, GeometryNaNShapeTest,
+    ::testing::Combine(
+        ::testing::Values(GeometryNaNCase{"Point", "collision_point", {kGeoNaN, kGeoNaN, 0, 0, 0}},
+                          GeometryNaNCase{"PointPrecise", "collision_point", {kGeoNaN, 25, 0, 1, 0}},
+                          GeometryNaNCase{"PositionMeeting", "position_meeting", {5, kGeoNaN, 0}},
+                          GeometryNaNCase{"RectangleCorner", "collision_rectangle", {kGeoNaN, 2, 5, 8, 0, 0, 0}},
+                          GeometryNaNCase{"RectangleAll", "collision_rectangle",
+                                          {kGeoNaN, kGeoNaN, kGeoNaN, kGeoNaN, -3, 1, 0}},
+                          GeometryNaNCase{"LineEnd", "collision_line", {kGeoNaN, 5, kGeoNaN, 25, 0, 0, 0}},
+                          GeometryNaNCase{"LinePrecise", "collision_line", {5, kGeoNaN, 5, kGeoNaN, -3, 1, 0}},
+                          GeometryNaNCase{"Circle", "collision_circle", {kGeoNaN, 5, 3, 0, 0, 0}},
+                          GeometryNaNCase{"CircleRadius", "collision_circle", {5, 5, kGeoNaN, 0, 1, 0}},
+                          GeometryNaNCase{"Ellipse", "collision_ellipse", {2, kGeoNaN, 8, 25, 0, 1, 0}}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<GeometryNaNCase, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Tree" : "BruteForce");
+    });
 
 TEST_F(GeometryTest, OrderedLineListPutsTheNearestToTheStartFirstAndAppends) {
   LoadAndBuild({Obj("o")});
