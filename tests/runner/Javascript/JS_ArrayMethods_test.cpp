@@ -260,6 +260,9 @@ TEST_F(JSArrayMethodsTest, GenericPopAndPushUseTheWholeLength) {
       {"push past the element limit", 20000000, "push", {1, 2}, "", 20000002, 20000002},
       {"push just past the limit", 16777216, "push", {5}, "", 16777217, 16777217},
       {"push up to the largest length", 4294967294.0, "push", {5}, "", 4294967295.0, 4294967295.0},
+      // Past it the names and the length go on counting: nothing is dropped, nothing wraps round.
+      {"push at the largest length", 4294967295.0, "push", {5}, "", 4294967296.0, 4294967296.0},
+      {"push across the largest length", 4294967294.0, "push", {1, 2, 3}, "", 4294967297.0, 4294967297.0},
   };
   for (const Case& c : cases) {
     TBObjectBase* o = NewObject();
