@@ -302,8 +302,13 @@ void Push(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   if (!FullLengthOf(object, &length)) return;
   double n = length;
   for (int i = 0; i < argc; ++i, n += 1.0) {
-    if (n > 4294967294.0) break;
-    if (!PutAt(object, static_cast<uint32_t>(n), &args[i])) return;
+    // Past 2^32 - 2 the names go on counting in decimal, as the length does: an argument is
+    // neither dropped nor wrapped round onto the first elements.
+    char name[32];
+    std::snprintf(name, sizeof name, "%.0f", n);
+    const Step step;
+    JS_Put(object, &args[i], name, true);
+    if (!step.Done()) return;
   }
   if (PutLength(object, n)) RValue_SetReal(result, n);
 }

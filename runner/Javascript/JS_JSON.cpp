@@ -43,6 +43,67 @@ void ToValue(RValue* out, json_object* value) {
   }
 }
 
+// The whole text through the reader; its stop offset and error are written out.
+json_object* Read(const std::string& text, size_t* stop, json_tokener_error* error) {
+  json_tokener* tokener = json_tokener_new();
+  if (tokener == nullptr) {
+    *stop = text.size();
+    *error = json_tokener_error_parse_unexpected;
+    return nullptr;
+  }
+  // The terminator goes to the reader too: a number at the very end is complete only then.
+  json_object* parsed = json_tokener_parse_ex(tokener, text.c_str(), static_cast<int>(text.size()) + 1);
+  *stop = json_tokener_get_parse_end(tokener);
+  *error = json_tokener_get_error(tokener);
+  json_tokener_free(tokener);
+  return parsed;
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The reader keeps integers as 64-bit integers: one beyond them comes back clamped to the largest
+// or smallest of them, and -0 as 0. The copy gives each such integer a fraction (".0"), which the
+// reader takes as the double it stands for. Strings and comments are copied as the reader skips
+// them. False when nothing needed it.
+bool WidenIntegers(const std::string& text, std::string* out) {
+  bool widened = false;
+  const size_t n = text.size();
+  out->clear();
+  out->reserve(n + 16);
+  for (size_t i = 0; i < n;) {
+    const char c = text[i];
+    size_t end = i + 1;
+    if (c == '"' || c == '\'') {
+      while (end < n && text[end] != c) end += text[end] == '\\' ? 2 : 1;
+      end = end < n ? end + 1 : n;
+    } else if (c == '/' && i + 1 < n && (text[i + 1] == '*' || text[i + 1] == '/')) {
+      const size_t close = text[i + 1] == '*' ? text.find("*/", i + 2) : text.find('\n', i + 2);
+      end = close == std::string::npos ? n : close + (text[i + 1] == '*' ? 2 : 1);
+    } else if (c == '-' || IsDigit(c)) {
+      const size_t digits = c == '-' ? i + 1 : i;
+      size_t last = digits;
+      while (last < n && IsDigit(text[last])) ++last;
+      end = last;
+      while (end < n && (IsDigit(text[end]) || text[end] == '.' || text[end] == 'e' || text[end] == 'E' ||
+                         text[end] == '+' || text[end] == '-')) {
+        ++end;
+      }
+      const size_t count = last - digits;
+      const bool minusZero = c == '-' && count > 0 && text.find_first_not_of('0', digits) >= last;
+      if (end == last && count > 0 && (count >= 19 || minusZero)) {
+        out->append(text, i, end - i);
+        out->append(".0");
+        widened = true;
+        i = end;
+        continue;
+      }
+    }
+    out->append(text, i, end - i);
+    i = end;
+  }
+  return widened;
+}
+
 void Parse(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   std::string text;
   const int32_t converted = JS_ToText(JS_Arg(argc, args, 0), &text);
@@ -51,17 +112,10 @@ void Parse(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
     JS_ThrowTypeError("Could not convert JSON.parse argument to string before parsing");
     return;
   }
-  json_tokener* tokener = json_tokener_new();
-  if (tokener == nullptr) {
-    JS_ThrowSyntaxError("JSON.parse - error parsing input data");
-    return;
-  }
-  // The terminator goes to the reader too: a number at the very end is complete only then.
+  size_t stop = 0;
+  json_tokener_error error = json_tokener_success;
+  json_object* parsed = Read(text, &stop, &error);
   const int length = static_cast<int>(text.size());
-  json_object* parsed = json_tokener_parse_ex(tokener, text.c_str(), length + 1);
-  const size_t stop = json_tokener_get_parse_end(tokener);
-  const json_tokener_error error = json_tokener_get_error(tokener);
-  json_tokener_free(tokener);
   if (static_cast<int>(stop) < length) {
     json_object_put(parsed);
     char message[128];
@@ -74,6 +128,17 @@ void Parse(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
     json_object_put(parsed);
     JS_ThrowSyntaxError("JSON.parse - error parsing input data");
     return;
+  }
+  // The errors and their offsets are those of the text as given; only its values are read again.
+  std::string widened;
+  if (WidenIntegers(text, &widened)) {
+    json_object* exact = Read(widened, &stop, &error);
+    if (error == json_tokener_success && stop >= widened.size()) {
+      json_object_put(parsed);
+      parsed = exact;
+    } else {
+      json_object_put(exact);
+    }
   }
   JS_Temp value;
   ToValue(&value.v, parsed);

@@ -62,6 +62,10 @@ int32_t JS_SortCompareDefault(void*, const RValue* a, const RValue* b) {
 int32_t JS_SortCompareUser(void* context, const RValue* a, const RValue* b) {
   TBObjectBase* function = JS_AsObject(static_cast<const RValue*>(context));
   if (!JS_IsFunctionObject(function)) return JS_SORT_CONVERSION_FAILED;
+  // A missing element is no value the function could be handed: missing ones go last, as in the
+  // default comparison, without a call.
+  if (RValue_Kind(a) == VALUE_UNSET) return 1;
+  if (RValue_Kind(b) == VALUE_UNSET) return -1;
   RValue args[2];
   RValue_CopyConstruct(&args[0], a);
   RValue_CopyConstruct(&args[1], b);

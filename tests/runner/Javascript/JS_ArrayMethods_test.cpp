@@ -260,6 +260,9 @@ TEST_F(JSArrayMethodsTest, GenericPopAndPushUseTheWholeLength) {
       {"push past the element limit", 20000000, "push", {1, 2}, "", 20000002, 20000002},
       {"push just past the limit", 16777216, "push", {5}, "", 16777217, 16777217},
       {"push up to the largest length", 4294967294.0, "push", {5}, "", 4294967295.0, 4294967295.0},
+      // Past it the names and the length go on counting: nothing is dropped, nothing wraps round.
+      {"push at the largest length", 4294967295.0, "push", {5}, "", 4294967296.0, 4294967296.0},
+      {"push across the largest length", 4294967294.0, "push", {1, 2, 3}, "", 4294967297.0, 4294967297.0},
   };
   for (const Case& c : cases) {
     TBObjectBase* o = NewObject();
@@ -608,6 +611,31 @@ TEST_F(JSArrayMethodsTest, UserComparisonAnswers) {
   Held out;
   CallMethod(a.Object(), "sort", {Obj(JS_NewNativeFunction(&Descending, 2))}, &out);
   EXPECT_EQ(Dump(a.Object()), "3|2|1");
+
+  // Holes go last without the function being handed them: a missing element is no value it could
+  // read (Math.max threw a TypeError on one); undefined ones are still compared by it.
+  RValue counted = Obj(JS_NewNativeFunction(
+      [](RValue* r, CInstance*, CInstance*, int argc, RValue* args) {
+        for (int i = 0; i < argc; ++i) g_Seen += RValue_Kind(&args[i]) == VALUE_UNSET ? "hole;" : "";
+        RValue_SetReal(r, args[1].val - args[0].val);
+      },
+      2));
+  g_Seen.clear();
+  const double hole = std::nan("");
+  Held sparse;
+  MakeWithHoles(&sparse, {hole, 1, hole, 3, 2});
+  CallMethod(sparse.Object(), "sort", {counted}, &out);
+  EXPECT_EQ(g_Seen, "");
+  EXPECT_EQ(Dump(sparse.Object()), "3|2|1|_|_");
+  Held holes;
+  MakeWithHoles(&holes, {hole, 5});
+  Held math;
+  JS_Get(global_, &math.v, "Math");
+  Held max;
+  JS_Get(math.Object(), &max.v, "max");
+  CallMethod(holes.Object(), "sort", {max.v}, &out);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+  EXPECT_EQ(Dump(holes.Object()), "5|_");
 }
 
 // A comparison that grows the array being sorted on every call.

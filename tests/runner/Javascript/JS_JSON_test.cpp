@@ -66,6 +66,49 @@ TEST_F(JSJSONTest, ParseShapes) {
   EXPECT_TRUE(LastError().empty()) << LastError();
 }
 
+// Numbers keep their value, also integers beyond the reader's 64-bit integers (which it would
+// otherwise clamp to the largest or smallest one) and minus zero.
+TEST_F(JSJSONTest, ParseNumbersKeepTheirValue) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"99999999999999999999", 1e20},
+      {"-99999999999999999999", -1e20},
+      {"123456789012345678901234567890", 1.2345678901234568e29},
+      {"18446744073709551615", 18446744073709551615.0},
+      {"-9223372036854775808", -9223372036854775808.0},
+      {"9007199254740993", 9007199254740992.0},
+      {"-0", -0.0},
+      {"12", 12.0},
+      {"1.5e-400", 0.0},
+  };
+  for (const Case& c : cases) {
+    Held v;
+    Parse(c.text, &v);
+    ASSERT_EQ(v.Kind(), VALUE_REAL) << c.text;
+    EXPECT_EQ(v.v.val, c.value) << c.text;
+    EXPECT_EQ(std::signbit(v.v.val), std::signbit(c.value)) << c.text;
+  }
+  // Inside containers, and a number's digits inside a string or a comment stay as they are.
+  Held v;
+  Parse("{\"a\": [-99999999999999999999, \"99999999999999999999\", -0], /* 99999999999999999999 */ \"b\": 7}",
+        &v);
+  ASSERT_NE(v.Object(), nullptr);
+  Held a;
+  Get(v.Object(), "a", &a);
+  ASSERT_NE(a.Object(), nullptr);
+  EXPECT_EQ(GetNumber(a.Object(), "0"), -1e20);
+  EXPECT_EQ(GetText(a.Object(), "1"), "99999999999999999999");
+  EXPECT_TRUE(std::signbit(GetNumber(a.Object(), "2")));
+  EXPECT_EQ(GetNumber(v.Object(), "b"), 7.0);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+  // An error still reports its offset in the text as given.
+  Parse("[99999999999999999999] x", &v);
+  EXPECT_THAT(TakeError(), HasSubstr("unexpected non-whitespace character at pos 23 of input"));
+}
+
 TEST_F(JSJSONTest, ParseErrors) {
   Held v;
   // The reader's stop offset (it reads the blanks after a value before it stops).

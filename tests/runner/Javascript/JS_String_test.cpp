@@ -149,6 +149,25 @@ TEST_F(JSStringTest, CaseAndTrim) {
   EXPECT_EQ(Call("Straße Ärger", "toUpperCase"), "STRAßE ÄRGER");
   EXPECT_EQ(Call("ПРИВЕТ", "toLowerCase"), "привет");
   EXPECT_EQ(Call("abc", "toUpperCase"), "ABC");
+  // The simple mappings of letters whose full mapping is longer: İ lowers to i (not i and a
+  // combining dot), the Greek letters with ypogegrammeni upper to their one-letter capitals
+  // (not the letter and a capital iota); ᾈ has no simple upper-case letter and stays.
+  struct Case {
+    const char* text;
+    const char* method;
+    const char* expected;
+  };
+  const Case simple[] = {
+      {"\xC4\xB0", "toLowerCase", "i"},
+      {"\xE1\xBE\x80", "toUpperCase", "\xE1\xBE\x88"},
+      {"\xE1\xBE\xA7", "toUpperCase", "\xE1\xBE\xAF"},
+      {"\xE1\xBE\xB3", "toUpperCase", "\xE1\xBE\xBC"},
+      {"\xE1\xBF\x83", "toUpperCase", "\xE1\xBF\x8C"},
+      {"\xE1\xBF\xB3", "toUpperCase", "\xE1\xBF\xBC"},
+      {"\xE1\xBE\x88", "toUpperCase", "\xE1\xBE\x88"},
+      {"\xE1\xBE\x88", "toLowerCase", "\xE1\xBE\x80"},
+  };
+  for (const Case& c : simple) EXPECT_EQ(Call(c.text, c.method), c.expected) << c.text << " " << c.method;
   EXPECT_EQ(Call("   ", "trim"), "");
   EXPECT_EQ(Call("\xE2\x80\xA8 x \xC2\xA0", "trim"), "x");
   EXPECT_EQ(Call("\vx ", "trim"), "\vx");  // a vertical tab stays
