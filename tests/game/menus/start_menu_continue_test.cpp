@@ -195,6 +195,30 @@ TEST_F(ContinueTest, ADamagedObjectiveTableLeavesTheTableAsItWas) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The talent screen and the characters read the four trees' cells (0 to 3, 0 to 3), and the screen's
+// commit writes each one back into the grid: a saved grid without all of them lost the talents bought
+// beyond it. It reads as its key missing, a new 4 x 4 grid of zeros.
+TEST_F(ContinueTest, ASavedTalentGridWithoutEveryTreeReadsAsNoneSaved) {
+  struct Damage {
+    const char* what;
+    int width, height;
+  };
+  for (const Damage& d : {Damage{"fewer columns", 2, 4}, Damage{"fewer rows", 4, 3}, Damage{"one cell", 1, 1}}) {
+    Save("ziv_talent_grid", GridText(d.width, d.height, {{0, 0, 1}}));
+    Continue(99);  // no room change: the title menu stays for the next case
+    EXPECT_EQ(Size("ziv_talent_grid", "width"), 4) << d.what;
+    EXPECT_EQ(Size("ziv_talent_grid", "height"), 4) << d.what;
+    EXPECT_EQ(game.Call("ds_grid_get_sum", {game.Global("ziv_talent_grid"), 0, 0, 3, 3}).real(), 0) << d.what;
+    // Out of the grid the cell is undefined, which no test of a bought talent takes for 0.
+    EXPECT_TRUE(game.Call("ds_grid_get", {game.Global("ziv_talent_grid"), 3, 3}) == Value(0)) << d.what;
+  }
+  // A 4 x 4 grid reads cell for cell.
+  Save("ziv_talent_grid", GridText(4, 4, {{3, 3, 1}}));
+  Continue(99);
+  EXPECT_EQ(game.Call("ds_grid_get", {game.Global("ziv_talent_grid"), 3, 3}).real(), 1);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // The area map page asks whether each listed marker exists: a saved marker list with an entry that is
 // no number stopped the game there; it leaves the list as a missing key does. A sound one fills it in place.
 TEST_F(ContinueTest, ASavedMarkerListWithAnEntryThatIsNoNumberLeavesTheMarkersAsTheyWere) {
