@@ -187,7 +187,7 @@ TEST_F(ContinueTest, ADamagedObjectiveTableLeavesTheTableAsItWas) {
     if (d.column >= 0) game.Call("ds_grid_set", {saved, d.column, 3, "abc"});
     Save("objective_grid_room", game.Call("ds_grid_write", {saved}));
     game.Call("ds_grid_destroy", {saved});
-    Continue();
+    Continue(99);  // no room change, so the event can run again
     EXPECT_EQ(Size("objective_grid_room", "width"), 4) << d.what;
     EXPECT_EQ(Size("objective_grid_room", "height"), 32) << d.what;
     EXPECT_EQ(game.Call("ds_grid_get", {table, 2, 5}).real(), 7) << d.what;
