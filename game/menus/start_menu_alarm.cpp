@@ -46,8 +46,9 @@ KW_GLOBALS(Game_Save_Map, objective_grid, objective_grid_room, objective_grid_ch
 KW_INSTANCE_VARS(fading, new_game, _continue, create_map);
 KW_BUILTIN_VARS(alarm);
 KW_FUNCTIONS(real, asset_get_index, ds_grid_create, ds_grid_read, ds_grid_copy, ds_grid_destroy, ds_grid_width,
-             ds_grid_height, ds_grid_get, ds_grid_resize, ds_list_create, ds_list_read, ds_list_copy, ds_list_size,
-             ds_list_find_value, ds_list_destroy, ds_exists, json_encode, room_goto, room_goto_next, room_exists);
+             ds_grid_height, ds_grid_get, ds_grid_resize, ds_grid_clear, ds_list_create, ds_list_read, ds_list_copy,
+             ds_list_size, ds_list_find_value, ds_list_destroy, ds_exists, json_encode, room_goto, room_goto_next,
+             room_exists);
 KW_CONSTANTS(ds_type_map);
 KW_SCRIPTS(game_save_read);
 KW_OBJECTS(obj_persist);
@@ -151,9 +152,16 @@ void restore_snapshot(GlobalVariable& global, const std::string& key, double cel
   global = grid;
 }
 
+// A talent grid: 4 x 4, one row per tree. The talent screen's commit writes every cell back into it,
+// so one saved without all of them would lose the talents bought beyond its edge: it reads as its key
+// missing, all zeros.
 void restore_talents(GlobalVariable& global, const char* key) {
   const Value grid = ds_grid_create(4, 4);
   ds_grid_read(grid, game_save_read(key, "-1"));
+  if (ds_grid_width(grid) < Value(4) || ds_grid_height(grid) < Value(4)) {
+    ds_grid_resize(grid, 4, 4);
+    ds_grid_clear(grid, 0);
+  }
   global = grid;
 }
 

@@ -187,11 +187,35 @@ TEST_F(ContinueTest, ADamagedObjectiveTableLeavesTheTableAsItWas) {
     if (d.column >= 0) game.Call("ds_grid_set", {saved, d.column, 3, "abc"});
     Save("objective_grid_room", game.Call("ds_grid_write", {saved}));
     game.Call("ds_grid_destroy", {saved});
-    Continue();
+    Continue(99);  // no room change, so the event can run again
     EXPECT_EQ(Size("objective_grid_room", "width"), 4) << d.what;
     EXPECT_EQ(Size("objective_grid_room", "height"), 32) << d.what;
     EXPECT_EQ(game.Call("ds_grid_get", {table, 2, 5}).real(), 7) << d.what;
   }
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// The talent screen and the characters read the four trees' cells (0 to 3, 0 to 3), and the screen's
+// commit writes each one back into the grid: a saved grid without all of them lost the talents bought
+// beyond it. It reads as its key missing, a new 4 x 4 grid of zeros.
+TEST_F(ContinueTest, ASavedTalentGridWithoutEveryTreeReadsAsNoneSaved) {
+  struct Damage {
+    const char* what;
+    int width, height;
+  };
+  for (const Damage& d : {Damage{"fewer columns", 2, 4}, Damage{"fewer rows", 4, 3}, Damage{"one cell", 1, 1}}) {
+    Save("ziv_talent_grid", GridText(d.width, d.height, {{0, 0, 1}}));
+    Continue(99);  // no room change: the title menu stays for the next case
+    EXPECT_EQ(Size("ziv_talent_grid", "width"), 4) << d.what;
+    EXPECT_EQ(Size("ziv_talent_grid", "height"), 4) << d.what;
+    EXPECT_EQ(game.Call("ds_grid_get_sum", {game.Global("ziv_talent_grid"), 0, 0, 3, 3}).real(), 0) << d.what;
+    // Out of the grid the cell is undefined, which no test of a bought talent takes for 0.
+    EXPECT_TRUE(game.Call("ds_grid_get", {game.Global("ziv_talent_grid"), 3, 3}) == Value(0)) << d.what;
+  }
+  // A 4 x 4 grid reads cell for cell.
+  Save("ziv_talent_grid", GridText(4, 4, {{3, 3, 1}}));
+  Continue(99);
+  EXPECT_EQ(game.Call("ds_grid_get", {game.Global("ziv_talent_grid"), 3, 3}).real(), 1);
   EXPECT_EQ(game.LastError(), "");
 }
 
