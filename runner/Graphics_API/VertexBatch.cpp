@@ -145,8 +145,13 @@ void* Alloc(int32_t type, bool quads, GPUTexture* texture, int32_t format, int32
   VertexBatch& b = g_VertexBatch;
   ++GR_VertexRequestCount;
   if (n < 0) n = 0;
+  // A script primitive may leave an unfinished last point pair or triangle in the batch; what
+  // joins it starts a primitive of its own, so those vertices are dropped first.
+  const int32_t per = type == kPrimLineList ? 2 : type == kPrimTriangleList ? 3 : 1;
+  const int32_t stray = quads ? 0 : b.count % per;
   if (b.texture == texture && b.type == type && b.format == format && b.quads == quads && !g_RenderState.anyDirty &&
-      !b.cannotExtend && b.count + n <= b.capacityVertices) {
+      !b.cannotExtend && b.count - stray + n <= b.capacityVertices) {
+    b.count -= stray;
     uint8_t* p = b.array + static_cast<size_t>(b.count) * b.stride;
     b.count += n;
     return p;

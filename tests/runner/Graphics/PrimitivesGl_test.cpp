@@ -214,6 +214,34 @@ TEST_F(PrimitivesGlTest, FilledTriangleAndWideLineCoverTheirPolygons) {
   ExpectCoverage(Screen(), InPolygon, &band);
 }
 
+// A primitive's unfinished last triangle stays in the batch; what is drawn after it into the same
+// batch starts a triangle of its own rather than finishing that one.
+TEST_F(PrimitivesGlTest, AShapeAfterAnUnfinishedPrimitiveTriangleIsDrawnWhole) {
+  const Box covered{3, 4, 9, 7};
+  const struct {
+    const char* after;
+    void (*draw)();
+  } cases[] = {
+      {"rectangle", [] { GR_Draw_Rectangle(3, 4, 9, 7, false); }},
+      {"primitive", [] {
+         GR_Primitive_Begin(kPrimTriangleList, -1);
+         for (const P& p : {P{3, 4}, P{10, 4}, P{10, 8}, P{10, 8}, P{3, 8}, P{3, 4}})
+           GR_Primitive_Vertex(static_cast<float>(p.x), static_cast<float>(p.y));
+         GR_Primitive_End();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.after);
+    Black();
+    // One empty triangle and a stray fourth vertex.
+    GR_Primitive_Begin(kPrimTriangleList, -1);
+    for (int i = 0; i < 4; ++i) GR_Primitive_Vertex(0, 0);
+    GR_Primitive_End();
+    c.draw();
+    ExpectCoverage(Screen(), InBox, &covered);
+  }
+}
+
 TEST_F(PrimitivesGlTest, FourColourRectangleIsALeftToRightGradient) {
   Black();
   // Black on the left corners, white on the right: the right edge is 15 + 1 + 0.01.

@@ -96,6 +96,32 @@ TEST_F(BatchTest, StripsAndFansNeverMergeButListsDo) {
   }
 }
 
+// A list left with an unfinished last primitive (a script primitive may end so) drops those
+// vertices when more join it: the joining vertices start a primitive of their own.
+TEST_F(BatchTest, VerticesJoiningAnUnfinishedListStartAPrimitiveOfTheirOwn) {
+  struct Case {
+    int32_t type;
+    int32_t first;
+    std::vector<float> drawn;
+  };
+  const Case cases[] = {
+      {kPrimTriangleList, 4, {0, 1, 2, 10, 11, 12}},
+      {kPrimTriangleList, 5, {0, 1, 2, 10, 11, 12}},
+      {kPrimLineList, 3, {0, 1, 10, 11, 12}},
+      {kPrimPointList, 3, {0, 1, 2, 10, 11, 12}},
+  };
+  for (const Case& c : cases) {
+    Rec().Reset();
+    auto* v = static_cast<VertexTexColourPos*>(AllocBatchVertices(c.type, nullptr, 24, c.first));
+    for (int i = 0; i < c.first; ++i) v[i] = {0, 0, 0xFFFFFFFFu, static_cast<float>(i), 0, 0};
+    v = static_cast<VertexTexColourPos*>(AllocBatchVertices(c.type, nullptr, 24, 3));
+    for (int i = 0; i < 3; ++i) v[i] = {0, 0, 0xFFFFFFFFu, static_cast<float>(10 + i), 0, 0};
+    FlushVertexBatch();
+    ASSERT_EQ(Rec().draws.size(), 1u) << "type " << c.type;
+    EXPECT_EQ(Xs(Rec().draws[0]), c.drawn) << "type " << c.type << " after " << c.first;
+  }
+}
+
 TEST_F(BatchTest, FanOfTwoVerticesDrawsNothing) {
   OpaqueVertices(kPrimTriangleFan, nullptr, 16, 2);
   FlushVertexBatch();
