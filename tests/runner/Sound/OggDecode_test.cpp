@@ -27,14 +27,6 @@ namespace {
 // steps of the last bit, never more.
 constexpr int kRounding = 3;
 
-SoundAsset MemorySound(const OggFixture& fixture, const char* name = "tone") {
-  SoundAsset sound;
-  sound.name = name;
-  sound.data = fixture.ogg.data();
-  sound.size = static_cast<int64_t>(fixture.ogg.size());
-  return sound;
-}
-
 std::vector<int16_t> BufferSamples(ALint buffer) {
   ALint size = 0;
   alGetBufferi(buffer, AL_SIZE, &size);
@@ -67,7 +59,7 @@ class OggDecodeTest : public MixerFixture {
 TEST_F(OggDecodeTest, OneSecondOf44kHzStereoDecodesToA176400ByteBufferMatchingTheReferenceDecoder) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
   ASSERT_FALSE(tone.ogg.empty()) << "oggenc/oggdec (vorbis-tools) are needed";
-  SoundAsset sound = MemorySound(tone);
+  SoundAsset sound = OggFixture_Sound(tone);
   ConsoleCapture console;
   const ALint buffer = DecompressOgg(&sound);
   ASSERT_NE(buffer, 0);
@@ -90,7 +82,7 @@ TEST_F(OggDecodeTest, OneSecondOf44kHzStereoDecodesToA176400ByteBufferMatchingTh
 TEST_F(OggDecodeTest, MonoAtAnotherRateDecodesToItsOwnFormat) {
   const OggFixture& tone = OggFixture_Tone(22050, 1, 0.5, 1000.0);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone);
+  SoundAsset sound = OggFixture_Sound(tone);
   ConsoleCapture console;
   const ALint buffer = DecompressOgg(&sound);
   ALint size = 0;
@@ -105,10 +97,7 @@ TEST_F(OggDecodeTest, MonoAtAnotherRateDecodesToItsOwnFormat) {
 
 TEST_F(OggDecodeTest, DataThatIsNotOggVorbisGivesNoBuffer) {
   const std::vector<uint8_t> junk(4000, 0x5A);
-  SoundAsset sound;
-  sound.name = "junk";
-  sound.data = junk.data();
-  sound.size = static_cast<int64_t>(junk.size());
+  SoundAsset sound = OggFixture_Sound(junk, "junk");
   ConsoleCapture console;
   EXPECT_EQ(DecompressOgg(&sound), 0);
   EXPECT_THAT(console.Debug(), ::testing::MatchesRegex("Decoding ogg junk \\.\\.\\.\nError -[0-9]+ opening ogg stream for junk\n"));
@@ -148,7 +137,7 @@ TEST_F(OggDecodeTest, ARateBeyondTheBufferRangeRefusesTheStream) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.rate);
     const std::vector<uint8_t> ogg = OggFixture_WithRate(tone.ogg, c.rate);
-    SoundAsset sound = MemorySound(tone, "rate");
+    SoundAsset sound = OggFixture_Sound(tone, "rate");
     sound.data = ogg.data();
     ConsoleCapture console;
     const ALint buffer = DecompressOgg(&sound);
@@ -193,7 +182,7 @@ TEST_F(OggDecodeTest, ALyingTotalSampleCountIsBoundedByTheSamplesReallyDecoded) 
   const int32_t real = static_cast<int32_t>(tone.reference.size() * 2);
   ASSERT_EQ(real, 529200);
   const std::vector<uint8_t> lying = OggFixture_WithLastGranule(tone.ogg, int64_t{1} << 40);
-  SoundAsset sound = MemorySound(tone);
+  SoundAsset sound = OggFixture_Sound(tone);
   sound.data = lying.data();
   ConsoleCapture console;
   const ALint buffer = DecompressOgg(&sound);
@@ -245,7 +234,7 @@ class OggChannelTest : public OggDecodeTest {
 TEST_F(OggChannelTest, ALoopingStreamWrapsToItsStartInsideABlockWithNoGap) {
   const OggFixture& tone = OggFixture_Tone(44100, 1, 0.1);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone);
+  SoundAsset sound = OggFixture_Sound(tone);
   SOggChannel* channel = Channel(&sound);
   ASSERT_TRUE(OggChannel_Open(group_.get(), channel));
   const int32_t whole = static_cast<int32_t>(tone.reference.size() * 2);
@@ -264,7 +253,7 @@ TEST_F(OggChannelTest, ALoopingStreamWrapsToItsStartInsideABlockWithNoGap) {
 TEST_F(OggChannelTest, AStreamPlayedOnceGivesItsLastPartialBlockAndThenNothing) {
   const OggFixture& tone = OggFixture_Tone(44100, 1, 0.1);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone);
+  SoundAsset sound = OggFixture_Sound(tone);
   SOggChannel* channel = Channel(&sound);
   ASSERT_TRUE(OggChannel_Open(group_.get(), channel));
   EXPECT_EQ(OggChannel_FillBlock(group_.get(), channel, channel->buffers[0], false), 8820);
@@ -278,7 +267,7 @@ TEST_F(OggChannelTest, AStreamPlayedOnceGivesItsLastPartialBlockAndThenNothing) 
 TEST_F(OggChannelTest, AStreamKeepsTwoBlocksQueuedAndPlaysOutWhole) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone);
+  SoundAsset sound = OggFixture_Sound(tone);
   SOggChannel* channel = Channel(&sound);
   alSourcei(source_, AL_DIRECT_CHANNELS, 1);
   OggChannel_Start(group_.get(), channel, false, 0);
@@ -312,7 +301,7 @@ TEST_F(OggChannelTest, AStreamKeepsTwoBlocksQueuedAndPlaysOutWhole) {
 TEST_F(OggChannelTest, ASeekOnAPausedStreamRefillsFromThereAndStaysPausedAtFrameZero) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 3.0);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone);
+  SoundAsset sound = OggFixture_Sound(tone);
   SOggChannel* channel = Channel(&sound);
   OggChannel_Start(group_.get(), channel, false, 0);
   Render16(2000);
@@ -329,10 +318,7 @@ TEST_F(OggChannelTest, ASeekOnAPausedStreamRefillsFromThereAndStaysPausedAtFrame
 
 TEST_F(OggChannelTest, AStreamThatCannotBeOpenedIsReportedAndItsChannelMadeInactive) {
   const std::vector<uint8_t> junk(100, 1);
-  SoundAsset sound;
-  sound.name = "junk";
-  sound.data = junk.data();
-  sound.size = 100;
+  SoundAsset sound = OggFixture_Sound(junk, "junk");
   SOggChannel* channel = Channel(&sound);
   OggChannel_Start(group_.get(), channel, false, 0);
   EXPECT_EQ(channel->active, 0);
@@ -360,10 +346,7 @@ TEST_F(OggChannelTest, AStreamThatCannotBeOpenedIsReportedAndItsChannelMadeInact
 // stream it was about to open was freed under it.
 TEST_F(OggChannelTest, AChannelEndingWithANewPlayAskedForStaysActive) {
   const std::vector<uint8_t> junk(100, 1);
-  SoundAsset sound;
-  sound.name = "junk";
-  sound.data = junk.data();
-  sound.size = 100;
+  SoundAsset sound = OggFixture_Sound(junk, "junk");
   SoundAsset next;
   next.name = "next";
   SOggChannel* channel = Channel(&sound);
@@ -397,7 +380,7 @@ TEST_F(OggChannelTest, AStreamWithARateNoBufferCanPlayIsNotStarted) {
   const OggFixture& tone = OggFixture_Tone(22050, 1, 0.5, 1000.0);
   ASSERT_FALSE(tone.ogg.empty());
   const std::vector<uint8_t> ogg = OggFixture_WithRate(tone.ogg, 0xFFFFFFFFu);
-  SoundAsset sound = MemorySound(tone, "rate");
+  SoundAsset sound = OggFixture_Sound(tone, "rate");
   sound.data = ogg.data();
   SOggChannel* channel = Channel(&sound);
   OggChannel_Start(group_.get(), channel, true, 0);
@@ -439,7 +422,7 @@ class OggSyncMixTest : public OggDecodeTest {
 TEST_F(OggSyncMixTest, AGainChangeFadesLinearlyAcrossOneBlockAndASilentChannelIsThenNotDecoded) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone);
+  SoundAsset sound = OggFixture_Sound(tone);
   SOggChannel* channel = AddChannel(&sound);
   sound.gain = 0.0f;  // the front end faded it out since the last block
   std::vector<int16_t> mix(kOggBlockBytes / 2, 100);
@@ -465,7 +448,7 @@ TEST_F(OggSyncMixTest, MixedChannelsAreClampedToTheSymmetricRange) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
   ASSERT_FALSE(tone.ogg.empty());
   for (const float gain : {8.0f, 1.0e6f, 3.0e38f}) {
-    SoundAsset sound = MemorySound(tone);
+    SoundAsset sound = OggFixture_Sound(tone);
     sound.gain = gain;
     SOggChannel* channel = AddChannel(&sound);
     std::vector<int16_t> mix(kOggBlockBytes / 2, 0);
@@ -480,7 +463,7 @@ TEST_F(OggSyncMixTest, MixedChannelsAreClampedToTheSymmetricRange) {
 TEST_F(OggSyncMixTest, AnEndlessGainClipsEverySoundingSample) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone);
+  SoundAsset sound = OggFixture_Sound(tone);
   sound.gain = std::numeric_limits<float>::infinity();
   SOggChannel* channel = AddChannel(&sound);
   std::vector<int16_t> mix(kOggBlockBytes / 2, 5);
@@ -497,8 +480,8 @@ TEST_F(OggSyncMixTest, AShortSoundIsSeekedBackInStepWithTheFramesQueued) {
   const OggFixture& longTone = OggFixture_Tone(22050, 1, 10.0, 300.0);
   const OggFixture& shortTone = OggFixture_Tone(22050, 1, 4.0, 500.0);
   ASSERT_FALSE(longTone.ogg.empty());
-  SoundAsset longSound = MemorySound(longTone, "long");
-  SoundAsset shortSound = MemorySound(shortTone, "short");
+  SoundAsset longSound = OggFixture_Sound(longTone, "long");
+  SoundAsset shortSound = OggFixture_Sound(shortTone, "short");
   SOggChannel* a = AddChannel(&longSound);
   SOggChannel* b = AddChannel(&shortSound);
   EXPECT_EQ(a->syncLength, 220500);

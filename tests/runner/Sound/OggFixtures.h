@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "runner/Sound/SoundAsset.h"
 #include "testkit/ScratchDir.h"
 
 struct OggFixture {
@@ -20,6 +21,19 @@ struct OggFixture {
   std::vector<int16_t> reference;  // the reference decoder's interleaved samples
   std::string path;                // the file, alive for the test binary's run
 };
+
+// A sound whose bytes lie in memory, Ogg or not; the bytes must outlive it.
+inline SoundAsset OggFixture_Sound(const std::vector<uint8_t>& bytes, const char* name) {
+  SoundAsset sound;
+  sound.name = name;
+  sound.data = bytes.data();
+  sound.size = static_cast<int64_t>(bytes.size());
+  return sound;
+}
+
+inline SoundAsset OggFixture_Sound(const OggFixture& fixture, const char* name = "tone") {
+  return OggFixture_Sound(fixture.ogg, name);
+}
 
 inline std::vector<uint8_t> OggFixture_ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

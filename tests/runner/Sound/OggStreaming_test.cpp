@@ -63,13 +63,6 @@ class OggManagerTest : public ::testing::Test {
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     return state;
   }
-  static SoundAsset MemorySound(const OggFixture& fixture, const char* name) {
-    SoundAsset sound;
-    sound.name = name;
-    sound.data = fixture.ogg.data();
-    sound.size = static_cast<int64_t>(fixture.ogg.size());
-    return sound;
-  }
 
   std::unique_ptr<ALCdevice_manual> device_;
   ALCcontext* context_ = nullptr;
@@ -87,7 +80,7 @@ TEST_F(OggManagerTest, InitCutsTheChannelsToAMultipleOfTheGroups) {
 TEST_F(OggManagerTest, AStreamPlaysOnItsVoiceAndTheTickAfterItsEndReleasesTheVoice) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 0.3);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone, "music");
+  SoundAsset sound = OggFixture_Sound(tone, "music");
   ogg_.Init(2, kVoices, sources_);
   // Voice 5: group 1, channel 2.
   EXPECT_EQ(ogg_.PlaySound(5, &sound, false, 0.0f, 1, -1), 2);
@@ -111,7 +104,7 @@ TEST_F(OggManagerTest, AStreamPlaysOnItsVoiceAndTheTickAfterItsEndReleasesTheVoi
 TEST_F(OggManagerTest, ALoopingStreamKeepsPlayingAndAStopEndsIt) {
   const OggFixture& tone = OggFixture_Tone(44100, 1, 0.1);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone, "loop");
+  SoundAsset sound = OggFixture_Sound(tone, "loop");
   ogg_.Init(1, 2, sources_);
   ogg_.PlaySound(0, &sound, true, 0.0f, 1, -1);
   SOggChannel* channel = ogg_.FindChannel(0, -1);
@@ -126,7 +119,7 @@ TEST_F(OggManagerTest, ALoopingStreamKeepsPlayingAndAStopEndsIt) {
 TEST_F(OggManagerTest, ADeletedSoundIsReleasedOnlyOnceNoChannelStreamsIt) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
   ASSERT_FALSE(tone.ogg.empty());
-  auto* sound = new SoundAsset(MemorySound(tone, "doomed"));
+  auto* sound = new SoundAsset(OggFixture_Sound(tone, "doomed"));
   sound->path = static_cast<char*>(MemoryManager_Alloc(8, __FILE__, __LINE__, true));  // freed by the release
   sound->streamed = false;
   ogg_.Init(1, 2, sources_);
@@ -152,7 +145,7 @@ TEST_F(OggManagerTest, ADeletedSoundIsReleasedOnlyOnceNoChannelStreamsIt) {
 TEST_F(OggManagerTest, PausingAStreamWhoseStartIsStillPendingHasNoEffect) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 1.0);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone, "music");
+  SoundAsset sound = OggFixture_Sound(tone, "music");
   ogg_.Init(1, 2, sources_);
   ogg_.PlaySound(1, &sound, false, 0.0f, 1, -1);
   ogg_.Pause(1);  // the thread has not taken the request up yet
@@ -166,7 +159,7 @@ TEST_F(OggManagerTest, PausingAStreamWhoseStartIsStillPendingHasNoEffect) {
 TEST_F(OggManagerTest, SetPositionSeeksAPlayingStream) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 3.0);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone, "music");
+  SoundAsset sound = OggFixture_Sound(tone, "music");
   ogg_.Init(1, 2, sources_);
   ogg_.PlaySound(0, &sound, false, 0.0f, 1, -1);
   ASSERT_TRUE(RenderUntil([&] { return State(sources_[0]) == AL_PLAYING; }, 3000));
@@ -194,7 +187,7 @@ TEST_F(OggManagerTest, PlayRequestsTheManagerRefuses) {
 TEST_F(OggManagerTest, StreamInfoIsReadFromTheStream) {
   const OggFixture& tone = OggFixture_Tone(22050, 1, 0.5, 1000.0);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone, "info");
+  SoundAsset sound = OggFixture_Sound(tone, "info");
   ogg_.ReadStreamInfo(&sound);
   EXPECT_EQ(sound.rate, 22050);
   EXPECT_EQ(sound.channels, 1);
@@ -217,9 +210,9 @@ TEST_F(OggManagerTest, ASyncGroupPlaysItsSoundsTogetherAndIgnoresAPlayRequestWhi
   const OggFixture& a = OggFixture_Tone(44100, 2, 2.0, 300.0);
   const OggFixture& b = OggFixture_Tone(44100, 2, 1.0, 500.0);
   ASSERT_FALSE(a.ogg.empty());
-  SoundAsset first = MemorySound(a, "a");
-  SoundAsset second = MemorySound(b, "b");
-  SoundAsset third = MemorySound(b, "c");
+  SoundAsset first = OggFixture_Sound(a, "a");
+  SoundAsset second = OggFixture_Sound(b, "b");
+  SoundAsset third = OggFixture_Sound(b, "c");
   ogg_.Init(4, kVoices, sources_);  // two channels per group
   ConsoleCapture console;
   const int32_t group = ogg_.CreateSyncGroup(true);
@@ -270,7 +263,7 @@ TEST_F(OggManagerTest, ASyncGroupPlaysItsSoundsTogetherAndIgnoresAPlayRequestWhi
 TEST_F(OggManagerTest, OppositeRequestsTakenUpTogetherEndAsTheLaterOneAsks) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 2.0);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone, "tone");
+  SoundAsset sound = OggFixture_Sound(tone, "tone");
   ogg_.Init(4, kVoices, sources_);
   const int32_t group = ogg_.CreateSyncGroup(true);
   ASSERT_EQ(ogg_.PlaySound(0, &sound, true, 0.0f, 1, group), 0);
@@ -321,7 +314,7 @@ TEST_F(OggManagerTest, OppositeRequestsTakenUpTogetherEndAsTheLaterOneAsks) {
 TEST_F(OggManagerTest, ASyncGroupFollowsAGainTheGameSetsWhileItPlays) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 2.0, 300.0);
   ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = MemorySound(tone, "tone");
+  SoundAsset sound = OggFixture_Sound(tone, "tone");
   ogg_.Init(4, kVoices, sources_);
   const int32_t group = ogg_.CreateSyncGroup(true);
   ASSERT_EQ(ogg_.PlaySound(6, &sound, true, 0.0f, 1, group), 0);
@@ -345,10 +338,7 @@ TEST_F(OggManagerTest, ASyncGroupFollowsAGainTheGameSetsWhileItPlays) {
 
 TEST_F(OggManagerTest, ASyncGroupWhoseStreamCannotOpenFinishesAndTheTickFreesIt) {
   const std::vector<uint8_t> junk(300, 7);
-  SoundAsset bad;
-  bad.name = "bad";
-  bad.data = junk.data();
-  bad.size = 300;
+  SoundAsset bad = OggFixture_Sound(junk, "bad");
   ogg_.Init(1, 2, sources_);
   ConsoleCapture console;
   const int32_t group = ogg_.CreateSyncGroup(false);
