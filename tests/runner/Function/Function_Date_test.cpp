@@ -121,6 +121,126 @@ TEST_F(DateBuiltinsTest, IncrementsNormaliseInUtcWhateverTheSetting) {
   EXPECT_EQ(CallReal("date_inc_day", {Real(NAN), Real(1)}), -1);
 }
 
+// Fields that overflow or underflow normalise as the C library does; expected values from
+// Python: datetime(y, m, 1) (month carried into the year) + timedelta(days = day - 1, hours,
+// minutes, seconds), calendar.timegm for the seconds, tm_yday for the day of the year.
+TEST_F(DateBuiltinsTest, OverflowingFieldsAndYearEndsAgreeWithPythonDatetime) {
+  struct Case {
+    int fields[6];
+    double value;
+    int year, month, day, hour, minute, second, weekday, dayOfYear, week;
+  };
+  const Case cases[] = {
+      {{2024, 2, 30, 0, 0, 0}, 45352.000005787035, 2024, 3, 1, 0, 0, 0, 5, 61, 8},
+      {{2023, 13, 1, 0, 0, 0}, 45292.000005787035, 2024, 1, 1, 0, 0, 0, 1, 1, 0},
+      {{2024, 0, 1, 0, 0, 0}, 45261.000005787035, 2023, 12, 1, 0, 0, 0, 5, 335, 47},
+      {{2024, 1, 0, 0, 0, 0}, 45291.000005787035, 2023, 12, 31, 0, 0, 0, 0, 365, 52},
+      {{2024, 3, -1, 0, 0, 0}, 45350.000005787035, 2024, 2, 28, 0, 0, 0, 3, 59, 8},
+      {{2100, 2, 29, 0, 0, 0}, 73110.00000578703, 2100, 3, 1, 0, 0, 0, 1, 60, 8},
+      {{2000, 2, 29, 23, 59, 59}, 36585.999994212965, 2000, 2, 29, 23, 59, 59, 2, 60, 8},
+      {{2024, -11, 1, 0, 0, 0}, 44927.000005787035, 2023, 1, 1, 0, 0, 0, 0, 1, 0},
+      {{2021, 6, 15, 25, -1, 3600}, 44363.08264467593, 2021, 6, 16, 1, 59, 0, 3, 167, 23},
+      {{3000, 12, 31, 23, 59, 59}, 402133.99999421294, 3000, 12, 31, 23, 59, 59, 3, 365, 52},
+      {{3001, 1, 18, 23, 59, 59}, 402151.99999421294, 3001, 1, 18, 23, 59, 59, 0, 18, 2},
+      {{1970, 1, 1, 0, 0, 0}, 25569.00000578704, 1970, 1, 1, 0, 0, 0, 4, 1, 0},
+      {{2024, 12, 31, 12, 0, 0}, 45657.500005787035, 2024, 12, 31, 12, 0, 0, 2, 366, 52},
+      {{1972, 2, 29, 6, 0, 0}, 26358.25000578704, 1972, 2, 29, 6, 0, 0, 2, 60, 8},
+  };
+  for (const Case& c : cases) {
+    const int* f = c.fields;
+    SCOPED_TRACE(std::to_string(f[0]) + "-" + std::to_string(f[1]) + "-" + std::to_string(f[2]) + " " +
+                 std::to_string(f[3]) + ":" + std::to_string(f[4]) + ":" + std::to_string(f[5]));
+    const double value = DateTime(f[0], f[1], f[2], f[3], f[4], f[5]);
+    EXPECT_DOUBLE_EQ(value, c.value);
+    EXPECT_EQ(Get("date_get_year", value), c.year);
+    EXPECT_EQ(Get("date_get_month", value), c.month);
+    EXPECT_EQ(Get("date_get_day", value), c.day);
+    EXPECT_EQ(Get("date_get_hour", value), c.hour);
+    EXPECT_EQ(Get("date_get_minute", value), c.minute);
+    EXPECT_EQ(Get("date_get_second", value), c.second);
+    EXPECT_EQ(Get("date_get_weekday", value), c.weekday);
+    EXPECT_EQ(Get("date_get_day_of_year", value), c.dayOfYear);
+    EXPECT_EQ(Get("date_get_week", value), c.week);
+  }
+  EXPECT_EQ(Errors(), "");
+  // The day after the last one the calendar reaches is refused like a date before 1970.
+  EXPECT_DOUBLE_EQ(DateTime(3001, 1, 19, 0, 0, 0), 25569 - 0.5 / 86400);
+  EXPECT_TRUE(SawError(kBeforeEpoch)) << Errors();
+}
+
+// Month and year increments across month ends and leap days; Python as above.
+TEST_F(DateBuiltinsTest, CalendarIncrementsAgreeWithPythonDatetime) {
+  struct Case {
+    int fields[6];
+    const char* name;
+    int amount;
+    double value;
+  };
+  const Case cases[] = {
+      {{2024, 1, 31, 10, 0, 0}, "date_inc_month", 1, 45353.416672453706},
+      {{2021, 3, 31, 0, 0, 0}, "date_inc_month", -1, 44258.000005787035},
+      {{2024, 3, 31, 0, 0, 0}, "date_inc_month", -13, 44988.000005787035},
+      {{2024, 5, 31, 0, 0, 0}, "date_inc_month", 12, 45808.000005787035},
+      {{2024, 2, 29, 0, 0, 0}, "date_inc_year", 1, 45717.000005787035},
+      {{2024, 2, 29, 0, 0, 0}, "date_inc_year", 4, 46812.000005787035},
+      {{2024, 2, 29, 0, 0, 0}, "date_inc_year", -4, 43890.000005787035},
+      {{2023, 12, 31, 23, 59, 59}, "date_inc_second", 1, 45292.000005787035},
+      {{2000, 12, 31, 0, 0, 0}, "date_inc_day", 1, 36892.000005787035},
+      {{2100, 2, 28, 0, 0, 0}, "date_inc_day", 1, 73110.00000578703},
+      {{2024, 12, 25, 0, 0, 0}, "date_inc_week", 1, 45658.000005787035},
+  };
+  for (const Case& c : cases) {
+    const int* f = c.fields;
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.amount) + " from " + std::to_string(f[0]) + "-" +
+                 std::to_string(f[1]) + "-" + std::to_string(f[2]));
+    const double start = DateTime(f[0], f[1], f[2], f[3], f[4], f[5]);
+    EXPECT_DOUBLE_EQ(CallReal(c.name, {Real(start), Real(c.amount)}), c.value);
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
+// New York local time (its rules written out, so no zone file is needed) against Python's
+// zoneinfo: construction either side of summer time and the fields at both clock changes.
+TEST_F(DateBuiltinsTest, NewYorkLocalTimeAgreesWithPythonZoneinfo) {
+  ScopedEnv zone("TZ", "EST5EDT,M3.2.0,M11.1.0");
+  Date_SetLocal(true);
+  struct Made {
+    int fields[6];
+    double value;
+  };
+  const Made made[] = {
+      {{2024, 7, 4, 12, 0, 0}, 45477.666672453706},   {{2024, 1, 15, 12, 0, 0}, 45306.70833912037},
+      {{2024, 12, 31, 23, 30, 0}, 45658.187505787035}, {{1970, 1, 1, 0, 0, 0}, 25569.20833912037},
+      {{2024, 3, 10, 1, 59, 59}, 45361.29166087963},   {{2024, 3, 10, 3, 0, 0}, 45361.291672453706},
+  };
+  for (const Made& m : made) {
+    const int* f = m.fields;
+    SCOPED_TRACE(std::to_string(f[0]) + "-" + std::to_string(f[1]) + "-" + std::to_string(f[2]));
+    EXPECT_DOUBLE_EQ(DateTime(f[0], f[1], f[2], f[3], f[4], f[5]), m.value);
+  }
+  struct Read {
+    int64_t seconds;
+    int year, month, day, hour, minute, second, dayOfYear;
+  };
+  const Read reads[] = {
+      {1710053999, 2024, 3, 10, 1, 59, 59, 70}, {1710054000, 2024, 3, 10, 3, 0, 0, 70},
+      {1730613599, 2024, 11, 3, 1, 59, 59, 308}, {1730613600, 2024, 11, 3, 1, 0, 0, 308},
+      {1735707599, 2024, 12, 31, 23, 59, 59, 366},
+  };
+  for (const Read& r : reads) {
+    SCOPED_TRACE(r.seconds);
+    const double value = (r.seconds + 0.5) / 86400 + 25569;
+    EXPECT_EQ(Get("date_get_year", value), r.year);
+    EXPECT_EQ(Get("date_get_month", value), r.month);
+    EXPECT_EQ(Get("date_get_day", value), r.day);
+    EXPECT_EQ(Get("date_get_hour", value), r.hour);
+    EXPECT_EQ(Get("date_get_minute", value), r.minute);
+    EXPECT_EQ(Get("date_get_second", value), r.second);
+    EXPECT_EQ(Get("date_get_day_of_year", value), r.dayOfYear);
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
 // Amounts near the int limits: exact while the result lies in the calendar's range (18 January
 // 3001 23:59:59 UTC the last second), the value of -1 beyond it. Seconds from calendar.timegm.
 TEST_F(DateBuiltinsTest, LargeIncrementsAreExactWithinTheRange) {
