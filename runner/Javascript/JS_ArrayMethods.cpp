@@ -547,7 +547,13 @@ void Iterate(Iteration kind, RValue* result, CInstance* self, int argc, RValue* 
     RValue_SetObject(&argv[2], array);
     JS_Temp answer;
     RValue_SetUndefined(&answer.v);
-    const int32_t called = JS_CallChecked(thisArg, &answer.v, callback->pObject, 3, argv);
+    // The callback may remove the element from the array: its copy here must outlive a
+    // collection inside the call.
+    int32_t called;
+    {
+      GC_RootValuesScope held(argv, 3);
+      called = JS_CallChecked(thisArg, &answer.v, callback->pObject, 3, argv);
+    }
     bool stop = called == JS_EXCEPTION;
     if (!stop) {
       switch (kind) {
@@ -625,7 +631,13 @@ void Reduce(bool right, RValue* result, CInstance* self, int argc, RValue* args)
     RValue_InitUnset(&argv[2]);
     RValue_SetReal(&argv[2], i);
     RValue_SetUndefined(&accumulator.v);
-    const int32_t called = JS_CallChecked(nullptr, &accumulator.v, callback->pObject, 3, argv);
+    // The previous accumulator now lives only in argv: a collection inside the callback must
+    // still see it.
+    int32_t called;
+    {
+      GC_RootValuesScope held(argv, 3);
+      called = JS_CallChecked(nullptr, &accumulator.v, callback->pObject, 3, argv);
+    }
     for (RValue& a : argv) RValue_Free(&a);
     if (called == JS_EXCEPTION) return;
   }

@@ -751,4 +751,67 @@ TEST_F(JSArrayMethodsTest, StoreMethodsLeaveANonArrayThisAlone) {
   }
 }
 
+// Callbacks that run the collector inside the call, then read a value the walk handed them that
+// nothing but the call's arguments still holds: the reducer's previous accumulator (an object the
+// previous call made), or an element the callback has just removed from the array.
+void ArrayMethodsCollectThenCount(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+  GC_CollectAll();
+  JS_Temp n;
+  JS_Get(JS_ObjectOf(&args[0]), &n.v, "n");
+  TBObjectBase* next = JS_AllocObject(0);
+  JS_InitStandardObject(next);
+  JS_DefineNumber(next, "n", (RValue_Kind(&n.v) == VALUE_REAL ? n.v.val : -100) + 1, JS_ATTR_ALL);
+  RValue_SetObject(result, next);
+}
+double g_ArrayMethodsSeenN = 0;
+void ArrayMethodsEmptyCollectThenRead(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+  JS_Temp zero;
+  RValue_SetReal(&zero.v, 0);
+  JS_Put(JS_ObjectOf(&args[2]), &zero.v, "length", false);
+  GC_CollectAll();
+  JS_Temp n;
+  JS_Get(JS_ObjectOf(&args[0]), &n.v, "n");
+  g_ArrayMethodsSeenN = RValue_Kind(&n.v) == VALUE_REAL ? n.v.val : -1;
+  RValue_SetBool(result, true);
+}
+
+TEST_F(JSArrayMethodsTest, CallbackArgumentsSurviveACollectionInsideTheCall) {
+  struct Case {
+    const char* method;
+    bool reduces;
+  };
+  const Case cases[] = {{"reduce", true},  {"reduceRight", true}, {"every", false}, {"some", false},
+                        {"forEach", false}, {"map", false},        {"filter", false}};
+  for (const Case& c : cases) {
+    Held a;
+    TBObjectBase* element = NewObject();
+    JS_DefineNumber(element, "n", 0, JS_ATTR_ALL);
+    if (c.reduces) {
+      Make(&a, {Num(1), Num(2), Num(3), Num(4)});
+    } else {
+      Make(&a, {Obj(element)});
+    }
+    GC_SetEnabled(true);
+    GC_Start(global_);
+    {
+      Held fn;
+      RValue_SetObject(&fn.v, JS_NewNativeFunction(
+                                  c.reduces ? &ArrayMethodsCollectThenCount : &ArrayMethodsEmptyCollectThenRead, 1));
+      RValue roots[3] = {a.v, fn.v, Obj(element)};
+      GC_RootValuesScope rooted(roots, c.reduces ? 3 : 2);
+      Held out;
+      g_ArrayMethodsSeenN = -2;
+      if (c.reduces) {
+        CallMethod(a.Object(), c.method, {fn.v, Obj(element)}, &out);
+        EXPECT_EQ(GetNumber(out.Object(), "n"), 4.0) << c.method;  // every accumulator counted on
+      } else {
+        CallMethod(a.Object(), c.method, {fn.v}, &out);
+        EXPECT_EQ(g_ArrayMethodsSeenN, 0.0) << c.method;  // the removed element still readable
+      }
+    }
+    GC_SetEnabled(false);
+    EXPECT_TRUE(LastError().empty()) << LastError();
+  }
+}
+
 }  // namespace
