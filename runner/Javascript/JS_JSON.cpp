@@ -63,13 +63,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The reader keeps integers as 64-bit integers: one beyond them comes back clamped to the largest
 // or smallest of them, and -0 as 0. The copy gives each such integer a fraction (".0"), which the
-// reader takes as the double it stands for. Strings and comments are copied as the reader skips
-// them. False when nothing needed it.
+// reader takes as the double it stands for; strings and comments are passed over as the reader
+// skips them. False, with no copy made, when nothing needed it.
 bool WidenIntegers(const std::string& text, std::string* out) {
-  bool widened = false;
+  std::vector<size_t> widen;  // where a ".0" goes
   const size_t n = text.size();
-  out->clear();
-  out->reserve(n + 16);
   for (size_t i = 0; i < n;) {
     const char c = text[i];
     size_t end = i + 1;
@@ -90,18 +88,21 @@ bool WidenIntegers(const std::string& text, std::string* out) {
       }
       const size_t count = last - digits;
       const bool minusZero = c == '-' && count > 0 && text.find_first_not_of('0', digits) >= last;
-      if (end == last && count > 0 && (count >= 19 || minusZero)) {
-        out->append(text, i, end - i);
-        out->append(".0");
-        widened = true;
-        i = end;
-        continue;
-      }
+      if (end == last && count > 0 && (count >= 19 || minusZero)) widen.push_back(end);
     }
-    out->append(text, i, end - i);
     i = end;
   }
-  return widened;
+  if (widen.empty()) return false;
+  out->clear();
+  out->reserve(n + 2 * widen.size());
+  size_t from = 0;
+  for (const size_t at : widen) {
+    out->append(text, from, at - from);
+    out->append(".0");
+    from = at;
+  }
+  out->append(text, from, n - from);
+  return true;
 }
 
 void Parse(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
