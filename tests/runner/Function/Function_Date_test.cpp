@@ -31,6 +31,15 @@ class DateBuiltinsTest : public BuiltinTest {
   }
   double Date(int y, int mo, int d) { return CallReal("date_create_date", {Real(y), Real(mo), Real(d)}); }
   double Get(const char* name, double value) { return CallReal(name, {Real(value)}); }
+  // The six calendar fields of a value as the getters read them.
+  void ExpectFields(double value, int y, int mo, int d, int h, int mi, int s) {
+    EXPECT_EQ(Get("date_get_year", value), y);
+    EXPECT_EQ(Get("date_get_month", value), mo);
+    EXPECT_EQ(Get("date_get_day", value), d);
+    EXPECT_EQ(Get("date_get_hour", value), h);
+    EXPECT_EQ(Get("date_get_minute", value), mi);
+    EXPECT_EQ(Get("date_get_second", value), s);
+  }
 };
 
 TEST_F(DateBuiltinsTest, ConstructionInUtcGivesTheHalfSecondValue) {
@@ -75,12 +84,7 @@ TEST_F(DateBuiltinsTest, RandomDatesAgreeWithPythonDatetime) {
     SCOPED_TRACE(d.year * 10000 + d.month * 100 + d.day);
     const double value = DateTime(d.year, d.month, d.day, d.hour, d.minute, d.second);
     EXPECT_DOUBLE_EQ(value, d.value);
-    EXPECT_EQ(Get("date_get_year", value), d.year);
-    EXPECT_EQ(Get("date_get_month", value), d.month);
-    EXPECT_EQ(Get("date_get_day", value), d.day);
-    EXPECT_EQ(Get("date_get_hour", value), d.hour);
-    EXPECT_EQ(Get("date_get_minute", value), d.minute);
-    EXPECT_EQ(Get("date_get_second", value), d.second);
+    ExpectFields(value, d.year, d.month, d.day, d.hour, d.minute, d.second);
     EXPECT_EQ(Get("date_get_weekday", value), d.weekday);
     EXPECT_EQ(Get("date_get_day_of_year", value), d.dayOfYear);
     EXPECT_EQ(Get("date_get_week", value), std::floor(d.dayOfYear / 7.0));
@@ -152,12 +156,7 @@ TEST_F(DateBuiltinsTest, OverflowingFieldsAndYearEndsAgreeWithPythonDatetime) {
                  std::to_string(f[3]) + ":" + std::to_string(f[4]) + ":" + std::to_string(f[5]));
     const double value = DateTime(f[0], f[1], f[2], f[3], f[4], f[5]);
     EXPECT_DOUBLE_EQ(value, c.value);
-    EXPECT_EQ(Get("date_get_year", value), c.year);
-    EXPECT_EQ(Get("date_get_month", value), c.month);
-    EXPECT_EQ(Get("date_get_day", value), c.day);
-    EXPECT_EQ(Get("date_get_hour", value), c.hour);
-    EXPECT_EQ(Get("date_get_minute", value), c.minute);
-    EXPECT_EQ(Get("date_get_second", value), c.second);
+    ExpectFields(value, c.year, c.month, c.day, c.hour, c.minute, c.second);
     EXPECT_EQ(Get("date_get_weekday", value), c.weekday);
     EXPECT_EQ(Get("date_get_day_of_year", value), c.dayOfYear);
     EXPECT_EQ(Get("date_get_week", value), c.week);
@@ -230,12 +229,7 @@ TEST_F(DateBuiltinsTest, NewYorkLocalTimeAgreesWithPythonZoneinfo) {
   for (const Read& r : reads) {
     SCOPED_TRACE(r.seconds);
     const double value = (r.seconds + 0.5) / 86400 + 25569;
-    EXPECT_EQ(Get("date_get_year", value), r.year);
-    EXPECT_EQ(Get("date_get_month", value), r.month);
-    EXPECT_EQ(Get("date_get_day", value), r.day);
-    EXPECT_EQ(Get("date_get_hour", value), r.hour);
-    EXPECT_EQ(Get("date_get_minute", value), r.minute);
-    EXPECT_EQ(Get("date_get_second", value), r.second);
+    ExpectFields(value, r.year, r.month, r.day, r.hour, r.minute, r.second);
     EXPECT_EQ(Get("date_get_day_of_year", value), r.dayOfYear);
   }
   EXPECT_EQ(Errors(), "");
