@@ -278,6 +278,12 @@ TEST_F(ValueConvertTest, TextForms) {
       {VALUE_REAL, kNaN, "NaN"},      {VALUE_REAL, -1.005, "-1.00"}, {VALUE_BOOL, 2.0, "1"},
       {VALUE_BOOL, 0.0, "0"},         {VALUE_INT32, -12, "-12"},    {VALUE_INT64, 1e15, "1000000000000000"},
       {VALUE_UNDEFINED, 0, "undefined"}, {VALUE_NULL, 0, ""},
+      // Two decimals of the exact binary value, as C's printf gives them.
+      {VALUE_REAL, 0.125, "0.12"},    {VALUE_REAL, 2.675, "2.67"},  {VALUE_REAL, -0.001, "-0.00"},
+      {VALUE_REAL, 1e-300, "0.00"},   {VALUE_REAL, kInf, "inf"},    {VALUE_REAL, -kInf, "-inf"},
+      {VALUE_REAL, 4503599627370495.5, "4503599627370495.50"},
+      {VALUE_REAL, -9223372036854775808.0, "-9223372036854775808"},
+      {VALUE_REAL, 9223372036854775808.0, "9223372036854775808.00"},
   };
   for (const Case& c : cases) {
     TestValue v;
@@ -422,9 +428,24 @@ TEST_F(ValueConvertTest, CompareNumbers) {
   EXPECT_EQ(Compare(VALUE_REAL, kInf, VALUE_REAL, kInf), 0);
   EXPECT_EQ(Compare(VALUE_REAL, -kInf, VALUE_BOOL, -kInf), 0);
   EXPECT_EQ(Compare(VALUE_REAL, -kInf, VALUE_REAL, kInf), -1);
+  // The epsilon bound is inclusive; 1.00001 lies a little more than 1e-5 above 1.
+  EXPECT_EQ(Compare(VALUE_REAL, 0, VALUE_REAL, 1e-5), 0);
+  EXPECT_EQ(Compare(VALUE_REAL, 0, VALUE_REAL, -1e-5), 0);
+  EXPECT_EQ(Compare(VALUE_REAL, 0, VALUE_REAL, std::nextafter(1e-5, 1.0)), -1);
+  EXPECT_EQ(Compare(VALUE_REAL, 1.0, VALUE_REAL, 1.00001), -1);
+  // Near 1e5 the difference of two doubles carries their rounding: 100000.00001 is 1.0000003e-5 away.
+  EXPECT_EQ(Compare(VALUE_REAL, 100000.000009, VALUE_REAL, 100000), 0);
+  EXPECT_EQ(Compare(VALUE_REAL, 100000.00001, VALUE_REAL, 100000), 1);
+  EXPECT_EQ(Compare(VALUE_REAL, kInf, VALUE_REAL, -kInf), 1);
+  EXPECT_EQ(Compare(VALUE_REAL, kNaN, VALUE_REAL, 1), 1);
+  EXPECT_EQ(Compare(VALUE_REAL, 1, VALUE_REAL, kNaN), 1);
   EXPECT_EQ(Compare(VALUE_BOOL, 1.0, VALUE_REAL, 1.0), 0);
   // int32 against a number: single precision.
   EXPECT_EQ(Compare(VALUE_INT32, 16777217, VALUE_REAL, 16777216.0), 0);
+  EXPECT_EQ(Compare(VALUE_INT32, 1, VALUE_REAL, 1.0000001), 0);
+  EXPECT_EQ(Compare(VALUE_INT32, 3, VALUE_REAL, 2.99999), 1);
+  EXPECT_EQ(Compare(VALUE_REAL, -5.000001, VALUE_INT32, -5), 0);
+  EXPECT_EQ(Compare(VALUE_INT32, 2147483647, VALUE_REAL, 2147483648.0), 0);
   EXPECT_EQ(Compare(VALUE_REAL, 2.5, VALUE_INT32, 3), -1);
   EXPECT_EQ(Compare(VALUE_REAL, 9.9, VALUE_INT64, 9), 0);
   EXPECT_EQ(Compare(VALUE_INT64, 9, VALUE_REAL, 10.5), -1);
@@ -450,6 +471,10 @@ TEST_F(ValueConvertTest, CompareStrings) {
   EXPECT_EQ(CompareText("4294967301", VALUE_INT32, 5), 0);  // low 32 bits
   EXPECT_EQ(CompareText("-3", VALUE_INT64, -3), 0);
   EXPECT_EQ(CompareText("7", VALUE_INT64, 8, false), 1);
+  EXPECT_EQ(CompareText("0x10", VALUE_REAL, 16), 0);
+  EXPECT_EQ(CompareText(" 5", VALUE_REAL, 5, false), 0);
+  EXPECT_EQ(CompareText("-inf", VALUE_REAL, kInf), -1);
+  EXPECT_EQ(CompareText("nan", VALUE_REAL, 5), 1);
   EXPECT_EQ(errors.Count(), 0);
 
   EXPECT_EQ(CompareText("abc", VALUE_REAL, 1), 1);

@@ -77,6 +77,21 @@ TEST_F(ValueOperatorsTest, ResultKindTable) {
       {VALUE_INT32, 7, MOD, VALUE_REAL, 2.5, VALUE_REAL, 2},
       {VALUE_INT64, -7, MOD, VALUE_INT32, 4, VALUE_INT64, -3},
       {VALUE_INT64, 7, MOD, VALUE_REAL, 4, VALUE_REAL, 3},
+      // Negative and fractional operands: truncated division, the remainder takes the left's sign.
+      {VALUE_REAL, 7, MOD, VALUE_REAL, -2, VALUE_REAL, 1},
+      {VALUE_REAL, -7.5, MOD, VALUE_REAL, 2, VALUE_REAL, -1.5},
+      {VALUE_REAL, 7.5, MOD, VALUE_REAL, -2, VALUE_REAL, 1.5},
+      {VALUE_REAL, 0.3, MOD, VALUE_REAL, 0.1, VALUE_REAL, 0.09999999999999998},
+      {VALUE_REAL, 3, MOD, VALUE_REAL, 1e-300, VALUE_REAL, 6.8895595841191346e-301},
+      {VALUE_INT32, 7, MOD, VALUE_INT32, -2, VALUE_INT32, 1},
+      {VALUE_INT32, -7, MOD, VALUE_INT32, -2, VALUE_INT32, -1},
+      {VALUE_INT32, -7, MOD, VALUE_REAL, 2.5, VALUE_REAL, -2},
+      {VALUE_REAL, 7.5, MOD, VALUE_INT32, 2, VALUE_REAL, 1.5},
+      {VALUE_BOOL, 1, MOD, VALUE_REAL, 2, VALUE_BOOL, 1},
+      {VALUE_INT64, -7, DIV, VALUE_INT32, 2, VALUE_INT64, -3},
+      {VALUE_INT32, 7, DIV, VALUE_INT32, -2, VALUE_INT32, -3},
+      {VALUE_REAL, -7, DIV, VALUE_INT32, 2, VALUE_REAL, -3.5},
+      {VALUE_INT64, -7, DIV, VALUE_REAL, 2, VALUE_REAL, -3.5},
   };
   for (const Case& c : cases) {
     TestValue l, r, result;

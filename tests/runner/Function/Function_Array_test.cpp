@@ -83,6 +83,24 @@ TEST_F(ArrayBuiltinTest, Conversions) {
   EXPECT_EQ(CallReal("real", {Real(2.5)}), 2.5);
   EXPECT_EQ(CallReal("real", {Str("12.5")}), 12.5);
   EXPECT_EQ(CallReal("real", {Int32(7)}), 7);
+  // Texts read as strtod reads them: leading blanks, hexadecimal, exponents, the longest number
+  // at the start.
+  const struct {
+    const char* text;
+    double expected;
+  } texts[] = {{" 12", 12},         {"1e5", 100000},  {"0x1F", 31},      {"1.5.5", 1.5},
+               {"  -3.25e-2xyz", -0.0325}, {"1e", 1}, {"0x", 0},       {"+7", 7},
+               {".5", 0.5},         {"0x1p-2", 0.25}, {"1e400", std::numeric_limits<double>::infinity()},
+               {"-inf", -std::numeric_limits<double>::infinity()}, {"1e-400", 0}};
+  for (const auto& t : texts) EXPECT_EQ(CallReal("real", {Str(t.text)}), t.expected) << t.text;
+  EXPECT_TRUE(std::isnan(CallReal("real", {Str("nan")})));
+  EXPECT_TRUE(Errors().empty()) << Errors();
+  for (const char* text : {"", "abc", "- 1"}) {
+    ClearErrors();
+    EXPECT_EQ(CallReal("real", {Str(text)}), 0.0) << text;
+    EXPECT_TRUE(SawError("unable to convert string \"" + std::string(text) + "\" to number")) << Errors();
+  }
+  ClearErrors();
   RValue* b = Call("bool", {Real(0.6)});
   EXPECT_EQ(b->kind, VALUE_BOOL);
   EXPECT_EQ(b->val, 1.0);

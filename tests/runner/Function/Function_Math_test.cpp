@@ -108,6 +108,11 @@ TEST_F(MathBuiltinTest, RoundingTable) {
       {"sign", nan, -1},     {"sign", -7, -1},     {"sign", 0.1, 1},      {"sqr", -3, 9},
       {"sqrt", 16, 4},       {"log2", 8, 3},       {"log10", 1000, 3},    {"exp", 0, 1},
       {"ln", 1, 0},
+      // Against Python's round (ties to even) and math: the last half below 2^52, the range ends.
+      {"round", 4503599627370495.5, 4503599627370496}, {"round", 12345.5, 12346},
+      {"round", -9223372036854775808.0, -9223372036854775808.0}, {"round", 9223372036854775808.0, 0},
+      {"sign", -inf, -1},    {"ln", 0, -inf},      {"log2", 0, -inf},     {"log10", 0, -inf},
+      {"exp", 710, inf},     {"exp", -746, 0},     {"frac", 1e20, 0},     {"ceil", -1e-300, 0},
   };
   for (const UnaryCase& c : cases) EXPECT_DOUBLE_EQ(One(c.name, c.x), c.expected) << c.name << "(" << c.x << ")";
   EXPECT_FALSE(std::signbit(One("round", -0.5)));
@@ -116,6 +121,18 @@ TEST_F(MathBuiltinTest, RoundingTable) {
 TEST_F(MathBuiltinTest, PowerAndLognTakeTheirArgumentsInOrder) {
   EXPECT_DOUBLE_EQ(Two("power", 2, 10), 1024);
   EXPECT_DOUBLE_EQ(Two("logn", 2, 1024), 10);
+  // Edge inputs follow the platform's pow and log, as C99 states them.
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    double a, b, expected;
+  } edges[] = {{"power", -2, 3, -8},   {"power", 0, -1, inf},       {"power", -0.0, -1, -inf},
+               {"power", -1, inf, 1},  {"power", std::nan(""), 0, 1}, {"power", 1, std::nan(""), 1},
+               {"power", 2, 1024, inf}, {"power", inf, -1, 0},      {"logn", 1, 5, inf},
+               {"logn", 2, 0, -inf},   {"logn", 0.5, 8, -3}};
+  for (const auto& e : edges) EXPECT_EQ(Two(e.name, e.a, e.b), e.expected) << e.name << "(" << e.a << ", " << e.b << ")";
+  EXPECT_TRUE(std::isnan(Two("power", -8, 1.0 / 3)));
+  EXPECT_TRUE(std::isnan(Two("logn", -2, 4)));
   EXPECT_DOUBLE_EQ(One("degtorad", 180), static_cast<double>(3.1415927410125732f));
   EXPECT_DOUBLE_EQ(One("radtodeg", static_cast<double>(3.1415927410125732f)), 180);
 }
@@ -157,12 +174,18 @@ TEST_F(MathBuiltinTest, TrigonometrySnapsTinyResultsToZero) {
   // The result is the single-precision value widened.
   EXPECT_EQ(One("sin", 1), static_cast<double>(static_cast<float>(std::sin(1.0))));
   EXPECT_EQ(One("arcsin", 1), static_cast<double>(static_cast<float>(std::asin(1.0))));
+  // The range check is on the argument rounded to single precision: 1.00000001 is 1.
+  EXPECT_EQ(One("arcsin", 1.00000001), 1.5707963705062866);
+  EXPECT_EQ(One("arccos", -1.00000001), static_cast<double>(3.1415927410125732f));
+  EXPECT_TRUE(Errors().empty()) << Errors();
 }
 
 TEST_F(MathBuiltinTest, PointDirectionTable) {
   struct Case {
     double x2, y2, expected;
-  } cases[] = {{0, 5, 270}, {0, -5, 90}, {0, 0, 0}, {-1, 0, 180}, {1, 1, 315}, {1, -1, 45}, {5, 0, 0}};
+  } cases[] = {{0, 5, 270},       {0, -5, 90},       {0, 0, 0},        {-1, 0, 180}, {1, 1, 315},
+               {1, -1, 45},       {5, 0, 0},         {-1, -1e-30, 180}, {-1, 1e-30, 180},
+               {1, -1e-30, 5.729577788122619e-29}, {0.5, -1, 63.4349479675293}};
   for (const Case& c : cases)
     EXPECT_EQ(CallReal("point_direction", {Real(0), Real(0), Real(c.x2), Real(c.y2)}), c.expected)
         << c.x2 << "," << c.y2;
@@ -178,6 +201,19 @@ TEST_F(MathBuiltinTest, LengthdirSnapsJustBeyondWholeNumbers) {
   EXPECT_EQ(Two("lengthdir_y", 10, 270), 10.0);
   EXPECT_EQ(Two("lengthdir_x", 10, 180), -10.0);
   EXPECT_NEAR(Two("lengthdir_x", 2, 60), 1.0, 1e-6);
+  // Only values just beyond a whole number snap; the products are single precision.
+  const struct {
+    double length, direction, x, y;
+  } cases[] = {{3.00004, 0, 3, -0.0},
+               {-3.00004, 0, -3, 0},
+               {2.99996, 0, 2.999959945678711, -0.0},
+               {0.5, 120, -0.2500000298023224, -0.4330126941204071},
+               {100, 45, 70.71067810058594, -70.71067810058594},
+               {1e9, 33, 838670528.0, -544639040.0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(Two("lengthdir_x", c.length, c.direction), c.x) << c.length << "," << c.direction;
+    EXPECT_EQ(Two("lengthdir_y", c.length, c.direction), c.y) << c.length << "," << c.direction;
+  }
 }
 
 TEST_F(MathBuiltinTest, PointDistances) {
@@ -190,7 +226,12 @@ TEST_F(MathBuiltinTest, PointDistances) {
 TEST_F(MathBuiltinTest, AngleDifferenceTable) {
   struct Case {
     double a, b, expected;
-  } cases[] = {{10, 350, 20}, {190, 10, -180}, {350, 10, -20}, {0, 0, 0}, {720, 0, 0}, {-90, 90, -180}, {45, 0, 45}};
+  } cases[] = {{10, 350, 20},    {190, 10, -180}, {350, 10, -20},    {0, 0, 0},     {720, 0, 0},
+               {-90, 90, -180},  {45, 0, 45},     {180, 0, -180},    {0, 180, -180}, {-180, 0, -180},
+               {1e6, 0, -80},    {-1e6, 0, 80},   {-720, 1, -1},     {539.5, 0, 179.5},
+               {359.99, 0, -0.010009765625},
+               // d + 540 rounds to 540 in single precision.
+               {-1e-7, 0, 0}};
   for (const Case& c : cases) EXPECT_EQ(Two("angle_difference", c.a, c.b), c.expected) << c.a << "," << c.b;
 }
 
@@ -202,6 +243,10 @@ TEST_F(MathBuiltinTest, DotProducts) {
   EXPECT_NEAR(CallReal("dot_product_3d_normalised", {Real(0), Real(0), Real(2), Real(0), Real(0), Real(-3)}), -1.0,
               1e-7);
   EXPECT_TRUE(std::isnan(CallReal("dot_product_normalised", {Real(0), Real(0), Real(1), Real(1)})));
+  // Sums, lengths and the quotient rounded to single precision at each step.
+  EXPECT_EQ(CallReal("dot_product_normalised", {Real(1), Real(2), Real(3), Real(4)}), 0.9838699102401733);
+  EXPECT_EQ(CallReal("dot_product_normalised", {Real(-1), Real(3), Real(7), Real(0.5)}), -0.247833251953125);
+  EXPECT_EQ(CallReal("point_distance", {Real(0.1), Real(0.2), Real(0.3), Real(0.4)}), 0.2828427255153656);
 }
 
 TEST_F(MathBuiltinTest, MaxAndMinReturnTheArgumentItself) {
@@ -274,6 +319,19 @@ TEST_F(MathBuiltinTest, SeededSequencesReplay) {
   EXPECT_EQ(CallReal("random_get_seed", {}), 4294967295.0);
 }
 
+TEST_F(MathBuiltinTest, SeededDrawsFollowTheGeneratorWords) {
+  // Worked out from the generator's words after seed 0: integer draws take two words each,
+  // fractional bounds truncate toward zero, choose takes one word modulo the count.
+  One("random_set_seed", 0);
+  EXPECT_EQ(One("random", 100), 80.37165289279073);
+  EXPECT_EQ(One("irandom", 50), 44.0);
+  EXPECT_EQ(One("irandom", -3.7), -1.0);
+  EXPECT_EQ(Two("irandom_range", 3.9, 1.7), 2.0);
+  EXPECT_EQ(Two("irandom_range", -2.5, 2.5), 1.0);
+  EXPECT_EQ(Two("random_range", 5, -5), 4.778025897685438);
+  EXPECT_EQ(CallReal("choose", {Real(10), Real(20), Real(30)}), 30.0);
+}
+
 TEST_F(MathBuiltinTest, RandomRangesHoldTheirBounds) {
   One("random_set_seed", 7);
   std::set<double> negative;
@@ -291,6 +349,9 @@ TEST_F(MathBuiltinTest, RandomRangesHoldTheirBounds) {
     EXPECT_TRUE(y >= -1 && y < 3) << y;
   }
   EXPECT_EQ(negative, (std::set<double>{-3, -2, -1, 0}));
+  std::set<double> truncated;
+  for (int i = 0; i < 200; ++i) truncated.insert(Two("irandom_range", 2.5, -2.5));
+  EXPECT_EQ(truncated, (std::set<double>{-2, -1, 0, 1, 2}));
   // The extremes of the 64-bit range neither overflow nor leave their range.
   double big = CallReal("irandom_range", {Int64(INT64_MIN), Int64(INT64_MAX)});
   EXPECT_TRUE(std::isfinite(big));
