@@ -56,6 +56,13 @@ const ValueCase kValueCases[] = {
     {"mod.d.d beyond int32", "push.d 6000000001\npush.d 7\nmod.d.d", VALUE_REAL, 2, 0, nullptr},
     {"mod.d.d by a divisor beyond int32", "push.d -5\npush.d 3000000000\nmod.d.d", VALUE_REAL, -5, 0, nullptr},
     {"mod.v.v of numbers", "push.d 20\nconv.d.v\npush.d 7\nconv.d.v\nmod.v.v", VALUE_REAL, 6, 0, nullptr},
+    {"rem.d.d truncates a negative dividend", "push.d -7.5\npush.d 2\nrem.d.d", VALUE_REAL, -3, 0, nullptr},
+    {"rem.d.d truncates a fractional divisor", "push.d 7.9\npush.d -2.9\nrem.d.d", VALUE_REAL, -3, 0, nullptr},
+    {"rem.i.d", "push.d 7.5\npush.i 2\nrem.i.d", VALUE_REAL, 3, 0, nullptr},
+    {"mod.d.d of a negative fraction", "push.d -7.5\npush.d 2\nmod.d.d", VALUE_REAL, -1.5, 0, nullptr},
+    {"mod.d.i", "push.i 7\npush.d 2.5\nmod.d.i", VALUE_REAL, 2, 0, nullptr},
+    {"mod.d.d is exact fmod", "push.d 0.3\npush.d 0.1\nmod.d.d", VALUE_REAL, 0.09999999999999998, 0, nullptr},
+    {"div.i.i by a negative divisor", "push.i 7\npush.i -2\ndiv.i.i", VALUE_INT32, 0, -3, nullptr},
     // Bitwise and logical.
     {"and.i.i", "push.i 12\npush.i 10\nand.i.i", VALUE_INT32, 0, 8, nullptr},
     {"or.i.i", "push.i 12\npush.i 10\nor.i.i", VALUE_INT32, 0, 14, nullptr},
