@@ -152,6 +152,37 @@ TEST_F(JSRegExpTest, ExecWalksAGlobalExpression) {
   EXPECT_EQ(GetNumber(t, "lastIndex"), 0.0);  // test leaves lastIndex alone
 }
 
+// A lookahead that gives the pattern its first character consumes nothing: a required
+// character equal to it may be that same character (answers checked against node).
+TEST_F(JSRegExpTest, ALookaheadFirstCharacterCanBeTheRequiredOne) {
+  struct Case {
+    const char* pattern;
+    const char* flags;
+    const char* text;
+    const char* match;  // exec's elements, or "null"
+    double at;          // search's answer
+  };
+  const Case cases[] = {
+      {"(?=a)b?a", "", "a", "a", 0},
+      {"(?=a)[ab]{0,2}a", "", "abc b", "a", 0},
+      {"(?=a)\\w{0,2}a+?", "", "cc ab", "a", 3},
+      {"(?=a)b?A", "i", "xA", "A", 1},
+      {"(?=ab)a?b", "", "ab", "ab", 0},
+      {"a.*a", "", "xaba", "aba", 1},
+      {"a.*a", "", "ab", "null", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " on " + c.text);
+    EXPECT_EQ(Exec(Re(c.pattern, c.flags), c.text), c.match);
+    Held at;
+    CallMethod(Text(c.text), "search", {Obj(Re(c.pattern, c.flags))}, &at);
+    EXPECT_EQ(at.v.val, c.at);
+  }
+  Str dash("-");
+  EXPECT_EQ(Replace("cc ab", Obj(Re("(?=a)\\w{0,2}a+?", "g")), *dash), "cc -b");
+  EXPECT_EQ(Split("bab", {Obj(Re("(?=a)b?a"))}), "b|b");
+}
+
 TEST_F(JSRegExpTest, ManyGroupsFitTheirVector) {
   // Forty groups: more than the fixed 32 a 100-integer vector holds.
   std::string pattern;
