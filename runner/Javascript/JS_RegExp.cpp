@@ -2,6 +2,7 @@
 // the String pattern methods use. Text is matched as UTF-8 bytes; positions are byte offsets.
 #include <pcre.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ struct CompiledPattern : RValueOwned {
   pcre* code = nullptr;
   pcre_extra* study = nullptr;
   int32_t captures = 0;
+  int execOptions = 0;
   ~CompiledPattern() override {
     if (study != nullptr) pcre_free_study(study);
     if (code != nullptr) pcre_free(code);
@@ -31,6 +33,24 @@ CompiledPattern* PatternOf(TBObjectBase* regexp) {
   const RValue* cell = JS_PropertyCell(regexp, kPatternMember, false);
   if (cell == nullptr || RValue_Kind(cell) != VALUE_PTR) return nullptr;
   return dynamic_cast<CompiledPattern*>(cell->pOwned);
+}
+
+// The library's start-up search looks for the required character only after the first
+// character, as if the match had consumed it; when a lookahead supplies the first character
+// nothing is consumed, and a required character equal to it may be that very character
+// ((?=a)b?a on "a" found no match). Such patterns search without the start-up shortcuts.
+int ExecOptionsFor(const pcre* code) {
+  int firstFlags = 0;
+  int requiredFlags = 0;
+  unsigned int first = 0;
+  unsigned int required = 0;
+  pcre_fullinfo(code, nullptr, PCRE_INFO_FIRSTCHARACTERFLAGS, &firstFlags);
+  pcre_fullinfo(code, nullptr, PCRE_INFO_REQUIREDCHARFLAGS, &requiredFlags);
+  if (firstFlags != 1 || requiredFlags != 1) return 0;
+  pcre_fullinfo(code, nullptr, PCRE_INFO_FIRSTCHARACTER, &first);
+  pcre_fullinfo(code, nullptr, PCRE_INFO_REQUIREDCHAR, &required);
+  const bool same = std::tolower(static_cast<int>(first)) == std::tolower(static_cast<int>(required));
+  return same ? PCRE_NO_START_OPTIMIZE : 0;
 }
 
 bool Flag(TBObjectBase* regexp, const char* name) {
@@ -198,6 +218,7 @@ bool JS_RegExp_Make(RValue* result, const RValue* pattern, const RValue* flags) 
   int captures = 0;
   pcre_fullinfo(code, compiled->study, PCRE_INFO_CAPTURECOUNT, &captures);
   compiled->captures = captures;
+  compiled->execOptions = ExecOptionsFor(code);
 
   TBObjectBase* object = JS_AllocObject(0);
   JS_InitStandardObject(object);
@@ -231,7 +252,7 @@ int32_t JS_RegExp_Find(TBObjectBase* regexp, const char* text, int32_t length, i
   *pairs = 0;
   const CompiledPattern* pattern = PatternOf(regexp);
   if (pattern == nullptr || start < 0 || start > length) return -1;
-  const int rc = pcre_exec(pattern->code, pattern->study, text, length, start, 0, vector->data(),
+  const int rc = pcre_exec(pattern->code, pattern->study, text, length, start, pattern->execOptions, vector->data(),
                            static_cast<int>(vector->size()));
   if (rc >= 0) {
     // 0: more groups matched than the vector holds; the vector is sized for all, so this is rare.

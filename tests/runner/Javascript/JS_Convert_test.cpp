@@ -56,6 +56,15 @@ TEST_F(JSConvertTest, TextsReadAsNumbers) {
       {"1e-400", 0},           {"\t\n 7 \r", 7},    {"\xC2\xA0" "3\xE2\x80\x83", 3},
       {"inf", nan},            {"nan", nan},        {"0.1", 0.1},
       {"12 3", nan},           {"\xE2\x80", nan},
+      // Answers node gives too.
+      {"1e+", nan},            {"+.5", 0.5},        {"-.5e-3", -0.0005},
+      {"5e-324", 5e-324},      {"2.4703282292062328e-324", 5e-324},     {"2.4703282292062327e-324", 0},
+      {"1.7976931348623158e308", 1.7976931348623157e308},                {"1.7976931348623159e308", HUGE_VAL},
+      {"9007199254740993", 9007199254740992},   {"0.30000000000000004", 0.30000000000000004},
+      {"--1", nan},            {"0x-1", nan},       {"12.34.5", nan},
+      {"0x1G", nan},           {"+0x10", nan},      {" 0x10 ", 16},
+      {"00012", 12},           {"017", 17},         {"e5", nan},
+      {".e1", nan},            {"5e", nan},         {"0.0e-99999", 0},
       // Around a number every white space code point counts, including format (Cf), spacing mark
       // (Mc) and private use (Co) characters; anything else still makes the text NaN.
       {"\xE2\x80\x8B" "12", 12},             // U+200B before
@@ -124,6 +133,17 @@ TEST_F(JSConvertTest, NumbersWriteTheirShortestText) {
       {std::nan(""), "NaN"},
       {HUGE_VAL, "Infinity"},
       {-HUGE_VAL, "-Infinity"},
+      // Answers node gives too.
+      {-5e-324, "-5e-324"},
+      {9007199254740994.0, "9007199254740994"},
+      {9223372036854775808.0, "9223372036854776000"},
+      {0.0000015, "0.0000015"},
+      {1.2345678901234567e-10, "1.2345678901234568e-10"},
+      {2.2250738585072014e-308, "2.2250738585072014e-308"},
+      {1e23, "1e+23"},
+      {5e-7, "5e-7"},
+      {1e15 + 0.3, "1000000000000000.2"},
+      {100.0 / 3.0, "33.333333333333336"},
   };
   for (const Case& c : cases) EXPECT_EQ(ToText(Num(c.value)), c.text) << c.value;
 }

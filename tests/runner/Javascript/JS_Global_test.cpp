@@ -54,6 +54,12 @@ TEST_F(JSGlobalTest, ParseInt) {
       {" \t\n12", {}, 12},        {"4294967297", {}, 1},       {"+7", {}, 7},
       {"zz", {Num(36)}, 1295},    {"ZZ", {Num(36)}, 1295},     {"101", {Num(2)}, 5},
       {"2", {Num(2)}, nan},
+      // Answers node gives too.
+      {"-0x1A", {}, -26},         {"0x1A", {Num(0)}, 26},      {"1A", {Num(16)}, 26},
+      {"123", {Num(4.9)}, 27},    {"123", {Num(4294967306.0)}, 123},  {"123", {Num(nan)}, 123},
+      {"12.9", {}, 12},           {"1e3", {}, 1},              {"0b11", {}, 0},
+      {"0x10", {Num(8)}, 0},      {"-", {}, nan},              {"0x", {}, nan},
+      {"10", {Num(36)}, 36},
   };
   for (const Case& c : cases) {
     const double got = ParseInt(c.text, c.radix);
@@ -73,6 +79,17 @@ TEST_F(JSGlobalTest, ParseFloatAndTests) {
   EXPECT_EQ(ParseFloat("-inf"), -HUGE_VAL);
   EXPECT_TRUE(std::isnan(ParseFloat("x1")));
   EXPECT_EQ(ParseFloat("\v1"), 1.0);  // not skipped here, but the platform's reader skips it
+  // Answers node gives too.
+  const struct {
+    const char* text;
+    double value;
+  } floats[] = {
+      {".5", 0.5},   {"-.5", -0.5},           {"1e", 1},        {"1e+", 1},           {"-1e-3x", -0.001},
+      {"+Infinity", HUGE_VAL}, {"1.5.5", 1.5}, {"12e3.5", 12000}, {"00.5", 0.5},       {"5e-324", 5e-324},
+      {"1e-400", 0}, {"0.0000001", 1e-7},
+  };
+  for (const auto& f : floats) EXPECT_EQ(ParseFloat(f.text), f.value) << f.text;
+  EXPECT_TRUE(std::isnan(ParseFloat("+-1")));
   Held none;
   CallMethod(global_, "parseFloat", {}, &none);
   EXPECT_TRUE(std::isnan(none.v.val));
@@ -151,6 +168,17 @@ TEST_F(JSGlobalTest, MathFunctions) {
       {"pow", {Num(-0.5), Num(-2147483648.0)}, HUGE_VAL}, {"pow", {Num(-2), Num(-2147483649.0)}, nan},
       {"floor", {Num(-1.5)}, -2},   {"atan2", {Num(1), Num(1)}, std::atan2(1.0, 1.0)},
       {"sin", {}, nan},             {"atan2", {Num(1)}, nan},
+      // Answers node gives too.
+      {"round", {Num(0.49999999999999994)}, 0}, {"round", {Num(-2147483648.5)}, -2147483648.0},
+      {"round", {Num(1.5)}, 2},     {"min", {Num(nan)}, nan},      {"min", {Num(HUGE_VAL), Num(-HUGE_VAL)}, -HUGE_VAL},
+      {"pow", {Num(0), Num(-3)}, HUGE_VAL},   {"pow", {Num(-0.0), Num(-3)}, -HUGE_VAL},
+      {"pow", {Num(-0.0), Num(-2)}, HUGE_VAL}, {"pow", {Num(2), Num(-1074)}, 5e-324},
+      {"pow", {Num(2), Num(1024)}, HUGE_VAL},  {"pow", {Num(-27), Num(1.0 / 3)}, nan},
+      {"pow", {Num(HUGE_VAL), Num(0)}, 1},     {"pow", {Num(-1), Num(HUGE_VAL)}, nan},
+      {"pow", {Num(4), Num(0.5)}, 2},          {"pow", {Num(-HUGE_VAL), Num(2)}, HUGE_VAL},
+      {"atan2", {Num(0), Num(-0.0)}, 3.141592653589793},  {"atan2", {Num(-0.0), Num(-0.0)}, -3.141592653589793},
+      {"atan2", {Num(-1), Num(-HUGE_VAL)}, -3.141592653589793},
+      {"atan2", {Num(HUGE_VAL), Num(-HUGE_VAL)}, 2.356194490192345},
   };
   for (const Case& c : cases) {
     const double got = MathOf(c.name, c.args);
@@ -162,6 +190,13 @@ TEST_F(JSGlobalTest, MathFunctions) {
   }
   EXPECT_TRUE(std::signbit(MathOf("pow", {Num(-0.0), Num(3)})));
   EXPECT_TRUE(std::signbit(MathOf("abs", {Num(-0.0)})) == false);
+  // Signed zeros node gives too.
+  EXPECT_TRUE(std::signbit(MathOf("atan2", {Num(-0.0), Num(0)})));
+  EXPECT_FALSE(std::signbit(MathOf("atan2", {Num(0), Num(0)})));
+  EXPECT_TRUE(std::signbit(MathOf("pow", {Num(-HUGE_VAL), Num(-3)})));
+  EXPECT_FALSE(std::signbit(MathOf("pow", {Num(-HUGE_VAL), Num(-2)})));
+  EXPECT_TRUE(std::signbit(MathOf("ceil", {Num(-0.5)})));
+  EXPECT_TRUE(std::signbit(MathOf("floor", {Num(-0.0)})));
   for (int i = 0; i < 200; ++i) {
     const double r = MathOf("random", {});
     EXPECT_GE(r, 0.0);

@@ -53,6 +53,16 @@ TEST_F(JSNumberTest, RadixText) {
       {std::nan(""), {Num(2)}, "NaN"},
       {-HUGE_VAL, {Num(2)}, "-Infinity"},
       {0, {Num(2)}, "0"},
+      // Answers node gives too.
+      {0.1, {Num(2)}, "0.0001100110011001100110011001100110011001100110011001101"},
+      {-0.5, {Num(16)}, "-0.8"},
+      {-255.5, {Num(2)}, "-11111111.1"},
+      {-0.0, {Num(2)}, "0"},
+      {255, {Num(16.9)}, "ff"},
+      {9007199254740992, {Num(36)}, "2gosa7pa2gw"},
+      {1e21, {Num(16)}, "3635c9adc5dea00000"},
+      {0.00000095367431640625, {Num(32)}, "0.0001"},
+      {123456789, {Num(7)}, "3026236221"},
   };
   for (const Case& c : cases) EXPECT_EQ(Format(c.value, "toString", c.args), c.expected) << c.value;
   for (double radix : {1.0, 37.0}) {
@@ -92,6 +102,21 @@ TEST_F(JSNumberTest, FixedExponentialAndPrecisionForms) {
       {0.000123, "toPrecision", {Num(2)}, "0.00012"},
       {7, "toPrecision", {Num(1)}, "7"},
       {7, "toPrecision", {}, "7"},
+      // Answers node gives too.
+      {1e20, "toFixed", {Num(2)}, "100000000000000000000.00"},
+      {999999999999999999999.0, "toFixed", {Num(2)}, "1e+21"},
+      {-1.5e-10, "toFixed", {Num(5)}, "-0.00000"},
+      {5e-324, "toFixed", {Num(20)}, "0.00000000000000000000"},
+      {1.45, "toFixed", {Num(1)}, "1.4"},
+      {1.55, "toFixed", {Num(1)}, "1.6"},
+      {10.235, "toFixed", {Num(2)}, "10.23"},
+      {8.345, "toFixed", {Num(2)}, "8.35"},
+      {1234.5678, "toFixed", {Num(2)}, "1234.57"},
+      {1.7976931348623157e308, "toPrecision", {Num(1)}, "2e+308"},
+      {123.456, "toPrecision", {Num(20)}, "123.45600000000000307"},
+      {123.456, "toPrecision", {Num(4)}, "123.5"},
+      {0.000123, "toPrecision", {Num(1)}, "0.0001"},
+      {99.99, "toPrecision", {Num(3)}, "100"},
   };
   for (const Case& c : cases) EXPECT_EQ(Format(c.value, c.method, c.args), c.expected) << c.method << " " << c.value;
   // -1e21 and below are written out in full.

@@ -152,6 +152,37 @@ TEST_F(JSRegExpTest, ExecWalksAGlobalExpression) {
   EXPECT_EQ(GetNumber(t, "lastIndex"), 0.0);  // test leaves lastIndex alone
 }
 
+// A lookahead that gives the pattern its first character consumes nothing: a required
+// character equal to it may be that same character (answers checked against node).
+TEST_F(JSRegExpTest, ALookaheadFirstCharacterCanBeTheRequiredOne) {
+  struct Case {
+    const char* pattern;
+    const char* flags;
+    const char* text;
+    const char* match;  // exec's elements, or "null"
+    double at;          // search's answer
+  };
+  const Case cases[] = {
+      {"(?=a)b?a", "", "a", "a", 0},
+      {"(?=a)[ab]{0,2}a", "", "abc b", "a", 0},
+      {"(?=a)\\w{0,2}a+?", "", "cc ab", "a", 3},
+      {"(?=a)b?A", "i", "xA", "A", 1},
+      {"(?=ab)a?b", "", "ab", "ab", 0},
+      {"a.*a", "", "xaba", "aba", 1},
+      {"a.*a", "", "ab", "null", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " on " + c.text);
+    EXPECT_EQ(Exec(Re(c.pattern, c.flags), c.text), c.match);
+    Held at;
+    CallMethod(Text(c.text), "search", {Obj(Re(c.pattern, c.flags))}, &at);
+    EXPECT_EQ(at.v.val, c.at);
+  }
+  Str dash("-");
+  EXPECT_EQ(Replace("cc ab", Obj(Re("(?=a)\\w{0,2}a+?", "g")), *dash), "cc -b");
+  EXPECT_EQ(Split("bab", {Obj(Re("(?=a)b?a"))}), "b|b");
+}
+
 TEST_F(JSRegExpTest, ManyGroupsFitTheirVector) {
   // Forty groups: more than the fixed 32 a 100-integer vector holds.
   std::string pattern;
@@ -205,6 +236,31 @@ TEST_F(JSRegExpTest, ReplaceWithARegExp) {
   for (const Case& f : forms) {
     Str r(f.replacement);
     EXPECT_EQ(Replace("abc", Obj(Re("(b)")), *r), f.expected) << f.replacement;
+  }
+  // Answers node gives too.
+  const struct {
+    const char* text;
+    const char* pattern;
+    const char* flags;
+    const char* replacement;
+    const char* expected;
+  } replacements[] = {
+      {"John Smith", "(\\w+)\\s(\\w+)", "", "$2, $1", "Smith, John"},
+      {"xaxa", "a", "g", "[$`|$'|$&]", "x[x|xa|a]x[xax||a]"},
+      {"aaa", "a*?", "g", "-", "-a-a-a-"},
+      {"abc", "b*", "g", "-", "-a--c-"},
+      {"aaaa", "aa", "g", "b", "bb"},
+      {"abc", "(b)(c)", "", "[$2$1]", "a[cb]"},
+      {"abc", "b", "", "$&$", "ab$c"},
+      {"abc", "b", "", "$$$", "a$$c"},
+      {"abc", "$", "", "!", "abc!"},
+      {"abc", "^", "g", "!", "!abc"},
+      {"abc", "B", "gi", "_", "a_c"},
+      {"abc", "", "g", "-", "-a-b-c-"},
+  };
+  for (const auto& c : replacements) {
+    Str r(c.replacement);
+    EXPECT_EQ(Replace(c.text, Obj(Re(c.pattern, c.flags)), *r), c.expected) << c.text << " " << c.pattern;
   }
   // Eleven groups that all matched: $11 is group 11.
   Str eleven("$11");
@@ -268,6 +324,16 @@ TEST_F(JSRegExpTest, MatchAndSearch) {
   Held empties;
   CallMethod(Text("ab"), "match", {Obj(Re("x*", "g"))}, &empties);
   EXPECT_EQ(Dump(empties), "||");  // one empty match at each position, the last at the end
+  // Answers node gives too.
+  Held runs;
+  CallMethod(Text("a1b22c"), "match", {Obj(Re("\\d+", "g"))}, &runs);
+  EXPECT_EQ(Dump(runs), "1|22");
+  Held lines;
+  CallMethod(Text("a\nb\nc"), "match", {Obj(Re("^\\w", "gm"))}, &lines);
+  EXPECT_EQ(Dump(lines), "a|b|c");
+  Held lazy;
+  CallMethod(Text("aaa"), "match", {Obj(Re("a*?", "g"))}, &lazy);
+  EXPECT_EQ(Dump(lazy), "|||");
   Held none;
   CallMethod(Text("abc"), "match", {Obj(Re("\\d", "g"))}, &none);
   EXPECT_EQ(none.Kind(), VALUE_NULL);
@@ -305,6 +371,15 @@ TEST_F(JSRegExpTest, Split) {
   EXPECT_EQ(Split("a,b", {*comma, Num(0)}), "");
   EXPECT_EQ(Split("a,b", {}), "a,b");
   EXPECT_EQ(Split("a,b", {jstest::Undefined(), Num(0)}), "a,b");
+  // Answers node gives too.
+  EXPECT_EQ(Split("a, b ,c", {Obj(Re("\\s*,\\s*"))}), "a|b|c");
+  EXPECT_EQ(Split("abc", {Obj(Re("(b)(c)?"))}), "a|b|c|");
+  EXPECT_EQ(Split("abc", {Obj(Re("(?:)")), Num(2)}), "a|b");
+  EXPECT_EQ(Split(",a,", {*comma}), "|a|");
+  Str aa("aa");
+  EXPECT_EQ(Split("aaa", {*aa}), "|a");
+  EXPECT_EQ(Split("a,b,c", {*comma, Num(4294967297.0)}), "a");
+  EXPECT_EQ(Split("a,b,c", {*comma, Num(-1)}), "a|b|c");
   Held blank;
   CallMethod(Text(""), "split", {*empty}, &blank);
   EXPECT_EQ(GetNumber(blank.Object(), "length"), 0.0);
