@@ -200,10 +200,24 @@ void RunDueDisposes(int32_t generation, int32_t bitCount) {
   g_DueDisposes.clear();
 }
 
-void Unreachable(const Found& found, int32_t generation) {
+// Marks anew from every root after the dispose calls of a sweep that frees its disposed objects
+// at once; answers the epoch of those marks.
+uint32_t MarkAfterDisposes() {
+  GCMarkState& m = g_GCMark;
+  const int32_t marked = m.marked;
+  ++m.epoch;
+  MarkFromEveryRoot(nullptr, 0);
+  m.marked = marked;
+  return m.epoch;
+}
+
+// heldEpoch marks what the disposed objects hold, liveEpoch what is reachable after their calls.
+void Unreachable(const Found& found, int32_t generation, uint32_t heldEpoch, uint32_t liveEpoch) {
   TBObjectBase* object = found.object;
   // Held by an object whose dispose just ran: it goes with a later collection.
-  if (!found.disposing && object->markEpoch == g_GCMark.epoch) return;
+  if (!found.disposing && (object->markEpoch == heldEpoch || object->markEpoch == liveEpoch)) return;
+  // Stored by a dispose where live code sees it: it stays, and may be disposed again later.
+  if (found.disposing && liveEpoch != heldEpoch && object->markEpoch == liveEpoch) return;
   GCGeneration& record = g_Generations[generation];
   if (!found.disposing) {
     for (int32_t g = 0; g <= generation; ++g) GC_ObjectSetRemove(&g_Generations[g], object);
@@ -245,8 +259,14 @@ void Sweep(int32_t generation, int32_t tableCountAtStart, int32_t bitCount) {
     }
     ++slot;
   }
-  if (!g_DueDisposes.empty()) RunDueDisposes(generation, bitCount);
-  for (const Found& found : g_Found) Unreachable(found, generation);
+  const uint32_t heldEpoch = g_GCMark.epoch;
+  uint32_t liveEpoch = heldEpoch;
+  if (!g_DueDisposes.empty()) {
+    RunDueDisposes(generation, bitCount);
+    // Multithreaded a disposed object stays in the table until the next collection looks again.
+    if (!g_MultithreadCurrent) liveEpoch = MarkAfterDisposes();
+  }
+  for (const Found& found : g_Found) Unreachable(found, generation, heldEpoch, liveEpoch);
   g_Found.clear();
 }
 

@@ -255,6 +255,8 @@ void Concat(RValue* result, CInstance* self, CInstance*, int argc, RValue* args)
   JS_Temp out;
   JS_NewArrayObject(&out.v, 8);
   TBObjectBase* array = out.v.pObject;
+  // An argument's conversion runs script code: the Array being built must outlive a collection.
+  GC_RootValuesScope roots(&out.v, 1);
   JS_Temp thisValue;
   RValue_SetObject(&thisValue.v, This(self));
   for (int item = -1; item < argc; ++item) {
@@ -285,6 +287,8 @@ void Pop(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   RValue_Free(result);
   RValue_SetUndefined(result);
   if (!FullLengthOf(object, &length) || length == 0) return;
+  // Once deleted the element lives only in result, across the length's setter.
+  GC_RootValuesScope held(result, 1);
   if (GetAt(object, length - 1, result) && DeleteAt(object, length - 1)) PutLength(object, length - 1.0);
 }
 
@@ -321,6 +325,9 @@ void Reverse(RValue* result, CInstance* self, CInstance*, int, RValue*) {
     const uint32_t upper = length - lower - 1;
     JS_Temp lowerValue;
     JS_Temp upperValue;
+    // After the first write one of the two lives only here, across the other's setter.
+    GC_RootValuesScope heldLower(&lowerValue.v, 1);
+    GC_RootValuesScope heldUpper(&upperValue.v, 1);
     const bool lowerExists = Has(object, lower);
     const bool upperExists = Has(object, upper);
     if (lowerExists && !GetAt(object, lower, &lowerValue.v)) return;
@@ -349,6 +356,8 @@ void Shift(RValue* result, CInstance* self, CInstance*, int, RValue*) {
     PutLength(object, 0);
     return;
   }
+  // Once overwritten the first element lives only in result, across the getters and setters below.
+  GC_RootValuesScope held(result, 1);
   if (!GetAt(object, 0, result)) return;
   for (uint32_t k = 1; k < length; ++k) {
     if (!Move(object, k, k - 1)) return;
@@ -369,6 +378,8 @@ void Slice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) 
   if (!arguments.Done()) return;
   JS_Temp out;
   JS_NewArrayObject(&out.v, end > start ? static_cast<int32_t>(end - start < 1024 ? end - start : 1024) : 0);
+  // The elements' getters run script code: the Array being built must outlive a collection.
+  GC_RootValuesScope roots(&out.v, 1);
   for (uint32_t k = start; k < end; ++k) {
     if (!Has(object, k)) continue;
     JS_Temp v;
@@ -394,6 +405,9 @@ void Splice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args)
   const uint32_t items = argc > 2 ? static_cast<uint32_t>(argc - 2) : 0;
   JS_Temp removed;
   JS_NewArrayObject(&removed.v, deleted < 1024 ? static_cast<int32_t>(deleted) : 1024);
+  // The getters and setters of this run script code: the Array of removed elements must outlive
+  // a collection.
+  GC_RootValuesScope roots(&removed.v, 1);
   // Element k of the removed ones at index k (holes stay holes).
   {
     TBObjectBase* store = JS_ElementStore(removed.v.pObject);

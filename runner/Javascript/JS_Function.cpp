@@ -97,6 +97,10 @@ void RunBound(CScriptRef* f, TBObjectBase* self, RValue* result, int argc, RValu
   RValue_InitUnset(&bound);
   JS_GetProperty(f, &target, kBoundTarget);
   JS_GetProperty(f, &bound, kBoundArgs);
+  // The call may drop the last reference to this bound function: its target and the bound
+  // arguments, which the values below only point into, must outlive a collection inside it.
+  GC_RootValuesScope heldTarget(&target, 1);
+  GC_RootValuesScope heldBound(&bound, 1);
   TBObjectBase* store = JS_ElementStore(JS_ObjectOf(&bound));
   const int32_t boundCount = store != nullptr ? store->slotCount : 0;
   std::vector<RValue> values(static_cast<size_t>(boundCount + (argc > 0 ? argc : 0)));
@@ -142,6 +146,9 @@ KW_BUILTIN(Function_apply) {
   RValue holder;
   RValue_InitUnset(&holder);
   TBObjectBase* thisObject = ThisFromArgument(argc, args, &holder);
+  // The list's getters run script code: the object made for a primitive this must outlive a
+  // collection inside them.
+  GC_RootValuesScope heldThis(&holder, 1);
   const uint32_t kind = argc >= 2 ? RValue_Kind(&args[1]) : VALUE_UNDEFINED;
   if (kind == VALUE_UNDEFINED || kind == VALUE_NULL) {
     JS_CallFunction(thisObject, result, function, 0, nullptr);
@@ -166,10 +173,13 @@ KW_BUILTIN(Function_apply) {
     }
     const int32_t n = d > 0 ? static_cast<int32_t>(d) : 0;
     std::vector<RValue> values(static_cast<size_t>(n));
+    for (RValue& v : values) RValue_InitUnset(&v);
+    // A later getter may collect: the values read before it, fresh objects among them, are held
+    // only here.
+    GC_RootValuesScope roots(values.data(), n);
     for (int32_t i = 0; i < n; ++i) {
       char name[16];
       std::snprintf(name, sizeof name, "%d", i);
-      RValue_InitUnset(&values[static_cast<size_t>(i)]);
       JS_Get(list, &values[static_cast<size_t>(i)], name);
       if (RValue_Kind(&values[static_cast<size_t>(i)]) == VALUE_UNSET) SetUndefined(&values[static_cast<size_t>(i)]);
       // A getter of the list threw (whether or not a handler takes it): the exception goes on,
@@ -180,10 +190,7 @@ KW_BUILTIN(Function_apply) {
         return;
       }
     }
-    {
-      GC_RootValuesScope roots(values.data(), n);
-      JS_CallFunction(thisObject, result, function, n, values.data());
-    }
+    JS_CallFunction(thisObject, result, function, n, values.data());
     for (RValue& v : values) RValue_Free(&v);
   } else {
     JS_ThrowTypeError("Second argument to Function.prototype.apply is not an object");

@@ -1,8 +1,6 @@
 // The Object constructor called and constructed, its functions (getPrototypeOf, keys, create,
 // defineProperty, seal, freeze and the rest) and the methods of Object.prototype.
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "runner/Code/GC.h"
@@ -50,13 +48,26 @@ void NamesArray(RValue* result, TBObjectBase* object, uint32_t mask) {
   RValue_CopyConstruct(result, &array.v);
 }
 
-// The list Object.defineProperties builds before it defines anything.
-struct DescriptorList {
-  struct Node {
-    std::string name;
-    JS_Temp descriptor;
-  };
-  std::vector<std::unique_ptr<Node>> nodes;
+// The descriptors Object.defineProperties builds before it defines anything, one per name (unset
+// for a name with no value). Later getters run script code: what the earlier ones gave, fresh
+// objects among it, is held only here, so the list is kept from the collector.
+class DescriptorList {
+ public:
+  explicit DescriptorList(size_t count) : values_(count), roots_(Init(values_), static_cast<int32_t>(count)) {}
+  ~DescriptorList() {
+    for (RValue& v : values_) RValue_Free(&v);
+  }
+  DescriptorList(const DescriptorList&) = delete;
+  DescriptorList& operator=(const DescriptorList&) = delete;
+  RValue* At(size_t i) { return &values_[i]; }
+
+ private:
+  static const RValue* Init(std::vector<RValue>& values) {
+    for (RValue& v : values) RValue_InitUnset(&v);
+    return values.data();
+  }
+  std::vector<RValue> values_;
+  GC_RootValuesScope roots_;
 };
 
 // Defines Properties' own enumerable properties on O; false when something was thrown.
@@ -67,24 +78,23 @@ bool DefineProperties(TBObjectBase* object, const RValue* properties) {
     return false;
   }
   TBObjectBase* source = JS_AsObject(&converted.v);
-  DescriptorList list;
-  for (const std::string& name : OwnNames(source, MEMBER_ENUMERABLE)) {
+  const std::vector<std::string> names = OwnNames(source, MEMBER_ENUMERABLE);
+  DescriptorList list(names.size());
+  for (size_t i = 0; i < names.size(); ++i) {
     JS_Temp value;
     const uint32_t throwsBefore = JS_ThrowCount();
-    JS_Get(source, &value.v, name.c_str());
+    JS_Get(source, &value.v, names[i].c_str());
     // A getter that threw ends the call before anything is defined: its exception goes on alone.
     if (JS_ThrewSince(throwsBefore)) return false;
     if (RValue_Kind(&value.v) == VALUE_UNSET) continue;
-    auto node = std::make_unique<DescriptorList::Node>();
-    node->name = name;
-    if (JS_ToPropertyDescriptor(&node->descriptor.v, &value.v) != 0) {
+    if (JS_ToPropertyDescriptor(list.At(i), &value.v) != 0) {
       JS_ThrowTypeError("NoMessage");
       return false;
     }
-    list.nodes.push_back(std::move(node));
   }
-  for (auto& node : list.nodes) {
-    if (JS_DefineOwnProperty(object, node->name.c_str(), &node->descriptor.v, true) == 2) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (RValue_Kind(list.At(i)) == VALUE_UNSET) continue;
+    if (JS_DefineOwnProperty(object, names[i].c_str(), list.At(i), true) == 2) {
       JS_ThrowTypeError("NoMessage");
       return false;
     }
@@ -179,6 +189,8 @@ void Create(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   }
   JS_Temp created;
   JS_NewPlainObject(&created.v);
+  // The descriptors' getters run script code: the new object must outlive a collection.
+  GC_RootValuesScope roots(&created.v, 1);
   TBObjectBase* object = created.v.pObject;
   object->prototype = prototype;
   if (prototype != nullptr) GC_WriteBarrier(object, prototype);

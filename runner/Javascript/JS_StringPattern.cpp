@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "runner/Code/Error.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Code/ValueText.h"
 #include "runner/Javascript/JS_Standard.h"
@@ -405,6 +406,8 @@ void JS_String_split(RValue* result, CInstance* self, CInstance*, int argc, RVal
   }
   JS_Temp array;
   JS_NewArrayObject(&array.v, 8);
+  // The separator's conversion runs script code: the Array must outlive a collection.
+  GC_RootValuesScope roots(&array.v, 1);
   const RValue* separator = JS_Arg(argc, args, 0);
   if (RValue_Kind(separator) == VALUE_UNDEFINED) {
     JS_Array_AppendText(array.v.pObject, text);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/Code/CountedArray.h"
+#include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/RealTruncate.h"
 #include "runner/Code/ValueConvert.h"
@@ -44,6 +45,8 @@ json_object* Json_FromMap(const CDS_Map* map, JsonWritePath& path) {
       }
     }
   }
+  // Once the map is gone its objects are held by these copies alone, across the keys' toString.
+  GC_RootValuesScope roots(entries.data(), static_cast<int32_t>(entries.size()));
   for (size_t i = 0; i < entries.size(); i += 2) {
     const RValue* key = &entries[i];
     std::string name;
@@ -73,6 +76,8 @@ json_object* Json_FromList(const CDS_List* list, JsonWritePath& path) {
   // Copied first, as a map's entries are: a key's toString in a map inside may destroy the list.
   std::vector<RValue> items(static_cast<size_t>(list->Size()));
   for (size_t i = 0; i < items.size(); ++i) RValue_CopyConstruct(&items[i], list->ItemAt(static_cast<int32_t>(i)));
+  // Once the list is gone its objects are held by these copies alone.
+  GC_RootValuesScope roots(items.data(), static_cast<int32_t>(items.size()));
   for (const RValue& item : items) json_object_array_add(array, Json_FromValue(&item, path));
   for (RValue& item : items) RValue_Free(&item);
   path.pop_back();

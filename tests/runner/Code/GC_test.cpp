@@ -470,6 +470,7 @@ struct DisposeLog {
   bool methodAlive = true;
   bool heldAlive = true;
   bool storeHeld = false;  // global slot 1 = this.held
+  bool storeSelf = false;  // global slot 1 = this
   bool make = false;       // global slot 0 = {}
   TBObjectBase* made = nullptr;
 };
@@ -502,6 +503,7 @@ void LoggedDispose(RValue* result, CInstance* self, CInstance*, int, RValue*) {
     if (g_Log.storeHeld) StoreInGlobal(1, h);
   }
   RValue_Free(&held);
+  if (g_Log.storeSelf) StoreInGlobal(1, object);
   if (g_Log.make) {
     g_Log.made = JS_AllocObject(0);
     JS_InitStandardObject(g_Log.made);
@@ -670,6 +672,40 @@ TEST_P(GCDisposeTest, WhatItsObjectHoldsIsThereForTheCallAndKeptWhenStored) {
   Collect();
   EXPECT_EQ(g_Log.selves.size(), 1u);
   EXPECT_EQ(GlobalObjectTable.count, before);
+}
+
+// A dispose that stores its own object where live code sees it keeps that object, with what it
+// holds, in the sweep as in the final collection; once let go again it is disposed and freed.
+TEST_P(GCDisposeTest, AnObjectItsDisposeStoresIsKept) {
+  for (const bool final : {false, true}) {
+    g_Log.selves.clear();
+    const int32_t before = GlobalObjectTable.count;
+    TBObjectBase* held = ModelObject();
+    TBObjectBase* o = ObjectAfterItsDispose();
+    Put(o, "held", held);
+    g_Log.storeSelf = true;
+    if (final) {
+      GC_CollectAll();
+    } else {
+      Collect();
+    }
+    g_Log.storeSelf = false;
+    ASSERT_EQ(g_Log.selves.size(), 1u) << final;
+    EXPECT_EQ(global_->GetSlot(1)->pObject, o) << final;
+    ASSERT_TRUE(InTable(o)) << final << ": the object global slot 1 holds was freed";
+    EXPECT_TRUE(InTable(held)) << final;
+    RValue v;
+    RValue_InitUnset(&v);
+    JS_Get(o, &v, "held");
+    EXPECT_EQ(JS_ObjectOf(&v), held) << final;
+    RValue_Free(&v);
+    Collect();
+    EXPECT_EQ(g_Log.selves.size(), 1u) << final << ": disposed again while held";
+    StoreInGlobal(1, nullptr);
+    for (int i = 0; i < 3; ++i) Collect();
+    EXPECT_EQ(g_Log.selves.size(), 2u) << final;
+    EXPECT_EQ(GlobalObjectTable.count, before) << final;
+  }
 }
 
 TEST_P(GCDisposeTest, DisposingObjectsThatHoldEachOtherAreEachDisposedOnceAndFreed) {

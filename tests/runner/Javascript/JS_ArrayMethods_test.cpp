@@ -814,4 +814,99 @@ TEST_F(JSArrayMethodsTest, CallbackArgumentsSurviveACollectionInsideTheCall) {
   }
 }
 
+
+// Getters, setters and conversions that run the collector, for the methods that hold a value of
+// their own across such a call: the Array they are building, or an element they have taken out of
+// this and not yet written back or handed over.
+void ArrayMethodsCollectThenSeven(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  GC_CollectAll();
+  RValue_SetReal(result, 7);
+}
+void ArrayMethodsCollectThenX(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  GC_CollectAll();
+  JS_SetText(result, "x");
+}
+void ArrayMethodsCollectThenReadN(RValue*, CInstance*, CInstance*, int, RValue* args) {
+  GC_CollectAll();
+  JS_Temp n;
+  JS_Get(JS_ObjectOf(&args[0]), &n.v, "n");
+  g_ArrayMethodsSeenN = RValue_Kind(&n.v) == VALUE_REAL ? n.v.val : -1;
+}
+void ArrayMethodsLengthTwo(RValue* result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(result, 2); }
+
+TEST_F(JSArrayMethodsTest, ValuesTheMethodHoldsSurviveACollectionInsideACall) {
+  enum class Slot { kElement, kNumber, kCollectingGetter, kReadingSetter };
+  struct Case {
+    const char* method;
+    std::vector<double> args;
+    std::vector<Slot> slots;  // this: a plain object walked like an array
+    bool collectingLength;    // "length" read as 2, its setter collects
+    const char* expected;     // the answer as text, or "n" for the element's member read back
+  };
+  const Case cases[] = {
+      {"slice", {0}, {Slot::kCollectingGetter, Slot::kNumber}, false, "7|1"},
+      {"splice", {0, 2}, {Slot::kCollectingGetter, Slot::kNumber}, false, "7|1"},
+      {"shift", {}, {Slot::kElement, Slot::kNumber, Slot::kCollectingGetter}, false, "n"},
+      {"pop", {}, {Slot::kNumber, Slot::kElement}, true, "n"},
+      {"reverse", {}, {Slot::kElement, Slot::kReadingSetter}, false, "seen"},
+  };
+  for (const Case& c : cases) {
+    TBObjectBase* o = NewObject();
+    o->prototype = g_JS.arrayPrototype;
+    TBObjectBase* element = NewObject();
+    JS_DefineNumber(element, "n", 5, JS_ATTR_ALL);
+    for (size_t i = 0; i < c.slots.size(); ++i) {
+      RValue v = Num(1);
+      if (c.slots[i] == Slot::kElement) v = Obj(element);
+      if (c.slots[i] == Slot::kCollectingGetter) v = Obj(JS_NewNativeAccessor(&ArrayMethodsCollectThenSeven, nullptr));
+      if (c.slots[i] == Slot::kReadingSetter) {
+        v = Obj(JS_NewNativeAccessor(&ArrayMethodsCollectThenSeven, &ArrayMethodsCollectThenReadN));
+      }
+      JS_DefineValue(o, std::to_string(i).c_str(), &v, JS_ATTR_ALL);
+    }
+    RValue length = Num(static_cast<double>(c.slots.size()));
+    if (c.collectingLength) length = Obj(JS_NewNativeAccessor(&ArrayMethodsLengthTwo, &ArrayMethodsCollectThenSeven));
+    JS_DefineValue(o, "length", &length, JS_ATTR_ALL);
+    std::vector<RValue> args;
+    for (double a : c.args) args.push_back(Num(a));
+    g_ArrayMethodsSeenN = -2;
+    GC_SetEnabled(true);
+    GC_Start(global_);
+    {
+      RValue root = Obj(o);
+      GC_RootValuesScope rooted(&root, 1);
+      Held out;
+      CallMethod(o, c.method, args, &out);
+      if (std::string(c.expected) == "n") {
+        EXPECT_EQ(GetNumber(out.Object(), "n"), 5.0) << c.method;  // the element taken out is still whole
+      } else if (std::string(c.expected) == "seen") {
+        EXPECT_EQ(g_ArrayMethodsSeenN, 5.0) << c.method;  // the element on its way back still whole
+      } else {
+        EXPECT_EQ(Dump(out.Object()), c.expected) << c.method;
+      }
+    }
+    GC_SetEnabled(false);
+    EXPECT_TRUE(LastError().empty()) << c.method << ": " << LastError();
+  }
+}
+
+// concat's Array takes the text of an argument that is no Array: the conversion may collect.
+TEST_F(JSArrayMethodsTest, ConcatKeepsItsArrayAcrossAnArgumentsConversion) {
+  Held a;
+  Make(&a, {Num(1), Num(2)});
+  TBObjectBase* text = NewObject();
+  JS_DefineMethod(text, "toString", &ArrayMethodsCollectThenX, 0);
+  GC_SetEnabled(true);
+  GC_Start(global_);
+  {
+    RValue roots[2] = {a.v, Obj(text)};
+    GC_RootValuesScope rooted(roots, 2);
+    Held out;
+    CallMethod(a.Object(), "concat", {Obj(text)}, &out);
+    EXPECT_EQ(Dump(out.Object()), "1|2|x");
+  }
+  GC_SetEnabled(false);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
 }  // namespace

@@ -249,4 +249,96 @@ TEST_F(JSFunctionTest, BuiltinMethodValues) {
   Code_Function_Free();
 }
 
+
+// apply reads its list through getters that may run the collector: the values read before, a fresh
+// object among them, and the object made for a primitive this must all reach the function whole.
+void FunctionFreshObject(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  TBObjectBase* fresh = JS_AllocObject(0);
+  JS_InitStandardObject(fresh);
+  JS_DefineNumber(fresh, "n", 5, JS_ATTR_ALL);
+  RValue_SetObject(result, fresh);
+}
+void FunctionCollectThenOne(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  GC_CollectAll();
+  RValue_SetReal(result, 1);
+}
+double g_FunctionSeenN = 0;
+double g_FunctionSeenThisLength = 0;
+void FunctionReadFirstAndThis(RValue*, CInstance* self, CInstance*, int argc, RValue* args) {
+  g_FunctionSeenN = -1;
+  if (argc > 0 && RValue_Kind(&args[0]) == VALUE_OBJECT) {
+    Held n;
+    JS_Get(JS_ObjectOf(&args[0]), &n.v, "n");
+    if (RValue_Kind(&n.v) == VALUE_REAL) g_FunctionSeenN = n.v.val;
+  }
+  Held length;
+  JS_Get(reinterpret_cast<TBObjectBase*>(self), &length.v, "length");
+  g_FunctionSeenThisLength = RValue_Kind(&length.v) == VALUE_REAL ? length.v.val : -1;
+}
+TEST_F(JSFunctionTest, ApplyKeepsWhatItReadAcrossACollectionInTheList) {
+  for (const bool collectInLength : {false, true}) {
+    TBObjectBase* list = NewObject();
+    RValue fresh = jstest::Obj(JS_NewNativeAccessor(&FunctionFreshObject, nullptr));
+    RValue collecting = jstest::Obj(JS_NewNativeAccessor(&FunctionCollectThenOne, nullptr));
+    RValue two = Num(2);
+    JS_DefineValue(list, "length", collectInLength ? &collecting : &two, JS_ATTR_ALL);
+    JS_DefineValue(list, "0", &fresh, JS_ATTR_ALL);
+    JS_DefineValue(list, "1", &collecting, JS_ATTR_ALL);
+    CScriptRef* reader = JS_NewNativeFunction(&FunctionReadFirstAndThis, 0);
+    g_FunctionSeenN = -2;
+    g_FunctionSeenThisLength = -2;
+    GC_SetEnabled(true);
+    GC_Start(global_);
+    {
+      RValue roots[2] = {jstest::Obj(list), jstest::Obj(reader)};
+      GC_RootValuesScope rooted(roots, 2);
+      Str abc("abc");
+      Held result;
+      CallMethod("apply", reader, &result, {*abc, jstest::Obj(list)});
+      EXPECT_EQ(g_FunctionSeenThisLength, 3.0) << collectInLength;  // this: the String made of "abc"
+      EXPECT_EQ(g_FunctionSeenN, 5.0) << collectInLength;           // the first value, made by its getter
+    }
+    GC_SetEnabled(false);
+    EXPECT_TRUE(LastError().empty()) << LastError();
+  }
+}
+
+
+// A getter that is a bound function and deletes itself from its owner before a collection: the
+// arguments bound to it are still handed over whole.
+TBObjectBase* g_FunctionGetterOwner = nullptr;
+void FunctionDropGetterCollectThenRead(RValue* result, CInstance* self, CInstance* other, int argc, RValue* args) {
+  Held answer;
+  JS_DeleteProperty(g_FunctionGetterOwner, &answer.v, "p", false);
+  GC_CollectAll();
+  FunctionReadFirstAndThis(result, self, other, argc, args);
+}
+TEST_F(JSFunctionTest, ABoundGetterThatDropsItselfKeepsItsBoundArguments) {
+  TBObjectBase* bound = nullptr;
+  {
+    TBObjectBase* argument = NewObject();
+    JS_DefineNumber(argument, "n", 5, JS_ATTR_ALL);
+    Held made;
+    CallMethod("bind", JS_NewNativeFunction(&FunctionDropGetterCollectThenRead, 0), &made,
+               {jstest::Undefined(), jstest::Obj(argument)});
+    bound = made.Object();
+  }
+  ASSERT_NE(bound, nullptr);
+  g_FunctionGetterOwner = NewObject();
+  RValue getter = jstest::Obj(JS_NewAccessor(bound, nullptr));
+  JS_DefineValue(g_FunctionGetterOwner, "p", &getter, JS_ATTR_ALL);
+  g_FunctionSeenN = -2;
+  GC_SetEnabled(true);
+  GC_Start(global_);
+  {
+    RValue root = jstest::Obj(g_FunctionGetterOwner);
+    GC_RootValuesScope rooted(&root, 1);
+    Held value;
+    JS_Get(g_FunctionGetterOwner, &value.v, "p");
+    EXPECT_EQ(g_FunctionSeenN, 5.0);
+  }
+  GC_SetEnabled(false);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
 }  // namespace js_function_test

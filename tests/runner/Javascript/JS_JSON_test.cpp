@@ -10,6 +10,7 @@
 
 #include "runner/Javascript/JS_Standard.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/Json.h"
@@ -313,6 +314,62 @@ sys.exit(1 if bad or len(lines) != 300 else 0)
   }
   out.close();
   EXPECT_EQ(std::system((run + "check '" + docs + "' '" + ours + "'").c_str()), 0);
+}
+
+
+// A key's toString that destroys the container being written and runs the collector: the values
+// copied out of it are then held by the writer alone, and are still written whole. The container
+// is the map of that key, or a list that holds the key's map before the value.
+int32_t g_JSONDestroyed = -1;
+bool g_JSONDestroyList = false;
+void JSONDestroyCollectThenKey(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  if (g_JSONDestroyList) {
+    DsList_DestroyIndex(g_JSONDestroyed);
+  } else {
+    DsMap_DestroyIndex(g_JSONDestroyed);
+  }
+  GC_CollectAll();
+  JS_SetText(result, "k");
+}
+TEST_F(JSJSONTest, ValuesOutliveTheContainerDestroyedByAKeysConversion) {
+  for (const bool list : {false, true}) {
+    TBObjectBase* key = NewObject();
+    JS_DefineMethod(key, "toString", &JSONDestroyCollectThenKey, 0);
+    TBObjectBase* value = NewObject();
+    JS_DefineNumber(value, "n", 4, JS_ATTR_ALL);
+    const int32_t keyed = DsMap_Create();
+    RValue k = jstest::Obj(key);
+    RValue v = jstest::Obj(value);
+    RValue one = Num(1);
+    bool inserted = false;
+    DsMap_Lookup(keyed)->Insert(&k, list ? &one : &v, &inserted);
+    int32_t written = keyed;
+    g_JSONDestroyed = keyed;
+    if (list) {
+      g_JSONDestroyed = DsList_Create();
+      DsList_AddMapMarked(g_JSONDestroyed, keyed);
+      DsList_Lookup(g_JSONDestroyed)->Add(&v);
+      written = DsMap_Create();
+      Str name("l");
+      RValue marked = Num(g_JSONDestroyed);
+      marked.kind |= VALUE_MARK_DS_LIST;
+      DsMap_Lookup(written)->Insert(&name, &marked, &inserted);
+    }
+    g_JSONDestroyList = list;
+    GC_SetEnabled(true);
+    GC_Start(global_);
+    {
+      GC_RootValuesScope rooted(&k, 1);
+      char* text = Json_EncodeMap(written);
+      ASSERT_NE(text, nullptr);
+      EXPECT_STREQ(text, list ? "{ \"l\": [ { \"k\": 1.000000 }, { \"n\": 4.000000 } ] }"
+                              : "{ \"k\": { \"n\": 4.000000 } }");
+      MemoryManager_Free(text);
+    }
+    GC_SetEnabled(false);
+    EXPECT_TRUE(LastError().empty()) << LastError();
+    DS_DestroyAll();
+  }
 }
 
 }  // namespace

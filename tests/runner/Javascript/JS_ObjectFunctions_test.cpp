@@ -362,4 +362,49 @@ TEST_F(JSObjectFunctionsTest, BooleanObjects) {
   JS_PropertyEnumerator_Delete(e);
 }
 
+
+// Descriptors read through getters that run the collector: the object create is making and every
+// value an earlier getter handed over are held only by the call until they are defined.
+void ObjectFunctionsCollectThenFreshDescriptor(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  GC_CollectAll();
+  TBObjectBase* value = JS_AllocObject(0);
+  JS_InitStandardObject(value);
+  JS_DefineNumber(value, "n", 5, JS_ATTR_ALL);
+  TBObjectBase* descriptor = JS_AllocObject(0);
+  JS_InitStandardObject(descriptor);
+  JS_DefineObject(descriptor, "value", value, JS_ATTR_ALL);
+  RValue_SetObject(result, descriptor);
+}
+TEST_F(JSObjectFunctionsTest, DescriptorsReadThroughCollectingGettersStayWhole) {
+  for (const char* function : {"defineProperties", "create"}) {
+    const bool create = std::string(function) == "create";
+    TBObjectBase* target = NewObject();
+    TBObjectBase* properties = NewObject();
+    for (const char* name : {"a", "b"}) {
+      RValue getter = Obj(JS_NewNativeAccessor(&ObjectFunctionsCollectThenFreshDescriptor, nullptr));
+      JS_DefineValue(properties, name, &getter, JS_ATTR_ALL);
+    }
+    // Looked up first: with the collector on, the global names are reached another way.
+    TBObjectBase* object = Global("Object");
+    Held method;
+    JS_Get(object, &method.v, function);
+    GC_SetEnabled(true);
+    GC_Start(global_);
+    {
+      RValue roots[2] = {Obj(target), Obj(properties)};
+      GC_RootValuesScope rooted(roots, 2);
+      Held answer;
+      RValue args[2] = {create ? jstest::Null() : Obj(target), Obj(properties)};
+      JS_CallFunction(object, &answer.v, method.Object(), 2, args);
+      for (const char* name : {"a", "b"}) {
+        Held value;
+        JS_Get(answer.Object(), &value.v, name);
+        EXPECT_EQ(GetNumber(value.Object(), "n"), 5.0) << function << " " << name;
+      }
+    }
+    GC_SetEnabled(false);
+    EXPECT_TRUE(LastError().empty()) << function << ": " << LastError();
+  }
+}
+
 }  // namespace

@@ -594,4 +594,27 @@ TEST_F(JSRegExpTryTest, AThrowingLastIndexEndsMatchAndReplace) {
   }
 }
 
+
+// split makes its Array before it takes the separator's text, which may run the collector.
+void RegExpCollectThenComma(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  GC_CollectAll();
+  JS_SetText(result, ",");
+}
+TEST_F(JSRegExpTest, SplitKeepsItsArrayAcrossTheSeparatorsConversion) {
+  TBObjectBase* separator = NewObject();
+  JS_DefineMethod(separator, "toString", &RegExpCollectThenComma, 0);
+  TBObjectBase* text = Text("a,b");
+  GC_SetEnabled(true);
+  GC_Start(global_);
+  {
+    RValue roots[2] = {Obj(text), Obj(separator)};
+    GC_RootValuesScope rooted(roots, 2);
+    Held out;
+    CallMethod(text, "split", {Obj(separator)}, &out);
+    EXPECT_EQ(Dump(out), "a|b");
+  }
+  GC_SetEnabled(false);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
 }  // namespace
