@@ -268,8 +268,10 @@ bool ReadInstance(SaveReader& r, bool registerIt, bool inActiveList, CInstance**
     const uint32_t keep = instance->instanceFlags & INSTANCE_ON_LAYER;
     instance->instanceFlags = (flags & ~INSTANCE_ON_LAYER) | keep;
     // One activated in the step that saved is still in the deactivated list: the list update
-    // that moves it lists it under its object, as it would have in that step.
-    instance->SetObjectIndex(object, registerIt && inActiveList && (flags & INSTANCE_DEACTIVATED) == 0);
+    // that moves it lists it under its object, as it would have in that step. One deactivated in
+    // that step is still in the active list and still listed: the update unlists it, unless it is
+    // reactivated first.
+    instance->SetObjectIndex(object, registerIt && inActiveList);
     instance->framesSeen = -1.0f;
     instance->sprite_index = sprite;
     instance->image_index = image[0];
