@@ -553,7 +553,14 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt) {
         }
         if (registerIt) {
           InstanceIdMap_Insert(instance->id, instance);
+          // Placing gives it its layer's depth: a depth set in the step that saved and not yet
+          // made by the list update is kept and left to the next one.
+          const float depth = instance->depth;
           RoomLayers_PlaceInstance(room, instance);
+          if (instance->depth != depth) {
+            instance->depth = depth;
+            InstanceDepthChangeList.AppendOnce(instance);
+          }
           // An activation change still pending when saved is made by the next list update.
           if (instance->HasFlag(INSTANCE_DEACTIVATED) != (list == 1)) InstanceActivationList.AppendOnce(instance);
         }

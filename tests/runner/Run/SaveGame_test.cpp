@@ -369,6 +369,34 @@ TEST_F(SaveGameTest, AnActivationChangePendingWhenSavedIsMadeByTheNextListUpdate
   }
 }
 
+// A depth set in the step that saved is still waiting for the list update that moves the
+// instance to a layer of that depth: the instance comes back with that depth, and the next update
+// moves it as it would have. A depth between two whole layer depths stays as it was set.
+TEST_F(SaveGameTest, ADepthChangePendingWhenSavedIsMadeByTheNextListUpdate) {
+  g_GameFile.secondGeneration = true;
+  RoomLayers_CreateLayerWithId(room, 7, 0, "Instances");
+  for (const float depth : {12.0f, -40.0f, 0.5f}) {
+    room = CurrentRoom;
+    CInstance* i = room->CreateInstanceOnLayer(0, 0, 7, 0);
+    ASSERT_NE(i, nullptr);
+    const int32_t id = i->id;
+    i->depth = depth;  // as the depth variable's setter does
+    InstanceDepthChangeList.AppendOnce(i);
+    const std::vector<uint8_t> bytes = StreamBytes(*Save());
+    InstanceDepthChangeList.Clear();  // the step that saved ends without its update
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(bytes, &error)) << error;
+    CInstance* back = InstanceIdMap_Find(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->depth, depth);
+    UpdateActiveLists();
+    EXPECT_EQ(back->depth, depth);
+    CLayer* layer = RoomLayers_FindLayerById(CurrentRoom, back->layer);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->depth, static_cast<int32_t>(depth)) << depth;
+  }
+}
+
 // Numbers the save keeps as ints convert as the runtime converts any number: past the int range
 // they become its lowest value.
 TEST_F(SaveGameTest, NumbersPastTheIntRangeSaveAsTheLowestInt) {
