@@ -394,8 +394,11 @@ void Room_End(bool gameEnd) {
     ParkPersistentRoom(room);
   } else {
     RoomLayers_TearDownRoom(room);
+    // The slot is emptied only after the Clean Up events of the clear: one that saves the game
+    // must find the room it runs in among the running rooms, or the save names an empty slot.
+    room->Clear();
     if (Room_GetRunning(CurrentRoomIndex) == room) Room_SetRunning(CurrentRoomIndex, nullptr);
-    DeleteRunningRoom(room);
+    delete room;
     Room_SetCurrent(CurrentRoomIndex, nullptr);
   }
   Collision_ResetPhaseState();

@@ -268,8 +268,10 @@ bool ReadInstance(SaveReader& r, bool registerIt, bool inActiveList, CInstance**
     const uint32_t keep = instance->instanceFlags & INSTANCE_ON_LAYER;
     instance->instanceFlags = (flags & ~INSTANCE_ON_LAYER) | keep;
     // One activated in the step that saved is still in the deactivated list: the list update
-    // that moves it lists it under its object, as it would have in that step.
-    instance->SetObjectIndex(object, registerIt && inActiveList && (flags & INSTANCE_DEACTIVATED) == 0);
+    // that moves it lists it under its object, as it would have in that step. One deactivated in
+    // that step is still in the active list and still listed: the update unlists it, unless it is
+    // reactivated first.
+    instance->SetObjectIndex(object, registerIt && inActiveList);
     instance->framesSeen = -1.0f;
     instance->sprite_index = sprite;
     instance->image_index = image[0];
@@ -551,7 +553,14 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt) {
         }
         if (registerIt) {
           InstanceIdMap_Insert(instance->id, instance);
+          // Placing gives it its layer's depth: a depth set in the step that saved and not yet
+          // made by the list update is kept and left to the next one.
+          const float depth = instance->depth;
           RoomLayers_PlaceInstance(room, instance);
+          if (instance->depth != depth) {
+            instance->depth = depth;
+            InstanceDepthChangeList.AppendOnce(instance);
+          }
           // An activation change still pending when saved is made by the next list update.
           if (instance->HasFlag(INSTANCE_DEACTIVATED) != (list == 1)) InstanceActivationList.AppendOnce(instance);
         }

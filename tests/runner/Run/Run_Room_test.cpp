@@ -231,6 +231,31 @@ TEST_F(RunRoomTest, PlacedInstancesAfterARoomChangeRequestRunNoCleanUp) {
   g_GameFile.secondGeneration = false;
 }
 
+// A save made by a Clean Up event while the room ends holds that room as the current one, so it
+// loads back into it (with the room change still asked for).
+TEST_F(RunRoomTest, ASaveMadeInACleanUpAsTheRoomEndsLoadsBackIntoThatRoom) {
+  g_GameFile.secondGeneration = true;
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001)}), RoomDef("rm_1", {})});
+  Game_Start();
+  ASSERT_EQ(CurrentRoomIndex, 0);
+  ValueMemoryStream saved;
+  actions[kCleanUp] = [&saved](CInstance*, CInstance*) {
+    if (CurrentRoomIndex == 0) Game_SaveToStream(&saved);
+  };
+  NewRoomRequest = 1;
+  Room_Switch(1);
+  ASSERT_EQ(CurrentRoomIndex, 1);
+  ASSERT_GT(saved.Size(), 0u);
+  ValueMemoryStream in(saved.Data(), saved.Size());
+  const char* error = nullptr;
+  EXPECT_TRUE(Game_LoadFromStream(&in, &error)) << error;
+  EXPECT_EQ(CurrentRoomIndex, 0);
+  EXPECT_NE(InstanceIdMap_Find(100001), nullptr);
+  EXPECT_EQ(NewRoomRequest, 1);
+  NewRoomRequest = ROOM_REQUEST_NONE;
+  g_GameFile.secondGeneration = false;
+}
+
 TEST_F(RunRoomTest, PersistentInstancesTravelWithoutANewCreate) {
   LoadGame({RoomDef("rm_0", {RoomInstance(1, 100001), RoomInstance(2, 100002)}),
             RoomDef("rm_1", {RoomInstance(2, 100003)})});

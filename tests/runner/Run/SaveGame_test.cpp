@@ -331,11 +331,13 @@ TEST_F(SaveGameTest, DeadInstancesInASaveAreRemovedByTheNextRemovalPass) {
 
 // An activation change made in the step that saved is still pending in the save: the instance
 // comes back in the list it was in, and the next list update moves it as it would have, listing it
-// under its object exactly when it ends up active.
+// under its object exactly when it ends up active. The loaded game may change it again before that
+// update (reactivating one deactivated in the step that saved, or deactivating one activated then).
 TEST_F(SaveGameTest, AnActivationChangePendingWhenSavedIsMadeByTheNextListUpdate) {
   const struct {
     bool wasActive, nowActive;
-  } rows[] = {{false, true}, {true, false}};
+    int afterLoad;  // -1: left as loaded; else the activation set before the update
+  } rows[] = {{false, true, -1}, {true, false, -1}, {true, false, 1}, {false, true, 0}};
   for (const auto& row : rows) {
     room = CurrentRoom;
     CInstance* b = Make(0);
@@ -348,19 +350,50 @@ TEST_F(SaveGameTest, AnActivationChangePendingWhenSavedIsMadeByTheNextListUpdate
     const std::vector<uint8_t> bytes = StreamBytes(*Save());
     const char* error = nullptr;
     ASSERT_TRUE(Load(bytes, &error)) << error;
+    const std::string which = std::to_string(row.nowActive) + "," + std::to_string(row.afterLoad);
     auto in = [id](const InstanceList& list) {
       const std::vector<int32_t> ids = Ids(list);
       return std::find(ids.begin(), ids.end(), id) != ids.end();
     };
-    EXPECT_TRUE(in(row.wasActive ? CurrentRoom->active : CurrentRoom->deactivated)) << row.nowActive;
+    EXPECT_TRUE(in(row.wasActive ? CurrentRoom->active : CurrentRoom->deactivated)) << which;
+    if (row.afterLoad >= 0) Instance_SetActive(InstanceIdMap_Find(id), row.afterLoad == 1);
+    const bool endsActive = row.afterLoad >= 0 ? row.afterLoad == 1 : row.nowActive;
     UpdateActiveLists();
-    EXPECT_TRUE(in(row.nowActive ? CurrentRoom->active : CurrentRoom->deactivated)) << row.nowActive;
-    EXPECT_FALSE(in(row.nowActive ? CurrentRoom->deactivated : CurrentRoom->active)) << row.nowActive;
+    EXPECT_TRUE(in(endsActive ? CurrentRoom->active : CurrentRoom->deactivated)) << which;
+    EXPECT_FALSE(in(endsActive ? CurrentRoom->deactivated : CurrentRoom->active)) << which;
     int listed = 0;
     for (ObjectInstanceNode* n = Object_FindByIndex(0)->ownInstances.first; n != nullptr; n = n->next) {
       listed += n->instance->id == id ? 1 : 0;
     }
-    EXPECT_EQ(listed, row.nowActive ? 1 : 0) << row.nowActive;
+    EXPECT_EQ(listed, endsActive ? 1 : 0) << which;
+  }
+}
+
+// A depth set in the step that saved is still waiting for the list update that moves the
+// instance to a layer of that depth: the instance comes back with that depth, and the next update
+// moves it as it would have. A depth between two whole layer depths stays as it was set.
+TEST_F(SaveGameTest, ADepthChangePendingWhenSavedIsMadeByTheNextListUpdate) {
+  g_GameFile.secondGeneration = true;
+  RoomLayers_CreateLayerWithId(room, 7, 0, "Instances");
+  for (const float depth : {12.0f, -40.0f, 0.5f}) {
+    room = CurrentRoom;
+    CInstance* i = room->CreateInstanceOnLayer(0, 0, 7, 0);
+    ASSERT_NE(i, nullptr);
+    const int32_t id = i->id;
+    i->depth = depth;  // as the depth variable's setter does
+    InstanceDepthChangeList.AppendOnce(i);
+    const std::vector<uint8_t> bytes = StreamBytes(*Save());
+    InstanceDepthChangeList.Clear();  // the step that saved ends without its update
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(bytes, &error)) << error;
+    CInstance* back = InstanceIdMap_Find(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->depth, depth);
+    UpdateActiveLists();
+    EXPECT_EQ(back->depth, depth);
+    CLayer* layer = RoomLayers_FindLayerById(CurrentRoom, back->layer);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->depth, static_cast<int32_t>(depth)) << depth;
   }
 }
 
