@@ -2,6 +2,7 @@
 // constructor, and the digit and white-space helpers of number parsing.
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -158,10 +159,14 @@ void ToPrecision(RValue* result, CInstance* self, CInstance*, int argc, RValue* 
     JS_SetText(result, "NaN");
     return;
   }
-  std::string text = Format("%.*g", precision, value);
-  const int length = static_cast<int>(text.size());
-  if (precision > length && text.find('.') == std::string::npos) text = Format("%.*f", precision - length, value);
-  JS_SetText(result, text);
+  // "%#.*g" built from its two forms: exactly `precision` significant digits, trailing zeros kept.
+  // The platform's own "%#g" drops those zeros when rounding carries into the exponent form
+  // (999.5 to 3 digits gives "1.e+03").
+  const std::string exponential = Format("%.*e", precision - 1, value);
+  const size_t e = exponential.find('e');
+  const int exponent = e == std::string::npos ? 0 : std::atoi(exponential.c_str() + e + 1);
+  const bool fixed = e != std::string::npos && exponent >= -4 && exponent < precision;
+  JS_SetText(result, fixed ? Format("%.*f", precision - 1 - exponent, value) : exponential);
 }
 
 void Call(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {

@@ -51,6 +51,14 @@ bool CharacterStartsAt(const std::string& text, size_t at) {
   return true;
 }
 
+// Where the search after an empty match at `at` starts: the next character, so the same empty
+// match is not found again and no character is cut in two.
+int32_t StepOverCharacter(const std::string& text, int32_t at) {
+  size_t next = static_cast<size_t>(at) + 1;
+  while (next < text.size() && !CharacterStartsAt(text, next)) ++next;
+  return static_cast<int32_t>(next);
+}
+
 // The first occurrence of t in the text that starts and ends on character boundaries, or npos.
 // The byte search stays; a hit inside a character is passed over and the search goes on.
 size_t FindCharacters(const std::string& text, const std::string& t) {
@@ -221,7 +229,7 @@ void ReplaceRegExp(RValue* result, const std::string& text, TBObjectBase* regexp
     if (end < 0) break;
     if (static_cast<int32_t>(records.size()) < kMaxRecords) records.push_back(m);
     if (!global) break;
-    start = end == start ? end + 1 : end;
+    start = end == m.Start() ? StepOverCharacter(text, end) : end;
   }
   if (records.empty()) {
     JS_SetText(result, text);
@@ -338,7 +346,6 @@ void JS_String_match(RValue* result, CInstance* self, CInstance*, int argc, RVal
   JS_Put(regexp, &zero.v, "lastIndex", false);
   JS_Temp array;
   JS_NewArrayObject(&array.v, 8);
-  int32_t previous = 0;
   bool any = false;
   const uint32_t throwsBefore = JS_ThrowCount();
   for (;;) {
@@ -349,18 +356,17 @@ void JS_String_match(RValue* result, CInstance* self, CInstance*, int argc, RVal
     TBObjectBase* found = JS_AsObject(&match.v);
     if (found == nullptr) break;
     any = true;
-    JS_Temp lastIndex;
-    JS_Get(regexp, &lastIndex.v, "lastIndex");
-    int32_t now = RValue_Kind(&lastIndex.v) == VALUE_REAL ? RValue_ToInt32(&lastIndex.v) : 0;
-    if (now == previous) {
-      JS_Temp next;
-      RValue_SetReal(&next.v, static_cast<double>(now) + 1);
-      JS_Put(regexp, &next.v, "lastIndex", false);
-      now += 1;
-    }
-    previous = now;
     JS_Temp element;
     JS_Get(found, &element.v, "0");
+    const char* matched = RValue_GetText(&element.v);
+    if (matched == nullptr || matched[0] == '\0') {
+      JS_Temp lastIndex;
+      JS_Get(regexp, &lastIndex.v, "lastIndex");
+      const int32_t now = RValue_Kind(&lastIndex.v) == VALUE_REAL ? RValue_ToInt32(&lastIndex.v) : 0;
+      JS_Temp next;
+      RValue_SetReal(&next.v, StepOverCharacter(text, now));
+      JS_Put(regexp, &next.v, "lastIndex", false);
+    }
     JS_Array_Append(array.v.pObject, &element.v, JS_ATTR_BUILTIN);
   }
   if (any) {

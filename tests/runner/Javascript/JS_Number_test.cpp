@@ -98,9 +98,25 @@ TEST_F(JSNumberTest, FixedExponentialAndPrecisionForms) {
       {HUGE_VAL, "toExponential", {Num(2)}, "inf"},
       {123, "toPrecision", {Num(5)}, "123.00"},
       {120000, "toPrecision", {Num(2)}, "1.2e+05"},
-      {0.5, "toPrecision", {Num(3)}, "0.5"},
+      {0.5, "toPrecision", {Num(3)}, "0.500"},
       {0.000123, "toPrecision", {Num(2)}, "0.00012"},
       {7, "toPrecision", {Num(1)}, "7"},
+      // Exactly that many significant digits: the sign is no digit, and no value is lost.
+      {1e-7, "toPrecision", {Num(10)}, "1.000000000e-07"},
+      {-123, "toPrecision", {Num(5)}, "-123.00"},
+      {1e21, "toPrecision", {Num(10)}, "1.000000000e+21"},
+      {-1e21, "toPrecision", {Num(3)}, "-1.00e+21"},
+      {1e20, "toPrecision", {Num(20)}, "1.0000000000000000000e+20"},
+      {1.5, "toPrecision", {Num(20)}, "1.5000000000000000000"},
+      {999.5, "toPrecision", {Num(3)}, "1.00e+03"},  // rounding carries into the exponent form
+      {-999.7, "toPrecision", {Num(3)}, "-1.00e+03"},
+      {99999.6, "toPrecision", {Num(5)}, "1.0000e+05"},
+      {99.96, "toPrecision", {Num(3)}, "100"},
+      {9.9999e-5, "toPrecision", {Num(3)}, "0.000100"},
+      {0, "toPrecision", {Num(3)}, "0.00"},
+      {123, "toPrecision", {Num(3)}, "123"},  // no point without fraction digits
+      {1e5, "toPrecision", {Num(1)}, "1e+05"},
+      {-HUGE_VAL, "toPrecision", {Num(20)}, "-inf"},
       {7, "toPrecision", {}, "7"},
       // Answers node gives too.
       {1e20, "toFixed", {Num(2)}, "100000000000000000000.00"},
@@ -180,10 +196,8 @@ def radix(x, r):
             frac -= d
     return out
 def precision(x, p):
-    t = '%.*g' % (p, x)
-    if p > len(t) and '.' not in t:
-        t = '%.*f' % (p - len(t), x)
-    return t
+    mantissa, e, exponent = ('%#.*g' % (p, x)).partition('e')
+    return mantissa.rstrip('.') + e + exponent
 with open(sys.argv[1], 'w') as f:
     for n in range(400):
         k = n % 4

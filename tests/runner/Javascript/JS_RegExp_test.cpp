@@ -352,6 +352,68 @@ TEST_F(JSRegExpTest, MatchAndSearch) {
   EXPECT_EQ(at.v.val, -1.0);
 }
 
+// Global match and replace as a standard JavaScript engine answers them (taking the four-byte
+// character whole): an empty match is found once, and the search after it steps over one whole
+// character, never into one.
+TEST_F(JSRegExpTest, EmptyMatchesAreFoundOnce) {
+  struct Case {
+    const char* text;
+    const char* pattern;
+    const char* flags;
+    const char* replacement;
+    const char* replaced;
+    const char* matched;
+  };
+  const Case cases[] = {
+      {"1234567", "\\B(?=(\\d{3})+(?!\\d))", "g", ",", "1,234,567", "|"},
+      {"x", "$", "g", "!", "x!", ""},
+      {"abc", "(?=c)", "g", "-", "ab-c", ""},
+      {"abc", "", "g", "-", "-a-b-c-", "|||"},
+      {"ab", "x*", "g", "-", "-a-b-", "||"},
+      {"aaa", "a*", "g", "-", "--", "aaa|"},
+      {"abc", "\\b", "g", "|", "|abc|", "|"},
+      {"a b", "\\b", "g", "|", "|a| |b|", "|||"},
+      {"\xC3\xA9", "(?:)", "g", "-", "-\xC3\xA9-", "|"},
+      {"\xC3\xA9x\xC3\xA9", "x*", "g", "-", "-\xC3\xA9--\xC3\xA9-", "|x||"},
+      {"a\xC3\xA9" "b", "(?=b)", "g", "-", "a\xC3\xA9-b", ""},
+      {"\xC3\xA9", "$", "g", "!", "\xC3\xA9!", ""},
+      {"a\xC3\xA9", "(?=\xC3\xA9)", "g", "-", "a-\xC3\xA9", ""},
+      {"abc", "^", "g", ">", ">abc", ""},
+      {"a\nb", "^", "gm", ">", ">a\n>b", "|"},
+      {"a\nb", "$", "gm", "<", "a<\nb<", "|"},
+      {"a\nb", "$", "g", "<", "a\nb<", ""},
+      {"abc", "(?=b)|c", "g", "-", "a-b-", "|c"},
+      {"abab", "a|(?:)", "g", "-", "--b--b-", "a||a||"},
+      {"baaab", "a*?", "g", "-", "-b-a-a-a-b-", "|||||"},
+      {"aXbX", "X|", "g", "-", "-a--b--", "|X||X|"},
+      {"", "(?:)", "g", "-", "-", ""},
+      {"aaa", "(?=a)", "g", "-", "-a-a-a", "||"},
+      {"ab\xC3\xA9", "b*", "g", "-", "-a--\xC3\xA9-", "|b||"},
+      {"x\xC3\xA9y", "\xC3\xA9|", "g", "-", "-x--y-", "|\xC3\xA9||"},
+      {"aab", "a*(?=b)", "g", "-", "--b", "aa|"},
+      {"abc", "(?:)", "", "-", "-abc", ""},
+      {"abc", "(?=c)", "", "-", "ab-c", ""},
+      {"a1b2", "\\d*", "g", "<$&>", "<>a<1><>b<2><>", "|1||2|"},
+      {"a\xE2\x82\xAC" "b", "(?:)", "g", "-", "-a-\xE2\x82\xAC-b-", "|||"},
+      {"xyz", "$|y", "g", "!", "x!z!", "y|"},
+      {"abc", "c|$", "g", "!", "ab!!", "c|"},
+      {"abc", "(?=c)|(?=$)", "g", "!", "ab!c!", "|"},
+      {"\xF0\x9F\x98\x80", "(?:)", "g", "-", "-\xF0\x9F\x98\x80-", "|"},
+      {"\xF0\x9F\x98\x80x\xF0\x9F\x98\x80", "x*", "g", "-", "-\xF0\x9F\x98\x80--\xF0\x9F\x98\x80-", "|x||"},
+      {"a\xF0\x9F\x98\x80", "$", "g", "!", "a\xF0\x9F\x98\x80!", ""},
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", "(?=\xF0\x9F\x98\x80)", "g", "-", "-\xF0\x9F\x98\x80-\xF0\x9F\x98\x80", "|"},
+      {"\xF0\x9F\x98\x80" "b", "b*", "g", "-", "-\xF0\x9F\x98\x80--", "|b|"},
+  };
+  for (const Case& c : cases) {
+    const std::string which = std::string(c.text) + " ~ /" + c.pattern + "/" + c.flags;
+    Str r(c.replacement);
+    EXPECT_EQ(Replace(c.text, Obj(Re(c.pattern, c.flags)), *r), c.replaced) << which;
+    Held matched;
+    CallMethod(Text(c.text), "match", {Obj(Re(c.pattern, c.flags))}, &matched);
+    EXPECT_EQ(Dump(matched), c.matched) << which;
+  }
+}
+
 TEST_F(JSRegExpTest, Split) {
   EXPECT_EQ(Split("a1b2c", {Obj(Re("(\\d)"))}), "a|1|b|2|c");
   EXPECT_EQ(Split("a1b2c", {Obj(Re("(\\d)")), Num(2)}), "a|1");
