@@ -27,6 +27,10 @@ int32_t Buffer_CreateFromMemory(void* data, int32_t size, bool owns);
 int32_t Buffer_Adopt(IBuffer* buffer);
 // Destroys the buffer and empties the slot; an index without a buffer does nothing.
 void Buffer_DeleteByIndex(int32_t index);
+// buffer_delete: as Buffer_DeleteByIndex, but a buffer something holds (a pending load, a sound, a
+// built-in converting its arguments) stays, with the fatal "Cannot delete buffer, it's in use by
+// %d others".
+void Buffer_DeleteUnlessHeld(int32_t index);
 // Destroys every buffer and empties every slot (game end).
 void Buffer_DeleteAll();
 // Shut-down: every buffer.

@@ -75,6 +75,16 @@ void Buffer_DeleteByIndex(int32_t index) {
   delete buffer;
 }
 
+void Buffer_DeleteUnlessHeld(int32_t index) {
+  const IBuffer* buffer = Buffer_Get(index);
+  if (buffer == nullptr) return;
+  if (buffer->m_UseCount > 0) {
+    VM_Error("Cannot delete buffer, it's in use by %d others", buffer->m_UseCount);
+    return;
+  }
+  Buffer_DeleteByIndex(index);
+}
+
 void Buffer_DeleteAll() {
   for (int32_t i = 0; i < g_BufferSlotCount; ++i) Buffer_DeleteByIndex(i);
 }

@@ -102,14 +102,7 @@ KW_BUILTIN(F_buffer_create) {
 
 KW_BUILTIN(F_buffer_delete) {
   KW_NEED_ARGS(1);
-  const int32_t index = Arg_GetInt32(args, 0);
-  IBuffer* buffer = Buffer_Get(index);
-  if (buffer == nullptr) return;
-  if (buffer->m_UseCount > 0) {
-    VM_Error("Cannot delete buffer, it's in use by %d others", buffer->m_UseCount);
-    return;
-  }
-  Buffer_DeleteByIndex(index);
+  Buffer_DeleteUnlessHeld(Arg_GetInt32(args, 0));
 }
 
 [[gnu::noinline]] KW_BUILTIN(F_buffer_write_general) {

@@ -280,7 +280,9 @@ KW_BUILTIN(F_GifSave) {
   if (buffer < 0) return;
   IBuffer* b = Buffer_Get(buffer);
   if (b != nullptr) b->SaveToFile(name, 0, -1);
-  Buffer_DeleteByIndex(buffer);
+  // As buffer_delete: a buffer something holds (a built-in converting its arguments, a sound, a
+  // pending load) stays.
+  Buffer_DeleteUnlessHeld(buffer);
   RValue_SetReal(result, 0);
 }
 

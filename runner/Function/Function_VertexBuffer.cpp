@@ -247,8 +247,10 @@ KW_BUILTIN(F_VertexCreateBufferExt) {
   RValue_SetReal(result, VertexBuffer_Create(size));
 }
 
-// The checks both copies from a buffer share; the source buffer and format, or false.
-bool FromBufferChecks(int argc, RValue* args, int wantArgs, const char* name, IBuffer** source,
+// The checks both copies from a buffer share; the source buffer and format, or false. All
+// wantArgs arguments are read into `numbers` before the buffer is taken: converting an object
+// runs script code, which may delete the buffer.
+bool FromBufferChecks(int argc, RValue* args, int wantArgs, const char* name, int32_t* numbers, IBuffer** source,
                       const VertexFormatRecord** format) {
   char text[160];
   if (argc != wantArgs) {
@@ -256,13 +258,14 @@ bool FromBufferChecks(int argc, RValue* args, int wantArgs, const char* name, IB
     Fatal(text);
     return false;
   }
-  *source = Buffer_Get(Arg_GetInt32(args, 0));
+  for (int i = 0; i < wantArgs; ++i) numbers[i] = Arg_GetInt32(args, i);
+  *source = Buffer_Get(numbers[0]);
   if (*source == nullptr) {
     std::snprintf(text, sizeof text, "%s: specified buffer doesn't exists", name);
     Fatal(text);
     return false;
   }
-  *format = VertexFormat_Find(Arg_GetInt32(args, 1));
+  *format = VertexFormat_Find(numbers[1]);
   if (*format == nullptr) {
     std::snprintf(text, sizeof text, "%s: specified vertex format doesn't exist", name);
     Fatal(text);
@@ -295,7 +298,8 @@ KW_BUILTIN(F_VertexCreateBufferFromBuffer) {
   const char* name = "vertex_create_buffer_from_buffer";
   IBuffer* source = nullptr;
   const VertexFormatRecord* f = nullptr;
-  if (!FromBufferChecks(argc, args, 2, name, &source, &f)) return;
+  int32_t numbers[2];
+  if (!FromBufferChecks(argc, args, 2, name, numbers, &source, &f)) return;
   const int32_t used = source->m_UsedSize > 0 && source->m_pData != nullptr ? source->m_UsedSize : 0;
   const uint32_t capacity = used > static_cast<int32_t>(kVertexBufferMinimumSize) ? static_cast<uint32_t>(used)
                                                                                   : kVertexBufferMinimumSize;
@@ -310,9 +314,10 @@ KW_BUILTIN(F_VertexCreateBufferFromBufferExt) {
   const char* name = "vertex_create_buffer_from_buffer_ext";
   IBuffer* source = nullptr;
   const VertexFormatRecord* f = nullptr;
-  if (!FromBufferChecks(argc, args, 4, name, &source, &f)) return;
-  const int32_t offset = Arg_GetInt32(args, 2);
-  const int32_t count = Arg_GetInt32(args, 3);
+  int32_t numbers[4];
+  if (!FromBufferChecks(argc, args, 4, name, numbers, &source, &f)) return;
+  const int32_t offset = numbers[2];
+  const int32_t count = numbers[3];
   const int64_t bytes = static_cast<int64_t>(f->stride) * count;
   if (count < 0 || bytes > 0x7FFFFFFF) {
     char text[160];

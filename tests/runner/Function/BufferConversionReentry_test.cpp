@@ -22,6 +22,8 @@ namespace {
 enum class ReentryStep { Delete, Resize, DeleteVertices };
 ReentryStep g_ReentryStep = ReentryStep::Delete;
 int g_ReentrySize = 0;
+// What valueOf answers after the step.
+double g_ReentryAnswer = 1.0;
 
 void ReentryRun() {
   if (g_ReentryStep == ReentryStep::Delete) {
@@ -35,7 +37,7 @@ void ReentryRun() {
 
 void ReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
   ReentryRun();
-  RValue_SetReal(result, 1.0);
+  RValue_SetReal(result, g_ReentryAnswer);
 }
 
 void ReentryToString(RValue* result, CInstance*, CInstance*, int, RValue*) {
@@ -55,6 +57,7 @@ class BufferConversionReentryTest : public jstest::JSTest {
     Buffer_FreeAll();
     VertexBuffer_FreeAll();
     VertexFormat_FreeAll();
+    g_ReentryAnswer = 1.0;
     jstest::JSTest::TearDown();
   }
   // Calls the built-in with the arguments of `call`: "o" an object from Converting(), "b" 0, else
@@ -156,6 +159,39 @@ TEST_F(BufferConversionReentryTest, DeletingTheVertexBufferDuringAConversion) {
     g_ReentryStep = ReentryStep::DeleteVertices;
     Run(call);
     EXPECT_EQ(VertexBuffer_Get(0), nullptr) << call[0];
+    TakeError();
+  }
+}
+
+// Vertex buffers made from a script buffer read every argument before they take its bytes: a
+// conversion that deletes the buffer leaves them no buffer, never its freed bytes.
+TEST_F(BufferConversionReentryTest, DeletingTheSourceBufferDuringAVertexBufferConversion) {
+  int index = -1;
+  if (!Code_Function_Find("vertex_format_begin", &index)) VertexFormat_RegisterBuiltins();
+  if (!Code_Function_Find("vertex_create_buffer", &index)) VertexBuffer_RegisterBuiltins();
+  const std::vector<std::vector<const char*>> calls = {
+      {"vertex_create_buffer_from_buffer", "b", "o"},
+      {"vertex_create_buffer_from_buffer_ext", "b", "o", "0", "3"},
+      {"vertex_create_buffer_from_buffer_ext", "b", "f", "o", "3"},
+      {"vertex_create_buffer_from_buffer_ext", "b", "f", "0", "o"},
+  };
+  for (const auto& call : calls) {
+    Buffer_FreeAll();
+    VertexBuffer_FreeAll();
+    VertexFormat_FreeAll();
+    Call("vertex_format_begin", {});
+    Call("vertex_format_add_position", {});
+    const int32_t format = static_cast<int32_t>(Call("vertex_format_end", {}).num());
+    ASSERT_EQ(Call("buffer_create", {4096, eBuffer_Fixed, 1}).num(), 0);
+    Call("buffer_fill", {0, 0, eBuffer_U8, 7, 4096});
+    g_ReentryStep = ReentryStep::Delete;
+    g_ReentryAnswer = std::string(call[2]) == "o" ? format : 1.0;
+    const Val made = ReentryCall(call, [format](const std::string& a) {
+      return a == "o" ? Converting() : a == "b" ? Val(0) : a == "f" ? Val(format) : ReentryNumber(a);
+    });
+    EXPECT_EQ(made.num(), -1) << call[0] << " " << call.size();
+    EXPECT_EQ(Buffer_Get(0), nullptr) << call[0] << " " << call.size();
+    EXPECT_EQ(VertexBuffer_Get(0), nullptr) << call[0] << " " << call.size();
     TakeError();
   }
 }

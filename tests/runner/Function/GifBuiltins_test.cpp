@@ -16,6 +16,7 @@
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
+#include "runner/Function/Function_Buffer.h"
 #include "runner/Function/Function_Gif.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
@@ -405,6 +406,51 @@ TEST_F(GifTest, FinishedDuringAConversion) {
   EXPECT_EQ(conversions, 1);
   EXPECT_EQ(CallReal("gif_add_surface", {Real(0), Real(surface), Real(1)}), -1);
   EXPECT_FALSE(Finish(1).empty());
+  g_GifReentryRun = nullptr;
+  JS_Reset();
+  ScriptObjectTest_ResetAll();
+}
+
+// gif_save deletes the animation's buffer as buffer_delete does: not while something holds it. A
+// buffer built-in whose argument's valueOf saves the animation goes on with that buffer, which is
+// then the game's.
+TEST_F(GifTest, SavedWhileItsBufferIsInUse) {
+  int index = -1;
+  if (!Code_Function_Find("buffer_write", &index)) Buffer_RegisterBuiltins();
+  testkit::ScratchDir area("gifheld");
+  Paths_SetSavePrePend((area.path().string() + "/").c_str());
+  ScriptObjectTest_ResetAll();
+  ScriptObjectTest_StartStandardObjects();
+  TBObjectBase* object = JS_AllocObject(0);
+  JS_InitStandardObject(object);
+  JS_DefineMethod(object, "valueOf", &GifReentryValueOf, 0);
+  RValue converting = jstest::Obj(object);
+  const auto argument = [&](const std::string& a) { return a == "o" ? Val::Copy(&converting) : ReentryNumber(a); };
+  const int32_t surface = SurfaceOf(4, 4, [](int x, int y) { return Palette(x + 4 * y); });
+  ASSERT_EQ(Buffer_CountLive(), 0);
+  const double gif = CallReal("gif_open", {Real(4), Real(4)});
+  ASSERT_GE(gif, 0);
+  // The only buffer there is: the animation's, which the script finds by its index.
+  int32_t held = -1;
+  for (int32_t i = 0; i < Buffer_TableCapacity() && held < 0; ++i) {
+    if (Buffer_Get(i) != nullptr) held = i;
+  }
+  ASSERT_GE(held, 0);
+  Call("gif_add_surface", {Real(gif), Real(surface), Real(2), Real(0), Real(0), Real(0)});
+  g_GifReentryRun = [&] {
+    ::Call("gif_save", {gif, "held.gif"});
+    return 7.0;
+  };
+  const std::string heldText = std::to_string(held);
+  EXPECT_EQ(ReentryCall({"buffer_write", heldText.c_str(), "1", "o"}, argument).num(), 0);
+  ASSERT_NE(Buffer_Get(held), nullptr);
+  EXPECT_TRUE(SawError("Cannot delete buffer, it's in use by 1 others")) << Errors();
+  ClearErrors();
+  EXPECT_TRUE(std::filesystem::exists(area.path() / "held.gif"));
+  EXPECT_EQ(CallReal("gif_save_buffer", {Real(gif)}), -1) << "the animation is finished";
+  ::Call("buffer_delete", {held});
+  EXPECT_EQ(Buffer_Get(held), nullptr);
+  Paths_SetSavePrePend(nullptr);
   g_GifReentryRun = nullptr;
   JS_Reset();
   ScriptObjectTest_ResetAll();
