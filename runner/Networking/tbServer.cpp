@@ -257,6 +257,15 @@ void tbServer::Accept() {
     if (client->Send(greeting, kNet_GreetingSize) < kNet_GreetingSize) {
       RemoveClient(client);
       DebugConsole->Output("send error");
+      // Out of the client table nothing reads or frees the client again: it goes now, with its
+      // table entry, as a client that fails its login does.
+      if (client->m_debugger) {
+        client->Close();
+        tbSocket::Delete(client);
+      } else {
+        SocketTable_FreeBySocket(client);
+      }
+      return;
     }
   }
   if (client->m_debugger) client->m_datagramBuffer = new Buffer_Standard(m_clientBufferSize, eBuffer_Grow, 1);

@@ -237,6 +237,30 @@ TEST_F(NetTest, AClientWithoutTheReplyIsDroppedWithoutAnEvent) {
   EXPECT_TRUE(peer.ClosedByPeer());
 }
 
+// A client whose connection was reset before the server took it cannot be greeted: it goes with its
+// table entry, and the entry is there for the next client.
+TEST_F(NetTest, AClientGoneBeforeItsGreetingLeavesNoEntryBehind) {
+  const int32_t server = Num(Call("network_create_server", {0, 0, 4}));
+  const auto entriesInUse = [] {
+    int32_t n = 0;
+    for (int32_t i = 0; i < kNet_SocketTableSize; ++i) n += SocketTable_Get(i)->inUse ? 1 : 0;
+    return n;
+  };
+  for (int i = 0; i < 3; ++i) {
+    RawPeer gone(ServerPort(server));
+    ASSERT_TRUE(gone.Connected());
+    gone.Reset();
+    ASSERT_TRUE(PollUntil([&] { return console.Debug().find("send error") != std::string::npos; }));
+    console.Clear();
+  }
+  EXPECT_EQ(entriesInUse(), 1);
+  EXPECT_EQ(SocketTable_Get(server)->server->ClientCount(), 0);
+  EXPECT_TRUE(events.empty());
+  RawPeer next(ServerPort(server));
+  ASSERT_TRUE(PollUntil([&] { return console.Debug().find("Client(1) Connected") != std::string::npos; }));
+  EXPECT_EQ(next.Receive(2000, 18).size(), 18u);
+}
+
 // Over a stream the client's reply to the greeting may arrive in pieces: the client is connected
 // once the whole reply is there, and what follows it in the last piece is its first packet.
 TEST_F(NetTest, AReplyArrivingInPiecesConnectsTheClient) {
