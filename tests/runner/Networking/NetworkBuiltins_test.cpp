@@ -397,8 +397,8 @@ TEST_F(NetTest, UdpServersAndTheServerTypesThatCannotListen) {
   }
 }
 
-// Sockets of types 4 and 5 take their stream read by read; once the peer has ended the
-// connection, a poll finds that with one receive instead of trying again and again.
+// Sockets of types 4 and 5 take their stream read by read, each from the peer; once the peer has
+// ended the connection, a poll finds that with one receive instead of trying again and again.
 TEST_F(NetTest, AnEndedStreamOfTheDatagramTypesCostsAPollOneReceive) {
   const int32_t server = Num(Call("network_create_server_raw", {0, 0, 4}));
   ASSERT_GE(server, 0);
@@ -414,6 +414,9 @@ TEST_F(NetTest, AnEndedStreamOfTheDatagramTypesCostsAPollOneReceive) {
     ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
     EXPECT_EQ(OfType(3)[0].Num("id"), client);
     EXPECT_EQ(OfType(3)[0].Data(), "hello");
+    // The sender is the peer at the other end of the stream.
+    EXPECT_EQ(OfType(3)[0].Text("ip"), "127.0.0.1");
+    EXPECT_EQ(OfType(3)[0].Num("port"), ServerPort(server));
     Call("network_destroy", {accepted});
     tbSocket* socket = SocketTable_Get(client)->socket;
     ASSERT_TRUE(PollUntil([socket] { return socket->StreamEnded(); }));
