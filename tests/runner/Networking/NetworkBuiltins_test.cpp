@@ -1,7 +1,8 @@
 // The network built-ins over loopback: the socket table and its limits, the argument errors, TCP
-// servers with and without the engine handshake (its reply arriving in pieces), refusals,
-// disconnections (and a client read by a nested poll, which is none), non-blocking connects and
-// their events, a socket connected again, UDP, and the event map's life.
+// servers with and without the engine handshake (its reply arriving in pieces), refusals, a client
+// gone before its greeting, a packet refused behind the handshake, disconnections (and a client
+// read by a nested poll, which is none), non-blocking connects and their events, a socket connected
+// again, UDP, and the event map's life.
 #include <atomic>
 #include <new>
 #include <string>
@@ -307,6 +308,45 @@ TEST_F(NetTest, AReplyArrivingInPiecesConnectsTheClient) {
   ASSERT_EQ(peer.Receive(2000, kNet_GreetingSize).size(), static_cast<size_t>(kNet_GreetingSize));
   peer.Send(replyText.substr(0, 3) + "x");
   ASSERT_TRUE(PollUntil([this] { return console.Debug().find("ERROR: login failed\n") != std::string::npos; }));
+}
+
+// A packet refused in the same read as the handshake reply or the upgrade request ends the client,
+// as a refused packet in any later read does: the bytes behind it are no packet boundary.
+TEST_F(NetTest, APacketRefusedBehindTheHandshakeDropsTheClient) {
+  uint8_t reply[kNet_ReplySize];
+  Net_Reply(reply);
+  std::string lyingPacket = FramedText("xyz");
+  Net_WriteU32(reinterpret_cast<uint8_t*>(lyingPacket.data()) + 8, 0xFFFFFFFFu);
+  const uint8_t nonce[16] = {};
+  // A final binary frame claiming 2^40 bytes, masked with a zero key.
+  const std::string lyingFrame = std::string("\x82\xff\0\0\x01\0\0\0\0\0", 10) + std::string(4, '\0') + "abc";
+  struct Case {
+    const char* what;
+    const char* create;
+    int32_t type;
+    std::string opening;
+  };
+  const Case cases[] = {
+      {"engine reply", "network_create_server", 0,
+       std::string(reinterpret_cast<const char*>(reply), kNet_ReplySize) + lyingPacket},
+      {"upgrade request", "network_create_server_raw", 6, Ws_BuildUpgradeRequest(nonce) + lyingFrame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.clear();
+    const int32_t server = Num(Call(c.create, {c.type, 0, 4}));
+    RawPeer peer(ServerPort(server));
+    ASSERT_TRUE(peer.Connected());
+    peer.Send(c.opening);
+    ASSERT_TRUE(PollUntil([this] { return !OfType(2).empty(); }));
+    EXPECT_EQ(OfType(1).size(), 1u);
+    EXPECT_EQ(OfType(2)[0].Num("socket"), OfType(1)[0].Num("socket"));
+    peer.Receive(2000, 1 << 20);
+    EXPECT_TRUE(peer.ClosedByPeer());
+    EXPECT_TRUE(OfType(3).empty());
+    EXPECT_EQ(SocketTable_Get(server)->server->ClientCount(), 0);
+    Call("network_destroy", {server});
+  }
 }
 
 TEST_F(NetTest, NonBlockingConnectReportsItsEnd) {
