@@ -320,6 +320,11 @@ int WsRecvFrom(SOCKET s, void* data, int length, int flags, WsAddressIn* from) {
     return ::recvmsg(Fd(s), &message, flags);
   });
   if (n < 0) return Fail();
+  // A connected stream names no sender: its bytes come from the peer.
+  if (message.msg_namelen == 0) {
+    socklen_t size = sizeof a;
+    if (::getpeername(Fd(s), reinterpret_cast<sockaddr*>(&a), &size) != 0) a = sockaddr_in{};
+  }
   FromPosix(a, from);
   if ((message.msg_flags & MSG_TRUNC) != 0) {
     t_lastError = WSAEMSGSIZE;

@@ -118,7 +118,8 @@ int WsGetSockName(SOCKET s, WsAddressIn* address);
 int WsSend(SOCKET s, const void* data, int length, int flags);
 int WsRecv(SOCKET s, void* data, int length, int flags);
 int WsSendTo(SOCKET s, const void* data, int length, int flags, const WsAddressIn* to);
-// A datagram larger than length fails with WSAEMSGSIZE (the datagram is consumed).
+// A datagram larger than length fails with WSAEMSGSIZE (the datagram is consumed). On a connected
+// stream the sender is the peer.
 int WsRecvFrom(SOCKET s, void* data, int length, int flags, WsAddressIn* from);
 // Sockets ready to read, write or with an error; the sets are rewritten to the ready ones.
 // timeoutMs < 0 waits without limit. The ready count, or SOCKET_ERROR.

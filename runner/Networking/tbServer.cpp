@@ -257,6 +257,15 @@ void tbServer::Accept() {
     if (client->Send(greeting, kNet_GreetingSize) < kNet_GreetingSize) {
       RemoveClient(client);
       DebugConsole->Output("send error");
+      // Out of the client table nothing reads or frees the client again: it goes now, with its
+      // table entry, as a client that fails its login does.
+      if (client->m_debugger) {
+        client->Close();
+        tbSocket::Delete(client);
+      } else {
+        SocketTable_FreeBySocket(client);
+      }
+      return;
     }
   }
   if (client->m_debugger) client->m_datagramBuffer = new Buffer_Standard(m_clientBufferSize, eBuffer_Grow, 1);
@@ -305,12 +314,9 @@ void tbServer::PollUdp() {
   }
 }
 
-void tbServer::OnData(tbSocket* client, const uint8_t* data, int32_t length) {
+bool tbServer::OnData(tbSocket* client, const uint8_t* data, int32_t length) {
   const bool udp = m_type == eSocket_UDP || m_type == eSocket_TCPDatagram4 || m_type == eSocket_TCPDatagram5;
-  if (client->m_state == eConn_AwaitUpgrade && !udp) {
-    UpgradeWebSocket(client, data, length);
-    return;
-  }
+  if (client->m_state == eConn_AwaitUpgrade && !udp) return UpgradeWebSocket(client, data, length);
   if (client->m_state == eConn_AwaitReply && !udp) {
     // A stream may bring the reply in pieces: a start that agrees with it waits for the rest.
     std::vector<uint8_t> joined;
@@ -322,7 +328,7 @@ void tbServer::OnData(tbSocket* client, const uint8_t* data, int32_t length) {
     }
     if (length < kNet_ReplySize && IsReplyStart(data, length)) {
       client->m_replyStart.assign(data, data + length);
-      return;
+      return true;
     }
     if (!Net_IsReply(data, length)) {
       DebugConsole->Output("ERROR: login failed\n");
@@ -332,10 +338,10 @@ void tbServer::OnData(tbSocket* client, const uint8_t* data, int32_t length) {
         client->Close();
         client->m_state = eConn_Closed;
         tbSocket::Delete(client);
-        return;
+        return true;
       }
       SocketTable_FreeBySocket(client);
-      return;
+      return true;
     }
     uint8_t ack[kNet_AckSize];
     Net_Acknowledgement(ack);
@@ -354,9 +360,9 @@ void tbServer::OnData(tbSocket* client, const uint8_t* data, int32_t length) {
     // Packets that came in the same read as the reply follow it (as the client's own once the
     // event has destroyed this server).
     if (length > kNet_ReplySize && tbSocket::IsLive(serial)) {
-      client->DispatchPackets(data + kNet_ReplySize, length - kNet_ReplySize, IsLive(self) ? this : nullptr);
+      return client->DispatchPackets(data + kNet_ReplySize, length - kNet_ReplySize, IsLive(self) ? this : nullptr);
     }
-    return;
+    return true;
   }
   if (client->m_state == eConn_Connected && client->m_debugger && m_debugHooks != nullptr &&
       Net_HasDebugHeader(data, length)) {
@@ -364,12 +370,13 @@ void tbServer::OnData(tbSocket* client, const uint8_t* data, int32_t length) {
     reply->m_Position = 0;
     reply->m_UsedSize = 0;
     m_debugHooks->OnPacket(client, reply, data, length);
-    return;
+    return true;
   }
   if (client->m_state == eConn_Connected || udp) client->Deliver(length, data);
+  return true;
 }
 
-void tbServer::UpgradeWebSocket(tbSocket* client, const uint8_t* data, int32_t length) {
+bool tbServer::UpgradeWebSocket(tbSocket* client, const uint8_t* data, int32_t length) {
   std::vector<uint8_t>& request = client->m_wsReply;
   request.insert(request.end(), data, data + length);
   const int32_t size = static_cast<int32_t>(request.size());
@@ -378,7 +385,7 @@ void tbServer::UpgradeWebSocket(tbSocket* client, const uint8_t* data, int32_t l
   std::string key, reason;
   if (!notHttp && headEnd < 0) {
     // The rest of the request is still on its way.
-    if (size <= kUpgradeRequestLimit) return;
+    if (size <= kUpgradeRequestLimit) return true;
     reason = "request too large";
   } else if (!Ws_ParseUpgradeRequest(request.data(), notHttp ? size : headEnd, &key, &reason)) {
     if (notHttp || size < 4) {
@@ -399,7 +406,7 @@ void tbServer::UpgradeWebSocket(tbSocket* client, const uint8_t* data, int32_t l
     DebugConsole->Output("Socket(%d): WS handshake failed (%s).\n", client->m_index, reason.c_str());
     RemoveClient(client);
     SocketTable_FreeBySocket(client);
-    return;
+    return true;
   }
   const std::vector<uint8_t> rest(request.begin() + headEnd, request.end());
   request.clear();
@@ -418,6 +425,7 @@ void tbServer::UpgradeWebSocket(tbSocket* client, const uint8_t* data, int32_t l
   }
   // Frames sent right behind the request (the client's own once the event has destroyed this server).
   if (!rest.empty() && tbSocket::IsLive(serial)) {
-    client->DispatchBytes(rest.data(), static_cast<int32_t>(rest.size()), IsLive(self) ? this : nullptr);
+    return client->DispatchBytes(rest.data(), static_cast<int32_t>(rest.size()), IsLive(self) ? this : nullptr);
   }
+  return true;
 }

@@ -37,7 +37,9 @@ class tbServer {
   // 0, or a negative result with the reason on the debug console.
   int32_t Create(int32_t type, int32_t port, int32_t maximum, bool debugger);
   void Poll();
-  void OnData(tbSocket* client, const uint8_t* data, int32_t length);
+  // False when the client's stream cannot be followed past this packet (a packet that came behind
+  // its handshake reply or upgrade request was refused).
+  bool OnData(tbSocket* client, const uint8_t* data, int32_t length);
   bool RemoveClient(tbSocket* client);
   void Destroy();
   void SetIndex(int32_t index);
@@ -61,7 +63,7 @@ class tbServer {
   void PollUdp();
   void Accept();
   void Refuse(tbSocket* client);
-  void UpgradeWebSocket(tbSocket* client, const uint8_t* data, int32_t length);
+  bool UpgradeWebSocket(tbSocket* client, const uint8_t* data, int32_t length);
   void DropClient(tbSocket* client);
   uint64_t m_serial = 0;
 };

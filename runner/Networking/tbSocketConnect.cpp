@@ -191,8 +191,14 @@ int32_t tbSocket::CheckWsResponse(int32_t timeoutMs, bool wanted) {
   m_handshakeState = 0;
   if (rest.empty()) return 1;
   // Frames that came with the reply are this connection's first: a ping among them is answered.
+  // One refused for its length leaves no frame boundary to go on from: the connection fails.
   std::vector<std::vector<uint8_t>> payloads;
-  DecodeFrames(rest.data(), static_cast<int32_t>(rest.size()), &payloads);
+  if (DecodeFrames(rest.data(), static_cast<int32_t>(rest.size()), &payloads) == eWsDecode_Oversized) {
+    DebugConsole->Output("Socket(%d): WebSocket frame of more than %d bytes refused, connection dropped.\n", m_index,
+                         kNet_MaxPacket);
+    Close();
+    return 0;
+  }
   if (wanted) {
     for (const std::vector<uint8_t>& p : payloads) {
       if (p.size() >= static_cast<size_t>(kNet_GreetingSize) && CheckGreeting(0, p.data())) {

@@ -177,12 +177,14 @@ bool tbSocket::DispatchPackets(const uint8_t* data, int32_t length, tbServer* se
   const uint64_t serverSerial = server != nullptr ? server->Serial() : 0;
   for (const std::vector<uint8_t>& packet : packets) {
     if (server != nullptr && !tbServer::IsLive(serverSerial)) server = nullptr;
+    bool followed = true;
     if (server != nullptr) {
-      server->OnData(this, packet.data(), static_cast<int32_t>(packet.size()));
+      followed = server->OnData(this, packet.data(), static_cast<int32_t>(packet.size()));
     } else {
       Deliver(static_cast<int32_t>(packet.size()), packet.data());
     }
     if (!IsLive(serial)) return true;
+    if (!followed) return false;
   }
   return true;
 }

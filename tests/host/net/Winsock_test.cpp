@@ -64,7 +64,8 @@ TEST(Winsock, OversizedDatagramsAreRefusedAndConsumed) {
   EXPECT_EQ(area[0], 2);
 }
 
-// On a stream recvfrom reads the bytes as recv does; what does not fit stays for the next call.
+// On a stream recvfrom reads the bytes as recv does, from the peer; what does not fit stays for the
+// next call.
 TEST(Winsock, RecvFromOnAStreamReadsItsBytes) {
   SOCKET listener = WsSocket(WS_AF_INET, WS_SOCK_STREAM, WS_IPPROTO_TCP);
   WsAddressIn at{};
@@ -83,6 +84,11 @@ TEST(Winsock, RecvFromOnAStreamReadsItsBytes) {
   WsAddressIn from{};
   ASSERT_EQ(WsRecvFrom(server, area, sizeof area, 0, &from), 5);
   EXPECT_EQ(std::string(area, 5), "hello");
+  // A stream names no sender of its own: the bytes are the peer's.
+  WsAddressIn peer{};
+  ASSERT_EQ(WsGetSockName(client, &peer), 0);
+  EXPECT_EQ(from.address, peer.address);
+  EXPECT_EQ(from.port, peer.port);
   char rest[16] = {};
   ASSERT_EQ(WsRecvFrom(server, rest, sizeof rest, 0, &from), 6);
   EXPECT_EQ(std::string(rest, 6), " world");

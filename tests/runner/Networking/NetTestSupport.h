@@ -175,6 +175,12 @@ class RawPeer {
     return got;
   }
   bool ClosedByPeer() const { return closedByPeer_; }
+  // Ends the connection with a reset instead of an orderly close.
+  void Reset() {
+    const host::WsLinger abort{1, 0};
+    host::WsSetSockOpt(s_, host::WS_SOL_SOCKET, host::WS_SO_LINGER, &abort, sizeof abort);
+    Close();
+  }
   void Close() {
     if (s_ != host::INVALID_SOCKET) host::closesocket(s_);
     s_ = host::INVALID_SOCKET;

@@ -1,7 +1,8 @@
 // The network built-ins over loopback: the socket table and its limits, the argument errors, TCP
-// servers with and without the engine handshake (its reply arriving in pieces), refusals,
-// disconnections (and a client read by a nested poll, which is none), non-blocking connects and
-// their events, a socket connected again, UDP, and the event map's life.
+// servers with and without the engine handshake (its reply arriving in pieces), refusals, a client
+// gone before its greeting, a packet refused behind the handshake, disconnections (and a client
+// read by a nested poll, which is none), non-blocking connects and their events, a socket connected
+// again, UDP, and the event map's life.
 #include <atomic>
 #include <new>
 #include <string>
@@ -237,6 +238,30 @@ TEST_F(NetTest, AClientWithoutTheReplyIsDroppedWithoutAnEvent) {
   EXPECT_TRUE(peer.ClosedByPeer());
 }
 
+// A client whose connection was reset before the server took it cannot be greeted: it goes with its
+// table entry, and the entry is there for the next client.
+TEST_F(NetTest, AClientGoneBeforeItsGreetingLeavesNoEntryBehind) {
+  const int32_t server = Num(Call("network_create_server", {0, 0, 4}));
+  const auto entriesInUse = [] {
+    int32_t n = 0;
+    for (int32_t i = 0; i < kNet_SocketTableSize; ++i) n += SocketTable_Get(i)->inUse ? 1 : 0;
+    return n;
+  };
+  for (int i = 0; i < 3; ++i) {
+    RawPeer gone(ServerPort(server));
+    ASSERT_TRUE(gone.Connected());
+    gone.Reset();
+    ASSERT_TRUE(PollUntil([&] { return console.Debug().find("send error") != std::string::npos; }));
+    console.Clear();
+  }
+  EXPECT_EQ(entriesInUse(), 1);
+  EXPECT_EQ(SocketTable_Get(server)->server->ClientCount(), 0);
+  EXPECT_TRUE(events.empty());
+  RawPeer next(ServerPort(server));
+  ASSERT_TRUE(PollUntil([&] { return console.Debug().find("Client(1) Connected") != std::string::npos; }));
+  EXPECT_EQ(next.Receive(2000, 18).size(), 18u);
+}
+
 // Over a stream the client's reply to the greeting may arrive in pieces: the client is connected
 // once the whole reply is there, and what follows it in the last piece is its first packet.
 TEST_F(NetTest, AReplyArrivingInPiecesConnectsTheClient) {
@@ -283,6 +308,45 @@ TEST_F(NetTest, AReplyArrivingInPiecesConnectsTheClient) {
   ASSERT_EQ(peer.Receive(2000, kNet_GreetingSize).size(), static_cast<size_t>(kNet_GreetingSize));
   peer.Send(replyText.substr(0, 3) + "x");
   ASSERT_TRUE(PollUntil([this] { return console.Debug().find("ERROR: login failed\n") != std::string::npos; }));
+}
+
+// A packet refused in the same read as the handshake reply or the upgrade request ends the client,
+// as a refused packet in any later read does: the bytes behind it are no packet boundary.
+TEST_F(NetTest, APacketRefusedBehindTheHandshakeDropsTheClient) {
+  uint8_t reply[kNet_ReplySize];
+  Net_Reply(reply);
+  std::string lyingPacket = FramedText("xyz");
+  Net_WriteU32(reinterpret_cast<uint8_t*>(lyingPacket.data()) + 8, 0xFFFFFFFFu);
+  const uint8_t nonce[16] = {};
+  // A final binary frame claiming 2^40 bytes, masked with a zero key.
+  const std::string lyingFrame = std::string("\x82\xff\0\0\x01\0\0\0\0\0", 10) + std::string(4, '\0') + "abc";
+  struct Case {
+    const char* what;
+    const char* create;
+    int32_t type;
+    std::string opening;
+  };
+  const Case cases[] = {
+      {"engine reply", "network_create_server", 0,
+       std::string(reinterpret_cast<const char*>(reply), kNet_ReplySize) + lyingPacket},
+      {"upgrade request", "network_create_server_raw", 6, Ws_BuildUpgradeRequest(nonce) + lyingFrame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.clear();
+    const int32_t server = Num(Call(c.create, {c.type, 0, 4}));
+    RawPeer peer(ServerPort(server));
+    ASSERT_TRUE(peer.Connected());
+    peer.Send(c.opening);
+    ASSERT_TRUE(PollUntil([this] { return !OfType(2).empty(); }));
+    EXPECT_EQ(OfType(1).size(), 1u);
+    EXPECT_EQ(OfType(2)[0].Num("socket"), OfType(1)[0].Num("socket"));
+    peer.Receive(2000, 1 << 20);
+    EXPECT_TRUE(peer.ClosedByPeer());
+    EXPECT_TRUE(OfType(3).empty());
+    EXPECT_EQ(SocketTable_Get(server)->server->ClientCount(), 0);
+    Call("network_destroy", {server});
+  }
 }
 
 TEST_F(NetTest, NonBlockingConnectReportsItsEnd) {
@@ -373,8 +437,8 @@ TEST_F(NetTest, UdpServersAndTheServerTypesThatCannotListen) {
   }
 }
 
-// Sockets of types 4 and 5 take their stream read by read; once the peer has ended the
-// connection, a poll finds that with one receive instead of trying again and again.
+// Sockets of types 4 and 5 take their stream read by read, each from the peer; once the peer has
+// ended the connection, a poll finds that with one receive instead of trying again and again.
 TEST_F(NetTest, AnEndedStreamOfTheDatagramTypesCostsAPollOneReceive) {
   const int32_t server = Num(Call("network_create_server_raw", {0, 0, 4}));
   ASSERT_GE(server, 0);
@@ -390,6 +454,9 @@ TEST_F(NetTest, AnEndedStreamOfTheDatagramTypesCostsAPollOneReceive) {
     ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
     EXPECT_EQ(OfType(3)[0].Num("id"), client);
     EXPECT_EQ(OfType(3)[0].Data(), "hello");
+    // The sender is the peer at the other end of the stream.
+    EXPECT_EQ(OfType(3)[0].Text("ip"), "127.0.0.1");
+    EXPECT_EQ(OfType(3)[0].Num("port"), ServerPort(server));
     Call("network_destroy", {accepted});
     tbSocket* socket = SocketTable_Get(client)->socket;
     ASSERT_TRUE(PollUntil([socket] { return socket->StreamEnded(); }));

@@ -3,9 +3,10 @@
 // upgrade or greeting, a server destroyed in the event of its client's packet (the rest of the
 // read goes to the client), pings answered only when short and only while the socket has room (the
 // poll never waits on a peer that does not read), a short message that begins like an engine header,
-// a ping in the same read as the upgrade reply, pings during the engine handshake, and a real peer
-// written by others (Python's websockets package, the Debian package python3-websockets) as client
-// and as server: handshake, masking, fragmentation, ping and pong, the 127 length form and close.
+// a ping or a refused frame in the same read as the upgrade reply, pings during the engine
+// handshake, and a real peer written by others (Python's websockets package, the Debian package
+// python3-websockets) as client and as server: handshake, masking, fragmentation, ping and pong,
+// the 127 length form and close.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -498,6 +499,28 @@ TEST_F(NetRawPeerTest, APingRightBehindTheUpgradeReplyIsAnswered) {
   EXPECT_EQ(static_cast<uint8_t>(got[0]), 0x80 | kWs_OpPong);
   EXPECT_EQ(static_cast<uint8_t>(got[1]), 0x80 | 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(static_cast<uint8_t>(got[6 + i] ^ got[2 + i]), ping[i]);
+  ::close(peer);
+}
+
+// A frame refused for its length in the same read as the upgrade reply fails the connect, as it
+// would close the socket in any later read: nothing behind it can be followed.
+TEST_F(NetRawPeerTest, AFrameRefusedRightBehindTheUpgradeReplyFailsTheConnect) {
+  const int peer = ConnectScriptSocket("network_connect_raw");
+  ASSERT_GE(peer, 0);
+  const std::string key = ReceiveUpgradeKey(peer);
+  ASSERT_NE(key, "");
+  const uint8_t hi[] = {'h', 'i'};
+  // A final binary frame claiming 2^40 bytes, then a whole one that lies inside its claim.
+  const std::string lying("\x82\x7f\0\0\x01\0\0\0\0\0", 10);
+  const std::string bytes = Ws_BuildUpgradeReply(Ws_AcceptValue(key)) + lying +
+                            Text(Ws_EncodeFrame(hi, 2, false, kWs_OpBinary, false, 0));
+  ::send(peer, bytes.data(), bytes.size(), 0);
+  ASSERT_TRUE(PollUntil([this] { return !OfType(4).empty(); })) << console.Debug();
+  EXPECT_EQ(OfType(4)[0].Num("succeeded"), 0);
+  EXPECT_TRUE(OfType(3).empty());
+  const int32_t socket = static_cast<int32_t>(OfType(4)[0].Num("socket"));
+  EXPECT_EQ(SocketTable_Get(socket)->socket->m_socket, host::INVALID_SOCKET);
+  EXPECT_NE(console.Debug().find("refused, connection dropped"), std::string::npos) << console.Debug();
   ::close(peer);
 }
 
