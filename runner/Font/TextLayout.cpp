@@ -203,8 +203,9 @@ void GR_Text_SplitLines(const char* text, int32_t width, TStringList* list) {
         i = end = j;
         while (end > s && b[end - 1] == ' ') --end;
       } else {
-        // A word wider than the line is kept whole.
-        while (i < n && b[i] != ' ') ++i;
+        // A word wider than the line is kept whole, up to its line feed: a line of text without
+        // spaces (as Chinese and Japanese are written) would otherwise swallow the lines after it.
+        while (i < n && b[i] != ' ' && b[i] != 10) ++i;
         end = i;
         if (end == s) {
           s = i + 1;

@@ -93,8 +93,12 @@ TEST_F(TextLayoutTest, WrappingAtAWidth) {
       // Trailing spaces before a wrap are dropped; the space at the cut ends the line and the
       // ones after it are kept.
       {"AB   CD", 17, {U"AB", U" CD"}},
-      // A word wider than the width is kept whole on its line.
+      // A word wider than the width is kept whole on its line, which still ends at its line feed.
       {"ABCDEF GH", 20, {U"ABCDEF", U"GH"}},
+      {"ABCDEF\nGH", 20, {U"ABCDEF", U"GH"}},
+      {"AB ABCDEF\nGH", 20, {U"AB", U"ABCDEF", U"GH"}},
+      {"ABCDEF\n\nGH", 20, {U"ABCDEF", U"", U"GH"}},
+      {"\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\n\xe4\xb8\xad", 20, {U"\u4e2d\u4e2d\u4e2d", U"\u4e2d"}},
       // A first character wider than the width ends the text.
       {"ABC", 5, {}},
       {"\xe4\xb8\xad\xe4\xb8\xad", 24, {U"\u4e2d\u4e2d"}},
