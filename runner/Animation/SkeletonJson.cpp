@@ -17,6 +17,10 @@ namespace {
 // Bounds every count read from the text: far above any real skeleton, far below what would
 // exhaust memory or overflow the 16-bit triangle indices.
 constexpr size_t kMaxVertices = 65535;
+// Deform keys keep every vertex offset and draw-order keys every slot's place, even keys that
+// give none: the key count times the vertex or slot count, so a short text could ask for
+// gigabytes. Bounds what all such keys of one skeleton keep together.
+constexpr size_t kMaxKeptKeyValues = size_t{1} << 24;
 
 json_object* Get(json_object* o, const char* key) {
   json_object* v = nullptr;
@@ -67,9 +71,16 @@ bool Floats(json_object* array, std::vector<float>* out) {
 struct Reader {
   SkJsonReader* owner;
   SkData* data;
+  size_t keptKeyValues = 0;
   bool Fail(const std::string& why) {
     owner->error = why;
     return false;
+  }
+  // Counts `n` more values kept by a deform or draw-order key of `what`.
+  bool KeepKeyValues(size_t n, const std::string& what) {
+    if (n > kMaxKeptKeyValues - keptKeyValues) return Fail(what + " keeps more key values than a skeleton may hold");
+    keptKeyValues += n;
+    return true;
   }
 
   // Vertices of a mesh, bounding box or clipping attachment: plain x, y pairs when there are
@@ -346,6 +357,7 @@ struct Reader {
       t.drawOrders.emplace_back();
       json_object* offsets = Get(k, "offsets");
       if (offsets == nullptr || !json_object_is_type(offsets, json_type_array)) continue;
+      if (!KeepKeyValues(static_cast<size_t>(count), "draw order of animation " + anim->name)) return false;
       std::vector<int32_t> order(static_cast<size_t>(count), -1);
       std::vector<int32_t> unchanged;
       int64_t original = 0;
@@ -403,6 +415,7 @@ struct Reader {
         t.stride = static_cast<int32_t>(count);
         const std::string what = std::string("deform of ") + attachmentName;
         const bool ok = AddTimeline(anim, &t, keys, what, [&](json_object* k) {
+          if (!KeepKeyValues(count, what)) return false;
           const size_t at = t.values.size();
           t.values.resize(at + count, 0.0f);
           json_object* v = Get(k, "vertices");

@@ -119,8 +119,29 @@ TEST_F(SkeletonTest, BadDataIsReportedWithTheRuntimesErrorAndTheSpriteStays) {
   farTriangle.replace(farTriangle.find(bodyRegion), bodyRegion.size(),
                       R"({"type": "mesh", "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 1e30],)"
                       R"( "vertices": [0, 0, 8, 0, 8, 8]})");
+  // Keys that keep a value per vertex or per slot even when they give none: 2049 deform keys of
+  // a mesh of 4096 vertices, 4097 draw-order keys of 4096 slots, each just past what a skeleton
+  // may keep.
+  auto repeated = [](size_t n, const std::string& item) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += (i > 0 ? "," : "") + item;
+    return out;
+  };
+  const std::string manyDeforms = R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "root"}],)"
+                                  R"( "skins": {"default": {"s": {"m": {"type": "mesh", "path": "body", "uvs": [)" +
+                                  repeated(4096 * 2, "0") + R"(], "triangles": [0, 0, 0], "vertices": [)" +
+                                  repeated(4096 * 2, "0") + R"(]}}}}, "animations": {"a": {"deform": {"default":)" +
+                                  R"( {"s": {"m": [)" + repeated(2049, "{}") + "]}}}}}}";
+  std::string slots;
+  for (int i = 0; i < 4096; ++i)
+    slots += (i > 0 ? "," : "") + (R"({"name": "s)" + std::to_string(i) + R"(", "bone": "root"})");
+  const std::string manyOrders = R"({"bones": [{"name": "root"}], "slots": [)" + slots +
+                                 R"(], "animations": {"a": {"drawOrder": [)" + repeated(4097, R"({"offsets": []})") +
+                                 "]}}}";
   const Case cases[] = {
       {"{ not json", skelfix::kAtlas, 2, "Invalid skeleton JSON"},
+      {manyDeforms, skelfix::kAtlas, 2, "deform of m keeps more key values than a skeleton may hold"},
+      {manyOrders, skelfix::kAtlas, 2, "draw order of animation a keeps more key values than a skeleton may hold"},
       {farTriangle, skelfix::kAtlas, 2, "mesh body has a triangle outside its vertices"},
       {withHit(R"("vertexCount": 1, "vertices": [1e30, 0, 0, 0, 1])"), skelfix::kAtlas, 2,
        "attachment hit has bad vertex weights"},
