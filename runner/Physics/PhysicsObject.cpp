@@ -24,6 +24,10 @@ const char* NameOf(const CInstance* inst) {
 }
 
 // The engine asserts on degenerate polygons: at least three distinct points enclosing an area.
+// Its set-up welds close points, wraps a hull from the rightmost one and sums the area from the
+// hull's first corner; with far or mixed magnitudes the floats can leave no hull of three corners,
+// or no area, where the points themselves look fine. Those steps are taken here first, on the same
+// floats, so that the engine never meets a polygon it would abort on.
 bool PolygonUsable(const std::vector<b2Vec2>& p) {
   if (p.size() < 3 || p.size() > b2_maxPolygonVertices) return false;
   for (const b2Vec2& v : p) {
@@ -37,7 +41,44 @@ bool PolygonUsable(const std::vector<b2Vec2>& p) {
   }
   float area = 0;
   for (size_t i = 0; i < p.size(); ++i) area += b2Cross(p[i], p[(i + 1) % p.size()]);
-  return std::fabs(area) * 0.5f > 100.0f * b2_epsilon;
+  if (!(std::fabs(area) * 0.5f > 100.0f * b2_epsilon)) return false;
+
+  const auto n = static_cast<int32>(p.size());
+  int32 i0 = 0;
+  for (int32 i = 1; i < n; ++i) {
+    if (p[i].x > p[i0].x || (p[i].x == p[i0].x && p[i].y < p[i0].y)) i0 = i;
+  }
+  int32 hull[b2_maxPolygonVertices];
+  int32 m = 0;
+  for (int32 ih = i0;;) {
+    if (m == b2_maxPolygonVertices) return false;  // the wrap does not close
+    hull[m] = ih;
+    int32 ie = 0;
+    for (int32 j = 1; j < n; ++j) {
+      if (ie == ih) {
+        ie = j;
+        continue;
+      }
+      const b2Vec2 r = p[ie] - p[hull[m]];
+      const b2Vec2 v = p[j] - p[hull[m]];
+      const float c = b2Cross(r, v);
+      if (c < 0.0f || (c == 0.0f && v.LengthSquared() > r.LengthSquared())) ie = j;
+    }
+    ++m;
+    ih = ie;
+    if (ie == i0) break;
+  }
+  if (m < 3) return false;
+  const b2Vec2 s = p[hull[0]];
+  float hullArea = 0;
+  for (int32 i = 0; i < m; ++i) {
+    const b2Vec2 edge = p[hull[(i + 1) % m]] - p[hull[i]];
+    if (!(edge.LengthSquared() > b2_epsilon * b2_epsilon)) return false;
+    const b2Vec2 e1 = p[hull[i]] - s;
+    const b2Vec2 e2 = (i + 1 < m ? p[hull[i + 1]] : s) - s;
+    hullArea += 0.5f * b2Cross(e1, e2);
+  }
+  return hullArea > b2_epsilon;
 }
 
 void ApplyPoints(PhysicsFixture* f, CInstance* inst) {

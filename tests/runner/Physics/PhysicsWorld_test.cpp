@@ -538,6 +538,12 @@ const CheckCase kCheckCases[] = {
      [](PhysicsCheckTest* t) {
        t->Bind("physics_fixture_set_polygon_shape", {}, 1, {{0, -10}, {INFINITY, 0}, {0, 10}});
      }},
+    // Points the simple checks pass whose hull the engine's floats cannot wrap or give an area.
+    {"PolygonWithoutAHullInFloats", "polygon points too close together or in a line",
+     [](PhysicsCheckTest* t) {
+       EXPECT_EQ(t->Bind("physics_fixture_set_polygon_shape", {}, 1, {{0, 0}, {1e38, 1}, {1, 1e-30}}), 0);
+       EXPECT_EQ(t->Real("physics_get_density", t->a, {0}), 0);  // refused
+     }},
     {"InstancePositionThatIsNotANumber", "bd->position.IsValid()",
      [](PhysicsCheckTest* t) {
        t->a->x = NAN;
