@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 #include "runner/Code/Error.h"
@@ -275,6 +276,23 @@ b2Fixture* FixtureAt(CInstance* inst, int32_t index) {
   return it == p->fixtures.end() ? nullptr : it->second;
 }
 
+// A force, impulse, point, place, speed or angle that is not a finite number would put the body,
+// and its instance with it, at no place for good: it is refused and the body goes on as it was.
+bool AllFinite(std::initializer_list<float> values, const char* expression) {
+  for (const float v : values) {
+    if (!std::isfinite(v)) return Physics_Assert(false, expression);
+  }
+  return true;
+}
+constexpr char kForceCheck[] = "force and point that are finite numbers";
+constexpr char kImpulseCheck[] = "impulse and point that are finite numbers";
+constexpr char kTorqueCheck[] = "b2IsValid(torque)";
+constexpr char kImpulseAngularCheck[] = "b2IsValid(impulse)";
+constexpr char kPositionCheck[] = "position.IsValid()";
+constexpr char kAngleCheck[] = "b2IsValid(angle)";
+constexpr char kVelocityCheck[] = "v.IsValid()";
+constexpr char kAngularVelocityCheck[] = "b2IsValid(w)";
+
 }  // namespace
 
 int32_t PhysicsWorld_BindFixture(int32_t fixtureId, CInstance* instance, float offsetX, float offsetY) {
@@ -359,26 +377,32 @@ void Physics_CreateBody(CInstance* inst, CRoomClass* room) {
 bool PhysicsObject_Has(const CInstance* inst) { return Body(inst) != nullptr; }
 
 void PhysicsObject_ApplyForce(CInstance* inst, float px, float py, float fx, float fy) {
+  if (!AllFinite({px, py, fx, fy}, kForceCheck)) return;
   if (PhysicsBody* p = Body(inst)) p->body->ApplyForce(b2Vec2(fx, fy), b2Vec2(px, py), true);
 }
 void PhysicsObject_ApplyImpulse(CInstance* inst, float px, float py, float ix, float iy) {
+  if (!AllFinite({px, py, ix, iy}, kImpulseCheck)) return;
   if (PhysicsBody* p = Body(inst)) p->body->ApplyLinearImpulse(b2Vec2(ix, iy), b2Vec2(px, py), true);
 }
 void PhysicsObject_ApplyLocalForce(CInstance* inst, float px, float py, float fx, float fy) {
+  if (!AllFinite({px, py, fx, fy}, kForceCheck)) return;
   if (PhysicsBody* p = Body(inst)) {
     p->body->ApplyForce(p->body->GetWorldVector(b2Vec2(fx, fy)), p->body->GetWorldPoint(b2Vec2(px, py)), true);
   }
 }
 void PhysicsObject_ApplyLocalImpulse(CInstance* inst, float px, float py, float ix, float iy) {
+  if (!AllFinite({px, py, ix, iy}, kImpulseCheck)) return;
   if (PhysicsBody* p = Body(inst)) {
     p->body->ApplyLinearImpulse(p->body->GetWorldVector(b2Vec2(ix, iy)), p->body->GetWorldPoint(b2Vec2(px, py)),
                                 true);
   }
 }
 void PhysicsObject_ApplyTorque(CInstance* inst, float torque) {
+  if (!AllFinite({torque}, kTorqueCheck)) return;
   if (PhysicsBody* p = Body(inst)) p->body->ApplyTorque(torque, true);
 }
 void PhysicsObject_ApplyAngularImpulse(CInstance* inst, float impulse) {
+  if (!AllFinite({impulse}, kImpulseAngularCheck)) return;
   if (PhysicsBody* p = Body(inst)) p->body->ApplyAngularImpulse(impulse, true);
 }
 void PhysicsObject_SetMassData(CInstance* inst, float mass, float cx, float cy, float inertia) {
@@ -495,6 +519,7 @@ bool Physics_GetBodyState(CInstance* self, PhysicsBodyState* out) {
 }
 
 void Physics_SetRotation(CInstance* self, float degrees) {
+  if (!AllFinite({degrees * kPhysicsPi / 180.0f}, kAngleCheck)) return;
   if (PhysicsBody* p = Body(self)) {
     p->body->SetTransform(p->body->GetPosition(), degrees * kPhysicsPi / 180.0f);
     p->body->SetAwake(true);
@@ -502,11 +527,12 @@ void Physics_SetRotation(CInstance* self, float degrees) {
 }
 void Physics_SetAngularVelocity(CInstance* self, float degrees) {
   PhysicsBody* p = Body(self);
-  if (p == nullptr) return;
+  if (p == nullptr || !AllFinite({degrees * kPhysicsPi / 180.0f}, kAngularVelocityCheck)) return;
   if (p->body->GetType() != b2_staticBody) p->body->SetAngularVelocity(degrees * kPhysicsPi / 180.0f);
   p->body->SetAwake(true);
 }
 void Physics_SetPosition(CInstance* self, float x, float y) {
+  if (!AllFinite({x, y}, kPositionCheck)) return;
   if (PhysicsBody* p = Body(self)) {
     p->body->SetTransform(b2Vec2(x, y), p->body->GetAngle());
     p->body->SetAwake(true);
@@ -514,17 +540,25 @@ void Physics_SetPosition(CInstance* self, float x, float y) {
 }
 void Physics_SetLinearVelocity(CInstance* self, float vx, float vy) {
   PhysicsBody* p = Body(self);
-  if (p == nullptr) return;
+  if (p == nullptr || !AllFinite({vx, vy}, kVelocityCheck)) return;
   const bool moving = vx != 0 || vy != 0;
   if (moving && p->body->GetType() == b2_staticBody) p->body->SetType(b2_kinematicBody);
   if (p->body->GetType() != b2_staticBody) p->body->SetLinearVelocity(b2Vec2(vx, vy));
   p->body->SetAwake(true);
 }
+// As at creation, a damping below 0 or not a number is taken as 0: the step divides by 1 + dt x
+// damping, which a negative one takes to 0 or below.
 void Physics_SetAngularDamping(CInstance* self, float damping) {
-  if (PhysicsBody* p = Body(self)) p->body->SetAngularDamping(damping);
+  if (PhysicsBody* p = Body(self)) {
+    p->body->SetAngularDamping(
+        Physics_Clamped(damping, 0, b2_maxFloat, "b2IsValid(angularDamping) && angularDamping >= 0.0f"));
+  }
 }
 void Physics_SetLinearDamping(CInstance* self, float damping) {
-  if (PhysicsBody* p = Body(self)) p->body->SetLinearDamping(damping);
+  if (PhysicsBody* p = Body(self)) {
+    p->body->SetLinearDamping(
+        Physics_Clamped(damping, 0, b2_maxFloat, "b2IsValid(linearDamping) && linearDamping >= 0.0f"));
+  }
 }
 void Physics_SetBullet(CInstance* self, bool on) {
   if (PhysicsBody* p = Body(self)) p->body->SetBullet(on);

@@ -748,4 +748,103 @@ TEST_F(PhysicsTest, ShapeSizesThatAreNotFiniteAreClamped) {
   EXPECT_TRUE(std::isfinite(s.inertia));
 }
 
+
+// A force, impulse, point, place, speed or angle that is not a finite number would put the body,
+// and its instance with it, at no place for good; a damping below 0 divides the speed by 0 or
+// less. Each is refused (a damping taken as 0), reported with debugging on, and the box falls as
+// one left alone does.
+TEST_F(PhysicsTest, ValuesThatAreNotFiniteLeaveTheBodyAsItWas) {
+  LoadAndBuild({Obj("obj_box")});
+  Physics_InstallAssertHandler();
+  using Run = void (*)(PhysicsTest*, CInstance*, double);
+  struct Case {
+    const char* what;
+    const char* report;
+    std::vector<double> bad;
+    Run run;
+  };
+  const std::vector<double> notFinite{NAN, INFINITY, -INFINITY};
+  const Case cases[] = {
+      {"force", "force and point that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_force", i, {i->x, i->y, v, 1}); }},
+      {"force point", "force and point that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_force", i, {v, i->y, 1, 1}); }},
+      {"local force", "force and point that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_local_force", i, {0, 0, 1, v}); }},
+      {"impulse", "impulse and point that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_impulse", i, {i->x, i->y, v, 1}); }},
+      {"impulse point", "impulse and point that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_impulse", i, {i->x, v, 1, 1}); }},
+      {"local impulse", "impulse and point that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_local_impulse", i, {v, 0, 1, 1}); }},
+      {"torque", "b2IsValid(torque)", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_torque", i, {v}); }},
+      {"angular impulse", "b2IsValid(impulse)", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_angular_impulse", i, {v}); }},
+      {"position", "position.IsValid()", notFinite,
+       [](PhysicsTest*, CInstance* i, double v) { Physics_SetPosition(i, static_cast<float>(v), 10); }},
+      {"rotation", "b2IsValid(angle)", notFinite,
+       [](PhysicsTest*, CInstance* i, double v) { Physics_SetRotation(i, static_cast<float>(v)); }},
+      {"angular velocity", "b2IsValid(w)", notFinite,
+       [](PhysicsTest*, CInstance* i, double v) { Physics_SetAngularVelocity(i, static_cast<float>(v)); }},
+      {"linear velocity", "v.IsValid()", notFinite,
+       [](PhysicsTest*, CInstance* i, double v) { Physics_SetLinearVelocity(i, 0, static_cast<float>(v)); }},
+      {"linear damping", "b2IsValid(linearDamping) && linearDamping >= 0.0f", {NAN, -INFINITY, -60},
+       [](PhysicsTest*, CInstance* i, double v) { Physics_SetLinearDamping(i, static_cast<float>(v)); }},
+      {"angular damping", "b2IsValid(angularDamping) && angularDamping >= 0.0f", {NAN, -INFINITY, -60},
+       [](PhysicsTest* t, CInstance* i, double v) {
+         t->Call("physics_apply_angular_impulse", i, {0.01});
+         Physics_SetAngularDamping(i, static_cast<float>(v));
+       }},
+  };
+  CInstance* alone = Spawn(0, 0, 0, 100);
+  BindBox(alone, 5, 5, 1);
+  CInstance* turning = Spawn(0, 0, -100, 100);  // the angular damping case's own turn
+  BindBox(turning, 5, 5, 1);
+  Call("physics_apply_angular_impulse", turning, {0.01});
+  struct Box {
+    const Case* c;
+    double bad;
+    CInstance* instance;
+    float x0;
+  };
+  std::vector<Box> boxes;
+  for (const Case& c : cases) {
+    for (const double bad : c.bad) {
+      const float x0 = 100.0f * static_cast<float>(boxes.size() + 1);
+      CInstance* box = Spawn(0, 0, x0, 100);
+      BindBox(box, 5, 5, 1);
+      c.run(this, box, bad);
+      EXPECT_TRUE(Saw(c.report)) << c.what << " " << bad;
+      boxes.push_back({&c, bad, box, x0});
+    }
+  }
+  Update(20);
+  for (const Box& b : boxes) {
+    const bool turns = b.c == &cases[std::size(cases) - 1];
+    const CInstance* same = turns ? turning : alone;
+    EXPECT_FLOAT_EQ(b.instance->x - b.x0, same->x - (turns ? -100.0f : 0.0f)) << b.c->what << " " << b.bad;
+    EXPECT_FLOAT_EQ(b.instance->y, same->y) << b.c->what << " " << b.bad;
+    EXPECT_FLOAT_EQ(b.instance->image_angle, same->image_angle) << b.c->what << " " << b.bad;
+  }
+}
+
+// So would gravity that is not a finite number, for every dynamic body: it is refused.
+TEST_F(PhysicsTest, GravityThatIsNotFiniteIsRefused) {
+  LoadAndBuild({Obj("obj_box")});
+  CInstance* box = Spawn(0, 0, 100, 50);
+  BindBox(box, 8, 8, 1);
+  for (const double bad : {double(NAN), double(INFINITY), double(-INFINITY)}) {
+    Call("physics_world_gravity", nullptr, {1, bad});
+    Call("physics_world_gravity", nullptr, {bad, 1});
+  }
+  float gx = 0, gy = 0;
+  Physics_GetGravity(World(), &gx, &gy);
+  EXPECT_EQ(gx, 0);
+  EXPECT_EQ(gy, 10);
+  Update(30);
+  EXPECT_FLOAT_EQ(box->x, 100);
+  EXPECT_NEAR(box->y, 50 + 0.5 * 10 * 0.5 * 0.5 * 10 * (31.0 / 30.0), 1.0);  // half a second at (0, 10)
+}
+
 }  // namespace
