@@ -32,7 +32,7 @@ const char* NameOf(const CInstance* inst) {
 bool PolygonUsable(const std::vector<b2Vec2>& p) {
   if (p.size() < 3 || p.size() > b2_maxPolygonVertices) return false;
   for (const b2Vec2& v : p) {
-    if (!v.IsValid()) return false;
+    if (!Physics_WithinReach(v)) return false;
   }
   const float weld = 0.5f * b2_linearSlop;
   for (size_t i = 0; i < p.size(); ++i) {
@@ -133,10 +133,10 @@ b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr
       def.shape = &f->circle;
       break;
     case b2Shape::e_edge:
-      // An end at no place leaves no edge: kept, it put what touched it at no place or made the
-      // engine abort in the contact.
-      if (!f->edge.m_vertex1.IsValid() || !f->edge.m_vertex2.IsValid()) {
-        Physics_Assert(false, "edge point that is not a finite number");
+      // An end at no place, or too far out, leaves no edge: kept, it put what touched it at no
+      // place or made the engine abort in the contact.
+      if (!Physics_WithinReach(f->edge.m_vertex1) || !Physics_WithinReach(f->edge.m_vertex2)) {
+        Physics_Assert(false, "edge point that is not a finite number or lies too far out");
         return nullptr;
       }
       def.shape = &f->edge;
@@ -152,15 +152,15 @@ b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr
       // The engine needs every link longer than the slop, a loop's closing link too: a point that
       // repeats the one kept before it (or, closing a loop, the first) is left out.
       const float slop2 = b2_linearSlop * b2_linearSlop;
-      // A point at no place (not finite) has no link to make: kept, it put what touched the
-      // chain at no place, or made the engine abort in the contact's time of impact.
+      // A point at no place (not finite), or too far out, has no link to make: kept, it put what
+      // touched the chain at no place, or made the engine abort in the contact's time of impact.
       size_t placed = 0;
       for (const b2Vec2& v : f->points) {
-        if (!v.IsValid()) continue;
+        if (!Physics_WithinReach(v)) continue;
         ++placed;
         if (links.empty() || b2DistanceSquared(links.back(), v) > slop2) links.push_back(v);
       }
-      Physics_Assert(placed == f->points.size(), "chain point that is not a finite number");
+      Physics_Assert(placed == f->points.size(), "chain point that is not a finite number or lies too far out");
       while (f->chainLoop && links.size() > 1 && !(b2DistanceSquared(links.back(), links.front()) > slop2)) {
         links.pop_back();
       }

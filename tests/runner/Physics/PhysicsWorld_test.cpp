@@ -649,6 +649,48 @@ TEST_F(PhysicsTest, AnEdgeWithAnEndThatIsNotFiniteMakesNoShape) {
   EXPECT_EQ(Errors(), "");
 }
 
+// A point so far out that the engine's distance solver overflows a float made the time of impact of
+// whatever touched the shape abort. Such a polygon, edge or chain point is refused like a point at
+// no place; what falls onto the floors goes on.
+TEST_F(PhysicsTest, AShapePointTooFarOutIsRefused) {
+  LoadAndBuild({Obj("obj_floor", -1, {Ev(EVENT_COLLISION, 1, 2)}), Obj("obj_ball", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  struct Case {
+    const char* what;
+    const char* setter;
+    std::vector<double> shape;
+    std::vector<std::pair<double, double>> points;
+    float friction;  // 0 for a refused fixture
+  };
+  const Case cases[] = {
+      {"polygon", "physics_fixture_set_polygon_shape", {}, {{0, 0}, {1e10, 0}, {1e10, 1e12}}, 0},
+      {"long polygon", "physics_fixture_set_polygon_shape", {}, {{0, 0}, {1e3, 0}, {1e3, 1e19}}, 0},
+      {"edge", "physics_fixture_set_edge_shape", {1, 1, 1e15, 1e30}, {}, 0},
+      {"chain", "physics_fixture_set_chain_shape", {0}, {{0, 0}, {1e30, 1}, {1, 1}}, 0.2f},  // the rest kept
+  };
+  std::vector<CInstance*> balls;
+  for (const Case& c : cases) {
+    const float x0 = 1000.0f * static_cast<float>(balls.size());
+    CInstance* floor = Spawn(0, 0, x0 + 60, 110);
+    BindBox(floor, 50, 5, 0);
+    CInstance* ball = Spawn(1, 0, x0, 100);
+    BindBox(ball, 5, 5, 1);
+    BindCircle(Spawn(1, 0, x0 + 30, 105), 5, 1);
+    BindBox(Spawn(1, 0, x0 + 90, 115), 5, 5, 1);  // in the floor already
+    const double f = Real("physics_fixture_create", floor, {});
+    std::vector<double> shape = c.shape;
+    shape.insert(shape.begin(), f);
+    Call(c.setter, floor, shape);
+    for (auto [x, y] : c.points) Call("physics_fixture_add_point", floor, {f, x, y});
+    EXPECT_EQ(Real("physics_fixture_bind", floor, {f, double(floor->id)}), 1) << c.what;
+    EXPECT_FLOAT_EQ(Real("physics_get_friction", floor, {1}), c.friction) << c.what;
+    balls.push_back(ball);
+  }
+  Update(30);
+  for (size_t k = 0; k < balls.size(); ++k) {
+    EXPECT_TRUE(std::isfinite(balls[k]->x) && std::isfinite(balls[k]->y)) << cases[k].what;
+  }
+}
+
 // A fixture whose mass or inertia overflows a float cannot go on a dynamic body: the body's mass
 // reset aborts on it. It is refused (and still takes its index); a density that would make it so
 // is not taken.
