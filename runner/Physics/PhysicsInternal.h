@@ -3,6 +3,7 @@
 // implementation files: the engine's headers stay out of everything else.
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -133,6 +134,14 @@ bool Physics_Assert(bool condition, const char* expression);
 // The value when it lies in [lo, hi]; otherwise it is reported as above and clamped to the range,
 // a value that is not a number to lo.
 float Physics_Clamped(float value, float lo, float hi, const char* expression);
+
+// How far out a shape's point may lie from its body's origin, in metres. The engine's distance
+// solver multiplies cross products of point differences together; past this they overflow a
+// float, and the time of impact it feeds aborts on what comes back. Not a number is never within.
+constexpr float kPhysicsShapeReach = 1e9f;
+inline bool Physics_WithinReach(const b2Vec2& v) {
+  return std::fabs(v.x) <= kPhysicsShapeReach && std::fabs(v.y) <= kPhysicsShapeReach;
+}
 
 // A fixture definition (`PhysicsFixture`).
 struct PhysicsFixture {

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
 #include <vector>
 
 #include "runner/Code/Error.h"
@@ -24,10 +25,14 @@ const char* NameOf(const CInstance* inst) {
 }
 
 // The engine asserts on degenerate polygons: at least three distinct points enclosing an area.
+// Its set-up welds close points, wraps a hull from the rightmost one and sums the area from the
+// hull's first corner; with far or mixed magnitudes the floats can leave no hull of three corners,
+// or no area, where the points themselves look fine. Those steps are taken here first, on the same
+// floats, so that the engine never meets a polygon it would abort on.
 bool PolygonUsable(const std::vector<b2Vec2>& p) {
   if (p.size() < 3 || p.size() > b2_maxPolygonVertices) return false;
   for (const b2Vec2& v : p) {
-    if (!v.IsValid()) return false;
+    if (!Physics_WithinReach(v)) return false;
   }
   const float weld = 0.5f * b2_linearSlop;
   for (size_t i = 0; i < p.size(); ++i) {
@@ -37,7 +42,44 @@ bool PolygonUsable(const std::vector<b2Vec2>& p) {
   }
   float area = 0;
   for (size_t i = 0; i < p.size(); ++i) area += b2Cross(p[i], p[(i + 1) % p.size()]);
-  return std::fabs(area) * 0.5f > 100.0f * b2_epsilon;
+  if (!(std::fabs(area) * 0.5f > 100.0f * b2_epsilon)) return false;
+
+  const auto n = static_cast<int32>(p.size());
+  int32 i0 = 0;
+  for (int32 i = 1; i < n; ++i) {
+    if (p[i].x > p[i0].x || (p[i].x == p[i0].x && p[i].y < p[i0].y)) i0 = i;
+  }
+  int32 hull[b2_maxPolygonVertices];
+  int32 m = 0;
+  for (int32 ih = i0;;) {
+    if (m == b2_maxPolygonVertices) return false;  // the wrap does not close
+    hull[m] = ih;
+    int32 ie = 0;
+    for (int32 j = 1; j < n; ++j) {
+      if (ie == ih) {
+        ie = j;
+        continue;
+      }
+      const b2Vec2 r = p[ie] - p[hull[m]];
+      const b2Vec2 v = p[j] - p[hull[m]];
+      const float c = b2Cross(r, v);
+      if (c < 0.0f || (c == 0.0f && v.LengthSquared() > r.LengthSquared())) ie = j;
+    }
+    ++m;
+    ih = ie;
+    if (ie == i0) break;
+  }
+  if (m < 3) return false;
+  const b2Vec2 s = p[hull[0]];
+  float hullArea = 0;
+  for (int32 i = 0; i < m; ++i) {
+    const b2Vec2 edge = p[hull[(i + 1) % m]] - p[hull[i]];
+    if (!(edge.LengthSquared() > b2_epsilon * b2_epsilon)) return false;
+    const b2Vec2 e1 = p[hull[i]] - s;
+    const b2Vec2 e2 = (i + 1 < m ? p[hull[i + 1]] : s) - s;
+    hullArea += 0.5f * b2Cross(e1, e2);
+  }
+  return hullArea > b2_epsilon;
 }
 
 void ApplyPoints(PhysicsFixture* f, CInstance* inst) {
@@ -91,10 +133,10 @@ b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr
       def.shape = &f->circle;
       break;
     case b2Shape::e_edge:
-      // An end at no place leaves no edge: kept, it put what touched it at no place or made the
-      // engine abort in the contact.
-      if (!f->edge.m_vertex1.IsValid() || !f->edge.m_vertex2.IsValid()) {
-        Physics_Assert(false, "edge point that is not a finite number");
+      // An end at no place, or too far out, leaves no edge: kept, it put what touched it at no
+      // place or made the engine abort in the contact.
+      if (!Physics_WithinReach(f->edge.m_vertex1) || !Physics_WithinReach(f->edge.m_vertex2)) {
+        Physics_Assert(false, "edge point that is not a finite number or lies too far out");
         return nullptr;
       }
       def.shape = &f->edge;
@@ -110,15 +152,15 @@ b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr
       // The engine needs every link longer than the slop, a loop's closing link too: a point that
       // repeats the one kept before it (or, closing a loop, the first) is left out.
       const float slop2 = b2_linearSlop * b2_linearSlop;
-      // A point at no place (not finite) has no link to make: kept, it put what touched the
-      // chain at no place, or made the engine abort in the contact's time of impact.
+      // A point at no place (not finite), or too far out, has no link to make: kept, it put what
+      // touched the chain at no place, or made the engine abort in the contact's time of impact.
       size_t placed = 0;
       for (const b2Vec2& v : f->points) {
-        if (!v.IsValid()) continue;
+        if (!Physics_WithinReach(v)) continue;
         ++placed;
         if (links.empty() || b2DistanceSquared(links.back(), v) > slop2) links.push_back(v);
       }
-      Physics_Assert(placed == f->points.size(), "chain point that is not a finite number");
+      Physics_Assert(placed == f->points.size(), "chain point that is not a finite number or lies too far out");
       while (f->chainLoop && links.size() > 1 && !(b2DistanceSquared(links.back(), links.front()) > slop2)) {
         links.pop_back();
       }
@@ -234,6 +276,23 @@ b2Fixture* FixtureAt(CInstance* inst, int32_t index) {
   return it == p->fixtures.end() ? nullptr : it->second;
 }
 
+// A force, impulse, point, place, speed or angle that is not a finite number would put the body,
+// and its instance with it, at no place for good: it is refused and the body goes on as it was.
+bool AllFinite(std::initializer_list<float> values, const char* expression) {
+  for (const float v : values) {
+    if (!std::isfinite(v)) return Physics_Assert(false, expression);
+  }
+  return true;
+}
+constexpr char kForceCheck[] = "force and point that are finite numbers";
+constexpr char kImpulseCheck[] = "impulse and point that are finite numbers";
+constexpr char kTorqueCheck[] = "b2IsValid(torque)";
+constexpr char kImpulseAngularCheck[] = "b2IsValid(impulse)";
+constexpr char kPositionCheck[] = "position.IsValid()";
+constexpr char kAngleCheck[] = "b2IsValid(angle)";
+constexpr char kVelocityCheck[] = "v.IsValid()";
+constexpr char kAngularVelocityCheck[] = "b2IsValid(w)";
+
 }  // namespace
 
 int32_t PhysicsWorld_BindFixture(int32_t fixtureId, CInstance* instance, float offsetX, float offsetY) {
@@ -318,26 +377,32 @@ void Physics_CreateBody(CInstance* inst, CRoomClass* room) {
 bool PhysicsObject_Has(const CInstance* inst) { return Body(inst) != nullptr; }
 
 void PhysicsObject_ApplyForce(CInstance* inst, float px, float py, float fx, float fy) {
+  if (!AllFinite({px, py, fx, fy}, kForceCheck)) return;
   if (PhysicsBody* p = Body(inst)) p->body->ApplyForce(b2Vec2(fx, fy), b2Vec2(px, py), true);
 }
 void PhysicsObject_ApplyImpulse(CInstance* inst, float px, float py, float ix, float iy) {
+  if (!AllFinite({px, py, ix, iy}, kImpulseCheck)) return;
   if (PhysicsBody* p = Body(inst)) p->body->ApplyLinearImpulse(b2Vec2(ix, iy), b2Vec2(px, py), true);
 }
 void PhysicsObject_ApplyLocalForce(CInstance* inst, float px, float py, float fx, float fy) {
+  if (!AllFinite({px, py, fx, fy}, kForceCheck)) return;
   if (PhysicsBody* p = Body(inst)) {
     p->body->ApplyForce(p->body->GetWorldVector(b2Vec2(fx, fy)), p->body->GetWorldPoint(b2Vec2(px, py)), true);
   }
 }
 void PhysicsObject_ApplyLocalImpulse(CInstance* inst, float px, float py, float ix, float iy) {
+  if (!AllFinite({px, py, ix, iy}, kImpulseCheck)) return;
   if (PhysicsBody* p = Body(inst)) {
     p->body->ApplyLinearImpulse(p->body->GetWorldVector(b2Vec2(ix, iy)), p->body->GetWorldPoint(b2Vec2(px, py)),
                                 true);
   }
 }
 void PhysicsObject_ApplyTorque(CInstance* inst, float torque) {
+  if (!AllFinite({torque}, kTorqueCheck)) return;
   if (PhysicsBody* p = Body(inst)) p->body->ApplyTorque(torque, true);
 }
 void PhysicsObject_ApplyAngularImpulse(CInstance* inst, float impulse) {
+  if (!AllFinite({impulse}, kImpulseAngularCheck)) return;
   if (PhysicsBody* p = Body(inst)) p->body->ApplyAngularImpulse(impulse, true);
 }
 void PhysicsObject_SetMassData(CInstance* inst, float mass, float cx, float cy, float inertia) {
@@ -454,6 +519,7 @@ bool Physics_GetBodyState(CInstance* self, PhysicsBodyState* out) {
 }
 
 void Physics_SetRotation(CInstance* self, float degrees) {
+  if (!AllFinite({degrees * kPhysicsPi / 180.0f}, kAngleCheck)) return;
   if (PhysicsBody* p = Body(self)) {
     p->body->SetTransform(p->body->GetPosition(), degrees * kPhysicsPi / 180.0f);
     p->body->SetAwake(true);
@@ -461,11 +527,12 @@ void Physics_SetRotation(CInstance* self, float degrees) {
 }
 void Physics_SetAngularVelocity(CInstance* self, float degrees) {
   PhysicsBody* p = Body(self);
-  if (p == nullptr) return;
+  if (p == nullptr || !AllFinite({degrees * kPhysicsPi / 180.0f}, kAngularVelocityCheck)) return;
   if (p->body->GetType() != b2_staticBody) p->body->SetAngularVelocity(degrees * kPhysicsPi / 180.0f);
   p->body->SetAwake(true);
 }
 void Physics_SetPosition(CInstance* self, float x, float y) {
+  if (!AllFinite({x, y}, kPositionCheck)) return;
   if (PhysicsBody* p = Body(self)) {
     p->body->SetTransform(b2Vec2(x, y), p->body->GetAngle());
     p->body->SetAwake(true);
@@ -473,17 +540,25 @@ void Physics_SetPosition(CInstance* self, float x, float y) {
 }
 void Physics_SetLinearVelocity(CInstance* self, float vx, float vy) {
   PhysicsBody* p = Body(self);
-  if (p == nullptr) return;
+  if (p == nullptr || !AllFinite({vx, vy}, kVelocityCheck)) return;
   const bool moving = vx != 0 || vy != 0;
   if (moving && p->body->GetType() == b2_staticBody) p->body->SetType(b2_kinematicBody);
   if (p->body->GetType() != b2_staticBody) p->body->SetLinearVelocity(b2Vec2(vx, vy));
   p->body->SetAwake(true);
 }
+// As at creation, a damping below 0 or not a number is taken as 0: the step divides by 1 + dt x
+// damping, which a negative one takes to 0 or below.
 void Physics_SetAngularDamping(CInstance* self, float damping) {
-  if (PhysicsBody* p = Body(self)) p->body->SetAngularDamping(damping);
+  if (PhysicsBody* p = Body(self)) {
+    p->body->SetAngularDamping(
+        Physics_Clamped(damping, 0, b2_maxFloat, "b2IsValid(angularDamping) && angularDamping >= 0.0f"));
+  }
 }
 void Physics_SetLinearDamping(CInstance* self, float damping) {
-  if (PhysicsBody* p = Body(self)) p->body->SetLinearDamping(damping);
+  if (PhysicsBody* p = Body(self)) {
+    p->body->SetLinearDamping(
+        Physics_Clamped(damping, 0, b2_maxFloat, "b2IsValid(linearDamping) && linearDamping >= 0.0f"));
+  }
 }
 void Physics_SetBullet(CInstance* self, bool on) {
   if (PhysicsBody* p = Body(self)) p->body->SetBullet(on);

@@ -134,6 +134,8 @@ PhysicsWorld* Physics_CopyWorld(PhysicsWorld* source) {
 
 void Physics_SetGravity(PhysicsWorld* w, float gx, float gy) {
   if (w == nullptr) return;
+  // Gravity that is not a finite number would put every dynamic body at no place: refused.
+  if (!Physics_Assert(std::isfinite(gx) && std::isfinite(gy), "gravity.IsValid()")) return;
   w->world->SetGravity(b2Vec2(gx, gy));
   if (gx == 0 && gy == 0) return;
   for (b2Body* b = w->world->GetBodyList(); b != nullptr; b = b->GetNext()) {

@@ -538,6 +538,12 @@ const CheckCase kCheckCases[] = {
      [](PhysicsCheckTest* t) {
        t->Bind("physics_fixture_set_polygon_shape", {}, 1, {{0, -10}, {INFINITY, 0}, {0, 10}});
      }},
+    // Points the simple checks pass whose hull the engine's floats cannot wrap or give an area.
+    {"PolygonWithoutAHullInFloats", "polygon points too close together or in a line",
+     [](PhysicsCheckTest* t) {
+       EXPECT_EQ(t->Bind("physics_fixture_set_polygon_shape", {}, 1, {{0, 0}, {1e38, 1}, {1, 1e-30}}), 0);
+       EXPECT_EQ(t->Real("physics_get_density", t->a, {0}), 0);  // refused
+     }},
     {"InstancePositionThatIsNotANumber", "bd->position.IsValid()",
      [](PhysicsCheckTest* t) {
        t->a->x = NAN;
@@ -643,6 +649,48 @@ TEST_F(PhysicsTest, AnEdgeWithAnEndThatIsNotFiniteMakesNoShape) {
   EXPECT_EQ(Errors(), "");
 }
 
+// A point so far out that the engine's distance solver overflows a float made the time of impact of
+// whatever touched the shape abort. Such a polygon, edge or chain point is refused like a point at
+// no place; what falls onto the floors goes on.
+TEST_F(PhysicsTest, AShapePointTooFarOutIsRefused) {
+  LoadAndBuild({Obj("obj_floor", -1, {Ev(EVENT_COLLISION, 1, 2)}), Obj("obj_ball", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  struct Case {
+    const char* what;
+    const char* setter;
+    std::vector<double> shape;
+    std::vector<std::pair<double, double>> points;
+    float friction;  // 0 for a refused fixture
+  };
+  const Case cases[] = {
+      {"polygon", "physics_fixture_set_polygon_shape", {}, {{0, 0}, {1e10, 0}, {1e10, 1e12}}, 0},
+      {"long polygon", "physics_fixture_set_polygon_shape", {}, {{0, 0}, {1e3, 0}, {1e3, 1e19}}, 0},
+      {"edge", "physics_fixture_set_edge_shape", {1, 1, 1e15, 1e30}, {}, 0},
+      {"chain", "physics_fixture_set_chain_shape", {0}, {{0, 0}, {1e30, 1}, {1, 1}}, 0.2f},  // the rest kept
+  };
+  std::vector<CInstance*> balls;
+  for (const Case& c : cases) {
+    const float x0 = 1000.0f * static_cast<float>(balls.size());
+    CInstance* floor = Spawn(0, 0, x0 + 60, 110);
+    BindBox(floor, 50, 5, 0);
+    CInstance* ball = Spawn(1, 0, x0, 100);
+    BindBox(ball, 5, 5, 1);
+    BindCircle(Spawn(1, 0, x0 + 30, 105), 5, 1);
+    BindBox(Spawn(1, 0, x0 + 90, 115), 5, 5, 1);  // in the floor already
+    const double f = Real("physics_fixture_create", floor, {});
+    std::vector<double> shape = c.shape;
+    shape.insert(shape.begin(), f);
+    Call(c.setter, floor, shape);
+    for (auto [x, y] : c.points) Call("physics_fixture_add_point", floor, {f, x, y});
+    EXPECT_EQ(Real("physics_fixture_bind", floor, {f, double(floor->id)}), 1) << c.what;
+    EXPECT_FLOAT_EQ(Real("physics_get_friction", floor, {1}), c.friction) << c.what;
+    balls.push_back(ball);
+  }
+  Update(30);
+  for (size_t k = 0; k < balls.size(); ++k) {
+    EXPECT_TRUE(std::isfinite(balls[k]->x) && std::isfinite(balls[k]->y)) << cases[k].what;
+  }
+}
+
 // A fixture whose mass or inertia overflows a float cannot go on a dynamic body: the body's mass
 // reset aborts on it. It is refused (and still takes its index); a density that would make it so
 // is not taken.
@@ -740,6 +788,105 @@ TEST_F(PhysicsTest, ShapeSizesThatAreNotFiniteAreClamped) {
   ASSERT_TRUE(Physics_GetBodyState(a, &s));
   EXPECT_NEAR(s.mass, 0.01, 1e-6);  // a circle of no size adds no mass
   EXPECT_TRUE(std::isfinite(s.inertia));
+}
+
+
+// A force, impulse, point, place, speed or angle that is not a finite number would put the body,
+// and its instance with it, at no place for good; a damping below 0 divides the speed by 0 or
+// less. Each is refused (a damping taken as 0), reported with debugging on, and the box falls as
+// one left alone does.
+TEST_F(PhysicsTest, ValuesThatAreNotFiniteLeaveTheBodyAsItWas) {
+  LoadAndBuild({Obj("obj_box")});
+  Physics_InstallAssertHandler();
+  using Run = void (*)(PhysicsTest*, CInstance*, double);
+  struct Case {
+    const char* what;
+    const char* report;
+    std::vector<double> bad;
+    Run run;
+  };
+  const std::vector<double> notFinite{NAN, INFINITY, -INFINITY};
+  const Case cases[] = {
+      {"force", "force and point that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_force", i, {i->x, i->y, v, 1}); }},
+      {"force point", "force and point that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_force", i, {v, i->y, 1, 1}); }},
+      {"local force", "force and point that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_local_force", i, {0, 0, 1, v}); }},
+      {"impulse", "impulse and point that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_impulse", i, {i->x, i->y, v, 1}); }},
+      {"impulse point", "impulse and point that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_impulse", i, {i->x, v, 1, 1}); }},
+      {"local impulse", "impulse and point that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_local_impulse", i, {v, 0, 1, 1}); }},
+      {"torque", "b2IsValid(torque)", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_torque", i, {v}); }},
+      {"angular impulse", "b2IsValid(impulse)", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_apply_angular_impulse", i, {v}); }},
+      {"position", "position.IsValid()", notFinite,
+       [](PhysicsTest*, CInstance* i, double v) { Physics_SetPosition(i, static_cast<float>(v), 10); }},
+      {"rotation", "b2IsValid(angle)", notFinite,
+       [](PhysicsTest*, CInstance* i, double v) { Physics_SetRotation(i, static_cast<float>(v)); }},
+      {"angular velocity", "b2IsValid(w)", notFinite,
+       [](PhysicsTest*, CInstance* i, double v) { Physics_SetAngularVelocity(i, static_cast<float>(v)); }},
+      {"linear velocity", "v.IsValid()", notFinite,
+       [](PhysicsTest*, CInstance* i, double v) { Physics_SetLinearVelocity(i, 0, static_cast<float>(v)); }},
+      {"linear damping", "b2IsValid(linearDamping) && linearDamping >= 0.0f", {NAN, -INFINITY, -60},
+       [](PhysicsTest*, CInstance* i, double v) { Physics_SetLinearDamping(i, static_cast<float>(v)); }},
+      {"angular damping", "b2IsValid(angularDamping) && angularDamping >= 0.0f", {NAN, -INFINITY, -60},
+       [](PhysicsTest* t, CInstance* i, double v) {
+         t->Call("physics_apply_angular_impulse", i, {0.01});
+         Physics_SetAngularDamping(i, static_cast<float>(v));
+       }},
+  };
+  CInstance* alone = Spawn(0, 0, 0, 100);
+  BindBox(alone, 5, 5, 1);
+  CInstance* turning = Spawn(0, 0, -100, 100);  // the angular damping case's own turn
+  BindBox(turning, 5, 5, 1);
+  Call("physics_apply_angular_impulse", turning, {0.01});
+  struct Box {
+    const Case* c;
+    double bad;
+    CInstance* instance;
+    float x0;
+  };
+  std::vector<Box> boxes;
+  for (const Case& c : cases) {
+    for (const double bad : c.bad) {
+      const float x0 = 100.0f * static_cast<float>(boxes.size() + 1);
+      CInstance* box = Spawn(0, 0, x0, 100);
+      BindBox(box, 5, 5, 1);
+      c.run(this, box, bad);
+      EXPECT_TRUE(Saw(c.report)) << c.what << " " << bad;
+      boxes.push_back({&c, bad, box, x0});
+    }
+  }
+  Update(20);
+  for (const Box& b : boxes) {
+    const bool turns = b.c == &cases[std::size(cases) - 1];
+    const CInstance* same = turns ? turning : alone;
+    EXPECT_FLOAT_EQ(b.instance->x - b.x0, same->x - (turns ? -100.0f : 0.0f)) << b.c->what << " " << b.bad;
+    EXPECT_FLOAT_EQ(b.instance->y, same->y) << b.c->what << " " << b.bad;
+    EXPECT_FLOAT_EQ(b.instance->image_angle, same->image_angle) << b.c->what << " " << b.bad;
+  }
+}
+
+// So would gravity that is not a finite number, for every dynamic body: it is refused.
+TEST_F(PhysicsTest, GravityThatIsNotFiniteIsRefused) {
+  LoadAndBuild({Obj("obj_box")});
+  CInstance* box = Spawn(0, 0, 100, 50);
+  BindBox(box, 8, 8, 1);
+  for (const double bad : {double(NAN), double(INFINITY), double(-INFINITY)}) {
+    Call("physics_world_gravity", nullptr, {1, bad});
+    Call("physics_world_gravity", nullptr, {bad, 1});
+  }
+  float gx = 0, gy = 0;
+  Physics_GetGravity(World(), &gx, &gy);
+  EXPECT_EQ(gx, 0);
+  EXPECT_EQ(gy, 10);
+  Update(30);
+  EXPECT_FLOAT_EQ(box->x, 100);
+  EXPECT_NEAR(box->y, 50 + 0.5 * 10 * 0.5 * 0.5 * 10 * (31.0 / 30.0), 1.0);  // half a second at (0, 10)
 }
 
 }  // namespace
