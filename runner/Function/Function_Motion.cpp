@@ -34,6 +34,15 @@ int32_t RoundEvenInt(float v) {
   return static_cast<int32_t>(r);
 }
 
+// The nearest multiple of a positive cell size. The quotient is taken in double: in single
+// precision a tiny cell overflows it to infinity and the position with it. A quotient that rounds
+// to 0 gives 0 even for an infinite cell, where 0 times the cell would be NaN.
+float SnapTo(float v, float cell) {
+  if (!(cell > 0)) return v;
+  const double q = std::nearbyint(static_cast<double>(v) / static_cast<double>(cell));
+  return static_cast<float>(q == 0 ? q : q * static_cast<double>(cell));
+}
+
 // The unit step of a direction on a screen whose y grows downward.
 void UnitStep(float direction, float* cx, float* cy) {
   const double r = static_cast<double>(Motion_Radians(direction));
@@ -269,9 +278,7 @@ void Instance_MoveTowardsPoint(CInstance* instance, float x, float y, float spee
 }
 
 void Instance_Snap(CInstance* instance, float hsnap, float vsnap) {
-  const float x = hsnap > 0 ? RoundEven(instance->x / hsnap) * hsnap : instance->x;
-  const float y = vsnap > 0 ? RoundEven(instance->y / vsnap) * vsnap : instance->y;
-  instance->SetPosition(x, y);
+  instance->SetPosition(SnapTo(instance->x, hsnap), SnapTo(instance->y, vsnap));
 }
 
 void Instance_MoveRandom(CInstance* instance, int32_t hsnap, int32_t vsnap, int32_t tries) {

@@ -2,7 +2,9 @@
 // precision and are rounded back, so computed points match what the data files were made with.
 #include "runner/Path/PathClass.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "runner/Platform/MemoryManager.h"
@@ -234,7 +236,10 @@ PathControlPoint CPathClass::GetPointAt(float position) const {
 
 void CPathClass::PushComputed(float x, float y, float speed) {
   if (computedCount_ >= computedCapacity_) {
-    const int32_t capacity = computedCount_ + 1 + 10;
+    // Grown by half again (at least the ten spare entries): a fixed step would copy the array
+    // once every few points, quadratic in a path of many points such as a long planned walk.
+    const int64_t grown = int64_t{computedCount_} + 1 + std::max<int64_t>(10, computedCount_ / 2);
+    const int32_t capacity = static_cast<int32_t>(std::min<int64_t>(grown, INT32_MAX));
     computed_ = static_cast<PathComputedPoint*>(MemoryManager_Realloc(
         computed_, sizeof(PathComputedPoint) * static_cast<size_t>(capacity), __FILE__, __LINE__));
     computedCapacity_ = capacity;

@@ -1,6 +1,7 @@
 // The move built-ins against instances with real collision masks in a running room.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "runner/Base/Random.h"
@@ -244,6 +245,20 @@ TEST_F(MotionBuiltinsTest, SnapRoundsHalvesToEven) {
   Call("move_snap", m, {0, -4});
   EXPECT_EQ(m->x, 7);
   EXPECT_EQ(m->y, 9);
+}
+
+// Cells far smaller or larger than the position still snap it to a finite place: a cell too small
+// to count in (the position is its own nearest multiple), an infinite one to 0.
+TEST_F(MotionBuiltinsTest, SnapToExtremeCellsStaysFinite) {
+  struct Case {
+    float x, cell, want;
+  } cases[] = {{5, 1e-40f, 5}, {-3e38f, 1e-38f, -3e38f}, {5, INFINITY, 0}, {-5, 1e30f, 0}, {24, 16, 32}};
+  for (const Case& c : cases) {
+    CInstance* m = Mover(c.x, c.x);
+    Call("move_snap", m, {c.cell, c.cell});
+    EXPECT_FLOAT_EQ(m->x, c.want) << c.x << " to " << c.cell;
+    EXPECT_FLOAT_EQ(m->y, c.want) << c.x << " to " << c.cell;
+  }
 }
 
 TEST_F(MotionBuiltinsTest, WrapWithAMargin) {

@@ -233,3 +233,21 @@ TEST(PathClass, LoadedPrecisionIsKeptButSubdivisionStaysBounded) {
   EXPECT_EQ(path.GetPrecision(), 1000);
   EXPECT_EQ(path.GetComputedCount(), 2 + 255);
 }
+
+// A long planned walk is thousands of points: the computed array must grow by a share of its
+// size, not a fixed step that copies everything every few points. Each move of the array is a
+// new block, so the moves seen while the path grows count its reallocations.
+TEST(PathClass, ComputedPointsMoveOnlyLogarithmicallyOftenAsThePathGrows) {
+  CPathClass path;
+  path.SetClosed(false);
+  const PathComputedPoint* seen = nullptr;
+  int32_t moves = 0;
+  for (int32_t i = 0; i < 4000; ++i) {
+    path.AddPoint(static_cast<float>(i), 0, 100);
+    if (path.ComputedPoints() != seen) ++moves;
+    seen = path.ComputedPoints();
+  }
+  EXPECT_EQ(path.GetComputedCount(), 4000);
+  EXPECT_FLOAT_EQ(path.GetLength(), 3999);
+  EXPECT_LT(moves, 40);
+}
