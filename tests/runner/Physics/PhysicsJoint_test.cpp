@@ -204,6 +204,19 @@ const JointCheckCase kJointCheckCases[] = {
        const double id = t->B()->id;
        EXPECT_EQ(t->Create("physics_joint_gear_create", {id, id, j1, j2, 1}), -1);
      }},
+    // The gear turns each joint's second body: here the first joint's is the static anchor.
+    {"GearOverAJointWhoseSecondBodyIsStatic", "m_bodyA->m_type == b2_dynamicBody",
+     [](PhysicsJointCheckTest* t) {
+       const double toAnchor = t->Create("physics_joint_revolute_create",
+                                         {double(t->B()->id), -1, 150, 100, 0, 0, 0, 0, 0, 0, 0});
+       EXPECT_EQ(t->Create("physics_joint_gear_create", {-1, double(t->B()->id), toAnchor, t->Revolute(), 1}), -1);
+     }},
+    {"GearOverASecondJointWhoseSecondBodyIsStatic", "m_bodyB->m_type == b2_dynamicBody",
+     [](PhysicsJointCheckTest* t) {
+       const double toAnchor = t->Create("physics_joint_revolute_create",
+                                         {double(t->B()->id), -1, 150, 100, 0, 0, 0, 0, 0, 0, 0});
+       EXPECT_EQ(t->Create("physics_joint_gear_create", {-1, double(t->B()->id), t->Revolute(), toAnchor, 1}), -1);
+     }},
     {"InvertedPrismaticLimits", "m_lowerTranslation <= m_upperTranslation",
      [](PhysicsJointCheckTest* t) {
        EXPECT_GT(t->Create("physics_joint_prismatic_create",
