@@ -1,4 +1,5 @@
 // Particles made directly or by emitter bursts, each filled from its type, and the emitters.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -37,9 +38,13 @@ float DrawColourRange(int32_t lo, int32_t hi) {
   return DrawRange(static_cast<float>(static_cast<uint32_t>(lo)), static_cast<float>(static_cast<uint32_t>(hi)));
 }
 
-// Grows the array to exactly `capacity` slots; new slots are empty.
+// Grows the array to at least `capacity` slots; new slots are empty. A large array grows by half
+// again, so that particles spawned one at a time (a death or step chain) do not copy the whole
+// array every hundred particles.
 void GrowParticles(ParticleSystem* s, int32_t capacity) {
   if (capacity <= s->particleCapacity) return;
+  const int32_t geometric = std::min(s->particleCapacity + s->particleCapacity / 2, kMaxParticlesPerSystem);
+  capacity = std::max(capacity, geometric);
   auto** grown = new Particle*[static_cast<size_t>(capacity)]();
   if (s->particles != nullptr) {
     std::memcpy(grown, s->particles, sizeof(Particle*) * static_cast<size_t>(s->particleCapacity));

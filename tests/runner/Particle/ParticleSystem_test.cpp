@@ -59,6 +59,29 @@ TEST_F(ParticleSystemTest, ArrayGrowsByAHundredSlots) {
   EXPECT_EQ(ParticleSystem_ParticleCount(s), 0);
 }
 
+// Particles made one at a time (a death or step chain, a stream of one) must not copy the whole
+// array every hundred particles, or every particle for bursts.
+TEST_F(ParticleSystemTest, ALargeArrayGrowsByHalfAgain) {
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t t = ParticleType_Create();
+  const int32_t e = ParticleEmitter_Create(s);
+  for (const bool burst : {false, true}) {
+    ParticleSystem_ClearParticles(s);
+    int growths = 0;
+    for (int k = 0; k < 100000; ++k) {
+      const int32_t before = Sys(s)->particleCapacity;
+      if (burst)
+        ParticleEmitter_Burst(s, e, t, 1);
+      else
+        ParticleSystem_CreateParticles(s, 0, 0, t, 1);
+      growths += Sys(s)->particleCapacity != before ? 1 : 0;
+    }
+    EXPECT_EQ(ParticleSystem_ParticleCount(s), 100000) << burst;
+    EXPECT_GE(Sys(s)->particleCapacity, 100000) << burst;
+    EXPECT_LT(growths, 40) << burst;
+  }
+}
+
 TEST_F(ParticleSystemTest, AbsurdCountsStopAtTheSystemLimit) {
   const int32_t s = ParticleSystem_Create(-1, true);
   const int32_t t = ParticleType_Create();
