@@ -378,17 +378,36 @@ void GifReentryValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
   RValue_SetReal(result, g_GifReentryRun());
 }
 
+// The object model for one test, with an object whose valueOf runs g_GifReentryRun: argument "o"
+// of a ReentryCall is that object, any other a number.
+struct GifConvertingObject {
+  GifConvertingObject() {
+    ScriptObjectTest_ResetAll();
+    ScriptObjectTest_StartStandardObjects();
+    TBObjectBase* object = JS_AllocObject(0);
+    JS_InitStandardObject(object);
+    JS_DefineMethod(object, "valueOf", &GifReentryValueOf, 0);
+    converting = jstest::Obj(object);
+  }
+  ~GifConvertingObject() {
+    g_GifReentryRun = nullptr;
+    JS_Reset();
+    ScriptObjectTest_ResetAll();
+  }
+  GifConvertingObject(const GifConvertingObject&) = delete;
+  GifConvertingObject& operator=(const GifConvertingObject&) = delete;
+  auto Argument() {
+    return [this](const std::string& a) { return a == "o" ? Val::Copy(&converting) : ReentryNumber(a); };
+  }
+  RValue converting;
+};
+
 // An animation finished by the script code an argument's conversion runs: gif_add_surface then
 // finds no animation. The slot a finish empties is the one whose animation it wrote, whatever a
 // second conversion of its argument would answer.
 TEST_F(GifTest, FinishedDuringAConversion) {
-  ScriptObjectTest_ResetAll();
-  ScriptObjectTest_StartStandardObjects();
-  TBObjectBase* object = JS_AllocObject(0);
-  JS_InitStandardObject(object);
-  JS_DefineMethod(object, "valueOf", &GifReentryValueOf, 0);
-  RValue converting = jstest::Obj(object);
-  const auto argument = [&](const std::string& a) { return a == "o" ? Val::Copy(&converting) : ReentryNumber(a); };
+  GifConvertingObject model;
+  const auto argument = model.Argument();
   const int32_t surface = SurfaceOf(4, 4, [](int x, int y) { return Palette(x + 4 * y); });
   ASSERT_EQ(CallReal("gif_open", {Real(4), Real(4)}), 0);
   g_GifReentryRun = [&] {
@@ -406,9 +425,6 @@ TEST_F(GifTest, FinishedDuringAConversion) {
   EXPECT_EQ(conversions, 1);
   EXPECT_EQ(CallReal("gif_add_surface", {Real(0), Real(surface), Real(1)}), -1);
   EXPECT_FALSE(Finish(1).empty());
-  g_GifReentryRun = nullptr;
-  JS_Reset();
-  ScriptObjectTest_ResetAll();
 }
 
 // gif_save deletes the animation's buffer as buffer_delete does: not while something holds it. A
@@ -419,13 +435,8 @@ TEST_F(GifTest, SavedWhileItsBufferIsInUse) {
   if (!Code_Function_Find("buffer_write", &index)) Buffer_RegisterBuiltins();
   testkit::ScratchDir area("gifheld");
   Paths_SetSavePrePend((area.path().string() + "/").c_str());
-  ScriptObjectTest_ResetAll();
-  ScriptObjectTest_StartStandardObjects();
-  TBObjectBase* object = JS_AllocObject(0);
-  JS_InitStandardObject(object);
-  JS_DefineMethod(object, "valueOf", &GifReentryValueOf, 0);
-  RValue converting = jstest::Obj(object);
-  const auto argument = [&](const std::string& a) { return a == "o" ? Val::Copy(&converting) : ReentryNumber(a); };
+  GifConvertingObject model;
+  const auto argument = model.Argument();
   const int32_t surface = SurfaceOf(4, 4, [](int x, int y) { return Palette(x + 4 * y); });
   ASSERT_EQ(Buffer_CountLive(), 0);
   const double gif = CallReal("gif_open", {Real(4), Real(4)});
@@ -451,9 +462,6 @@ TEST_F(GifTest, SavedWhileItsBufferIsInUse) {
   ::Call("buffer_delete", {held});
   EXPECT_EQ(Buffer_Get(held), nullptr);
   Paths_SetSavePrePend(nullptr);
-  g_GifReentryRun = nullptr;
-  JS_Reset();
-  ScriptObjectTest_ResetAll();
 }
 
 }  // namespace
