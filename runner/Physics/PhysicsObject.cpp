@@ -519,16 +519,18 @@ bool Physics_GetBodyState(CInstance* self, PhysicsBodyState* out) {
 }
 
 void Physics_SetRotation(CInstance* self, float degrees) {
-  if (!AllFinite({degrees * kPhysicsPi / 180.0f}, kAngleCheck)) return;
+  const float radians = degrees * kPhysicsPi / 180.0f;
+  if (!AllFinite({radians}, kAngleCheck)) return;
   if (PhysicsBody* p = Body(self)) {
-    p->body->SetTransform(p->body->GetPosition(), degrees * kPhysicsPi / 180.0f);
+    p->body->SetTransform(p->body->GetPosition(), radians);
     p->body->SetAwake(true);
   }
 }
 void Physics_SetAngularVelocity(CInstance* self, float degrees) {
   PhysicsBody* p = Body(self);
-  if (p == nullptr || !AllFinite({degrees * kPhysicsPi / 180.0f}, kAngularVelocityCheck)) return;
-  if (p->body->GetType() != b2_staticBody) p->body->SetAngularVelocity(degrees * kPhysicsPi / 180.0f);
+  const float radians = degrees * kPhysicsPi / 180.0f;
+  if (p == nullptr || !AllFinite({radians}, kAngularVelocityCheck)) return;
+  if (p->body->GetType() != b2_staticBody) p->body->SetAngularVelocity(radians);
   p->body->SetAwake(true);
 }
 void Physics_SetPosition(CInstance* self, float x, float y) {
