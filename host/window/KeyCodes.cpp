@@ -133,6 +133,8 @@ bool DeviceKeyHeld(int key) {
     case vk::kRMenu: return ScancodeHeld(state, count, SDL_SCANCODE_RALT);
     default: break;
   }
+  // 0 is no key: the keys that have no code (volume, media) send no key messages either.
+  if (key == 0) return false;
   // By the code the key's messages carry now: with NumLock off a keypad digit is its navigation key.
   const bool numLock = (SDL_GetModState() & KMOD_NUM) != 0;
   for (int s = 0; s < count && s < SDL_NUM_SCANCODES; ++s) {

@@ -84,6 +84,23 @@ TEST(HostKeyCodes, HeldKeypadKeysFollowNumLock) {
   SDL_SetModState(mods);
 }
 
+// A held key that has no code of its own (volume, media) sends no key message, and no code reads
+// it as held: 0 is no key.
+TEST(HostKeyCodes, HeldKeyWithoutACodeReadsAsNoKey) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_TRUE(hw::InitVideo(true)) << SDL_GetError();
+  int count = 0;
+  auto* keys = const_cast<Uint8*>(SDL_GetKeyboardState(&count));
+  for (SDL_Scancode code : {SDL_SCANCODE_VOLUMEUP, SDL_SCANCODE_AUDIONEXT, SDL_SCANCODE_LANG9}) {
+    ASSERT_LT(static_cast<int>(code), count);
+    ASSERT_EQ(hw::ScancodeToKeyCode(code, true).vk, 0) << code;
+    keys[code] = 1;
+    EXPECT_TRUE(Translate(KeyEvent(SDL_KEYDOWN, code, KMOD_NONE)).empty()) << code;
+    for (int key = 0; key < 256; ++key) EXPECT_FALSE(hw::IsKeyHeld(key)) << code << " as " << key;
+    keys[code] = 0;
+  }
+}
+
 TEST(HostEventTranslation, KeysCharsAndSystemKeys) {
   auto m = Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RALT, KMOD_RALT));
   ASSERT_EQ(m.size(), 1u);
