@@ -333,7 +333,9 @@ void TimeLine_Run(CInstance* instance) {
     Path_SetInstanceField(instance, kPathField_TimelinePositionPrevious, position());
     return;
   }
-  const double target = p + speed;
+  // The moments passed end where the stored (single) position will be: next step starts there, so
+  // a sum that rounds onto a moment's step must not run it in this step as well.
+  const double target = static_cast<float>(p + speed);
   bool moved = false;
   if (speed > 0) {
     const int32_t end = CTimeLine_FirstMomentAtOrAfter(t, target);

@@ -2,6 +2,7 @@
 // and the time-line phase of the step running moments on instances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -213,6 +214,36 @@ TEST_F(TimelineTest, ForwardPhaseRunsThePassedMomentsOncePerStep) {
   EXPECT_EQ(Steps(), (std::vector<int>{4}));
   EXPECT_EQ(Position(i), 8) << "without looping the position runs on";
   for (const EventRecord& r : log) EXPECT_EQ(r.type, EVENT_TIMELINE_MOMENT);
+}
+
+// The position is a single: a step whose sum rounds onto a moment's step leaves the position on
+// that step, and the moment runs in one of the two steps only, not in both.
+TEST_F(TimelineTest, FractionalSpeedsRunEachPassedMomentOnce) {
+  struct Case {
+    float position, speed;
+    int steps;
+  };
+  const Case cases[] = {
+      {2.9f, 0.1f, 3},    // 2.9 + 0.1 lies just above 3 and rounds down to it
+      {3.1f, -0.1f, 3},   // 3.1 - 0.1 lies just below 3 and rounds up to it
+      {0, 0.2f, 60},      // the sums reach 1 from just above
+      {0, 1 / 3.0f, 40},  // 1, 2 and 9 likewise
+  };
+  LoadAndBuild({Obj("o")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    log.clear();
+    ASSERT_TRUE(LoadTimelines({Line("tl", {1, 2, 3, 9})}));
+    CInstance* i = Runner(0, c.position, c.speed);
+    for (int n = 0; n < c.steps; ++n) TimeLine_Run(i);
+    std::vector<int> passed;
+    for (int s : {1, 2, 3, 9}) {
+      const double from = c.position, to = Position(i);
+      if (s >= std::min(from, to) && s <= std::max(from, to)) passed.push_back(s);
+    }
+    if (c.speed < 0) std::reverse(passed.begin(), passed.end());
+    EXPECT_EQ(Steps(), passed);
+  }
 }
 
 // A time line stopped by its speed after it moved runs only what a script then moves its position
