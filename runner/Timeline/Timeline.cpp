@@ -308,6 +308,12 @@ void TimeLine_Run(CInstance* instance) {
     return Path_GetInstanceField(instance->pathState, kPathField_TimelinePosition);
   };
   const double p = position();
+  // A moment that destroys or deactivates the instance, or gives it another time line, ends its
+  // moments for this step: the others are events of an instance that no longer takes them.
+  auto runsOn = [instance, index] {
+    return instance->Alive() &&
+           static_cast<int32_t>(Path_GetInstanceField(instance->pathState, kPathField_TimelineIndex)) == index;
+  };
   // A moment may delete the time line or change its moments: the walk stops there. A removal and
   // an addition keep the count but shift the indices left to walk, so the steps are compared too;
   // they are copied only once a moment is about to run.
@@ -318,7 +324,7 @@ void TimeLine_Run(CInstance* instance) {
     TimeLine_RunMoment(instance, instance, index, i);
   };
   auto changed = [&] {
-    return TimeLine_Get(index) != t || CTimeLine_GetMomentCount(t) != momentCount ||
+    return !runsOn() || TimeLine_Get(index) != t || CTimeLine_GetMomentCount(t) != momentCount ||
            !std::equal(walked.begin(), walked.end(), t->steps.entries);
   };
   const double speed = Path_GetInstanceField(state, kPathField_TimelineSpeed);

@@ -344,6 +344,33 @@ TEST_F(TimelineTest, PhaseSkipsMissingAndEmptyTimeLinesAndStopsWhenAMomentDelete
   EXPECT_EQ(Steps(), (std::vector<int>{0}));
 }
 
+// The moments left in the step are events of an instance that is gone, asleep or on another time
+// line: none of them runs.
+TEST_F(TimelineTest, WalkStopsWhenAMomentEndsTheInstanceOrGivesItAnotherTimeLine) {
+  struct Case {
+    const char* name;
+    void (*act)(CInstance*);
+  };
+  const Case cases[] = {
+      {"destroyed", [](CInstance* self) { self->instanceFlags |= INSTANCE_DEAD; }},
+      {"deactivated", [](CInstance* self) { self->SetDeactivated(true); }},
+      {"another time line", [](CInstance* self) { Path_SetInstanceField(self, kPathField_TimelineIndex, 1); }},
+      {"no time line", [](CInstance* self) { Path_SetInstanceField(self, kPathField_TimelineIndex, -1); }},
+  };
+  LoadAndBuild({Obj("o")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    ASSERT_TRUE(LoadTimelines({Line("tl", {0, 1, 2}), Line("other", {0, 1, 2})}));
+    actions[1] = [&c](CInstance* self, CInstance*) { c.act(self); };
+    CInstance* i = Runner(0, 0, 3);
+    TimeLine_Run(i);
+    EXPECT_EQ(Steps(), (std::vector<int>{0, 1}));
+    for (const EventRecord& r : log) EXPECT_EQ(r.object, 0);
+  }
+  actions[1] = nullptr;
+}
+
 TEST_F(TimelineTest, WalkStopsWhenAMomentMovesTheOthersWithoutChangingTheirCount) {
   // The moment removes one moment and adds another: the count stays, but the indices left to walk
   // now name other steps (the moment itself again, or one the position has not reached).
