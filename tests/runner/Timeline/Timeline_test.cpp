@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -371,27 +372,36 @@ TEST_F(TimelineTest, WalkStopsWhenAMomentEndsTheInstanceOrGivesItAnotherTimeLine
   actions[1] = nullptr;
 }
 
-TEST_F(TimelineTest, WalkStopsWhenAMomentMovesTheOthersWithoutChangingTheirCount) {
-  // The moment removes one moment and adds another: the count stays, but the indices left to walk
-  // now name other steps (the moment itself again, or one the position has not reached).
+TEST_F(TimelineTest, WalkGoesOnByStepWhenAMomentMovesTheOthers) {
+  // The moment removes moments or adds them: the indices left to walk now name other steps (the
+  // moment itself again, or one the position has not reached), also when the count stays. The
+  // walk goes on from the step after the one that ran.
+  constexpr int32_t kNone = INT32_MIN;
   struct Case {
     double position, speed;
     int32_t running, removed, added;
+    std::vector<int> steps;
   };
-  const Case cases[] = {{0, 3, 0, 2, -1}, {2, -3, 2, 0, 5}};
+  const Case cases[] = {
+      {0, 3, 0, 2, -1, {0, 1}},        // same count: 2 is gone, -1 lies behind
+      {2, -3, 2, 0, 5, {2, 1}},        // likewise downward
+      {0, 3, 1, 1, kNone, {0, 1, 2}},  // removes itself: 2 is still passed
+      {3, -4, 2, 2, kNone, {3, 2, 1, 0}},
+      {0, 9, 0, 2, kNone, {0, 1, 3}},  // removes one ahead: the others still run
+  };
   LoadAndBuild({Obj("o")});
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.speed);
+    SCOPED_TRACE(testing::Message() << c.speed << " " << c.removed << " " << c.added);
     log.clear();
     for (auto& a : actions) a = nullptr;
-    ASSERT_TRUE(LoadTimelines({Line("tl", {0, 1, 2})}));
+    ASSERT_TRUE(LoadTimelines({Line("tl", {0, 1, 2, 3})}));
     actions[c.running] = [c](CInstance*, CInstance*) {
-      CTimeLine_DeleteMoment(TimeLine_Get(0), c.removed);
-      CTimeLine_AddMomentScript(TimeLine_Get(0), c.added, 0);
+      if (c.removed != kNone) CTimeLine_DeleteMoment(TimeLine_Get(0), c.removed);
+      if (c.added != kNone) CTimeLine_AddMomentScript(TimeLine_Get(0), c.added, 0);
     };
     CInstance* i = Runner(0, c.position, c.speed);
     TimeLine_Run(i);
-    EXPECT_EQ(Steps(), (std::vector<int>{c.running}));
+    EXPECT_EQ(Steps(), c.steps);
     EXPECT_EQ(Position(i), c.position + c.speed);
   }
 }
