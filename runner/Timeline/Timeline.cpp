@@ -308,46 +308,72 @@ void TimeLine_Run(CInstance* instance) {
     return Path_GetInstanceField(instance->pathState, kPathField_TimelinePosition);
   };
   const double p = position();
-  // A moment may delete the time line or change its moments: the walk stops there. A removal and
-  // an addition keep the count but shift the indices left to walk, so the steps are compared too;
-  // they are copied only once a moment is about to run.
-  const int32_t momentCount = CTimeLine_GetMomentCount(t);
+  // A moment that destroys or deactivates the instance, or gives it another time line, ends its
+  // moments for this step: the others are events of an instance that no longer takes them. So
+  // does a moment that deletes the time line.
+  auto runsOn = [&] {
+    return instance->Alive() && TimeLine_Get(index) == t &&
+           static_cast<int32_t>(Path_GetInstanceField(instance->pathState, kPathField_TimelineIndex)) == index;
+  };
+  // A moment may also add or remove moments, which shifts the indices left to walk (a removal and
+  // an addition keep the count, so the steps are compared too): the walk then goes on from the
+  // moment after the step that ran, found again by step, so that none runs twice and none the
+  // position passes is left out. The steps are copied only once a moment is about to run.
+  int32_t momentCount = CTimeLine_GetMomentCount(t);
   std::vector<int32_t> walked;
   auto run = [&](int32_t i) {
     if (walked.empty()) walked.assign(t->steps.entries, t->steps.entries + momentCount);
     TimeLine_RunMoment(instance, instance, index, i);
   };
-  auto changed = [&] {
-    return TimeLine_Get(index) != t || CTimeLine_GetMomentCount(t) != momentCount ||
-           !std::equal(walked.begin(), walked.end(), t->steps.entries);
+  auto edited = [&] {
+    if (CTimeLine_GetMomentCount(t) == momentCount && std::equal(walked.begin(), walked.end(), t->steps.entries)) {
+      return false;
+    }
+    momentCount = CTimeLine_GetMomentCount(t);
+    walked.assign(t->steps.entries, t->steps.entries + momentCount);
+    return true;
+  };
+  // The moments at or after `from` and before `to`, in step order; true when one moved the position
+  // (and so ended the walk, when `untilMoved`).
+  auto forward = [&](double from, double to, bool untilMoved) {
+    int32_t end = CTimeLine_FirstMomentAtOrAfter(t, to);
+    for (int32_t i = CTimeLine_FirstMomentAtOrAfter(t, from); i < end; ++i) {
+      const double step = CTimeLine_GetMomentTime(t, i);
+      run(i);
+      if (untilMoved && position() != p) return true;
+      if (!runsOn()) break;
+      if (edited()) {
+        i = CTimeLine_FirstMomentAtOrAfter(t, step + 1) - 1;
+        end = CTimeLine_FirstMomentAtOrAfter(t, to);
+      }
+    }
+    return false;
   };
   const double speed = Path_GetInstanceField(state, kPathField_TimelineSpeed);
   if (speed == 0) {
     // Moved by a script: the moments between the previous position and this one.
-    const double previous = Path_GetInstanceField(state, kPathField_TimelinePositionPrevious);
-    const int32_t end = CTimeLine_FirstMomentAtOrAfter(t, p);
-    for (int32_t i = CTimeLine_FirstMomentAtOrAfter(t, previous); i < end; ++i) {
-      run(i);
-      if (changed()) break;
-    }
+    forward(Path_GetInstanceField(state, kPathField_TimelinePositionPrevious), p, false);
     Path_SetInstanceField(instance, kPathField_TimelinePositionPrevious, position());
     return;
   }
-  const double target = p + speed;
+  // The moments passed end where the stored (single) position will be: next step starts there, so
+  // a sum that rounds onto a moment's step must not run it in this step as well.
+  const double target = static_cast<float>(p + speed);
   bool moved = false;
   if (speed > 0) {
-    const int32_t end = CTimeLine_FirstMomentAtOrAfter(t, target);
-    for (int32_t i = CTimeLine_FirstMomentAtOrAfter(t, p); i < end && !moved; ++i) {
-      run(i);
-      moved = position() != p;
-      if (changed()) break;
-    }
+    moved = forward(p, target, true);
   } else {
-    const int32_t end = CTimeLine_LastMomentAtOrBefore(t, target);
-    for (int32_t i = CTimeLine_LastMomentAtOrBefore(t, p); i > end && !moved; --i) {
+    // The moments at or before p and after the target, from the latest down.
+    int32_t end = CTimeLine_LastMomentAtOrBefore(t, target);
+    for (int32_t i = CTimeLine_LastMomentAtOrBefore(t, p); i > end; --i) {
+      const double step = CTimeLine_GetMomentTime(t, i);
       run(i);
       moved = position() != p;
-      if (changed()) break;
+      if (moved || !runsOn()) break;
+      if (edited()) {
+        i = CTimeLine_LastMomentAtOrBefore(t, step - 1) + 1;
+        end = CTimeLine_LastMomentAtOrBefore(t, target);
+      }
     }
   }
   if (!moved) Path_SetInstanceField(instance, kPathField_TimelinePosition, target);

@@ -2,6 +2,8 @@
 // and the time-line phase of the step running moments on instances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -215,6 +217,36 @@ TEST_F(TimelineTest, ForwardPhaseRunsThePassedMomentsOncePerStep) {
   for (const EventRecord& r : log) EXPECT_EQ(r.type, EVENT_TIMELINE_MOMENT);
 }
 
+// The position is a single: a step whose sum rounds onto a moment's step leaves the position on
+// that step, and the moment runs in one of the two steps only, not in both.
+TEST_F(TimelineTest, FractionalSpeedsRunEachPassedMomentOnce) {
+  struct Case {
+    float position, speed;
+    int steps;
+  };
+  const Case cases[] = {
+      {2.9f, 0.1f, 3},    // 2.9 + 0.1 lies just above 3 and rounds down to it
+      {3.1f, -0.1f, 3},   // 3.1 - 0.1 lies just below 3 and rounds up to it
+      {0, 0.2f, 60},      // the sums reach 1 from just above
+      {0, 1 / 3.0f, 40},  // 1, 2 and 9 likewise
+  };
+  LoadAndBuild({Obj("o")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.speed);
+    log.clear();
+    ASSERT_TRUE(LoadTimelines({Line("tl", {1, 2, 3, 9})}));
+    CInstance* i = Runner(0, c.position, c.speed);
+    for (int n = 0; n < c.steps; ++n) TimeLine_Run(i);
+    std::vector<int> passed;
+    for (int s : {1, 2, 3, 9}) {
+      const double from = c.position, to = Position(i);
+      if (s >= std::min(from, to) && s <= std::max(from, to)) passed.push_back(s);
+    }
+    if (c.speed < 0) std::reverse(passed.begin(), passed.end());
+    EXPECT_EQ(Steps(), passed);
+  }
+}
+
 // A time line stopped by its speed after it moved runs only what a script then moves its position
 // past: the moments the moving step ran stay run, also when one of them set the speed to 0.
 TEST_F(TimelineTest, SpeedSetToZeroAfterAMoveRunsNoMomentAgain) {
@@ -313,27 +345,63 @@ TEST_F(TimelineTest, PhaseSkipsMissingAndEmptyTimeLinesAndStopsWhenAMomentDelete
   EXPECT_EQ(Steps(), (std::vector<int>{0}));
 }
 
-TEST_F(TimelineTest, WalkStopsWhenAMomentMovesTheOthersWithoutChangingTheirCount) {
-  // The moment removes one moment and adds another: the count stays, but the indices left to walk
-  // now name other steps (the moment itself again, or one the position has not reached).
+// The moments left in the step are events of an instance that is gone, asleep or on another time
+// line: none of them runs.
+TEST_F(TimelineTest, WalkStopsWhenAMomentEndsTheInstanceOrGivesItAnotherTimeLine) {
+  struct Case {
+    const char* name;
+    void (*act)(CInstance*);
+  };
+  const Case cases[] = {
+      {"destroyed", [](CInstance* self) { self->instanceFlags |= INSTANCE_DEAD; }},
+      {"deactivated", [](CInstance* self) { self->SetDeactivated(true); }},
+      {"another time line", [](CInstance* self) { Path_SetInstanceField(self, kPathField_TimelineIndex, 1); }},
+      {"no time line", [](CInstance* self) { Path_SetInstanceField(self, kPathField_TimelineIndex, -1); }},
+  };
+  LoadAndBuild({Obj("o")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    ASSERT_TRUE(LoadTimelines({Line("tl", {0, 1, 2}), Line("other", {0, 1, 2})}));
+    actions[1] = [&c](CInstance* self, CInstance*) { c.act(self); };
+    CInstance* i = Runner(0, 0, 3);
+    TimeLine_Run(i);
+    EXPECT_EQ(Steps(), (std::vector<int>{0, 1}));
+    for (const EventRecord& r : log) EXPECT_EQ(r.object, 0);
+  }
+  actions[1] = nullptr;
+}
+
+TEST_F(TimelineTest, WalkGoesOnByStepWhenAMomentMovesTheOthers) {
+  // The moment removes moments or adds them: the indices left to walk now name other steps (the
+  // moment itself again, or one the position has not reached), also when the count stays. The
+  // walk goes on from the step after the one that ran.
+  constexpr int32_t kNone = INT32_MIN;
   struct Case {
     double position, speed;
     int32_t running, removed, added;
+    std::vector<int> steps;
   };
-  const Case cases[] = {{0, 3, 0, 2, -1}, {2, -3, 2, 0, 5}};
+  const Case cases[] = {
+      {0, 3, 0, 2, -1, {0, 1}},        // same count: 2 is gone, -1 lies behind
+      {2, -3, 2, 0, 5, {2, 1}},        // likewise downward
+      {0, 3, 1, 1, kNone, {0, 1, 2}},  // removes itself: 2 is still passed
+      {3, -4, 2, 2, kNone, {3, 2, 1, 0}},
+      {0, 9, 0, 2, kNone, {0, 1, 3}},  // removes one ahead: the others still run
+  };
   LoadAndBuild({Obj("o")});
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.speed);
+    SCOPED_TRACE(testing::Message() << c.speed << " " << c.removed << " " << c.added);
     log.clear();
     for (auto& a : actions) a = nullptr;
-    ASSERT_TRUE(LoadTimelines({Line("tl", {0, 1, 2})}));
+    ASSERT_TRUE(LoadTimelines({Line("tl", {0, 1, 2, 3})}));
     actions[c.running] = [c](CInstance*, CInstance*) {
-      CTimeLine_DeleteMoment(TimeLine_Get(0), c.removed);
-      CTimeLine_AddMomentScript(TimeLine_Get(0), c.added, 0);
+      if (c.removed != kNone) CTimeLine_DeleteMoment(TimeLine_Get(0), c.removed);
+      if (c.added != kNone) CTimeLine_AddMomentScript(TimeLine_Get(0), c.added, 0);
     };
     CInstance* i = Runner(0, c.position, c.speed);
     TimeLine_Run(i);
-    EXPECT_EQ(Steps(), (std::vector<int>{c.running}));
+    EXPECT_EQ(Steps(), c.steps);
     EXPECT_EQ(Position(i), c.position + c.speed);
   }
 }
