@@ -146,8 +146,10 @@ bool Http_BuildHeaderText(int32_t mapIndex, int64_t* bodySize, std::string* text
 }
 
 // A method goes on the request line as it is: a space, line break or other control character in it
-// would change that line or start header lines of its own.
+// would change that line or start header lines of its own, and an empty one would start the line
+// with a space.
 bool Http_MethodAllowed(const std::string& method) {
+  if (method.empty()) return false;
   for (const char c : method) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= ' ' || byte == 0x7f) return false;

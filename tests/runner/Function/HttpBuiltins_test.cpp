@@ -334,8 +334,9 @@ TEST_F(HttpTest, MethodsWithSpacesOrControlCharactersAreRefused) {
   const auto body = static_cast<int32_t>(Call("buffer_create", {16, eBuffer_Grow, 1}).num());
   Call("buffer_write", {body, eBuffer_Text, "0123456789"});
   const auto target = static_cast<int32_t>(Call("buffer_create", {4, eBuffer_Grow, 1}).num());
+  // An empty method would leave the request line starting with a space.
   for (const char* method : {"GET /echo HTTP/1.1\r\nX-Custom: injected\r\nX-Pad:", "PO\r\nST", "PUT\n", "\rPUT",
-                             "GET /echo", "PUT\t", "DEL\x01ETE", "DELETE\x7f", " "}) {
+                             "GET /echo", "PUT\t", "DEL\x01ETE", "DELETE\x7f", " ", ""}) {
     // Every kind of body: text, a buffer to send, a buffer to receive into, none.
     EXPECT_EQ(Start("http_request", {Url("/echo").c_str(), method, -1, "body"}), -1) << method;
     EXPECT_EQ(Start("http_request", {Url("/echo").c_str(), method, -1, body}), -1) << method;
