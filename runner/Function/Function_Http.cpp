@@ -97,12 +97,6 @@ int32_t Http_ProcessToBuffer(HTTP_REQ_CONTEXT* record, void* userData, int32_t* 
   return kHttpEvent;
 }
 
-int32_t Http_ProcessToFileFreeing(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapIndex) {
-  const int32_t event = Http_ProcessToFile(record, userData, mapIndex);
-  FreeUserText(record);
-  return event;
-}
-
 std::string TextOf(const RValue* v) {
   const char* text = Arg_GetString(const_cast<RValue*>(v), 0);
   return text != nullptr ? text : "";
@@ -197,7 +191,9 @@ KW_BUILTIN(F_http_get_file) {
   auto* copy = static_cast<char*>(MemAlloc(path.size() + 1));
   std::memcpy(copy, path.c_str(), path.size() + 1);
   const int32_t id = Http_NextRequestId();
-  Http_StartRequestWin32(urlText.c_str(), Http_ProcessToFileFreeing, nullptr, copy);
+  // The path is freed by the clean-up routine: a request whose thread cannot be made is dropped
+  // without its event.
+  Http_StartRequestWin32(urlText.c_str(), Http_ProcessToFile, FreeUserText, copy);
   RValue_SetReal(result, id);
 }
 
