@@ -208,10 +208,12 @@ KW_BUILTIN(F_http_request) {
   const RValue* bodyArg = &args[3];
   const char* bodyText = RValue_Kind(bodyArg) == VALUE_STRING ? RValue_GetText(bodyArg) : nullptr;
   std::string headers;
-  const int32_t id = Http_NextRequestId();
+  // Each id is read once the header text is built: a header value's toString is script code that
+  // may start requests of its own, which take the ids before this one.
   if (bodyText != nullptr && *bodyText != 0) {
     int64_t size = static_cast<int64_t>(std::strlen(bodyText));
     if (!Http_BuildHeaderText(headerMap, &size, &headers)) return;
+    const int32_t id = Http_NextRequestId();
     // The bytes sent agree with the "Content-Length" line, whichever states less.
     Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), bodyText, size, Http_ProcessToString,
                           nullptr, nullptr);
@@ -226,19 +228,22 @@ KW_BUILTIN(F_http_request) {
     const std::string body(reinterpret_cast<const char*>(buffer->m_pData), static_cast<size_t>(buffer->m_UsedSize));
     int64_t size = static_cast<int64_t>(body.size());
     if (!Http_BuildHeaderText(headerMap, &size, &headers)) return;
+    const int32_t id = Http_NextRequestId();
     Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), body.data(), size,
                           Http_ProcessToString, nullptr, nullptr);
+    RValue_SetReal(result, id);
+    return;
+  }
+  int64_t size = -1;
+  if (!Http_BuildHeaderText(headerMap, &size, &headers)) return;
+  const int32_t id = Http_NextRequestId();
+  // No buffer to receive into: the response comes back as text, like http_get's.
+  if (buffer == nullptr) {
+    Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), nullptr, 0, Http_ProcessToString,
+                          nullptr, nullptr);
   } else {
-    int64_t size = -1;
-    if (!Http_BuildHeaderText(headerMap, &size, &headers)) return;
-    // No buffer to receive into: the response comes back as text, like http_get's.
-    if (buffer == nullptr) {
-      Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), nullptr, 0, Http_ProcessToString,
-                            nullptr, nullptr);
-    } else {
-      Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), nullptr, 0, Http_ProcessToBuffer,
-                            nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(bufferIndex)));
-    }
+    Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), nullptr, 0, Http_ProcessToBuffer,
+                          nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(bufferIndex)));
   }
   RValue_SetReal(result, id);
 }
