@@ -97,12 +97,6 @@ int32_t Http_ProcessToBuffer(HTTP_REQ_CONTEXT* record, void* userData, int32_t* 
   return kHttpEvent;
 }
 
-int32_t Http_ProcessToFileFreeing(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapIndex) {
-  const int32_t event = Http_ProcessToFile(record, userData, mapIndex);
-  FreeUserText(record);
-  return event;
-}
-
 std::string TextOf(const RValue* v) {
   const char* text = Arg_GetString(const_cast<RValue*>(v), 0);
   return text != nullptr ? text : "";
@@ -146,8 +140,10 @@ bool Http_BuildHeaderText(int32_t mapIndex, int64_t* bodySize, std::string* text
 }
 
 // A method goes on the request line as it is: a space, line break or other control character in it
-// would change that line or start header lines of its own.
+// would change that line or start header lines of its own, and an empty one would start the line
+// with a space.
 bool Http_MethodAllowed(const std::string& method) {
+  if (method.empty()) return false;
   for (const char c : method) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= ' ' || byte == 0x7f) return false;
@@ -195,7 +191,9 @@ KW_BUILTIN(F_http_get_file) {
   auto* copy = static_cast<char*>(MemAlloc(path.size() + 1));
   std::memcpy(copy, path.c_str(), path.size() + 1);
   const int32_t id = Http_NextRequestId();
-  Http_StartRequestWin32(urlText.c_str(), Http_ProcessToFileFreeing, nullptr, copy);
+  // The path is freed by the clean-up routine: a request whose thread cannot be made is dropped
+  // without its event.
+  Http_StartRequestWin32(urlText.c_str(), Http_ProcessToFile, FreeUserText, copy);
   RValue_SetReal(result, id);
 }
 
@@ -210,10 +208,12 @@ KW_BUILTIN(F_http_request) {
   const RValue* bodyArg = &args[3];
   const char* bodyText = RValue_Kind(bodyArg) == VALUE_STRING ? RValue_GetText(bodyArg) : nullptr;
   std::string headers;
-  const int32_t id = Http_NextRequestId();
+  // Each id is read once the header text is built: a header value's toString is script code that
+  // may start requests of its own, which take the ids before this one.
   if (bodyText != nullptr && *bodyText != 0) {
     int64_t size = static_cast<int64_t>(std::strlen(bodyText));
     if (!Http_BuildHeaderText(headerMap, &size, &headers)) return;
+    const int32_t id = Http_NextRequestId();
     // The bytes sent agree with the "Content-Length" line, whichever states less.
     Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), bodyText, size, Http_ProcessToString,
                           nullptr, nullptr);
@@ -228,19 +228,22 @@ KW_BUILTIN(F_http_request) {
     const std::string body(reinterpret_cast<const char*>(buffer->m_pData), static_cast<size_t>(buffer->m_UsedSize));
     int64_t size = static_cast<int64_t>(body.size());
     if (!Http_BuildHeaderText(headerMap, &size, &headers)) return;
+    const int32_t id = Http_NextRequestId();
     Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), body.data(), size,
                           Http_ProcessToString, nullptr, nullptr);
+    RValue_SetReal(result, id);
+    return;
+  }
+  int64_t size = -1;
+  if (!Http_BuildHeaderText(headerMap, &size, &headers)) return;
+  const int32_t id = Http_NextRequestId();
+  // No buffer to receive into: the response comes back as text, like http_get's.
+  if (buffer == nullptr) {
+    Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), nullptr, 0, Http_ProcessToString,
+                          nullptr, nullptr);
   } else {
-    int64_t size = -1;
-    if (!Http_BuildHeaderText(headerMap, &size, &headers)) return;
-    // No buffer to receive into: the response comes back as text, like http_get's.
-    if (buffer == nullptr) {
-      Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), nullptr, 0, Http_ProcessToString,
-                            nullptr, nullptr);
-    } else {
-      Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), nullptr, 0, Http_ProcessToBuffer,
-                            nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(bufferIndex)));
-    }
+    Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), nullptr, 0, Http_ProcessToBuffer,
+                          nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(bufferIndex)));
   }
   RValue_SetReal(result, id);
 }

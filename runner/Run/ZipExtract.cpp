@@ -28,6 +28,8 @@ bool StaysInsideFolder(const char* entry) {
 constexpr zip_uint64_t kMaxEntryBytes = zip_uint64_t{256} << 20;
 constexpr zip_uint64_t kMaxArchiveBytes = zip_uint64_t{1} << 30;
 
+constexpr const char* kFailedWrite = "UNZIP: Failed to write compressed file entry :o\n";
+
 // False when an entry or the whole archive would unpack beyond the bounds.
 bool WithinBounds(zip_t* zip, zip_int64_t count) {
   zip_uint64_t total = 0;
@@ -70,8 +72,12 @@ int32_t Zip_ExtractAll(const char* archive, const char* folder, int32_t nameCapa
         stat.size == 0) {
       continue;
     }
+    // An entry that cannot be opened (encrypted, a method the library lacks) is a failed write too.
     zip_file_t* file = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
-    if (file == nullptr) continue;
+    if (file == nullptr) {
+      DebugConsole->Output("%s", kFailedWrite);
+      continue;
+    }
     const size_t size = static_cast<size_t>(stat.size);
     auto* bytes = static_cast<char*>(MemAlloc(size));
     size_t have = 0;
@@ -94,7 +100,7 @@ int32_t Zip_ExtractAll(const char* archive, const char* folder, int32_t nameCapa
     // still let it land beside the folder); the save area refuses the rest.
     // A damaged entry is a failed write: the file already at its name is kept.
     if (!intact || !StaysInsideFolder(entry) || !File_WriteSaveFile(target.c_str(), bytes, have))
-      DebugConsole->Output("UNZIP: Failed to write compressed file entry :o\n");
+      DebugConsole->Output("%s", kFailedWrite);
     MemFree(bytes);
   }
   zip_close(zip);

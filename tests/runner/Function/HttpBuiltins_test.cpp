@@ -32,6 +32,7 @@
 #include "runner/Function/Function_Data.h"
 #include "runner/Networking/HttpRequests.h"
 #include "runner/Platform/AsyncRequests.h"
+#include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/Thread.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Runner/AsyncResults.h"
@@ -334,8 +335,9 @@ TEST_F(HttpTest, MethodsWithSpacesOrControlCharactersAreRefused) {
   const auto body = static_cast<int32_t>(Call("buffer_create", {16, eBuffer_Grow, 1}).num());
   Call("buffer_write", {body, eBuffer_Text, "0123456789"});
   const auto target = static_cast<int32_t>(Call("buffer_create", {4, eBuffer_Grow, 1}).num());
+  // An empty method would leave the request line starting with a space.
   for (const char* method : {"GET /echo HTTP/1.1\r\nX-Custom: injected\r\nX-Pad:", "PO\r\nST", "PUT\n", "\rPUT",
-                             "GET /echo", "PUT\t", "DEL\x01ETE", "DELETE\x7f", " "}) {
+                             "GET /echo", "PUT\t", "DEL\x01ETE", "DELETE\x7f", " ", ""}) {
     // Every kind of body: text, a buffer to send, a buffer to receive into, none.
     EXPECT_EQ(Start("http_request", {Url("/echo").c_str(), method, -1, "body"}), -1) << method;
     EXPECT_EQ(Start("http_request", {Url("/echo").c_str(), method, -1, body}), -1) << method;
@@ -581,6 +583,22 @@ TEST_F(HttpTest, WaitingRequestsStartAfterOneOfThemCouldNotGetAThread) {
   ASSERT_NE(Final(third), nullptr);
   EXPECT_EQ(Final(third)->result, "hello world");
   EXPECT_NE(consoles.Debug().find("Create Http Thread: the thread could not be started\n"), std::string::npos);
+}
+
+// A request dropped because its thread could not be made gets no event, so nothing that runs at the
+// event may be the one to free what it owns: the path of a file download.
+TEST_F(HttpTest, ADroppedFileDownloadFreesItsPath) {
+  Thread_CreateHook = HttpFailingOnceCreate;
+  // The first drop makes what every later request reuses (the console line, the map slot).
+  g_HttpThreadStartsToFail = 1;
+  Start("http_get_file", {Url("/hello").c_str(), "downloads/first.txt"});
+  const size_t before = MemoryManager_TrackedTotal();
+  g_HttpThreadStartsToFail = 1;
+  Start("http_get_file", {Url("/hello").c_str(), "downloads/second.txt"});
+  Thread_CreateHook = host::CreateThread;
+  g_HttpThreadStartsToFail = 0;
+  EXPECT_EQ(MemoryManager_TrackedTotal(), before);
+  EXPECT_EQ(Http_RunningThreads(), 0);
 }
 
 TEST_F(HttpTest, FailuresStillCompleteAndAreLogged) {

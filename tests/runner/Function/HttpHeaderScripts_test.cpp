@@ -1,6 +1,7 @@
 // http_request whose header map holds objects: their toString is script code that runs while the
-// request is being built and may delete the body buffer or add to the map being read. The request
-// still carries the body and headers it was given.
+// request is being built and may delete the body buffer, add to the map being read or start a
+// request of its own. The request still carries the body and headers it was given, and its id is
+// the one returned.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,6 +33,13 @@ void HeaderScriptDeletesBody(RValue* result, CInstance*, CInstance*, int, RValue
 
 void HeaderScriptDestroysMap(RValue* result, CInstance*, CInstance*, int, RValue*) {
   Call("ds_map_destroy", {g_HeaderScriptMap});
+  RValue_SetString(result, "v");
+}
+
+int g_HeaderScriptInnerId = -1;
+
+void HeaderScriptStartsARequest(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  g_HeaderScriptInnerId = static_cast<int>(Call("http_get", {"http://127.0.0.1:9/inner"}).num());
   RValue_SetString(result, "v");
 }
 
@@ -71,6 +79,15 @@ class HttpHeaderScripts : public ::testing::Test {
     Http_Unlock();
     return sent;
   }
+  static std::string UrlOf(int id) {
+    Http_Lock();
+    std::string url = "<none>";
+    for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+      if (r->id == id) url = r->url != nullptr ? r->url : "";
+    }
+    Http_Unlock();
+    return url;
+  }
 };
 
 TEST_F(HttpHeaderScripts, AHeaderValueThatDeletesTheBodyBufferLeavesTheBodySent) {
@@ -93,6 +110,24 @@ TEST_F(HttpHeaderScripts, AHeaderValueThatDestroysTheMapLeavesTheHeadersItHad) {
   const std::string sent = Sent(id);
   EXPECT_NE(sent.find("X-Custom: v\r\n"), std::string::npos) << sent;
   EXPECT_NE(sent.find("X-Other: w\r\n"), std::string::npos) << sent;
+}
+
+// The id is the one the request's record takes, also when a header value started another request
+// first; every kind of body is built the same way.
+TEST_F(HttpHeaderScripts, AHeaderValueThatStartsARequestLeavesTheIdOfThisOne) {
+  const auto body = static_cast<int32_t>(Call("buffer_create", {16, eBuffer_Grow, 1}).num());
+  Call("buffer_write", {body, eBuffer_Text, "0123456789"});
+  const auto target = static_cast<int32_t>(Call("buffer_create", {4, eBuffer_Grow, 1}).num());
+  for (const Val& sent : {Val("body"), Val(body), Val(target)}) {
+    const int32_t headers = static_cast<int32_t>(Call("ds_map_create", {}).num());
+    Call("ds_map_add", {headers, "X-Custom", ReentryObject(nullptr, &HeaderScriptStartsARequest)});
+    g_HeaderScriptInnerId = -1;
+    const int id = static_cast<int>(Call("http_request", {"http://127.0.0.1:9/outer", "POST", headers, sent}).num());
+    ASSERT_GE(g_HeaderScriptInnerId, 0);
+    EXPECT_NE(id, g_HeaderScriptInnerId);
+    EXPECT_EQ(UrlOf(id), "http://127.0.0.1:9/outer");
+    EXPECT_EQ(UrlOf(g_HeaderScriptInnerId), "http://127.0.0.1:9/inner");
+  }
 }
 
 }  // namespace

@@ -155,8 +155,9 @@ TEST(ZipExtract, LongEntryNamesAreWrittenWhole) {
 namespace {
 
 // Entries whose bytes do not survive reading (a checksum that does not match, a deflated stream
-// cut short by damage) are failed writes: the file already at that name is kept, as Python's
-// zipfile refuses them with "Bad CRC-32" or a decompression error.
+// cut short by damage) or cannot be read at all (encrypted, a method the library lacks) are failed
+// writes: the file already at that name is kept, as Python's zipfile refuses them with "Bad
+// CRC-32", a decompression error, a password request or an unsupported method.
 TEST(ZipExtract, DamagedEntryDataIsNotWritten) {
   testkit::ScratchDir scratch("zip_damaged");
   const fs::path area = scratch.path() / "area";
@@ -171,6 +172,10 @@ TEST(ZipExtract, DamagedEntryDataIsNotWritten) {
        "i=b.find(b'hello world'); b[i]=ord('j')\n"},
       {"deflated entry with its stream damaged", "ZIP_DEFLATED", "b'hello world, '*400",
        "i=b.find(b'PK\\x03\\x04')+30+len('f.txt'); b[i+8:i+40]=bytes(32)\n"},
+      {"entry marked encrypted", "ZIP_STORED", "b'hello world'",
+       "i=b.find(b'PK\\x03\\x04'); b[i+6]|=1; i=b.find(b'PK\\x01\\x02'); b[i+8]|=1\n"},
+      {"entry of a method the library cannot unpack", "ZIP_STORED", "b'hello world'",
+       "i=b.find(b'PK\\x03\\x04'); b[i+8]=98; i=b.find(b'PK\\x01\\x02'); b[i+10]=98\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
