@@ -181,12 +181,22 @@ float LayerDrawDepth(const CLayer* layer) {
   return LayerDrawDepthForced ? LayerForcedDrawDepth : static_cast<float>(layer->depth);
 }
 
-// The element a layer's walk goes on with after `e` has drawn. What `e` ran may have moved it to
-// another layer; its links then lead through that layer's list, so the walk takes the element that
-// followed it here, if that one is still here.
-CLayerElementBase* NextOnLayer(const CLayerElementBase* e, CLayerElementBase* followed, const CLayer* layer) {
-  if (e->layer == layer) return e->next;
-  return followed != nullptr && followed->layer == layer ? followed : nullptr;
+// A layer's elements as they stood when its walk began, each with its id. What an element runs (a
+// Draw event) may move, destroy or re-link elements of the layer: re-linked to the front, one would
+// lead the walk back over those already drawn, round and round when each Draw event does it. The
+// walk takes the listed elements in turn, each only while it is still here under the same id; the
+// records of removed elements stay in their pools, so reading them is safe.
+struct ListedElement {
+  CLayerElementBase* element;
+  int32_t id;
+  bool StillOn(const CLayer* layer) const { return element->layer == layer && element->id == id; }
+};
+
+void ListElements(const CLayer* layer, std::vector<ListedElement>* out) {
+  out->clear();
+  if (layer == nullptr) return;
+  out->reserve(static_cast<size_t>(layer->elements.count));
+  for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) out->push_back({e, e->id});
 }
 
 // The room's layer ids from the deepest. A script or event run while a layer draws may destroy that
@@ -201,6 +211,7 @@ std::vector<int32_t> LayerIdsDeepestFirst(const CRoomClass* room) {
 // drawn first and nearer layers cover it. Each layer's shader is set around its drawing, with its
 // begin and end scripts inside.
 void DrawRoomLayers(CRoomClass* room) {
+  std::vector<ListedElement> listed;
   for (const int32_t id : LayerIdsDeepestFirst(room)) {
     CLayer* layer = RoomLayers_FindLayerById(room, id);
     if (layer == nullptr || !layer->visible) continue;
@@ -209,10 +220,10 @@ void DrawRoomLayers(CRoomClass* room) {
     if (shader != -1) Direct_shader_set(shader);
     LayerScript_Run(layer, layer->beginScript, kDrawEventType, kDrawEvent_Draw);
     layer = RoomLayers_FindLayerById(room, id);
-    CLayerElementBase* followed = nullptr;
-    for (CLayerElementBase* e = layer != nullptr ? layer->elements.first : nullptr; e != nullptr;
-         e = NextOnLayer(e, followed, layer)) {
-      followed = e->next;
+    ListElements(layer, &listed);
+    for (const ListedElement& l : listed) {
+      if (!l.StillOn(layer)) continue;
+      CLayerElementBase* e = l.element;
       bool stop = false;
       switch (e->kind) {
         case eLayerElement_Background:
@@ -416,10 +427,10 @@ class LayeredDrawEvent {
       if (layer == nullptr || !layer->visible) continue;
       Begin(layer);
       layer = RoomLayers_FindLayerById(room, id);
-      CLayerElementBase* followed = nullptr;
-      for (CLayerElementBase* e = layer != nullptr ? layer->elements.first : nullptr; e != nullptr;
-           e = NextOnLayer(e, followed, layer)) {
-        followed = e->next;
+      ListElements(layer, &listed_);
+      for (const ListedElement& l : listed_) {
+        if (!l.StillOn(layer)) continue;
+        CLayerElementBase* e = l.element;
         if (e->kind != eLayerElement_Instance) break;
         CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
         if (i == nullptr) continue;
@@ -462,6 +473,7 @@ class LayeredDrawEvent {
   bool clear_;
   bool cleared_ = false;
   int32_t shader_ = -1;
+  std::vector<ListedElement> listed_;
 };
 
 // Runs the event for the drawable instances; with `clear`, the target is cleared with the window

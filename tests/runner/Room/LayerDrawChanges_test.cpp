@@ -121,4 +121,65 @@ TEST_F(LayerDrawChangesTest, AnInstanceMovedToAnotherLayerWhileDrawnLeavesThatLa
   actions[0] = nullptr;
 }
 
+
+// Each drawn instance puts itself back on the layer it stands on (as setting its `layer` variable
+// to its own layer does), which re-links its element at the front: every instance still draws
+// once, and the walk ends. The re-linking stops after a few rounds so that a walk that goes back
+// over the drawn elements fails instead of running for ever.
+TEST_F(LayerDrawChangesTest, InstancesPuttingThemselvesBackOnTheirLayerEachDrawOnce) {
+  CLayer* back = RoomLayers_CreateLayer(room, 100, "back");
+  const std::vector<CInstance*> on = {DrawnOn(back), DrawnOn(back), DrawnOn(back)};
+  int relinks = 0;
+  actions[0] = [&](CInstance* self, CInstance*) {
+    if (++relinks <= 20) RoomLayers_MoveInstanceToLayer(room, self, self->layer);
+  };
+  for (const bool wholeRoom : {true, false}) {
+    log.clear();
+    relinks = 0;
+    const float rect[4] = {0, 0, 320, 240};
+    if (wholeRoom)
+      DrawTheRoom(rect);
+    else
+      PerformDrawEvent(rect, kDrawEvent_Gui);
+    const std::vector<int> drawn = DrawnIds(wholeRoom ? kDrawEvent_Draw : kDrawEvent_Gui);
+    EXPECT_EQ(drawn.size(), on.size()) << wholeRoom;
+    for (const CInstance* i : on) EXPECT_EQ(std::count(drawn.begin(), drawn.end(), i->id), 1) << wholeRoom;
+  }
+  actions[0] = nullptr;
+}
+
+// The first instance drawn moves to the shallower layer and takes the element after it off its
+// layer: the one after that stays and still draws in the deeper layer's turn.
+TEST_F(LayerDrawChangesTest, AnElementThatStaysIsDrawnWhenTheOneBeforeItIsRemovedMidWalk) {
+  for (const bool wholeRoom : {true, false}) {
+    CLayer* back = RoomLayers_CreateLayer(room, 100, nullptr);
+    const int32_t frontId = RoomLayers_CreateLayer(room, -100, nullptr)->id;
+    for (int n = 0; n < 3; ++n) DrawnOn(back);
+    std::vector<CInstance*> order;
+    std::vector<int32_t> elements;
+    for (CLayerElementBase* e = back->elements.first; e != nullptr; e = e->next) {
+      order.push_back(static_cast<CLayerInstanceElement*>(e)->instance);
+      elements.push_back(e->id);
+    }
+    bool changed = false;
+    actions[0] = [&](CInstance* self, CInstance*) {
+      if (self != order[0] || changed) return;
+      changed = true;
+      RoomLayers_MoveInstanceToLayer(room, self, frontId);
+      RoomLayers_DestroyElement(room, elements[1], false);
+    };
+    log.clear();
+    const float rect[4] = {0, 0, 320, 240};
+    if (wholeRoom)
+      DrawTheRoom(rect);
+    else
+      PerformDrawEvent(rect, kDrawEvent_Gui);
+    actions[0] = nullptr;
+    EXPECT_TRUE(changed) << wholeRoom;
+    const std::vector<int> drawn = DrawnIds(wholeRoom ? kDrawEvent_Draw : kDrawEvent_Gui);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), order[1]->id), 0) << wholeRoom << ": off its layer";
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), order[2]->id), 1) << wholeRoom;
+  }
+}
+
 }  // namespace
