@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "runner/Code/ProfilerScope.h"
@@ -65,6 +66,24 @@ struct GeneralMapping {
 
 bool Unrotated(float xscale, float yscale, float angle) {
   return xscale == 1.0f && yscale == 1.0f && std::fabs(angle) < 0.0001f;
+}
+
+// Narrows a scan of room pixels to those a frame drawn at (x, y) can cover at any angle: no
+// mapping takes a pixel farther from (x, y) than the frame's farthest corner (plus a cell of the
+// scale for the rounding towards zero, and a margin) into the frame. A box set by script may reach
+// far beyond the frame, and a scan over all of it took time in proportion to its area.
+void ClipToFrameReach(const SpriteCollisionData& s, int32_t x, int32_t y, float xscale, float yscale, int64_t* left,
+                      int64_t* top, int64_t* right, int64_t* bottom) {
+  const double xo = s.xOrigin, yo = s.yOrigin;
+  const double dx = (std::max(std::fabs(xo), std::fabs(s.width - xo)) + 1.0) * std::fabs(static_cast<double>(xscale));
+  const double dy = (std::max(std::fabs(yo), std::fabs(s.height - yo)) + 1.0) * std::fabs(static_cast<double>(yscale));
+  const double reach = std::ceil(std::sqrt(dx * dx + dy * dy)) + 2.0;
+  if (!(reach < 1e18)) return;  // NaN or endless scales: the mappings themselves refuse every pixel
+  const auto r = static_cast<int64_t>(reach);
+  *left = std::max(*left, int64_t{x} - r);
+  *right = std::min(*right, int64_t{x} + r);
+  *top = std::max(*top, int64_t{y} - r);
+  *bottom = std::min(*bottom, int64_t{y} + r);
 }
 
 bool MaskHit(const uint8_t* mask, int32_t width, int32_t u, int32_t v) {
@@ -170,10 +189,11 @@ bool SpriteCollisionData::CollideRect(int32_t frame, const CollisionRect& box, i
   if (masksBuilt == 0) return true;
   if (frameCount <= 0) return false;
   const uint8_t* mask = MaskForFrame(frame);
-  const int64_t left = std::max(box.left, rect.left);
-  const int64_t right = std::min(box.right, rect.right);
-  const int64_t top = std::max(box.top, rect.top);
-  const int64_t bottom = std::min(box.bottom, rect.bottom);
+  int64_t left = std::max(box.left, rect.left);
+  int64_t right = std::min(box.right, rect.right);
+  int64_t top = std::max(box.top, rect.top);
+  int64_t bottom = std::min(box.bottom, rect.bottom);
+  ClipToFrameReach(*this, x, y, xscale, yscale, &left, &top, &right, &bottom);
   if (Unrotated(xscale, yscale, angle)) {
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
@@ -212,10 +232,11 @@ bool SpriteCollisionData::CollideEllipse(int32_t frame, const CollisionRect& box
   const int64_t cy = (static_cast<int64_t>(rect.top) + rect.bottom) / 2;
   const int64_t rx = (static_cast<int64_t>(rect.right) - rect.left) / 2;
   const int64_t ry = (static_cast<int64_t>(rect.bottom) - rect.top) / 2;
-  const int64_t left = std::max(box.left, rect.left);
-  const int64_t right = std::min(box.right, rect.right);
-  const int64_t top = std::max(box.top, rect.top);
-  const int64_t bottom = std::min(box.bottom, rect.bottom);
+  int64_t left = std::max(box.left, rect.left);
+  int64_t right = std::min(box.right, rect.right);
+  int64_t top = std::max(box.top, rect.top);
+  int64_t bottom = std::min(box.bottom, rect.bottom);
+  ClipToFrameReach(*this, x, y, xscale, yscale, &left, &top, &right, &bottom);
   const bool unrotated = Unrotated(xscale, yscale, angle);
   const GeneralMapping map(x, y, xscale, yscale, angle, xOrigin, yOrigin);
   for (int64_t i = left; i <= right; ++i) {
@@ -258,8 +279,10 @@ bool SpriteCollisionData::CollideLine(int32_t frame, const CollisionRect& box, i
   int32_t u = 0;
   int32_t v = 0;
   if ((dy < 0 ? -dy : dy) > (dx < 0 ? -dx : dx)) {
-    const int64_t from = std::max<int64_t>(std::min(y1, y2), box.top);
-    const int64_t to = std::min<int64_t>(std::max(y1, y2), box.bottom);
+    int64_t from = std::max<int64_t>(std::min(y1, y2), box.top);
+    int64_t to = std::min<int64_t>(std::max(y1, y2), box.bottom);
+    int64_t unusedLeft = INT64_MIN, unusedRight = INT64_MAX;
+    ClipToFrameReach(*this, x, y, xscale, yscale, &unusedLeft, &from, &unusedRight, &to);
     const float slope = static_cast<float>(dx) / static_cast<float>(dy);
     for (int64_t j = from; j <= to; ++j) {
       const float xf = static_cast<float>(x1) + static_cast<float>(j - y1) * slope;
@@ -272,8 +295,10 @@ bool SpriteCollisionData::CollideLine(int32_t frame, const CollisionRect& box, i
     std::swap(ax, bx);
     std::swap(ay, by);
   }
-  const int64_t from = std::max<int64_t>(ax, box.left);
-  const int64_t to = std::min<int64_t>(bx, box.right);
+  int64_t from = std::max<int64_t>(ax, box.left);
+  int64_t to = std::min<int64_t>(bx, box.right);
+  int64_t unusedTop = INT64_MIN, unusedBottom = INT64_MAX;
+  ClipToFrameReach(*this, x, y, xscale, yscale, &from, &unusedTop, &to, &unusedBottom);
   const float slope = static_cast<float>(static_cast<int64_t>(by) - ay) / static_cast<float>(static_cast<int64_t>(bx) - ax);
   for (int64_t i = from; i <= to; ++i) {
     const float yf = static_cast<float>(ay) + static_cast<float>(i - ax) * slope;
@@ -363,10 +388,12 @@ bool PreciseCollision(SpriteCollisionData* a, int32_t frameA, const CollisionRec
   }
   const PreciseSide sa = MakeSide(a, frameA, xA, yA, xscaleA, yscaleA, angleA, mode);
   const PreciseSide sb = MakeSide(b, frameB, xB, yB, xscaleB, yscaleB, angleB, mode);
-  const int64_t left = std::max(boxA.left, boxB.left);
-  const int64_t right = std::min(boxA.right, boxB.right);
-  const int64_t top = std::max(boxA.top, boxB.top);
-  const int64_t bottom = std::min(boxA.bottom, boxB.bottom);
+  int64_t left = std::max(boxA.left, boxB.left);
+  int64_t right = std::min(boxA.right, boxB.right);
+  int64_t top = std::max(boxA.top, boxB.top);
+  int64_t bottom = std::min(boxA.bottom, boxB.bottom);
+  ClipToFrameReach(*a, xA, yA, xscaleA, yscaleA, &left, &top, &right, &bottom);
+  ClipToFrameReach(*b, xB, yB, xscaleB, yscaleB, &left, &top, &right, &bottom);
   for (int64_t i = left; i <= right; ++i) {
     for (int64_t j = top; j <= bottom; ++j) {
       if (sa.Solid(mode, i, j) && sb.Solid(mode, i, j)) return true;
