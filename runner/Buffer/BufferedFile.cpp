@@ -97,7 +97,11 @@ BufferedFile* LoadSave_FOpen(const char* path, const char* mode) {
   BufferedFile* file = nullptr;
   if (read) {
     int64_t size = 0;
-    const std::string bundlePath = File_BundlePath(path);
+    // The path is resolved already, so the bundle is read only when the path lies there: mapped
+    // again, a save-area path can name a shipped file (from the save area as the current
+    // directory, its x is the bundle's x), whose bytes a writable open then saved over it.
+    std::string bundlePath = File_BundlePath(path);
+    if (bundlePath != path) bundlePath.clear();
     std::string savePath;
     uint8_t* bytes = File_ReadWholeFile(bundlePath.c_str(), &size);
     if (bytes == nullptr) {

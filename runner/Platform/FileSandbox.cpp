@@ -1,6 +1,7 @@
 // The two resolvers and the allow lists. Paths are compared folder by folder: a path is inside a
 // folder when it is the folder itself or continues it with a separator, so "/save2/x" is not
-// inside "/save". A path that a link inside an area carries out of that area is refused too.
+// inside "/save". A path that a link inside an area carries out of that area is refused too,
+// unless the sandbox is off.
 #include "runner/Platform/FileSandbox.h"
 
 #include <cstring>
@@ -179,7 +180,7 @@ int File_ResolveBundlePath(std::string& out, const char* name) {
     mapped = Join(game, rest);
   }
   if (!mapped.empty()) {
-    if (StaysInside(mapped, game)) out = mapped;
+    if (SandboxDisabled() || StaysInside(mapped, game)) out = mapped;
     return 0;
   }
   if (SandboxDisabled() || Whitelist_Matches(&FileReadWhitelist, full.c_str())) out = full;
@@ -214,7 +215,8 @@ int File_ResolveSavePath(std::string& out, const char* name) {
       mapped = Join(save, rest);
     }
   }
-  if (!mapped.empty() && StaysInside(mapped, save)) {
+  // With the sandbox off a link out of the area is followed, from the place the name maps to.
+  if (!mapped.empty() && (SandboxDisabled() || StaysInside(mapped, save))) {
     out = mapped;
     if (whitelisted && DebugConsole != nullptr) DebugConsole->Output("Warning! Save location - redirected to: '%s'\n", out.c_str());
     return 0;

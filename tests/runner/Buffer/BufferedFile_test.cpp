@@ -133,6 +133,28 @@ TEST_F(BufferedFileTest, ABundlePathWritesIntoTheSaveArea) {
   EXPECT_EQ(Slurp(Save("shipped.txt")), "old+");
 }
 
+TEST_F(BufferedFileTest, APathIsReadWhereItLiesFromAnyCurrentDirectory) {
+  // From the save area as the current directory, its path maps onto the shipped file of the same
+  // name when it is resolved again for the bundle.
+  Put(Game("both.txt"), "shipped");
+  Put(Save("both.txt"), "saved");
+  for (const std::string& cwd : {Game(""), Save(""), root}) {
+    fs::current_path(cwd);
+    for (const char* mode : {"rt", "rb", "r+", "a"}) {
+      BufferedFile* f = LoadSave_FOpen(Save("both.txt").c_str(), mode);
+      ASSERT_NE(f, nullptr) << cwd << " " << mode;
+      LoadSave_FSeek(f, 0, 0);
+      EXPECT_EQ(ReadAll(f), "saved") << cwd << " " << mode;
+      LoadSave_FClose(f);
+      EXPECT_EQ(Slurp(Save("both.txt")), "saved") << cwd << " " << mode;
+    }
+    BufferedFile* f = LoadSave_FOpen(Game("both.txt").c_str(), "rb");
+    ASSERT_NE(f, nullptr) << cwd;
+    EXPECT_EQ(ReadAll(f), "shipped") << cwd;
+    LoadSave_FClose(f);
+  }
+}
+
 TEST_F(BufferedFileTest, PutsMakesEveryLoneLineFeedCrLf) {
   BufferedFile* f = LoadSave_FOpen(Save("p.txt").c_str(), "w");
   struct Case {

@@ -150,6 +150,21 @@ TEST_F(FileSandboxTest, LinksOutOfAnAreaAreRefused) {
   EXPECT_FALSE(fs::exists(root + "/elsewhere/x.txt"));
   EXPECT_TRUE(File_WriteSaveFile("in/x.txt", "ok", 2));
   EXPECT_EQ(Slurp(root + "/save/real/x.txt"), "ok");
+
+  // With the sandbox off nothing is refused, but names still map into their area: the link is
+  // followed from there, and no file or folder lands in the game's folder instead.
+  g_Options.bits |= kOption_FileSandbox;
+  fs::remove(root + "/game/out");
+  console.Clear();
+  EXPECT_EQ(Save("out/x.txt"), root + "/save/out/x.txt");
+  EXPECT_EQ(Save("out/sub/y.txt"), root + "/save/out/sub/y.txt");
+  EXPECT_TRUE(File_WriteSaveFile("out/sub/y.txt", "off", 3));
+  EXPECT_EQ(Slurp(root + "/elsewhere/sub/y.txt"), "off");
+  EXPECT_FALSE(fs::exists(root + "/game/out"));
+  EXPECT_TRUE(File_SaveExists("out/sub/y.txt"));
+  fs::create_symlink(root + "/elsewhere", root + "/game/out");
+  EXPECT_EQ(Bundle("out/sub/y.txt"), root + "/game/out/sub/y.txt");
+  EXPECT_EQ(console.Debug(), "");
 }
 
 TEST_F(FileSandboxTest, NullNamesAndAMissingSaveArea) {
