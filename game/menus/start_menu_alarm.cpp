@@ -45,11 +45,11 @@ KW_GLOBALS(Game_Save_Map, objective_grid, objective_grid_room, objective_grid_ch
            spider_exp_points);
 KW_INSTANCE_VARS(fading, new_game, _continue, create_map);
 KW_BUILTIN_VARS(alarm);
-KW_FUNCTIONS(real, asset_get_index, ds_grid_create, ds_grid_read, ds_grid_copy, ds_grid_destroy, ds_grid_width,
-             ds_grid_height, ds_grid_get, ds_grid_resize, ds_grid_clear, ds_list_create, ds_list_read, ds_list_copy,
-             ds_list_size, ds_list_find_value, ds_list_destroy, ds_exists, json_encode, room_goto, room_goto_next,
-             room_exists);
-KW_CONSTANTS(ds_type_map);
+KW_FUNCTIONS(real, asset_get_index, variable_global_exists, ds_grid_create, ds_grid_read, ds_grid_copy,
+             ds_grid_destroy, ds_grid_width, ds_grid_height, ds_grid_get, ds_grid_resize, ds_grid_clear,
+             ds_list_create, ds_list_read, ds_list_copy, ds_list_size, ds_list_find_value, ds_list_destroy, ds_exists,
+             json_encode, room_goto, room_goto_next, room_exists);
+KW_CONSTANTS(ds_type_map, ds_type_grid);
 KW_SCRIPTS(game_save_read);
 KW_OBJECTS(obj_persist);
 
@@ -129,6 +129,17 @@ bool numbers_in(const Value& grid, std::initializer_list<int> columns) {
   return cells_in(grid, columns, readable_number);
 }
 
+// The global takes the new grid and the one it named before goes: nothing else holds a snapshot or
+// a talent grid in the title room (the level objects that shared a snapshot left with their room),
+// and each Continue would otherwise keep every grid the last one made. A global not set yet, or
+// one that names no grid, has nothing to let go of.
+void replace_grid(GlobalVariable& global, const Value& grid) {
+  Value old = -1;
+  if (variable_global_exists(global.name())) old = global;
+  global = grid;
+  if (old.is_number() && old >= 0 && old != grid && ds_exists(old, ds_type_grid)) ds_grid_destroy(old);
+}
+
 // A level-state snapshot: a new grid of the saved size, filled from the saved text. One whose size no
 // text could hold, whose text gives another size, or whose `numeric` columns (those the level restore
 // reads as numbers) or `ids` columns (the instances it looks up as saved) hold other values reads as
@@ -140,7 +151,7 @@ void restore_snapshot(GlobalVariable& global, const std::string& key, double cel
   const bool wide = saved_size((key + "_w").c_str(), &width);
   const bool high = saved_size((key + "_h").c_str(), &height);
   if (!wide || !high || width * height > cells_most) {
-    global = ds_grid_create(0, 0);
+    replace_grid(global, ds_grid_create(0, 0));
     return;
   }
   const Value grid = ds_grid_create(width, height);
@@ -149,7 +160,7 @@ void restore_snapshot(GlobalVariable& global, const std::string& key, double cel
       !cells_in(grid, ids, readable_id)) {
     ds_grid_resize(grid, 0, 0);
   }
-  global = grid;
+  replace_grid(global, grid);
 }
 
 // A talent grid: 4 x 4, one row per tree. The talent screen's commit writes every cell back into it,
@@ -162,7 +173,7 @@ void restore_talents(GlobalVariable& global, const char* key) {
     ds_grid_resize(grid, 4, 4);
     ds_grid_clear(grid, 0);
   }
-  global = grid;
+  replace_grid(global, grid);
 }
 
 // An objective table, filled in place from the saved text. The screens index its rows and read its

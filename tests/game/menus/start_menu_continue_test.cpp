@@ -1,8 +1,8 @@
 // Continue: the title menu's Alarm 0 restoring the saved game from small saved maps. Snapshots as
 // new grids of the saved size, the character by its object name, the keys that keep their globals
 // when missing, texts read as numbers or kept as texts, the talent grids, the objective grids
-// keeping their handles, the persistent controller's restore alarm and the room change; and
-// damaged values, snapshots and marker lists read as their keys' defaults.
+// keeping their handles, the grids it replaces released, the persistent controller's restore alarm
+// and the room change; and damaged values, snapshots and marker lists read as their keys' defaults.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "game/menus/MenuGame.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
 namespace {
@@ -96,6 +97,32 @@ TEST_F(ContinueTest, ASavedSnapshotGivesANewHandleToAnEqualGrid) {
   EXPECT_EQ(Size("floor_grid", "height"), 2);
   // Missing size keys too: a 0 x 0 grid.
   EXPECT_EQ(Size("enemy_grid", "width"), 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// The grids Continue replaces are released: the talent grids start-up made, and the snapshots the
+// last level (or Continue) left. Each global still gets a new handle, and Continue after Continue
+// keeps as many grids alive.
+TEST_F(ContinueTest, TheGridsItReplacesAreReleased) {
+  for (const char* grid : {"dodor_talent_grid", "ziv_talent_grid", "spider_talent_grid"}) {
+    game.SetGlobal(grid, game.Call("ds_grid_create", {4, 4}));
+  }
+  Save("player_grid_w", 3);
+  Save("player_grid_h", 5);
+  Save("player_grid", GridText(3, 5, {{2, 4, 7}}));
+  const int startUp = DsGrid_CountLive();
+  Continue(99);
+  EXPECT_EQ(DsGrid_CountLive(), startUp + 11) << "eleven new snapshots; three talent grids in place of three";
+  for (int round = 2; round <= 4; ++round) {
+    const double before = G("player_grid");
+    const double talents = G("ziv_talent_grid");
+    Continue(99);
+    EXPECT_EQ(DsGrid_CountLive(), startUp + 11) << "Continue " << round;
+    EXPECT_NE(G("player_grid"), before);
+    EXPECT_NE(G("ziv_talent_grid"), talents);
+  }
+  EXPECT_EQ(game.Call("ds_grid_get", {game.Global("player_grid"), 2, 4}).real(), 7);
+  EXPECT_EQ(Size("ziv_talent_grid", "width"), 4);
   EXPECT_EQ(game.LastError(), "");
 }
 
