@@ -11,6 +11,7 @@
 #include "game/items/Checkpoint.h"
 
 #include "game/flow/CharacterStats.h"
+#include "game/state/GlobalHandOver.h"
 
 namespace xyl {
 
@@ -26,8 +27,7 @@ KW_INSTANCE_VARS(activated, display_checkpoint, draw_checkpoint, total_enemies, 
                  ammo_capacity, energy, grenade_amount, kills);
 KW_BUILTIN_VARS(x, y, id, sprite_index);
 KW_FUNCTIONS(instance_exists, instance_number, instance_find, instance_destroy, ds_grid_create, ds_grid_copy,
-             ds_grid_get, ds_grid_set, ds_grid_destroy, ds_list_create, ds_list_add, ds_list_destroy, ds_exists,
-             audio_play_sound_on, variable_global_exists);
+             ds_grid_get, ds_grid_set, ds_grid_destroy, ds_list_create, ds_list_add, audio_play_sound_on);
 KW_CONSTANTS(ds_type_grid, ds_type_list);
 KW_SCRIPTS(blood_copy_to_grid, blood_copy, game_save_save);
 KW_OBJECTS(obj_map_controller, obj_persist, obj_key, obj_deactivate, obj_turret, obj_dialogue, obj_checkpoint_auto,
@@ -39,23 +39,6 @@ constexpr int kActivationSound = 217;
 
 bool exists(const Value& target) { return instance_exists(target) > Value(0.5); }
 
-// The global takes the checkpoint's structure; the one it named before goes. A global no capture
-// or start-up has set yet (the body, turret, message-box and checkpoint grids) names nothing.
-void hand_over(GlobalVariable& global, const Value& mine, const Value& kind) {
-  if (!variable_global_exists(global.name())) {
-    global = mine;
-    return;
-  }
-  const Value old = global;
-  if (old != -1 && old != mine && ds_exists(old, kind)) {
-    if (kind == ds_type_grid) {
-      ds_grid_destroy(old);
-    } else {
-      ds_list_destroy(old);
-    }
-  }
-  global = mine;
-}
 
 // A listed enemy that chases or attacks refuses the capture.
 bool enemies_allow() {
@@ -239,28 +222,28 @@ void checkpoint_capture(CaptureKind kind) {
   activated = 1;
 
   if (kind == CaptureKind::Reactivation) {
-    hand_over(global::enemy_grid, enemy_grid, ds_type_grid);
-    hand_over(global::electric_grid, electric_grid, ds_type_grid);
-    hand_over(global::body_grid, body_grid, ds_type_grid);
-    hand_over(global::ammo_grid, ammo_grid, ds_type_grid);
+    global_hand_over(global::enemy_grid, enemy_grid, ds_type_grid);
+    global_hand_over(global::electric_grid, electric_grid, ds_type_grid);
+    global_hand_over(global::body_grid, body_grid, ds_type_grid);
+    global_hand_over(global::ammo_grid, ammo_grid, ds_type_grid);
     global::checkpoint = id;
-    hand_over(global::turret_grid, turret_grid, ds_type_grid);
+    global_hand_over(global::turret_grid, turret_grid, ds_type_grid);
     // Its doors were not captured: the level keeps the last capture's, and this list has no reader.
     ds_grid_destroy(door_grid);
     door_grid = -1;
     character_stats(false);
     return;
   }
-  hand_over(global::key_list, key_list, ds_type_list);
-  hand_over(global::enemy_grid, enemy_grid, ds_type_grid);
-  hand_over(global::door_grid, door_grid, ds_type_grid);
-  hand_over(global::electric_grid, electric_grid, ds_type_grid);
-  hand_over(global::body_grid, body_grid, ds_type_grid);
-  hand_over(global::ammo_grid, ammo_grid, ds_type_grid);
+  global_hand_over(global::key_list, key_list, ds_type_list);
+  global_hand_over(global::enemy_grid, enemy_grid, ds_type_grid);
+  global_hand_over(global::door_grid, door_grid, ds_type_grid);
+  global_hand_over(global::electric_grid, electric_grid, ds_type_grid);
+  global_hand_over(global::body_grid, body_grid, ds_type_grid);
+  global_hand_over(global::ammo_grid, ammo_grid, ds_type_grid);
   global::checkpoint = id;
-  hand_over(global::turret_grid, turret_grid, ds_type_grid);
-  hand_over(global::dialogue_grid, dialogue_grid, ds_type_grid);
-  hand_over(global::checkpoint_grid, checkpoint_grid, ds_type_grid);
+  global_hand_over(global::turret_grid, turret_grid, ds_type_grid);
+  global_hand_over(global::dialogue_grid, dialogue_grid, ds_type_grid);
+  global_hand_over(global::checkpoint_grid, checkpoint_grid, ds_type_grid);
   character_stats(true);
   checkpoint_write_record(kind == CaptureKind::Node);
   checkpoint_commit_tiers();

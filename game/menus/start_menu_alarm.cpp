@@ -8,6 +8,7 @@
 // Valid saves read exactly as described.
 #include "game/menus/NewGameState.h"
 #include "game/menus/StartMenuGame.h"
+#include "game/state/GlobalHandOver.h"
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -45,10 +46,10 @@ KW_GLOBALS(Game_Save_Map, objective_grid, objective_grid_room, objective_grid_ch
            spider_exp_points);
 KW_INSTANCE_VARS(fading, new_game, _continue, create_map);
 KW_BUILTIN_VARS(alarm);
-KW_FUNCTIONS(real, asset_get_index, variable_global_exists, ds_grid_create, ds_grid_read, ds_grid_copy,
-             ds_grid_destroy, ds_grid_width, ds_grid_height, ds_grid_get, ds_grid_resize, ds_grid_clear,
-             ds_list_create, ds_list_read, ds_list_copy, ds_list_size, ds_list_find_value, ds_list_destroy, ds_exists,
-             json_encode, room_goto, room_goto_next, room_exists);
+KW_FUNCTIONS(real, asset_get_index, ds_grid_create, ds_grid_read, ds_grid_copy, ds_grid_destroy, ds_grid_width,
+             ds_grid_height, ds_grid_get, ds_grid_resize, ds_grid_clear, ds_list_create, ds_list_read, ds_list_copy,
+             ds_list_size, ds_list_find_value, ds_list_destroy, ds_exists, json_encode, room_goto, room_goto_next,
+             room_exists);
 KW_CONSTANTS(ds_type_map, ds_type_grid);
 KW_SCRIPTS(game_save_read);
 KW_OBJECTS(obj_persist);
@@ -129,21 +130,12 @@ bool numbers_in(const Value& grid, std::initializer_list<int> columns) {
   return cells_in(grid, columns, readable_number);
 }
 
-// The global takes the new grid and the one it named before goes: nothing else holds a snapshot or
-// a talent grid in the title room (the level objects that shared a snapshot left with their room),
-// and each Continue would otherwise keep every grid the last one made. A global not set yet, or
-// one that names no grid, has nothing to let go of.
-void replace_grid(GlobalVariable& global, const Value& grid) {
-  Value old = -1;
-  if (variable_global_exists(global.name())) old = global;
-  global = grid;
-  if (old.is_number() && old >= 0 && old != grid && ds_exists(old, ds_type_grid)) ds_grid_destroy(old);
-}
-
 // A level-state snapshot: a new grid of the saved size, filled from the saved text. One whose size no
 // text could hold, whose text gives another size, or whose `numeric` columns (those the level restore
 // reads as numbers) or `ids` columns (the instances it looks up as saved) hold other values reads as
-// its three keys missing: a 0 x 0 grid.
+// its three keys missing: a 0 x 0 grid. The grid the global named before goes: in the title room
+// nothing else holds a snapshot or a talent grid (the level objects that shared one left with
+// their room).
 void restore_snapshot(GlobalVariable& global, const std::string& key, double cells_most,
                       std::initializer_list<int> numeric = {}, std::initializer_list<int> ids = {}) {
   double width = 0;
@@ -151,7 +143,7 @@ void restore_snapshot(GlobalVariable& global, const std::string& key, double cel
   const bool wide = saved_size((key + "_w").c_str(), &width);
   const bool high = saved_size((key + "_h").c_str(), &height);
   if (!wide || !high || width * height > cells_most) {
-    replace_grid(global, ds_grid_create(0, 0));
+    global_hand_over(global, ds_grid_create(0, 0), ds_type_grid);
     return;
   }
   const Value grid = ds_grid_create(width, height);
@@ -160,7 +152,7 @@ void restore_snapshot(GlobalVariable& global, const std::string& key, double cel
       !cells_in(grid, ids, readable_id)) {
     ds_grid_resize(grid, 0, 0);
   }
-  replace_grid(global, grid);
+  global_hand_over(global, grid, ds_type_grid);
 }
 
 // A talent grid: 4 x 4, one row per tree. The talent screen's commit writes every cell back into it,
@@ -173,7 +165,7 @@ void restore_talents(GlobalVariable& global, const char* key) {
     ds_grid_resize(grid, 4, 4);
     ds_grid_clear(grid, 0);
   }
-  replace_grid(global, grid);
+  global_hand_over(global, grid, ds_type_grid);
 }
 
 // An objective table, filled in place from the saved text. The screens index its rows and read its
