@@ -6,9 +6,11 @@
 #include <malloc.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,14 @@ constexpr size_t kFramesInFlight = 2;
 struct GlFormat {
   GLenum internal = 0, format = 0, type = 0;
 };
+
+// A viewport edge as a GL integer: beyond the int range it stops at its ends.
+GLint ViewportInt(float f) {
+  if (f != f) return 0;
+  if (f >= 2147483648.0f) return std::numeric_limits<GLint>::max();
+  if (f <= -2147483648.0f) return std::numeric_limits<GLint>::min();
+  return static_cast<GLint>(f);
+}
 
 GlFormat ToGl(Format f) {
   switch (f) {
@@ -1059,8 +1069,9 @@ bool GlBackend::ApplyTargets(const PipelineState& s) {
 
 void GlBackend::ApplyFixedState(const PipelineState& s) {
   const Viewport& v = s.viewport;
-  gl_.Viewport(static_cast<GLint>(v.x), static_cast<GLint>(v.y), static_cast<GLsizei>(v.width),
-               static_cast<GLsizei>(v.height));
+  // GL refuses a negative size and keeps the last viewport: such a viewport is empty instead.
+  gl_.Viewport(ViewportInt(v.x), ViewportInt(v.y), std::max(ViewportInt(v.width), 0),
+               std::max(ViewportInt(v.height), 0));
   gl_.DepthRange(v.minDepth, v.maxDepth);
 
   const RasterizerDesc r = s.rasterizer ? s.rasterizer->Desc() : RasterizerDesc{};

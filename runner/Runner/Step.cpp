@@ -140,10 +140,11 @@ bool WorkOutView(const CRoomClass* room, int32_t k, ViewArea* area) {
     return true;
   }
   if (std::fabs(view.angle) <= 0.0001f) {
-    area->left = static_cast<int32_t>(std::lround(view.x));
-    area->top = static_cast<int32_t>(std::lround(view.y));
-    area->right = static_cast<int32_t>(std::lround(view.x + view.width));
-    area->bottom = static_cast<int32_t>(std::lround(view.y + view.height));
+    // Rounded, and held at the int range rather than wrapped round it.
+    area->left = Real_TruncateSaturating<int32_t>(std::round(view.x));
+    area->top = Real_TruncateSaturating<int32_t>(std::round(view.y));
+    area->right = Real_TruncateSaturating<int32_t>(std::round(view.x + view.width));
+    area->bottom = Real_TruncateSaturating<int32_t>(std::round(view.y + view.height));
     area->rotated = false;
     return true;
   }

@@ -251,6 +251,43 @@ TEST_F(GpuGlRenderTest, ScissorLimitsDrawingToItsRectangle) {
     }
 }
 
+// A negative size is an empty viewport, not a refused one that leaves the last viewport in
+// force; sizes and corners beyond the int range stop at its ends.
+TEST_F(GpuGlRenderTest, ViewportsOfNegativeOrHugeSizeDrawNothingOrEverything) {
+  const uint32_t white = Rgba(255, 255, 255, 255);
+  const PosColour quad[4] = {{-1, -1, 0, white}, {-1, 1, 0, white}, {1, -1, 0, white}, {1, 1, 0, white}};
+  UseUntextured(quad, 4);
+  SetRasterizer(CullMode::kNone, false);
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleStrip);
+  struct Case {
+    Viewport vp;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {{0, 0, -8, -8, 0, 1}, false},
+      {{0, 0, 8, -1, 0, 1}, false},
+      {{0, 0, 0, 0, 0, 1}, false},
+      {{0, 0, 4294967296.0f, 4294967296.0f, 0, 1}, true},
+      {{-4294967296.0f, -4294967296.0f, 16, 16, 0, 1}, false},
+  };
+  auto glGetErrorFn = reinterpret_cast<PFNGLGETERRORPROC>(SDL_GL_GetProcAddress("glGetError"));
+  ASSERT_NE(glGetErrorFn, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vp.width);
+    const float black[4] = {0, 0, 0, 1};
+    context_->ClearRenderTargetView(rtv_, black);
+    const Viewport whole{0, 0, kW, kH, 0, 1};
+    context_->RSSetViewports(1, &whole);
+    context_->Draw(0, 0);
+    context_->RSSetViewports(1, &c.vp);
+    context_->Draw(4, 0);
+    const std::vector<uint8_t> px = Read();
+    EXPECT_EQ(Pixel(px, kW, 0, 0), c.drawn ? white : Rgba(0, 0, 0, 255));
+    EXPECT_EQ(Pixel(px, kW, 7, 7), c.drawn ? white : Rgba(0, 0, 0, 255));
+    EXPECT_EQ(glGetErrorFn(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+}
+
 TEST_F(GpuGlRenderTest, UploadedTextureIsSampledWithItsFirstRowAtTheTop) {
   // 2 x 2 texels: red, green / blue, white.
   const uint32_t texels[4] = {Rgba(255, 0, 0, 255), Rgba(0, 255, 0, 255), Rgba(0, 0, 255, 255), Rgba(255, 255, 255, 255)};

@@ -456,23 +456,31 @@ TEST_F(StepTest, MouseInstanceEventsUseThePreciseShape) {
   precise.FreeMasks();
 }
 
-// A rotated view whose corners lie past the int range (or are not numbers at all) still gives a
-// bounding rectangle: held at the range's ends, as a camera's is. An instance far from it is outside.
-TEST_F(StepTest, ARotatedViewPastTheIntRangeStillTestsOutsideView) {
+// A view whose corners lie past the int range (or are not numbers at all) still gives a bounding
+// rectangle: held at the range's ends, as a camera's is, rotated or not. An instance far from it is
+// outside, also one where the corners would land if they wrapped round the int range.
+TEST_F(StepTest, AViewPastTheIntRangeStillTestsOutsideView) {
   LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_OTHER, 40, 0)})});
   CInstance* a = Make(0, 0, 50, 50);
   const struct {
-    float x, angle;
-  } rows[] = {{3e9f, 30.0f}, {-3e9f, 30.0f}, {0.0f, std::numeric_limits<float>::quiet_NaN()}};
+    float x, angle, instanceX;
+  } rows[] = {{3e9f, 30.0f, 50.0f},
+              {-3e9f, 30.0f, 50.0f},
+              {0.0f, std::numeric_limits<float>::quiet_NaN(), 50.0f},
+              {3e9f, 0.0f, 50.0f},
+              {3221225472.0f, 0.0f, -1073741824.0f},
+              {-3221225472.0f, 0.0f, 1073741824.0f}};
   room->viewsEnabled = true;
   for (const auto& row : rows) {
+    a->x = row.instanceX;
     room->views[0].visible = true;
     room->views[0].x = row.x;
     room->views[0].width = room->views[0].height = 100;
     room->views[0].angle = row.angle;
     log.clear();
     HandleOther();
-    EXPECT_THAT(log, ElementsAre(EventRecord{EVENT_OTHER, 40, a->id, a->id, 0})) << row.x << " " << row.angle;
+    EXPECT_THAT(log, ElementsAre(EventRecord{EVENT_OTHER, 40, a->id, a->id, 0}))
+        << row.x << " " << row.angle << " " << row.instanceX;
   }
 }
 
