@@ -13,6 +13,7 @@ constexpr ALenum AL_NO_ERROR = 0;
 constexpr ALenum AL_INVALID_NAME = 0xA001;
 constexpr ALenum AL_INVALID_ENUM = 0xA002;
 constexpr ALenum AL_INVALID_VALUE = 0xA003;
+constexpr ALenum AL_OUT_OF_MEMORY = 0xA005;
 
 // Sample formats.
 constexpr ALenum AL_FORMAT_MONO8 = 0x1100;

@@ -144,6 +144,8 @@ float Audio_GetGain(int32_t id);
 void Audio_SetPitch(int32_t id, float pitch);
 float Audio_GetPitch(int32_t id);
 void Audio_ApplyVoiceGain(AudioVoice* voice);
+// voice x sound x emitter gain for a source; 0 where an endless gain meets a gain of 0.
+float Audio_CombinedGain(float voiceGain, float soundGain, float emitterGain);
 void Audio_ApplySoundGain(int32_t soundId);
 void Audio_GroupSetGain(int32_t group, float gain, int32_t milliseconds);
 

@@ -1,5 +1,6 @@
 // The per-frame audio tick, and the gains, pitches and fades of sounds and voices. A voice's
 // source gain is voice gain x sound gain x emitter gain.
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -114,7 +115,7 @@ void Audio_Tick() {
     if (voice->fadeEndTime > 0) AdvanceFade(voice, &voice->gain, now);
     if (voice->sourceIndex >= 0) {
       const float emitterGain = voice->emitter != nullptr ? voice->emitter->gain : 1.0f;
-      alSourcef(Audio_SourceOf(voice), AL_GAIN, voice->gain * SoundGainOf(voice->soundId) * emitterGain);
+      alSourcef(Audio_SourceOf(voice), AL_GAIN, Audio_CombinedGain(voice->gain, SoundGainOf(voice->soundId), emitterGain));
     }
   }
 
@@ -205,7 +206,13 @@ void Audio_ApplyVoiceGain(AudioVoice* voice) {
   if (voice == nullptr || voice->active == 0 || voice->stopCountdown != 0 || voice->sourceIndex < 0) return;
   const float soundGain = g_AudioOff ? 1.0f : SoundGainOf(voice->soundId);
   const float emitterGain = voice->emitter != nullptr ? voice->emitter->gain : 1.0f;
-  alSourcef(Audio_SourceOf(voice), AL_GAIN, soundGain * voice->gain * emitterGain);
+  alSourcef(Audio_SourceOf(voice), AL_GAIN, Audio_CombinedGain(voice->gain, soundGain, emitterGain));
+}
+
+float Audio_CombinedGain(float voiceGain, float soundGain, float emitterGain) {
+  const float gain = voiceGain * soundGain * emitterGain;
+  // The mixer refuses NaN and would keep the old gain: a gain set to 0 is silence.
+  return std::isnan(gain) ? 0.0f : gain;
 }
 
 void Audio_ApplySoundGain(int32_t soundId) {

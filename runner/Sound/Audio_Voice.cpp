@@ -213,7 +213,7 @@ int32_t Audio_PlaySound(int32_t emitterIndex, int32_t soundId, int32_t loop, dou
   alSourcei(source, AL_SOURCE_RELATIVE, 0);
   alSourcef(source, AL_MAX_DISTANCE, emitter->falloffMaximum);
   alSourcei(source, AL_DISTANCE_MODEL, Audio_GetFalloffModelEnum());
-  alSourcef(source, AL_GAIN, sound->gain * emitter->gain);
+  alSourcef(source, AL_GAIN, Audio_CombinedGain(1.0f, sound->gain, emitter->gain));
   alSourcef(source, AL_PITCH, sound->pitch * emitter->pitch);
   alSourcef(source, AL_REFERENCE_DISTANCE, emitter->falloffReference);
   alSourcef(source, AL_ROLLOFF_FACTOR, emitter->falloffFactor);

@@ -30,7 +30,9 @@ void alListener3f(ALenum param, float x, float y, float z);
 void alListenerf(ALenum param, float value);
 void alListenerfv(ALenum param, const float* values);
 
-// Sources.
+// Sources. A context makes at most this many source records (deleted ones are reused); past
+// that alGenSources leaves the rest of the ids as they were and reports AL_OUT_OF_MEMORY.
+constexpr ALint kMixerMaxSources = 16384;
 void alGenSources(ALint n, ALint* ids);
 void alDeleteSources(ALint n, const ALint* ids);
 void alSourcef(ALint id, ALenum param, float value);

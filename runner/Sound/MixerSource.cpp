@@ -71,6 +71,10 @@ void alGenSources(ALint n, ALint* ids) {
     if (source != nullptr) {
       // A reused record keeps its id and every field it had when deleted.
       context->freeSources = source->next;
+    } else if (context->nextSourceId > kMixerMaxSources) {
+      // A script's channel count is any integer: records for all of them would take the memory.
+      Mixer_SetError(AL_OUT_OF_MEMORY);
+      return;
     } else {
       source = new ALsource();
       source->id = context->nextSourceId++;

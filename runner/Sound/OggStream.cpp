@@ -9,6 +9,7 @@
 #include <new>
 
 #include "runner/Sound/SoundAsset.h"
+#include "runner/Sound/VorbisSetup.h"
 #include "runner/Sound/WavImage.h"
 
 namespace {
@@ -63,6 +64,8 @@ bool TakeInfo(OggStream* stream) {
 
 int32_t OggStream_OpenMemory(OggStream* stream, const uint8_t* data, int64_t size) {
   OggStream_Close(stream);
+  // The decoder would take a setup header it then faults on.
+  if (!VorbisSetup_CheckMemory(data, size)) return OV_EBADHEADER;
   auto* vf = new (std::nothrow) OggVorbis_File;
   if (vf == nullptr) return OV_EFAULT;
   std::memset(vf, 0, sizeof(*vf));
@@ -87,6 +90,10 @@ int32_t OggStream_OpenFile(OggStream* stream, const char* path) {
   OggStream_Close(stream);
   FILE* file = path != nullptr ? std::fopen(path, "rb") : nullptr;
   if (file == nullptr) return -1;
+  if (!VorbisSetup_CheckFile(file)) {
+    std::fclose(file);
+    return OV_EBADHEADER;
+  }
   auto* vf = new (std::nothrow) OggVorbis_File;
   if (vf == nullptr) {
     std::fclose(file);

@@ -178,7 +178,8 @@ void SoundHardware::Tick() {
     HardwareSound* sound = sample.hardware;
     if (sample.inUse == 0 || sound == nullptr || sound->fadeSteps <= 0) continue;
     float volume = sound->volume + sound->fadeStep;
-    if (volume < 0.0f) volume = 0.0f;
+    // NaN (a script's volume) too: kept, it would make every later step NaN as well.
+    if (!(volume >= 0.0f)) volume = 0.0f;
     if (volume > 1.0f) volume = 1.0f;
     sound->volume = volume;
     --sound->fadeSteps;

@@ -14,9 +14,18 @@ constexpr double kRadToDeg = 180.0 / 3.14159265358979323846;
 
 float Dot(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// The squares of a far but finite vector overflow where its length does not.
+float Length(const float v[3]) {
+  const float length = std::sqrt(Dot(v, v));
+  if (std::isinf(length) && std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2])) {
+    return std::hypot(v[0], v[1], v[2]);
+  }
+  return length;
+}
+
 // A zero vector stays as it is.
 void Normalise(float v[3]) {
-  const float length = std::sqrt(Dot(v, v));
+  const float length = Length(v);
   if (length > 0.0f) {
     v[0] /= length;
     v[1] /= length;
@@ -123,11 +132,11 @@ void CalcSourceParams(const ALsource* source, const ALCcontext* context, const A
     ToListener(listenerVelocity, right, up, at);
   }
 
-  // 2. Distance and the direction towards the listener. A place that is endless or no number
-  // is taken as endlessly far straight ahead: its gains and Doppler factor stay numbers, so the
-  // voice is mixed and moves on in time.
-  float d = std::sqrt(Dot(position, position));
-  if (!std::isfinite(position[0]) || !std::isfinite(position[1]) || !std::isfinite(position[2])) {
+  // 2. Distance and the direction towards the listener. A place that is endless or no number,
+  // or too far for its distance to be a float, is taken as endlessly far straight ahead: its
+  // gains and Doppler factor stay numbers, so the voice is mixed and moves on in time.
+  float d = Length(position);
+  if (!std::isfinite(d)) {
     d = std::numeric_limits<float>::infinity();
     position[0] = position[1] = 0.0f;
     position[2] = -1.0f;

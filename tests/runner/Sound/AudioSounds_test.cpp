@@ -220,6 +220,28 @@ TEST_F(AudioSoundsTest, ALargeChannelCountMakesEverySource) {
   }
 }
 
+// The mixer makes a bounded number of sources: a count past it keeps those made, reports the
+// mixer's refusal, and plays; a later count works as before.
+TEST_F(AudioSoundsTest, AChannelCountPastTheMixersSourcesKeepsThoseItMade) {
+  // The count just past the bound first: it would have made every source asked for.
+  const int32_t counts[] = {kMixerMaxSources + 4, 100000000, std::numeric_limits<int32_t>::max()};
+  LoadSounds({Sound("snd_a", 0)}, {Tone()});
+  for (const int32_t asked : counts) {
+    SCOPED_TRACE(asked);
+    console_.Clear();
+    Audio_SetChannelCount(asked);
+    ASSERT_EQ(Audio_SourceCount(), kMixerMaxSources);
+    EXPECT_EQ(Audio_VoiceLimit(), kMixerMaxSources);
+    EXPECT_EQ(console_.Debug(), "Audio setting channel count to " + std::to_string(asked) +
+                                    "\nError creating audio sources 40965\n");
+    const int32_t id = Audio_PlaySimpleSound(0, 1, 1);
+    ASSERT_GT(id, 400000);
+    EXPECT_TRUE(Audio_IsPlaying(id));
+    Audio_SetChannelCount(8);
+    EXPECT_EQ(Audio_SourceCount(), 8);
+  }
+}
+
 TEST_F(AudioSoundsTest, MixerErrorsArePrintedWithTheirLabel) {
   alSourcef(1, AL_GAIN, -1.0f);
   EXPECT_EQ(Audio_CheckALError("Audio_Tick Start"), AL_INVALID_VALUE);

@@ -172,6 +172,43 @@ TEST_F(AudioTickTest, ANaNPitchOrGainIsTheLowestTheRangeAllows) {
   }
 }
 
+// An endless emitter gain meeting a gain of 0 (the voice's or the sound's) is silence: the
+// product is no number, which the mixer would refuse, leaving the voice at its old gain.
+TEST_F(AudioTickTest, AnEndlessEmitterGainTimesAZeroGainIsSilent) {
+  enum class Zero { kVoice, kSound, kSoundBeforeThePlay };
+  struct Case {
+    const char* name;
+    Zero zero;
+  };
+  const Case cases[] = {
+      {"the voice's gain set to 0", Zero::kVoice},
+      {"the sound's gain set to 0", Zero::kSound},
+      {"a play of a sound whose gain is 0", Zero::kSoundBeforeThePlay},
+  };
+  uint64_t now = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t emitter = AudioEmitter_Create();
+    AudioEmitter_SetGain(emitter, std::numeric_limits<float>::infinity());
+    if (c.zero == Zero::kSoundBeforeThePlay) Audio_SetGain(1, 0.0f, 0);
+    const int32_t id = Audio_PlaySound(emitter, 1, 1, 1);
+    const AudioVoice* voice = Audio_FindVoiceById(id);
+    ASSERT_NE(voice, nullptr);
+    console_.Clear();
+    alGetError();
+    if (c.zero == Zero::kVoice) Audio_SetGain(id, 0.0f, 0);
+    if (c.zero == Zero::kSound) Audio_SetGain(1, 0.0f, 0);
+    EXPECT_EQ(SourceGain(voice), 0.0f);
+    TickAt(now += 16000);
+    EXPECT_EQ(SourceGain(voice), 0.0f);
+    EXPECT_EQ(alGetError(), AL_NO_ERROR);
+    EXPECT_EQ(console_.Debug(), "");
+    Audio_SetGain(1, 0.5f, 0);
+    AudioEmitter_Free(emitter);
+    Audio_StopAll(true);
+  }
+}
+
 TEST_F(AudioTickTest, GroupGainAndPitch) {
   const int32_t id = Audio_PlaySimpleSound(1, 1, 1);
   Audio_GroupSetGain(0, 0.25f, 0);

@@ -230,6 +230,38 @@ TEST_F(LegacySoundTest, FadesAreCountedInTicksOfTheGameSpeed) {
   EXPECT_FLOAT_EQ(Mixer_FindSource(alcGetCurrentContext(), hardware->sources[0])->gain, 0.375f);
 }
 
+// Each faded step lands in 0..1, a volume that is no number at 0, so the next volume set is
+// reached from there.
+TEST_F(LegacySoundTest, AFadedVolumeStaysWithinZeroToOne) {
+  struct Case {
+    double volume;
+    float reached;
+  };
+  const Case cases[] = {
+      {std::numeric_limits<double>::quiet_NaN(), 0.0f},
+      {std::numeric_limits<double>::infinity(), 1.0f},
+      {-std::numeric_limits<double>::infinity(), 0.0f},
+      {1e30, 1.0f},
+      {-2.0, 0.0f},
+  };
+  ASSERT_TRUE(Load({Def("snd_hit", 0, "hit.wav", 1, 0)}, {Wave(80000)}));
+  const HardwareSound* hardware = HardwareOf(0);
+  ASSERT_NE(hardware, nullptr);
+  Call("sound_loop", {0});
+  console_.Clear();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.volume);
+    Call("sound_volume", {0, c.volume});
+    SoundTick();
+    EXPECT_EQ(hardware->volume, c.reached);
+    Call("sound_volume", {0, 0.5});
+    SoundTick();
+    EXPECT_EQ(hardware->volume, 0.5f);
+    EXPECT_EQ(Mixer_FindSource(alcGetCurrentContext(), hardware->sources[0])->gain, 0.5f);
+  }
+  EXPECT_EQ(console_.Debug(), "");
+}
+
 // A sound added from a file plays its stream's bytes in place: whatever frees the stream first
 // stops every sound made from it and takes the buffer off its sources, so the mixing thread never
 // reads freed bytes. The records stay until the mixer closes; other sounds play on.

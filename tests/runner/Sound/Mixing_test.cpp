@@ -139,6 +139,11 @@ TEST_F(MixingTest, SourceGainsByPositionAndModel) {
       {"linear, reference = maximum: 1 everywhere", 0, 0, -7, AL_LINEAR_DISTANCE, 1, 1, c45, c45},
       {"no model: 1", 0, 0, -9, AL_NONE, 1, 1e30f, c45, c45},
       {"exponent at 4 with rolloff 1: a quarter", 0, 0, -4, AL_EXPONENT_DISTANCE, 1, 1e30f, 0.25f * c45, 0.25f * c45},
+      // Far places whose squares pass the float range.
+      {"no model, far right", 3e19f, 0, 0, AL_NONE, 1, 1e30f, 0, 1},
+      {"no model, far ahead", 0, 0, -3e19f, AL_NONE, 1, 1e30f, c45, c45},
+      {"far right, inverse clamped: silent", 3e19f, 0, 0, AL_INVERSE_DISTANCE_CLAMPED, 1, 1e30f, 0, 0},
+      {"no model, a distance past the float range: ahead", 3e38f, 3e38f, 0, AL_NONE, 1, 1e30f, c45, c45},
   };
   for (const Row& row : rows) {
     alSource3f(id, AL_POSITION, row.x, row.y, row.z);

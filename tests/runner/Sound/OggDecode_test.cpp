@@ -174,6 +174,52 @@ TEST_F(OggDecodeTest, ARateBeyondTheBufferRangeRefusesTheStream) {
   EXPECT_FALSE(OggStream_IsOpen(&stream));
 }
 
+// The code lengths of a codebook must make a whole tree: the decoder takes a header whose tree
+// is over or under full, and later divides by the book it cleared (an arithmetic fault that ends
+// the process, after a read and a seek back to the start). Such a stream is refused at opening,
+// from memory and from a file, as the reference decoder refuses it.
+TEST_F(OggDecodeTest, ACodebookWhoseLengthsMakeNoWholeTreeRefusesTheStream) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 0.6);
+  ASSERT_FALSE(tone.ogg.empty());
+  // The first book starts at byte 8 of the setup header: sync, dimensions and entries take 8
+  // bytes; then the ordered and sparse flags and the 5-bit lengths, the first at bit 2.
+  struct Case {
+    const char* what;
+    uint8_t mask;  // on byte 16
+    bool opens;
+  };
+  const Case cases[] = {
+      {"as made", 0, true},
+      {"the first length one apart", 1 << 2, false},
+      {"the first length two apart", 1 << 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> ogg = OggFixture_WithSetupByte(tone.ogg, 16, c.mask);
+    ASSERT_FALSE(ogg.empty());
+    ASSERT_EQ(ogg[0], 'O');
+    OggStream stream;
+    const int32_t opened = OggStream_OpenMemory(&stream, ogg.data(), static_cast<int64_t>(ogg.size()));
+    if (c.opens) {
+      ASSERT_EQ(opened, 0);
+      std::vector<int16_t> block(4096);
+      EXPECT_GT(OggStream_Read(&stream, block.data(), 8192), 0);
+      OggStream_Close(&stream);
+      continue;
+    }
+    // Nothing is read from a stream that opened anyway: the read would end the process.
+    ASSERT_LT(opened, 0);
+    EXPECT_FALSE(OggStream_IsOpen(&stream));
+    testkit::ScratchDir dir("ogg_tree");
+    std::ofstream(dir.File("bad.ogg"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
+    const int32_t fromFile = OggStream_OpenFile(&stream, dir.File("bad.ogg").c_str());
+    ASSERT_LT(fromFile, 0);
+    EXPECT_NE(fromFile, -1);  // the file itself opened
+    EXPECT_FALSE(OggStream_IsOpen(&stream));
+  }
+}
+
 // The total in the last page is only a claim: a huge one allocates no more than the data fills,
 // and the decoded size is reported as unexpected.
 TEST_F(OggDecodeTest, ALyingTotalSampleCountIsBoundedByTheSamplesReallyDecoded) {

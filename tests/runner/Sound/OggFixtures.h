@@ -137,3 +137,28 @@ inline std::vector<uint8_t> OggFixture_WithRate(std::vector<uint8_t> ogg, uint32
   for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<uint8_t>(crc >> (8 * i));
   return ogg;
 }
+
+// Changes byte `at` of the setup header (the third packet, which must lie whole in the second
+// page, after the comment packet) by `mask` and fixes that page's checksum.
+inline std::vector<uint8_t> OggFixture_WithSetupByte(std::vector<uint8_t> ogg, size_t at, uint8_t mask) {
+  size_t page = 4;  // past the first page's capture pattern
+  while (page + 27 <= ogg.size() && std::memcmp(ogg.data() + page, "OggS", 4) != 0) ++page;
+  if (page + 27 > ogg.size()) return {};
+  const size_t segments = ogg[page + 26];
+  size_t size = 27 + segments;
+  size_t comment = 0;
+  bool commentDone = false;
+  for (size_t s = 0; s < segments; ++s) {
+    const uint8_t lacing = ogg[page + 27 + s];
+    size += lacing;
+    if (!commentDone) comment += lacing;
+    if (lacing < 255) commentDone = true;
+  }
+  const size_t setup = page + 27 + segments + comment;
+  if (setup + at >= page + size || page + size > ogg.size()) return {};
+  ogg[setup + at] ^= mask;
+  std::memset(ogg.data() + page + 22, 0, 4);
+  const uint32_t crc = OggFixture_PageCrc(ogg.data() + page, size);
+  for (int i = 0; i < 4; ++i) ogg[page + 22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+  return ogg;
+}
