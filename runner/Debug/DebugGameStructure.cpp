@@ -244,8 +244,7 @@ void WriteTimeLines(IBuffer* reply) {
 }  // namespace
 
 void Debug_SendGameStructure(tbSocket* connection, IBuffer* reply) {
-  reply->m_Position = 0;
-  reply->m_UsedSize = 0;
+  DebugReply_Begin(reply);
   DebugReply_U32(reply, kNet_DebugMagic);
   DebugReply_U32(reply, 0);
   DebugReply_U32(reply, 2);
@@ -267,5 +266,10 @@ void Debug_SendGameStructure(tbSocket* connection, IBuffer* reply) {
   const int32_t size = reply->m_Position;
   DebugReply_PatchU32(reply, 4, static_cast<uint32_t>(size));
   DebugConsole->Output("Debug_SendGameStructure: packet size %d\n", size);
+  if (DebugReply_Refused(reply)) {
+    DebugConsole->Output("Debug_SendGameStructure: the packet passes %d bytes, not sent\n", kDebugReplyLimit);
+    DebugReply_Begin(reply);
+    return;
+  }
   if (connection != nullptr) connection->Send(reply->m_pData, size);
 }

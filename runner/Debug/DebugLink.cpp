@@ -161,14 +161,20 @@ void CloseServer() {
 }
 
 void BeginReply(IBuffer* reply, int32_t command) {
-  reply->m_Position = 0;
-  reply->m_UsedSize = 0;
+  DebugReply_Begin(reply);
   DebugReply_U32(reply, kNet_DebugMagic);
   DebugReply_U32(reply, 0);
   DebugReply_S32(reply, command);
 }
 
-void SendReply(tbSocket* connection, IBuffer* reply) {
+// A reply that a write could not go into is incomplete: it is dropped with a line, not sent.
+void SendReply(tbSocket* connection, IBuffer* reply, int32_t command) {
+  if (DebugReply_Refused(reply)) {
+    DebugConsole->Output("ProcessDebugPacket: the reply to command %d passes %d bytes, not sent\n", command,
+                         kDebugReplyLimit);
+    DebugReply_Begin(reply);
+    return;
+  }
   const int32_t size = reply->m_Position;
   DebugReply_PatchU32(reply, 4, static_cast<uint32_t>(size));
   if (connection != nullptr) connection->Send(reply->m_pData, size);
@@ -669,7 +675,7 @@ void ProcessDebugPacket(tbSocket* connection, IBuffer* reply, const uint8_t* pac
     case eCmd_Picked:
       BeginReply(reply, eCmd_Picked);
       DebugReply_S32(reply, link.pickedInstance);
-      SendReply(connection, reply);
+      SendReply(connection, reply, eCmd_Picked);
       return;
     case eCmd_Batch: {
       BeginReply(reply, command);
@@ -688,7 +694,7 @@ void ProcessDebugPacket(tbSocket* connection, IBuffer* reply, const uint8_t* pac
         DebugReply_S32(reply, read);
         ok = ReadCommand(read, &in, reply);
       }
-      if (ok) SendReply(connection, reply);
+      if (ok) SendReply(connection, reply, command);
       break;
     }
     case eCmd_Quit:
@@ -710,7 +716,7 @@ void ProcessDebugPacket(tbSocket* connection, IBuffer* reply, const uint8_t* pac
     case eCmd_Images:
       BeginReply(reply, command);
       ok = ReadCommand(command, &in, reply);
-      if (ok) SendReply(connection, reply);
+      if (ok) SendReply(connection, reply, command);
       break;
     default:
       MainConsole->Output("ProcessDebugPacket called with unknown command %d\n", command);
@@ -718,8 +724,7 @@ void ProcessDebugPacket(tbSocket* connection, IBuffer* reply, const uint8_t* pac
   }
   if (!ok || in.Failed()) {
     DebugConsole->Output("ProcessDebugPacket: command %d is truncated or malformed, ignored\n", command);
-    reply->m_Position = 0;
-    reply->m_UsedSize = 0;
+    DebugReply_Begin(reply);
   }
 }
 
@@ -941,8 +946,7 @@ void Debug_WriteSurfaceList(IBuffer* reply, bool flag) {
 }
 
 void Debug_SendTBDebug(tbSocket* connection, IBuffer* reply) {
-  reply->m_Position = 0;
-  reply->m_UsedSize = 0;
+  DebugReply_Begin(reply);
   DebugReply_U32(reply, kNet_DebugMagic);
   DebugReply_U32(reply, 0);
   // The debug-data file as the start-up loaded it.
@@ -955,6 +959,11 @@ void Debug_SendTBDebug(tbSocket* connection, IBuffer* reply) {
   const int32_t size = reply->m_Position;
   DebugReply_PatchU32(reply, 4, static_cast<uint32_t>(size));
   DebugConsole->Output("Debug_SendTBDebug: packet size %d\n", size);
+  if (DebugReply_Refused(reply)) {
+    DebugConsole->Output("Debug_SendTBDebug: the packet passes %d bytes, not sent\n", kDebugReplyLimit);
+    DebugReply_Begin(reply);
+    return;
+  }
   if (connection != nullptr) connection->Send(reply->m_pData, size);
 }
 

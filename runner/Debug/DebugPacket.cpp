@@ -59,9 +59,25 @@ bool DebugPacketReader::Text(std::string* out) {
 
 bool DebugPacketReader::Bytes(int64_t n, const uint8_t** out) { return Take(n, out); }
 
+namespace {
+// The reply one of whose writes was dropped (one link, served by one thread at a time).
+const IBuffer* g_refusedReply = nullptr;
+}  // namespace
+
+void DebugReply_Begin(IBuffer* reply) {
+  reply->m_Position = 0;
+  reply->m_UsedSize = 0;
+  if (g_refusedReply == reply) g_refusedReply = nullptr;
+}
+
+bool DebugReply_Refused(const IBuffer* reply) { return reply != nullptr && g_refusedReply == reply; }
+
 void DebugReply_Raw(IBuffer* reply, const void* data, int32_t length) {
   if (length <= 0) return;
-  reply->WriteRaw(eBuffer_U8, static_cast<const uint8_t*>(data), length);
+  if (int64_t{reply->m_Position} + length > kDebugReplyLimit ||
+      reply->WriteRaw(eBuffer_U8, static_cast<const uint8_t*>(data), length) != 0) {
+    g_refusedReply = reply;
+  }
 }
 
 void DebugReply_U8(IBuffer* reply, uint8_t value) { DebugReply_Raw(reply, &value, 1); }

@@ -32,7 +32,12 @@ class DebugPacketReader {
   bool failed_ = false;
 };
 
-// Reply writes at the buffer's position (growing it).
+// The most bytes a reply may hold. A request that asks for more (many images or buffer pages in
+// one packet) is refused instead of being built past it.
+constexpr int32_t kDebugReplyLimit = 256 * 1024 * 1024;
+
+// Reply writes at the buffer's position (growing it). A write that would pass the limit, or that
+// the buffer cannot take, is dropped and marks the reply refused.
 void DebugReply_U8(IBuffer* reply, uint8_t value);
 void DebugReply_U16(IBuffer* reply, uint16_t value);
 void DebugReply_U32(IBuffer* reply, uint32_t value);
@@ -41,6 +46,10 @@ void DebugReply_F32(IBuffer* reply, float value);
 void DebugReply_F64(IBuffer* reply, double value);
 void DebugReply_U64(IBuffer* reply, uint64_t value);
 void DebugReply_Raw(IBuffer* reply, const void* data, int32_t length);
+// Rewinds the reply to empty and clears its refusal.
+void DebugReply_Begin(IBuffer* reply);
+// True when a write since DebugReply_Begin was dropped: the reply is incomplete and must not go out.
+bool DebugReply_Refused(const IBuffer* reply);
 // The reply's position.
 int32_t DebugReply_Tell(IBuffer* reply);
 // Writes a u32 at an earlier position and returns to the end.

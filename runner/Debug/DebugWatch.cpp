@@ -10,6 +10,7 @@
 #include "runner/Code/VMInternal.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Debug/DebugPacket.h"
+#include "runner/Javascript/JS_Object.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Support/RunState.h"
 
@@ -150,12 +151,24 @@ bool Debug_EvaluateCode(const DebugCompiledCode& compiled, RValue* result) {
   g_ErrorState.pending = false;
   VM_SetInstructionLimit(kDebugEvaluationLimit);
 
+  // The run is an activation of its own: a value it throws finds no handler of the held code
+  // (whose catch would run once the game goes on), and the held code's exception state is kept.
+  const JS_ExceptionState jsException = g_JSException;
+  const VMExceptionState vmException = g_VMException;
+  g_JSException = JS_ExceptionState{};
+  g_VMException = VMExceptionState{};
+  g_VMCurrentFrame = nullptr;
+
   RValue value;
   RValue_InitUnset(&value);
   VM_ExecCodeWith(&unit, self, other, &value, locals, 0, nullptr, RValue_Kind(&slot0) == VALUE_OBJECT ? slot0.pObject : nullptr);
 
+  g_VMCurrentFrame = held;
+  const bool thrown = g_JSException.pending || g_VMException.pending;
+  g_JSException = jsException;
+  g_VMException = vmException;
   VM_SetInstructionLimit(0);
-  const bool failed = g_ErrorState.pending;
+  const bool failed = g_ErrorState.pending || thrown;
   g_ErrorState.pending = pending;
   g_ErrorState.suppressed = suppressed;
   g_VMStepRequest = step;

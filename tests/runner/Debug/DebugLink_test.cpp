@@ -850,6 +850,30 @@ TEST_F(DebugLinkTest, BufferPagesPastTheEndMoveBackToTheLastPageWithData) {
   Buffer_DeleteByIndex(index);
 }
 
+TEST_F(DebugLinkTest, ARequestWhoseReplyWouldPassTheLimitIsRefusedWhole) {
+  // A few bytes a page ask for a kilobyte of reply each: enough of them pass the reply limit. The
+  // reply is neither sent nor left half-built, and the next request is answered as usual.
+  constexpr int32_t pageBytes = 1024;
+  const int32_t index = Buffer_Create(pageBytes, eBuffer_Fixed, 1);
+  const uint32_t perEntry = 4 + 6 * 4 + pageBytes;
+  const uint32_t entries = static_cast<uint32_t>(kDebugReplyLimit) / perEntry + 1;
+  std::vector<uint32_t> words = {entries};
+  for (uint32_t i = 0; i < entries; ++i) words.insert(words.end(), {static_cast<uint32_t>(index), 0});
+  const std::vector<uint8_t> many = Packet(16, words);
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  ProcessDebugPacket(nullptr, &reply, many.data(), static_cast<int32_t>(many.size()));
+  EXPECT_EQ(consoles.Debug(), "ProcessDebugPacket: the reply to command 16 passes " +
+                                  std::to_string(kDebugReplyLimit) + " bytes, not sent\n");
+  EXPECT_EQ(reply.m_Position, 0);
+  EXPECT_LT(reply.m_Size, 2 * int64_t{kDebugReplyLimit});  // it grew no further than the limit asks
+
+  const std::vector<uint8_t> one = Packet(16, {1, static_cast<uint32_t>(index), 0});
+  ProcessDebugPacket(nullptr, &reply, one.data(), static_cast<int32_t>(one.size()));
+  EXPECT_EQ(reply.m_Position, static_cast<int32_t>(12 + 4 + perEntry));
+  EXPECT_EQ(Net_ReadU32(reply.m_pData + 4), 12 + 4 + perEntry);
+  Buffer_DeleteByIndex(index);
+}
+
 TEST_F(DebugLinkTest, QueuedMessagesGoOutWithTheNewerUpdateAndAreCleared) {
   g_GameFile.header.majorVersion = 2;
   Debug_QueueMessage(2, "Room switch from %s to %s", "a", "b");

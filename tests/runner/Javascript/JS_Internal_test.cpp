@@ -13,6 +13,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
+#include "runner/Debug/DebugWatch.h"
 #include "runner/Function/Function_String.h"
 #include "runner/Javascript/JS_Standard.h"
 #include "runner/Support/RunState.h"
@@ -156,6 +157,31 @@ TEST_F(JSInternalTest, AThrowIsCaughtOnItsOwnLevel) {
   EXPECT_EQ(LastError(), "");
   EXPECT_EQ(result.Kind(), VALUE_REAL);
   EXPECT_EQ(result.v.val, 7.0);  // the thrown value waits on the stack of the catch
+  EXPECT_FALSE(g_JSException.pending);
+  EXPECT_FALSE(JS_IsUnwinding());
+}
+
+TEST_F(JSInternalTest, AWatchThatThrowsLeavesTheHeldCodesHandlersAlone) {
+  // The held code sits in a try; a watch evaluated while it is held (as the debugger link does
+  // from inside it) throws. The throw ends the watch, which could not be evaluated; the held code
+  // goes on past the call instead of jumping to its catch.
+  static DebugCompiledCode watch;
+  watch = DebugCompiledCode{};
+  watch.code = vmtest::AssembleWithBuiltins("push.d 5\nconv.d.v\ncall.i @@throw@@ 1\npush.d 9\nret.d").bytes;
+  static bool evaluated = true;
+  RegisterBuiltinFunction("t_watch", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
+    Held value;
+    evaluated = Debug_EvaluateCode(watch, &value.v);
+    RValue_SetReal(result, 0);
+  }, 0);
+  const uint64_t savedMainThread = g_RunnerState.mainThreadId;
+  Runner_RecordMainThread();
+  Held result;
+  result.v = RunCaught("call.i t_watch 0\npopz.v\npush.d 1\nconv.d.v");
+  g_RunnerState.mainThreadId = savedMainThread;
+  EXPECT_EQ(result.Kind(), VALUE_REAL);
+  EXPECT_EQ(result.v.val, 1.0);
+  EXPECT_FALSE(evaluated);
   EXPECT_FALSE(g_JSException.pending);
   EXPECT_FALSE(JS_IsUnwinding());
 }
