@@ -154,7 +154,9 @@ void ToISOString(RValue* result, CInstance* self, CInstance*, int, RValue*) {
     JS_ThrowRangeError("NoMessage");
     return;
   }
-  const double t = value.v.val;
+  // A Date made of a number keeps any fraction; every field is of the whole millisecond, else a
+  // tiny negative fraction rounds the millisecond up to 1000 while the second counts down.
+  const double t = std::floor(value.v.val);
   char text[1024];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", static_cast<int>(JS_YearFromTime(t)),
                 static_cast<int>(JS_MonthFromTime(t) + 1), static_cast<int>(JS_DateFromTime(t)),

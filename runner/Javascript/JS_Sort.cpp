@@ -13,12 +13,6 @@ void Swap(RValue* values, int32_t a, int32_t b) {
   if (a != b) std::swap(values[a], values[b]);
 }
 
-// Missing elements sort with the undefined ones.
-bool UndefinedLike(const RValue* v) {
-  const uint32_t kind = RValue_Kind(v);
-  return kind == VALUE_UNDEFINED || kind == VALUE_UNSET;
-}
-
 }  // namespace
 
 int32_t JS_QuickSort(RValue* values, int32_t first, int32_t last, void* context, JS_SortCompare compare) {
@@ -47,8 +41,11 @@ int32_t JS_QuickSort(RValue* values, int32_t first, int32_t last, void* context,
 }
 
 int32_t JS_SortCompareDefault(void*, const RValue* a, const RValue* b) {
-  if (UndefinedLike(a)) return 1;
-  if (UndefinedLike(b)) return -1;
+  // Missing elements go after the undefined ones, which go after every value.
+  if (RValue_Kind(a) == VALUE_UNSET) return 1;
+  if (RValue_Kind(b) == VALUE_UNSET) return -1;
+  if (RValue_Kind(a) == VALUE_UNDEFINED) return 1;
+  if (RValue_Kind(b) == VALUE_UNDEFINED) return -1;
   JS_Temp x;
   JS_Temp y;
   int32_t answer = JS_ToString(&x.v, a);

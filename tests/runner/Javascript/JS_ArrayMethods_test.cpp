@@ -573,6 +573,28 @@ TEST_F(JSArrayMethodsTest, SortOrdersByTextWithUndefinedLast) {
   CallMethod(a.Object(), "sort", {}, &out);
   EXPECT_EQ(out.Object(), a.Object());
   EXPECT_EQ(Dump(a.Object()), "1|10|9|b|undefined");
+  // Missing elements go after the undefined ones, however the two are mixed. In the layouts
+  // NaN is a hole and 0 an undefined element.
+  const double hole = std::nan("");
+  const struct {
+    std::vector<double> layout;
+    const char* sorted;
+  } mixes[] = {
+      {{hole, 0}, "undefined|_"},
+      {{hole, 0, hole, 2, 1}, "1|2|undefined|_|_"},
+      {{0, hole, 0, hole, 0, 3}, "3|undefined|undefined|undefined|_|_"},
+      {{hole, hole, 0, 0, hole, 5}, "5|undefined|undefined|_|_|_"},
+  };
+  for (const auto& mix : mixes) {
+    Held mixed;
+    MakeWithHoles(&mixed, mix.layout);
+    TBObjectBase* store = JS_ElementStore(mixed.Object());
+    for (size_t i = 0; i < mix.layout.size(); ++i) {
+      if (mix.layout[i] == 0) RValue_SetUndefined(&store->slots[i]);
+    }
+    CallMethod(mixed.Object(), "sort", {}, &out);
+    EXPECT_EQ(Dump(mixed.Object()), mix.sorted);
+  }
 
   Held bad;
   CallMethod(a.Object(), "sort", {Num(1)}, &bad);

@@ -81,6 +81,10 @@ TEST_F(JSDateTest, ConstructionAndISOText) {
   EXPECT_EQ(Iso(0), "1970-01-01T00:00:00.000Z");
   EXPECT_EQ(Iso(366 * kDay), "1971-01-02T00:00:00.000Z");  // 1970 has 365 days
   EXPECT_EQ(Iso(-1), "1969-12-31T23:59:59.999Z");
+  // A fraction is not clipped away: the text is that of the whole millisecond below it.
+  EXPECT_EQ(Iso(-0.5), "1969-12-31T23:59:59.999Z");
+  EXPECT_EQ(Iso(-1e-20), "1969-12-31T23:59:59.999Z");
+  EXPECT_EQ(Iso(1.75), "1970-01-01T00:00:00.001Z");
   EXPECT_EQ(JS_YearFromTime(TimeOf({Num(99), Num(0)})), 1999);
   EXPECT_EQ(JS_YearFromTime(TimeOf({Num(100), Num(0)})), 100);
   EXPECT_EQ(TimeOf({Num(2000), Num(0), Num(1), Num(12), Num(30)}), 946729800000.0);
