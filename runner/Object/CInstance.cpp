@@ -1,6 +1,7 @@
 #include "runner/Object/CInstance.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "runner/Animation/Skeleton.h"
@@ -480,7 +481,12 @@ void InstancePendingList::Free() {
 
 // ---- id map ------------------------------------------------------------------------------
 
-int32_t Instance_NewId() { return ++LastInstanceId; }
+// The counter comes from the data file's header or a save and may stand at the end of the range:
+// the ids then start over above the base, where a step past the end would leave the range.
+int32_t Instance_NewId() {
+  LastInstanceId = LastInstanceId < INT32_MAX ? LastInstanceId + 1 : kInstanceIdBase + 1;
+  return LastInstanceId;
+}
 
 CInstance* InstanceIdMap_Find(int32_t id) {
   if (id < 0) return nullptr;

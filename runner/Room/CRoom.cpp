@@ -1,6 +1,7 @@
 #include "runner/Room/CRoom.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,7 +23,8 @@
 
 CRoomClass* CurrentRoom = nullptr;
 int32_t CurrentRoomIndex = -1;
-int32_t LastTileId = 10000000;
+constexpr int32_t kTileIdBase = 10000000;
+int32_t LastTileId = kTileIdBase;
 int64_t RoomStepCount = 0;
 
 namespace {
@@ -349,7 +351,7 @@ int32_t CRoomClass::AddInstanceRecord(float px, float py, int32_t objectIndex) {
   r.x = TruncateToInt(px);
   r.y = TruncateToInt(py);
   r.object = objectIndex;
-  r.id = ++LastInstanceId;
+  r.id = Instance_NewId();
   // No code: a code-table position of 0 would name some other unit.
   r.creationCode = -1;
   r.preCreationCode = -1;
@@ -369,7 +371,7 @@ int32_t CRoomClass::AddTile(int32_t background, int32_t left, int32_t top, int32
   t.width = w;
   t.height = h;
   t.depth = tileDepth;
-  t.id = ++LastTileId;
+  t.id = Room_NewTileId();
   t.xscale = xscale;
   t.yscale = yscale;
   t.colour = colour;
@@ -565,6 +567,12 @@ void Room_LoadOrder(const int32_t* rooms, size_t count) {
 
 void Room_SetLastInstanceId(int32_t id) { LastInstanceId = id; }
 void Room_SetLastTileId(int32_t id) { LastTileId = id; }
+
+// As instance ids: a counter from a header or a save at the end of the range starts over.
+int32_t Room_NewTileId() {
+  LastTileId = LastTileId < INT32_MAX ? LastTileId + 1 : kTileIdBase + 1;
+  return LastTileId;
+}
 bool Room_Prepare() { return true; }
 
 CRoomClass* Room_Get(int32_t room) {

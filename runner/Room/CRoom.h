@@ -189,6 +189,9 @@ const char* Room_LoadError();
 void Room_LoadOrder(const int32_t* rooms, size_t count);
 void Room_SetLastInstanceId(int32_t id);
 void Room_SetLastTileId(int32_t id);
+// The id of a new legacy tile or tile record: ++LastTileId, starting over above the tile id base
+// once the counter is at the end of the int range.
+int32_t Room_NewTileId();
 bool Room_Prepare();
 CRoomClass* Room_Get(int32_t room);
 bool Room_Exists(int32_t room);

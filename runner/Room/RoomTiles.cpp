@@ -55,7 +55,7 @@ int32_t CRoomClass::AddTileRecord(const RoomTile& tile) {
   }
   const int32_t index = tileCount++;
   tiles[index] = tile;
-  tiles[index].id = ++LastTileId;
+  tiles[index].id = Room_NewTileId();
   tileCache = index;
   return index;
 }

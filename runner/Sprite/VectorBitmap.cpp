@@ -81,15 +81,28 @@ uint32_t Pixel(const uint8_t* b) {
   return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
 }
 
-bool Sized(int32_t width, int32_t height, DecodedImage* out, std::string* error) {
+bool SizeValid(int32_t width, int32_t height, std::string* error) {
   if (width <= 0 || height <= 0 || width > kImageDecodeMaxSide || height > kImageDecodeMaxSide) {
     *error = "vector bitmap size is not valid";
     return false;
   }
+  return true;
+}
+
+// Taken only once the data is known to hold the pixels: a few bytes of damaged data may claim the
+// largest size, which is a gigabyte of pixels.
+bool PixelsPresent(size_t needed, size_t present, std::string* error) {
+  if (needed > present) {
+    *error = "vector bitmap pixels run past the data";
+    return false;
+  }
+  return true;
+}
+
+void Allocate(int32_t width, int32_t height, DecodedImage* out) {
   out->width = width;
   out->height = height;
   out->pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-  return true;
 }
 
 }  // namespace
@@ -108,12 +121,10 @@ bool Vector_DecodeBitmap(const VectorBitmapSource& in, DecodedImage* out, std::s
       return ImageDecode_GIF(in.image, in.imageSize, out, error);
     case 5:
     case 8: {
-      if (!Sized(in.width, in.height, out, error)) return false;
+      if (!SizeValid(in.width, in.height, error)) return false;
       const size_t row = (static_cast<size_t>(in.width) + 3) & ~size_t{3};
-      if (row * static_cast<size_t>(in.height) > in.imageSize) {
-        *error = "vector bitmap pixels run past the data";
-        return false;
-      }
+      if (!PixelsPresent(row * static_cast<size_t>(in.height), in.imageSize, error)) return false;
+      Allocate(in.width, in.height, out);
       const size_t entries = in.thirdSize / 4;
       for (int32_t y = 0; y < in.height; ++y)
         for (int32_t x = 0; x < in.width; ++x) {
@@ -128,11 +139,10 @@ bool Vector_DecodeBitmap(const VectorBitmapSource& in, DecodedImage* out, std::s
     case 6:
     case 7:
     case 9: {
-      if (!Sized(in.width, in.height, out, error)) return false;
-      if (out->pixels.size() * 4 > in.imageSize) {
-        *error = "vector bitmap pixels run past the data";
-        return false;
-      }
+      if (!SizeValid(in.width, in.height, error)) return false;
+      const size_t bytes = static_cast<size_t>(in.width) * static_cast<size_t>(in.height) * 4;
+      if (!PixelsPresent(bytes, in.imageSize, error)) return false;
+      Allocate(in.width, in.height, out);
       for (size_t i = 0; i < out->pixels.size(); ++i) out->pixels[i] = Pixel(in.image + 4 * i);
       return true;
     }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "runner/Background/Background.h"
 #include "runner/Graphics/Camera.h"
@@ -180,6 +182,36 @@ TEST_F(WorldResourceTest, TileAlphaGoesIntoTheTopByteOfTheColour) {
   EXPECT_EQ(Room_Get(static_cast<int32_t>(r))->tileRecords.back().colour, 0xFFFFFFFFu);
   Call("room_tile_clear", {Real(r)});
   EXPECT_TRUE(Room_Get(static_cast<int32_t>(r))->tileRecords.empty());
+  EXPECT_EQ(Errors(), "");
+}
+
+// The id counters come from the data file's header and from saves: one at the end of the int
+// range starts over above its base instead of overflowing into ids that name nothing.
+TEST_F(WorldResourceTest, RecordIdsStartOverPastTheEndOfTheRange) {
+  const double r = CallReal("room_add", {});
+  const int32_t back = Background_AddEmpty();
+  const int32_t keptInstance = LastInstanceId, keptTile = LastTileId;
+  struct Case {
+    const char* name;
+    std::vector<RValue*> args;
+    int32_t* counter;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {"room_instance_add", {Real(r), Real(16), Real(32), Real(0)}, &LastInstanceId, 100001},
+      {"room_tile_add", {Real(r), Real(back), Real(0), Real(0), Real(8), Real(8), Real(0), Real(0), Real(0)}, &LastTileId,
+       10000001},
+      {"room_tile_add_ext",
+       {Real(r), Real(back), Real(0), Real(0), Real(8), Real(8), Real(0), Real(0), Real(0), Real(1), Real(1), Real(1)},
+       &LastTileId, 10000001},
+  };
+  for (const Case& c : cases) {
+    *c.counter = INT32_MAX;
+    EXPECT_EQ(CallReal(c.name, c.args), c.want) << c.name;
+    EXPECT_EQ(CallReal(c.name, c.args), c.want + 1) << c.name;
+  }
+  LastInstanceId = keptInstance;
+  LastTileId = keptTile;
   EXPECT_EQ(Errors(), "");
 }
 

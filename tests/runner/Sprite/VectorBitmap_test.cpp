@@ -92,6 +92,10 @@ TEST(VectorBitmapTest, DamagedOrUnknownBlocksAreRefused) {
   const Case cases[] = {
       {"palette rows short", Source(5, 3, 2, few, none, few), "vector bitmap pixels run past the data"},
       {"pixels short", Source(6, 1, 1, few), "vector bitmap pixels run past the data"},
+      // The largest size claimed by a few bytes: refused before a gigabyte is taken for it.
+      {"palette rows of the largest size short", Source(8, 16384, 16384, few, none, few),
+       "vector bitmap pixels run past the data"},
+      {"pixels of the largest size short", Source(9, 16384, 16384, few), "vector bitmap pixels run past the data"},
       {"no width", Source(9, 0, 1, few), "vector bitmap size is not valid"},
       {"huge", Source(6, 1 << 20, 1 << 20, few), "vector bitmap size is not valid"},
       {"format 10", Source(10, 1, 1, few), "vector bitmap format is not known"},
@@ -101,6 +105,7 @@ TEST(VectorBitmapTest, DamagedOrUnknownBlocksAreRefused) {
     const Decoded d = Decode(c.src);
     EXPECT_FALSE(d.ok) << c.name;
     EXPECT_EQ(d.error, c.error) << c.name;
+    EXPECT_EQ(d.image.pixels.capacity(), 0u) << c.name << ": nothing is taken for a refused bitmap";
   }
 }
 
