@@ -1,6 +1,7 @@
 // The external function table and the calls into native libraries.
 #include "runner/Extension/ExternalCall.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -81,11 +82,25 @@ extern "C" void Callback_AddString(int mapIndex, const char* key, const char* te
 
 using RegisterCallbacksFn = void (*)(void*, void*, void*, void*);
 
+// Never cut short: a shortened path would name some other file.
 std::string ResolvePath(const char* library) {
   std::string resolved = File_ExistingPath(library);
   if (resolved.empty()) resolved = library;
-  if (resolved.size() > kPathMax) resolved.resize(kPathMax);
   return resolved;
+}
+
+// The live definitions of one path share the one load made for it; two paths naming one file
+// are two loads of it. So each path gives its load back once.
+void Unload(ExternalFunction& f, std::vector<std::string>* unloadedPaths) {
+  if (f.module == nullptr) return;
+  bool seen = false;
+  for (const std::string& p : *unloadedPaths) seen = seen || p == f.libraryPath;
+  if (!seen) {
+    unloadedPaths->push_back(f.libraryPath);
+    host::SharedLibrary_Close(f.module);
+  }
+  f.module = nullptr;
+  f.entry = nullptr;
 }
 
 bool IsNumberKind(const RValue* v) {
@@ -116,6 +131,10 @@ int32_t DLL_Define(const char* library, const char* name, int32_t callType, int3
   }
   ExternalFunction f;
   f.libraryPath = ResolvePath(library);
+  if (f.libraryPath.size() > kPathMax) {
+    MainConsole->Output("LoadLibraryA failed with error code %d\n", ENAMETOOLONG);
+    return -1;
+  }
   // The last definition from the same path shares its module.
   for (auto it = g_Functions.rbegin(); it != g_Functions.rend(); ++it) {
     if (it->libraryPath == f.libraryPath) {
@@ -123,7 +142,8 @@ int32_t DLL_Define(const char* library, const char* name, int32_t callType, int3
       break;
     }
   }
-  if (f.module == nullptr) {
+  const bool loadedHere = f.module == nullptr;
+  if (loadedHere) {
     int error = 0;
     f.module = host::SharedLibrary_OpenInItsDirectory(f.libraryPath.c_str(), &error);
     if (f.module == nullptr) {
@@ -142,10 +162,8 @@ int32_t DLL_Define(const char* library, const char* name, int32_t callType, int3
     f.decorated = 1;
   }
   if (f.entry == nullptr) {
-    // A module nobody else uses goes back.
-    bool shared = false;
-    for (const ExternalFunction& g : g_Functions) shared = shared || g.module == f.module;
-    if (!shared) host::SharedLibrary_Close(f.module);
+    // A load made for this definition goes back, even when another path holds the same file.
+    if (loadedHere) host::SharedLibrary_Close(f.module);
     return -1;
   }
   f.callType = callType;
@@ -191,31 +209,15 @@ void DLL_Free(const char* path) {
   if (path == nullptr) return;
   // Definitions keep the path the name resolved to: the name a script defined with must match too.
   const std::string resolved = ResolvePath(path);
-  std::vector<void*> closed;
+  std::vector<std::string> unloaded;
   for (ExternalFunction& f : g_Functions) {
-    if (f.module == nullptr || (f.libraryPath != path && f.libraryPath != resolved)) continue;
-    bool seen = false;
-    for (void* m : closed) seen = seen || m == f.module;
-    if (!seen) {
-      closed.push_back(f.module);
-      host::SharedLibrary_Close(f.module);
-    }
-    f.module = nullptr;
-    f.entry = nullptr;
+    if (f.libraryPath == path || f.libraryPath == resolved) Unload(f, &unloaded);
   }
 }
 
 void DLL_Reset() {
-  std::vector<void*> closed;
-  for (ExternalFunction& f : g_Functions) {
-    if (f.module == nullptr) continue;
-    bool seen = false;
-    for (void* m : closed) seen = seen || m == f.module;
-    if (!seen) {
-      closed.push_back(f.module);
-      host::SharedLibrary_Close(f.module);
-    }
-  }
+  std::vector<std::string> unloaded;
+  for (ExternalFunction& f : g_Functions) Unload(f, &unloaded);
   g_Functions.clear();
 }
 

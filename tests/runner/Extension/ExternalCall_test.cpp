@@ -1,13 +1,15 @@
 // Native library functions defined and called through the external call layer, against a real
 // shared library the test build makes (tests/extlib): each argument pattern, the limits and their
-// messages, shared and freed modules, the callbacks, and the "-ext" switch.
+// messages, shared and freed modules, over-long paths, the callbacks, and the "-ext" switch.
 #include "runner/Extension/ExternalCall.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -213,6 +215,68 @@ TEST_F(ExternalCallTest, FreeingByTheDefiningNameFreesALibraryFoundThroughTheFil
   EXPECT_FALSE(DLL_Loaded(calls));
   EXPECT_EQ(Call(zero, {}).val, 0.0);
 }
+
+// A path longer than the 1023 bytes kept is refused whole: cut short it could name another file,
+// here a copy of the library whose path is exactly the first 1023 bytes.
+TEST_F(ExternalCallTest, APathTooLongIsRefusedRatherThanCutShort) {
+  testkit::ScratchDir scratch("extlong");
+  std::filesystem::path folder = std::filesystem::canonical(scratch.path());
+  while (folder.string().size() < 800) folder /= std::string(200, 'd');
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path longest = folder / std::string(1023 - folder.string().size() - 1, 'l');
+  ASSERT_EQ(longest.string().size(), 1023u);
+  std::filesystem::copy_file(kLibrary, longest);
+  const std::string beyond = longest.string() + "/other.so";
+  bool none[1] = {};
+  const int32_t kept = DLL_Define(longest.c_str(), "ext_zero", 0, 0, none, false);
+  ASSERT_GE(kept, 0);
+  EXPECT_EQ(DLL_Define(beyond.c_str(), "ext_zero", 0, 0, none, false), -1);
+  EXPECT_EQ(console_.Main(), "LoadLibraryA failed with error code " + std::to_string(ENAMETOOLONG) + "\n");
+  EXPECT_EQ(DLL_DefinitionCount(), 1);
+  DLL_Free(beyond.c_str());
+  EXPECT_TRUE(DLL_Loaded(kept));
+}
+
+// Two spellings of one library's path are two loads of it; each load goes back, so freeing or
+// resetting leaves the library unloaded (checked on a copy no other test loads).
+enum class GiveBack { FreeFirst, FreeBoth, Reset };
+
+struct TwoPathCase {
+  const char* name;
+  const char* throughSecond;  // defined three times through the second spelling
+  GiveBack giveBack;
+};
+
+class ExternalTwoPathTest : public ExternalCallTest, public ::testing::WithParamInterface<TwoPathCase> {};
+
+TEST_P(ExternalTwoPathTest, EveryLoadIsGivenBack) {
+  const TwoPathCase& c = GetParam();
+  testkit::ScratchDir scratch("exttwo");
+  const std::filesystem::path root = std::filesystem::canonical(scratch.path());
+  std::filesystem::copy_file(kLibrary, root / "copy.so");
+  const std::string first = (root / "copy.so").string();
+  const std::string second = root.string() + "//copy.so";
+  bool none[1] = {};
+  ASSERT_GE(DLL_Define(first.c_str(), "ext_zero", 0, 0, none, false), 0);
+  for (int i = 0; i < 3; ++i) DLL_Define(second.c_str(), c.throughSecond, 0, 0, none, false);
+  if (c.giveBack == GiveBack::Reset) {
+    DLL_Reset();
+  } else {
+    DLL_Free(first.c_str());
+    if (c.giveBack == GiveBack::FreeBoth) DLL_Free(second.c_str());
+  }
+  void* stillLoaded = dlopen(first.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_EQ(stillLoaded, nullptr);
+  if (stillLoaded != nullptr) dlclose(stillLoaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TwoPaths, ExternalTwoPathTest,
+    ::testing::Values(TwoPathCase{"FailedDefinitionsThenFree", "ext_not_exported", GiveBack::FreeFirst},
+                      TwoPathCase{"FailedDefinitionsThenReset", "ext_not_exported", GiveBack::Reset},
+                      TwoPathCase{"DefinitionsThroughBothThenFreeEach", "ext_calls", GiveBack::FreeBoth},
+                      TwoPathCase{"DefinitionsThroughBothThenReset", "ext_calls", GiveBack::Reset}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExternalCallTest, TheExtensionsOffSwitchCallsNothing) {
   const int32_t zero = Define("ext_zero", {});
