@@ -578,6 +578,28 @@ TEST_F(SteamTest, WorkshopItemsAllowTheirFoldersAndReportRequests) {
   EXPECT_TRUE(st->Called("ReleaseQueryUGCRequest 900"));
 }
 
+TEST_F(SteamTest, AQueryAnsweredWithAnIoFailureReleasesTheHandleItSent) {
+  SteamDoubleState* st = StartWithDouble();
+  Start();
+  Steam_RunCallbacks();
+  RValue q{};
+  RValue_SetInt64(&q, 900);
+  const double id = Call("steam_ugc_send_query", {q}).val;
+  // The answer fails; its record holds no valid query handle.
+  ASSERT_EQ(st->pending.size(), 1u);
+  const uint64_t call = st->pending[0].call;
+  st->pending.clear();
+  st->Queue(kCb_SteamUGCQueryCompleted, call, SteamUGCQueryCompleted_t{12345, 2, 3, 12, 0}, true);
+  Steam_RunCallbacks();
+  EXPECT_TRUE(st->Called("ReleaseQueryUGCRequest 900"));
+  EXPECT_FALSE(st->Called("ReleaseQueryUGCRequest 12345"));
+  const auto maps = PostedMaps();
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(MapText(maps[0], "id"), std::to_string(static_cast<int>(id)));
+  EXPECT_EQ(MapText(maps[0], "result"), "0");
+  EXPECT_EQ(MapText(maps[0], "results_list"), "<none>");
+}
+
 TEST_F(SteamTest, ResultsForOtherGamesAreIgnoredAndAKnownBoardIssuesNothing) {
   SteamDoubleState* st = StartWithDouble();
   st->boards["B"] = 8;
