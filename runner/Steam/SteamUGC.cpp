@@ -266,9 +266,12 @@ double Ugc_SendQuery(int64_t query) {
             list = DsList_Create();
           }
           SteamMap_AddList(map, "results_list", list);
+          // The results of a page are held from index 0 on: the first index the store refuses
+          // ends them, so a count larger than what it holds cannot keep the step asking.
           for (uint32_t i = 0; i < r.numResults; ++i) {
             auto* details = new SteamUGCDetails_t{};
-            if (Ugc()->GetQueryUGCResult(r.handle, i, details)) {
+            const bool held = Ugc()->GetQueryUGCResult(r.handle, i, details);
+            if (held) {
               int32_t entry;
               {
                 DsLockGuard lock;
@@ -279,6 +282,7 @@ double Ugc_SendQuery(int64_t query) {
               DsList_AddMapMarked(list, entry);
             }
             delete details;
+            if (!held) break;
           }
         }
         Ugc()->ReleaseQueryUGCRequest(extra.query);

@@ -252,6 +252,8 @@ struct Ugc final : ISteamUGC {
     return call;
   }
   bool GetQueryUGCResult(UGCQueryHandle_t, uint32_t index, SteamUGCDetails_t* d) override {
+    ++St().queryResultReads;
+    if (index >= St().queryResultsHeld) return false;
     d->id = 1000 + index;
     d->result = 1;
     CopyText(d->title, sizeof(d->title), "Item " + std::to_string(index));

@@ -44,6 +44,7 @@ struct SteamDoubleState {
   std::map<uint64_t, Install> installs;
   std::vector<std::string> tagsSet;
   uint32_t queryResults = 0;
+  uint32_t queryResultsHeld = UINT32_MAX;  // results the store really holds: later indices are refused
   uint64_t createdItem = 77;
 
   // Kept by the library.
@@ -60,6 +61,7 @@ struct SteamDoubleState {
   std::multimap<int, void*> callbacks;
   std::map<uint64_t, void*> callResults;
   int runCallbacks = 0;
+  int queryResultReads = 0;
   int shutdowns = 0;
   void* warningHook = nullptr;
 

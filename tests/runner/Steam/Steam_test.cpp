@@ -17,6 +17,7 @@
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Steam/Steam.h"
 #include "runner/Steam/SteamApi.h"
+#include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/Paths.h"
@@ -598,6 +599,27 @@ TEST_F(SteamTest, AQueryAnsweredWithAnIoFailureReleasesTheHandleItSent) {
   EXPECT_EQ(MapText(maps[0], "id"), std::to_string(static_cast<int>(id)));
   EXPECT_EQ(MapText(maps[0], "result"), "0");
   EXPECT_EQ(MapText(maps[0], "results_list"), "<none>");
+}
+
+TEST_F(SteamTest, AQueryReportingMoreResultsThanTheStoreHoldsListsThoseHeld) {
+  SteamDoubleState* st = StartWithDouble();
+  st->queryResults = 100000;
+  st->queryResultsHeld = 2;
+  Start();
+  Steam_RunCallbacks();
+  RValue q{};
+  RValue_SetInt64(&q, 900);
+  Call("steam_ugc_send_query", {q});
+  Steam_RunCallbacks();
+  EXPECT_EQ(st->queryResultReads, 3);
+  const auto maps = PostedMaps();
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(MapText(maps[0], "num_results"), "100000");
+  const std::string list = MapText(maps[0], "results_list");
+  ASSERT_NE(list, "<none>");
+  ASSERT_NE(DsList_Get(std::stoi(list)), nullptr);
+  EXPECT_EQ(DsList_Get(std::stoi(list))->Size(), 2);
+  EXPECT_TRUE(st->Called("ReleaseQueryUGCRequest 900"));
 }
 
 TEST_F(SteamTest, ResultsForOtherGamesAreIgnoredAndAKnownBoardIssuesNothing) {
