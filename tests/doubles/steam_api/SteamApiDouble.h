@@ -30,6 +30,7 @@ struct SteamDoubleState {
     std::vector<int32_t> details;
   };
   std::vector<Entry> entries;  // every download answers these
+  int32_t reportedEntries = -1;  // the count a download reports (-1: the number of entries)
   bool refuseDownloads = false;  // downloads refused (call handle 0)
   std::map<uint64_t, std::string> personaNames;
   bool personaMustFetch = false;

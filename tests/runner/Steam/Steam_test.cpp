@@ -367,6 +367,29 @@ TEST_F(SteamTest, DownloadBuildsTheEntriesText) {
   RValue_Free(&board);
 }
 
+TEST_F(SteamTest, ADownloadReportingMoreEntriesThanTheStoreHandsOverListsThoseHandedOver) {
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["B"] = 5;
+  st->entries = {{11, 1, 900, {}}, {12, 2, 800, {}}};
+  st->reportedEntries = 50;
+  Start();
+  RValue board = Str("B");
+  const auto id = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(10)}).val);
+  Steam_RunCallbacks();
+  Steam_RunCallbacks();
+  EXPECT_EQ(DownloadStatus(id), "0");
+  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+    if (r->id != id) continue;
+    int32_t map = -1;
+    ASSERT_EQ(r->process(r, r->userData, &map), 69);
+    EXPECT_EQ(MapText(map, "num_entries"), "2");
+    EXPECT_EQ(MapText(map, "entries"),
+              "{\n\"entries\": [\n{ \"name\":\"\" , \"score\":900 , \"rank\":1 },\n"
+              "{ \"name\":\"\" , \"score\":800 , \"rank\":2 }\n]}");
+  }
+  RValue_Free(&board);
+}
+
 TEST_F(SteamTest, SearchRetriesAfterAnIoFailureAndDownloadsAreCapped) {
   SteamDoubleState* st = StartWithDouble();
   st->boards["B"] = 5;
