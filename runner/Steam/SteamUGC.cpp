@@ -126,7 +126,7 @@ void AddDetails(int32_t map, const SteamUGCDetails_t& d) {
 
 // What a request's result handler keeps besides its request id: the destination name the script
 // gave (downloads) and the query handle it sent (queries). A result that reports an I/O failure
-// carries no valid fields, so the handle released is the one sent.
+// carries no valid fields, so the handle released and reported is the one sent.
 struct UgcRequestExtra {
   std::string text;
   UGCQueryHandle_t query = 0;
@@ -257,7 +257,7 @@ double Ugc_SendQuery(int64_t query) {
         SteamMap_AddReal(map, "result", Code(io, r.result));
         SteamMap_AddReal(map, "num_results", r.numResults);
         SteamMap_AddReal(map, "total_matching", r.totalMatching);
-        SteamMap_AddInt64(map, "ugc_query_handle", S(r.handle));
+        SteamMap_AddInt64(map, "ugc_query_handle", S(extra.query));
         SteamMap_AddReal(map, "cached_data", r.cachedData != 0 ? 1 : 0);
         if (!io && r.result == 1 && r.numResults > 0) {
           int32_t list;

@@ -621,6 +621,7 @@ TEST_F(SteamTest, AQueryAnsweredWithAnIoFailureReleasesTheHandleItSent) {
   ASSERT_EQ(maps.size(), 1u);
   EXPECT_EQ(MapText(maps[0], "id"), std::to_string(static_cast<int>(id)));
   EXPECT_EQ(MapText(maps[0], "result"), "0");
+  EXPECT_EQ(MapText(maps[0], "ugc_query_handle"), "900");
   EXPECT_EQ(MapText(maps[0], "results_list"), "<none>");
 }
 
