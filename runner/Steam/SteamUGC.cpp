@@ -124,12 +124,20 @@ void AddDetails(int32_t map, const SteamUGCDetails_t& d) {
   SteamMap_AddReal(map, "account_id_owner", static_cast<int32_t>(static_cast<uint32_t>(d.owner & 0xFFFFFFFFu)));
 }
 
+// What a request's result handler keeps besides its request id: the destination name the script
+// gave (downloads) and the query handle it sent (queries). A result that reports an I/O failure
+// carries no valid fields, so the handle released and reported is the one sent.
+struct UgcRequestExtra {
+  std::string text;
+  UGCQueryHandle_t query = 0;
+};
+
 // One class per request; each reports its request id in its event map.
 template <class Result, int Id>
 class UgcRequest final : public SteamCallResult {
  public:
-  using Fill = void (*)(int32_t map, const Result& result, bool ioFailure, const std::string& extra);
-  UgcRequest(int32_t requestId, const char* type, Fill fill, std::string extra = {})
+  using Fill = void (*)(int32_t map, const Result& result, bool ioFailure, const UgcRequestExtra& extra);
+  UgcRequest(int32_t requestId, const char* type, Fill fill, UgcRequestExtra extra)
       : SteamCallResult(Id, true), requestId_(requestId), type_(type), fill_(fill), extra_(std::move(extra)) {}
   int GetCallbackSizeBytes() override { return sizeof(Result); }
 
@@ -145,12 +153,12 @@ class UgcRequest final : public SteamCallResult {
   int32_t requestId_;
   const char* type_;
   Fill fill_;
-  std::string extra_;
+  UgcRequestExtra extra_;
 };
 
 template <class Result, int Id>
 double Request(const char* type, typename UgcRequest<Result, Id>::Fill fill, SteamAPICall_t (*issue)(void*),
-               void* context, std::string extra = {}) {
+               void* context, UgcRequestExtra extra = {}) {
   const int32_t id = Http_TakeRequestId();
   auto* handler = new UgcRequest<Result, Id>(id, type, fill, std::move(extra));
   Steam_AttachOneShot(handler, issue(context));
@@ -245,11 +253,11 @@ double Ugc_SendQuery(int64_t query) {
   if (Ugc() == nullptr) return -1;
   return Request<SteamUGCQueryCompleted_t, kCb_SteamUGCQueryCompleted>(
       "ugc_query",
-      [](int32_t map, const SteamUGCQueryCompleted_t& r, bool io, const std::string&) {
+      [](int32_t map, const SteamUGCQueryCompleted_t& r, bool io, const UgcRequestExtra& extra) {
         SteamMap_AddReal(map, "result", Code(io, r.result));
         SteamMap_AddReal(map, "num_results", r.numResults);
         SteamMap_AddReal(map, "total_matching", r.totalMatching);
-        SteamMap_AddInt64(map, "ugc_query_handle", S(r.handle));
+        SteamMap_AddInt64(map, "ugc_query_handle", S(extra.query));
         SteamMap_AddReal(map, "cached_data", r.cachedData != 0 ? 1 : 0);
         if (!io && r.result == 1 && r.numResults > 0) {
           int32_t list;
@@ -258,9 +266,12 @@ double Ugc_SendQuery(int64_t query) {
             list = DsList_Create();
           }
           SteamMap_AddList(map, "results_list", list);
+          // The results of a page are held from index 0 on: the first index the store refuses
+          // ends them, so a count larger than what it holds cannot keep the step asking.
           for (uint32_t i = 0; i < r.numResults; ++i) {
             auto* details = new SteamUGCDetails_t{};
-            if (Ugc()->GetQueryUGCResult(r.handle, i, details)) {
+            const bool held = Ugc()->GetQueryUGCResult(r.handle, i, details);
+            if (held) {
               int32_t entry;
               {
                 DsLockGuard lock;
@@ -271,11 +282,13 @@ double Ugc_SendQuery(int64_t query) {
               DsList_AddMapMarked(list, entry);
             }
             delete details;
+            if (!held) break;
           }
         }
-        Ugc()->ReleaseQueryUGCRequest(r.handle);
+        Ugc()->ReleaseQueryUGCRequest(extra.query);
       },
-      [](void* c) { return Ugc()->SendQueryUGCRequest(*static_cast<uint64_t*>(c)); }, &query);
+      [](void* c) { return Ugc()->SendQueryUGCRequest(*static_cast<uint64_t*>(c)); }, &query,
+      UgcRequestExtra{{}, U(query)});
 }
 
 double Ugc_RequestItemDetails(int64_t id, int maxAge) {
@@ -283,7 +296,7 @@ double Ugc_RequestItemDetails(int64_t id, int maxAge) {
   struct Args { uint64_t id; uint32_t age; } args{U(id), static_cast<uint32_t>(maxAge)};
   return Request<SteamUGCRequestUGCDetailsResult_t, kCb_SteamUGCRequestUGCDetailsResult>(
       "ugc_item_details",
-      [](int32_t map, const SteamUGCRequestUGCDetailsResult_t& r, bool io, const std::string&) {
+      [](int32_t map, const SteamUGCRequestUGCDetailsResult_t& r, bool io, const UgcRequestExtra&) {
         SteamMap_AddReal(map, "result", Code(io, r.details.result));
         SteamMap_AddReal(map, "cached_data", r.cachedData != 0 ? 1 : 0);
         if (!io && r.details.result == 1) AddDetails(map, r.details);
@@ -300,7 +313,7 @@ double Ugc_CreateItem(uint32_t consumer, int fileType) {
   struct Args { uint32_t app; int type; } args{consumer, fileType};
   return Request<CreateItemResult_t, kCb_CreateItemResult>(
       "ugc_create_item",
-      [](int32_t map, const CreateItemResult_t& r, bool io, const std::string&) {
+      [](int32_t map, const CreateItemResult_t& r, bool io, const UgcRequestExtra&) {
         SteamMap_AddReal(map, "result", Code(io, r.result));
         SteamMap_AddReal(map, "legal_agreement_required", r.legalAgreementRequired != 0 ? 1 : 0);
         SteamMap_AddInt64(map, "published_file_id", S(r.id));
@@ -379,7 +392,7 @@ double Ugc_SubmitItemUpdate(int64_t update, const char* note) {
   struct Args { uint64_t u; const char* note; } args{U(update), note};
   return Request<SubmitItemUpdateResult_t, kCb_SubmitItemUpdateResult>(
       "ugc_update_item",
-      [](int32_t map, const SubmitItemUpdateResult_t& r, bool io, const std::string&) {
+      [](int32_t map, const SubmitItemUpdateResult_t& r, bool io, const UgcRequestExtra&) {
         SteamMap_AddReal(map, "result", Code(io, r.result));
         SteamMap_AddReal(map, "legal_agreement_required", r.legalAgreementRequired != 0 ? 1 : 0);
       },
@@ -411,7 +424,7 @@ double SubscribeRequest(const char* type, int64_t item, SteamAPICall_t (*issue)(
   uint64_t id = U(item);
   return Request<Result, Id>(
       type,
-      [](int32_t map, const Result& r, bool io, const std::string&) {
+      [](int32_t map, const Result& r, bool io, const UgcRequestExtra&) {
         SteamMap_AddReal(map, "result", Code(io, r.result));
         SteamMap_AddInt64(map, "published_file_id", S(r.id));
       },
@@ -502,15 +515,15 @@ double Ugc_Download(int64_t handle, const char* destination) {
   std::string dest = std::string(destination).substr(0, 1023);
   return Request<RemoteStorageDownloadUGCResult_t, kCb_RemoteStorageDownloadUGCResult>(
       "ugc_download",
-      [](int32_t map, const RemoteStorageDownloadUGCResult_t& r, bool io, const std::string& extra) {
+      [](int32_t map, const RemoteStorageDownloadUGCResult_t& r, bool io, const UgcRequestExtra& extra) {
         SteamMap_AddReal(map, "result", Code(io, r.result));
         SteamMap_AddText(map, "original_filename", std::string(r.fileName, strnlen(r.fileName, sizeof(r.fileName))).c_str());
-        SteamMap_AddText(map, "dest_filename", extra.c_str());
+        SteamMap_AddText(map, "dest_filename", extra.text.c_str());
         SteamMap_AddInt64(map, "ugc_handle", S(r.handle));
       },
       [](void* c) {
         auto* a = static_cast<Args*>(c);
         return Storage()->UGCDownloadToLocation(a->handle, a->path.c_str(), 0);
       },
-      &args, std::move(dest));
+      &args, UgcRequestExtra{std::move(dest), 0});
 }

@@ -216,7 +216,13 @@ class CLeaderboardDownloadHandler final : public SteamCallResult {
       std::memcpy(data->name, name.c_str(), name.size() + 1);
       DebugConsole->Output("got scores for lb:%s %d entries\n", data->name, data->count);
       for (int i = 0; i < data->count; ++i) {
-        Stats()->GetDownloadedLeaderboardEntry(r->entries, i, &data->entries[i], data->details[i].values, kMaxDetails);
+        // A count above the entries the store hands over ends at the first one refused: its slot
+        // holds no score.
+        if (!Stats()->GetDownloadedLeaderboardEntry(r->entries, i, &data->entries[i], data->details[i].values,
+                                                    kMaxDetails)) {
+          data->count = i;
+          break;
+        }
         data->details[i].count = std::clamp(data->entries[i].detailCount, 0, kMaxDetails);
       }
     }

@@ -140,7 +140,9 @@ struct Stats final : ISteamUserStats {
     if (St().refuseDownloads) return 0;
     const uint64_t call = NewCall();
     St().Queue(kCb_LeaderboardScoresDownloaded, call,
-               LeaderboardScoresDownloaded_t{board, 9, static_cast<int32_t>(St().entries.size())});
+               LeaderboardScoresDownloaded_t{board, 9, St().reportedEntries >= 0
+                                                             ? St().reportedEntries
+                                                             : static_cast<int32_t>(St().entries.size())});
     return call;
   }
   SteamAPICall_t UploadLeaderboardScore(SteamLeaderboard_t board, int method, int32_t score, const int32_t* details,
@@ -252,6 +254,8 @@ struct Ugc final : ISteamUGC {
     return call;
   }
   bool GetQueryUGCResult(UGCQueryHandle_t, uint32_t index, SteamUGCDetails_t* d) override {
+    ++St().queryResultReads;
+    if (index >= St().queryResultsHeld) return false;
     d->id = 1000 + index;
     d->result = 1;
     CopyText(d->title, sizeof(d->title), "Item " + std::to_string(index));

@@ -30,6 +30,7 @@ struct SteamDoubleState {
     std::vector<int32_t> details;
   };
   std::vector<Entry> entries;  // every download answers these
+  int32_t reportedEntries = -1;  // the count a download reports (-1: the number of entries)
   bool refuseDownloads = false;  // downloads refused (call handle 0)
   std::map<uint64_t, std::string> personaNames;
   bool personaMustFetch = false;
@@ -44,6 +45,7 @@ struct SteamDoubleState {
   std::map<uint64_t, Install> installs;
   std::vector<std::string> tagsSet;
   uint32_t queryResults = 0;
+  uint32_t queryResultsHeld = UINT32_MAX;  // results the store really holds: later indices are refused
   uint64_t createdItem = 77;
 
   // Kept by the library.
@@ -60,6 +62,7 @@ struct SteamDoubleState {
   std::multimap<int, void*> callbacks;
   std::map<uint64_t, void*> callResults;
   int runCallbacks = 0;
+  int queryResultReads = 0;
   int shutdowns = 0;
   void* warningHook = nullptr;
 

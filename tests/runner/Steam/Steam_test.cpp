@@ -17,6 +17,7 @@
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Steam/Steam.h"
 #include "runner/Steam/SteamApi.h"
+#include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/Paths.h"
@@ -366,6 +367,29 @@ TEST_F(SteamTest, DownloadBuildsTheEntriesText) {
   RValue_Free(&board);
 }
 
+TEST_F(SteamTest, ADownloadReportingMoreEntriesThanTheStoreHandsOverListsThoseHandedOver) {
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["B"] = 5;
+  st->entries = {{11, 1, 900, {}}, {12, 2, 800, {}}};
+  st->reportedEntries = 50;
+  Start();
+  RValue board = Str("B");
+  const auto id = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(10)}).val);
+  Steam_RunCallbacks();
+  Steam_RunCallbacks();
+  EXPECT_EQ(DownloadStatus(id), "0");
+  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
+    if (r->id != id) continue;
+    int32_t map = -1;
+    ASSERT_EQ(r->process(r, r->userData, &map), 69);
+    EXPECT_EQ(MapText(map, "num_entries"), "2");
+    EXPECT_EQ(MapText(map, "entries"),
+              "{\n\"entries\": [\n{ \"name\":\"\" , \"score\":900 , \"rank\":1 },\n"
+              "{ \"name\":\"\" , \"score\":800 , \"rank\":2 }\n]}");
+  }
+  RValue_Free(&board);
+}
+
 TEST_F(SteamTest, SearchRetriesAfterAnIoFailureAndDownloadsAreCapped) {
   SteamDoubleState* st = StartWithDouble();
   st->boards["B"] = 5;
@@ -575,6 +599,50 @@ TEST_F(SteamTest, WorkshopItemsAllowTheirFoldersAndReportRequests) {
   EXPECT_EQ(MapText(maps[0], "published_file_id"), "77");
   EXPECT_EQ(MapText(maps[1], "event_type"), "ugc_query");
   EXPECT_EQ(MapText(maps[1], "results_list"), "<none>");
+  EXPECT_TRUE(st->Called("ReleaseQueryUGCRequest 900"));
+}
+
+TEST_F(SteamTest, AQueryAnsweredWithAnIoFailureReleasesTheHandleItSent) {
+  SteamDoubleState* st = StartWithDouble();
+  Start();
+  Steam_RunCallbacks();
+  RValue q{};
+  RValue_SetInt64(&q, 900);
+  const double id = Call("steam_ugc_send_query", {q}).val;
+  // The answer fails; its record holds no valid query handle.
+  ASSERT_EQ(st->pending.size(), 1u);
+  const uint64_t call = st->pending[0].call;
+  st->pending.clear();
+  st->Queue(kCb_SteamUGCQueryCompleted, call, SteamUGCQueryCompleted_t{12345, 2, 3, 12, 0}, true);
+  Steam_RunCallbacks();
+  EXPECT_TRUE(st->Called("ReleaseQueryUGCRequest 900"));
+  EXPECT_FALSE(st->Called("ReleaseQueryUGCRequest 12345"));
+  const auto maps = PostedMaps();
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(MapText(maps[0], "id"), std::to_string(static_cast<int>(id)));
+  EXPECT_EQ(MapText(maps[0], "result"), "0");
+  EXPECT_EQ(MapText(maps[0], "ugc_query_handle"), "900");
+  EXPECT_EQ(MapText(maps[0], "results_list"), "<none>");
+}
+
+TEST_F(SteamTest, AQueryReportingMoreResultsThanTheStoreHoldsListsThoseHeld) {
+  SteamDoubleState* st = StartWithDouble();
+  st->queryResults = 100000;
+  st->queryResultsHeld = 2;
+  Start();
+  Steam_RunCallbacks();
+  RValue q{};
+  RValue_SetInt64(&q, 900);
+  Call("steam_ugc_send_query", {q});
+  Steam_RunCallbacks();
+  EXPECT_EQ(st->queryResultReads, 3);
+  const auto maps = PostedMaps();
+  ASSERT_EQ(maps.size(), 1u);
+  EXPECT_EQ(MapText(maps[0], "num_results"), "100000");
+  const std::string list = MapText(maps[0], "results_list");
+  ASSERT_NE(list, "<none>");
+  ASSERT_NE(DsList_Get(std::stoi(list)), nullptr);
+  EXPECT_EQ(DsList_Get(std::stoi(list))->Size(), 2);
   EXPECT_TRUE(st->Called("ReleaseQueryUGCRequest 900"));
 }
 
