@@ -4,6 +4,7 @@
 #include "host/window/KeyCodes.h"
 #include "host/window/Messages.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Graphics/MessagePump.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/Gamepad.h"
@@ -148,10 +149,11 @@ bool Window_Create(int w, int h) {
   const hw::Rect client{(screenW - w) / 2, (screenH - h) / 2, (screenW - w) / 2 + w, (screenH - h) / 2 + h};
   SilentConsole->Output("AdjustWindowRectEx\n");
   const hw::Rect outer = hw::AdjustRectForStyle(client, style);
-  s.outerWidth = outer.right - outer.left;
-  s.outerHeight = outer.bottom - outer.top;
-  const int x = (outer.left + screenW - outer.right) / 2;
-  const int y = (outer.top + screenH - outer.bottom) / 2;
+  // Without a screen to fit it to, the header's size is taken whole: its frame may pass the int range.
+  s.outerWidth = Int_Saturate32(int64_t{outer.right} - outer.left);
+  s.outerHeight = Int_Saturate32(int64_t{outer.bottom} - outer.top);
+  const int x = Int_Saturate32((int64_t{outer.left} + screenW - outer.right) / 2);
+  const int y = Int_Saturate32((int64_t{outer.top} + screenH - outer.bottom) / 2);
   WindowHandle window = video ? hw::CreateGameWindow("", x, y, s.outerWidth, s.outerHeight, style) : nullptr;
   if (window == nullptr) {
     MainConsole->Output("Failed to create mainwindow\n");

@@ -8,6 +8,7 @@
 #include "host/gpu/Types.h"
 #include "host/window/SdlWindow.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Buffer/VertexBuffer.h"
 #include "runner/Graphics/Surface.h"
@@ -130,8 +131,9 @@ bool DefaultWindowRect(int32_t* left, int32_t* top, int32_t* right, int32_t* bot
     return false;
   *left = x;
   *top = y;
-  *right = x + w;
-  *bottom = y + h;
+  // A window placed at the end of the int range keeps its corner there.
+  *right = Int_Saturate32(int64_t{x} + w);
+  *bottom = Int_Saturate32(int64_t{y} + h);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #include "runner/Graphics_API/Display.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Support/RunState.h"
+#include "testkit/ChildProcess.h"
 #include "testkit/ConsoleCapture.h"
 
 namespace hw = host::window;
@@ -569,6 +570,28 @@ TEST_F(WindowCreateTest, ExtremePositionsSaturateAndTheWindowComesBack) {
     }
   }
   g_Display.window = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// With no video driver there is no screen to fit the header's size to: a size at the end of the
+// int range keeps the window's outer size and corner in range (in a child, so that stopping
+// video leaves the test runner's own SDL alone).
+TEST_F(WindowCreateTest, WithoutVideoAHeaderSizeAtTheEndOfTheIntRangeSaturatesTheFrame) {
+  const testkit::ChildResult run = testkit::RunInChild([] {
+    // Started once a test that opened a window: each start is counted.
+    while (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+    g_WindowGameConfig.headerWidth = INT32_MAX;
+    g_WindowGameConfig.headerHeight = INT32_MAX;
+    ConsoleCapture quiet;
+    if (!Window_CreateFromConfig() || g_WindowState.handle != nullptr) return 1;
+    if (g_WindowState.width != INT32_MAX || g_WindowState.height != INT32_MAX) return 2;
+    return g_WindowState.outerWidth == INT32_MAX && g_WindowState.outerHeight == INT32_MAX ? 0 : 3;
+  });
+  EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cstdint>
 #include <cstdlib>
 
 #include "host/window/EventPump.h"
@@ -79,6 +80,39 @@ TEST(WindowPlacementTest, TheDisplaysOwnPlacementAsksForNoFurtherReset) {
   hw::PumpMessages(window);
   EXPECT_EQ(g_WindowState.DisplayResetCountdown, 10);
   EXPECT_EQ(g_WindowState.requestedWidth, 500);
+  g_Display.window = nullptr;
+  hw::DestroyWindow(window);
+  Window_ResetState();
+}
+
+// A script may move the window to the end of the int range: the client rectangle the pending-size
+// tick reads stops there, and the tick keeps the window where it is.
+TEST(WindowPlacementTest, AClientAtTheEndOfTheIntRangeKeepsItsRectangleInRange) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_TRUE(hw::InitVideo(true)) << SDL_GetError();
+  hw::WindowHandle window = hw::CreateGameWindow("test", 100, 60, 320, 240, hw::kStyleCaption);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  Display_ResetSeams();
+  g_Display.window = window;
+  SDL_SetWindowPosition(window, INT32_MAX, INT32_MAX - 10);
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+  ASSERT_TRUE(Display_Seams().windowRect(&left, &top, &right, &bottom));
+  EXPECT_EQ(left, INT32_MAX);
+  EXPECT_EQ(top, INT32_MAX - 10);
+  EXPECT_EQ(right, INT32_MAX);
+  EXPECT_EQ(bottom, INT32_MAX);
+  g_WindowState.requestedWidth = 200;
+  g_WindowState.requestedHeight = 100;
+  Display_ApplyPendingWindowSize();
+  int x = 0, y = 0, w = 0, h = 0;
+  EXPECT_TRUE(hw::ClientPosition(window, &x, &y));
+  EXPECT_TRUE(hw::ClientSize(window, &w, &h));
+  EXPECT_EQ(x, INT32_MAX);
+  EXPECT_EQ(y, INT32_MAX - 10);
+  EXPECT_EQ(w, 200);
+  EXPECT_EQ(h, 100);
+  g_WindowState.requestedWidth = -1;
+  g_WindowState.requestedHeight = -1;
   g_Display.window = nullptr;
   hw::DestroyWindow(window);
   Window_ResetState();
