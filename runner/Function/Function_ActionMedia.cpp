@@ -185,8 +185,10 @@ KW_BUILTIN(F_action_draw_life_images) {
   const float x = ArgX(self, args, 0), y = ArgY(self, args, 1);
   const int32_t lives = static_cast<int32_t>(g_RunnerGlobals.lives);
   for (int32_t i = 0; i < lives; ++i) {
+    // A data file's sprite may be of any width: the offset is taken wide.
+    const float offset = static_cast<float>(int64_t{i} * width);
     Builtin("draw_sprite_ext")
-        .N(sprite).N(0).N(x + static_cast<float>(i * width)).N(y).N(1).N(1).N(0).N(kWhite).N(1)
+        .N(sprite).N(0).N(x + offset).N(y).N(1).N(1).N(0).N(kWhite).N(1)
         .Run(self);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "runner/Background/Background.h"
 #include "runner/Code/RealTruncate.h"
@@ -30,8 +31,11 @@ int32_t DrawnTile(const CBackground& set, uint32_t index, int32_t frame) {
   if (index == 0 || static_cast<int64_t>(index) >= set.tileCount) return 0;
   if (set.tileList == nullptr || set.framesPerTile <= 0) return static_cast<int32_t>(index);
   const int32_t f = ((frame % set.framesPerTile) + set.framesPerTile) % set.framesPerTile;
-  return static_cast<int32_t>(set.tileList[static_cast<size_t>(index) * static_cast<size_t>(set.framesPerTile) +
-                                           static_cast<size_t>(f)]);
+  // The list lies in the file image wherever its entry does, not always on a word boundary.
+  const size_t at = static_cast<size_t>(index) * static_cast<size_t>(set.framesPerTile) + static_cast<size_t>(f);
+  uint32_t tile = 0;
+  std::memcpy(&tile, reinterpret_cast<const uint8_t*>(set.tileList) + at * sizeof tile, sizeof tile);
+  return static_cast<int32_t>(tile);
 }
 
 void DrawCell(CBackground& set, uint32_t word, int32_t frame, float x, float y) {

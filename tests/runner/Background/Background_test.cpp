@@ -12,7 +12,9 @@
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Platform/AsyncRequests.h"
+#include "runner/Room/TileDraw.h"
 #include "runner/Support/CDS_Map.h"
+#include "runner/Support/GameFile.h"
 #include "testkit/ConsoleCapture.h"
 
 namespace {
@@ -68,6 +70,31 @@ TEST_F(BackgroundTableTest, SizesAndTileSetsOfMissingBackgroundsAreNotAnswered) 
   EXPECT_EQ(w, 7);
   TilesetInfo info;
   EXPECT_FALSE(Background_GetTileset(-2, &info));
+}
+
+// A file may place a background entry at any offset: its tile list, read in place, is then not
+// on a word boundary, and drawing a cell still reads the tile it names.
+TEST_F(BackgroundTableTest, ATileListAtAnOddOffsetIsReadWhereItLies) {
+  const bool secondGeneration = g_GameFile.secondGeneration;
+  g_GameFile.secondGeneration = true;
+  constexpr uint32_t kEntry = 9;  // the name (an empty text) at 8, the entry right after it
+  std::vector<uint8_t> image(kEntry + 0x40 + 2 * 4, 0);
+  const auto put = [&](size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) image[at + k] = static_cast<uint8_t>(v >> (8 * k));
+  };
+  put(0, 1);                  // one background
+  put(4, kEntry);             // at the odd offset
+  put(kEntry + 0x00, 8);      // name
+  put(kEntry + 0x14, 2);      // entry version with a tile set
+  put(kEntry + 0x2C, 1);      // frames per tile
+  put(kEntry + 0x30, 2);      // tile count
+  put(kEntry + 0x40 + 4, 1);  // tile 1 shows tile 1
+  ASSERT_TRUE(Background_Load(image.data(), 8, image.data(), image.data() + image.size()));
+  ASSERT_NE(Background_Data(0), nullptr);
+  EXPECT_EQ(Background_Data(0)->tileCount, 2);
+  // No columns: the cell stops after its tile is looked up.
+  RoomDraw_Tile(0, 1, 0, 0, 0, 0);
+  g_GameFile.secondGeneration = secondGeneration;
 }
 
 // Slots 0 (8 x 4) and 1 (2 x 6) hold colour backgrounds, slots 2 and 3 are deleted.

@@ -22,6 +22,7 @@
 #include "runner/Object/EventRunCode.h"
 #include "runner/Particle/Particle.h"
 #include "runner/Sound/Audio.h"
+#include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 #include "tests/runner/Function/BuiltinDisplayTest.h"
@@ -277,6 +278,25 @@ TEST_F(ActionMediaTest, MissingSpritesBackgroundsAndResourcesGiveTheActionsMessa
   EXPECT_EQ(Errors(), "");
   Act("action_replace_sprite", {std::vector<RValue*>{Real(5), Str("x.png"), Real(1)}});
   EXPECT_THAT(Errors(), HasSubstr("Trying to replace non-existing resource."));
+  EXPECT_EQ(Fatals(), 0);
+}
+
+// A data file may give a sprite any width: the places of the later images run past 32 bits.
+SpriteCollisionData* g_WideLifeSprite = nullptr;
+
+TEST_F(ActionMediaTest, LifeImagesOfAVeryWideSpriteWorkTheirPlacesOutWide) {
+  auto wide = std::make_unique<SpriteCollisionData>();
+  wide->width = 1 << 30;
+  wide->height = 8;
+  wide->frameCount = 1;
+  g_WideLifeSprite = wide.get();
+  Sprite_SetCollisionLookup([](int32_t i) { return i == 0 ? g_WideLifeSprite : nullptr; });
+  const double savedLives = g_RunnerGlobals.lives;
+  g_RunnerGlobals.lives = 4;
+  Act("action_draw_life_images", {0, 0, 0});
+  g_RunnerGlobals.lives = savedLives;
+  Sprite_SetCollisionLookup(nullptr);
+  g_WideLifeSprite = nullptr;
   EXPECT_EQ(Fatals(), 0);
 }
 
