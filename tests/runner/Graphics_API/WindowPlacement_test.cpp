@@ -15,14 +15,27 @@ namespace {
 
 namespace hw = host::window;
 
-TEST(WindowPlacementTest, TheClientIsPlacedWhereAskedAndPendingSizeTicksKeepIt) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  ASSERT_TRUE(hw::InitVideo(true)) << SDL_GetError();
-  hw::WindowHandle window =
-      hw::CreateGameWindow("test", 100, 60, 320, 240, hw::kStyleCaption | hw::kStyleSizeable);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  Display_ResetSeams();
-  g_Display.window = window;
+// A real offscreen window the display owns, with the window state fresh before and after.
+class WindowPlacementTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ASSERT_TRUE(hw::InitVideo(true)) << SDL_GetError();
+    window = hw::CreateGameWindow("test", 100, 60, 320, 240, hw::kStyleCaption | hw::kStyleSizeable);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    Window_ResetState();
+    Display_ResetSeams();
+    g_Display.window = window;
+  }
+  void TearDown() override {
+    g_Display.window = nullptr;
+    if (window != nullptr) hw::DestroyWindow(window);
+    Window_ResetState();
+  }
+  hw::WindowHandle window = nullptr;
+};
+
+TEST_F(WindowPlacementTest, TheClientIsPlacedWhereAskedAndPendingSizeTicksKeepIt) {
   Display_Seams().placeWindow(false, 40, 30, 320, 240);
   int x = 0, y = 0;
   ASSERT_TRUE(hw::ClientPosition(window, &x, &y));
@@ -39,24 +52,13 @@ TEST(WindowPlacementTest, TheClientIsPlacedWhereAskedAndPendingSizeTicksKeepIt) 
   EXPECT_EQ(nowY, y);
   EXPECT_EQ(w, 400);
   EXPECT_EQ(h, 300);
-  g_WindowState.requestedWidth = -1;
-  g_WindowState.requestedHeight = -1;
-  g_Display.window = nullptr;
-  hw::DestroyWindow(window);
 }
 
 // The size the display gives the window itself is the size it resets to: the window's report of
 // that size, which SDL delivers only at the next pump, asks for no second reset.
-TEST(WindowPlacementTest, TheDisplaysOwnPlacementAsksForNoFurtherReset) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  ASSERT_TRUE(hw::InitVideo(true)) << SDL_GetError();
-  hw::WindowHandle window = hw::CreateGameWindow("test", 100, 60, 320, 240, hw::kStyleCaption);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  Window_ResetState();
-  Display_ResetSeams();
+TEST_F(WindowPlacementTest, TheDisplaysOwnPlacementAsksForNoFurtherReset) {
   g_WindowState.handle = window;
   g_WindowState.skipNextSize = false;
-  g_Display.window = window;
   hw::PumpMessages(window);
   // Into fullscreen and back, as the reset does it; the reset ends with the countdown at 0.
   g_WindowState.fullscreenWanted = true;
@@ -80,20 +82,11 @@ TEST(WindowPlacementTest, TheDisplaysOwnPlacementAsksForNoFurtherReset) {
   hw::PumpMessages(window);
   EXPECT_EQ(g_WindowState.DisplayResetCountdown, 10);
   EXPECT_EQ(g_WindowState.requestedWidth, 500);
-  g_Display.window = nullptr;
-  hw::DestroyWindow(window);
-  Window_ResetState();
 }
 
 // A script may move the window to the end of the int range: the client rectangle the pending-size
 // tick reads stops there, and the tick keeps the window where it is.
-TEST(WindowPlacementTest, AClientAtTheEndOfTheIntRangeKeepsItsRectangleInRange) {
-  setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  ASSERT_TRUE(hw::InitVideo(true)) << SDL_GetError();
-  hw::WindowHandle window = hw::CreateGameWindow("test", 100, 60, 320, 240, hw::kStyleCaption);
-  ASSERT_NE(window, nullptr) << SDL_GetError();
-  Display_ResetSeams();
-  g_Display.window = window;
+TEST_F(WindowPlacementTest, AClientAtTheEndOfTheIntRangeKeepsItsRectangleInRange) {
   SDL_SetWindowPosition(window, INT32_MAX, INT32_MAX - 10);
   int32_t left = 0, top = 0, right = 0, bottom = 0;
   ASSERT_TRUE(Display_Seams().windowRect(&left, &top, &right, &bottom));
@@ -111,11 +104,6 @@ TEST(WindowPlacementTest, AClientAtTheEndOfTheIntRangeKeepsItsRectangleInRange) 
   EXPECT_EQ(y, INT32_MAX - 10);
   EXPECT_EQ(w, 200);
   EXPECT_EQ(h, 100);
-  g_WindowState.requestedWidth = -1;
-  g_WindowState.requestedHeight = -1;
-  g_Display.window = nullptr;
-  hw::DestroyWindow(window);
-  Window_ResetState();
 }
 
 }  // namespace
