@@ -34,6 +34,16 @@ class LayerDrawChangesTest : public RoomDrawTest {
       if (r.type == 8 && r.number == subtype) ids.push_back(r.self);
     return ids;
   }
+  // The room drawn, or its Draw GUI event run, over a fresh log: the ids drawn, in order.
+  std::vector<int> DrawOnce(bool wholeRoom) {
+    log.clear();
+    const float rect[4] = {0, 0, 320, 240};
+    if (wholeRoom)
+      DrawTheRoom(rect);
+    else
+      PerformDrawEvent(rect, kDrawEvent_Gui);
+    return DrawnIds(wholeRoom ? kDrawEvent_Draw : kDrawEvent_Gui);
+  }
   // Two layers with an o_drawn each; the change runs from the Draw event of the deeper one's
   // (once), then the room draws or the event runs. The shallower instance must still be reached.
   void ExpectShallowerReached(void (*change)(CRoomClass*, CLayer*), bool wholeRoom) {
@@ -47,14 +57,9 @@ class LayerDrawChangesTest : public RoomDrawTest {
       changed = true;
       change(room, back);
     };
-    const float rect[4] = {0, 0, 320, 240};
-    if (wholeRoom)
-      DrawTheRoom(rect);
-    else
-      PerformDrawEvent(rect, kDrawEvent_Gui);
+    const std::vector<int> drawn = DrawOnce(wholeRoom);
     actions[0] = nullptr;
     EXPECT_TRUE(changed);
-    const std::vector<int> drawn = DrawnIds(wholeRoom ? kDrawEvent_Draw : kDrawEvent_Gui);
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.front(), first->id);
     EXPECT_EQ(drawn.back(), shallow->id);
@@ -103,15 +108,9 @@ TEST_F(LayerDrawChangesTest, AnInstanceMovedToAnotherLayerWhileDrawnLeavesThatLa
     RoomLayers_MoveInstanceToLayer(room, mover, frontId);
   };
   for (const bool wholeRoom : {true, false}) {
-    log.clear();
     moved = false;
     RoomLayers_MoveInstanceToLayer(room, mover, back->id);
-    const float rect[4] = {0, 0, 320, 240};
-    if (wholeRoom)
-      DrawTheRoom(rect);
-    else
-      PerformDrawEvent(rect, kDrawEvent_Gui);
-    const std::vector<int> drawn = DrawnIds(wholeRoom ? kDrawEvent_Draw : kDrawEvent_Gui);
+    const std::vector<int> drawn = DrawOnce(wholeRoom);
     ASSERT_GE(drawn.size(), 2u) << wholeRoom;
     EXPECT_EQ(drawn[0], mover->id) << wholeRoom;
     EXPECT_EQ(drawn[1], stayer->id) << wholeRoom << ": the rest of the deeper layer still draws";
@@ -120,7 +119,6 @@ TEST_F(LayerDrawChangesTest, AnInstanceMovedToAnotherLayerWhileDrawnLeavesThatLa
   }
   actions[0] = nullptr;
 }
-
 
 // Each drawn instance puts itself back on the layer it stands on (as setting its `layer` variable
 // to its own layer does), which re-links its element at the front: every instance still draws
@@ -134,14 +132,8 @@ TEST_F(LayerDrawChangesTest, InstancesPuttingThemselvesBackOnTheirLayerEachDrawO
     if (++relinks <= 20) RoomLayers_MoveInstanceToLayer(room, self, self->layer);
   };
   for (const bool wholeRoom : {true, false}) {
-    log.clear();
     relinks = 0;
-    const float rect[4] = {0, 0, 320, 240};
-    if (wholeRoom)
-      DrawTheRoom(rect);
-    else
-      PerformDrawEvent(rect, kDrawEvent_Gui);
-    const std::vector<int> drawn = DrawnIds(wholeRoom ? kDrawEvent_Draw : kDrawEvent_Gui);
+    const std::vector<int> drawn = DrawOnce(wholeRoom);
     EXPECT_EQ(drawn.size(), on.size()) << wholeRoom;
     for (const CInstance* i : on) EXPECT_EQ(std::count(drawn.begin(), drawn.end(), i->id), 1) << wholeRoom;
   }
@@ -168,15 +160,9 @@ TEST_F(LayerDrawChangesTest, AnElementThatStaysIsDrawnWhenTheOneBeforeItIsRemove
       RoomLayers_MoveInstanceToLayer(room, self, frontId);
       RoomLayers_DestroyElement(room, elements[1], false);
     };
-    log.clear();
-    const float rect[4] = {0, 0, 320, 240};
-    if (wholeRoom)
-      DrawTheRoom(rect);
-    else
-      PerformDrawEvent(rect, kDrawEvent_Gui);
+    const std::vector<int> drawn = DrawOnce(wholeRoom);
     actions[0] = nullptr;
     EXPECT_TRUE(changed) << wholeRoom;
-    const std::vector<int> drawn = DrawnIds(wholeRoom ? kDrawEvent_Draw : kDrawEvent_Gui);
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), order[1]->id), 0) << wholeRoom << ": off its layer";
     EXPECT_EQ(std::count(drawn.begin(), drawn.end(), order[2]->id), 1) << wholeRoom;
   }

@@ -69,15 +69,21 @@ std::string MapText(int32_t map, const char* key) {
   return std::to_string(static_cast<long long>(e->value.val));
 }
 
-// The "status" of download request `id`'s event once the request is complete, else "<pending>".
-std::string DownloadStatus(int32_t id) {
+// The event map of download request `id` once the request is complete, else -1.
+int32_t DownloadMap(int32_t id) {
   for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
     if (r->id != id || r->status != kRequest_Complete) continue;
     int32_t map = -1;
     EXPECT_EQ(r->process(r, r->userData, &map), 69);
-    return map >= 0 ? MapText(map, "status") : "<no map>";
+    return map;
   }
-  return "<pending>";
+  return -1;
+}
+
+// The "status" of download request `id`'s event once the request is complete, else "<pending>".
+std::string DownloadStatus(int32_t id) {
+  const int32_t map = DownloadMap(id);
+  return map >= 0 ? MapText(map, "status") : "<pending>";
 }
 
 class SteamTest : public ::testing::Test {
@@ -331,17 +337,10 @@ TEST_F(SteamTest, DownloadOfAMissingBoardCompletesWithFailure) {
   const double id = Call("steam_download_scores", {board, Num(1), Num(10)}).val;
   Steam_RunCallbacks();
   EXPECT_NE(console_.Debug().find("Failed to find leaderboard \"Nope\"\n"), std::string::npos);
-  bool seen = false;
-  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
-    if (r->id != static_cast<int32_t>(id)) continue;
-    ASSERT_EQ(r->status, kRequest_Complete);
-    int32_t map = -1;
-    EXPECT_EQ(r->process(r, r->userData, &map), 69);
-    EXPECT_EQ(MapText(map, "status"), "-1");
-    EXPECT_EQ(MapText(map, "event_type"), "leaderboard_download");
-    seen = true;
-  }
-  EXPECT_TRUE(seen);
+  const int32_t map = DownloadMap(static_cast<int32_t>(id));
+  ASSERT_GE(map, 0);
+  EXPECT_EQ(MapText(map, "status"), "-1");
+  EXPECT_EQ(MapText(map, "event_type"), "leaderboard_download");
   RValue_Free(&board);
 }
 
@@ -355,15 +354,12 @@ TEST_F(SteamTest, DownloadBuildsTheEntriesText) {
   const auto id = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(10)}).val);
   Steam_RunCallbacks();
   Steam_RunCallbacks();
-  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
-    if (r->id != id) continue;
-    int32_t map = -1;
-    ASSERT_EQ(r->process(r, r->userData, &map), 69);
-    EXPECT_EQ(MapText(map, "num_entries"), "2");
-    EXPECT_EQ(MapText(map, "entries"),
-              "{\n\"entries\": [\n{ \"name\":\"Al \\\"the\\\" Best\" , \"score\":900 , \"rank\":1 },\n"
-              "{ \"name\":\"\" , \"score\":800 , \"rank\":2, \"data\":\"AQAAAA==\" }\n]}");
-  }
+  const int32_t map = DownloadMap(id);
+  ASSERT_GE(map, 0);
+  EXPECT_EQ(MapText(map, "num_entries"), "2");
+  EXPECT_EQ(MapText(map, "entries"),
+            "{\n\"entries\": [\n{ \"name\":\"Al \\\"the\\\" Best\" , \"score\":900 , \"rank\":1 },\n"
+            "{ \"name\":\"\" , \"score\":800 , \"rank\":2, \"data\":\"AQAAAA==\" }\n]}");
   RValue_Free(&board);
 }
 
@@ -378,15 +374,12 @@ TEST_F(SteamTest, ADownloadReportingMoreEntriesThanTheStoreHandsOverListsThoseHa
   Steam_RunCallbacks();
   Steam_RunCallbacks();
   EXPECT_EQ(DownloadStatus(id), "0");
-  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
-    if (r->id != id) continue;
-    int32_t map = -1;
-    ASSERT_EQ(r->process(r, r->userData, &map), 69);
-    EXPECT_EQ(MapText(map, "num_entries"), "2");
-    EXPECT_EQ(MapText(map, "entries"),
-              "{\n\"entries\": [\n{ \"name\":\"\" , \"score\":900 , \"rank\":1 },\n"
-              "{ \"name\":\"\" , \"score\":800 , \"rank\":2 }\n]}");
-  }
+  const int32_t map = DownloadMap(id);
+  ASSERT_GE(map, 0);
+  EXPECT_EQ(MapText(map, "num_entries"), "2");
+  EXPECT_EQ(MapText(map, "entries"),
+            "{\n\"entries\": [\n{ \"name\":\"\" , \"score\":900 , \"rank\":1 },\n"
+            "{ \"name\":\"\" , \"score\":800 , \"rank\":2 }\n]}");
   RValue_Free(&board);
 }
 
@@ -406,17 +399,14 @@ TEST_F(SteamTest, SearchRetriesAfterAnIoFailureAndDownloadsAreCapped) {
             std::string::npos);
   Steam_RunCallbacks();  // the scores
   EXPECT_NE(console_.Debug().find("got scores for lb:B 100 entries\n"), std::string::npos);
-  for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) {
-    if (r->id != id) continue;
-    int32_t map = -1;
-    ASSERT_EQ(r->process(r, r->userData, &map), 69);
-    EXPECT_EQ(MapText(map, "num_entries"), "100");
-    // 64 values of 4 bytes: 256 bytes, 344 characters of base64.
-    const std::string entries = MapText(map, "entries");
-    const size_t data = entries.find("\"data\":\"");
-    ASSERT_NE(data, std::string::npos);
-    EXPECT_EQ(entries.find('"', data + 8) - (data + 8), 344u);
-  }
+  const int32_t map = DownloadMap(id);
+  ASSERT_GE(map, 0);
+  EXPECT_EQ(MapText(map, "num_entries"), "100");
+  // 64 values of 4 bytes: 256 bytes, 344 characters of base64.
+  const std::string entries = MapText(map, "entries");
+  const size_t data = entries.find("\"data\":\"");
+  ASSERT_NE(data, std::string::npos);
+  EXPECT_EQ(entries.find('"', data + 8) - (data + 8), 344u);
   RValue_Free(&board);
 }
 
