@@ -50,6 +50,13 @@ int64_t IrandomRange(int64_t a, int64_t b) {
   return static_cast<int64_t>(static_cast<uint64_t>(lo) + static_cast<uint64_t>(Random_Int64(m)));
 }
 
+// A real bound beyond the 64-bit range is held at its nearer end (not a number reads as 0), so a
+// huge bound still draws between the two ends instead of reading as the lowest integer.
+int64_t RandomBoundArg(RValue* args, int i) {
+  if (RValue_Kind(&args[i]) == VALUE_REAL) return Real_TruncateSaturating<int64_t>(args[i].val);
+  return Arg_GetInt64(args, i);
+}
+
 uint64_t DefaultRandomizeClock() { return host::MonotonicMicroseconds(); }
 
 int ChooseIndex(int argc) {
@@ -392,11 +399,11 @@ KW_BUILTIN(F_random_range) {
   RValue_SetReal(result, Native_random_range(a, b));
 }
 
-KW_BUILTIN(F_irandom) { RValue_SetReal(result, double(Random_Int64(IrandomBound(Arg_GetInt64(args, 0))))); }
+KW_BUILTIN(F_irandom) { RValue_SetReal(result, double(Random_Int64(IrandomBound(RandomBoundArg(args, 0))))); }
 
 KW_BUILTIN(F_irandom_range) {
-  int64_t a = Arg_GetInt64(args, 0);
-  int64_t b = Arg_GetInt64(args, 1);
+  int64_t a = RandomBoundArg(args, 0);
+  int64_t b = RandomBoundArg(args, 1);
   RValue_SetReal(result, double(IrandomRange(a, b)));
 }
 
@@ -592,7 +599,10 @@ double Native_random(double x) { return Random_Real(1.0) * x; }
 double Native_random_range(double a, double b) {
   double lo = a < b ? a : b;
   double span = a < b ? b - a : a - b;
-  return lo + Random_Real(1.0) * span;
+  const double r = Random_Real(1.0);
+  // Finite ends further apart than the largest double: weighing the two ends stays between them.
+  if (std::isinf(span) && std::isfinite(a) && std::isfinite(b)) return lo * (1.0 - r) + (a < b ? b : a) * r;
+  return lo + r * span;
 }
 
 int64_t Native_irandom(int64_t n) {

@@ -359,6 +359,37 @@ TEST_F(MathBuiltinTest, RandomRangesHoldTheirBounds) {
   EXPECT_LE(CallReal("irandom", {Int64(INT64_MIN)}), 0.0);
 }
 
+// Bounds at and beyond the reach of a double or a 64-bit integer still draw between them.
+TEST_F(MathBuiltinTest, HugeRandomBoundsStayInsideTheirRange) {
+  const double most = std::numeric_limits<double>::max();
+  struct Case {
+    const char* name;
+    double a, b;
+  };
+  const Case cases[] = {
+      {"random_range", -most, most}, {"random_range", most, -1e300}, {"random_range", -1e308, 1e308},
+      {"irandom", 1e300, 0},         {"irandom", 9223372036854775808.0, 0}, {"irandom", INFINITY, 0},
+      {"irandom_range", 0, 1e300},   {"irandom_range", 18446744073709551616.0, 1},
+      {"irandom_range", -1e300, 5},  {"irandom_range", 9007199254740992.0, most},
+  };
+  One("random_set_seed", 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + testing::PrintToString(c.a) + " " + testing::PrintToString(c.b));
+    const bool one = std::strcmp(c.name, "irandom") == 0;
+    const double lo = std::min(c.a, c.b);
+    const double hi = std::max(c.a, c.b);
+    for (int i = 0; i < 50; ++i) {
+      const double v = one ? One(c.name, c.a) : Two(c.name, c.a, c.b);
+      if (!(v >= lo && v <= hi)) {
+        ADD_FAILURE() << v;
+        break;
+      }
+    }
+  }
+  // Not a number reads as 0.
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(One("irandom", NAN), 0.0);
+}
+
 TEST_F(MathBuiltinTest, RandomInt64UsesTwoWordsInOrder) {
   Random_SetSeed(99);
   uint32_t first = Random_Next();
