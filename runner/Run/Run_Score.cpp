@@ -114,12 +114,8 @@ void Highscore_Write(const char* path) {
   PutU32(out, kMagic);
   PutU32(out, 0);
   for (const Entry& e : g_table) {
-    if (!e.hasName) {
-      PutU32(out, 0);
-      PutU32(out, 0);
-      continue;
-    }
-    const uint32_t n = StoredNameLength(e.name);
+    // An entry without a name keeps its score: one read from a file with an empty name has one.
+    const uint32_t n = e.hasName ? StoredNameLength(e.name) : 0;
     PutU32(out, n);
     out.insert(out.end(), e.name.begin(), e.name.begin() + n);
     while (out.size() % 4 != 0) out.push_back(0xF0);

@@ -112,6 +112,10 @@ TEST_F(HighscoreTest, WriteAndReadPadNamesAndClearTheChangedFlag) {
     EXPECT_EQ(Highscore_GetName(i + 1), std::string(names[i]));
     EXPECT_EQ(Highscore_GetScore(i + 1), 100 - i);
   }
+  // The table read back writes the same file: the empty name keeps its score.
+  fs::remove(File());
+  Highscore_Write(File().c_str());
+  EXPECT_EQ(Read(), Image(entries));
   // Clearing alone does not cause a save.
   fs::remove(File());
   Highscore_Clear();
