@@ -305,6 +305,10 @@ TEST_F(DsGridTest, CsvFieldsAndQuotes) {
       {"a,b\r\n\r\nc,d\r\n", {{"a", "b"}, {"", "<0>"}, {"c", "d"}}},
       {"a\nb,c,d\n", {{"a"}, {"b"}}},
       {"", {}},
+      // A doubled quote followed by a comma is a quote of the text, not the quote that closes.
+      {"\"He said \"\"Yes\"\", then left\",x", {{"He said \"Yes\", then left", "x"}}},
+      {"\"a\"\",b\",c\n1,2,3", {{"a\",b", "c"}, {"1", "2"}}},
+      {"\"\"\"\",\"\"\"\"\"\",\"\"", {{"\"", "\"\"", ""}}},
   };
   for (const Case& c : cases) {
     const int32_t index = Csv_LoadFromText(c.text.data(), c.text.size());
