@@ -59,52 +59,6 @@ json_object* Read(const std::string& text, size_t* stop, json_tokener_error* err
   return parsed;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The reader keeps integers as 64-bit integers: one beyond them comes back clamped to the largest
-// or smallest of them, and -0 as 0. The copy gives each such integer a fraction (".0"), which the
-// reader takes as the double it stands for; strings and comments are passed over as the reader
-// skips them. False, with no copy made, when nothing needed it.
-bool WidenIntegers(const std::string& text, std::string* out) {
-  std::vector<size_t> widen;  // where a ".0" goes
-  const size_t n = text.size();
-  for (size_t i = 0; i < n;) {
-    const char c = text[i];
-    size_t end = i + 1;
-    if (c == '"' || c == '\'') {
-      while (end < n && text[end] != c) end += text[end] == '\\' ? 2 : 1;
-      end = end < n ? end + 1 : n;
-    } else if (c == '/' && i + 1 < n && (text[i + 1] == '*' || text[i + 1] == '/')) {
-      const size_t close = text[i + 1] == '*' ? text.find("*/", i + 2) : text.find('\n', i + 2);
-      end = close == std::string::npos ? n : close + (text[i + 1] == '*' ? 2 : 1);
-    } else if (c == '-' || IsDigit(c)) {
-      const size_t digits = c == '-' ? i + 1 : i;
-      size_t last = digits;
-      while (last < n && IsDigit(text[last])) ++last;
-      end = last;
-      while (end < n && (IsDigit(text[end]) || text[end] == '.' || text[end] == 'e' || text[end] == 'E' ||
-                         text[end] == '+' || text[end] == '-')) {
-        ++end;
-      }
-      const size_t count = last - digits;
-      const bool minusZero = c == '-' && count > 0 && text.find_first_not_of('0', digits) >= last;
-      if (end == last && count > 0 && (count >= 19 || minusZero)) widen.push_back(end);
-    }
-    i = end;
-  }
-  if (widen.empty()) return false;
-  out->clear();
-  out->reserve(n + 2 * widen.size());
-  size_t from = 0;
-  for (const size_t at : widen) {
-    out->append(text, from, at - from);
-    out->append(".0");
-    from = at;
-  }
-  out->append(text, from, n - from);
-  return true;
-}
-
 void Parse(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   std::string text;
   const int32_t converted = JS_ToText(JS_Arg(argc, args, 0), &text);
@@ -132,7 +86,7 @@ void Parse(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   }
   // The errors and their offsets are those of the text as given; only its values are read again.
   std::string widened;
-  if (WidenIntegers(text, &widened)) {
+  if (Json_WidenIntegers(text, &widened)) {
     json_object* exact = Read(widened, &stop, &error);
     if (error == json_tokener_success && stop >= widened.size()) {
       json_object_put(parsed);

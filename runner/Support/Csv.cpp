@@ -41,6 +41,10 @@ std::vector<CsvLine> Csv_SplitLines(const char* text, size_t length) {
 // a comma or the end of the line.
 bool ClosesQuote(const CsvLine& line, size_t i) { return i + 1 == line.length || line.start[i + 1] == ','; }
 
+// Inside a quoted field, two quotes are one quote of the text, whatever follows them: a text with a
+// quote before a comma (He said "Yes", then...) is written so.
+bool DoubledQuote(const CsvLine& line, size_t i) { return i + 1 < line.length && line.start[i + 1] == '"'; }
+
 int64_t Csv_CountColumns(const CsvLine& line) {
   int64_t columns = 1;
   bool quoted = false;
@@ -55,6 +59,8 @@ int64_t Csv_CountColumns(const CsvLine& line) {
     if (c == '"') {
       if (!quoted && fieldStart) {
         quoted = true;
+      } else if (quoted && DoubledQuote(line, i)) {
+        ++i;
       } else if (quoted && ClosesQuote(line, i)) {
         quoted = false;
       }
@@ -79,27 +85,24 @@ void Csv_FillLine(CDS_Grid* grid, const CsvLine& line, int64_t row) {
   int64_t column = 0;
   bool quoted = false;
   bool fieldStart = true;
-  bool pendingQuote = false;  // a quote of a doubled pair inside a quoted field
   for (size_t i = 0; i < line.length; ++i) {
     const char c = line.start[i];
     if (!quoted && c == ',') {
       Csv_SetCell(grid, column++, row, field);
       field.clear();
       fieldStart = true;
-      pendingQuote = false;
       continue;
     }
-    // Only a field that starts with a quote is quoted; elsewhere a quote is part of the text.
+    // Only a field that starts with a quote is quoted; elsewhere a quote is part of the text. A lone
+    // quote inside a quoted field that does not close it is dropped.
     if (c == '"' && (quoted || fieldStart)) {
       if (!quoted) {
         quoted = true;
+      } else if (DoubledQuote(line, i)) {
+        field.push_back('"');
+        ++i;
       } else if (ClosesQuote(line, i)) {
         quoted = false;
-      } else if (pendingQuote) {
-        field.push_back('"');
-        pendingQuote = false;
-      } else {
-        pendingQuote = true;
       }
       fieldStart = false;
       continue;

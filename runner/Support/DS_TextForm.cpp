@@ -186,6 +186,7 @@ char* DsStream::ToHex() const {
 void DsStream::FromHex(const char* text) {
   size_ = 0;
   position_ = 0;
+  announced_ = 0;
   corrupt = false;
   if (text == nullptr) return;
   size_t pairs = 0;
@@ -255,15 +256,19 @@ bool DsStream::ReadArray(RValue* value, DsReadMode mode, int32_t depth) {
   }
   CountedArray* array = value->pArray;
   CountedArray_GrowRows(array, rows);
+  announced_ += rows;
   const DsReadMode itemMode = mode == DS_READ_EARLIER ? DS_READ_EARLIER : DS_READ_CURRENT;
   for (int32_t r = 0; r < rows; ++r) {
+    --announced_;
     const int32_t length = ReadInt32();
     if (!CanHold(length)) {
       corrupt = true;
       return false;
     }
     CountedArray_GrowRow(&array->rows[r], length);
+    announced_ += length;
     for (int32_t i = 0; i < length; ++i) {
+      --announced_;
       if (!ReadValueAt(&array->rows[r].items[i], itemMode, depth + 1)) return false;
     }
   }

@@ -51,8 +51,9 @@ class DsStream {
   // or partly read, but always a valid value).
   bool ReadValue(RValue* value, DsReadMode mode);
   size_t Remaining() const { return size_ - position_; }
-  // True when n values (at least 4 bytes each) can still be present.
-  bool CanHold(int64_t n) const { return n >= 0 && n <= static_cast<int64_t>(Remaining() / 4); }
+  // True when n values (at least 4 bytes each) can still be present beside those the arrays being
+  // read have announced.
+  bool CanHold(int64_t n) const { return n >= 0 && n <= static_cast<int64_t>(Remaining() / 4) - announced_; }
 
   bool corrupt = false;
 
@@ -68,6 +69,9 @@ class DsStream {
   size_t size_ = 0;
   size_t capacity_ = 0;
   size_t position_ = 0;
+  // Row lengths and elements that the arrays being read have announced and not yet read: a nested
+  // array may not ask for those bytes again.
+  int64_t announced_ = 0;
   // The arrays being written, outermost first: path_[d] encloses what is written at depth d + 1.
   const CountedArray* path_[DS_MAX_ARRAY_DEPTH] = {};
 };

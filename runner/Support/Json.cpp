@@ -266,8 +266,7 @@ void Json_FillList(CDS_List* list, json_object* array) {
   }
 }
 
-// The whole text as one JSON value; null when it does not parse or nests too deeply.
-json_object* Parse(const std::string& text) {
+json_object* ParseAsGiven(const std::string& text) {
   json_tokener* tokener = json_tokener_new_ex(kJsonMaxDepth);
   if (tokener == nullptr) return nullptr;
   json_object* parsed = json_tokener_parse_ex(tokener, text.c_str(), static_cast<int>(text.size()));
@@ -276,6 +275,20 @@ json_object* Parse(const std::string& text) {
     parsed = nullptr;
   }
   json_tokener_free(tokener);
+  return parsed;
+}
+
+// The whole text as one JSON value; null when it does not parse or nests too deeply. Whether it
+// parses is decided on the text as given; only its values are read again.
+json_object* Parse(const std::string& text) {
+  json_object* parsed = ParseAsGiven(text);
+  std::string widened;
+  if (parsed != nullptr && Json_WidenIntegers(text, &widened)) {
+    if (json_object* exact = ParseAsGiven(widened)) {
+      json_object_put(parsed);
+      parsed = exact;
+    }
+  }
   return parsed;
 }
 
@@ -309,6 +322,47 @@ int32_t MarkedIndex(const RValue* v) {
 }
 
 }  // namespace
+
+bool Json_WidenIntegers(const std::string& text, std::string* out) {
+  const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+  std::vector<size_t> widen;  // where a ".0" goes
+  const size_t n = text.size();
+  for (size_t i = 0; i < n;) {
+    const char c = text[i];
+    size_t end = i + 1;
+    if (c == '"' || c == '\'') {
+      while (end < n && text[end] != c) end += text[end] == '\\' ? 2 : 1;
+      end = end < n ? end + 1 : n;
+    } else if (c == '/' && i + 1 < n && (text[i + 1] == '*' || text[i + 1] == '/')) {
+      const size_t close = text[i + 1] == '*' ? text.find("*/", i + 2) : text.find('\n', i + 2);
+      end = close == std::string::npos ? n : close + (text[i + 1] == '*' ? 2 : 1);
+    } else if (c == '-' || isDigit(c)) {
+      const size_t digits = c == '-' ? i + 1 : i;
+      size_t last = digits;
+      while (last < n && isDigit(text[last])) ++last;
+      end = last;
+      while (end < n && (isDigit(text[end]) || text[end] == '.' || text[end] == 'e' || text[end] == 'E' ||
+                         text[end] == '+' || text[end] == '-')) {
+        ++end;
+      }
+      const size_t count = last - digits;
+      const bool minusZero = c == '-' && count > 0 && text.find_first_not_of('0', digits) >= last;
+      if (end == last && count > 0 && (count >= 19 || minusZero)) widen.push_back(end);
+    }
+    i = end;
+  }
+  if (widen.empty()) return false;
+  out->clear();
+  out->reserve(n + 2 * widen.size());
+  size_t from = 0;
+  for (const size_t at : widen) {
+    out->append(text, from, at - from);
+    out->append(".0");
+    from = at;
+  }
+  out->append(text, from, n - from);
+  return true;
+}
 
 bool JsonWritePath_Holds(const JsonWritePath& path, const void* item) {
   for (const void* p : path) {

@@ -18,6 +18,11 @@ char* Json_EncodeMap(int32_t mapIndex);
 // json_decode's reading of any text: a byte order mark is skipped, an array is wrapped as the
 // object's "default" member and other text becomes the "default" string. A new map, or -1.
 int32_t Json_DecodeText(const char* text);
+// json-c reads integers as 64-bit integers: one beyond them comes back clamped to the largest or
+// smallest of them, and -0 as 0. The copy gives each such integer a fraction (".0"), which the
+// reader takes as the double it stands for; strings and comments are passed over as the reader
+// skips them. False, with no copy made, when nothing needed it.
+bool Json_WidenIntegers(const std::string& text, std::string* out);
 // Readers refuse values inside more than this many nested objects and arrays.
 constexpr int32_t kJsonMaxDepth = 32;
 

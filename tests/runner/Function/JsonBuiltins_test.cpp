@@ -264,6 +264,48 @@ TEST_F(JsonTest, DecodingFollowsTheReadingRules) {
   EXPECT_EQ(DsList_CountLive(), lists - 1);
 }
 
+// Integers beyond the reader's 64-bit integers keep their value as a real, as far as a double holds
+// it, in json_decode and in the secured map files alike; they were clamped to the largest or
+// smallest 64-bit integer.
+TEST_F(JsonTest, DecodingKeepsTheValueOfIntegersBeyond64Bits) {
+  struct Case {
+    const char* number;
+    double value;
+  };
+  const Case cases[] = {
+      {"99999999999999999999", 1e20},
+      {"-99999999999999999999", -1e20},
+      {"18446744073709551616", 18446744073709551616.0},
+      {"-9223372036854775809", -9223372036854775808.0},
+      {"123456789012345678901234567890", 1.2345678901234568e29},
+      {"18446744073709551615", 18446744073709551615.0},
+      {"9007199254740993", 9007199254740992.0},
+      {"-12", -12.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.number);
+    const std::string object = std::string("{\"n\": ") + c.number + ", \"l\": [" + c.number + "]}";
+    const std::string array = std::string("[") + c.number + "]";
+    for (const int32_t map : {Decode(Val(object.c_str())), Json_DecodeToMap(object.c_str(), -1)}) {
+      ASSERT_GE(map, 0);
+      ASSERT_NE(MapValue(map, "n"), nullptr);
+      EXPECT_EQ(MapValue(map, "n")->val, c.value);
+      const CDS_List* list = DsList_Lookup(static_cast<int32_t>(MapValue(map, "l")->val));
+      ASSERT_NE(list, nullptr);
+      EXPECT_EQ(list->ItemAt(0)->val, c.value);
+      Call("ds_map_destroy", {map});
+    }
+    const int32_t wrapped = Decode(Val(array.c_str()));
+    const CDS_List* list = DsList_Lookup(static_cast<int32_t>(MapValue(wrapped, "default")->val));
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->ItemAt(0)->val, c.value);
+    Call("ds_map_destroy", {wrapped});
+  }
+  // The digits of a string stay a string.
+  const int32_t text = Decode(Val("{\"s\": \"99999999999999999999\"}"));
+  EXPECT_STREQ(RValue_GetText(MapValue(text, "s")), "99999999999999999999");
+}
+
 TEST_F(JsonTest, DecodingWrapsWhatIsNotAnObject) {
   struct Case {
     const char* what;

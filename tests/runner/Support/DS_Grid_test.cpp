@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -8,6 +10,7 @@
 #include "runner/Support/CDS_Grid.h"
 #include "runner/Support/Csv.h"
 #include "runner/Support/DS_TestSupport.h"
+#include "testkit/ScratchDir.h"
 
 namespace ds_grid_test {
 
@@ -305,6 +308,10 @@ TEST_F(DsGridTest, CsvFieldsAndQuotes) {
       {"a,b\r\n\r\nc,d\r\n", {{"a", "b"}, {"", "<0>"}, {"c", "d"}}},
       {"a\nb,c,d\n", {{"a"}, {"b"}}},
       {"", {}},
+      // A doubled quote followed by a comma is a quote of the text, not the quote that closes.
+      {"\"He said \"\"Yes\"\", then left\",x", {{"He said \"Yes\", then left", "x"}}},
+      {"\"a\"\",b\",c\n1,2,3", {{"a\",b", "c"}, {"1", "2"}}},
+      {"\"\"\"\",\"\"\"\"\"\",\"\"", {{"\"", "\"\"", ""}}},
   };
   for (const Case& c : cases) {
     const int32_t index = Csv_LoadFromText(c.text.data(), c.text.size());
@@ -333,6 +340,82 @@ TEST_F(DsGridTest, CsvQuotesOutsideAQuotedFieldAreText) {
     ASSERT_GE(index, 0);
     EXPECT_EQ(CsvCells(index), c.cells) << c.text;
   }
+}
+
+// Python's csv module writes random tables of one line per row (quoted or not, quotes and commas in
+// the fields, ragged rows, LF, CR LF or CR, with or without a last line end); each loads into the
+// cells Python reads from it, the first row giving the width.
+TEST_F(DsGridTest, CsvReadsWhatPythonsCsvModuleWrites) {
+  testkit::ScratchDir scratch("csv_python");
+  const std::string script = scratch.File("check.py");
+  std::ofstream(script) << R"PY(
+import csv, io, random, sys
+mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
+rng = random.Random(20261229)
+PIECES = ['a', 'b', ',', '"', ' ', '\u00e9', 'x y', '""', '0', '",', ',"']
+def table():
+    width = rng.randint(1, 5)
+    rows = [[''.join(rng.choice(PIECES) for _ in range(rng.randint(0, 4))) for _ in range(width if r == 0 else rng.randint(1, width + 2))]
+            for r in range(rng.randint(1, 6))]
+    end = rng.choice(['\n', '\r\n', '\r'])
+    out = io.StringIO()
+    writer = csv.writer(out, lineterminator=end, quoting=rng.choice([csv.QUOTE_MINIMAL, csv.QUOTE_ALL]))
+    for row in rows: writer.writerow(row)
+    text = out.getvalue()
+    return text[:-len(end)] if rng.random() < 0.3 else text
+if mode == 'write':
+    with open(docs_path, 'w') as f:
+        for _ in range(400): f.write(table().encode().hex() + '\n')
+    sys.exit(0)
+bad = 0
+with open(docs_path) as d, open(ours_path) as o:
+    for n, (doc, mine) in enumerate(zip(d, o)):
+        text = bytes.fromhex(doc.strip()).decode()
+        rows = list(csv.reader(io.StringIO(text, newline='')))
+        want = [[row[i] if i < len(row) else None for i in range(len(rows[0]))] for row in rows]
+        got = [[None if cell == '-' else bytes.fromhex(cell[1:]).decode() for cell in row.split(',')]
+               for row in mine.strip().split(';')] if mine.strip() else []
+        if got != want:
+            bad += 1
+            if bad < 5: print('table', n, 'differs:', repr(text), want, got)
+sys.exit(1 if bad else 0)
+)PY";
+  const std::string docs = scratch.File("docs.txt");
+  const std::string ours = scratch.File("ours.txt");
+  const std::string run = "python3 '" + script + "' ";
+  ASSERT_EQ(std::system((run + "write '" + docs + "' '" + ours + "'").c_str()), 0);
+  std::ifstream in(docs);
+  std::ofstream out(ours);
+  int count = 0;
+  for (std::string line; std::getline(in, line); ++count) {
+    std::string text;
+    for (size_t i = 0; i + 1 < line.size(); i += 2) text.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
+    const int32_t index = Csv_LoadFromText(text.data(), text.size());
+    ASSERT_GE(index, 0) << text;
+    const CDS_Grid* grid = DsGrid_Lookup(index);
+    for (int y = 0; y < grid->height; ++y) {
+      for (int x = 0; x < grid->width; ++x) {
+        const RValue* cell = grid->Cell(x, y);
+        if (x > 0) out << ',';
+        if (cell->kind != VALUE_STRING) {
+          out << '-';  // a cell its row gives no field
+          continue;
+        }
+        out << 's';  // a string, in hexadecimal
+        char hex[3];
+        for (const char* c = RValue_GetText(cell); *c != '\0'; ++c) {
+          std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(*c));
+          out << hex;
+        }
+      }
+      out << (y + 1 < grid->height ? ";" : "");
+    }
+    out << "\n";
+    Call("ds_grid_destroy", {index});
+  }
+  out.close();
+  EXPECT_EQ(count, 400);
+  EXPECT_EQ(std::system((run + "check '" + docs + "' '" + ours + "'").c_str()), 0);
 }
 
 TEST_F(DsGridTest, CsvLoadResolvesThroughTheSeam) {

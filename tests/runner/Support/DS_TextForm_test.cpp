@@ -223,6 +223,11 @@ TEST_F(DsTextFormTest, CorruptSizesAreRefusedAndLeaveTheContainerAlone) {
       {"ds_list_create", "ds_list_read", "ds_list_write", "2E0100000100000001000000FFFFFFFF"},
       {"ds_list_create", "ds_list_read", "ds_list_write", "2E0100000100000002000000FFFFFF7F"},
       {"ds_list_create", "ds_list_read", "ds_list_write", "2E010000010000000200000001000000FFFFFF7F"},
+      // An array whose row of 10 values takes all 40 bytes left, and a nested array in it that asks
+      // for those bytes again: each level could otherwise ask for every byte left, 64 levels deep.
+      {"ds_list_create", "ds_list_read", "ds_list_write",
+       "2E01000001000000" "02000000" "01000000" "0A000000" "02000000" "01000000" "07000000"
+       "00000000000000000000000000000000000000000000000000000000"},
   };
   for (const Case& c : cases) {
     const Val index = std::string(c.create) == "ds_grid_create" ? Call(c.create, {2, 2}) : Call(c.create, {});
@@ -235,6 +240,22 @@ TEST_F(DsTextFormTest, CorruptSizesAreRefusedAndLeaveTheContainerAlone) {
   Call("ds_map_add", {m, "k", 1});
   Call("ds_map_read", {m, "92010000FFFFFF7F"});
   EXPECT_EQ(Call("ds_map_size", {m}).num(), 0);
+}
+
+// Nested arrays packed as tightly as values go (4 bytes for an undefined one) still read back.
+TEST_F(DsTextFormTest, TightlyPackedNestedArraysReadBack) {
+  const char* texts[] = {
+      // [[undefined], undefined]
+      "2E01000001000000" "02000000" "01000000" "02000000" "02000000" "01000000" "01000000" "05000000" "05000000",
+      // [[], [undefined, [[undefined]]]] over two rows, then a second list value
+      "2E01000002000000" "02000000" "02000000" "00000000" "02000000" "05000000" "02000000" "01000000" "01000000"
+      "02000000" "01000000" "01000000" "05000000" "05000000",
+  };
+  for (const char* text : texts) {
+    const Val list = Call("ds_list_create", {});
+    Call("ds_list_read", {list, text});
+    EXPECT_EQ(Call("ds_list_write", {list}).str(), text);
+  }
 }
 
 // A text may give a grid 2^31-1 columns and no rows: no cells, so it reads and writes back at once
