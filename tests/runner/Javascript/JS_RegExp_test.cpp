@@ -414,6 +414,30 @@ TEST_F(JSRegExpTest, EmptyMatchesAreFoundOnce) {
   }
 }
 
+// \K in a lookahead makes the library report a start after the end: such a match is the empty
+// match at its end, so no text is repeated and a global search goes on past it.
+TEST_F(JSRegExpTest, AMatchStartingAfterItsEndIsEmptyAtItsEnd) {
+  Str dash("-");
+  EXPECT_EQ(Replace("xab", Obj(Re("(?=a\\K)")), *dash), "x-ab");
+  EXPECT_EQ(Split("xab", {Obj(Re("(?=a\\K)"))}), "x|ab");
+  TBObjectBase* r = Re("(?=a\\K)");
+  Str xab("xab");
+  Held found;
+  CallMethod(r, "exec", {*xab}, &found);
+  ASSERT_NE(found.Object(), nullptr);
+  EXPECT_EQ(GetNumber(found.Object(), "index"), 1.0);
+  EXPECT_EQ(GetText(found.Object(), "0"), "");
+  EXPECT_EQ(GetNumber(r, "lastIndex"), 1.0);
+  Held searched;
+  CallMethod(Text("xab"), "search", {Obj(Re("(?=a\\K)"))}, &searched);
+  EXPECT_EQ(searched.v.val, 1.0);
+  // The global forms ended only when the text ran out of such matches.
+  EXPECT_EQ(Replace("xaba", Obj(Re("(?=a\\K)", "g")), *dash), "x-ab-a");
+  Held matched;
+  CallMethod(Text("xaba"), "match", {Obj(Re("(?=a\\K)", "g"))}, &matched);
+  EXPECT_EQ(GetNumber(matched.Object(), "length"), 2.0);
+}
+
 TEST_F(JSRegExpTest, Split) {
   EXPECT_EQ(Split("a1b2c", {Obj(Re("(\\d)"))}), "a|1|b|2|c");
   EXPECT_EQ(Split("a1b2c", {Obj(Re("(\\d)")), Num(2)}), "a|1");
