@@ -129,7 +129,8 @@ void ToFixed(RValue* result, CInstance* self, CInstance*, int argc, RValue* args
   } else if (value >= 1e21) {
     JS_SetText(result, ShortestText(value));
   } else {
-    JS_SetText(result, Format("%.*f", digits, value));
+    // The sign goes only on values below zero: the formatter writes one on negative zero too.
+    JS_SetText(result, Format("%.*f", digits, value == 0.0 ? 0.0 : value));
   }
 }
 

@@ -257,6 +257,13 @@ int32_t JS_RegExp_Find(TBObjectBase* regexp, const char* text, int32_t length, i
   if (rc >= 0) {
     // 0: more groups matched than the vector holds; the vector is sized for all, so this is rare.
     *pairs = rc == 0 ? static_cast<int32_t>(vector->size() / 3) : rc;
+    // \K inside an assertion moves the reported start: before the search's start (in a
+    // lookbehind) or after the end (in a lookahead). The start is kept between the two, so a
+    // match never reaches back over text a global search has passed, nor reads as a span that
+    // repeats text; otherwise such searches found the same match for ever.
+    int& matchStart = (*vector)[0];
+    if (matchStart < start) matchStart = start;
+    if (matchStart > (*vector)[1]) matchStart = (*vector)[1];
     return (*vector)[0];
   }
   // An unanchored search has already tried every later start: no match from here is no match

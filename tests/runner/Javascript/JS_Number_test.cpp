@@ -122,6 +122,8 @@ TEST_F(JSNumberTest, FixedExponentialAndPrecisionForms) {
       {1e20, "toFixed", {Num(2)}, "100000000000000000000.00"},
       {999999999999999999999.0, "toFixed", {Num(2)}, "1e+21"},
       {-1.5e-10, "toFixed", {Num(5)}, "-0.00000"},
+      {-0.0, "toFixed", {Num(2)}, "0.00"},  // negative zero is no negative value
+      {-0.0, "toFixed", {}, "0"},
       {5e-324, "toFixed", {Num(20)}, "0.00000000000000000000"},
       {1.45, "toFixed", {Num(1)}, "1.4"},
       {1.55, "toFixed", {Num(1)}, "1.6"},

@@ -414,6 +414,41 @@ TEST_F(JSRegExpTest, EmptyMatchesAreFoundOnce) {
   }
 }
 
+// \K in an assertion moves the start the library reports: after the end in a lookahead, before
+// the search's start in a lookbehind. The start is kept between the two, so no text is repeated
+// and a global search goes on past such a match.
+TEST_F(JSRegExpTest, AMatchStartIsKeptBetweenTheSearchStartAndTheEnd) {
+  Str dash("-");
+  EXPECT_EQ(Replace("xab", Obj(Re("(?=a\\K)")), *dash), "x-ab");
+  EXPECT_EQ(Split("xab", {Obj(Re("(?=a\\K)"))}), "x|ab");
+  TBObjectBase* r = Re("(?=a\\K)");
+  Str xab("xab");
+  Held found;
+  CallMethod(r, "exec", {*xab}, &found);
+  ASSERT_NE(found.Object(), nullptr);
+  EXPECT_EQ(GetNumber(found.Object(), "index"), 1.0);
+  EXPECT_EQ(GetText(found.Object(), "0"), "");
+  EXPECT_EQ(GetNumber(r, "lastIndex"), 1.0);
+  Held searched;
+  CallMethod(Text("xab"), "search", {Obj(Re("(?=a\\K)"))}, &searched);
+  EXPECT_EQ(searched.v.val, 1.0);
+  // A global search from 1 finds [0, 1) again unless its start is held at 1.
+  TBObjectBase* behind = Re("(?<=\\Ka)", "g");
+  EXPECT_EQ(Exec(behind, "ab"), "a");
+  EXPECT_EQ(Exec(behind, "ab"), "");
+  EXPECT_EQ(GetNumber(behind, "lastIndex"), 1.0);
+  // The global forms below ended only when the text ran out of such matches (match also grew
+  // its Array without bound).
+  EXPECT_EQ(Replace("xaba", Obj(Re("(?=a\\K)", "g")), *dash), "x-ab-a");
+  EXPECT_EQ(Split("ab", {Obj(Re("(?<=\\Ka)"))}), "|b");
+  EXPECT_EQ(Replace("ab", Obj(Re("(?<=\\Ka)", "g")), *dash), "--b");
+  for (const char* pattern : {"(?=a\\K)", "(?<=\\Ka)"}) {
+    Held matched;
+    CallMethod(Text("xaba"), "match", {Obj(Re(pattern, "g"))}, &matched);
+    EXPECT_EQ(GetNumber(matched.Object(), "length"), pattern[2] == '=' ? 2.0 : 4.0) << pattern;
+  }
+}
+
 TEST_F(JSRegExpTest, Split) {
   EXPECT_EQ(Split("a1b2c", {Obj(Re("(\\d)"))}), "a|1|b|2|c");
   EXPECT_EQ(Split("a1b2c", {Obj(Re("(\\d)")), Num(2)}), "a|1");
