@@ -1,5 +1,5 @@
 // ds_map insert, lookup and iteration of 100,000 string keys, beside std::unordered_map on the same
-// keys.
+// keys; and making many maps in a row, as a decoded JSON list of objects does.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 
 #include "runner/Code/RValue.h"
 #include "runner/Support/CDS_Map.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace {
 
@@ -137,5 +138,18 @@ void BM_UnorderedMapIterate(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kKeys);
 }
 BENCHMARK(BM_UnorderedMapIterate)->Unit(benchmark::kMillisecond);
+
+// 50,000 maps made one after another; each takes the lowest free index.
+void BM_DsMapMakeMany(benchmark::State& state) {
+  constexpr int kMaps = 50000;
+  for (auto _ : state) {
+    for (int i = 0; i < kMaps; ++i) benchmark::DoNotOptimize(DsMap_Create());
+    state.PauseTiming();
+    DS_DestroyAll();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kMaps);
+}
+BENCHMARK(BM_DsMapMakeMany)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "runner/Support/DS_Registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <vector>
@@ -24,6 +25,9 @@ namespace {
 struct DsIndexTable {
   int32_t capacity = 0;
   int32_t count = 0;
+  // No slot below this is free: the search for the lowest free slot starts here, so making n
+  // containers in a row is not n^2 steps.
+  int32_t firstFree = 0;
   void** slots = nullptr;
 };
 
@@ -57,15 +61,16 @@ int DsCompare(const RValue* a, const RValue* b) {
 int32_t DS_AllocIndex(DsKind kind) {
   DsIndexTable* table = TableOf(kind);
   if (table == nullptr) return -1;
-  for (int32_t i = 0; i < table->count; ++i) {
-    if (table->slots[i] == nullptr) return i;
+  for (int32_t i = table->firstFree; i < table->count; ++i) {
+    if (table->slots[i] == nullptr) return table->firstFree = i;
   }
   if (table->count >= table->capacity) {
-    const int32_t capacity = table->count + 16;
+    const int32_t capacity = table->count + std::max(16, table->count / 2);
     table->slots = static_cast<void**>(MemRealloc(table->slots, sizeof(void*) * static_cast<size_t>(capacity)));
     for (int32_t i = table->capacity; i < capacity; ++i) table->slots[i] = nullptr;
     table->capacity = capacity;
   }
+  table->firstFree = table->count;
   return table->count++;
 }
 
@@ -73,6 +78,7 @@ void DS_SetSlot(DsKind kind, int32_t index, void* container) {
   DsIndexTable* table = TableOf(kind);
   if (table == nullptr || index < 0 || index >= table->count) return;
   table->slots[index] = container;
+  if (container == nullptr && index < table->firstFree) table->firstFree = index;
 }
 
 void* DS_Lookup(DsKind kind, int32_t index) {
@@ -220,6 +226,7 @@ void DS_DestroyAll() {
     grid->FreeCells();
     delete grid;
   }
+  for (DsIndexTable& table : g_Tables) table.firstFree = 0;
   for (int i = 0; i < g_DestroyAllHookCount; ++i) g_DestroyAllHooks[i]();
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <iterator>
+#include <set>
 #include <thread>
 
 #include "runner/Networking/Networking.h"
@@ -31,6 +34,43 @@ TEST_F(DsRegistryTest, LowestFreeIndexIsReusedAndExistsFollowsIt) {
   // Each kind has its own index space.
   EXPECT_EQ(Call("ds_map_create", {}).num(), 0);
   EXPECT_EQ(Call("ds_exists", {0, kMap}).num(), 1);
+}
+
+// Random makes and destroys of every kind, after a DS_DestroyAll too: each make takes the lowest
+// free index of its kind.
+TEST_F(DsRegistryTest, EveryMakeTakesTheLowestFreeIndexOfItsKind) {
+  const char* const make[] = {"ds_list_create", "ds_map_create", "ds_stack_create", "ds_queue_create",
+                              "ds_priority_create"};
+  const char* const destroy[] = {"ds_list_destroy", "ds_map_destroy", "ds_stack_destroy", "ds_queue_destroy",
+                                 "ds_priority_destroy"};
+  std::vector<std::set<int>> live(5);
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 6000; ++step) {
+    if (step == 3000) {
+      DS_DestroyAll();
+      for (std::set<int>& kind : live) kind.clear();
+    }
+    const uint32_t kind = next(5);
+    std::set<int>& used = live[kind];
+    // At most 12 live of a kind: the tables keep their high-water marks for the tests after.
+    if (used.empty() || (used.size() < 12 && next(2) != 0)) {
+      int lowest = 0;
+      while (used.count(lowest) != 0) ++lowest;
+      ASSERT_EQ(Call(make[kind], {}).num(), lowest) << make[kind] << " at step " << step;
+      used.insert(lowest);
+    } else {
+      auto it = used.begin();
+      std::advance(it, next(static_cast<uint32_t>(used.size())));
+      Call(destroy[kind], {*it});
+      used.erase(it);
+    }
+  }
+  EXPECT_EQ(DsList_CountLive(), static_cast<int32_t>(live[0].size()));
+  EXPECT_EQ(DsMap_CountLive(), static_cast<int32_t>(live[1].size()));
 }
 
 TEST_F(DsRegistryTest, TablePastSixteenSlotsKeepsHandingOutIndices) {
