@@ -4,6 +4,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -163,7 +164,8 @@ void AddFrameExtensions(SavedImage* frame, int delay) {
   GraphicsControlBlock control;
   control.DisposalMode = DISPOSAL_UNSPECIFIED;
   control.UserInputFlag = false;
-  control.DelayTime = delay;
+  // The file holds 16 bits: saturate rather than keep the low bits of a delay outside them.
+  control.DelayTime = std::clamp(delay, 0, 65535);
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType controlBytes[4];
   const size_t controlLength = EGifGCBToExtension(&control, controlBytes);

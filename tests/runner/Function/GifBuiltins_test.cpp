@@ -256,6 +256,29 @@ TEST_F(GifTest, FixedPaletteFramesDecodeToWhatWasDrawn) {
   EXPECT_TRUE(lines[2] == "30 " + Hex(want[1])) << lines[2].substr(0, 80);
 }
 
+// The file keeps a delay in 16 bits: one beyond them is the longest the file can hold, a negative
+// one none, never the low bits of either (65536 hundredths would play as no delay at all).
+TEST_F(GifTest, DelaysOutsideTheFileFieldSaturate) {
+  struct Case {
+    double delay;
+    int stored;
+  };
+  const Case cases[] = {{0, 0},         {1, 1},         {65535, 65535},      {65536, 65535},
+                        {100000, 65535}, {2147483647, 65535}, {-1, 0}, {-65536, 0}};
+  const int32_t surface = SurfaceOf(2, 2, [](int x, int y) { return Palette(x + 2 * y); });
+  const double gif = CallReal("gif_open", {Real(2), Real(2)});
+  for (const Case& c : cases)
+    EXPECT_EQ(CallReal("gif_add_surface", {Real(gif), Real(surface), Real(c.delay), Real(0), Real(0), Real(0)}), 0);
+  Decoded d;
+  Decode(Finish(gif), &d);
+  ASSERT_EQ(d.gif->ImageCount, static_cast<int>(std::size(cases)));
+  for (int f = 0; f < d.gif->ImageCount; ++f) {
+    GraphicsControlBlock gcb;
+    ASSERT_EQ(DGifSavedExtensionToGCB(d.gif, f, &gcb), GIF_OK);
+    EXPECT_EQ(gcb.DelayTime, cases[f].stored) << "delay " << cases[f].delay;
+  }
+}
+
 TEST_F(GifTest, QuantisedFramesKeepTheirColoursAndASortedMap) {
   // Four flat quadrants over 32 x 32 = 1024 pixels, enough to train on.
   const Rgb quadrants[4] = {{200, 30, 40}, {20, 180, 60}, {40, 60, 220}, {250, 250, 120}};
