@@ -394,6 +394,36 @@ TEST_F(GifTest, SaveWritesTheFileAndDropsTheBuffer) {
   EXPECT_EQ(lines[0], "GIF 4 4 1 0");
 }
 
+// A grow buffer takes at most about 1 GiB; an animation encoding to more (a dozen 8192 x 8192
+// frames of noise) had the rest refused while the finish went on as if written. Here the
+// animation's buffer is made fixed, so that it refuses bytes past its 16384 at once: neither
+// finish hands out the file cut short, and gif_save writes none.
+TEST_F(GifTest, AnEncodingTheBufferCannotHoldIsNoFile) {
+  testkit::ScratchDir area("giffull");
+  Paths_SetSavePrePend((area.path().string() + "/").c_str());
+  // 200 x 200 pixels of the fixed palette in no order: far more than 16384 bytes of LZW codes.
+  const int32_t surface = SurfaceOf(200, 200, [](int x, int y) { return Palette((x * 97 + y * 61 + x * y) % 256); });
+  for (const char* finish : {"gif_save_buffer", "gif_save"}) {
+    SCOPED_TRACE(finish);
+    Buffer_DeleteAll();
+    const double gif = CallReal("gif_open", {Real(200), Real(200)});
+    ASSERT_GE(gif, 0);
+    IBuffer* held = nullptr;
+    for (int32_t i = 0; i < Buffer_TableCapacity() && held == nullptr; ++i) held = Buffer_Get(i);
+    ASSERT_NE(held, nullptr);
+    held->m_Type = eBuffer_Fixed;
+    ASSERT_EQ(CallReal("gif_add_surface", {Real(gif), Real(surface), Real(1), Real(0), Real(0), Real(0)}), 0);
+    const bool toFile = std::string_view(finish) == "gif_save";
+    const double result = toFile ? CallReal(finish, {Real(gif), Str("full.gif")}) : CallReal(finish, {Real(gif)});
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Buffer_CountLive(), 0) << "the cut-short encoding is dropped";
+    EXPECT_FALSE(std::filesystem::exists(area.path() / "full.gif"));
+    EXPECT_EQ(CallReal("gif_save_buffer", {Real(gif)}), -1) << "the animation is finished all the same";
+  }
+  EXPECT_EQ(Errors(), "");
+  Paths_SetSavePrePend(nullptr);
+}
+
 // What an object argument's valueOf runs; it gives the number the object converts to.
 std::function<double()> g_GifReentryRun;
 
