@@ -4,6 +4,7 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,9 +38,14 @@ int Gif_FindFreeSlot() {
 
 int BufferOf(const GifFileType* gif) { return static_cast<int>(reinterpret_cast<intptr_t>(gif->UserData)); }
 
+// Set when the buffer refuses bytes (a grow buffer at its largest size): the file written is cut
+// short. The whole-file write clears it before its first byte.
+bool g_WriteRefused = false;
+
 int Gif_WriteToBuffer(GifFileType* gif, const GifByteType* bytes, int length) {
-  Buffer_WriteBytesByIndex(BufferOf(gif), bytes, length);
-  return length;
+  if (Buffer_WriteBytesByIndex(BufferOf(gif), bytes, length) == 0) return length;
+  g_WriteRefused = true;
+  return 0;
 }
 
 // The saved frames and the colour map given to the record are ours to free: giflib's close leaves
@@ -72,8 +78,9 @@ void WriteExtensions(GifFileType* gif, const ExtensionBlock* blocks, int count) 
 }
 
 // The whole file through the output function, then the record is closed and freed. giflib picks
-// GIF89a because the frames carry extension blocks.
-void Gif_WriteWhole(GifFileType* gif) {
+// GIF89a because the frames carry extension blocks. False when any byte of it was refused.
+bool Gif_WriteWhole(GifFileType* gif) {
+  g_WriteRefused = false;
   ColorMapObject* screenMap = gif->SColorMap;
   gif->SColorMap = nullptr;
   bool ok = EGifPutScreenDesc(gif, gif->SWidth, gif->SHeight, gif->SColorResolution, gif->SBackGroundColor,
@@ -83,10 +90,12 @@ void Gif_WriteWhole(GifFileType* gif) {
     SavedImage& frame = gif->SavedImages[i];
     const GifImageDesc& d = frame.ImageDesc;
     WriteExtensions(gif, frame.ExtensionBlocks, frame.ExtensionBlockCount);
-    ok = EGifPutImageDesc(gif, d.Left, d.Top, d.Width, d.Height, d.Interlace, d.ColorMap) == GIF_OK &&
+    ok = !g_WriteRefused &&
+         EGifPutImageDesc(gif, d.Left, d.Top, d.Width, d.Height, d.Interlace, d.ColorMap) == GIF_OK &&
          EGifPutLine(gif, frame.RasterBits, d.Width * d.Height) == GIF_OK;
   }
   CloseRecord(gif);
+  return ok && !g_WriteRefused;
 }
 
 GifFileType* SlotGif(int32_t slot) {
@@ -163,7 +172,8 @@ void AddFrameExtensions(SavedImage* frame, int delay) {
   GraphicsControlBlock control;
   control.DisposalMode = DISPOSAL_UNSPECIFIED;
   control.UserInputFlag = false;
-  control.DelayTime = delay;
+  // The file holds 16 bits: saturate rather than keep the low bits of a delay outside them.
+  control.DelayTime = std::clamp(delay, 0, 65535);
   control.TransparentColor = NO_TRANSPARENT_COLOR;
   GifByteType controlBytes[4];
   const size_t controlLength = EGifGCBToExtension(&control, controlBytes);
@@ -260,7 +270,8 @@ KW_BUILTIN(F_GifAddSurface) {
   if (saved != nullptr) AddFrameExtensions(saved, delay);
 }
 
-// Writes the whole file into its buffer and empties the slot; the buffer index, or -1.
+// Writes the whole file into its buffer and empties the slot; the buffer index, or -1. A file the
+// buffer could not hold whole is dropped with it: a cut-short file is never handed out.
 int32_t Finish(RValue* args) {
   // Converted once: a second conversion could name another slot than the one written.
   const int32_t slot = Arg_GetInt32(args, 0);
@@ -268,8 +279,9 @@ int32_t Finish(RValue* args) {
   if (gif == nullptr) return -1;
   const int32_t buffer = BufferOf(gif);
   g_Gifs[static_cast<size_t>(slot)] = nullptr;
-  Gif_WriteWhole(gif);
-  return buffer;
+  if (Gif_WriteWhole(gif)) return buffer;
+  Buffer_DeleteUnlessHeld(buffer);
+  return -1;
 }
 
 KW_BUILTIN(F_GifSave) {

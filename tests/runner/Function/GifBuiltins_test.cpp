@@ -256,6 +256,29 @@ TEST_F(GifTest, FixedPaletteFramesDecodeToWhatWasDrawn) {
   EXPECT_TRUE(lines[2] == "30 " + Hex(want[1])) << lines[2].substr(0, 80);
 }
 
+// The file keeps a delay in 16 bits: one beyond them is the longest the file can hold, a negative
+// one none, never the low bits of either (65536 hundredths would play as no delay at all).
+TEST_F(GifTest, DelaysOutsideTheFileFieldSaturate) {
+  struct Case {
+    double delay;
+    int stored;
+  };
+  const Case cases[] = {{0, 0},         {1, 1},         {65535, 65535},      {65536, 65535},
+                        {100000, 65535}, {2147483647, 65535}, {-1, 0}, {-65536, 0}};
+  const int32_t surface = SurfaceOf(2, 2, [](int x, int y) { return Palette(x + 2 * y); });
+  const double gif = CallReal("gif_open", {Real(2), Real(2)});
+  for (const Case& c : cases)
+    EXPECT_EQ(CallReal("gif_add_surface", {Real(gif), Real(surface), Real(c.delay), Real(0), Real(0), Real(0)}), 0);
+  Decoded d;
+  Decode(Finish(gif), &d);
+  ASSERT_EQ(d.gif->ImageCount, static_cast<int>(std::size(cases)));
+  for (int f = 0; f < d.gif->ImageCount; ++f) {
+    GraphicsControlBlock gcb;
+    ASSERT_EQ(DGifSavedExtensionToGCB(d.gif, f, &gcb), GIF_OK);
+    EXPECT_EQ(gcb.DelayTime, cases[f].stored) << "delay " << cases[f].delay;
+  }
+}
+
 TEST_F(GifTest, QuantisedFramesKeepTheirColoursAndASortedMap) {
   // Four flat quadrants over 32 x 32 = 1024 pixels, enough to train on.
   const Rgb quadrants[4] = {{200, 30, 40}, {20, 180, 60}, {40, 60, 220}, {250, 250, 120}};
@@ -369,6 +392,36 @@ TEST_F(GifTest, SaveWritesTheFileAndDropsTheBuffer) {
   const std::vector<std::string> lines = PilLines(bytes);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "GIF 4 4 1 0");
+}
+
+// A grow buffer takes at most about 1 GiB; an animation encoding to more (a dozen 8192 x 8192
+// frames of noise) had the rest refused while the finish went on as if written. Here the
+// animation's buffer is made fixed, so that it refuses bytes past its 16384 at once: neither
+// finish hands out the file cut short, and gif_save writes none.
+TEST_F(GifTest, AnEncodingTheBufferCannotHoldIsNoFile) {
+  testkit::ScratchDir area("giffull");
+  Paths_SetSavePrePend((area.path().string() + "/").c_str());
+  // 200 x 200 pixels of the fixed palette in no order: far more than 16384 bytes of LZW codes.
+  const int32_t surface = SurfaceOf(200, 200, [](int x, int y) { return Palette((x * 97 + y * 61 + x * y) % 256); });
+  for (const char* finish : {"gif_save_buffer", "gif_save"}) {
+    SCOPED_TRACE(finish);
+    Buffer_DeleteAll();
+    const double gif = CallReal("gif_open", {Real(200), Real(200)});
+    ASSERT_GE(gif, 0);
+    IBuffer* held = nullptr;
+    for (int32_t i = 0; i < Buffer_TableCapacity() && held == nullptr; ++i) held = Buffer_Get(i);
+    ASSERT_NE(held, nullptr);
+    held->m_Type = eBuffer_Fixed;
+    ASSERT_EQ(CallReal("gif_add_surface", {Real(gif), Real(surface), Real(1), Real(0), Real(0), Real(0)}), 0);
+    const bool toFile = std::string_view(finish) == "gif_save";
+    const double result = toFile ? CallReal(finish, {Real(gif), Str("full.gif")}) : CallReal(finish, {Real(gif)});
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Buffer_CountLive(), 0) << "the cut-short encoding is dropped";
+    EXPECT_FALSE(std::filesystem::exists(area.path() / "full.gif"));
+    EXPECT_EQ(CallReal("gif_save_buffer", {Real(gif)}), -1) << "the animation is finished all the same";
+  }
+  EXPECT_EQ(Errors(), "");
+  Paths_SetSavePrePend(nullptr);
 }
 
 // What an object argument's valueOf runs; it gives the number the object converts to.
