@@ -90,6 +90,7 @@
 #include "runner/Graphics_API/VertexFormat.h"
 #include "runner/IO/Gamepad.h"
 #include "runner/IO/Gamepad_Class.h"
+#include "runner/IO/GamepadMapping.h"
 #include "runner/IO/Gesture.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Language/Language_Manager.h"
@@ -264,11 +265,13 @@ void ReleaseGlobalObject() {
   GC_FreeObject(global, false);
 }
 
-// The tables every pass registers again: constants, built-in functions, variable names.
+// The tables every pass registers again: constants, built-in functions, variable names, and the
+// gamepad mappings that the gamepad family reads in as it registers.
 void FreeCodeTables() {
   Code_Constant_Free();
   Code_Function_Free();
   Code_Variable_Free();
+  GamepadMapping_ClearList();
 }
 
 bool RunOneFrame() {
