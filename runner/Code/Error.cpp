@@ -28,9 +28,11 @@ constexpr const char* kHyphenLine =
     "--------------------------------------------------------------------------------------------";
 constexpr const char* kUnderscoreLine = "___________________________________________";
 
+// Ends at once: the error comes in the middle of a frame, with the world live and other threads
+// running, so no static destructor may run under them.
 [[noreturn]] void DefaultExit(int code) {
-  std::fflush(stdout);
-  std::exit(code);
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
 
 int DefaultRunDialog(ErrorDialogRecord*) { return 1; }

@@ -453,6 +453,9 @@ void Game_Finish() {
     DeleteRunningRoom(running);
   }
   Room_SetCurrent(-1, nullptr);
+  // The frame loop passed the exit code on when the game ended; a game_end with a code in Room
+  // End, Clean Up or Game End comes after that.
+  Game_PublishExitCode();
   if (!RunExtensionHooks(false)) return;
   Network_ShutdownAll();
   Run_Seams().restoreDefaults();

@@ -12,6 +12,7 @@
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/BufferAsync.h"
 #include "runner/Buffer/VertexBuffer.h"
+#include "runner/Code/CCode.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/Constants.h"
 #include "runner/Code/Error.h"
@@ -90,6 +91,7 @@
 #include "runner/Graphics_API/VertexFormat.h"
 #include "runner/IO/Gamepad.h"
 #include "runner/IO/Gamepad_Class.h"
+#include "runner/IO/GamepadMapping.h"
 #include "runner/IO/Gesture.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Language/Language_Manager.h"
@@ -264,11 +266,15 @@ void ReleaseGlobalObject() {
   GC_FreeObject(global, false);
 }
 
-// The tables every pass registers again: constants, built-in functions, variable names.
+// The tables every pass registers again: constants, built-in functions, the rooms' code units
+// (which point into the file image), variable names, and the gamepad mappings that the gamepad
+// family reads in as it registers.
 void FreeCodeTables() {
   Code_Constant_Free();
   Code_Function_Free();
+  Code_Main_Free();
   Code_Variable_Free();
+  GamepadMapping_ClearList();
 }
 
 bool RunOneFrame() {

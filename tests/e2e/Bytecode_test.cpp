@@ -2,6 +2,7 @@
 // the compiled-function version of the same game (the fixture's obj_vm).
 #include <gtest/gtest.h>
 
+#include "e2e/BytecodeFixture.h"
 #include "e2e/E2ESupport.h"
 
 #include <map>
@@ -225,6 +226,57 @@ TEST(BytecodeE2ETest, ABytecodeFaultEndsTheRunWithItsReport) {
       dir.path(), "env KW_FIXTURE_BYTECODE=1 '" KW_FIXTURE_EXECUTABLE "' -game game.win -headless -debugoutput debug.log");
   EXPECT_NE(run.exitCode, 0) << run.output;
   EXPECT_NE(run.output.find("DoDiv :: Divide by zero"), std::string::npos) << run.output;
+}
+
+// A fatal error that a built-in reports in the middle of an event ends the process there, with the
+// report and exit code 1: nothing of the game's world may be torn down under it on the way out (the
+// sanitizers' exit-time checks would report the rooms lost and end the run with a crash of its own).
+TEST(BytecodeE2ETest, AFatalBuiltinErrorEndsTheProcessAtOnceWithCodeOne) {
+  struct Case {
+    const char* name;
+    int32_t eventType;
+    const char* unit;
+    const char* options;
+  } cases[] = {
+      {"step, headless", 3, "xyl_Object_obj_vm_Step_0", "-headless"},
+      {"draw, headless", 8, "xyl_Object_obj_vm_Draw_0", "-headless"},
+      {"step, with a window", 3, "xyl_Object_obj_vm_Step_0", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::ScratchDir dir("vm_fatal");
+    datafile::DataFileWriter w;
+    datafile::HeaderDef h;
+    h.gameName = "BuiltinFault";
+    h.majorVersion = 2;
+    h.lastInstanceId = 100010;
+    h.roomOrder = {0};
+    datafile::AddHeaderChunk(w, h);
+    datafile::AssembledCode code = datafile::AssembleBytecode("push.d 99\nconv.d.v\ncall.i buffer_tell 1\npopz.v");
+    ASSERT_TRUE(code.ok()) << code.error;
+    datafile::CodeDef unit;
+    unit.name = c.unit;
+    unit.bytecode = code.bytes;
+    unit.localCount = 1;
+    datafile::AddCodeChunk(w, {unit});
+    datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
+    datafile::ObjectDef vm;
+    vm.name = "obj_vm";
+    vm.events = {{c.eventType, 0, {0}}};
+    datafile::AddObjectChunk(w, {vm});
+    datafile::AddRoomChunk(w, {e2e::OneInstanceRoom("rm_vm")});
+    w.AddStringChunk();
+    datafile::DataFile file = w.Finish();
+    ASSERT_TRUE(file.ok()) << file.error;
+    std::string error;
+    ASSERT_TRUE(datafile::WriteFile((dir.path() / "game.win").string(), file.bytes, &error)) << error;
+    const e2e::RunResult run = e2e::RunIn(
+        dir.path(), std::string("env KW_FIXTURE_BYTECODE=1 '" KW_FIXTURE_EXECUTABLE "' -game game.win ") + c.options);
+    EXPECT_EQ(run.exitCode, 1) << run.output;
+    EXPECT_NE(run.output.find("Illegal Buffer Index 99"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Exception detected"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
+  }
 }
 
 }  // namespace bytecode_test

@@ -20,6 +20,7 @@
 #include "runner/Room/RoomWorld.h"
 #include "runner/Runner/Subsystems.h"
 #include "runner/Run/RunSeams.h"
+#include "runner/Run/Run_Requests.h"
 #include "runner/Run/SaveGame.h"
 #include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/GameFile.h"
@@ -384,6 +385,24 @@ TEST_F(RunRoomTest, RoomEndRunsWithTheRequestClearedAndKeepsTheEarlierOne) {
   EXPECT_EQ(IO_GetVirtualButton(0)->flags, 0u);
   Room_End(false);  // no current room: nothing
   Room_Start(1, false);
+}
+
+// game_end with a code in one of the events of the game's own end still gives the process its exit
+// code, though the frame loop passed the code on before those events ran.
+TEST_F(RunRoomTest, GameEndWithACodeInTheLastEventsSetsTheExitCode) {
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001), RoomInstance(1, 100002)})});
+  for (const int event : {kRoomEnd, kCleanUp, kGameEnd}) {
+    SCOPED_TRACE(event);
+    Game_Start();
+    actions[event] = [](CInstance*, CInstance*) { Game_EndWithCode(true, 9); };
+    g_RunnerState.exitCode = 0;
+    RunRequests_Reset();
+    Game_Finish();
+    EXPECT_EQ(g_RunnerState.exitCode, 9);
+    actions[event] = nullptr;
+  }
+  g_RunnerState.exitCode = 0;
+  RunRequests_Reset();
 }
 
 TEST_F(RunRoomTest, GameFinishEndsTheRoomWithGameEndAndCleanUp) {

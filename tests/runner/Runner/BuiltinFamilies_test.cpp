@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "runner/Code/Function.h"
+#include "runner/IO/GamepadMapping.h"
+#include "runner/Runner/RunnerTestState.h"
 #include "runner/Runner/StartUp.h"
 #include "runner/Runner/Subsystems.h"
 #include "testkit/ConsoleCapture.h"
@@ -42,4 +44,29 @@ TEST(BuiltinFamilies, NoNameIsRegisteredTwice) {
   }
   EXPECT_TRUE(twice.empty()) << ::testing::PrintToString(twice);
   Code_Function_Free();
+}
+
+// Every pass of the restart loop registers the families again; the end of a pass must free what
+// the registration read in, or each restart of the game adds another copy.
+TEST(BuiltinFamilies, EachPassEndFreesWhatTheRegistrationReadIn) {
+  ConsoleCapture consoles;
+  Runner_ResetPhases();
+  RunnerStep* freeTables = FindStep(RunnerPhase::kFreeAll, "ConstantsFunctionsCodeVariables");
+  ASSERT_NE(freeTables, nullptr);
+  auto mappings = [] {
+    int n = 0;
+    for (const GamepadMapping* m = GamepadMapping_List(); m != nullptr; m = m->next) ++n;
+    return n;
+  };
+  freeTables->run();
+  InitXYLFunctions();
+  const int firstPass = mappings();
+  const int functions = Code_Function_Count();
+  EXPECT_GT(firstPass, 0);
+  freeTables->run();
+  EXPECT_EQ(mappings(), 0);
+  InitXYLFunctions();
+  EXPECT_EQ(mappings(), firstPass);
+  EXPECT_EQ(Code_Function_Count(), functions);
+  freeTables->run();
 }

@@ -4,8 +4,11 @@
 
 #include <cstring>
 
+#include "runner/Code/CCode.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Runner/LoadGameFixture.h"
+#include "tools/datafile/ObjectChunk.h"
+#include "tools/datafile/RoomChunk.h"
 
 namespace {
 
@@ -288,6 +291,33 @@ TEST_F(CodeChunksTest, OldFormatRoundTrip) {
   const uint32_t b = *file.layout.Name("CODE/1/bytecode");
   EXPECT_EQ(ImageWord(b + 12) & 0x0FFFFFFFu, static_cast<uint32_t>(Code_Variable_FindOrAdd("speed_x")));
   EXPECT_EQ(WordAt(file.bytes, b + 12) >> 28, ImageWord(b + 12) >> 28);
+}
+
+// The rooms make a code unit for each creation code they name. Those units point into the file
+// image, which the end of the pass frees, and the debugger link and the profiler walk the list of
+// units in the next pass: none may outlive the pass.
+TEST_F(CodeChunksTest, ThePassEndFreesTheCodeUnitsThatTheRoomsMade) {
+  auto w = MinimalWriter();
+  datafile::AddCodeChunk(w, Units());
+  datafile::ObjectDef object;
+  object.name = "obj_a";
+  datafile::AddObjectChunk(w, {object});
+  datafile::RoomDef room;
+  room.name = "rm_a";
+  room.creationCode = 1;
+  datafile::InstanceDef placed;
+  placed.object = 0;
+  placed.id = 100001;
+  placed.creationCode = 0;
+  room.instances = {placed};
+  datafile::AddRoomChunk(w, {room});
+  ASSERT_TRUE(Load(Finish(w).bytes)) << console_.Main();
+  ASSERT_NE(Code_ListHead(), nullptr);
+  RunnerStep* freeTables = FindStep(RunnerPhase::kFreeAll, "ConstantsFunctionsCodeVariables");
+  ASSERT_NE(freeTables, nullptr);
+  freeTables->run();
+  EXPECT_EQ(Code_ListHead(), nullptr);
+  EXPECT_EQ(Code_TableCount(), 0);
 }
 
 }  // namespace
