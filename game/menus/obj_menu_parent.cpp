@@ -21,6 +21,10 @@ void menu_hand_over(bool slow_first_fade_in) {
     cursor_sprite = 999;
   }
   mouse_hover_flag = 0;
+  // A menu closed during its fade-out (the player's escape, the pause menu's resume) drops its
+  // hand-over: finished, it would open the next menu over the resumed game, or at once when the
+  // menu is opened again.
+  if (active != 1) dim_out = 0;
   if (dim_out == 0) {
     if (slow_first_fade_in && dim_object == id) {
       dim_alpha += dim_alpha_increase / 10;

@@ -223,6 +223,46 @@ TEST_F(PauseMenuTest, SettingsHandsOverInTenStepsWithTheMusicStillLowered) {
   EXPECT_THAT(Since("audio_emitter_gain"), IsEmpty());
 }
 
+// The hand-over to the settings hub is dropped by a resume during its fade-out, and by the escape
+// that closes every menu; finished, it would open the hub over the resumed game. Escape closing and
+// reopening the pause menu within the fade leaves it in control.
+TEST_F(PauseMenuTest, AResumeOrEscapeDuringTheSettingsFadeOpensNoMenu) {
+  enum Close { kBack, kResumeRow, kEscape, kEscapeAndReopen };
+  for (const Close close : {kBack, kResumeRow, kEscape, kEscapeAndReopen}) {
+    SCOPED_TRACE(close);
+    for (CInstance* m : game.Instances("obj_menu_parent")) game.Set(m, "active", 0);
+    Frame(12);
+    OpenAndWait();
+    Frame(10);
+    game.Set(pause, "mpos", 3);
+    Tap(13);
+    ASSERT_EQ(Var(pause, "dim_out"), 1);
+    Frame(3);
+    if (close == kBack) {
+      game.Set(pause, "mouse_active", 0);
+      PadTap(kFace2);
+    } else if (close == kResumeRow) {
+      game.Set(pause, "mpos", 0);
+      Tap(13);
+    } else {
+      // What the player's escape does to every menu.
+      for (CInstance* m : game.Instances("obj_menu_parent")) {
+        game.Set(m, "interactable", 0);
+        game.Set(m, "active", 0);
+      }
+      game.SetGlobal("pause", 0);
+      Frame();
+      if (close == kEscapeAndReopen) OpenAndWait();
+    }
+    Frame(12);
+    EXPECT_EQ(Var(settings, "active"), 0);
+    EXPECT_EQ(Var(pause, "active"), close == kEscapeAndReopen ? 1 : 0);
+    EXPECT_EQ(Var(pause, "dim_out"), 0);
+    EXPECT_EQ(G("pause"), close == kEscapeAndReopen ? 1 : 0);
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(PauseMenuTest, ResumingSetsThePlayCursorInItsStep) {
   Players();
   OpenAndWait();
