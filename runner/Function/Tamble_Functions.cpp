@@ -168,59 +168,73 @@ std::string Hex(const uint8_t* bytes, size_t count) {
   return text;
 }
 
-std::string Md5Hex(const void* bytes, size_t count) {
+// The two digests fed in pieces: init on construction, Update, then Text once.
+struct Md5Digest {
   Md5Context context;
-  Md5_Init(&context);
-  Md5_Update(&context, bytes, count);
-  Md5_Final(&context);
-  return Hex(context.digest, sizeof context.digest);
-}
+  Md5Digest() { Md5_Init(&context); }
+  void Update(const void* bytes, size_t count) { Md5_Update(&context, bytes, count); }
+  std::string Text() {
+    Md5_Final(&context);
+    return Hex(context.digest, sizeof context.digest);
+  }
+};
 
-std::string Sha1Hex(const void* bytes, size_t count) {
+struct Sha1Digest {
   Sha1Context context;
-  Sha1_Init(&context);
-  Sha1_Update(&context, bytes, count);
-  Sha1_Final(&context);
-  char text[41];
-  std::snprintf(text, sizeof text, "%08x%08x%08x%08x%08x", context.state[0], context.state[1], context.state[2],
-                context.state[3], context.state[4]);
-  return text;
-}
+  Sha1Digest() { Sha1_Init(&context); }
+  void Update(const void* bytes, size_t count) { Sha1_Update(&context, bytes, count); }
+  std::string Text() {
+    Sha1_Final(&context);
+    char text[41];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x%08x", context.state[0], context.state[1], context.state[2],
+                  context.state[3], context.state[4]);
+    return text;
+  }
+};
 
-using DigestFn = std::string (*)(const void*, size_t);
-
-void DigestUtf8(RValue* result, int argc, RValue* args, DigestFn digest) {
+template <typename Digest>
+void DigestUtf8(RValue* result, int argc, RValue* args) {
   if (argc < 1) return;
   const char* text = Arg_GetString(args, 0);
-  RValue_SetString(result, digest(text, std::strlen(text)).c_str());
+  Digest digest;
+  digest.Update(text, std::strlen(text));
+  RValue_SetString(result, digest.Text().c_str());
 }
 
-void DigestUnicode(RValue* result, int argc, RValue* args, DigestFn digest) {
+template <typename Digest>
+void DigestUnicode(RValue* result, int argc, RValue* args) {
   if (argc < 1) return;
   const std::string units = Digest_UnicodeUnits(Arg_GetString(args, 0));
-  RValue_SetString(result, digest(units.data(), units.size()).c_str());
+  Digest digest;
+  digest.Update(units.data(), units.size());
+  RValue_SetString(result, digest.Text().c_str());
 }
 
-// A saved file first, then an included one; the empty string when neither exists.
-void DigestFile(RValue* result, int argc, RValue* args, DigestFn digest) {
+// A saved file first, then an included one; the empty string when neither exists or a read fails.
+// The file is fed in pieces: a whole-file read refuses files of 2 GiB and more.
+template <typename Digest>
+void DigestFile(RValue* result, int argc, RValue* args) {
   if (argc < 1) return;
-  const char* name = Arg_GetString(args, 0);
-  int64_t size = 0;
-  uint8_t* bytes = File_ReadExistingFile(name, &size);
-  if (bytes == nullptr) {
-    RValue_SetString(result, "");
-    return;
-  }
-  RValue_SetString(result, digest(bytes, static_cast<size_t>(size)).c_str());
-  MemoryManager_Free(bytes);
+  RValue_SetString(result, "");
+  const std::string path = File_ExistingPath(Arg_GetString(args, 0));
+  if (path.empty()) return;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return;
+  Digest digest;
+  uint8_t chunk[2048];
+  size_t n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) digest.Update(chunk, n);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (!failed) RValue_SetString(result, digest.Text().c_str());
 }
 
-KW_BUILTIN(F_md5_string_utf8) { DigestUtf8(result, argc, args, Md5Hex); }
-KW_BUILTIN(F_md5_string_unicode) { DigestUnicode(result, argc, args, Md5Hex); }
-KW_BUILTIN(F_md5_file) { DigestFile(result, argc, args, Md5Hex); }
-KW_BUILTIN(F_sha1_string_utf8) { DigestUtf8(result, argc, args, Sha1Hex); }
-KW_BUILTIN(F_sha1_string_unicode) { DigestUnicode(result, argc, args, Sha1Hex); }
-KW_BUILTIN(F_sha1_file) { DigestFile(result, argc, args, Sha1Hex); }
+KW_BUILTIN(F_md5_string_utf8) { DigestUtf8<Md5Digest>(result, argc, args); }
+KW_BUILTIN(F_md5_string_unicode) { DigestUnicode<Md5Digest>(result, argc, args); }
+KW_BUILTIN(F_md5_file) { DigestFile<Md5Digest>(result, argc, args); }
+KW_BUILTIN(F_sha1_string_utf8) { DigestUtf8<Sha1Digest>(result, argc, args); }
+KW_BUILTIN(F_sha1_string_unicode) { DigestUnicode<Sha1Digest>(result, argc, args); }
+KW_BUILTIN(F_sha1_file) { DigestFile<Sha1Digest>(result, argc, args); }
 
 KW_BUILTIN(F_base64_encode) {
   KW_NEED_ARGS(1);

@@ -347,6 +347,17 @@ TEST_F(TambleBuiltinsTest, DigestsMatchPythonHashlib) {
   EXPECT_EQ(Errors(), "");
 }
 
+// A file of 2 GiB is hashed in pieces: read whole it was refused and gave the empty string.
+TEST_F(TambleBuiltinsTest, FileDigestCoversAFileTooLargeToReadWhole) {
+  Put(root_ + "/save/huge.bin", "");
+  fs::resize_file(root_ + "/save/huge.bin", uintmax_t{1} << 31);  // sparse: no disk space
+  // hashlib.md5(bytes(2**31)).hexdigest()
+  EXPECT_EQ(Text("md5_file", "huge.bin"), "a981130cf2b7e09f4686dc273cf7187e");
+  // A folder is no file.
+  fs::create_directories(root_ + "/save/folder");
+  EXPECT_EQ(Text("sha1_file", "folder"), "");
+}
+
 TEST_F(TambleBuiltinsTest, Base64OfTexts) {
   EXPECT_EQ(Text("base64_encode", ""), "");
   EXPECT_EQ(Text("base64_encode", "a"), "YQ==");
