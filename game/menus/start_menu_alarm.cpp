@@ -104,6 +104,13 @@ bool saved_size(const char* key, double* size) {
   return std::isfinite(value) && *size >= 0 && *size <= kGridSizeMost;
 }
 
+// Whether a number names a room of the game. The room built-ins read a number beyond the int range
+// by its low 32 bits (1e308 gives room 0, 2^32 + 1 room 1), so such a number names none.
+bool names_room(const Value& number) {
+  const double n = number.real();
+  return n > -1 && n < 2147483648.0 && room_exists(number);
+}
+
 // A value an instance lookup reads without an error: a text must spell a whole number (".5" or "inf"
 // are numbers to `real` but stop the lookup).
 bool readable_id(const Value& value) {
@@ -208,7 +215,7 @@ void continue_saved_game() {
   // Restart Level goes to this room, and the player spawner makes this object: a room the game does
   // not have would stop it there, and so would any object but a character made as the player.
   const Value level = saved_number("current_level", 0);
-  global::current_level = room_exists(level) ? level : Value(0);
+  global::current_level = names_room(level) ? level : Value(0);
   Value name = game_save_read("character", "obj_dodor");
   if (!(name == Value("obj_ziv") || name == Value("obj_spider"))) name = "obj_dodor";
   global::character = asset_get_index(name);
@@ -322,7 +329,7 @@ void continue_saved_game() {
 
 }  // namespace
 
-bool saved_level_is_room(const Value& level) { return readable_number(level) && room_exists(real(level)); }
+bool saved_level_is_room(const Value& level) { return readable_number(level) && names_room(real(level)); }
 
 KW_EVENT(obj_start_menu, Alarm_0) {
   fading = 0;

@@ -204,7 +204,10 @@ TEST_F(StartMenuTest, ContinueActsOnlyOnASavedLevelThatNamesARoom) {
     Value level;
     bool starts;
   };
-  for (const Case& c : {Case{"0", false}, Case{1, true}, Case{"1", true}, Case{99, false}, Case{"lvl", false}}) {
+  // The room built-ins read a number beyond the int range by its low 32 bits, so 1e308 would enter
+  // room 0 and 2^32 + 1 room 1: such a level names no room either.
+  for (const Case& c : {Case{"0", false}, Case{1, true}, Case{"1", true}, Case{99, false}, Case{"lvl", false},
+                        Case{1e308, false}, Case{"-1e308", false}, Case{4294967297.0, false}}) {
     SCOPED_TRACE(c.level.is_string() ? c.level.text() : std::to_string(c.level.real()));
     for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
     game.Step();

@@ -346,7 +346,8 @@ TEST_F(ContinueTest, ACurrentLevelThatNamesNoRoomReadsAsZero) {
     Value saved;
     double level;
   };
-  for (const Case& c : {Case{"2", 2}, Case{1, 1}, Case{-3, 0}, Case{99, 0}}) {
+  for (const Case& c : {Case{"2", 2}, Case{1, 1}, Case{-3, 0}, Case{99, 0}, Case{1e308, 0}, Case{"-1e308", 0},
+                        Case{4294967297.0, 0}}) {
     Save("current_level", c.saved);
     Continue(99);  // no room change, so the event can run again
     EXPECT_EQ(G("current_level"), c.level);
