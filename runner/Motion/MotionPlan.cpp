@@ -107,7 +107,7 @@ bool MotionPlan_LinearPath(CInstance* self, CPathClass* path, float x, float y, 
   SavedPlace saved(self);
   std::vector<PathControlPoint> points{{self->x, self->y, 100}};
   bool reached = false;
-  while (Finite(x, y) && Finite(self->x, self->y)) {
+  for (int32_t steps = 0; steps < kMotionPlanMaxSteps && Finite(x, y) && Finite(self->x, self->y); ++steps) {
     const float px = self->x, py = self->y;
     if (MotionPlan_LinearStep(self, x, y, step, obj, checkAll)) {
       points.push_back({x, y, 100});
@@ -148,7 +148,7 @@ bool MotionPlan_PotentialPath(CInstance* self, CPathClass* path, float x, float 
   bool reached = false;
   // The path's length is the length of the recorded polyline: summed here as the path would.
   float length = 0;
-  while (Finite(x, y) && Finite(self->x, self->y)) {
+  for (int32_t steps = 0; steps < kMotionPlanMaxSteps && Finite(x, y) && Finite(self->x, self->y); ++steps) {
     if (MotionPlan_PotentialStep(self, x, y, step, obj, checkAll)) {
       points.push_back({x, y, 100});
       reached = true;

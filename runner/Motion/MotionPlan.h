@@ -19,6 +19,10 @@ float MotionPlan_Direction(float x1, float y1, float x2, float y2);
 bool MotionPlan_IsFree(CInstance* self, float x, float y, int32_t obj, bool checkAll);
 // True when the goal is reached (within one step), whether or not the instance could move.
 bool MotionPlan_LinearStep(CInstance* self, float x, float y, float step, int32_t obj, bool checkAll);
+// The steps a path planner walks at most before it gives up (false, with the points so far): a
+// budget far beyond it (a huge factor, a goal further than a float position can step) walked for
+// minutes into gigabytes of points.
+constexpr int32_t kMotionPlanMaxSteps = 1 << 20;
 // Records the straight walk into the path and puts the instance back; false with a partial path
 // when it is blocked.
 bool MotionPlan_LinearPath(CInstance* self, CPathClass* path, float x, float y, float step, int32_t obj,

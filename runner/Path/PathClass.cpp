@@ -19,6 +19,9 @@ PathComputedPoint Mid(const PathComputedPoint& a, const PathComputedPoint& b) {
 
 PathComputedPoint AsComputed(const PathControlPoint& p) { return {p.x, p.y, p.speed, 0}; }
 
+// Multiplied before dividing: the share of the leg is never rounded on its own.
+float Lerp(float from, float to, float along, float span) { return from + (to - from) * along / span; }
+
 float Distance(float dx, float dy) { return static_cast<float>(std::sqrt(static_cast<double>(dx * dx + dy * dy))); }
 
 }  // namespace
@@ -228,8 +231,8 @@ PathControlPoint CPathClass::GetPointAt(float position) const {
   const PathComputedPoint& a = computed_[i];
   const PathComputedPoint& b = computed_[i + 1];
   if (a.length == b.length) return {a.x, a.y, a.speed};
-  const float t = (d - a.length) / (b.length - a.length);
-  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.speed + (b.speed - a.speed) * t};
+  const float along = d - a.length, span = b.length - a.length;
+  return {Lerp(a.x, b.x, along, span), Lerp(a.y, b.y, along, span), Lerp(a.speed, b.speed, along, span)};
 }
 
 // ---- the computed polyline -----------------------------------------------------------------------

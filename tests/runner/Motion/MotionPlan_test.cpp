@@ -110,6 +110,22 @@ TEST_F(MotionPlanTest, PotentialStepFromADirectionFarOutsideOneTurn) {
   }
 }
 
+// A goal two million steps away: each planner gives up once it has walked its most steps, with the
+// points walked so far, and puts the walker back.
+TEST_F(MotionPlanTest, PathPlannersGiveUpAfterTheirMostSteps) {
+  for (const bool potential : {false, true}) {
+    SCOPED_TRACE(potential ? "potential" : "linear");
+    CInstance* w = Make(0, 0, 0, block_);
+    Motion_SetDirection(w, 0);
+    CPathClass path;
+    EXPECT_FALSE(potential ? MotionPlan_PotentialPath(w, &path, 2e6f, 0, 1, 2, -3, false)
+                           : MotionPlan_LinearPath(w, &path, 2e6f, 0, 1, -3, false));
+    ASSERT_EQ(path.GetPointCount(), kMotionPlanMaxSteps + 1);
+    EXPECT_EQ(path.GetPoint(kMotionPlanMaxSteps).x, static_cast<float>(kMotionPlanMaxSteps));
+    EXPECT_EQ(w->x, 0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     NotFinite, MotionPlanPathTest,
     ::testing::Values(

@@ -133,6 +133,19 @@ TEST(PathClass, PointLookupFindsTheSegmentByCumulativeLength) {
   EXPECT_EQ(b.y, 20);
 }
 
+TEST(PathClass, PointLookupScalesTheLegBeforeDividingByItsSpan) {
+  // 107 long, the first 100 along x: a binary share of it lies exactly on a representable x.
+  CPathClass path;
+  path.SetClosed(false);
+  path.AddPoint(0, 0, 100);
+  path.AddPoint(100, 0, 100);
+  path.AddPoint(100, 7, 50);
+  const struct {
+    float position, x;
+  } cases[] = {{0.0625f, 6.6875f}, {0.125f, 13.375f}, {0.25f, 26.75f}, {0.5f, 53.5f}};
+  for (const auto& c : cases) EXPECT_EQ(path.GetXAt(c.position), c.x) << c.position;
+}
+
 TEST(PathClass, SettersClampAndEditsIgnoreBadIndices) {
   CPathClass path;
   path.SetPrecision(12);
