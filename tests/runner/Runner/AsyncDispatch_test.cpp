@@ -250,3 +250,30 @@ TEST_F(AsyncDispatchTest, MapsAnEventMakesInTheSlotsOfItsOwnSurvive) {
 }
 
 }  // namespace
+namespace {
+
+// A game that keeps async_load and destroys it again a step later frees whatever map has taken
+// that slot since, here the next posted event's; the map it then makes there is its own and
+// outlives that event.
+TEST_F(AsyncDispatchTest, AMapMadeInAPostedEventsFreedSlotSurvivesTheEvent) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(7, 75, 0)})});
+  Make(0);
+  std::vector<int32_t> loads;
+  actions[0] = [&](CInstance*, CInstance*) { loads.push_back(Async_GetLoadMap()); };
+  Async_PostEvent(NumberMap(1), 75);
+  AsyncEvent_Dispatch();
+  ASSERT_EQ(loads.size(), 1u);
+  const int32_t kept = loads[0];
+  const int32_t posted = NumberMap(2);
+  ASSERT_EQ(posted, kept);
+  Async_PostEvent(posted, 75);
+  DsMap_DestroyIndex(kept);
+  const int32_t mine = DsMap_Create();
+  ASSERT_EQ(mine, kept);
+  AsyncEvent_Dispatch();
+  EXPECT_THAT(loads, ElementsAre(kept, kept));
+  EXPECT_NE(DsMap_Get(mine), nullptr);
+  EXPECT_EQ(Async_GetLoadMap(), -1);
+}
+
+}  // namespace
