@@ -187,6 +187,24 @@ TEST_F(AsyncDispatchTest, ResponseHeadersKeepTheFirstValueOfAKey) {
   EXPECT_EQ(DsMap_Get(map), nullptr);  // freed with its record
 }
 
+// A game that destroys a kept async_load index again frees whatever took that slot since, here a
+// pending request's headers map; the map it then makes there gets none of the response's headers.
+TEST_F(AsyncDispatchTest, HeadersGoOnlyIntoTheRecordsOwnMap) {
+  const int32_t kept = NumberMap(1);
+  DsMap_DestroyIndex(kept);
+  auto* record = new HTTP_REQ_CONTEXT("http://localhost/", 0, nullptr, nullptr, nullptr, false);
+  ASSERT_EQ(record->responseHeaders, kept);
+  DsMap_DestroyIndex(kept);
+  const int32_t mine = DsMap_Create();
+  ASSERT_EQ(mine, kept);
+  Http_StoreResponseHeaders(record, "HTTP/1.1 200 OK\r\nX-A: 1\r\n");
+  EXPECT_EQ(DsMap_Get(mine)->Size(), 0);
+  record->status = kRequest_Complete;
+  AsyncEvent_Dispatch();
+  EXPECT_NE(DsMap_Get(mine), nullptr);
+  DsMap_DestroyIndex(mine);
+}
+
 TEST_F(AsyncDispatchTest, AnEventsBufferIsGoneAfterTheEvent) {
   LoadAndBuild({Obj("obj_a", -1, {Ev(7, 73, 0)})});
   Make(0);
