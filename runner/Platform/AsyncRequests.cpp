@@ -121,7 +121,8 @@ void Http_StoreResponseHeaders(HTTP_REQ_CONTEXT* record, const char* rawHeaders)
   if (record == nullptr || rawHeaders == nullptr) return;
   DsLockGuard ds;
   CDS_Map* map = DsMap_Get(record->responseHeaders);
-  if (map == nullptr) return;
+  // A script may have destroyed the map through a stale index and made one of its own there.
+  if (map == nullptr || map->serial != record->responseHeadersSerial) return;
   const char* p = rawHeaders;
   while (*p != '\0') {
     while (*p == '\r' || *p == '\n') ++p;

@@ -44,7 +44,10 @@ void Deliver(HTTP_REQ_CONTEXT* record) {
   Unlink(record);
   int32_t map = -1;
   const int32_t subType = record->process != nullptr ? record->process(record, record->userData, &map) : 0;
-  const uint64_t serial = DsMap_SerialAt(map);
+  // A posted event's map was made when it was posted: by now its slot may hold a map of the game's.
+  const auto* posted =
+      record->process == &AsyncEvent_Process ? static_cast<const AsyncEventData*>(record->userData) : nullptr;
+  const uint64_t serial = posted != nullptr ? posted->mapSerial : DsMap_SerialAt(map);
   Async_SetLoadMap(map);
   if (subType >= kFirstAsyncEvent) Async_PerformOtherEvent(subType);
   if (map >= 0) DsMap_DestroyIfSerial(map, serial);

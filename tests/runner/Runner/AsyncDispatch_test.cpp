@@ -187,6 +187,24 @@ TEST_F(AsyncDispatchTest, ResponseHeadersKeepTheFirstValueOfAKey) {
   EXPECT_EQ(DsMap_Get(map), nullptr);  // freed with its record
 }
 
+// A game that destroys a kept async_load index again frees whatever took that slot since, here a
+// pending request's headers map; the map it then makes there gets none of the response's headers.
+TEST_F(AsyncDispatchTest, HeadersGoOnlyIntoTheRecordsOwnMap) {
+  const int32_t kept = NumberMap(1);
+  DsMap_DestroyIndex(kept);
+  auto* record = new HTTP_REQ_CONTEXT("http://localhost/", 0, nullptr, nullptr, nullptr, false);
+  ASSERT_EQ(record->responseHeaders, kept);
+  DsMap_DestroyIndex(kept);
+  const int32_t mine = DsMap_Create();
+  ASSERT_EQ(mine, kept);
+  Http_StoreResponseHeaders(record, "HTTP/1.1 200 OK\r\nX-A: 1\r\n");
+  EXPECT_EQ(DsMap_Get(mine)->Size(), 0);
+  record->status = kRequest_Complete;
+  AsyncEvent_Dispatch();
+  EXPECT_NE(DsMap_Get(mine), nullptr);
+  DsMap_DestroyIndex(mine);
+}
+
 TEST_F(AsyncDispatchTest, AnEventsBufferIsGoneAfterTheEvent) {
   LoadAndBuild({Obj("obj_a", -1, {Ev(7, 73, 0)})});
   Make(0);
@@ -247,6 +265,33 @@ TEST_F(AsyncDispatchTest, MapsAnEventMakesInTheSlotsOfItsOwnSurvive) {
   AsyncEvent_Dispatch();
   EXPECT_EQ(DsMap_Get(second), nullptr);
   EXPECT_EQ(DsMap_Get(second + 1), nullptr);
+}
+
+}  // namespace
+namespace {
+
+// A game that keeps async_load and destroys it again a step later frees whatever map has taken
+// that slot since, here the next posted event's; the map it then makes there is its own and
+// outlives that event.
+TEST_F(AsyncDispatchTest, AMapMadeInAPostedEventsFreedSlotSurvivesTheEvent) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(7, 75, 0)})});
+  Make(0);
+  std::vector<int32_t> loads;
+  actions[0] = [&](CInstance*, CInstance*) { loads.push_back(Async_GetLoadMap()); };
+  Async_PostEvent(NumberMap(1), 75);
+  AsyncEvent_Dispatch();
+  ASSERT_EQ(loads.size(), 1u);
+  const int32_t kept = loads[0];
+  const int32_t posted = NumberMap(2);
+  ASSERT_EQ(posted, kept);
+  Async_PostEvent(posted, 75);
+  DsMap_DestroyIndex(kept);
+  const int32_t mine = DsMap_Create();
+  ASSERT_EQ(mine, kept);
+  AsyncEvent_Dispatch();
+  EXPECT_THAT(loads, ElementsAre(kept, kept));
+  EXPECT_NE(DsMap_Get(mine), nullptr);
+  EXPECT_EQ(Async_GetLoadMap(), -1);
 }
 
 }  // namespace
