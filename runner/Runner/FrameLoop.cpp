@@ -249,7 +249,9 @@ int32_t FrameLoop_Frame() {
     if (!FrameLoop_ApplyRoomRequest()) return kDefaultRate;
   }
 
-  Debugger_Tick();
+  // The frame is closed before the link is served: the debugger's profile request is answered
+  // only outside a frame.
   Profiler_FrameEnd();
+  Debugger_Tick();
   return NextRate();
 }

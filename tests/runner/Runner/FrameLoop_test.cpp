@@ -2,10 +2,17 @@
 // frame's real begin, step and present on the recording device.
 #include "runner/Runner/FrameLoop.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,8 +25,10 @@
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Runner/Runner_Main.h"
+#include "runner/Debug/Debugger.h"
 #include "runner/Debug/Profiler.h"
 #include "runner/Graphics_API/DebugOverlay.h"
+#include "runner/Networking/NetFraming.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 #include "testkit/ProfilerScopes.h"
@@ -179,6 +188,111 @@ TEST_F(FrameLoopTest, TheWaitIsTimedAsTimingWaitAndRoomSpeedSync) {
   EXPECT_TRUE(scopes.Open().empty());
   Profiler_Free();
   DebugOverlay_ResetState();
+}
+
+// A debugger at the far end of the link: a plain TCP client whose packets the frame's tick serves.
+class FrameLoopDebugPeer {
+ public:
+  explicit FrameLoopDebugPeer(int32_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+  }
+  ~FrameLoopDebugPeer() { ::close(fd_); }
+  FrameLoopDebugPeer(const FrameLoopDebugPeer&) = delete;
+  FrameLoopDebugPeer& operator=(const FrameLoopDebugPeer&) = delete;
+
+  bool Connected() const { return connected_; }
+  void SendWords(const std::vector<uint32_t>& words) {
+    std::vector<uint8_t> bytes(words.size() * 4);
+    for (size_t i = 0; i < words.size(); ++i) Net_WriteU32(bytes.data() + 4 * i, words[i]);
+    EXPECT_EQ(::send(fd_, bytes.data(), bytes.size(), 0), static_cast<ssize_t>(bytes.size()));
+  }
+  // A debugger packet: the header and the command's words.
+  void SendPacket(uint32_t command, const std::vector<uint32_t>& payload) {
+    std::vector<uint32_t> words = {kNet_DebugMagic, 44, static_cast<uint32_t>(16 + 4 * payload.size()), command};
+    words.insert(words.end(), payload.begin(), payload.end());
+    SendWords(words);
+  }
+  // Runs frames until n bytes came back (at most a few hundred frames).
+  std::vector<uint8_t> Take(size_t n, const std::function<void()>& frame) {
+    std::vector<uint8_t> out;
+    for (int round = 0; round < 500 && out.size() < n; ++round) {
+      frame();
+      pollfd p{fd_, POLLIN, 0};
+      while (out.size() < n && ::poll(&p, 1, 2) > 0) {
+        uint8_t chunk[4096];
+        const ssize_t got = ::recv(fd_, chunk, std::min(sizeof chunk, n - out.size()), 0);
+        if (got <= 0) return out;
+        out.insert(out.end(), chunk, chunk + got);
+      }
+    }
+    return out;
+  }
+  // One whole reply: its 12-byte header, then the length it states.
+  std::vector<uint8_t> TakeReply(const std::function<void()>& frame) {
+    std::vector<uint8_t> reply = Take(12, frame);
+    if (reply.size() < 12) return reply;
+    const uint32_t length = Net_ReadU32(reply.data() + 4);
+    if (length > 12) {
+      const std::vector<uint8_t> rest = Take(length - 12, frame);
+      reply.insert(reply.end(), rest.begin(), rest.end());
+    }
+    return reply;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+// The link is served after the profiler closed the frame, so the debugger's update request gets
+// the frames recorded since it switched profiling on (asked for inside a frame it gets none).
+TEST_F(FrameLoopTest, TheDebuggerReadsTheProfileOfTheFramesBeforeItsRequest) {
+  const GameHeader savedHeader = g_GameFile.header;
+  const bool savedDebug = g_CommandLine.debug;
+  g_GameFile.header.debuggerDisabled = 0;
+  g_GameFile.header.debuggerPort = 0;
+  g_GameFile.header.majorVersion = 1;  // the update reply without its message list
+  g_CommandLine.debug = true;
+  Profiler_Init(nullptr, 0, false);
+  Debugger_InitRemoteInterface();
+  ASSERT_GT(Debugger_Port(), 0);
+  {
+    FrameLoopDebugPeer peer(Debugger_Port());
+    ASSERT_TRUE(peer.Connected());
+    const auto frame = [this] { FrameAfter(4000); };
+    ASSERT_EQ(peer.Take(18, frame).size(), 18u);  // the greeting
+    peer.SendWords({0xC0FFEE01u, 0x5E55104Eu, 16, 0});
+    ASSERT_EQ(peer.Take(12, frame).size(), 12u);  // the acknowledgement
+    // Update requests with profiling on (flag 1): echo, flags.
+    peer.SendPacket(1, {1, 1});
+    const std::vector<uint8_t> first = peer.TakeReply(frame);
+    ASSERT_GE(first.size(), 12u);
+    EXPECT_TRUE(Profiler_Enabled());
+    frame();
+    frame();
+    peer.SendPacket(1, {2, 1});
+    const std::vector<uint8_t> second = peer.TakeReply(frame);
+    // Header, paused, echo, average frame time, memory, a u64 and the empty console text (5
+    // bytes), then the profile: s32 frames, three f32 totals, s32 nodes, 20 bytes a node, u32 0.
+    constexpr size_t kProfileAt = 12 + 4 * 4 + 8 + 5;
+    ASSERT_GE(second.size(), kProfileAt + 4);
+    EXPECT_EQ(Net_ReadU32(second.data() + 4), second.size());
+    EXPECT_EQ(Net_ReadU32(second.data() + 16), 2u);  // the echo
+    const auto frames = static_cast<int32_t>(Net_ReadU32(second.data() + kProfileAt));
+    EXPECT_GE(frames, 2);
+    ASSERT_GE(second.size(), kProfileAt + 20);
+    const uint32_t nodes = Net_ReadU32(second.data() + kProfileAt + 16);
+    EXPECT_GT(nodes, 1u) << "the step and the phases are in the tree";
+    EXPECT_EQ(second.size(), kProfileAt + 20 + 20 * nodes + 4);
+  }
+  Debugger_Shutdown();
+  Profiler_Free();
+  g_CommandLine.debug = savedDebug;
+  g_GameFile.header = savedHeader;
 }
 
 TEST_F(FrameLoopTest, GameSpeedZeroIsNotPacedAndReportsTheMeasuredRate) {
