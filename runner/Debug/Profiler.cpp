@@ -25,7 +25,9 @@ namespace {
 
 constexpr int32_t kRoot = 0;
 constexpr size_t kInitialNodes = 128;
-constexpr size_t kScopeGrowth = 10;
+// The scope stack starts with room for 10 and grows by doubling: a deep profiled recursion grown
+// by 10 at a time copied the whole stack every 10 levels.
+constexpr size_t kInitialScopes = 10;
 constexpr size_t kSampleWords = 32768;
 
 struct Scope {
@@ -152,7 +154,7 @@ void Profiler_Init(const char* dumpPath, int32_t intervalSeconds, bool firstGene
     }
   }
   if (g_P.sampling) g_P.samples.reserve(kSampleWords);
-  g_P.scopes.reserve(kScopeGrowth);
+  g_P.scopes.reserve(kInitialScopes);
   NewRoot();
 }
 
@@ -204,7 +206,6 @@ void Profiler_Enter(int32_t category, int32_t index) {
     }
   }
   g_P.current = child;
-  if (g_P.scopes.size() == g_P.scopes.capacity()) g_P.scopes.reserve(g_P.scopes.capacity() + kScopeGrowth);
   const uint64_t t1 = g_Now();
   g_P.overhead += t1 - t0;
   g_P.scopes.push_back(Scope{category, index, child, t1 - g_P.overhead});

@@ -100,6 +100,28 @@ TEST_F(ProfilerTest, OneScriptTwiceIsOneNodeAndAnotherPathIsAnother) {
   EXPECT_EQ(Profiler_Node(4)->calls, 1u);
 }
 
+// A recursion 20,000 scripts deep: a node per level, each called once, each timing the levels
+// below it.
+TEST_F(ProfilerTest, ADeepRecursionIsANodeChainWithEveryLevelTimed) {
+  constexpr int kDepth = 20000;
+  Profiler_Init(nullptr, 0, false);
+  Profiler_SetEnabled(true);
+  Profiler_FrameBegin();
+  for (int i = 0; i < kDepth; ++i) {
+    Profiler_Enter(kProfileCategoryCode, 7);
+    g_Clock += 1;
+  }
+  for (int i = 0; i < kDepth; ++i) Profiler_Leave();
+  Profiler_FrameEnd();
+  ASSERT_EQ(Profiler_NodeCount(), kDepth + 1);
+  for (int level : {1, 2, kDepth / 2, kDepth}) {
+    const ProfilerNode* node = Profiler_Node(level);
+    EXPECT_EQ(node->calls, 1u) << level;
+    EXPECT_EQ(node->time, static_cast<uint32_t>(kDepth - level + 1)) << level;
+    EXPECT_EQ(node->firstChild, level < kDepth ? level + 1 : -1) << level;
+  }
+}
+
 TEST_F(ProfilerTest, ASuspendedFrameIsNotCounted) {
   Profiler_Init(nullptr, 0, false);
   Profiler_SetEnabled(true);
