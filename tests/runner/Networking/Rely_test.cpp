@@ -259,6 +259,34 @@ TEST_F(RelyTest, APeerWhoseRecordMadeRoomCarriesOnWithItsLaterNumbers) {
   EXPECT_EQ(sink.got[7], "x7");
 }
 
+// The same when the peer's numbers have run far past a ring's worth before its record made room:
+// a fresh record holds them (and acknowledges them, so the repeats stop) until the gap is given up.
+TEST_F(RelyTest, APeerWhoseRecordMadeRoomCarriesOnFarAheadOfAFreshRecord) {
+  RelyCollect sink;
+  constexpr uint32_t kBefore = 300;
+  for (uint32_t s = 1; s <= kBefore; ++s) Arrive(-1, "10.0.0.9", 9, s, "x" + std::to_string(s), &sink);
+  ASSERT_EQ(sink.got.size(), kBefore);
+  FillWithIdlePeers();
+  Arrive(-1, "10.0.0.2", 1, 1, "new", &sink);
+  ASSERT_EQ(sink.got.size(), kBefore + 1);
+  sink.got.clear();
+  // Sent, then repeated every resend period while unacknowledged.
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    Arrive(-1, "10.0.0.9", 9, kBefore + 1, "x301", &sink);
+    Arrive(-1, "10.0.0.9", 9, kBefore + 2, "x302", &sink);
+    Advance(kRely_ResendUs);
+  }
+  EXPECT_TRUE(sink.got.empty());
+  EXPECT_EQ(Count("Already received packet 301 from 10.0.0.9:9\n"), 2u);
+  Advance(kRely_GapGiveUpUs);
+  Arrive(-1, "10.0.0.9", 9, kBefore + 3, "x303", &sink);
+  const std::vector<std::string> expected = {"x301", "x302", "x303"};
+  EXPECT_EQ(sink.got, expected);
+  Arrive(-1, "10.0.0.9", 9, kBefore + 4, "x304", &sink);
+  ASSERT_EQ(sink.got.size(), 4u);
+  EXPECT_EQ(sink.got[3], "x304");
+}
+
 TEST_F(RelyTest, HeldPacketsDoNotPinThePeerTable) {
   RelyCollect sink;
   // Every record holds one packet, waiting for a first that never comes.
