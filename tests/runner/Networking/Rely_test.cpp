@@ -5,6 +5,7 @@
 // bytes, and a lossy, reordering proxy between two sockets through which every message arrives
 // once and in order.
 #include <string>
+#include <utility>
 
 #include "NetTestSupport.h"
 #include "host/os/FakeClock.h"
@@ -285,6 +286,44 @@ TEST_F(RelyTest, APeerWhoseRecordMadeRoomCarriesOnFarAheadOfAFreshRecord) {
   Arrive(-1, "10.0.0.9", 9, kBefore + 4, "x304", &sink);
   ASSERT_EQ(sink.got.size(), 4u);
   EXPECT_EQ(sink.got[3], "x304");
+}
+
+// A synchronous read in a script polls the servers from inside a data event; the payloads still
+// due from the datagram being handed on keep their own sender.
+TEST_F(RelyTest, PayloadsHandedOnTogetherKeepTheirSenderThroughANestedPoll) {
+  const int32_t server = Num(Call("network_create_server", {1, 0, 4}));
+  ASSERT_GE(server, 0);
+  Call("network_set_config", {2, server});
+  const int32_t a = Udp(), b = Udp();
+  auto sendToServer = [&](int32_t from, const std::vector<uint8_t>& datagram) {
+    const int32_t buffer = BufferOf(std::string(datagram.begin(), datagram.end()));
+    Call("network_send_udp_raw",
+         {from, "127.0.0.1", ServerPort(server), buffer, static_cast<int>(datagram.size())});
+    Buffer_DeleteByIndex(buffer);
+  };
+  sendToServer(a, Packet(1, 2, "a2"));
+  Settle();
+  ASSERT_TRUE(OfType(3).empty());
+  // The missing first brings the held second with it; another sender's datagram waits behind it.
+  sendToServer(a, Packet(1, 1, "a1"));
+  sendToServer(b, Packet(0, 0, "b"));
+  bool nested = false;
+  onEvent = [&nested](const NetEvent&) {
+    if (nested) return;
+    nested = true;
+    Network_PollServers();
+  };
+  Settle();
+  const std::vector<NetEvent> got = OfType(3);
+  ASSERT_EQ(got.size(), 3u);
+  const std::pair<std::string, int32_t> expected[] = {{"a1", PortOf(a)}, {"b", PortOf(b)}, {"a2", PortOf(a)}};
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].Data(), expected[i].first);
+    EXPECT_EQ(got[i].Num("id"), server);
+    EXPECT_EQ(got[i].Num("port"), expected[i].second);
+    EXPECT_EQ(got[i].Text("ip"), "127.0.0.1");
+  }
 }
 
 TEST_F(RelyTest, HeldPacketsDoNotPinThePeerTable) {
