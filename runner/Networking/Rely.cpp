@@ -142,6 +142,12 @@ void QueueAck(Peer* peer, uint32_t sequence) {
   if (Window(*peer) >= kRely_Ring - 1) FlushAcks(peer);
 }
 
+// A record that has handed nothing on yet may meet a peer far into its numbering (the peer's old
+// record made room): it holds what comes, a ring's worth at most, until the gap is given up.
+bool TakesFarAhead(const Peer& peer) {
+  return peer.expected == 1 && peer.held.size() < static_cast<size_t>(kRely_MaxHeld - 1);
+}
+
 // Hands on the held packets that follow on from the expected one.
 void HandOnHeld(Peer* peer, RelySink* sink) {
   for (auto it = peer->held.find(peer->expected); it != peer->held.end(); it = peer->held.find(peer->expected)) {
@@ -254,7 +260,7 @@ void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, cons
     // The sink only collects; no script runs before every due payload has been handed over.
     sink->OnPayload(data + kRely_HeaderSize, size);
     HandOnHeld(peer, sink);
-  } else if (sequence - peer->expected < static_cast<uint32_t>(kRely_MaxHeld) &&
+  } else if ((sequence - peer->expected < static_cast<uint32_t>(kRely_MaxHeld) || TakesFarAhead(*peer)) &&
              HeldBytes() + size <= kRely_MaxHeldBytes) {
     QueueAck(peer, sequence);
     peer->held.emplace(sequence, Held{std::vector<uint8_t>(data + kRely_HeaderSize, data + length), now});

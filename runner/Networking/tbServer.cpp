@@ -296,14 +296,19 @@ void tbServer::PollUdp() {
     }
     if (n < 0) break;
     if (n == 0) continue;
-    std::snprintf(listen->m_address, sizeof listen->m_address, "%s", address);
-    listen->m_port = port;
-    listen->m_otherPort = port;
+    const auto fromSender = [listen, &address, port] {
+      std::snprintf(listen->m_address, sizeof listen->m_address, "%s", address);
+      listen->m_port = port;
+      listen->m_otherPort = port;
+    };
+    fromSender();
     const std::vector<uint8_t> datagram(m_receive.begin(), m_receive.begin() + n);
     if (listen->m_reliable) {
       CollectRely rely;
       Rely_Receive(m_index, datagram.data(), n, address, port, &rely);
       for (const std::vector<uint8_t>& p : rely.payloads) {
+        // An event's synchronous read may have polled this server and taken another sender's.
+        fromSender();
         OnData(listen, p.data(), static_cast<int32_t>(p.size()));
         if (!IsLive(serial)) return;
       }

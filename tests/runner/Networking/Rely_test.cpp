@@ -5,6 +5,7 @@
 // bytes, and a lossy, reordering proxy between two sockets through which every message arrives
 // once and in order.
 #include <string>
+#include <utility>
 
 #include "NetTestSupport.h"
 #include "host/os/FakeClock.h"
@@ -257,6 +258,72 @@ TEST_F(RelyTest, APeerWhoseRecordMadeRoomCarriesOnWithItsLaterNumbers) {
   Arrive(-1, "10.0.0.9", 9, 7, "x7", &sink);
   ASSERT_EQ(sink.got.size(), 8u);
   EXPECT_EQ(sink.got[7], "x7");
+}
+
+// The same when the peer's numbers have run far past a ring's worth before its record made room:
+// a fresh record holds them (and acknowledges them, so the repeats stop) until the gap is given up.
+TEST_F(RelyTest, APeerWhoseRecordMadeRoomCarriesOnFarAheadOfAFreshRecord) {
+  RelyCollect sink;
+  constexpr uint32_t kBefore = 300;
+  for (uint32_t s = 1; s <= kBefore; ++s) Arrive(-1, "10.0.0.9", 9, s, "x" + std::to_string(s), &sink);
+  ASSERT_EQ(sink.got.size(), kBefore);
+  FillWithIdlePeers();
+  Arrive(-1, "10.0.0.2", 1, 1, "new", &sink);
+  ASSERT_EQ(sink.got.size(), kBefore + 1);
+  sink.got.clear();
+  // Sent, then repeated every resend period while unacknowledged.
+  for (int repeat = 0; repeat < 3; ++repeat) {
+    Arrive(-1, "10.0.0.9", 9, kBefore + 1, "x301", &sink);
+    Arrive(-1, "10.0.0.9", 9, kBefore + 2, "x302", &sink);
+    Advance(kRely_ResendUs);
+  }
+  EXPECT_TRUE(sink.got.empty());
+  EXPECT_EQ(Count("Already received packet 301 from 10.0.0.9:9\n"), 2u);
+  Advance(kRely_GapGiveUpUs);
+  Arrive(-1, "10.0.0.9", 9, kBefore + 3, "x303", &sink);
+  const std::vector<std::string> expected = {"x301", "x302", "x303"};
+  EXPECT_EQ(sink.got, expected);
+  Arrive(-1, "10.0.0.9", 9, kBefore + 4, "x304", &sink);
+  ASSERT_EQ(sink.got.size(), 4u);
+  EXPECT_EQ(sink.got[3], "x304");
+}
+
+// A synchronous read in a script polls the servers from inside a data event; the payloads still
+// due from the datagram being handed on keep their own sender.
+TEST_F(RelyTest, PayloadsHandedOnTogetherKeepTheirSenderThroughANestedPoll) {
+  const int32_t server = Num(Call("network_create_server", {1, 0, 4}));
+  ASSERT_GE(server, 0);
+  Call("network_set_config", {2, server});
+  const int32_t a = Udp(), b = Udp();
+  auto sendToServer = [&](int32_t from, const std::vector<uint8_t>& datagram) {
+    const int32_t buffer = BufferOf(std::string(datagram.begin(), datagram.end()));
+    Call("network_send_udp_raw",
+         {from, "127.0.0.1", ServerPort(server), buffer, static_cast<int>(datagram.size())});
+    Buffer_DeleteByIndex(buffer);
+  };
+  sendToServer(a, Packet(1, 2, "a2"));
+  Settle();
+  ASSERT_TRUE(OfType(3).empty());
+  // The missing first brings the held second with it; another sender's datagram waits behind it.
+  sendToServer(a, Packet(1, 1, "a1"));
+  sendToServer(b, Packet(0, 0, "b"));
+  bool nested = false;
+  onEvent = [&nested](const NetEvent&) {
+    if (nested) return;
+    nested = true;
+    Network_PollServers();
+  };
+  Settle();
+  const std::vector<NetEvent> got = OfType(3);
+  ASSERT_EQ(got.size(), 3u);
+  const std::pair<std::string, int32_t> expected[] = {{"a1", PortOf(a)}, {"b", PortOf(b)}, {"a2", PortOf(a)}};
+  for (size_t i = 0; i < got.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got[i].Data(), expected[i].first);
+    EXPECT_EQ(got[i].Num("id"), server);
+    EXPECT_EQ(got[i].Num("port"), expected[i].second);
+    EXPECT_EQ(got[i].Text("ip"), "127.0.0.1");
+  }
 }
 
 TEST_F(RelyTest, HeldPacketsDoNotPinThePeerTable) {
