@@ -5,6 +5,7 @@
 #include "e2e/BytecodeFixture.h"
 #include "e2e/E2ESupport.h"
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -190,38 +191,42 @@ TEST(BytecodeE2ETest, TraceNamesTheUnitsAndScriptsThatRun) {
   EXPECT_GE(count("script call = scr_fib\n"), 6u) << traced.all;
 }
 
-TEST(BytecodeE2ETest, ABytecodeFaultEndsTheRunWithItsReport) {
-  // The Step divides by zero: the report names the error and the run ends with the frame's code.
-  e2e::ScratchDir dir("vm_fault");
+// A game of one room holding one obj_vm, whose event (type, number 0) runs the source: game.win in
+// the folder.
+void WriteOneEventGame(const std::filesystem::path& folder, const char* gameName, int32_t eventType,
+                       const char* unitName, const char* source) {
   datafile::DataFileWriter w;
   datafile::HeaderDef h;
-  h.gameName = "BytecodeFault";
+  h.gameName = gameName;
   h.majorVersion = 2;
   h.lastInstanceId = 100010;
   h.roomOrder = {0};
   datafile::AddHeaderChunk(w, h);
-  datafile::AssembledCode code = datafile::AssembleBytecode("push.i 1\npush.i 0\ndiv.i.i\npopz.i");
+  datafile::AssembledCode code = datafile::AssembleBytecode(source);
   ASSERT_TRUE(code.ok()) << code.error;
   datafile::CodeDef unit;
-  unit.name = "xyl_Object_obj_vm_Step_0";
+  unit.name = unitName;
   unit.bytecode = code.bytes;
+  unit.localCount = 1;
   datafile::AddCodeChunk(w, {unit});
+  datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
   datafile::ObjectDef vm;
   vm.name = "obj_vm";
-  vm.events = {{3, 0, {0}}};
+  vm.events = {{eventType, 0, {0}}};
   datafile::AddObjectChunk(w, {vm});
-  datafile::RoomDef room;
-  room.name = "rm_vm";
-  datafile::InstanceDef placed;
-  placed.object = 0;
-  placed.id = 100001;
-  room.instances = {placed};
-  datafile::AddRoomChunk(w, {room});
+  datafile::AddRoomChunk(w, {e2e::OneInstanceRoom("rm_vm")});
   w.AddStringChunk();
   datafile::DataFile file = w.Finish();
   ASSERT_TRUE(file.ok()) << file.error;
   std::string error;
-  ASSERT_TRUE(datafile::WriteFile((dir.path() / "game.win").string(), file.bytes, &error)) << error;
+  ASSERT_TRUE(datafile::WriteFile((folder / "game.win").string(), file.bytes, &error)) << error;
+}
+
+TEST(BytecodeE2ETest, ABytecodeFaultEndsTheRunWithItsReport) {
+  // The Step divides by zero: the report names the error and the run ends with the frame's code.
+  e2e::ScratchDir dir("vm_fault");
+  ASSERT_NO_FATAL_FAILURE(WriteOneEventGame(dir.path(), "BytecodeFault", 3, "xyl_Object_obj_vm_Step_0",
+                                            "push.i 1\npush.i 0\ndiv.i.i\npopz.i"));
   const e2e::RunResult run = e2e::RunIn(
       dir.path(), "env KW_FIXTURE_BYTECODE=1 '" KW_FIXTURE_EXECUTABLE "' -game game.win -headless -debugoutput debug.log");
   EXPECT_NE(run.exitCode, 0) << run.output;
@@ -245,31 +250,8 @@ TEST(BytecodeE2ETest, AFatalBuiltinErrorEndsTheProcessAtOnceWithCodeOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     e2e::ScratchDir dir("vm_fatal");
-    datafile::DataFileWriter w;
-    datafile::HeaderDef h;
-    h.gameName = "BuiltinFault";
-    h.majorVersion = 2;
-    h.lastInstanceId = 100010;
-    h.roomOrder = {0};
-    datafile::AddHeaderChunk(w, h);
-    datafile::AssembledCode code = datafile::AssembleBytecode("push.d 99\nconv.d.v\ncall.i buffer_tell 1\npopz.v");
-    ASSERT_TRUE(code.ok()) << code.error;
-    datafile::CodeDef unit;
-    unit.name = c.unit;
-    unit.bytecode = code.bytes;
-    unit.localCount = 1;
-    datafile::AddCodeChunk(w, {unit});
-    datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
-    datafile::ObjectDef vm;
-    vm.name = "obj_vm";
-    vm.events = {{c.eventType, 0, {0}}};
-    datafile::AddObjectChunk(w, {vm});
-    datafile::AddRoomChunk(w, {e2e::OneInstanceRoom("rm_vm")});
-    w.AddStringChunk();
-    datafile::DataFile file = w.Finish();
-    ASSERT_TRUE(file.ok()) << file.error;
-    std::string error;
-    ASSERT_TRUE(datafile::WriteFile((dir.path() / "game.win").string(), file.bytes, &error)) << error;
+    ASSERT_NO_FATAL_FAILURE(WriteOneEventGame(dir.path(), "BuiltinFault", c.eventType, c.unit,
+                                              "push.d 99\nconv.d.v\ncall.i buffer_tell 1\npopz.v"));
     const e2e::RunResult run = e2e::RunIn(
         dir.path(), std::string("env KW_FIXTURE_BYTECODE=1 '" KW_FIXTURE_EXECUTABLE "' -game game.win ") + c.options);
     EXPECT_EQ(run.exitCode, 1) << run.output;

@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "runner/Support/Json.h"
+#include "testkit/PythonReference.h"
 #include "testkit/ScratchDir.h"
 
 namespace {
@@ -550,8 +550,7 @@ TEST_F(JsonTest, DecodingFarTooDeepTextFailsAsBrokenTextDoes) {
 // null members left out).
 TEST_F(JsonTest, RoundTripsAgainstPythonsJsonModule) {
   testkit::ScratchDir scratch("json_python");
-  const std::string script = scratch.File("check.py");
-  std::ofstream(script) << R"PY(
+  const char* const script = R"PY(
 import json, random, sys
 mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
 rng = random.Random(20261217)
@@ -601,26 +600,21 @@ with open(docs_path, encoding='utf-8') as d, open(ours_path, encoding='utf-8') a
             if bad < 5: print('document', n, 'differs:\n ', line.strip(), '\n ', mine.strip())
 sys.exit(1 if bad else 0)
 )PY";
-  const std::string docs = scratch.File("docs.json");
-  const std::string ours = scratch.File("ours.json");
-  const std::string run = "python3 '" + script + "' ";
-  ASSERT_EQ(std::system((run + "write '" + docs + "' '" + ours + "'").c_str()), 0);
-  std::ifstream in(docs);
-  std::ofstream out(ours);
-  int count = 0;
-  for (std::string line; std::getline(in, line); ++count) {
+  const int count = testkit::CheckAgainstPython(scratch, script, [](const std::string& line) {
     const int32_t map = Decode(Val(line.c_str()));
-    ASSERT_GE(map, 0) << line;
+    EXPECT_GE(map, 0) << line;
     char* text = Json_EncodeMap(map);
-    ASSERT_NE(text, nullptr);
-    ASSERT_EQ(std::string(text).find('\n'), std::string::npos);
-    out << text << "\n";
+    if (text == nullptr) {
+      ADD_FAILURE() << line;
+      return std::string();
+    }
+    const std::string encoded = text;
+    EXPECT_EQ(encoded.find('\n'), std::string::npos);
     MemoryManager_Free(text);
     Call("ds_map_destroy", {map});
-  }
-  out.close();
+    return encoded;
+  });
   EXPECT_EQ(count, 300);
-  EXPECT_EQ(std::system((run + "check '" + docs + "' '" + ours + "'").c_str()), 0);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +10,7 @@
 #include "runner/Support/CDS_Grid.h"
 #include "runner/Support/Csv.h"
 #include "runner/Support/DS_TestSupport.h"
+#include "testkit/PythonReference.h"
 #include "testkit/ScratchDir.h"
 
 namespace ds_grid_test {
@@ -347,8 +348,7 @@ TEST_F(DsGridTest, CsvQuotesOutsideAQuotedFieldAreText) {
 // cells Python reads from it, the first row giving the width.
 TEST_F(DsGridTest, CsvReadsWhatPythonsCsvModuleWrites) {
   testkit::ScratchDir scratch("csv_python");
-  const std::string script = scratch.File("check.py");
-  std::ofstream(script) << R"PY(
+  const char* const script = R"PY(
 import csv, io, random, sys
 mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
 rng = random.Random(20261229)
@@ -380,19 +380,16 @@ with open(docs_path) as d, open(ours_path) as o:
             if bad < 5: print('table', n, 'differs:', repr(text), want, got)
 sys.exit(1 if bad else 0)
 )PY";
-  const std::string docs = scratch.File("docs.txt");
-  const std::string ours = scratch.File("ours.txt");
-  const std::string run = "python3 '" + script + "' ";
-  ASSERT_EQ(std::system((run + "write '" + docs + "' '" + ours + "'").c_str()), 0);
-  std::ifstream in(docs);
-  std::ofstream out(ours);
-  int count = 0;
-  for (std::string line; std::getline(in, line); ++count) {
+  const int count = testkit::CheckAgainstPython(scratch, script, [](const std::string& line) {
     std::string text;
     for (size_t i = 0; i + 1 < line.size(); i += 2) text.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
     const int32_t index = Csv_LoadFromText(text.data(), text.size());
-    ASSERT_GE(index, 0) << text;
     const CDS_Grid* grid = DsGrid_Lookup(index);
+    if (grid == nullptr) {
+      ADD_FAILURE() << text;
+      return std::string();
+    }
+    std::ostringstream out;
     for (int y = 0; y < grid->height; ++y) {
       for (int x = 0; x < grid->width; ++x) {
         const RValue* cell = grid->Cell(x, y);
@@ -410,12 +407,10 @@ sys.exit(1 if bad else 0)
       }
       out << (y + 1 < grid->height ? ";" : "");
     }
-    out << "\n";
     Call("ds_grid_destroy", {index});
-  }
-  out.close();
+    return out.str();
+  });
   EXPECT_EQ(count, 400);
-  EXPECT_EQ(std::system((run + "check '" + docs + "' '" + ours + "'").c_str()), 0);
 }
 
 TEST_F(DsGridTest, CsvLoadResolvesThroughTheSeam) {
