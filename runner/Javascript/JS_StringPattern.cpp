@@ -347,27 +347,21 @@ void JS_String_match(RValue* result, CInstance* self, CInstance*, int argc, RVal
   JS_Temp array;
   JS_NewArrayObject(&array.v, 8);
   bool any = false;
+  // The searches run over this one copy of the text, as replace's do: going through exec would
+  // copy the whole text twice per match.
+  const int32_t length = static_cast<int32_t>(text.size());
+  std::vector<int> vector = JS_RegExp_Vector(regexp, kExecVector);
   const uint32_t throwsBefore = JS_ThrowCount();
-  for (;;) {
-    JS_Temp match;
-    JS_RegExp_exec(&match.v, reinterpret_cast<CInstance*>(regexp), nullptr, 1, &textValue.v);
-    // exec's throw ends the method: the exception passes on instead of the loop going round.
+  for (int32_t start = 0;;) {
+    int32_t pairs = 0;
+    const int32_t end = JS_RegExp_MatchFrom(regexp, text.data(), length, start, &vector, &pairs);
+    // A "lastIndex" that cannot be written throws: the exception passes on instead of the loop going round.
     if (JS_ThrewSince(throwsBefore)) return;
-    TBObjectBase* found = JS_AsObject(&match.v);
-    if (found == nullptr) break;
+    if (end < 0) break;
     any = true;
-    JS_Temp element;
-    JS_Get(found, &element.v, "0");
-    const char* matched = RValue_GetText(&element.v);
-    if (matched == nullptr || matched[0] == '\0') {
-      JS_Temp lastIndex;
-      JS_Get(regexp, &lastIndex.v, "lastIndex");
-      const int32_t now = RValue_Kind(&lastIndex.v) == VALUE_REAL ? RValue_ToInt32(&lastIndex.v) : 0;
-      JS_Temp next;
-      RValue_SetReal(&next.v, StepOverCharacter(text, now));
-      JS_Put(regexp, &next.v, "lastIndex", false);
-    }
-    JS_Array_Append(array.v.pObject, &element.v, JS_ATTR_BUILTIN);
+    const int32_t at = vector[0];
+    JS_Array_AppendText(array.v.pObject, at >= 0 && end >= at ? text.substr(at, end - at) : std::string());
+    start = end == at ? StepOverCharacter(text, end) : end;
   }
   if (any) {
     RValue_Assign(result, &array.v);
