@@ -69,8 +69,12 @@ const char* DataView::Text(uint64_t offset) {
     failed_ = true;
     return nullptr;
   }
-  const void* end = std::memchr(image_ + offset, 0, size_ - offset);
-  if (end == nullptr) {
+  if (!lastNulKnown_) {
+    const void* last = memrchr(image_, 0, size_);
+    textLimit_ = last != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(last) - image_) + 1 : 0;
+    lastNulKnown_ = true;
+  }
+  if (offset >= textLimit_) {
     failed_ = true;
     return nullptr;
   }

@@ -34,4 +34,9 @@ class DataView {
   const uint8_t* image_;
   size_t size_;
   bool failed_ = false;
+  // Where the image's last NUL lies, found on the first text read: a text at an offset ends inside
+  // the image exactly when a NUL lies at or after it, so no text read scans its text (a hostile file
+  // can point thousands of entries at one long text).
+  bool lastNulKnown_ = false;
+  size_t textLimit_ = 0;  // one past the last NUL's offset; 0 when the image holds none
 };
