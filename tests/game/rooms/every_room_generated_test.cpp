@@ -5,6 +5,7 @@
 // error.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,6 +81,17 @@ class EveryGeneratedRoom : public GameTest {
     game.RunEvent(select, EVENT_ALARM, 0);
   }
 
+  // The room entered as the player reaches it: a level room through the level select, a room before
+  // them directly; its first step runs.
+  void Enter(int room) {
+    if (room >= kFirstLevelRoom) {
+      ASSERT_NO_FATAL_FAILURE(StartLevelAt(room));
+    } else {
+      game.Call("room_goto", {room});
+    }
+    game.Step();
+  }
+
   // Adds what was raised since the last call, under `label`: each error dialog's text, or the last
   // error when there was no dialog.
   void Collect(const std::string& label) {
@@ -110,12 +122,7 @@ TEST_F(EveryGeneratedRoom, EachRoomStartsAndRunsAFewStepsWithoutAnError) {
   for (const gamedata::RoomEntry& room : manifest_.rooms) {
     const int index = room.index;
     if (index == 0) continue;  // the start-up room ran above
-    if (index >= kFirstLevelRoom) {
-      ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
-    } else {
-      game.Call("room_goto", {index});
-    }
-    game.Step();
+    ASSERT_NO_FATAL_FAILURE(Enter(index));
     if (CurrentRoomIndex != index) {
       failures_ += room.name + ": not entered (in room " + std::to_string(CurrentRoomIndex) + ")\n";
     }
@@ -123,6 +130,47 @@ TEST_F(EveryGeneratedRoom, EachRoomStartsAndRunsAFewStepsWithoutAnError) {
     Collect(room.name);
   }
   EXPECT_EQ(failures_, "") << "rooms that raised an error (room: error)";
+}
+
+// A box's lines are looked up in the master table when the player takes another language: every
+// line a room's message boxes (and the props that open one) carry, in the keyboard and the gamepad wording,
+// has its row there (a missing one stays English in every language).
+TEST_F(EveryGeneratedRoom, EveryMessageBoxLineHasItsRowInTheMasterTable) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
+  std::set<std::string> missing;
+  const auto check = [&](const std::string& room, const Value& line) {
+    if (line.is_string() && master.count(line.text()) == 0) missing.insert(room + ": " + line.text());
+  };
+  int lines = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index == 0) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(kStepsPerRoom - 1);
+    // The boxes, and the props and items that open one with their own lines.
+    std::set<CInstance*> holders;
+    for (const char* object : {"obj_dialogue", "obj_doodad_parent", "obj_item_parent"}) {
+      for (CInstance* i : game.Instances(object)) holders.insert(i);
+    }
+    for (CInstance* box : holders) {
+      const Value list = game.Get(box, "message_list");
+      if (!list.is_number() || game.Call("ds_exists", {list, 2}).real() != 1) continue;
+      for (const Value& line : game.ListItems(list)) {
+        check(room.name, line);
+        ++lines;
+      }
+      const Value gamepadWording = game.Get(box, "replace_text");
+      if (!gamepadWording.is_number() || gamepadWording.real() != 1) continue;
+      const Value gamepad = game.Get(box, "message_replace_item");
+      for (int i = 0; i < game.Get(box, "replace_text_length").int32(); ++i) check(room.name, gamepad.at(i));
+    }
+    Collect(room.name);
+  }
+  EXPECT_GT(lines, 50) << "the rooms' boxes were not reached";
+  std::string report;
+  for (const std::string& m : missing) report += m + "\n";
+  EXPECT_EQ(report, "") << "lines without a row (room: line)";
+  EXPECT_EQ(failures_, "");
 }
 
 // The way a player leaves a floor: the character stands on the room's stairs, climbs behind the
