@@ -208,9 +208,13 @@ int32_t tbSocket::CheckWsResponse(int32_t timeoutMs, bool wanted) {
     }
     return 1;
   }
+  // Cut into packets as every later read is: a message may hold several, or the start of one.
   const uint64_t serial = m_serial;
   for (const std::vector<uint8_t>& p : payloads) {
-    Deliver(static_cast<int32_t>(p.size()), p.data());
+    if (!DispatchPackets(p.data(), static_cast<int32_t>(p.size()), nullptr)) {
+      Close();
+      return 0;
+    }
     if (!IsLive(serial)) break;
   }
   return 1;

@@ -3,8 +3,8 @@
 // upgrade or greeting, a server destroyed in the event of its client's packet (the rest of the
 // read goes to the client), pings answered only when short and only while the socket has room (the
 // poll never waits on a peer that does not read), a short message that begins like an engine header,
-// a ping or a refused frame in the same read as the upgrade reply, pings during the engine
-// handshake, and a real peer written by others (Python's websockets package, the Debian package
+// a ping, a refused frame or several packets in the same read as the upgrade reply, pings during
+// the engine handshake, and a real peer written by others (Python's websockets package, the Debian package
 // python3-websockets) as client and as server: handshake, masking, fragmentation, ping and pong,
 // the 127 length form and close.
 #include <arpa/inet.h>
@@ -548,6 +548,55 @@ TEST_F(NetRawPeerTest, ASocketDestroyedByAMessageWithTheUpgradeReplyPostsNoConne
   PollFor(50);
   EXPECT_TRUE(OfType(4).empty()) << console.Debug();
   ::close(peer);
+}
+
+// Messages in the same read as the upgrade reply are cut into engine packets as later ones are: one
+// holding two packets gives two events, a packet begun in one message ends in the next, and a packet
+// claiming more than any packet may hold fails the connect (nothing behind it can be followed).
+TEST_F(NetRawPeerTest, MessagesWithTheUpgradeReplyAreCutIntoPacketsAsLaterOnes) {
+  const auto frame = [](const std::string& payload) {
+    return Text(Ws_EncodeFrame(reinterpret_cast<const uint8_t*>(payload.data()), static_cast<int32_t>(payload.size()),
+                               false, kWs_OpBinary, false, 0));
+  };
+  const std::string split = FramedText("split across");
+  std::string hostile(12, '\0');
+  Net_WritePacketHeader(reinterpret_cast<uint8_t*>(hostile.data()), 0x7FFFFFF0u);
+  struct Case {
+    const char* what;
+    bool withReply;
+    std::string messages;
+    std::vector<std::string> delivered;
+    bool connected;
+  };
+  const Case cases[] = {
+      {"after the reply", false, frame(FramedText("one") + FramedText("two")) + frame(split.substr(0, 14)) +
+                                     frame(split.substr(14)),
+       {"one", "two", "split across"}, true},
+      {"with the reply", true, frame(FramedText("one") + FramedText("two")) + frame(split.substr(0, 14)) +
+                                   frame(split.substr(14)),
+       {"one", "two", "split across"}, true},
+      {"a refused packet with the reply", true, frame(hostile + "x") + frame("after"), {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.clear();
+    const int peer = ConnectScriptSocket("network_connect_raw");
+    ASSERT_GE(peer, 0);
+    const std::string key = ReceiveUpgradeKey(peer);
+    ASSERT_NE(key, "");
+    const std::string reply = Ws_BuildUpgradeReply(Ws_AcceptValue(key)) + (c.withReply ? c.messages : "");
+    ::send(peer, reply.data(), reply.size(), 0);
+    ASSERT_TRUE(PollUntil([this] { return !OfType(4).empty(); })) << console.Debug();
+    EXPECT_EQ(OfType(4)[0].Num("succeeded"), c.connected ? 1 : 0) << console.Debug();
+    if (!c.withReply) ::send(peer, c.messages.data(), c.messages.size(), 0);
+    PollUntil([&] { return OfType(3).size() >= c.delivered.size(); });
+    PollFor(30);
+    std::vector<std::string> got;
+    for (const NetEvent& e : OfType(3)) got.push_back(e.Data());
+    EXPECT_EQ(got, c.delivered) << console.Debug();
+    ::close(peer);
+    Call("network_destroy", {static_cast<int>(OfType(4)[0].Num("id"))});
+  }
 }
 
 // ---- a real peer ------------------------------------------------------------------------------
