@@ -311,11 +311,13 @@ void SkAnimState::Apply(SkSkeleton* skeleton) {
     if (SkTrackEntry* from = entry->mixingFrom.get()) {
       SkAnimation_Apply(*from->animation, skeleton, from->lastTime, from->trackTime, from->loop, 1, nullptr);
       from->lastTime = from->trackTime;
+      from->applied = true;
       alpha = entry->mixDuration > 0 ? std::min(1.0f, entry->mixTime / entry->mixDuration) : 1.0f;
     }
     events.clear();
     SkAnimation_Apply(*entry->animation, skeleton, entry->lastTime, entry->trackTime, entry->loop, alpha, &events);
     entry->lastTime = entry->trackTime;
+    entry->applied = true;
     // Events point into the setup data. A listener that clears itself (the skeleton was dropped,
     // or its data freed) ends the apply: nothing of the data may be touched after it.
     for (const SkEvent* e : events) {

@@ -381,6 +381,7 @@ struct SkTrackEntry {
   bool loop = true;
   float trackTime = 0;
   float lastTime = -1;
+  bool applied = false;  // has posed the skeleton
   float mixTime = 0, mixDuration = 0;
   std::unique_ptr<SkTrackEntry> mixingFrom;
 };

@@ -290,6 +290,35 @@ TEST_F(SkeletonTest, KeyframeEventsArriveOnceAsTheirTimePasses) {
   Skeleton_Destroy(si);
 }
 
+// skeleton_animation_set sets the animation and then its frame 0: a key at the start still fires
+// on the first pose. A track already playing that is set to a frame hands out only the keys after
+// it, so a frame set again each step fires nothing again.
+TEST_F(SkeletonTest, AnAnimationSetAtItsStartFiresItsKeysAtTimeZero) {
+  std::string json = skelfix::kJson;
+  const std::string keys = R"("events": [{"time": 0.5, "name": "step"}])";
+  json.replace(json.find(keys), keys.size(), R"("events": [{"time": 0, "name": "step"}, {"time": 0.5, "name": "step"}])");
+  ASSERT_TRUE(LoadOne(json));
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  static int fired;
+  fired = 0;
+  si->state->listener = [](SkAnimState*, int32_t, int32_t, const SkEvent*) { ++fired; };
+  CSkeletonInstance_Pose(si, 5, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_EQ(fired, 1);
+  ASSERT_TRUE(CSkeletonInstance_SetAnimation(si, "walk"));
+  CSkeletonInstance_SetTrackFrame(si, 0, 0);
+  CSkeletonInstance_Pose(si, 0, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_EQ(fired, 2) << "the key at time 0 of the animation just set";
+  CSkeletonInstance_Pose(si, 1, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_EQ(fired, 2);
+  for (int i = 0; i < 3; ++i) {
+    CSkeletonInstance_SetTrackFrame(si, 0, 15);
+    CSkeletonInstance_Pose(si, 1, 0, 0, 1, 1, 0, nullptr, 0);
+  }
+  EXPECT_EQ(fired, 2) << "the playing track set to the frame of a key";
+  Skeleton_Destroy(si);
+}
+
 TEST_F(SkeletonTest, DrawOrderKeysAndDeformedMeshesReachTheBatch) {
   // A mesh over the body region bent by a deform key, and a key that draws the arm first.
   std::string json = skelfix::kJson;
