@@ -67,6 +67,7 @@ void ReleaseData(CSkeletonInstance* si) {
   si->skeleton.reset();
   si->currentAnimation = nullptr;
   si->data = nullptr;
+  si->released = true;
 }
 
 // Reads a whole file from the save area, else the bundle; null when neither has it.
