@@ -50,6 +50,7 @@ struct CSkeletonInstance {
   std::unique_ptr<SkAnimState> state;
   SkData* data = nullptr;
   int32_t sprite = -1;  // the sprite it was made for (frame rates)
+  bool released = false;  // that sprite freed the data it posed
   // Poses of it under way; the events they run may drop it (Skeleton_Destroy), and it is then
   // freed when the outermost one ends.
   int32_t posing = 0;

@@ -427,6 +427,7 @@ CSkeletonInstance* CSkeletonInstance_Clone(const CSkeletonInstance* source) {
   if (source == nullptr) return nullptr;
   auto* si = new CSkeletonInstance();
   si->sprite = source->sprite;
+  si->released = source->released;
   if (source->data == nullptr || source->skeleton == nullptr) return si;
   CSkeletonInstance_Init(si, source->data);
   if (const SkTrackEntry* e = source->state->GetCurrent(0); e != nullptr && e->animation != nullptr) {

@@ -162,6 +162,84 @@ void ApplyTimeline(const SkTimeline& t, SkSkeleton* s, float time, float alpha) 
   }
 }
 
+// Whether two timelines key the same thing of the skeleton.
+bool SameTarget(const SkTimeline& a, const SkTimeline& b) {
+  if (a.kind != b.kind) return false;
+  if (a.kind == kSkDrawOrderKeys) return true;
+  return a.target == b.target && (a.kind != kSkDeformKeys || a.attachment == b.attachment);
+}
+
+bool Keys(const SkAnimation* animation, const SkTimeline& t) {
+  if (animation == nullptr) return false;
+  for (const SkTimeline& k : animation->timelines)
+    if (SameTarget(k, t)) return true;
+  return false;
+}
+
+// Puts what the timeline keys back to its setup value.
+void ToSetup(const SkTimeline& t, SkSkeleton* s) {
+  const size_t target = static_cast<size_t>(t.target);
+  switch (t.kind) {
+    case kSkRotate:
+      s->bones[target].rotation = s->bones[target].data->rotation;
+      break;
+    case kSkTranslate:
+      s->bones[target].x = s->bones[target].data->x;
+      s->bones[target].y = s->bones[target].data->y;
+      break;
+    case kSkScale:
+      s->bones[target].scaleX = s->bones[target].data->scaleX;
+      s->bones[target].scaleY = s->bones[target].data->scaleY;
+      break;
+    case kSkShear:
+      s->bones[target].shearX = s->bones[target].data->shearX;
+      s->bones[target].shearY = s->bones[target].data->shearY;
+      break;
+    case kSkColourKeys:
+      s->slots[target].colour = s->slots[target].data->colour;
+      break;
+    case kSkAttachmentKeys: {
+      SkSlot& slot = s->slots[target];
+      slot.attachment = slot.data->attachment.empty() ? nullptr : s->GetAttachment(t.target, slot.data->attachment);
+      break;
+    }
+    case kSkDeformKeys:
+      if (s->slots[target].deformFor == t.attachment) {
+        s->slots[target].deform.clear();
+        s->slots[target].deformFor = nullptr;
+      }
+      break;
+    case kSkDrawOrderKeys:
+      s->drawOrder.resize(s->slots.size());
+      for (size_t i = 0; i < s->drawOrder.size(); ++i) s->drawOrder[i] = static_cast<int32_t>(i);
+      break;
+    case kSkIkKeys:
+      s->ik[target].mix = s->ik[target].data->mix;
+      s->ik[target].bendDirection = s->ik[target].data->bendDirection;
+      break;
+    case kSkTransformKeys: {
+      SkTransform& c = s->transforms[target];
+      c.rotateMix = c.data->rotateMix;
+      c.translateMix = c.data->translateMix;
+      c.scaleMix = c.data->scaleMix;
+      c.shearMix = c.data->shearMix;
+      break;
+    }
+    case kSkPathPositionKeys:
+      s->paths[target].position = s->paths[target].data->position;
+      break;
+    case kSkPathSpacingKeys:
+      s->paths[target].spacing = s->paths[target].data->spacing;
+      break;
+    case kSkPathMixKeys:
+      s->paths[target].rotateMix = s->paths[target].data->rotateMix;
+      s->paths[target].translateMix = s->paths[target].data->translateMix;
+      break;
+    case kSkEventKeys:
+      break;
+  }
+}
+
 // Events with a time in (from, to] of one pass through the animation.
 void EventsBetween(const SkTimeline& t, float from, float to, std::vector<const SkEvent*>* out) {
   for (const SkEvent& e : t.events)
@@ -270,6 +348,13 @@ SkTrackEntry* SkAnimState::SetAnimation(int32_t track, SkAnimation* animation, b
   entry->animation = animation;
   entry->loop = loop;
   std::unique_ptr<SkTrackEntry>& slot = tracks[static_cast<size_t>(track)];
+  if (slot != nullptr) {
+    entry->replaced = std::move(slot->replaced);
+    for (const SkTrackEntry* e : {slot.get(), slot->mixingFrom.get()})
+      if (e != nullptr && e->applied && std::find(entry->replaced.begin(), entry->replaced.end(), e->animation) ==
+                                                   entry->replaced.end())
+        entry->replaced.push_back(e->animation);
+  }
   if (slot != nullptr && data != nullptr) {
     entry->mixDuration = data->GetMix(slot->animation, animation);
     if (entry->mixDuration > 0) {
@@ -311,11 +396,27 @@ void SkAnimState::Apply(SkSkeleton* skeleton) {
     if (SkTrackEntry* from = entry->mixingFrom.get()) {
       SkAnimation_Apply(*from->animation, skeleton, from->lastTime, from->trackTime, from->loop, 1, nullptr);
       from->lastTime = from->trackTime;
+      from->applied = true;
       alpha = entry->mixDuration > 0 ? std::min(1.0f, entry->mixTime / entry->mixDuration) : 1.0f;
+    }
+    if (!entry->replaced.empty() && entry->mixingFrom == nullptr) {
+      // Lower tracks have posed this apply already: what they key stays theirs.
+      for (const SkAnimation* old : entry->replaced) {
+        if (old == entry->animation) continue;  // set again: it keys all it keyed
+        for (const SkTimeline& t : old->timelines) {
+          bool kept = Keys(entry->animation, t);
+          for (size_t j = 0; j < i && !kept; ++j)
+            kept = tracks[j] != nullptr && (Keys(tracks[j]->animation, t) ||
+                                            (tracks[j]->mixingFrom != nullptr && Keys(tracks[j]->mixingFrom->animation, t)));
+          if (!kept) ToSetup(t, skeleton);
+        }
+      }
+      entry->replaced.clear();
     }
     events.clear();
     SkAnimation_Apply(*entry->animation, skeleton, entry->lastTime, entry->trackTime, entry->loop, alpha, &events);
     entry->lastTime = entry->trackTime;
+    entry->applied = true;
     // Events point into the setup data. A listener that clears itself (the skeleton was dropped,
     // or its data freed) ends the apply: nothing of the data may be touched after it.
     for (const SkEvent* e : events) {

@@ -381,8 +381,12 @@ struct SkTrackEntry {
   bool loop = true;
   float trackTime = 0;
   float lastTime = -1;
+  bool applied = false;  // has posed the skeleton
   float mixTime = 0, mixDuration = 0;
   std::unique_ptr<SkTrackEntry> mixingFrom;
+  // Animations this entry replaced on its track after they had posed the skeleton: once any fade
+  // is over, what they keyed and no animation still playing keys goes back to the setup pose.
+  std::vector<const SkAnimation*> replaced;
 };
 
 struct SkAnimState;

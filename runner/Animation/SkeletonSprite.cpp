@@ -67,6 +67,7 @@ void ReleaseData(CSkeletonInstance* si) {
   si->skeleton.reset();
   si->currentAnimation = nullptr;
   si->data = nullptr;
+  si->released = true;
 }
 
 // Reads a whole file from the save area, else the bundle; null when neither has it.
@@ -440,8 +441,9 @@ void CSkeletonInstance_SetTrackFrame(CSkeletonInstance* si, int32_t track, float
   if (e == nullptr || e->animation == nullptr || r <= 0 || !std::isfinite(frame)) return;
   const float t = WrapTime(frame, e->animation->duration * static_cast<float>(r)) / static_cast<float>(r);
   e->trackTime = t;
-  // Events are handed out from the new time on.
-  e->lastTime = t;
+  // Events are handed out from the new time on; a track not yet applied (just set) also hands out
+  // those at that time, as its first apply would have.
+  e->lastTime = e->applied ? t : std::nextafter(t, -1.0f);
   si->dirty = true;
 }
 

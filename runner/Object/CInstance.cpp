@@ -318,6 +318,9 @@ float CInstance::GetImageNumber() const {
 }
 
 CSkeletonInstance* CInstance::GetSkeletonInstance() {
+  // Its sprite freed the skeleton data it posed (replaced or assigned over) and is still there: as
+  // with a change of sprite, it goes, and a skeleton sprite gets a new one.
+  if (skeleton != nullptr && skeleton->released && Sprite_Exists(sprite_index)) DestroySkeleton(skeleton);
   if (skeleton == nullptr && SpriteIsSkeleton(sprite_index)) skeleton = Skeleton_CreateInstance(sprite_index);
   return skeleton;
 }

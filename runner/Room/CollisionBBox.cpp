@@ -74,6 +74,12 @@ bool Instance_BoxFromSkeleton(CInstance* instance) {
 
 namespace {
 
+// A skeleton whose data its sprite freed (the sprite read anew or assigned over) is looked up
+// again: the instance then has none, or one of the sprite's new skeleton.
+void RefreshSkeleton(CInstance* instance) {
+  if (instance->skeleton != nullptr && instance->skeleton->released) instance->GetSkeletonInstance();
+}
+
 bool BoxesApart(const CInstance* a, const CInstance* b) {
   return b->bbox_left > a->bbox_right || b->bbox_right < a->bbox_left || b->bbox_top > a->bbox_bottom ||
          b->bbox_bottom < a->bbox_top;
@@ -99,6 +105,7 @@ bool SkeletonPair(CInstance* a, CInstance* b, bool precise) {
 
 // The shape tests read a box posed from the skeleton, else the (refreshed) sprite box.
 void ShapePrelude(CInstance* instance) {
+  RefreshSkeleton(instance);
   if (instance->skeleton != nullptr) Instance_BoxFromSkeleton(instance);
   Instance_RefreshBoundingBox(instance);
 }
@@ -254,6 +261,8 @@ void Compute_BoundingBox(CInstance* instance, bool updateTree) {
 bool Collision_Instance(CInstance* a, CInstance* b, bool precise) {
   const ProfilerScope profiled(kPhase_CollisionInstance);
   if (a == b || Dead(a) || Dead(b)) return false;
+  RefreshSkeleton(a);
+  RefreshSkeleton(b);
   if (a->skeleton != nullptr && a->mask_index < 0) return SkeletonPair(a, b, precise);
   if (b->skeleton != nullptr && b->mask_index < 0) return SkeletonPair(b, a, precise);
   Instance_RefreshBoundingBox(b);

@@ -290,6 +290,35 @@ TEST_F(SkeletonTest, KeyframeEventsArriveOnceAsTheirTimePasses) {
   Skeleton_Destroy(si);
 }
 
+// skeleton_animation_set sets the animation and then its frame 0: a key at the start still fires
+// on the first pose. A track already playing that is set to a frame hands out only the keys after
+// it, so a frame set again each step fires nothing again.
+TEST_F(SkeletonTest, AnAnimationSetAtItsStartFiresItsKeysAtTimeZero) {
+  std::string json = skelfix::kJson;
+  const std::string keys = R"("events": [{"time": 0.5, "name": "step"}])";
+  json.replace(json.find(keys), keys.size(), R"("events": [{"time": 0, "name": "step"}, {"time": 0.5, "name": "step"}])");
+  ASSERT_TRUE(LoadOne(json));
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  static int fired;
+  fired = 0;
+  si->state->listener = [](SkAnimState*, int32_t, int32_t, const SkEvent*) { ++fired; };
+  CSkeletonInstance_Pose(si, 5, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_EQ(fired, 1);
+  ASSERT_TRUE(CSkeletonInstance_SetAnimation(si, "walk"));
+  CSkeletonInstance_SetTrackFrame(si, 0, 0);
+  CSkeletonInstance_Pose(si, 0, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_EQ(fired, 2) << "the key at time 0 of the animation just set";
+  CSkeletonInstance_Pose(si, 1, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_EQ(fired, 2);
+  for (int i = 0; i < 3; ++i) {
+    CSkeletonInstance_SetTrackFrame(si, 0, 15);
+    CSkeletonInstance_Pose(si, 1, 0, 0, 1, 1, 0, nullptr, 0);
+  }
+  EXPECT_EQ(fired, 2) << "the playing track set to the frame of a key";
+  Skeleton_Destroy(si);
+}
+
 TEST_F(SkeletonTest, DrawOrderKeysAndDeformedMeshesReachTheBatch) {
   // A mesh over the body region bent by a deform key, and a key that draws the arm first.
   std::string json = skelfix::kJson;
@@ -437,6 +466,50 @@ TEST_F(SkeletonTest, MixingCrossFadesFromThePreviousAnimation) {
   EXPECT_NEAR(si->skeleton->bones[1].x, 4.3125f, 1e-4f);
   si->state->Update(0.8f);
   EXPECT_EQ(si->state->GetCurrent(0)->mixingFrom, nullptr) << "the fade ends with its duration";
+  Skeleton_Destroy(si);
+}
+
+// An animation that replaces another on its track poses what the other keyed and it does not from
+// the setup pose again: the walk's arm turn ends with the walk, the arm idle hid shows again in the
+// walk. After a fade that happens as the fade ends. What no animation keys keeps what the game set,
+// and what a lower track's animation keys stays that track's.
+TEST_F(SkeletonTest, AReplacedAnimationLeavesWhatOnlyItKeyedInTheSetupPose) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  const SkBone& arm = si->skeleton->bones[1];
+  CSkeletonInstance_SetSlotColour(si, "body", 0x0000FF);
+  CSkeletonInstance_Pose(si, 15, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_NEAR(arm.rotation, 45.0f, 1e-3f);
+  // Setting an animation starts it at frame 0.
+  ASSERT_TRUE(CSkeletonInstance_SetAnimation(si, "idle"));
+  CSkeletonInstance_Pose(si, 1, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_NEAR(arm.rotation, 0.0f, 1e-3f) << "the walk's turn";
+  EXPECT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "");
+  EXPECT_GT(arm.x, 4.0f);
+  ASSERT_TRUE(CSkeletonInstance_SetAnimation(si, "walk"));
+  CSkeletonInstance_Pose(si, 1, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "arm") << "the arm idle hid";
+  EXPECT_FLOAT_EQ(arm.x, 4.0f) << "idle's move";
+  EXPECT_NEAR(arm.rotation, 3.0f, 1e-3f);
+  EXPECT_EQ(CSkeletonInstance_GetSlotColour(si, "body"), 4278190335.0) << "no animation keys the body's colour";
+
+  // Faded over half a second: the walk turns the arm on until the fade is over.
+  ASSERT_TRUE(CSkeletonInstance_SetMix(si, "walk", "idle", 0.5f));
+  CSkeletonInstance_SetAnimation(si, "idle");
+  CSkeletonInstance_Pose(si, 6, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_NEAR(arm.rotation, 21.0f, 1e-3f);
+  CSkeletonInstance_Pose(si, 21, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_EQ(si->state->GetCurrent(0)->mixingFrom, nullptr);
+  EXPECT_NEAR(arm.rotation, 0.0f, 1e-3f);
+
+  // Idle on track 0 keys the arm's attachment and move: replacing idle on track 1 leaves them.
+  ASSERT_TRUE(CSkeletonInstance_SetAnimationExt(si, "idle", 1));
+  CSkeletonInstance_Pose(si, 22, 0, 0, 1, 1, 0, nullptr, 0);
+  ASSERT_TRUE(CSkeletonInstance_SetAnimationExt(si, "walk", 1));
+  CSkeletonInstance_Pose(si, 23, 0, 0, 1, 1, 0, nullptr, 0);
+  EXPECT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "");
+  EXPECT_GT(arm.x, 4.0f);
   Skeleton_Destroy(si);
 }
 

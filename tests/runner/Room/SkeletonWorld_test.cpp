@@ -2,6 +2,7 @@
 // runs its animation update (Other 58) and, as a keyframe passes, its animation event (Other 59)
 // with event_data holding the event's map, which is gone afterwards. An event that changes the
 // sprite ends the pose of the skeleton it drops; instance draws pose at the fractional image_index.
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,9 +13,11 @@
 #include "runner/Room/CollisionBBox.h"
 #include "runner/Run/AsyncEventMaps.h"
 #include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
+#include "testkit/ScratchDir.h"
 #include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Room/RoomWorld.h"
 
@@ -324,6 +327,38 @@ TEST_F(SkeletonWorldTest, ASpriteChangeInTheUpdateEventOfTheBoxPoseGivesNoBox) {
   EXPECT_FALSE(Instance_BoxFromSkeleton(i));
   EXPECT_EQ(i->sprite_index, 1);
   EXPECT_TRUE(Instance_BoxFromSkeleton(i)) << "the new skeleton gives its box";
+}
+
+// A sprite that frees the skeleton its instances pose (a skeleton read into it from files, a bitmap
+// assigned over it) gives them its new look, as a change of sprite would: a skeleton of the new data,
+// or the bitmap's mask in the precise tests.
+TEST_F(SkeletonWorldTest, ASpriteGivenNewDataLeavesItsInstancesNoSkeletonOfTheOldData) {
+  LoadAndBuild({Obj("obj_skel", -1, {})});
+  ASSERT_TRUE(skelfix::LoadSkeletonAndBlock(file_));
+  CInstance* i = Make(0);
+  i->sprite_index = 0;
+  i->x = 100;
+  i->y = 100;
+  ASSERT_NE(i->GetSkeletonInstance(), nullptr);
+
+  testkit::ScratchDir dir("skelreread");
+  std::ofstream(dir.File("hero.json"), std::ios::binary) << skelfix::kJson;
+  std::ofstream(dir.File("hero.atlas"), std::ios::binary) << skelfix::kAtlas;
+  const std::string path = dir.File("hero.json");
+  SpriteLoadParams params;
+  params.path = path.c_str();
+  ASSERT_TRUE(Sprite_Data(0)->LoadFromFile(params));
+  CSkeletonInstance* si = i->GetSkeletonInstance();
+  ASSERT_NE(si, nullptr);
+  ASSERT_NE(si->skeleton, nullptr);
+  EXPECT_EQ(CSkeletonInstance_GetAnimationName(si, 0), "walk");
+
+  Sprite_CollisionData(1)->collisionKind = kSpriteCollision_Precise;
+  ASSERT_TRUE(Sprite_Assign(0, 1));
+  i->MarkBoundsStale();
+  EXPECT_TRUE(Instance_ContainsPoint(i, 101, 101, true));
+  EXPECT_TRUE(Instance_CollideRectangle(i, 101, 101, 102, 102, true));
+  EXPECT_EQ(i->GetSkeletonInstance(), nullptr);
 }
 
 // The skeleton frame time is the fractional image_index (the pose wraps it by the animation's
