@@ -352,6 +352,9 @@ void PhysicsParticles_Step(PhysicsWorld* w, float dt) {
   for (PhysicsParticle& p : ps) {
     if (!Moves(p)) continue;
     p.p += dt * p.v;
+    // A particle at no place touches nothing: its box would overlap every fixture of the world
+    // and hand each body an impulse that is not a number.
+    if (!p.p.IsValid()) continue;
     b2AABB box;
     box.lowerBound = p.p - b2Vec2(s->radius, s->radius);
     box.upperBound = p.p + b2Vec2(s->radius, s->radius);

@@ -205,6 +205,26 @@ TEST_F(ParticleSolverTest, ParticlesAndBodiesExchangeMomentum) {
   EXPECT_NEAR(st.vy, 0, 0.1) << "a head-on push";
 }
 
+// A particle made at no place (a coordinate that is not a number) touches no body: the bodies of
+// the room keep their places and speeds.
+TEST_F(ParticleSolverTest, AParticleAtNoPlaceLeavesTheBodiesAlone) {
+  LoadAndBuild({Obj("obj_box")});
+  NoGravity();
+  CInstance* box = Spawn(0, 0, 300, 200);
+  BindBox(box, 20, 20, 1);
+  P("physics_particle_create", {0, NAN, 200, 0, 0, 0xFF, 1, 0});
+  P("physics_particle_create", {0, 300, NAN, 10, 0, 0xFF, 1, 0});
+  Update(5);
+  PhysicsBodyState st;
+  ASSERT_TRUE(Physics_GetBodyState(box, &st));
+  EXPECT_FLOAT_EQ(st.x, 30);
+  EXPECT_FLOAT_EQ(st.y, 20);
+  EXPECT_EQ(st.vx, 0);
+  EXPECT_EQ(st.vy, 0);
+  EXPECT_EQ(st.angle, 0);
+  EXPECT_FLOAT_EQ(box->x, 300);
+}
+
 // A particle dropped on a floor: with damping 1 it stays where it lands, with damping 0 it
 // bounces back up most of the way.
 TEST_F(ParticleSolverTest, DampingDecidesWhetherParticlesBounceOffBodies) {
