@@ -290,7 +290,9 @@ void PhysicsParticles_Step(PhysicsWorld* w, float dt) {
     s->weights[static_cast<size_t>(c.b)] += c.w;
   }
 
-  const float damping = std::clamp(s->damping, 0.0f, 1.0f);
+  // Taken into [0, 1]; a damping that is not a number as 0, or the bounce off a body would hand
+  // the body an impulse that is not a number.
+  const float damping = s->damping >= 0.0f ? std::min(s->damping, 1.0f) : 0.0f;
   for (const Neighbour& c : contacts) {
     PhysicsParticle& a = ps[static_cast<size_t>(c.a)];
     PhysicsParticle& b = ps[static_cast<size_t>(c.b)];
