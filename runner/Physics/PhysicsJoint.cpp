@@ -5,6 +5,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 
 #include "runner/Object/CInstance.h"
@@ -60,14 +61,41 @@ PhysicsJoint* Register(PhysicsWorld* w, const b2JointDef& def) {
 float Scale(CInstance* a) { return WorldOf(a)->scale; }
 float Radians(float degrees) { return degrees * kPhysicsPi / 180.0f; }
 
+// Anchors past the shape reach, or values that are not finite numbers, put both bodies at no
+// place for good once the joint is solved: such a joint or value is refused.
+constexpr char kJointCheck[] = "joint anchors and values that are finite numbers";
+constexpr char kSpringCheck[] = "spring stiffness and damping that are finite numbers";
+bool Placeable(std::initializer_list<b2Vec2> points, std::initializer_list<float> values) {
+  for (const b2Vec2& p : points) {
+    if (!Physics_WithinReach(p)) return Physics_Assert(false, kJointCheck);
+  }
+  for (const float v : values) {
+    if (!std::isfinite(v)) return Physics_Assert(false, kJointCheck);
+  }
+  return true;
+}
+
+// The engine's stiffness and damping for a spring of that frequency and damping ratio between
+// the two bodies (angular for welds); false when they are not finite numbers.
+bool SpringConstants(b2JointType type, const b2Body* a, const b2Body* b, float frequency, float ratio,
+                     float* stiffness, float* damping) {
+  if (type == e_weldJoint) {
+    b2AngularStiffness(*stiffness, *damping, frequency, ratio, a, b);
+  } else {
+    b2LinearStiffness(*stiffness, *damping, frequency, ratio, a, b);
+  }
+  return std::isfinite(*stiffness) && std::isfinite(*damping);
+}
+
 // Stiffness and damping of a spring between the joint's two bodies.
 void ApplySpring(PhysicsJoint* j) {
   b2Joint* joint = j->joint;
   float stiffness = 0, damping = 0;
+  SpringConstants(joint->GetType(), joint->GetBodyA(), joint->GetBodyB(), j->frequency, j->dampingRatio,
+                  &stiffness, &damping);
   switch (joint->GetType()) {
     case e_distanceJoint: {
       auto* d = static_cast<b2DistanceJoint*>(joint);
-      b2LinearStiffness(stiffness, damping, j->frequency, j->dampingRatio, joint->GetBodyA(), joint->GetBodyB());
       d->SetStiffness(stiffness);
       d->SetDamping(damping);
       if (j->rope) break;
@@ -82,13 +110,11 @@ void ApplySpring(PhysicsJoint* j) {
       break;
     }
     case e_wheelJoint: {
-      b2LinearStiffness(stiffness, damping, j->frequency, j->dampingRatio, joint->GetBodyA(), joint->GetBodyB());
       static_cast<b2WheelJoint*>(joint)->SetStiffness(stiffness);
       static_cast<b2WheelJoint*>(joint)->SetDamping(damping);
       break;
     }
     case e_weldJoint: {
-      b2AngularStiffness(stiffness, damping, j->frequency, j->dampingRatio, joint->GetBodyA(), joint->GetBodyB());
       static_cast<b2WeldJoint*>(joint)->SetStiffness(stiffness);
       static_cast<b2WeldJoint*>(joint)->SetDamping(damping);
       break;
@@ -104,8 +130,14 @@ bool Sprung(const PhysicsJoint* j) {
   return (t == e_distanceJoint && !j->rope) || t == e_wheelJoint || t == e_weldJoint;
 }
 
-// A new joint whose spring is given as frequency and damping ratio; its id.
+// A new joint whose spring is given as frequency and damping ratio; its id, -1 when the spring
+// has no finite stiffness or damping.
 int32_t RegisterSprung(PhysicsWorld* w, const b2JointDef& def, float frequency, float damping) {
+  float stiffness = 0, springDamping = 0;
+  if (!Physics_Assert(SpringConstants(def.type, def.bodyA, def.bodyB, frequency, damping, &stiffness, &springDamping),
+                      kSpringCheck)) {
+    return -1;
+  }
   PhysicsJoint* j = Register(w, def);
   j->frequency = frequency;
   j->dampingRatio = damping;
@@ -149,6 +181,7 @@ int32_t PhysicsJoint_CreateDistance(CInstance* a, CInstance* b, float ax, float 
                                     bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
+  if (!Placeable({b2Vec2(ax * k, ay * k), b2Vec2(bx * k, by * k)}, {})) return -1;
   b2DistanceJointDef def;
   def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(ax * k, ay * k), b2Vec2(bx * k, by * k));
   def.stiffness = 0;
@@ -161,6 +194,7 @@ int32_t PhysicsJoint_CreateRope(CInstance* a, CInstance* b, float ax, float ay, 
                                 float maxLength, bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
+  if (!Placeable({b2Vec2(ax * k, ay * k), b2Vec2(bx * k, by * k)}, {})) return -1;
   b2DistanceJointDef def;
   def.bodyA = BodyOf(a);
   def.bodyB = BodyOf(b);
@@ -183,6 +217,7 @@ int32_t PhysicsJoint_CreateRevolute(CInstance* a, CInstance* b, float x, float y
                                     bool limit, float maxTorque, float speed, bool motor, bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
+  if (!Placeable({b2Vec2(x * k, y * k)}, {maxTorque})) return -1;
   b2RevoluteJointDef def;
   def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k));
   def.lowerAngle = Radians(lower);
@@ -200,6 +235,7 @@ int32_t PhysicsJoint_CreatePrismatic(CInstance* a, CInstance* b, float x, float 
                                      bool motor, bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
+  if (!Placeable({b2Vec2(x * k, y * k)}, {axisX, axisY, maxForce})) return -1;
   b2PrismaticJointDef def;
   def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k), UnitAxis(axisX, axisY));
   def.lowerTranslation = lower * k;
@@ -221,9 +257,12 @@ int32_t PhysicsJoint_CreatePulley(CInstance* a, CInstance* b, float gax, float g
     Physics_Assert(false, "ratio > b2_epsilon");
     return -1;
   }
+  const b2Vec2 groundA(gax * k, gay * k), groundB(gbx * k, gby * k);
+  const b2Vec2 anchorA = BodyOf(a)->GetWorldPoint(b2Vec2(lax, lay));
+  const b2Vec2 anchorB = BodyOf(b)->GetWorldPoint(b2Vec2(lbx, lby));
+  if (!Placeable({groundA, groundB, anchorA, anchorB}, {ratio})) return -1;
   b2PulleyJointDef def;
-  def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(gax * k, gay * k), b2Vec2(gbx * k, gby * k),
-                 BodyOf(a)->GetWorldPoint(b2Vec2(lax, lay)), BodyOf(b)->GetWorldPoint(b2Vec2(lbx, lby)), ratio);
+  def.Initialize(BodyOf(a), BodyOf(b), groundA, groundB, anchorA, anchorB, ratio);
   def.collideConnected = collide;
   return Register(WorldOf(a), def)->id;
 }
@@ -233,6 +272,7 @@ int32_t PhysicsJoint_CreateWheel(CInstance* a, CInstance* b, float x, float y, f
                                  bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
+  if (!Placeable({b2Vec2(x * k, y * k)}, {axisX, axisY, maxTorque})) return -1;
   b2WheelJointDef def;
   def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k), UnitAxis(axisX, axisY));
   def.enableMotor = motor;
@@ -246,6 +286,7 @@ int32_t PhysicsJoint_CreateWeld(CInstance* a, CInstance* b, float x, float y, fl
                                 float frequency, float damping, bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
+  if (!Placeable({b2Vec2(x * k, y * k)}, {referenceAngle})) return -1;
   b2WeldJointDef def;
   def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k));
   def.referenceAngle = referenceAngle * (-kPhysicsPi) / 180.0f;
@@ -257,6 +298,7 @@ int32_t PhysicsJoint_CreateFriction(CInstance* a, CInstance* b, float x, float y
                                     float maxTorque, bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
+  if (!Placeable({b2Vec2(x * k, y * k)}, {maxForce, maxTorque})) return -1;
   b2FrictionJointDef def;
   def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k));
   def.maxForce = maxForce;
@@ -445,11 +487,14 @@ void PhysicsJoint_SetValue(int32_t id, int32_t property, float value) {
       if (t == e_wheelJoint) static_cast<b2WheelJoint*>(joint)->SetMotorSpeed(value);
       break;
     case 10:
+      if ((t == e_revoluteJoint || t == e_wheelJoint) && !Placeable({}, {value})) break;
       if (t == e_revoluteJoint) static_cast<b2RevoluteJoint*>(joint)->SetMaxMotorTorque(value);
       if (t == e_wheelJoint) static_cast<b2WheelJoint*>(joint)->SetMaxMotorTorque(value);
       break;
     case 14:
-      if (t == e_prismaticJoint) static_cast<b2PrismaticJoint*>(joint)->SetMaxMotorForce(value);
+      if (t == e_prismaticJoint && Placeable({}, {value})) {
+        static_cast<b2PrismaticJoint*>(joint)->SetMaxMotorForce(value);
+      }
       break;
     case 15:
       if (t == e_distanceJoint && !j->rope) {
@@ -460,7 +505,16 @@ void PhysicsJoint_SetValue(int32_t id, int32_t property, float value) {
     case 17:
     case 18:
       if (Sprung(j)) {
-        (property == 17 ? j->dampingRatio : j->frequency) = value;
+        const float frequency = property == 18 ? value : j->frequency;
+        const float ratio = property == 17 ? value : j->dampingRatio;
+        float stiffness = 0, damping = 0;
+        if (!Physics_Assert(SpringConstants(t, joint->GetBodyA(), joint->GetBodyB(), frequency, ratio, &stiffness,
+                                            &damping),
+                            kSpringCheck)) {
+          break;
+        }
+        j->frequency = frequency;
+        j->dampingRatio = ratio;
         ApplySpring(j);
       }
       break;

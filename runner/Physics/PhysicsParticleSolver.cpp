@@ -290,7 +290,9 @@ void PhysicsParticles_Step(PhysicsWorld* w, float dt) {
     s->weights[static_cast<size_t>(c.b)] += c.w;
   }
 
-  const float damping = std::clamp(s->damping, 0.0f, 1.0f);
+  // Taken into [0, 1]; a damping that is not a number as 0, or the bounce off a body would hand
+  // the body an impulse that is not a number.
+  const float damping = s->damping >= 0.0f ? std::min(s->damping, 1.0f) : 0.0f;
   for (const Neighbour& c : contacts) {
     PhysicsParticle& a = ps[static_cast<size_t>(c.a)];
     PhysicsParticle& b = ps[static_cast<size_t>(c.b)];
@@ -352,6 +354,9 @@ void PhysicsParticles_Step(PhysicsWorld* w, float dt) {
   for (PhysicsParticle& p : ps) {
     if (!Moves(p)) continue;
     p.p += dt * p.v;
+    // A particle at no place touches nothing: its box would overlap every fixture of the world
+    // and hand each body an impulse that is not a number.
+    if (!p.p.IsValid()) continue;
     b2AABB box;
     box.lowerBound = p.p - b2Vec2(s->radius, s->radius);
     box.upperBound = p.p + b2Vec2(s->radius, s->radius);

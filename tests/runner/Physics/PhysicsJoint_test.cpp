@@ -170,10 +170,23 @@ class PhysicsJointCheckTest : public PhysicsJointTest, public ::testing::WithPar
   double Revolute() {
     return Create("physics_joint_revolute_create", {-1, double(b->id), 150, 100, -45, 45, 1, 0, 0, 0, 0});
   }
+  double Wheel() {
+    return Create("physics_joint_wheel_create", {-1, double(b->id), 200, 100, 0, 1, 1, 10, 1, 4, 0.7, 0});
+  }
+  double Weld() { return Create("physics_joint_weld_create", {-1, double(b->id), 150, 100, 0, 1, 0.5, 0}); }
   double Get(double joint, int property) { return Value(joint, property); }
   CInstance* A() const { return a; }
   CInstance* B() const { return b; }
+  // The moving body still has a place after the steps.
+  void ExpectPlaced() {
+    PhysicsBodyState s;
+    ASSERT_TRUE(Physics_GetBodyState(b, &s));
+    EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.angle)) << s.x << " " << s.y;
+  }
 };
+
+constexpr char kJointCheck[] = "joint anchors and values that are finite numbers";
+constexpr char kSpringCheck[] = "spring stiffness and damping that are finite numbers";
 
 const JointCheckCase kJointCheckCases[] = {
     {"NegativeFrictionForce", "b2IsValid(force) && force >= 0.0f",
@@ -253,6 +266,72 @@ const JointCheckCase kJointCheckCases[] = {
        EXPECT_NEAR(t->Get(j, 19), -70, 1e-4);
        EXPECT_NEAR(t->Get(j, 20), -70, 1e-4);
      }},
+    // Values the engine takes but solves into no place at all for both bodies: the joint or the
+    // value is refused.
+    {"DistanceAnchorThatIsNotANumber", kJointCheck,
+     [](PhysicsJointCheckTest* t) {
+       EXPECT_EQ(t->Create("physics_joint_distance_create", {-1, double(t->B()->id), NAN, 100, 200, 100, 0}), -1);
+     }},
+    {"RopeAnchorFarOut", kJointCheck,
+     [](PhysicsJointCheckTest* t) {
+       EXPECT_EQ(t->Create("physics_joint_rope_create", {-1, double(t->B()->id), 100, 100, 200, 1e30, 150, 0}), -1);
+     }},
+    {"RevoluteMotorTorqueThatIsNotANumber", kJointCheck,
+     [](PhysicsJointCheckTest* t) {
+       EXPECT_EQ(t->Create("physics_joint_revolute_create",
+                           {-1, double(t->B()->id), 150, 100, -45, 45, 1, NAN, 1, 1, 0}),
+                 -1);
+     }},
+    {"PrismaticAxisThatIsInfinite", kJointCheck,
+     [](PhysicsJointCheckTest* t) {
+       EXPECT_EQ(t->Create("physics_joint_prismatic_create",
+                           {-1, double(t->B()->id), 150, 100, INFINITY, 0, -10, 10, 1, 5, 1, 1, 0}),
+                 -1);
+     }},
+    {"PulleyBodyAnchorThatIsNotANumber", kJointCheck,
+     [](PhysicsJointCheckTest* t) {
+       EXPECT_EQ(t->Create("physics_joint_pulley_create", {-1, double(t->B()->id), 100, 0, 200, 0, 0, 0, NAN, 0, 1, 0}),
+                 -1);
+     }},
+    {"FrictionTorqueThatIsNotANumber", kJointCheck,
+     [](PhysicsJointCheckTest* t) {
+       EXPECT_EQ(t->Create("physics_joint_friction_create", {-1, double(t->B()->id), 150, 100, 1, NAN, 0}), -1);
+     }},
+    {"WheelFrequencyTooHighForASpring", kSpringCheck,
+     [](PhysicsJointCheckTest* t) {
+       EXPECT_EQ(t->Create("physics_joint_wheel_create",
+                           {-1, double(t->B()->id), 200, 100, 0, 1, 1, 10, 1, 1e30, 0.7, 0}),
+                 -1);
+     }},
+    {"WeldDampingThatIsNotANumber", kSpringCheck,
+     [](PhysicsJointCheckTest* t) {
+       EXPECT_EQ(t->Create("physics_joint_weld_create", {-1, double(t->B()->id), 150, 100, 0, 1, NAN, 0}), -1);
+     }},
+    {"WheelMotorTorqueSetToNotANumber", kJointCheck,
+     [](PhysicsJointCheckTest* t) {
+       const double j = t->Wheel();
+       t->Set(j, 10, NAN);
+       EXPECT_EQ(t->Get(j, 10), 10);
+     }},
+    {"PrismaticMotorForceSetToNotANumber", kJointCheck,
+     [](PhysicsJointCheckTest* t) {
+       const double j = t->Create("physics_joint_prismatic_create",
+                                  {-1, double(t->B()->id), 150, 100, 1, 0, -10, 10, 1, 5, 1, 1, 0});
+       t->Set(j, 14, NAN);
+       EXPECT_EQ(t->Get(j, 14), 5);
+     }},
+    {"WeldFrequencySetTooHighForASpring", kSpringCheck,
+     [](PhysicsJointCheckTest* t) {
+       const double j = t->Weld();
+       t->Set(j, 18, 1e30);
+       EXPECT_EQ(t->Get(j, 18), 1);
+     }},
+    {"WheelDampingSetToNotANumber", kSpringCheck,
+     [](PhysicsJointCheckTest* t) {
+       const double j = t->Wheel();
+       t->Set(j, 17, NAN);
+       EXPECT_NEAR(t->Get(j, 17), 0.7, 1e-6);
+     }},
 };
 
 TEST_P(PhysicsJointCheckTest, IsReportedWithDebuggingOnAndTheGameGoesOn) {
@@ -260,12 +339,14 @@ TEST_P(PhysicsJointCheckTest, IsReportedWithDebuggingOnAndTheGameGoesOn) {
   GetParam().run(this);
   Update(5);
   EXPECT_TRUE(Saw(GetParam().report)) << Errors();
+  ExpectPlaced();
 }
 
 TEST_P(PhysicsJointCheckTest, IsSilentWithDebuggingOff) {
   GetParam().run(this);
   Update(5);
   EXPECT_EQ(Errors(), "");
+  ExpectPlaced();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PhysicsJointCheckTest, ::testing::ValuesIn(kJointCheckCases),

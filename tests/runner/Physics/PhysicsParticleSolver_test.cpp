@@ -205,6 +205,44 @@ TEST_F(ParticleSolverTest, ParticlesAndBodiesExchangeMomentum) {
   EXPECT_NEAR(st.vy, 0, 0.1) << "a head-on push";
 }
 
+// A particle made at no place (a coordinate that is not a number) touches no body: the bodies of
+// the room keep their places and speeds.
+TEST_F(ParticleSolverTest, AParticleAtNoPlaceLeavesTheBodiesAlone) {
+  LoadAndBuild({Obj("obj_box")});
+  NoGravity();
+  CInstance* box = Spawn(0, 0, 300, 200);
+  BindBox(box, 20, 20, 1);
+  P("physics_particle_create", {0, NAN, 200, 0, 0, 0xFF, 1, 0});
+  P("physics_particle_create", {0, 300, NAN, 10, 0, 0xFF, 1, 0});
+  Update(5);
+  PhysicsBodyState st;
+  ASSERT_TRUE(Physics_GetBodyState(box, &st));
+  EXPECT_FLOAT_EQ(st.x, 30);
+  EXPECT_FLOAT_EQ(st.y, 20);
+  EXPECT_EQ(st.vx, 0);
+  EXPECT_EQ(st.vy, 0);
+  EXPECT_EQ(st.angle, 0);
+  EXPECT_FLOAT_EQ(box->x, 300);
+}
+
+// A damping that is not a number bounces a particle off a body as damping 0 does: the body is
+// pushed and keeps its place, and the damping reads back as set.
+TEST_F(ParticleSolverTest, ADampingThatIsNotANumberBouncesAsZero) {
+  LoadAndBuild({Obj("obj_box")});
+  NoGravity();
+  CInstance* box = Spawn(0, 0, 300, 200);
+  BindBox(box, 20, 20, 1);
+  Call("physics_particle_set_damping", nullptr, {NAN});
+  EXPECT_TRUE(std::isnan(P("physics_particle_get_damping", {})));
+  P("physics_particle_create", {0, 270, 200, 100, 0, 0xFF, 1, 0});
+  Update(30);
+  PhysicsBodyState st;
+  ASSERT_TRUE(Physics_GetBodyState(box, &st));
+  EXPECT_TRUE(std::isfinite(st.x) && std::isfinite(st.y) && std::isfinite(st.angle)) << st.x;
+  EXPECT_GT(st.vx, 0);
+  EXPECT_LT(Positions(0, 1)[0].x, 270) << "the particle bounced back";
+}
+
 // A particle dropped on a floor: with damping 1 it stays where it lands, with damping 0 it
 // bounces back up most of the way.
 TEST_F(ParticleSolverTest, DampingDecidesWhetherParticlesBounceOffBodies) {
