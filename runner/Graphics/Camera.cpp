@@ -265,9 +265,13 @@ int32_t Camera_Clone(int32_t camera) {
 
 void Camera_MakeAllPermanent() { g_Cameras.firstRoomSlot = g_Cameras.lastFound < 0 ? 0 : g_Cameras.lastFound; }
 
+void CameraManager_SetRoomSize(int32_t roomWidth, int32_t roomHeight) {
+  g_Cameras.roomWidth = roomWidth, g_Cameras.roomHeight = roomHeight;
+}
+
 void CameraManager_PrepareRoom(const int32_t viewCameras[8], int32_t roomWidth, int32_t roomHeight) {
   CameraManagerState& m = g_Cameras;
-  m.roomWidth = roomWidth, m.roomHeight = roomHeight;
+  CameraManager_SetRoomSize(roomWidth, roomHeight);
   m.viewSlots[0] = CameraManager_Find(m.defaultId);
   for (int k = 0; k < 8; ++k) m.viewSlots[k + 1] = CameraManager_Find(viewCameras[k]);
 }

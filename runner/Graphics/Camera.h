@@ -68,6 +68,8 @@ bool Camera_CameraViewArea(int32_t cameraId, float corners[8], int32_t rect[4]);
 // The manager.
 // Room start: the view-slot cache and the room size; room end: keep flags, temporary cameras freed.
 void CameraManager_PrepareRoom(const int32_t viewCameras[8], int32_t roomWidth, int32_t roomHeight);
+// The running room's size, which a perspective camera's view area spans.
+void CameraManager_SetRoomSize(int32_t roomWidth, int32_t roomHeight);
 void CameraManager_ClearRoom(const int32_t viewCameras[8], bool persistent);
 // A view's camera from its rectangle (x, y, w, h) and follow settings; the default camera is made
 // first when there is none. Returns the id.

@@ -8,6 +8,7 @@
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Variable/Variable_BuiltIn.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
 namespace {
@@ -146,6 +147,42 @@ TEST_F(CameraTest, SettersMarkForRebuildAndSlotsAreReused) {
   Call("camera_destroy", {Real(id)});
   EXPECT_EQ(CallReal("camera_get_active", {}), -1);
   EXPECT_EQ(CallReal("camera_create", {}), id);  // the freed slot is handed out again
+}
+
+// A perspective camera's area is the running room; a script that resizes the room resizes it.
+TEST_F(CameraTest, PerspectiveAreaFollowsTheRoomsSize) {
+  if (BuiltinVariable_Find("room_width") < 0) BuiltinVariables_RegisterAll();
+  CRoomClass room;
+  room.width = 777, room.height = 555;
+  CRoomClass* kept = CurrentRoom;
+  CurrentRoom = &room;
+  Camera_PrepareRoom(&room);
+  CCamera* c = CameraManager_Create();
+  c->viewWidth = 640, c->viewHeight = 360;
+  Camera_BuildPerspective(c, 320, 180);
+  const struct Case {
+    const char* variable;
+    double value;
+    float width, height;
+  } cases[] = {{nullptr, 0, 777, 555}, {"room_width", 2000, 2000, 555}, {"room_height", 900, 2000, 900}};
+  for (const Case& k : cases) {
+    if (k.variable != nullptr) {
+      const BuiltinVariableEntry* e = BuiltinVariable_Entry(BuiltinVariable_Find(k.variable));
+      ASSERT_NE(e, nullptr);
+      RValue value;
+      RValue_InitUnset(&value);
+      RValue_SetReal(&value, k.value);
+      e->setter(nullptr, 0, &value);
+    }
+    float area[5];
+    Camera_DeriveViewArea(c, area);
+    EXPECT_EQ(area[0], 0) << k.width;
+    EXPECT_EQ(area[1], 0) << k.width;
+    EXPECT_EQ(area[2], k.width);
+    EXPECT_EQ(area[3], k.height);
+  }
+  Camera_RoomEnd(&room);
+  CurrentRoom = kept;
 }
 
 TEST_F(CameraTest, ViewCamerasPerRoom) {
