@@ -23,6 +23,7 @@ namespace xyl::test {
 namespace {
 
 constexpr int kStepsPerRoom = 5;
+constexpr int kDsTypeList = 2;
 constexpr int kFirstLevelRoom = 5;  // rm_init: the rooms before it are the boot road and the title
 
 // The level select's level starts (room, character object): a room is played by the character of
@@ -133,8 +134,8 @@ TEST_F(EveryGeneratedRoom, EachRoomStartsAndRunsAFewStepsWithoutAnError) {
 }
 
 // A box's lines are looked up in the master table when the player takes another language: every
-// line a room's message boxes (and the props that open one) carry, in the keyboard and the gamepad wording,
-// has its row there (a missing one stays English in every language).
+// line that a room's message boxes, and the props that open one, carry in the keyboard and the
+// gamepad wording has its row there (a missing one stays English in every language).
 TEST_F(EveryGeneratedRoom, EveryMessageBoxLineHasItsRowInTheMasterTable) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
@@ -154,7 +155,7 @@ TEST_F(EveryGeneratedRoom, EveryMessageBoxLineHasItsRowInTheMasterTable) {
     }
     for (CInstance* box : holders) {
       const Value list = game.Get(box, "message_list");
-      if (!list.is_number() || game.Call("ds_exists", {list, 2}).real() != 1) continue;
+      if (!list.is_number() || game.Call("ds_exists", {list, kDsTypeList}).real() != 1) continue;
       for (const Value& line : game.ListItems(list)) {
         check(room.name, line);
         ++lines;
