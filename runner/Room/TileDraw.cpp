@@ -51,17 +51,19 @@ void DrawCell(CBackground& set, uint32_t word, int32_t frame, float x, float y) 
   };
   const float left = place(column, set.tileWidth, set.borderX);
   const float top = place(row, set.tileHeight, set.borderY);
-  float xs = 1, ys = 1, px = x, py = y;
-  if ((word & kTileMirrorBit) != 0) xs = -1, px += tw;
-  if ((word & kTileFlipBit) != 0) ys = -1, py += th;
+  const bool mirror = (word & kTileMirrorBit) != 0, flip = (word & kTileFlipBit) != 0;
+  const float xs = mirror ? -1.0f : 1.0f, ys = flip ? -1.0f : 1.0f;
   if ((word & kTileRotateBit) != 0) {
-    // A quarter turn clockwise about the cell's corner, moved back over the cell.
+    // The mirrored and flipped tile given a quarter turn clockwise. The quad runs back from its
+    // pivot along a negative scale, and the turn carries that onto the other axis: a mirror moves
+    // the pivot down the cell, a flip moves it to the cell's left edge.
     TexturePageItem* item = set.Item();
     if (item != nullptr)
-      GR_DrawTexturePageItemPart(item, left, top, tw, th, px + th, py, xs, ys, -1.5707964f, 0xFFFFFF, 1.0f);
+      GR_DrawTexturePageItemPart(item, left, top, tw, th, flip ? x : x + th, mirror ? y + tw : y, xs, ys, -1.5707964f,
+                                 0xFFFFFF, 1.0f);
     return;
   }
-  set.DrawPart(left, top, tw, th, px, py, xs, ys, 0xFFFFFF, 1.0f);
+  set.DrawPart(left, top, tw, th, mirror ? x + tw : x, flip ? y + th : y, xs, ys, 0xFFFFFF, 1.0f);
 }
 
 }  // namespace
