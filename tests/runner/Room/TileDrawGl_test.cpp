@@ -12,7 +12,10 @@
 #include <vector>
 
 #include "runner/Background/Background.h"
+#include "runner/Code/Function.h"
+#include "runner/Function/Function_Layer.h"
 #include "runner/Graphics/CullBounds.h"
+#include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/TileDraw.h"
@@ -25,8 +28,13 @@
 namespace tile_draw_gl_test {
 
 constexpr int kScreen = 32;
-constexpr int kPageWidth = 24;
-constexpr int kPageHeight = 16;
+constexpr int kPageWidth = 40;
+constexpr int kPageHeight = 24;
+// Each tile set's image is 24 x 16; the third lies at (13, 6) of the page, not at its corner.
+constexpr int kImageWidth = 24;
+constexpr int kImageHeight = 16;
+constexpr int kOffsetX = 13;
+constexpr int kOffsetY = 6;
 constexpr uint32_t kBlack = 0xFF000000u;
 
 // One tile set layout: tiles of w x h with borders bx, by around each, in `columns` columns.
@@ -40,7 +48,7 @@ struct Layout {
 // and 0 in 4 columns (pitch 7 x 3).
 constexpr Layout kSquare{4, 4, 1, 2, 3};
 constexpr Layout kWide{5, 3, 1, 0, 3};
-enum : int32_t { kSquareSet = 0, kWideSet = 1 };
+enum : int32_t { kSquareSet = 0, kWideSet = 1, kOffsetSet = 2 };
 
 // Two frames per tile: frame 0 shows the tile itself, frame 1 the next tile of the image (wrapping
 // past the last).
@@ -51,10 +59,10 @@ std::vector<uint32_t> FrameTable() {
   return t;
 }
 
-datafile::BackgroundDef Set(const char* name, const Layout& l) {
+datafile::BackgroundDef Set(const char* name, const Layout& l, int32_t item) {
   datafile::BackgroundDef d;
   d.name = name;
-  d.item = 0;
+  d.item = item;
   d.preload = false;
   d.version = 2;
   d.tileWidth = l.w;
@@ -74,10 +82,13 @@ struct SetFile : texfix::ChunkFile {
   bool Build() {
     datafile::DataFileWriter w;
     w.AddStringChunk();
-    datafile::AddBackgroundChunk(w, {Set("ts_square", kSquare), Set("ts_wide", kWide)});
+    datafile::AddBackgroundChunk(
+        w, {Set("ts_square", kSquare, 0), Set("ts_wide", kWide, 0), Set("ts_offset", kSquare, 1)});
     // {source x, y, w, h, target x, y, w, h, bounding w, h, page}
     datafile::AddTexturePageItemChunk(
-        w, {{0, 0, kPageWidth, kPageHeight, 0, 0, kPageWidth, kPageHeight, kPageWidth, kPageHeight, 0}});
+        w, {{0, 0, kImageWidth, kImageHeight, 0, 0, kImageWidth, kImageHeight, kImageWidth, kImageHeight, 0},
+            {kOffsetX, kOffsetY, kImageWidth, kImageHeight, 0, 0, kImageWidth, kImageHeight, kImageWidth,
+             kImageHeight, 0}});
     datafile::AddTexturePageChunk(w, {{0, 0, datafile::RawImage(kPageWidth, kPageHeight, page)}}, true);
     file = w.Finish();
     return file.ok();
@@ -99,6 +110,8 @@ class TileDrawGlTest : public BuiltinTest {
     ASSERT_TRUE(file_.Build());
     ASSERT_TRUE(file_.Load());
     Background_InitTextures();
+    int index = -1;
+    if (!Code_Function_Find("draw_tile", &index)) RoomLayers_RegisterBuiltins();
     GR_SetCullBounds(0, 0, kScreen, kScreen);
     ClearErrors();
   }
@@ -140,13 +153,13 @@ class TileDrawGlTest : public BuiltinTest {
   // The model of one tile word drawn with its top-left at (x, y): the tile the frame table gives,
   // turned by the word's bits. A turned tile is the mirrored and flipped tile given a quarter turn
   // clockwise, over the cell.
-  Quad Cell(const Layout& l, uint32_t word, int32_t frame, float x, float y) const {
+  Quad Cell(const Layout& l, uint32_t word, int32_t frame, float x, float y, int32_t atX = 0, int32_t atY = 0) const {
     const auto index = static_cast<int32_t>(word & 0x7FFFF);
     const std::vector<uint32_t> table = FrameTable();
     const auto tile = static_cast<int32_t>(table[static_cast<size_t>(index * 2 + frame % 2)]);
     const bool mirror = (word & 0x10000000u) != 0, flip = (word & 0x20000000u) != 0;
     const bool rotate = (word & 0x40000000u) != 0;
-    const int32_t left = l.Left(tile), top = l.Top(tile);
+    const int32_t left = atX + l.Left(tile), top = atY + l.Top(tile);
     const int32_t qw = rotate ? l.h : l.w, qh = rotate ? l.w : l.h;
     return Quad{x, y, qw, qh, [=, this](int32_t i, int32_t j) -> std::optional<uint32_t> {
                   int32_t u = i, v = j;
@@ -192,6 +205,9 @@ TEST_F(TileDrawGlTest, EveryTurnOfATileDrawsOverItsCell) {
         screen_.Clear(kBlack);
         RoomDraw_Tile(kSquareSet, word, frame, 8, 12, 0);
         EXPECT_EQ(Differences(Screen(), Model({Cell(kSquare, word, frame, 8, 12)})), "");
+        screen_.Clear(kBlack);
+        RoomDraw_Tile(kOffsetSet, word, frame, 20, 3, 0);
+        EXPECT_EQ(Differences(Screen(), Model({Cell(kSquare, word, frame, 20, 3, kOffsetX, kOffsetY)})), "");
       }
     }
   }
@@ -254,8 +270,8 @@ TEST_F(TileDrawGlTest, LegacyTilesScaleBlendAndFade) {
     uint32_t blend;
     float alpha;
   };
-  for (const Case& c : {Case{2, 3, 1, 1, 1, 2, 7, 5, 0xFFFFFF, 1}, Case{4.5f, 6.25f, 2, 3, 3, 0, 5, 4, 0xFFFFFF, 1},
-                        Case{20, 12, -1, 1, 0, 0, 9, 6, 0xFFFFFF, 1}, Case{10, 20, 1.5f, -2, 2, 3, 6, 5, 0xFFFFFF, 1},
+  for (const Case& c : {Case{2, 3, 1, 1, 1, 2, 7, 5, 0xFFFFFF, 1}, Case{4.25f, 6.25f, 2, 3, 3, 0, 5, 4, 0xFFFFFF, 1},
+                        Case{20, 12, -1, 1, 0, 0, 9, 6, 0xFFFFFF, 1}, Case{10.2f, 20, 1.5f, -2, 2, 3, 6, 5, 0xFFFFFF, 1},
                         Case{1, 1, 1, 1, 0, 0, 12, 10, 0x80FF40, 1}, Case{1, 1, 2, 2, 4, 4, 10, 10, 0xFFFFFF, 0.5f},
                         Case{-5, -3, 1, 1, 0, 0, 20, 12, 0x2040FF, 0.75f}}) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " scale " << c.xs << "," << c.ys);
@@ -297,6 +313,80 @@ TEST_F(TileDrawGlTest, LegacyTilesScaleBlendAndFade) {
       }
     EXPECT_EQ(bad, 0) << s.str();
   }
+}
+
+// Nothing for an empty word (whatever its other bits), an index past the tile set, or a frame
+// whose table entry is the empty tile; draw_tile says why it refuses one past the set.
+TEST_F(TileDrawGlTest, EmptyAndOutOfRangeWordsDrawNothing) {
+  const std::vector<uint32_t> black(kScreen * kScreen, kBlack);
+  for (const uint32_t word : {0u, 0x70000000u, 0x80000000u, uint32_t{kTileCount}, kTileCount | 0x40000000u,
+                              0x7FFFFu}) {
+    SCOPED_TRACE(::testing::Message() << "word " << std::hex << word);
+    screen_.Clear(kBlack);
+    RoomDraw_Tile(kSquareSet, word, 0, 8, 8, 0);
+    uint32_t cells[1] = {word};
+    CLayerTilemapElement map;
+    map.tileset = kSquareSet;
+    map.width = map.height = 1;
+    map.cells = cells;
+    RoomDraw_TilemapElement(nullptr, &map, 16, 16, 0);
+    EXPECT_EQ(Differences(Screen(), black), "");
+  }
+  screen_.Clear(kBlack);
+  CallReal("draw_tile", {Real(kSquareSet), Real(kTileCount), Real(0), Real(8), Real(8)});
+  EXPECT_EQ(DebugText(), "draw_tile() - tile index outside tile set count\n");
+  EXPECT_EQ(Differences(Screen(), black), "");
+}
+
+// draw_tile hands the whole word, the frame and the place on to the drawer.
+TEST_F(TileDrawGlTest, DrawTileDrawsTheWordItIsGiven) {
+  struct Case {
+    double word;
+    int32_t frame;
+    float x, y;
+  };
+  for (const Case& c : {Case{2, 0, 3, 4}, Case{0x30000004, 1, 20.25f, 7.75f}, Case{0x40000005, 5, -1.25f, 29.25f},
+                        Case{-2147483647.0, 2, 12, 12}}) {
+    SCOPED_TRACE(::testing::Message() << "word " << c.word << " frame " << c.frame);
+    screen_.Clear(kBlack);
+    CallReal("draw_tile", {Real(kSquareSet), Real(c.word), Real(c.frame), Real(c.x), Real(c.y)});
+    const auto word = static_cast<uint32_t>(static_cast<int32_t>(c.word));
+    EXPECT_EQ(Differences(Screen(), Model({Cell(kSquare, word, c.frame, c.x, c.y)})), "");
+  }
+  EXPECT_EQ(DebugText(), "");
+}
+
+// A resized map draws each cell from the row it now lies in; frames follow the map's clock.
+TEST_F(TileDrawGlTest, AResizedAndAnimatedMapDrawsItsCells) {
+  CLayerTilemapElement map;
+  map.tileset = kSquareSet;
+  TilemapElement_Resize(&map, 3, 2);
+  const uint32_t words[6] = {1, 2, 3 | 0x10000000u, 4, 5 | 0x20000000u, 1 | 0x40000000u};
+  for (int32_t k = 0; k < 6; ++k) ASSERT_TRUE(Tilemap_Set(&map, words[k], k % 3, k / 3));
+  TilemapElement_Resize(&map, 5, 3);
+  ASSERT_TRUE(Tilemap_Set(&map, 2 | 0x60000000u, 4, 2));
+  const auto expect = [&](int32_t frame) {
+    std::vector<Quad> quads;
+    for (int32_t row = 0; row < map.height; ++row)
+      for (int32_t col = 0; col < map.width; ++col) {
+        uint32_t word = 0;
+        EXPECT_TRUE(Tilemap_GetCell(&map, col, row, &word));
+        if ((word & 0x7FFFF) != 0) quads.push_back(Cell(kSquare, word, frame, 2.25f + col * 4, 3.75f + row * 4));
+      }
+    return Model(quads);
+  };
+  // Two frames of 100000 microseconds at 60 steps a second: a sixth of a frame a step.
+  float time = 0;
+  for (int32_t step = 0; step <= 14; ++step) {
+    SCOPED_TRACE(step);
+    screen_.Clear(kBlack);
+    RoomDraw_TilemapElement(nullptr, &map, 2.25f, 3.75f, 0);
+    EXPECT_EQ(Differences(Screen(), expect(static_cast<int32_t>(time))), "");
+    Tilemap_AdvanceFrame(&map, 60);
+    time = std::fmod(static_cast<float>(static_cast<double>(time) + 1000000.0 / 100000.0 / 60.0), 2.0f);
+    EXPECT_EQ(map.frameTime, time);
+  }
+  MemFree(map.cells);
 }
 
 }  // namespace tile_draw_gl_test
