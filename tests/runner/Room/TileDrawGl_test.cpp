@@ -389,4 +389,41 @@ TEST_F(TileDrawGlTest, AResizedAndAnimatedMapDrawsItsCells) {
   MemFree(map.cells);
 }
 
+// Culling leaves out cells, never what lies under the view: inside the rectangle the screen is as
+// drawn without culling, and outside it each pixel is either that or untouched.
+TEST_F(TileDrawGlTest, CullingKeepsWhatTheViewShows) {
+  uint32_t cells[8 * 8];
+  for (int32_t k = 0; k < 64; ++k) cells[k] = static_cast<uint32_t>(k % 5 + 1) | (static_cast<uint32_t>(k % 8) << 28);
+  CLayerTilemapElement map;
+  map.tileset = kSquareSet;
+  map.width = map.height = 8;
+  map.cells = cells;
+  struct Case {
+    int32_t left, top, right, bottom;
+    float x, y;
+  };
+  for (const Case& c : {Case{9, 9, 20, 20, 1.25f, 2.75f}, Case{8, 4, 16, 12, 0, 0}, Case{0, 0, 31, 31, -9.75f, -3.25f},
+                        Case{13, 0, 14, 31, 5.25f, 0.25f}}) {
+    SCOPED_TRACE(::testing::Message() << c.left << "," << c.top << " to " << c.right << "," << c.bottom);
+    GR_SetCullBounds(c.left, c.top, c.right, c.bottom);
+    screen_.Clear(kBlack);
+    RoomDraw_TilemapElement(nullptr, &map, c.x, c.y, 0);
+    const std::vector<uint32_t> got = Screen();
+    std::vector<Quad> quads;
+    for (int32_t row = 0; row < 8; ++row)
+      for (int32_t col = 0; col < 8; ++col)
+        quads.push_back(Cell(kSquare, cells[row * 8 + col], 0, c.x + static_cast<float>(col * 4),
+                             c.y + static_cast<float>(row * 4)));
+    const std::vector<uint32_t> all = Model(quads);
+    int32_t bad = 0;
+    for (int32_t py = 0; py < kScreen; ++py)
+      for (int32_t px = 0; px < kScreen; ++px) {
+        const size_t k = static_cast<size_t>(py * kScreen + px);
+        const bool inside = px >= c.left && px < c.right && py >= c.top && py < c.bottom;
+        if (got[k] != all[k] && (inside || got[k] != kBlack)) ++bad;
+      }
+    EXPECT_EQ(bad, 0);
+  }
+}
+
 }  // namespace tile_draw_gl_test
