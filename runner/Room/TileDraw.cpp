@@ -58,9 +58,15 @@ void DrawCell(CBackground& set, uint32_t word, int32_t frame, float x, float y) 
     // pivot along a negative scale, and the turn carries that onto the other axis: a mirror moves
     // the pivot down the cell, a flip moves it to the cell's left edge.
     TexturePageItem* item = set.Item();
-    if (item != nullptr)
-      GR_DrawTexturePageItemPart(item, left, top, tw, th, flip ? x : x + th, mirror ? y + tw : y, xs, ys, -1.5707964f,
-                                 0xFFFFFF, 1.0f);
+    if (item == nullptr) return;
+    // The part helper's own cut of a trimmed edge moves the start along unturned axes; the tile is
+    // cut to the trimmed image here instead, its pivot moved along the turned ones.
+    float u = left, v = top, w = tw, h = th;
+    const auto trimX = static_cast<float>(item->targetX), trimY = static_cast<float>(item->targetY);
+    const float du = u < trimX ? trimX - u : 0.0f, dv = v < trimY ? trimY - v : 0.0f;
+    u += du, w -= du, v += dv, h -= dv;
+    const float px = (flip ? x : x + th) - dv * ys, py = (mirror ? y + tw : y) + du * xs;
+    GR_DrawTexturePageItemPart(item, u, v, w, h, px, py, xs, ys, -1.5707964f, 0xFFFFFF, 1.0f);
     return;
   }
   set.DrawPart(left, top, tw, th, mirror ? x + tw : x, flip ? y + th : y, xs, ys, 0xFFFFFF, 1.0f);

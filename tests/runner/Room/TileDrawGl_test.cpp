@@ -48,7 +48,13 @@ struct Layout {
 // and 0 in 4 columns (pitch 7 x 3).
 constexpr Layout kSquare{4, 4, 1, 2, 3};
 constexpr Layout kWide{5, 3, 1, 0, 3};
-enum : int32_t { kSquareSet = 0, kWideSet = 1, kOffsetSet = 2 };
+// The fourth is the third's image trimmed by the packer: only its 14 x 10 pixels from (2, 3) were
+// not clear and are on the page, cutting into tiles on every side.
+constexpr int kTrimX = 2;
+constexpr int kTrimY = 3;
+constexpr int kTrimWidth = 14;
+constexpr int kTrimHeight = 10;
+enum : int32_t { kSquareSet = 0, kWideSet = 1, kOffsetSet = 2, kTrimmedSet = 3 };
 
 // Two frames per tile: frame 0 shows the tile itself, frame 1 the next tile of the image (wrapping
 // past the last).
@@ -82,13 +88,15 @@ struct SetFile : texfix::ChunkFile {
   bool Build() {
     datafile::DataFileWriter w;
     w.AddStringChunk();
-    datafile::AddBackgroundChunk(
-        w, {Set("ts_square", kSquare, 0), Set("ts_wide", kWide, 0), Set("ts_offset", kSquare, 1)});
+    datafile::AddBackgroundChunk(w, {Set("ts_square", kSquare, 0), Set("ts_wide", kWide, 0),
+                                     Set("ts_offset", kSquare, 1), Set("ts_trimmed", kSquare, 2)});
     // {source x, y, w, h, target x, y, w, h, bounding w, h, page}
     datafile::AddTexturePageItemChunk(
-        w, {{0, 0, kImageWidth, kImageHeight, 0, 0, kImageWidth, kImageHeight, kImageWidth, kImageHeight, 0},
-            {kOffsetX, kOffsetY, kImageWidth, kImageHeight, 0, 0, kImageWidth, kImageHeight, kImageWidth,
-             kImageHeight, 0}});
+        w,
+        {{0, 0, kImageWidth, kImageHeight, 0, 0, kImageWidth, kImageHeight, kImageWidth, kImageHeight, 0},
+         {kOffsetX, kOffsetY, kImageWidth, kImageHeight, 0, 0, kImageWidth, kImageHeight, kImageWidth, kImageHeight, 0},
+         {kOffsetX, kOffsetY, kTrimWidth, kTrimHeight, kTrimX, kTrimY, kTrimWidth, kTrimHeight, kImageWidth,
+          kImageHeight, 0}});
     datafile::AddTexturePageChunk(w, {{0, 0, datafile::RawImage(kPageWidth, kPageHeight, page)}}, true);
     file = w.Finish();
     return file.ok();
@@ -153,20 +161,26 @@ class TileDrawGlTest : public BuiltinTest {
   // The model of one tile word drawn with its top-left at (x, y): the tile the frame table gives,
   // turned by the word's bits. A turned tile is the mirrored and flipped tile given a quarter turn
   // clockwise, over the cell.
-  Quad Cell(const Layout& l, uint32_t word, int32_t frame, float x, float y, int32_t atX = 0, int32_t atY = 0) const {
+  // (atX, atY): where the image lies on the page; with trimmed, only the packer's rectangle of it.
+  Quad Cell(const Layout& l, uint32_t word, int32_t frame, float x, float y, int32_t atX = 0, int32_t atY = 0,
+            bool trimmed = false) const {
     const auto index = static_cast<int32_t>(word & 0x7FFFF);
     const std::vector<uint32_t> table = FrameTable();
     const auto tile = static_cast<int32_t>(table[static_cast<size_t>(index * 2 + frame % 2)]);
     const bool mirror = (word & 0x10000000u) != 0, flip = (word & 0x20000000u) != 0;
     const bool rotate = (word & 0x40000000u) != 0;
-    const int32_t left = atX + l.Left(tile), top = atY + l.Top(tile);
+    const int32_t left = l.Left(tile), top = l.Top(tile);
     const int32_t qw = rotate ? l.h : l.w, qh = rotate ? l.w : l.h;
     return Quad{x, y, qw, qh, [=, this](int32_t i, int32_t j) -> std::optional<uint32_t> {
                   int32_t u = i, v = j;
                   if (rotate) u = j, v = l.h - 1 - i;
                   if (mirror) u = l.w - 1 - u;
                   if (flip) v = l.h - 1 - v;
-                  return PagePixel(left + u, top + v);
+                  const int32_t ix = left + u, iy = top + v;
+                  if (!trimmed) return PagePixel(atX + ix, atY + iy);
+                  if (ix < kTrimX || iy < kTrimY || ix >= kTrimX + kTrimWidth || iy >= kTrimY + kTrimHeight)
+                    return std::nullopt;
+                  return PagePixel(atX + ix - kTrimX, atY + iy - kTrimY);
                 }};
   }
 
@@ -175,7 +189,8 @@ class TileDrawGlTest : public BuiltinTest {
     std::vector<uint32_t> out(kScreen * kScreen);
     for (int y = 0; y < kScreen; ++y)
       for (int x = 0; x < kScreen; ++x)
-        out[static_cast<size_t>(y * kScreen + x)] = gputest::Pixel(bytes, kScreen, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        out[static_cast<size_t>(y * kScreen + x)] =
+            gputest::Pixel(bytes, kScreen, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
     return out;
   }
 
@@ -186,7 +201,8 @@ class TileDrawGlTest : public BuiltinTest {
     for (int y = 0; y < kScreen; ++y)
       for (int x = 0; x < kScreen; ++x) {
         const size_t k = static_cast<size_t>(y * kScreen + x);
-        if (got[k] != want[k] && n++ < 8) s << " (" << x << "," << y << ") got " << std::hex << got[k] << " want " << want[k] << std::dec;
+        if (got[k] != want[k] && n++ < 8)
+          s << " (" << x << "," << y << ") got " << std::hex << got[k] << " want " << want[k] << std::dec;
       }
     if (n > 8) s << " ... " << n << " in all";
     return s.str();
@@ -213,6 +229,19 @@ TEST_F(TileDrawGlTest, EveryTurnOfATileDrawsOverItsCell) {
   }
 }
 
+// Tiles of a trimmed image keep their place in every turn: the trimmed-off pixels stay clear.
+TEST_F(TileDrawGlTest, TilesOfATrimmedImageTurnInPlace) {
+  for (uint32_t bits = 0; bits < 8; ++bits) {
+    for (const uint32_t index : {1u, 2u, 3u, 5u}) {
+      const uint32_t word = index | (bits << 28);
+      SCOPED_TRACE(::testing::Message() << "word " << std::hex << word);
+      screen_.Clear(kBlack);
+      RoomDraw_Tile(kTrimmedSet, word, 0, 14, 22, 0);
+      EXPECT_EQ(Differences(Screen(), Model({Cell(kSquare, word, 0, 14, 22, kOffsetX, kOffsetY, true)})), "");
+    }
+  }
+}
+
 TEST_F(TileDrawGlTest, WideTilesMirrorAndFlipInPlace) {
   for (uint32_t bits = 0; bits < 4; ++bits) {
     for (const uint32_t index : {1u, 3u, 5u}) {
@@ -231,7 +260,8 @@ TEST_F(TileDrawGlTest, ATilemapIsPlacedFromItsLayerCellByCell) {
     bool withLayer;
     float dx, dy;  // draw_tilemap's place when drawn without a layer
   };
-  uint32_t cells[4 * 3] = {1, 0, 2 | 0x10000000u, 3 | 0x20000000u, 4 | 0x40000000u, 5, 0x30000001u, 2,
+  // Rows of four: every turn, an empty cell and bit 31 (which the element's mask clears).
+  uint32_t cells[4 * 3] = {1, 0, 2 | 0x10000000u, 3 | 0x20000000u, 4 | 0x40000000u, 5, 0x30000001u, 0x80000002u,
                            0x70000003u, 0x50000004u, 0x60000005u, 1};
   for (const Case& c : {Case{0, 0, 0, 0, 0, true, 0, 0}, Case{3.25f, 1.75f, 2, 4, 1.7f, true, 0, 0},
                         Case{-6.25f, 20, 0, 6, 0.2f, true, 0, 0}, Case{10, 10, 10, 10, 3.9f, false, 17.75f, -2.25f},
@@ -270,10 +300,11 @@ TEST_F(TileDrawGlTest, LegacyTilesScaleBlendAndFade) {
     uint32_t blend;
     float alpha;
   };
-  for (const Case& c : {Case{2, 3, 1, 1, 1, 2, 7, 5, 0xFFFFFF, 1}, Case{4.25f, 6.25f, 2, 3, 3, 0, 5, 4, 0xFFFFFF, 1},
-                        Case{20, 12, -1, 1, 0, 0, 9, 6, 0xFFFFFF, 1}, Case{10.2f, 20, 1.5f, -2, 2, 3, 6, 5, 0xFFFFFF, 1},
-                        Case{1, 1, 1, 1, 0, 0, 12, 10, 0x80FF40, 1}, Case{1, 1, 2, 2, 4, 4, 10, 10, 0xFFFFFF, 0.5f},
-                        Case{-5, -3, 1, 1, 0, 0, 20, 12, 0x2040FF, 0.75f}}) {
+  for (const Case& c :
+       {Case{2, 3, 1, 1, 1, 2, 7, 5, 0xFFFFFF, 1}, Case{4.25f, 6.25f, 2, 3, 3, 0, 5, 4, 0xFFFFFF, 1},
+        Case{20, 12, -1, 1, 0, 0, 9, 6, 0xFFFFFF, 1}, Case{10.2f, 20, 1.5f, -2, 2, 3, 6, 5, 0xFFFFFF, 1},
+        Case{1, 1, 1, 1, 0, 0, 12, 10, 0x80FF40, 1}, Case{1, 1, 2, 2, 4, 4, 10, 10, 0xFFFFFF, 0.5f},
+        Case{-5, -3, 1, 1, 0, 0, 20, 12, 0x2040FF, 0.75f}}) {
     SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " scale " << c.xs << "," << c.ys);
     RoomTile t;
     t.x = c.x;
@@ -309,7 +340,8 @@ TEST_F(TileDrawGlTest, LegacyTilesScaleBlendAndFade) {
         for (int ch = 0; ch < 3; ++ch)
           if (std::abs(static_cast<int>((g >> (8 * ch)) & 0xFF) - static_cast<int>((want >> (8 * ch)) & 0xFF)) > 2)
             same = false;
-        if (!same && bad++ < 6) s << " (" << px << "," << py << ") got " << std::hex << g << " want " << want << std::dec;
+        if (!same && bad++ < 6)
+          s << " (" << px << "," << py << ") got " << std::hex << g << " want " << want << std::dec;
       }
     EXPECT_EQ(bad, 0) << s.str();
   }
@@ -319,8 +351,7 @@ TEST_F(TileDrawGlTest, LegacyTilesScaleBlendAndFade) {
 // whose table entry is the empty tile; draw_tile says why it refuses one past the set.
 TEST_F(TileDrawGlTest, EmptyAndOutOfRangeWordsDrawNothing) {
   const std::vector<uint32_t> black(kScreen * kScreen, kBlack);
-  for (const uint32_t word : {0u, 0x70000000u, 0x80000000u, uint32_t{kTileCount}, kTileCount | 0x40000000u,
-                              0x7FFFFu}) {
+  for (const uint32_t word : {0u, 0x70000000u, 0x80000000u, uint32_t{kTileCount}, kTileCount | 0x40000000u, 0x7FFFFu}) {
     SCOPED_TRACE(::testing::Message() << "word " << std::hex << word);
     screen_.Clear(kBlack);
     RoomDraw_Tile(kSquareSet, word, 0, 8, 8, 0);
