@@ -299,9 +299,13 @@ TEST_F(TileDrawGlTest, LegacyTilesScaleBlendAndFade) {
     int32_t left, top, w, h;
     uint32_t blend;
     float alpha;
+    int32_t background = kSquareSet;
   };
+  // On the trimmed image the rectangle reaches into what the packer cut away, which stays clear.
   for (const Case& c :
-       {Case{2, 3, 1, 1, 1, 2, 7, 5, 0xFFFFFF, 1}, Case{4.25f, 6.25f, 2, 3, 3, 0, 5, 4, 0xFFFFFF, 1},
+       {Case{2, 3, 1, 1, 1, 2, 7, 5, 0xFFFFFF, 1}, Case{3, 4, 1, 1, 0, 0, 20, 16, 0xFFFFFF, 1, kTrimmedSet},
+        Case{25, 2, -1, 2, 1, 1, 8, 12, 0xFFFFFF, 1, kTrimmedSet},
+        Case{2, 30, 2, -2, 0, 2, 14, 12, 0xFFFFFF, 1, kTrimmedSet}, Case{4.25f, 6.25f, 2, 3, 3, 0, 5, 4, 0xFFFFFF, 1},
         Case{20, 12, -1, 1, 0, 0, 9, 6, 0xFFFFFF, 1}, Case{10.2f, 20, 1.5f, -2, 2, 3, 6, 5, 0xFFFFFF, 1},
         Case{1, 1, 1, 1, 0, 0, 12, 10, 0x80FF40, 1}, Case{1, 1, 2, 2, 4, 4, 10, 10, 0xFFFFFF, 0.5f},
         Case{-5, -3, 1, 1, 0, 0, 20, 12, 0x2040FF, 0.75f}}) {
@@ -309,7 +313,7 @@ TEST_F(TileDrawGlTest, LegacyTilesScaleBlendAndFade) {
     RoomTile t;
     t.x = c.x;
     t.y = c.y;
-    t.background = kSquareSet;
+    t.background = c.background;
     t.left = c.left;
     t.top = c.top;
     t.width = c.w;
@@ -328,8 +332,13 @@ TEST_F(TileDrawGlTest, LegacyTilesScaleBlendAndFade) {
         const float u = (static_cast<float>(px) + 0.5f - c.x) / c.xs, v = (static_cast<float>(py) + 0.5f - c.y) / c.ys;
         uint32_t want = kBlack;
         if (u >= 0 && u < static_cast<float>(c.w) && v >= 0 && v < static_cast<float>(c.h)) {
-          const uint32_t p = PagePixel(c.left + static_cast<int32_t>(u), c.top + static_cast<int32_t>(v));
-          want = kBlack;
+          const int32_t ix = c.left + static_cast<int32_t>(u), iy = c.top + static_cast<int32_t>(v);
+          const bool trimmed = c.background == kTrimmedSet;
+          const bool clear = trimmed && (ix < kTrimX || iy < kTrimY || ix >= kTrimX + kTrimWidth ||
+                                         iy >= kTrimY + kTrimHeight);
+          const uint32_t p = clear     ? kBlack
+                             : trimmed ? PagePixel(kOffsetX + ix - kTrimX, kOffsetY + iy - kTrimY)
+                                       : PagePixel(ix, iy);
           for (int ch = 0; ch < 3; ++ch) {
             const double tv = (p >> (8 * ch)) & 0xFF, bv = (c.blend >> (8 * ch)) & 0xFF;
             want |= static_cast<uint32_t>(std::lround(tv * bv / 255.0 * c.alpha)) << (8 * ch);
