@@ -89,15 +89,17 @@ VertexPosNormColourTex* GraphicsRecorder_Reserve(RecorderList* list, int32_t n) 
 void GraphicsRecorder_AddPrimitive(GraphicsRecorder* r, int32_t type, int32_t count,
                                    const VertexPosNormColourTex* v) {
   if (count <= 0 || v == nullptr) return;
+  // An unfinished last pair or triangle is dropped, as the batch drops it: appended, it would
+  // shift every later primitive of its list.
   switch (type) {
     case kPrimLineList:
-      Append(&r->lines, v, count);
+      Append(&r->lines, v, count - count % 2);
       break;
     case kPrimLineStrip:
       for (int32_t i = 0; i + 1 < count; ++i) Append(&r->lines, v + i, 2);
       break;
     case kPrimTriangleList:
-      Append(&r->triangles, v, count);
+      Append(&r->triangles, v, count - count % 3);
       break;
     case kPrimTriangleStrip:
       for (int32_t i = 0; i + 2 < count; ++i) {

@@ -257,6 +257,19 @@ TEST_F(Prim3DTest, RecorderUnrollsStripsFansAndLineStrips) {
   EXPECT_EQ(r.triangles.vertices, nullptr);
 }
 
+TEST_F(Prim3DTest, RecorderDropsTheUnfinishedEndOfAListSoTheNextPrimitiveStaysWhole) {
+  GraphicsRecorder r;
+  GraphicsRecorder_AddPrimitive(&r, kPrimTriangleList, 4, Row(4).data());
+  GraphicsRecorder_AddPrimitive(&r, kPrimTriangleList, 2, Row(2).data());  // no whole triangle
+  GraphicsRecorder_AddPrimitive(&r, kPrimTriangleList, 3, Row(3).data());
+  EXPECT_EQ(ListXs(r.triangles), (std::vector<float>{0, 1, 2, 0, 1, 2}));
+  GraphicsRecorder_AddPrimitive(&r, kPrimLineList, 3, Row(3).data());
+  GraphicsRecorder_AddPrimitive(&r, kPrimLineList, 1, Row(1).data());
+  GraphicsRecorder_AddPrimitive(&r, kPrimLineList, 2, Row(2).data());
+  EXPECT_EQ(ListXs(r.lines), (std::vector<float>{0, 1, 0, 1}));
+  GraphicsRecorder_Destroy(&r);
+}
+
 TEST_F(Prim3DTest, RecorderReserveGrowsByDoublingAndShrinksToFit) {
   RecorderList list;
   EXPECT_EQ(GraphicsRecorder_Reserve(&list, 0), nullptr);
