@@ -5,15 +5,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "game/data/GeneratedGame.h"
 #include "game/menus/TabMenuGame.h"
 
 namespace xyl::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 class MapPageTest : public TabMenuGameTest {
  protected:
@@ -63,6 +66,16 @@ TEST_F(MapPageTest, TheTextsFollowTheLanguage) {
   game.SetGlobal("language_index", 1);
   EndStep(page);
   EXPECT_THAT(Texts(page), ElementsAre("Joueur", "Point de controle", "Objet", "Porte", "Escalier", "CARTE"));
+}
+
+// The English texts are found in the shipped table, so each must be a row of it.
+TEST_F(MapPageTest, EveryTextIsARowOfTheMasterTable) {
+  const std::set<std::string> master(GameManifest().masterTexts.begin(), GameManifest().masterTexts.end());
+  std::set<std::string> missing;
+  for (const std::string& text : Texts(game.Create("obj_map_menu", 0, 0, "controllers"))) {
+    if (master.count(text) == 0) missing.insert(text);
+  }
+  EXPECT_THAT(missing, IsEmpty());
 }
 
 TEST_F(MapPageTest, MissingDuplicateAndEmptyTranslations) {

@@ -3,15 +3,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "game/data/GeneratedGame.h"
 #include "game/menus/TalentMenuGame.h"
 
 namespace xyl::test {
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 
 class TalentMenuTextsTest : public TalentMenuGameTest {
@@ -80,6 +83,31 @@ TEST_F(TalentMenuTextsTest, EachCharactersTreesAndTalents) {
     CInstance* menu = MakeMenu();
     for (const auto& [name, text] : c.texts) EXPECT_EQ(Text(menu, name), text) << name;
   }
+}
+
+// Each text is found by its English wording, so each must be a row of the shipped table.
+TEST_F(TalentMenuTextsTest, EveryTextItTranslatesIsARowOfTheMasterTable) {
+  const std::set<std::string> master(GameManifest().masterTexts.begin(), GameManifest().masterTexts.end());
+  std::vector<std::string> names = {"menu_title",      "menu_description",  "xp_text",           "xp_remaining_text",
+                                    "back_text",       "finish_text",       "talent_name_1",     "talent_name_2",
+                                    "talent_name_3",   "talent_name_4",     "fit_description",   "infil_description",
+                                    "marks_description", "melee_description"};
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      const std::string cell = std::to_string(x) + "_" + std::to_string(y);
+      names.push_back("talent_" + cell);
+      names.push_back("talent_" + cell + "_text");
+    }
+  }
+  std::set<std::string> missing;
+  for (double character : {54, 55, 56}) {
+    game.SetGlobal("character", character);
+    CInstance* menu = MakeMenu();
+    for (const std::string& name : names) {
+      if (master.count(Text(menu, name.c_str())) == 0) missing.insert(Text(menu, name.c_str()));
+    }
+  }
+  EXPECT_THAT(missing, IsEmpty());
 }
 
 TEST_F(TalentMenuTextsTest, TranslationTakesTheFoundRowsCellUnlessItReadsUndefined) {

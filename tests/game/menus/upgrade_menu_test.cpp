@@ -4,15 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "game/data/GeneratedGame.h"
 #include "game/menus/UpgradeMenuGame.h"
 
 namespace xyl::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 class UpgradeCreateTest : public UpgradeMenuGameTest {};
 
@@ -129,6 +132,24 @@ TEST_F(UpgradeCreateTest, TranslationKeepsEnglishForAMissingTextOrAnUndefinedCel
   std::vector<std::string> names;
   for (const Value& v : game.ListItems(game.Get(menu, "ability_names"))) names.push_back(v.text());
   EXPECT_THAT(names, ElementsAre("", "SHOCK BOLTER", "SMOKE GRENADE", "OEIL DE LYNX"));
+}
+
+// Each text is found by its English wording, so each must be a row of the shipped table.
+TEST_F(UpgradeCreateTest, EveryTextItTranslatesIsARowOfTheMasterTable) {
+  const std::set<std::string> master(GameManifest().masterTexts.begin(), GameManifest().masterTexts.end());
+  std::set<std::string> missing;
+  for (int character : {54, 55, 56}) {
+    OpenFor(character);
+    for (const char* name :
+         {"upgrade_title", "upgrade_description", "next_text", "points_text", "q_ability", "e_ability", "f_ability",
+          "p_ability", "q_description", "e_description", "f_description", "p_description", "q1_skill", "q2_skill",
+          "e1_skill", "e2_skill", "f1_skill", "f2_skill", "p1_skill", "p2_skill", "q1_text", "q2_text", "e1_text",
+          "e2_text", "f1_text", "f2_text", "p1_text", "p2_text"}) {
+      const std::string text = game.Get(menu, name).text();
+      if (master.count(text) == 0) missing.insert(text);
+    }
+  }
+  EXPECT_THAT(missing, IsEmpty());
 }
 
 TEST_F(UpgradeCreateTest, EnglishLooksNothingUp) {

@@ -174,6 +174,33 @@ TEST_F(EveryGeneratedRoom, EveryMessageBoxLineHasItsRowInTheMasterTable) {
   EXPECT_EQ(failures_, "");
 }
 
+// The travel map looks up its two place names in the master table when the player takes another
+// language: every name a travel room gives its controller has its row there.
+TEST_F(EveryGeneratedRoom, EveryTravelMapPlaceHasItsRowInTheMasterTable) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
+  std::set<std::string> missing;
+  int maps = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.name.find("_train") == std::string::npos) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    for (CInstance* map : game.Instances("obj_train_controller")) {
+      ++maps;
+      for (const char* place : {"origin_text", "destination_text"}) {
+        const Value name = game.Get(map, place);
+        if (!name.is_string()) missing.insert(room.name + ": no " + place);
+        else if (master.count(name.text()) == 0) missing.insert(room.name + ": " + name.text());
+      }
+    }
+    Collect(room.name);
+  }
+  EXPECT_GT(maps, 10) << "the travel rooms' maps were not reached";
+  std::string report;
+  for (const std::string& m : missing) report += m + "\n";
+  EXPECT_EQ(report, "") << "places without a row (room: place)";
+  EXPECT_EQ(failures_, "");
+}
+
 // The way a player leaves a floor: the character stands on the room's stairs, climbs behind the
 // fade and arrives in the next room with what it carried. Stairs a story object still holds (a
 // speech, a bed, a datapad) stay shut; every room the stairs do lead to is the next one of the
