@@ -5,15 +5,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
+#include "game/data/GeneratedGame.h"
 #include "game/menus/TabMenuGame.h"
 
 namespace xyl::test {
 namespace {
 
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 
 class TabPagesTest : public TabMenuGameTest {
  protected:
@@ -143,6 +146,20 @@ TEST_F(TabPagesTest, TheCharacterPageHandsOverLikeTheOthers) {
     EXPECT_FALSE(Fatal());
     EXPECT_EQ(Titles().size(), 1u);
   }
+}
+
+// The journal finds its title and stories by their English wording, so each must be a row of the
+// shipped table.
+TEST_F(TabPagesTest, EveryJournalTextIsARowOfTheMasterTable) {
+  const std::set<std::string> master(GameManifest().masterTexts.begin(), GameManifest().masterTexts.end());
+  CInstance* page = Open(1);
+  std::set<std::string> missing;
+  std::vector<std::string> texts = {Text(page, "title_text")};
+  for (int level = 1; level <= 16; ++level) texts.push_back(Story(page, level));
+  for (const std::string& text : texts) {
+    if (master.count(text) == 0) missing.insert(text);
+  }
+  EXPECT_THAT(missing, IsEmpty());
 }
 
 TEST_F(TabPagesTest, TheJournalCreateKeepsSixteenStoriesAndWrapsTheLevelsText) {
