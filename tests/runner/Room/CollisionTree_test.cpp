@@ -87,6 +87,26 @@ TEST(CollisionTreeRTreeTest, SegmentAlongTheRightEdgeIsFollowedOnePastIsNot) {
   EXPECT_EQ(tree.SearchSegment(-5, 11, 30, 12, &Collect, &out), 0);
 }
 
+// The line test's clipping does not carry over to covering rectangles: the segment runs through
+// the leaf entry's one column in its last row but, clipped at the node's wider right edge, passes
+// below the node's cover.
+TEST(CollisionTreeRTreeTest, SegmentReachesALeafEntryWhoseNodeCoverItClipsPast) {
+  RTree tree;
+  const CollisionRect cluster[] = {{-2, 2, -2, 9}, {2, 9, 2, 9}, {0, 4, 0, 4}, {1, 5, 1, 5}, {2, 2, 2, 2}};
+  for (int i = 0; i < 5; ++i) tree.Insert(cluster[i], Handle(i));
+  tree.Insert({1000, 1000, 1001, 1001}, Handle(5));
+  tree.Insert({1010, 1000, 1011, 1001}, Handle(6));
+  ASSERT_EQ(tree.Root()->level, 1);
+  const RTreeNode* root = tree.Root();
+  const bool clusterNode = std::any_of(root->branch, root->branch + root->count, [](const RTreeBranch& b) {
+    return b.rect.left == -2 && b.rect.top == 2 && b.rect.right == 2 && b.rect.bottom == 9;
+  });
+  ASSERT_TRUE(clusterNode) << "the five entries share a node covering (-2, 2, 2, 9)";
+  std::vector<CInstance*> out;
+  tree.SearchSegment(-27, 4, 45, 21, &Collect, &out);
+  EXPECT_NE(std::find(out.begin(), out.end(), Handle(0)), out.end());
+}
+
 TEST(CollisionTreeRTreeTest, VisitorFalseEndsTheWholeSearch) {
   RTree tree;
   for (int i = 0; i < 30; ++i) tree.Insert({i, i, i + 1, i + 1}, Handle(i));

@@ -145,6 +145,23 @@ TEST_P(CollisionListTest, ListQueriesAppendEveryHit) {
   EXPECT_EQ(Collision_QueryRectangle(nullptr, 0, 0, 12, 12, -4, false, false, nullptr), nullptr);
 }
 
+// The tree only narrows the candidates: the rectangle and line tests decide, so both ways of
+// querying find the same instances.
+TEST_P(CollisionListTest, TheTreeFindsWhatTheRectangleAndLineTestsTake) {
+  SetFlags(GetParam().tree, false);
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* left = Make(0, -23, -23, s);  // box -23..-14
+  CInstance* block = Make(0, 0, 0, s);     // box 0..9
+  // -13.5 lies in pixel -14, the box's last column and row; -13 is past it.
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, -13.5f, -13.5f, -5, -5, 0, false, false, nullptr), left);
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, -5, -5, -13.5f, -13.5f, 0, false, false, nullptr), left);
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, -13.0f, -13.0f, -5, -5, 0, false, false, nullptr), nullptr);
+  // A line running down to the right whose clipped end lies in the block's top row.
+  EXPECT_EQ(Collision_QueryLine(nullptr, -10, -20, 10.9f, 1, 0, false, false, nullptr), block);
+  EXPECT_EQ(Collision_QueryLine(nullptr, 10.9f, 1, -10, -20, 0, false, false, nullptr), block);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CollisionListTest, ::testing::ValuesIn(kModes), ModeName);
 
 TEST_F(CollisionQueryTest, RectangleSearchTruncatesButTestsTheExactRectangle) {
