@@ -94,6 +94,25 @@ TEST_P(CollisionPhaseTest, AnEventTowardAParentRunsOncePerPairWithAChildInstance
   }
 }
 
+// Both events of a pair run when the pair is met, so an object colliding with itself meets each
+// pair of its instances once a step, whichever of the two comes first.
+TEST_P(CollisionPhaseTest, AnEventTowardItsOwnObjectRunsOnceForEachInstanceOfAPair) {
+  SetFlags(GetParam().tree, false);
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  block = AddBlock(10, 10);
+  CInstance* a = Make(0, 0, 0, block);
+  CInstance* b = Make(0, 5, 0, block);
+  Make(0, 50, 0, block);  // apart from both
+  for (int step = 0; step < 2; ++step) {
+    log.clear();
+    HandleCollision();
+    std::sort(log.begin(), log.end(), [](const EventRecord& x, const EventRecord& y) { return x.self < y.self; });
+    EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_COLLISION, 0, a->id, b->id, 0},
+                                             {EVENT_COLLISION, 0, b->id, a->id, 0}}))
+        << "step " << step;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CollisionPhaseTest, ::testing::ValuesIn(kModes), ModeName);
 
 TEST_F(CollisionQueryTest, InstanceCreatedInsideACollisionEventIsNotTestedInTheBruteForcePhase) {
