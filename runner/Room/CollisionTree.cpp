@@ -462,7 +462,12 @@ void CollisionTree_Insert(CInstance* instance) {
 
 void CollisionTree_MarkDirty(CInstance* instance) {
   if (!CollisionTreeOn() || instance->object == nullptr) return;
-  if ((instance->object->flags & kObjectTreeFlags) == 0 && (instance->instanceFlags & INSTANCE_SOLID) == 0) return;
+  // Once a query about all instances filled the tree, an object that query did not mark (one
+  // made by object_add later) still has its instances in the tree, and they must move in it.
+  if (!CollisionTreeHoldsAll && (instance->object->flags & kObjectTreeFlags) == 0 &&
+      (instance->instanceFlags & INSTANCE_SOLID) == 0) {
+    return;
+  }
   g_DirtyList.PushFront(instance);
   CollisionTree_QueueEvents(instance);
 }

@@ -217,6 +217,21 @@ INSTANTIATE_TEST_SUITE_P(
                       PrepareCase{"ObjectWithInstances", true, 0, 1, 1}),
     [](const ::testing::TestParamInfo<PrepareCase>& info) { return std::string(info.param.name); });
 
+// Every instance enters the tree once a query named all of them, also one of an object made
+// afterwards, which no query marked: its entry moves with it.
+TEST_F(CollisionTreeTest, AfterAQueryAboutAllAnInstanceOfANewObjectIsFoundWhereItMoved) {
+  SetFlags(true, true);
+  LoadAndBuild({Obj("a")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* a = Make(0, 0, 0, s);
+  ASSERT_EQ(Collision_QueryRectangle(nullptr, 0, 0, 9, 9, -3, false, false, nullptr), a);
+  CInstance* added = Make(Object_AddNew(), 50, 50, s);
+  ASSERT_TRUE(added->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  added->SetPosition(300, 300);
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, 300, 300, 309, 309, -3, false, false, nullptr), added);
+  EXPECT_EQ(Collision_QueryPlace(a, 295, 295, -3, nullptr), added);
+}
+
 TEST_F(CollisionTreeTest, MovedInstanceHasItsEntryReplacedUnmovedKeepsIt) {
   SetFlags(true, false);
   datafile::ObjectDef solid = Obj("solid");
