@@ -107,7 +107,10 @@ void HandleCollisionBruteForce() {
     for (ObjectInstanceNode* na = objectA->ownInstances.first; na != nullptr; na = na->next) {
       CInstance* a = na->instance;
       if (a == nullptr || !TakesPartInPhase(a, stamp)) continue;
-      for (ObjectInstanceNode* nb = objectB->ownInstances.first; nb != nullptr; nb = nb->next) {
+      // An object colliding with itself meets each pair of its instances once, as the tree does:
+      // both events run for the pair, so taking it again from its other end ran each twice.
+      ObjectInstanceNode* first = objectA == objectB ? na->next : objectB->ownInstances.first;
+      for (ObjectInstanceNode* nb = first; nb != nullptr; nb = nb->next) {
         CInstance* b = nb->instance;
         if (b == nullptr || !TakesPartInPhase(b, stamp) || !TakesPartInPhase(a, stamp)) continue;
         if (Collision_Instance(a, b, true)) ResolvePair(a, b);

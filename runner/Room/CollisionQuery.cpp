@@ -138,8 +138,12 @@ CInstance* ShapeThroughTree(const ShapeQuery& q) {
   Candidates candidates;
   RTree* tree = CollisionTree_Get();
   if (q.kind == kShapeRectangle) {
-    const CollisionRect rect = {Collision_Truncate(std::min(q.x1, q.x2)), Collision_Truncate(std::min(q.y1, q.y2)),
-                                Collision_Truncate(std::max(q.x1, q.x2)), Collision_Truncate(std::max(q.y1, q.y2))};
+    // Whole pixels below: toward zero would lose a box ending one pixel left of (or above) a
+    // negative corner, which the rectangle test itself takes.
+    const CollisionRect rect = {Collision_Truncate(std::floor(std::min(q.x1, q.x2))),
+                                Collision_Truncate(std::floor(std::min(q.y1, q.y2))),
+                                Collision_Truncate(std::floor(std::max(q.x1, q.x2))),
+                                Collision_Truncate(std::floor(std::max(q.y1, q.y2)))};
     tree->Search(rect, &Candidates::Gather, &candidates);
   } else {
     tree->SearchSegment(q.x1, q.y1, q.x2, q.y2, &Candidates::Gather, &candidates);

@@ -88,18 +88,29 @@ struct Segment {
   float y2;
 };
 
+bool SegmentSpansBox(const Segment& s, const CollisionRect& e) {
+  const float l = static_cast<float>(e.left);
+  const float t = static_cast<float>(e.top);
+  const float r = static_cast<float>(e.right);
+  const float b = static_cast<float>(e.bottom);
+  return !(s.x1 >= r + 1.0f || l > s.x2 || std::min(s.y1, s.y2) >= b + 1.0f || t > std::max(s.y1, s.y2));
+}
+
+// The clipping is the instance line test's own, so a leaf is passed over only when that test would
+// refuse it. It does not carry over to covering rectangles (a node can refuse a segment that one of
+// its children takes), so inner nodes are only checked against the segment's span.
 bool SegmentCrosses(const Segment& s, const CollisionRect& e) {
+  if (!SegmentSpansBox(s, e)) return false;
   float x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
   const float l = static_cast<float>(e.left);
   const float t = static_cast<float>(e.top);
   const float r = static_cast<float>(e.right);
   const float b = static_cast<float>(e.bottom);
-  if (x1 >= r + 1.0f || l > x2 || std::min(y1, y2) >= b + 1.0f || t > std::max(y1, y2)) return false;
   if (l > x1) {
     y1 += (y2 - y1 + 1.0f) / (x2 - x1 + 1.0f) * (l - x1);
     x1 = l;
   }
-  if (x2 > r) y2 += (y2 - y1 + 1.0f) / (x2 - x1 + 1.0f) * (r - x2);
+  if (x2 > r + 1.0f) y2 += (y2 - y1 + 1.0f) / (x2 - x1 + 1.0f) * (r + 1.0f - x2);
   if ((t > y1 && t > y2) || (y1 >= b + 1.0f && y2 >= b + 1.0f)) return false;
   return true;
 }
@@ -107,7 +118,7 @@ bool SegmentCrosses(const Segment& s, const CollisionRect& e) {
 bool SearchSegmentNode(const RTreeNode* node, const Segment& s, RTreeVisitor visitor, void* user, int32_t* count) {
   for (int i = 0; i < node->count; ++i) {
     const RTreeBranch& b = node->branch[i];
-    if (!SegmentCrosses(s, b.rect)) continue;
+    if (node->level > 0 ? !SegmentSpansBox(s, b.rect) : !SegmentCrosses(s, b.rect)) continue;
     if (node->level > 0) {
       if (!SearchSegmentNode(b.child, s, visitor, user, count)) return false;
     } else {
@@ -451,7 +462,12 @@ void CollisionTree_Insert(CInstance* instance) {
 
 void CollisionTree_MarkDirty(CInstance* instance) {
   if (!CollisionTreeOn() || instance->object == nullptr) return;
-  if ((instance->object->flags & kObjectTreeFlags) == 0 && (instance->instanceFlags & INSTANCE_SOLID) == 0) return;
+  // Once a query about all instances filled the tree, an object that query did not mark (one
+  // made by object_add later) still has its instances in the tree, and they must move in it.
+  if (!CollisionTreeHoldsAll && (instance->object->flags & kObjectTreeFlags) == 0 &&
+      (instance->instanceFlags & INSTANCE_SOLID) == 0) {
+    return;
+  }
   g_DirtyList.PushFront(instance);
   CollisionTree_QueueEvents(instance);
 }

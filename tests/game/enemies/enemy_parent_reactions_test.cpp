@@ -165,17 +165,17 @@ TEST_F(EnemyReactionsTest, ABodyIsLeftEvenWhenTheDropShadowHasGone) {
 }
 
 // Aggro enemies push apart a pixel per axis in each of their collision events; calm ones may
-// overlap. The runner meets a pair of one object from both sides, so each event runs twice a step.
+// overlap. Each enemy of an overlapping pair runs its event once a step.
 TEST_F(EnemyReactionsTest, HuntingEnemiesThatOverlapPushEachOtherApart) {
   struct Case {
     int stateA, stateB;
     Point a, b;
     Point aAfter, bAfter;
   };
-  for (const Case& c : {Case{kAggro, kAggro, {100, 100}, {108, 100}, {98, 100}, {110, 100}},
-                        Case{kAggro, kAggro, {100, 100}, {100, 108}, {100, 98}, {100, 110}},
-                        Case{kAggro, kAggro, {100, 100}, {106, 104}, {98, 98}, {108, 106}},
-                        Case{kAggro, kPatrol, {100, 100}, {108, 100}, {98, 100}, {108, 100}},
+  for (const Case& c : {Case{kAggro, kAggro, {100, 100}, {108, 100}, {99, 100}, {109, 100}},
+                        Case{kAggro, kAggro, {100, 100}, {100, 108}, {100, 99}, {100, 109}},
+                        Case{kAggro, kAggro, {100, 100}, {106, 104}, {99, 99}, {107, 105}},
+                        Case{kAggro, kPatrol, {100, 100}, {108, 100}, {99, 100}, {108, 100}},
                         Case{kPatrol, kPatrol, {100, 100}, {108, 100}, {100, 100}, {108, 100}}}) {
     CInstance* a = Enemy(c.a.first, c.a.second, c.stateA);
     CInstance* b = Enemy(c.b.first, c.b.second, c.stateB);
@@ -230,7 +230,7 @@ TEST_F(EnemyReactionsTest, AnEnemyBlockedOnTheFarSideDoesNotMoveOnThatAxis) {
   CInstance* b = Enemy(108, 100, kAggro);
   game.Step();
   EXPECT_EQ(At(a), (Point{100, 100}));
-  EXPECT_EQ(At(b), (Point{110, 100}));
+  EXPECT_EQ(At(b), (Point{109, 100}));
 }
 
 }  // namespace enemy_parent_reactions_test

@@ -87,6 +87,26 @@ TEST(CollisionTreeRTreeTest, SegmentAlongTheRightEdgeIsFollowedOnePastIsNot) {
   EXPECT_EQ(tree.SearchSegment(-5, 11, 30, 12, &Collect, &out), 0);
 }
 
+// The line test's clipping does not carry over to covering rectangles: the segment runs through
+// the leaf entry's one column in its last row but, clipped at the node's wider right edge, passes
+// below the node's cover.
+TEST(CollisionTreeRTreeTest, SegmentReachesALeafEntryWhoseNodeCoverItClipsPast) {
+  RTree tree;
+  const CollisionRect cluster[] = {{-2, 2, -2, 9}, {2, 9, 2, 9}, {0, 4, 0, 4}, {1, 5, 1, 5}, {2, 2, 2, 2}};
+  for (int i = 0; i < 5; ++i) tree.Insert(cluster[i], Handle(i));
+  tree.Insert({1000, 1000, 1001, 1001}, Handle(5));
+  tree.Insert({1010, 1000, 1011, 1001}, Handle(6));
+  ASSERT_EQ(tree.Root()->level, 1);
+  const RTreeNode* root = tree.Root();
+  const bool clusterNode = std::any_of(root->branch, root->branch + root->count, [](const RTreeBranch& b) {
+    return b.rect.left == -2 && b.rect.top == 2 && b.rect.right == 2 && b.rect.bottom == 9;
+  });
+  ASSERT_TRUE(clusterNode) << "the five entries share a node covering (-2, 2, 2, 9)";
+  std::vector<CInstance*> out;
+  tree.SearchSegment(-27, 4, 45, 21, &Collect, &out);
+  EXPECT_NE(std::find(out.begin(), out.end(), Handle(0)), out.end());
+}
+
 TEST(CollisionTreeRTreeTest, VisitorFalseEndsTheWholeSearch) {
   RTree tree;
   for (int i = 0; i < 30; ++i) tree.Insert({i, i, i + 1, i + 1}, Handle(i));
@@ -196,6 +216,21 @@ INSTANTIATE_TEST_SUITE_P(
                       PrepareCase{"MissingObject", true, 57, -1, 0}, PrepareCase{"Noone", true, -4, -1, 0},
                       PrepareCase{"ObjectWithInstances", true, 0, 1, 1}),
     [](const ::testing::TestParamInfo<PrepareCase>& info) { return std::string(info.param.name); });
+
+// Every instance enters the tree once a query named all of them, also one of an object made
+// afterwards, which no query marked: its entry moves with it.
+TEST_F(CollisionTreeTest, AfterAQueryAboutAllAnInstanceOfANewObjectIsFoundWhereItMoved) {
+  SetFlags(true, true);
+  LoadAndBuild({Obj("a")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* a = Make(0, 0, 0, s);
+  ASSERT_EQ(Collision_QueryRectangle(nullptr, 0, 0, 9, 9, -3, false, false, nullptr), a);
+  CInstance* added = Make(Object_AddNew(), 50, 50, s);
+  ASSERT_TRUE(added->HasFlag(INSTANCE_IN_COLLISION_TREE));
+  added->SetPosition(300, 300);
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, 300, 300, 309, 309, -3, false, false, nullptr), added);
+  EXPECT_EQ(Collision_QueryPlace(a, 295, 295, -3, nullptr), added);
+}
 
 TEST_F(CollisionTreeTest, MovedInstanceHasItsEntryReplacedUnmovedKeepsIt) {
   SetFlags(true, false);

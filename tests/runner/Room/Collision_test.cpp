@@ -94,6 +94,25 @@ TEST_P(CollisionPhaseTest, AnEventTowardAParentRunsOncePerPairWithAChildInstance
   }
 }
 
+// Both events of a pair run when the pair is met, so an object colliding with itself meets each
+// pair of its instances once a step, whichever of the two comes first.
+TEST_P(CollisionPhaseTest, AnEventTowardItsOwnObjectRunsOnceForEachInstanceOfAPair) {
+  SetFlags(GetParam().tree, false);
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  block = AddBlock(10, 10);
+  CInstance* a = Make(0, 0, 0, block);
+  CInstance* b = Make(0, 5, 0, block);
+  Make(0, 50, 0, block);  // apart from both
+  for (int step = 0; step < 2; ++step) {
+    log.clear();
+    HandleCollision();
+    std::sort(log.begin(), log.end(), [](const EventRecord& x, const EventRecord& y) { return x.self < y.self; });
+    EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_COLLISION, 0, a->id, b->id, 0},
+                                             {EVENT_COLLISION, 0, b->id, a->id, 0}}))
+        << "step " << step;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, CollisionPhaseTest, ::testing::ValuesIn(kModes), ModeName);
 
 TEST_F(CollisionQueryTest, InstanceCreatedInsideACollisionEventIsNotTestedInTheBruteForcePhase) {
@@ -143,6 +162,23 @@ TEST_P(CollisionListTest, ListQueriesAppendEveryHit) {
   EXPECT_NE(Collision_QueryPoint(nullptr, 9, 9, 1, false, false, nullptr), nullptr);
   EXPECT_EQ(Collision_QueryEllipse(nullptr, 30, 30, 60, 60, -3, false, false, nullptr), nullptr);
   EXPECT_EQ(Collision_QueryRectangle(nullptr, 0, 0, 12, 12, -4, false, false, nullptr), nullptr);
+}
+
+// The tree only narrows the candidates: the rectangle and line tests decide, so both ways of
+// querying find the same instances.
+TEST_P(CollisionListTest, TheTreeFindsWhatTheRectangleAndLineTestsTake) {
+  SetFlags(GetParam().tree, false);
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* left = Make(0, -23, -23, s);  // box -23..-14
+  CInstance* block = Make(0, 0, 0, s);     // box 0..9
+  // -13.5 lies in pixel -14, the box's last column and row; -13 is past it.
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, -13.5f, -13.5f, -5, -5, 0, false, false, nullptr), left);
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, -5, -5, -13.5f, -13.5f, 0, false, false, nullptr), left);
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, -13.0f, -13.0f, -5, -5, 0, false, false, nullptr), nullptr);
+  // A line running down to the right whose clipped end lies in the block's top row.
+  EXPECT_EQ(Collision_QueryLine(nullptr, -10, -20, 10.9f, 1, 0, false, false, nullptr), block);
+  EXPECT_EQ(Collision_QueryLine(nullptr, 10.9f, 1, -10, -20, 0, false, false, nullptr), block);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CollisionListTest, ::testing::ValuesIn(kModes), ModeName);
