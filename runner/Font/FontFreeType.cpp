@@ -96,7 +96,9 @@ GlyphCache* CreateCache(int32_t width, int32_t height, FT_Face face, int32_t wan
     s.x = x;
     s.y = y;
     x += c->cellWidth + c->gapX;
-    if (x > c->pageWidth - c->cellWidth) {
+    // A glyph's quad reads one column past its cell: a cell must not end at the page's edge,
+    // where that read repeats the cell's last column.
+    if (x > c->pageWidth - c->cellWidth - 1) {
       x = 2;
       y += c->cellHeight + c->gapY;
     }

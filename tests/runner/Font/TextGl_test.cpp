@@ -40,6 +40,7 @@ constexpr int kSize = 64;
 constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 // The bitmap font's glyphs: rows of '#' (opaque white) and '.' (clear) at their page places.
 struct GlyphArt {
@@ -264,6 +265,8 @@ class FreeTypeGlTest : public TextGlTest {
     Paths_SetDataFilePath((root + "/game/data.win").c_str());
     ASSERT_TRUE(fs::exists(kSans)) << kSans << " is not installed (scripts/install-deps)";
     fs::copy_file(kSans, root + "/game/sans.ttf", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(fs::exists(kMono)) << kMono << " is not installed (scripts/install-deps)";
+    fs::copy_file(kMono, root + "/game/mono.ttf", fs::copy_options::overwrite_existing);
     Font_SetAddAntiAlias(true);
     Font_SetGlyphPageSize(1024);
     FT_Init_FreeType(&lib_);
@@ -326,6 +329,32 @@ TEST_F(FreeTypeGlTest, EvictingAGlyphUsedThisFrameDrawsTheQueuedQuadsFirst) {
         return Expected('C', 34, 2, c, x, y);
       },
       1, 0xFFFFFFu);
+}
+
+// Every cell of a glyph page keeps a clear column to its right for the quad's one-pixel margin.
+// DejaVu Sans Mono at 7 points has 6-pixel cells on a 128-pixel page: sixteen of them in a row
+// put the last one against the page's right edge, and the margin read past the edge repeated
+// that cell's last column beside the glyph.
+TEST_F(FreeTypeGlTest, GlyphsAtTheEndOfAPageRowDrawOnlyTheirOwnColumns) {
+  FT_Done_Face(face_);
+  face_ = nullptr;
+  ASSERT_EQ(FT_New_Face(lib_, kMono, 0, &face_), 0);
+  FT_Set_Char_Size(face_, 0, 7 * 64, 96, 96);
+  const int32_t index = Font_Add("mono.ttf", 7, false, false, 32, 127);
+  CFontLW* f = Font_Data(index);
+  ASSERT_GT(f->GlyphCount(), 0);
+  GR_Text_SetFont(index);
+  DebugOverlay_EndFrame();
+  // One glyph at a time, each in its own cell: the first drawn takes the last cell made.
+  for (uint32_t ch : {'W', 'M', 'm', 'w', '@', '#', 'H', 'N'}) {
+    SCOPED_TRACE(static_cast<char>(ch));
+    Clear();
+    const std::string text(1, static_cast<char>(ch));
+    GR_Text_Draw(10, 10, text.c_str(), -1, -1);
+    const FontGlyph* g = f->GetGlyph(static_cast<int32_t>(ch));
+    ASSERT_NE(g, nullptr);
+    Expect([&](int32_t x, int32_t y) { return Expected(ch, 10, 10, g, x, y); }, 1, 0xFFFFFFu);
+  }
 }
 
 }  // namespace text_gl_test
