@@ -156,6 +156,11 @@ void GlyphCache_Free(GlyphCache* cache) {
   delete cache;
 }
 
+void GlyphCache_CellSize(const GlyphCache* cache, int32_t* width, int32_t* height) {
+  *width = cache->cellWidth;
+  *height = cache->cellHeight;
+}
+
 void GlyphCache_Touch(GlyphCache* cache, GlyphCacheSlot* slot, uint32_t frame) {
   slot->frame = frame;
   Unlink(cache, slot);
