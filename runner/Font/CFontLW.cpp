@@ -184,6 +184,18 @@ int64_t CFontLW::GetTexture() const {
   return texture;
 }
 
+void CFontLW::DrawnSize(const FontGlyph* g, int32_t* width, int32_t* height) const {
+  *width = g->width;
+  *height = g->height;
+  if (cache == nullptr) return;
+  // The bitmap was cut to the cell when it was put on the page; the rest of a larger record
+  // lies over the neighbouring cells.
+  int32_t cellWidth = 0, cellHeight = 0;
+  GlyphCache_CellSize(cache, &cellWidth, &cellHeight);
+  *width = std::min(*width, cellWidth);
+  *height = std::min(*height, cellHeight);
+}
+
 bool CFontLW::PageOf(FontPage* page) const {
   const int32_t index = item != nullptr ? item->texturePage : texture;
   TexturePageEntry* e = Texture_GetPage(index);
@@ -200,14 +212,14 @@ namespace {
 
 // One glyph quad: (left, top) the corner of the one-pixel margin, the quad spanning `across`
 // along (cos, -sin) and `down` along (sin, cos).
-void GlyphQuad(const FontPage& page, const FontGlyph* g, float margin, float left, float top, float across, float down,
-               float c, float s, const uint32_t colours[4]) {
+void GlyphQuad(const FontPage& page, const FontGlyph* g, int32_t w, int32_t h, float margin, float left, float top,
+               float across, float down, float c, float s, const uint32_t colours[4]) {
   const float ax = across * c, ay = -across * s, dx = down * s, dy = down * c;
   const float corners[8] = {left, top, left + ax, top + ay, left + ax + dx, top + ay + dy, left + dx, top + dy};
   const float u0 = (page.sourceX + g->x - 1 - margin) * page.texelWidth;
   const float v0 = (page.sourceY + g->y - 1 - margin) * page.texelHeight;
-  const float u1 = u0 + (g->width + 2 + 2 * margin) * page.texelWidth;
-  const float v1 = v0 + (g->height + 2 + 2 * margin) * page.texelHeight;
+  const float u1 = u0 + (w + 2 + 2 * margin) * page.texelWidth;
+  const float v1 = v0 + (h + 2 + 2 * margin) * page.texelHeight;
   GR_DrawTextureQuad(page.texture, corners, u0, v0, u1, v1, colours);
 }
 
@@ -267,8 +279,10 @@ void CFontLW::DrawText(float x, float y, const uint32_t* line, uint32_t colour, 
     FontPage page;
     if (g == nullptr || !PageOf(&page)) continue;
     const float left = x + g->offset * scaleX - 1 - margin, top = y - 1 - margin;
-    GlyphQuad(page, g, margin, left, top, (g->width + 2) * scaleX + 2 * margin, (g->height + 2) * scaleY + 2 * margin,
-              1.0f, 0.0f, colours);
+    int32_t w = 0, h = 0;
+    DrawnSize(g, &w, &h);
+    GlyphQuad(page, g, w, h, margin, left, top, (w + 2) * scaleX + 2 * margin, (h + 2) * scaleY + 2 * margin, 1.0f,
+              0.0f, colours);
     x += g->shift * scaleX;
   }
 }
@@ -297,7 +311,9 @@ void CFontLW::DrawTextColour(float x, float y, const uint32_t* line, uint32_t c1
       const uint32_t k1 = Colour_Merge(c1, c2, t0), k2 = Colour_Merge(c1, c2, t1);
       const uint32_t k3 = Colour_Merge(c4, c3, t1), k4 = Colour_Merge(c4, c3, t0);
       const float left = static_cast<float>(g->x - 1), cellTop = static_cast<float>(g->y - 1);
-      const float cw = static_cast<float>(g->width + 2), ch = static_cast<float>(g->height + 2);
+      int32_t w = 0, h = 0;
+      DrawnSize(g, &w, &h);
+      const float cw = static_cast<float>(w + 2), ch = static_cast<float>(h + 2);
       const float px = x + g->offset * scaleX - 1, py = top - 1;
       if (item != nullptr)
         GR_DrawTexturePageItemGeneral(item, left, cellTop, cw, ch, px, py, scaleX, scaleY, 0.0f, k1, k2, k3, k4, alpha);
@@ -334,7 +350,9 @@ void CFontLW::DrawTextTransformed(float x, float y, const uint32_t* line, float 
         // The one-pixel margin turns with the glyph.
         const float left = turn ? x + o * c - 1 : x + (g->offset - 1) * xscale;
         const float top = turn ? y - (o * s - 1) : y - yscale;
-        GlyphQuad(page, g, 0.0f, left, top, (g->width + 2) * xscale, (g->height + 2) * yscale, c, s, colours);
+        int32_t w = 0, h = 0;
+        DrawnSize(g, &w, &h);
+        GlyphQuad(page, g, w, h, 0.0f, left, top, (w + 2) * xscale, (h + 2) * yscale, c, s, colours);
       }
     }
     x += g->shift * xscale * c;
@@ -369,9 +387,11 @@ void CFontLW::DrawTextTransformedColour(float x, float y, const uint32_t* line, 
       if (g->ch != ' ') SpriteFrameQuad(spr, g->width, x + o * c, y - o * s, xscale, yscale, a, colours);
     } else {
       FontPage page;
-      if (PageOf(&page))
-        GlyphQuad(page, g, 0.0f, x + o * c - 1, y - (o * s - 1), (g->width + 2) * xscale, (g->height + 2) * yscale, c,
-                  s, colours);
+      if (PageOf(&page)) {
+        int32_t w = 0, h = 0;
+        DrawnSize(g, &w, &h);
+        GlyphQuad(page, g, w, h, 0.0f, x + o * c - 1, y - (o * s - 1), (w + 2) * xscale, (h + 2) * yscale, c, s, colours);
+      }
     }
     pos += step;
     x += step * c;

@@ -99,6 +99,8 @@ class CFontLW {
 
  private:
   int32_t FindIndex(int32_t ch) const;
+  // The part of a glyph that is drawn: its record's size, cut to its cell on a glyph page.
+  void DrawnSize(const FontGlyph* g, int32_t* width, int32_t* height) const;
   // The page texture, texel sizes and source origin of texture glyphs; false without a page.
   bool PageOf(struct FontPage* page) const;
   void PointGlyphsAtOwn();
@@ -109,3 +111,4 @@ void GlyphCache_Free(GlyphCache* cache);
 // Puts a glyph on the page (evicting the least recently used one); returns its slot.
 GlyphCacheSlot* GlyphCache_Add(CFontLW* font, int32_t glyphIndex, uint32_t frame, bool antialiased);
 void GlyphCache_Touch(GlyphCache* cache, GlyphCacheSlot* slot, uint32_t frame);
+void GlyphCache_CellSize(const GlyphCache* cache, int32_t* width, int32_t* height);

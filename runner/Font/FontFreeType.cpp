@@ -96,7 +96,9 @@ GlyphCache* CreateCache(int32_t width, int32_t height, FT_Face face, int32_t wan
     s.x = x;
     s.y = y;
     x += c->cellWidth + c->gapX;
-    if (x > c->pageWidth - c->cellWidth) {
+    // A glyph's quad reads one column past its cell: a cell must not end at the page's edge,
+    // where that read repeats the cell's last column.
+    if (x > c->pageWidth - c->cellWidth - 1) {
       x = 2;
       y += c->cellHeight + c->gapY;
     }
@@ -152,6 +154,11 @@ void GlyphCache_Free(GlyphCache* cache) {
   if (cache == nullptr) return;
   if (cache->face != nullptr) FT_Done_Face(cache->face);
   delete cache;
+}
+
+void GlyphCache_CellSize(const GlyphCache* cache, int32_t* width, int32_t* height) {
+  *width = cache->cellWidth;
+  *height = cache->cellHeight;
 }
 
 void GlyphCache_Touch(GlyphCache* cache, GlyphCacheSlot* slot, uint32_t frame) {

@@ -6,6 +6,7 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -40,6 +41,7 @@ constexpr int kSize = 64;
 constexpr uint32_t kBlack = 0xFF000000u;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
 
 // The bitmap font's glyphs: rows of '#' (opaque white) and '.' (clear) at their page places.
 struct GlyphArt {
@@ -264,6 +266,8 @@ class FreeTypeGlTest : public TextGlTest {
     Paths_SetDataFilePath((root + "/game/data.win").c_str());
     ASSERT_TRUE(fs::exists(kSans)) << kSans << " is not installed (scripts/install-deps)";
     fs::copy_file(kSans, root + "/game/sans.ttf", fs::copy_options::overwrite_existing);
+    ASSERT_TRUE(fs::exists(kMono)) << kMono << " is not installed (scripts/install-deps)";
+    fs::copy_file(kMono, root + "/game/mono.ttf", fs::copy_options::overwrite_existing);
     Font_SetAddAntiAlias(true);
     Font_SetGlyphPageSize(1024);
     FT_Init_FreeType(&lib_);
@@ -277,14 +281,17 @@ class FreeTypeGlTest : public TextGlTest {
   }
   // FreeType's own coverage of `ch` as drawn white on black with its pen at (px, py): bitmap
   // pixel (c, r) at (px + offset + c, py + top + r), inside the glyph's quad.
-  uint32_t Expected(uint32_t ch, int32_t px, int32_t py, const FontGlyph* g, int32_t x, int32_t y) {
+  // `columns` limits the bitmap to the columns its glyph page cell holds.
+  uint32_t Expected(uint32_t ch, int32_t px, int32_t py, const FontGlyph* g, int32_t x, int32_t y,
+                    int32_t columns = INT32_MAX) {
     FT_Load_Glyph(face_, FT_Get_Char_Index(face_, ch), FT_LOAD_DEFAULT);
     FT_Render_Glyph(face_->glyph, FT_RENDER_MODE_NORMAL);
     const FT_Bitmap& bm = face_->glyph->bitmap;
     const int32_t top = std::max(0, static_cast<int32_t>((face_->size->metrics.ascender - face_->glyph->metrics.horiBearingY + 63) >> 6));
     const int32_t c = x - (px + g->offset), r = y - (py + top);
     if (x < px + g->offset - 1 || x > px + g->offset + g->width || y < py - 1 || y > py + g->height) return kBlack;
-    if (c < 0 || r < 0 || c >= static_cast<int32_t>(bm.width) || r >= static_cast<int32_t>(bm.rows)) return kBlack;
+    if (c < 0 || r < 0 || c >= static_cast<int32_t>(bm.width) || c >= columns || r >= static_cast<int32_t>(bm.rows))
+      return kBlack;
     const uint32_t a = bm.buffer[r * bm.pitch + c];
     return 0xFF000000u | a | (a << 8) | (a << 16);
   }
@@ -324,6 +331,60 @@ TEST_F(FreeTypeGlTest, EvictingAGlyphUsedThisFrameDrawsTheQueuedQuadsFirst) {
         if (x < 32 && y < 28) return Expected('A', 2, 2, a, x, y);
         if (x < 32) return Expected('B', 2, 30, b, x, y);
         return Expected('C', 34, 2, c, x, y);
+      },
+      1, 0xFFFFFFu);
+}
+
+// Every cell of a glyph page keeps a clear column to its right for the quad's one-pixel margin.
+// DejaVu Sans Mono at 7 points has 6-pixel cells on a 128-pixel page: sixteen of them in a row
+// put the last one against the page's right edge, and the margin read past the edge repeated
+// that cell's last column beside the glyph.
+TEST_F(FreeTypeGlTest, GlyphsAtTheEndOfAPageRowDrawOnlyTheirOwnColumns) {
+  FT_Done_Face(face_);
+  face_ = nullptr;
+  ASSERT_EQ(FT_New_Face(lib_, kMono, 0, &face_), 0);
+  FT_Set_Char_Size(face_, 0, 7 * 64, 96, 96);
+  const int32_t index = Font_Add("mono.ttf", 7, false, false, 32, 127);
+  CFontLW* f = Font_Data(index);
+  ASSERT_GT(f->GlyphCount(), 0);
+  GR_Text_SetFont(index);
+  DebugOverlay_EndFrame();
+  // One glyph at a time, each in its own cell: the first drawn takes the last cell made.
+  for (uint32_t ch : {'W', 'M', 'm', 'w', '@', '#', 'H', 'N'}) {
+    SCOPED_TRACE(static_cast<char>(ch));
+    Clear();
+    const std::string text(1, static_cast<char>(ch));
+    GR_Text_Draw(10, 10, text.c_str(), -1, -1);
+    const FontGlyph* g = f->GetGlyph(static_cast<int32_t>(ch));
+    ASSERT_NE(g, nullptr);
+    Expect([&](int32_t x, int32_t y) { return Expected(ch, 10, 10, g, x, y); }, 1, 0xFFFFFFu);
+  }
+}
+
+// A glyph wider than its cell (the IJ ligature of a monospaced face) draws no more than the
+// cell holds: the rest of its quad read the cell beside it, showing part of another glyph.
+TEST_F(FreeTypeGlTest, AGlyphWiderThanItsCellShowsNoOtherGlyph) {
+  FT_Done_Face(face_);
+  face_ = nullptr;
+  ASSERT_EQ(FT_New_Face(lib_, kMono, 0, &face_), 0);
+  FT_Set_Char_Size(face_, 0, 24 * 64, 96, 96);
+  const int32_t cell = static_cast<int32_t>((face_->size->metrics.max_advance + 63) >> 6);
+  const int32_t index = Font_Add("mono.ttf", 24, false, false, 32, 127);
+  CFontLW* f = Font_Data(index);
+  GR_Text_SetFont(index);
+  DebugOverlay_EndFrame();
+  Clear();
+  // "H" is drawn first and takes the last cell; the ligature takes the cell just left of it.
+  GR_Text_Draw(2, 10, "H\xc4\xb2", -1, -1);
+  const FontGlyph* h = f->GetGlyph('H');
+  const FontGlyph* ij = f->GetGlyph(0x132);
+  ASSERT_GE(ij->width, cell + 2);
+  ASSERT_EQ(h->y, ij->y);
+  ASSERT_EQ(h->x, ij->x + cell + 2);
+  // The two glyphs' ink does not meet: each pixel is the one that covers it.
+  Expect(
+      [&](int32_t x, int32_t y) {
+        return std::max(Expected('H', 2, 10, h, x, y), Expected(0x132, 2 + h->shift, 10, ij, x, y, cell));
       },
       1, 0xFFFFFFu);
 }
