@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "OggFixtures.h"
@@ -168,6 +169,29 @@ TEST_F(OggManagerTest, SetPositionSeeksAPlayingStream) {
   // After the seek the decoder sits two blocks past 2.5 s (both buffers filled from there).
   ASSERT_TRUE(RenderUntil([&] { return channel->seekMs == 2500; }, 3000));
   ASSERT_TRUE(RenderUntil([&] { return OggStream_PcmTell(&channel->stream) >= 110250 + 8192; }, 3000));
+}
+
+// A script's position is a float: 0.7 is a shade under 0.7, yet it names 700 ms, not 699.
+TEST_F(OggManagerTest, SetPositionSeeksToTheMillisecondTheScriptGave) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 3.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = OggFixture_Sound(tone, "music");
+  ogg_.Init(1, 2, sources_);
+  ogg_.PlaySound(0, &sound, false, 0.0f, 1, -1);
+  ASSERT_TRUE(RenderUntil([&] { return State(sources_[0]) == AL_PLAYING; }, 3000));
+  SOggChannel* channel = ogg_.FindChannel(0, -1);
+  for (const auto& [seconds, ms] : {std::pair{0.7f, 700}, std::pair{2.3f, 2300}, std::pair{0.9f, 900}}) {
+    ogg_.SetPosition(0, seconds);
+    // Refills read whole blocks of 4,096 frames from the frame sought.
+    const int64_t frame = int64_t{ms} * 44100 / 1000;
+    ASSERT_TRUE(RenderUntil(
+        [&] {
+          const int64_t past = OggStream_PcmTell(&channel->stream) - frame;
+          return channel->seekMs == ms && past >= 8192 && past % 4096 == 0;
+        },
+        3000))
+        << seconds << " s sought " << channel->seekMs << " ms";
+  }
 }
 
 TEST_F(OggManagerTest, PlayRequestsTheManagerRefuses) {
