@@ -57,8 +57,10 @@ void OggThreadGroup::TakeRequests() {
     channel->sound = channel->pending;
     channel->requests = 0;
     // Offsets come from scripts: one past what milliseconds hold seeks as far as they reach.
-    const double ms = static_cast<double>(channel->seekSeconds) * 1000.0;
-    channel->seekMs = ms < INT32_MAX ? static_cast<int32_t>(ms) : INT32_MAX;
+    // Worked in float, as the script's seconds are: the float 0.7 lies a shade below 0.7, and
+    // in double its milliseconds truncated to 699.
+    const float ms = channel->seekSeconds * 1000.0f;
+    channel->seekMs = ms < 2147483648.0f ? static_cast<int32_t>(ms) : INT32_MAX;
   }
 }
 

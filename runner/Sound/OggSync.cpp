@@ -184,13 +184,21 @@ void OggSync_MixNextBlock(OggSyncGroup* group, int16_t* mix) {
   for (int32_t i = 0; i < group->channelsPlaying && i < static_cast<int32_t>(group->channels.size()); ++i) {
     SOggChannel* channel = group->channels[static_cast<size_t>(i)];
     if (!OggStream_IsOpen(&channel->stream)) continue;
-    const int64_t target = group->framesQueued % (channel->syncLength > 0 ? channel->syncLength : INT64_MAX);
+    const int64_t length = channel->syncLength > 0 ? channel->syncLength : INT64_MAX;
+    // A looping group keeps each sound at its place in its own loop; in one that plays once, a
+    // sound whose end has passed is over rather than taken back into its length.
+    const int64_t target = group->looping ? group->framesQueued % length : group->framesQueued.load();
     // Inaudible channels are not decoded; one seek brings them back in step.
     if (channel->gain < kAudible && SoundGain(channel) < kAudible) continue;
     Mutex_Lock(group->mutex);
     const bool active = channel->active != 0;
     Mutex_Unlock(group->mutex);
     if (!active) continue;
+    if (target >= length) {
+      OggChannel_Close(channel);
+      OggChannel_MakeInactive(group, channel);
+      continue;
+    }
     ++channel->refills;
     if (OggStream_PcmTell(&channel->stream) != target) OggStream_PcmSeek(&channel->stream, target);
     if (OggSync_MixChannelBlock(group, channel, mix) == 0) {

@@ -547,4 +547,30 @@ TEST_F(OggSyncMixTest, AShortSoundIsSeekedBackInStepWithTheFramesQueued) {
   EXPECT_LE(MaxDifference(mix, alone), 2 * kRounding);
 }
 
+// A group made without looping plays each sound once: a sound that has ended is not seeked back
+// to (frames queued mod its length), which replayed its tail in every later block.
+TEST_F(OggSyncMixTest, ASoundOfAGroupThatDoesNotLoopEndsAndIsNotPlayedAgain) {
+  const OggFixture& tone = OggFixture_Tone(22050, 1, 0.1, 500.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = OggFixture_Sound(tone);
+  SOggChannel* channel = AddChannel(&sound);
+  group_->looping = false;
+  ASSERT_EQ(channel->syncLength, 2205);
+  group_->channelsPlaying = 1;
+  // The first block holds the whole sound, then silence.
+  std::vector<int16_t> first(kOggBlockBytes / 2, 0);
+  ASSERT_EQ(OggSync_MixChannelBlock(group_.get(), channel, first.data()), 2205 * 2);
+  EXPECT_LE(MaxDifference(std::vector<int16_t>(first.begin(), first.begin() + 2205), tone.reference), kRounding);
+  EXPECT_TRUE(std::all_of(first.begin() + 2205, first.end(), [](int16_t v) { return v == 0; }));
+  // Every later block is silent, and the ended channel is closed.
+  for (const int64_t queued : {8192, 16384}) {
+    group_->framesQueued = queued;
+    std::vector<int16_t> mix(kOggBlockBytes / 2, 0);
+    OggSync_MixNextBlock(group_.get(), mix.data());
+    EXPECT_TRUE(std::all_of(mix.begin(), mix.end(), [](int16_t v) { return v == 0; })) << queued;
+  }
+  EXPECT_FALSE(OggStream_IsOpen(&channel->stream));
+  EXPECT_EQ(channel->active, 0);
+}
+
 }  // namespace

@@ -8,12 +8,14 @@
 #include <cstddef>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "OggFixtures.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Sound/Mixer.h"
 #include "runner/Sound/MixerDevice.h"
+#include "runner/Sound/MixerInternal.h"
 #include "runner/Sound/OggAudio.h"
 #include "runner/Sound/SoundAsset.h"
 #include "runner/Support/Timing.h"
@@ -170,6 +172,29 @@ TEST_F(OggManagerTest, SetPositionSeeksAPlayingStream) {
   ASSERT_TRUE(RenderUntil([&] { return OggStream_PcmTell(&channel->stream) >= 110250 + 8192; }, 3000));
 }
 
+// A script's position is a float: 0.7 is a shade under 0.7, yet it names 700 ms, not 699.
+TEST_F(OggManagerTest, SetPositionSeeksToTheMillisecondTheScriptGave) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 3.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = OggFixture_Sound(tone, "music");
+  ogg_.Init(1, 2, sources_);
+  ogg_.PlaySound(0, &sound, false, 0.0f, 1, -1);
+  ASSERT_TRUE(RenderUntil([&] { return State(sources_[0]) == AL_PLAYING; }, 3000));
+  SOggChannel* channel = ogg_.FindChannel(0, -1);
+  for (const auto& [seconds, ms] : {std::pair{0.7f, 700}, std::pair{2.3f, 2300}, std::pair{0.9f, 900}}) {
+    ogg_.SetPosition(0, seconds);
+    // Refills read whole blocks of 4,096 frames from the frame sought.
+    const int64_t frame = int64_t{ms} * 44100 / 1000;
+    ASSERT_TRUE(RenderUntil(
+        [&] {
+          const int64_t past = OggStream_PcmTell(&channel->stream) - frame;
+          return channel->seekMs == ms && past >= 8192 && past % 4096 == 0;
+        },
+        3000))
+        << seconds << " s sought " << channel->seekMs << " ms";
+  }
+}
+
 TEST_F(OggManagerTest, PlayRequestsTheManagerRefuses) {
   ConsoleCapture console;
   ogg_.Init(1, 2, sources_);
@@ -256,6 +281,70 @@ TEST_F(OggManagerTest, ASyncGroupPlaysItsSoundsTogetherAndIgnoresAPlayRequestWhi
   ogg_.DestroySyncGroup(group);
   EXPECT_EQ(ogg_.SyncGroup(group), nullptr);
   EXPECT_EQ(ogg_.CreateSyncGroup(false), 0);  // the freed slot is used again
+}
+
+// The group's output, sample for sample, is its sounds summed with their gains, from the same
+// first frame: a looping group wraps each at its own length, one that does not loop falls silent
+// after each sound's end (Tremor and the reference decoder differ by a few steps per sound).
+TEST_F(OggManagerTest, ASyncGroupSumsItsSoundsFromTheirFirstFrameLoopingOrOnce) {
+  const OggFixture& a = OggFixture_Tone(44100, 2, 2.0, 300.0);
+  const OggFixture& b = OggFixture_Tone(44100, 2, 1.0, 500.0);
+  ASSERT_FALSE(a.ogg.empty());
+  ogg_.Init(4, kVoices, sources_);
+  for (const bool looping : {true, false}) {
+    SoundAsset first = OggFixture_Sound(a, "a");
+    SoundAsset second = OggFixture_Sound(b, "b");
+    first.gain = 0.5f;
+    const int32_t group = ogg_.CreateSyncGroup(looping);
+    ogg_.PlaySound(6, &first, true, 0.0f, 1, group);
+    ogg_.PlaySound(7, &second, true, 0.0f, 1, group);
+    ogg_.SyncGroupPlay(group);
+    OggSyncGroup* sync = ogg_.SyncGroup(group);
+    // Nothing is rendered until the thread has started the source at its full gain: a block
+    // mixed before then would be lost or glide up from the gain of 0 the source was made with.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+      ASSERT_LT(std::chrono::steady_clock::now(), end);
+      MixerLock lock;
+      const ALsource* source = Mixer_FindSource(context_, sync->source);
+      if (source->state == AL_PLAYING && source->gain == 1.0f) break;
+    }
+    // Each block is rendered only once the thread has refilled what was played, so the group
+    // never runs dry however late the thread wakes.
+    std::vector<int16_t> played;
+    while (played.size() / 2 < 96000 && std::chrono::steady_clock::now() < end) {
+      ALint processed = 0;
+      ALint queued = 0;
+      alGetSourcei(sync->source, AL_BUFFERS_PROCESSED, &processed);
+      alGetSourcei(sync->source, AL_BUFFERS_QUEUED, &queued);
+      if (processed != 0 || queued != 2) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      const std::vector<int16_t> out = Render(512);
+      played.insert(played.end(), out.begin(), out.end());
+    }
+    EXPECT_EQ(sync->underruns.load(), 0);
+    // Both tones start at 0: the group's frame 0 is the one before the first sounding frame (the
+    // mixer may start a source part-way into a block).
+    size_t sounding = 0;
+    while (sounding < played.size() && played[sounding] == 0) ++sounding;
+    const size_t start = sounding / 2 > 0 ? sounding / 2 - 1 : 0;
+    ASSERT_GE(played.size() / 2, start + 95000);
+    const size_t la = a.reference.size() / 2;
+    const size_t lb = b.reference.size() / 2;
+    ASSERT_EQ(lb, 44100u);
+    for (size_t f = 0; f < 95000; ++f) {
+      for (size_t c = 0; c < 2; ++c) {
+        int want = 0;
+        if (looping || f < la) want += static_cast<int>(0.5f * a.reference[(f % la) * 2 + c]);
+        if (looping || f < lb) want += b.reference[(f % lb) * 2 + c];
+        ASSERT_NEAR(played[(start + f) * 2 + c], std::clamp(want, -32767, 32767), 6)
+            << (looping ? "looping" : "once") << ", frame " << f << ", channel " << c;
+      }
+    }
+    ogg_.DestroySyncGroup(group);
+  }
 }
 
 // Two opposite requests that the group's thread takes up in the same cycle end as the later of
