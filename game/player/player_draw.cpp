@@ -11,7 +11,7 @@ KW_INSTANCE_VARS(dialogue_kill, attack_angle, stick_angle, shoot_height, vignett
                  sprite_list_walk_shoot, sprite_list_arm_shoot, sprite_list_arm_sneak_shoot, sprite_list_base_melee,
                  sprite_list_base_sneak_melee, sprite_list_run_melee, sprite_list_walk_melee, sprite_list_melee_body,
                  sprite_list_melee_sneak_body, sprite_list_grenade);
-KW_BUILTIN_VARS(x, y, view_camera, view_xport, view_yport);
+KW_BUILTIN_VARS(x, y, object_index, view_camera, view_xport, view_yport);
 KW_FUNCTIONS(instance_exists, application_get_position, display_get_gui_width, display_get_gui_height,
              point_direction, camera_get_view_x, camera_get_view_y, camera_get_view_width, camera_get_view_height,
              window_mouse_set);
@@ -47,28 +47,45 @@ void aim_at_dialogue_target() {
   stick_angle = attack_angle;
 }
 
+// Whose animation scripts draw the attack: the drawing character's own; a body that is none of the
+// three takes the first of Dodor, Ziv and Vudodu in the room. Another character's script would
+// read lists this body does not have (an epilogue room holds Vudodu and Ziv together).
+enum class Who { kNone, kDodor, kZiv, kSpider };
+Who attacker() {
+  if (object_index == obj_dodor) return Who::kDodor;
+  if (object_index == obj_ziv) return Who::kZiv;
+  if (object_index == obj_spider) return Who::kSpider;
+  if (instance_exists(obj_dodor)) return Who::kDodor;
+  if (instance_exists(obj_ziv)) return Who::kZiv;
+  if (instance_exists(obj_spider)) return Who::kSpider;
+  return Who::kNone;
+}
+
 void draw_shot() {
   const Value lists[] = {sprite_list_base_shoot, sprite_list_base_sneak_shoot, sprite_list_run_shoot,
                          sprite_list_walk_shoot, sprite_list_arm_shoot,        sprite_list_arm_sneak_shoot};
-  if (instance_exists(obj_dodor)) scr_shoot_sprite_dodor(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
-  else if (instance_exists(obj_ziv)) scr_shoot_sprite_ziv(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
-  else if (instance_exists(obj_spider)) scr_shoot_sprite_spider(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
+  const Who who = attacker();
+  if (who == Who::kDodor) scr_shoot_sprite_dodor(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
+  else if (who == Who::kZiv) scr_shoot_sprite_ziv(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
+  else if (who == Who::kSpider) scr_shoot_sprite_spider(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
 }
 
 void draw_melee() {
   const Value lists[] = {sprite_list_base_melee, sprite_list_base_sneak_melee, sprite_list_run_melee,
                          sprite_list_walk_melee, sprite_list_melee_body,       sprite_list_melee_sneak_body};
-  if (instance_exists(obj_dodor)) scr_melee_sprite_dodor(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
-  else if (instance_exists(obj_ziv)) scr_melee_sprite_ziv(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
-  else if (instance_exists(obj_spider)) scr_melee_sprite_spider(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
+  const Who who = attacker();
+  if (who == Who::kDodor) scr_melee_sprite_dodor(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
+  else if (who == Who::kZiv) scr_melee_sprite_ziv(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
+  else if (who == Who::kSpider) scr_melee_sprite_spider(lists[0], lists[1], lists[2], lists[3], lists[4], lists[5]);
 }
 
 // The throw takes the melee body lists, without a sneaking one.
 void draw_throw() {
   const Value lists[] = {sprite_list_base_melee, sprite_list_run_melee, sprite_list_walk_melee, sprite_list_grenade};
-  if (instance_exists(obj_dodor)) scr_grenade_sprite_dodor(lists[0], lists[1], lists[2], lists[3]);
-  else if (instance_exists(obj_ziv)) scr_grenade_sprite_ziv(lists[0], lists[1], lists[2], lists[3]);
-  else if (instance_exists(obj_spider)) scr_grenade_sprite_spider(lists[0], lists[1], lists[2], lists[3]);
+  const Who who = attacker();
+  if (who == Who::kDodor) scr_grenade_sprite_dodor(lists[0], lists[1], lists[2], lists[3]);
+  else if (who == Who::kZiv) scr_grenade_sprite_ziv(lists[0], lists[1], lists[2], lists[3]);
+  else if (who == Who::kSpider) scr_grenade_sprite_spider(lists[0], lists[1], lists[2], lists[3]);
 }
 
 }  // namespace

@@ -104,18 +104,23 @@ struct WhoCase {
   const char* script;  // of the shot; "" when none runs
 };
 
-TEST_F(PlayerDrawTest, TheScriptIsTheFirstExistingOfDodorZivAndVudodu) {
+// The drawing character's own script draws its attack; a body that is none of the three takes the
+// first present of Dodor, Ziv and Vudodu. The first character listed is the one drawn.
+TEST_F(PlayerDrawTest, TheScriptIsTheDrawnCharactersOwnElseTheFirstPresent) {
   const WhoCase cases[] = {
       {"Vudodu alone", {"obj_spider"}, "scr_shoot_sprite_spider"},
       {"Ziv alone", {"obj_ziv"}, "scr_shoot_sprite_ziv"},
-      {"Ziv and Vudodu", {"obj_spider", "obj_ziv"}, "scr_shoot_sprite_ziv"},
-      {"all three", {"obj_spider", "obj_ziv", "obj_dodor"}, "scr_shoot_sprite_dodor"},
-      {"none of them: a bare character draws nothing", {}, ""},
+      {"Vudodu drawn with Ziv present", {"obj_spider", "obj_ziv"}, "scr_shoot_sprite_spider"},
+      {"Ziv drawn with Vudodu present", {"obj_ziv", "obj_spider"}, "scr_shoot_sprite_ziv"},
+      {"Vudodu drawn with all three", {"obj_spider", "obj_ziv", "obj_dodor"}, "scr_shoot_sprite_spider"},
+      {"a bare body with Ziv and Vudodu", {"obj_player_test", "obj_spider", "obj_ziv"}, "scr_shoot_sprite_ziv"},
+      {"a bare body with all three", {"obj_player_test", "obj_spider", "obj_ziv", "obj_dodor"}, "scr_shoot_sprite_dodor"},
+      {"a bare body alone draws nothing", {"obj_player_test"}, ""},
   };
   for (const WhoCase& c : cases) {
     std::vector<CInstance*> made;
     for (const char* object : c.present) made.push_back(Character(object));
-    CInstance* drawn = made.empty() ? Character("obj_player_test") : made.front();
+    CInstance* drawn = made.front();
     game.Set(drawn, "has_shot", 1);
     Draw(drawn);
     if (std::string(c.script).empty()) {
@@ -125,7 +130,6 @@ TEST_F(PlayerDrawTest, TheScriptIsTheFirstExistingOfDodorZivAndVudodu) {
     }
     EXPECT_EQ(BaseDraws(), 0u) << c.what;
     for (CInstance* m : made) Destroy(m);
-    if (made.empty()) Destroy(drawn);
   }
   EXPECT_EQ(game.LastError(), "");
 }
