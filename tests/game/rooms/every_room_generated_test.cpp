@@ -8,9 +8,11 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/data/GeneratedGame.h"
+#include "game/story/EpilogueTexts.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Object/CInstance.h"
@@ -153,10 +155,22 @@ TEST_F(EveryGeneratedRoom, EveryMessageBoxLineHasItsRowInTheMasterTable) {
     for (const char* object : {"obj_dialogue", "obj_doodad_parent", "obj_item_parent"}) {
       for (CInstance* i : game.Instances(object)) holders.insert(i);
     }
+    // The news's protest and testimony lines are joined from rows (a head, the witnesses and a
+    // tail, each translated on its own), so the whole line has none.
+    const auto joined = [](const std::string& line) {
+      namespace e = epilogue_text;
+      for (const auto& [head, tail] : {std::pair{e::news_protest_head, e::news_protest_tail},
+                                       std::pair{e::news_testimony_head, e::news_testimony_tail}}) {
+        const std::string h = head, t = tail;
+        if (line.size() >= h.size() + t.size() && line.starts_with(h) && line.ends_with(t)) return true;
+      }
+      return false;
+    };
     for (CInstance* box : holders) {
       const Value list = game.Get(box, "message_list");
       if (!list.is_number() || game.Call("ds_exists", {list, kDsTypeList}).real() != 1) continue;
       for (const Value& line : game.ListItems(list)) {
+        if (line.is_string() && joined(line.text())) continue;
         check(room.name, line);
         ++lines;
       }
@@ -171,6 +185,33 @@ TEST_F(EveryGeneratedRoom, EveryMessageBoxLineHasItsRowInTheMasterTable) {
   std::string report;
   for (const std::string& m : missing) report += m + "\n";
   EXPECT_EQ(report, "") << "lines without a row (room: line)";
+  EXPECT_EQ(failures_, "");
+}
+
+// The news room and each character's epilogue room open the ending's message box, and each character
+// room holds its own character.
+TEST_F(EveryGeneratedRoom, EachEpilogueRoomOpensItsMessageBox) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::vector<std::pair<std::string, const char*>> rooms = {{"rm_epilogue_news", nullptr},
+                                                                  {"rm_epilogue_dodor", "obj_dodor"},
+                                                                  {"rm_epilogue_ziv", "obj_ziv"},
+                                                                  {"rm_epilogue_spider", "obj_spider"}};
+  for (const auto& [name, character] : rooms) {
+    SCOPED_TRACE(name);
+    int index = -1;
+    for (const gamedata::RoomEntry& room : manifest_.rooms) {
+      if (room.name == name) index = room.index;
+    }
+    ASSERT_GE(index, 0);
+    ASSERT_NO_FATAL_FAILURE(Enter(index));
+    game.Step(kStepsPerRoom - 1);
+    EXPECT_EQ(game.Instances("obj_epilogue_1").size(), 1u);
+    EXPECT_FALSE(game.Instances("obj_dialogue").empty());
+    if (character != nullptr) {
+      EXPECT_FALSE(game.Instances(character).empty());
+    }
+    Collect(name);
+  }
   EXPECT_EQ(failures_, "");
 }
 
