@@ -49,12 +49,6 @@ struct BackgroundFile : texfix::ChunkFile {
     file = w.Finish();
     return file.ok();
   }
-  // Backgrounds, then items and pages.
-  bool Load() {
-    g_GameFile.secondGeneration = true;
-    g_GameFile.corruption.clear();
-    return Read("BGND", Background_Load) && ReadItemsAndPages();
-  }
 };
 
 datafile::BackgroundDef Def(const char* name, int32_t item) {
@@ -86,7 +80,7 @@ class BackgroundPageGlTest : public BuiltinTest {
     page_ = texfix::Numbered(kPageWidth, kPageHeight);
     file_ = File(page_);
     ASSERT_TRUE(file_.Build());
-    ASSERT_TRUE(file_.Load());
+    ASSERT_TRUE(file_.ReadBackgrounds());
     Background_InitTextures();
     ClearErrors();  // the device's start-up line
   }
@@ -208,7 +202,7 @@ TEST(BackgroundPage, WithoutADeviceACopySharesTheFileItem) {
   Background_FreeTable();
   BackgroundFile file = File(texfix::Numbered(kPageWidth, kPageHeight));
   ASSERT_TRUE(file.Build());
-  ASSERT_TRUE(file.Load());
+  ASSERT_TRUE(file.ReadBackgrounds());
   const int32_t copy = Background_Duplicate(kTrimmed);
   ASSERT_GE(copy, 0);
   EXPECT_EQ(Background_Data(copy)->bitmap, nullptr);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Background/Background.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Support/GameFile.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -35,6 +36,12 @@ struct ChunkFile {
   }
   // Items, then pages, as they follow the assets that use them in a real file.
   bool ReadItemsAndPages() { return Read("TPAG", TexturePageItems_Load) && Read("TXTR", Texture_LoadPages); }
+  // A second-generation file's backgrounds, then their items and pages.
+  bool ReadBackgrounds() {
+    g_GameFile.secondGeneration = true;
+    g_GameFile.corruption.clear();
+    return Read("BGND", Background_Load) && ReadItemsAndPages();
+  }
 };
 
 struct TextureFile : ChunkFile {

@@ -101,11 +101,6 @@ struct SetFile : texfix::ChunkFile {
     file = w.Finish();
     return file.ok();
   }
-  bool Load() {
-    g_GameFile.secondGeneration = true;
-    g_GameFile.corruption.clear();
-    return Read("BGND", Background_Load) && ReadItemsAndPages();
-  }
 };
 
 class TileDrawGlTest : public BuiltinTest {
@@ -116,7 +111,7 @@ class TileDrawGlTest : public BuiltinTest {
     if (!screen_.Open(kScreen, &why)) GTEST_SKIP() << why;
     Background_FreeTable();
     ASSERT_TRUE(file_.Build());
-    ASSERT_TRUE(file_.Load());
+    ASSERT_TRUE(file_.ReadBackgrounds());
     Background_InitTextures();
     int index = -1;
     if (!Code_Function_Find("draw_tile", &index)) RoomLayers_RegisterBuiltins();

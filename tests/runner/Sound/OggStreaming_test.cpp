@@ -65,10 +65,22 @@ class OggManagerTest : public ::testing::Test {
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     return state;
   }
+  // A three-second stereo tone playing on voice 0 of a one-group manager: its channel, or null
+  // when the tone could not be made or did not start.
+  SOggChannel* PlayTone() {
+    const OggFixture& tone = OggFixture_Tone(44100, 2, 3.0);
+    if (tone.ogg.empty()) return nullptr;
+    tone_ = OggFixture_Sound(tone, "music");
+    ogg_.Init(1, 2, sources_);
+    ogg_.PlaySound(0, &tone_, false, 0.0f, 1, -1);
+    if (!RenderUntil([&] { return State(sources_[0]) == AL_PLAYING; }, 3000)) return nullptr;
+    return ogg_.FindChannel(0, -1);
+  }
 
   std::unique_ptr<ALCdevice_manual> device_;
   ALCcontext* context_ = nullptr;
   ALint sources_[kVoices] = {};
+  SoundAsset tone_{};
   COggAudio ogg_;
 };
 
@@ -159,13 +171,8 @@ TEST_F(OggManagerTest, PausingAStreamWhoseStartIsStillPendingHasNoEffect) {
 }
 
 TEST_F(OggManagerTest, SetPositionSeeksAPlayingStream) {
-  const OggFixture& tone = OggFixture_Tone(44100, 2, 3.0);
-  ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = OggFixture_Sound(tone, "music");
-  ogg_.Init(1, 2, sources_);
-  ogg_.PlaySound(0, &sound, false, 0.0f, 1, -1);
-  ASSERT_TRUE(RenderUntil([&] { return State(sources_[0]) == AL_PLAYING; }, 3000));
-  SOggChannel* channel = ogg_.FindChannel(0, -1);
+  SOggChannel* channel = PlayTone();
+  ASSERT_NE(channel, nullptr);
   ogg_.SetPosition(0, 2.5f);
   // After the seek the decoder sits two blocks past 2.5 s (both buffers filled from there).
   ASSERT_TRUE(RenderUntil([&] { return channel->seekMs == 2500; }, 3000));
@@ -174,13 +181,8 @@ TEST_F(OggManagerTest, SetPositionSeeksAPlayingStream) {
 
 // A script's position is a float: 0.7 is a shade under 0.7, yet it names 700 ms, not 699.
 TEST_F(OggManagerTest, SetPositionSeeksToTheMillisecondTheScriptGave) {
-  const OggFixture& tone = OggFixture_Tone(44100, 2, 3.0);
-  ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = OggFixture_Sound(tone, "music");
-  ogg_.Init(1, 2, sources_);
-  ogg_.PlaySound(0, &sound, false, 0.0f, 1, -1);
-  ASSERT_TRUE(RenderUntil([&] { return State(sources_[0]) == AL_PLAYING; }, 3000));
-  SOggChannel* channel = ogg_.FindChannel(0, -1);
+  SOggChannel* channel = PlayTone();
+  ASSERT_NE(channel, nullptr);
   for (const auto& [seconds, ms] : {std::pair{0.7f, 700}, std::pair{2.3f, 2300}, std::pair{0.9f, 900}}) {
     ogg_.SetPosition(0, seconds);
     // Refills read whole blocks of 4,096 frames from the frame sought.
