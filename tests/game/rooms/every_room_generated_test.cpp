@@ -198,10 +198,7 @@ TEST_F(EveryGeneratedRoom, EachEpilogueRoomOpensItsMessageBox) {
                                                                   {"rm_epilogue_spider", "obj_spider"}};
   for (const auto& [name, character] : rooms) {
     SCOPED_TRACE(name);
-    int index = -1;
-    for (const gamedata::RoomEntry& room : manifest_.rooms) {
-      if (room.name == name) index = room.index;
-    }
+    const int index = game.Call("asset_get_index", {name.c_str()}).int32();
     ASSERT_GE(index, 0);
     ASSERT_NO_FATAL_FAILURE(Enter(index));
     game.Step(kStepsPerRoom - 1);
