@@ -108,7 +108,15 @@ void Gamepad_PollAll() {
   if (!g_CommandLine.noDirectInput) DInput_PollAll();
   if (!g_loaded || !Gamepad_OptionEnabled()) return;
   const WindowHandle window = g_WindowState.handle;
-  if (window != nullptr && !host::input::WindowIsActive(window)) return;
+  if (window != nullptr && !host::input::WindowIsActive(window)) {
+    // Unread, the values stay, but a press or release seen at the last read was that step's edge:
+    // the current values become the previous ones too, so the edge is not reported again.
+    for (int slot = 0; slot < kGamepadXInputSlots; ++slot) {
+      Gamepad* pad = Gamepad_Get(slot);
+      if (pad != nullptr && pad->connected) pad->SetState(nullptr, nullptr);
+    }
+    return;
+  }
   for (int slot = 0; slot < kGamepadXInputSlots; ++slot) {
     Gamepad* pad = Gamepad_Get(slot);
     if (pad == nullptr || !pad->connected) continue;

@@ -169,6 +169,40 @@ TEST_F(GamepadDevices, PadsAreNotReadWhileTheWindowLacksTheFocus) {
   host::window::DestroyWindow(window);
 }
 
+// A press seen at the last focused step is an edge of that step only: the steps without the focus
+// keep the values but report no new press or release.
+TEST_F(GamepadDevices, EdgesLastOneStepWhenTheWindowLosesTheFocus) {
+  ASSERT_TRUE(host::window::InitVideo(true));
+  host::window::WindowHandle window = host::window::CreateGameWindow("pads", 0, 0, 64, 64, host::window::kStylePopup);
+  ASSERT_NE(window, nullptr);
+  const int vpad = Attach({});
+  Gamepad_DeviceChange();
+  Gamepad* pad = Gamepad_Get(0);
+  ASSERT_TRUE(pad->connected);
+  const int32_t a = Gamepad_TranslateButton(0, 32769);
+  const int32_t b = Gamepad_TranslateButton(0, 32770);
+  host::input::SetVirtualButton(vpad, 1, true);  // B
+  Step();
+  host::input::SetVirtualButton(vpad, 0, true);   // A goes down
+  host::input::SetVirtualButton(vpad, 1, false);  // B comes up
+  Step();
+  ASSERT_TRUE(pad->ButtonPressed(a));
+  ASSERT_TRUE(pad->ButtonReleased(b));
+  g_WindowState.handle = window;
+  for (int i = 0; i < 3; ++i) {
+    Step();
+    EXPECT_TRUE(pad->ButtonDown(a)) << "unfocused step " << i;
+    EXPECT_FALSE(pad->ButtonPressed(a)) << "unfocused step " << i;
+    EXPECT_FALSE(pad->ButtonDown(b)) << "unfocused step " << i;
+    EXPECT_FALSE(pad->ButtonReleased(b)) << "unfocused step " << i;
+  }
+  g_WindowState.handle = nullptr;
+  host::input::SetVirtualButton(vpad, 0, false);
+  Step();
+  EXPECT_TRUE(pad->ButtonReleased(a));
+  host::window::DestroyWindow(window);
+}
+
 TEST_F(GamepadDevices, PadRemovedBetweenScansIsLostAtThePoll) {
   const int vpad = Attach({});
   Gamepad_DeviceChange();
