@@ -147,7 +147,10 @@ bool PaintFor(const DrawContext& dc, const VectorFillStyle* style, uint32_t soli
   if (bitmap.pageItem < 0) {
     p->texture = Texture_GetTexture(bitmap.texture);
     if (p->texture == nullptr || bitmap.width <= 0 || bitmap.height <= 0) return false;
-    p->uv = m.Then(Affine{1.0f / static_cast<float>(bitmap.width), 0, 0, 0, 1.0f / static_cast<float>(bitmap.height), 0});
+    // The bitmap's texture is padded to powers of two: one bitmap pixel is one texel of it, so a
+    // bitmap of another size keeps its pixels where the fill matrix puts them.
+    p->uv = m.Then(Affine{1.0f / static_cast<float>(p->texture->width), 0, 0, 0,
+                          1.0f / static_cast<float>(p->texture->height), 0});
     return true;
   }
   const TexturePageItem* item = static_cast<size_t>(bitmap.pageItem) < dc.sprite->pageItems.size()

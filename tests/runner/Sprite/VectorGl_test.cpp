@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,48 @@ TEST_F(VectorGlTest, DrawShapeMasksClipUntilTheEndOfTheList) {
   EXPECT_EQ(Row(5), std::string(32, '.')) << "masks write no colour";
   EXPECT_EQ(Row(15), std::string(10, '.') + std::string(10, 'r') + std::string(12, '.'));
   EXPECT_EQ(Row(25), std::string(22, '.') + std::string(10, 'r'));
+}
+
+// A bitmap of 3 x 3 pixels lies in a texture padded to 4 x 4. Drawn 40 times larger, one bitmap
+// pixel covers 2 x 2 screen pixels: the bitmap's own area shows each pixel in its place for both
+// the repeating and the clamping kinds, and the clamping kind holds the edge pixels beyond it.
+TEST_F(VectorGlTest, BitmapFillsOfAPaddedTextureKeepEveryPixelInPlace) {
+  std::vector<uint32_t> bitmap(9);
+  std::vector<uint8_t> block;
+  for (size_t i = 0; i < bitmap.size(); ++i) {
+    bitmap[i] = 0xFF000000u | static_cast<uint32_t>(i * 28 + 10) | (static_cast<uint32_t>(250 - i * 20) << 8) |
+                (static_cast<uint32_t>(i * 7) << 16);
+    for (int k = 0; k < 4; ++k) block.push_back(static_cast<uint8_t>(bitmap[i] >> (8 * k)));
+  }
+  for (int32_t kind : {0, 1}) {
+    SCOPED_TRACE(kind == 0 ? "repeating" : "clamping");
+    vecfix::Extra extra;
+    extra.shapesBefore = 1;
+    vecfix::Words& w = extra.before;
+    w.I(2), w.I(3), w.I(6), w.I(3), w.I(3);  // bitmap shape 3: 32-bit pixels, 3 x 3
+    w.I(static_cast<int32_t>(block.size())), w.I(0), w.I(0);
+    w.Bytes(block);
+    vecfix::Square square;
+    square.bitmapFill = true;
+    square.bitmapKind = kind;
+    const auto data = vecfix::Data(square, {{1, 0, 0}}, extra);
+    sprite_.Destroy();
+    GR_Draw_Clear(kVectorGlBlack);
+    GR_SetTextureInterpolationAll(false);
+    ASSERT_TRUE(sprite_.LoadVectorData(data.data(), data.size(), 0, 0, false));
+    sprite_.DrawVectorFrame(0, 0, 0, 0, 0, 40, 40, 0, 0xFFFFFF, 1);
+    FlushVertexBatch();
+    uint32_t* px = Surface_ReadPixels(surface_, 0, 0, kVectorGlSize, kVectorGlSize);
+    ASSERT_NE(px, nullptr);
+    const int32_t reach = kind == 0 ? 6 : 12;
+    for (int32_t y = 0; y < reach; ++y)
+      for (int32_t x = 0; x < reach; ++x) {
+        const size_t want = static_cast<size_t>(std::min(y / 2, 2) * 3 + std::min(x / 2, 2));
+        EXPECT_EQ(px[y * kVectorGlSize + x], bitmap[want]) << x << "," << y;
+      }
+    MemoryManager_Free(px);
+    GR_SetTextureInterpolationAll(true);
+  }
 }
 
 }  // namespace
