@@ -55,7 +55,8 @@ bool Path_Advance(CInstance* instance);
 void Path_ResetNameTable();
 // True while the instance follows a path.
 bool Path_IsFollowing(CInstance* instance);
-// Keeps the instance's path position as the previous one, at the start of a step.
+// Keeps the instance's path position as the previous one, at the start of a step (for every
+// instance with path state).
 void Path_SavePosition(CInstance* instance);
 // Frees every path and its name (game end).
 void Path_FreeAll();

@@ -110,9 +110,11 @@ void Path_RestorePosition(CInstance* instance) {
 
 bool Path_IsFollowing(CInstance* instance) { return instance->pathState != nullptr && instance->pathState->index >= 0; }
 
+// Every instance with path state, following or not: once a path ends the two positions agree
+// again, as they do for one whose position a script sets.
 void Path_SavePosition(CInstance* instance) {
   InstancePathState* s = instance->pathState;
-  if (s == nullptr || s->index < 0) return;
+  if (s == nullptr) return;
   s->SetPositionPrevious(s->position);
 }
 

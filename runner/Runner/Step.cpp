@@ -433,7 +433,8 @@ bool HandleInstanceMovement(bool anyPath) {
     CInstance* following = i->next;
     if (i->Alive()) {
       Motion_ApplyFrictionGravity(i);
-      if (anyPath && Path_Advance(i) && i->creationStamp <= stamp) {
+      // Every instance: one that started a path earlier in this step follows it from this step on.
+      if (Path_Advance(i) && i->creationStamp <= stamp) {
         PerformEventForInstance(i, i, EVENT_OTHER, kOtherEndOfPath);
       }
       if (i->hspeed != 0 || i->vspeed != 0) i->SetPosition(i->x + i->hspeed, i->y + i->vspeed);

@@ -204,6 +204,25 @@ TEST_F(PathFollowTest, MovementPhaseFollowsThePathAndRunsTheEndEvent) {
   EXPECT_FALSE(Path_IsFollowing(i));
 }
 
+// The step keeps the previous path position of every instance with path state, also once its
+// path has ended: the two agree again rather than keeping the last step's difference.
+TEST_F(PathFollowTest, PreviousPositionCatchesUpAfterThePathEnds) {
+  const int32_t p = Straight({{0, 0, 100}, {100, 0, 100}});
+  CInstance* i = Spawn(0, 0, 0, 0);
+  Path_Start(i, p, 60, 1, 0, false, 0);
+  Path_SavePosition(i);
+  Path_Advance(i);
+  Path_SavePosition(i);
+  Path_Advance(i);
+  ASSERT_FALSE(Path_IsFollowing(i));
+  EXPECT_FLOAT_EQ(Field(i, kPathField_PositionPrevious), 0.6f);
+  Path_SavePosition(i);
+  EXPECT_EQ(Field(i, kPathField_PositionPrevious), 1);
+  Path_SetInstanceField(i, kPathField_Position, 0.25);
+  Path_SavePosition(i);
+  EXPECT_EQ(Field(i, kPathField_PositionPrevious), 0.25);
+}
+
 // An instance destroyed earlier in the step is still in the active list until the step ends: its
 // path does not end for it, with or without a physics world moving the followers.
 TEST_F(PathFollowTest, ADestroyedFollowerRunsNoEndEvent) {

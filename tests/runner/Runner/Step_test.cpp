@@ -15,6 +15,9 @@
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/Path/Path.h"
+#include "runner/Path/PathClass.h"
+#include "runner/Path/PathTable.h"
 #include "runner/Physics/PhysicsWorld.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/Run_Instance.h"
@@ -223,6 +226,28 @@ TEST_F(StepTest, InstanceCreatedInStepGetsEndStepButNotThatStep) {
   DoAStep();
   EXPECT_THAT(Phases(), ElementsAre(EventRecord{3, 0, a->id, a->id, 0}, EventRecord{3, 2, a->id, a->id, 0},
                                     EventRecord{3, 2, made, made, 0}));
+}
+
+// A path started in a Step event takes its first step in that step's movement, as it would if
+// another instance had been following a path when the step began.
+TEST_F(StepTest, PathStartedInAStepEventMovesInThatStep) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_STEP, 0, 0)})});
+  Path_ResetTable();
+  const int32_t line = Path_AddNew();
+  Path_Get(line)->SetClosed(false);
+  Path_Get(line)->AddPoint(0, 0, 100);
+  Path_Get(line)->AddPoint(100, 0, 100);
+  CInstance* starter = Make(0, 0, 50, 50);
+  actions[0] = [&](CInstance* self, CInstance*) {
+    if (!Path_IsFollowing(self)) Path_Start(self, line, 4, 1, 0, false, 0);
+  };
+  DoAStep();
+  EXPECT_EQ(starter->x, 4);
+  EXPECT_EQ(starter->y, 0);
+  EXPECT_FLOAT_EQ(Path_GetInstanceField(starter->pathState, kPathField_Position), 0.04f);
+  DoAStep();
+  EXPECT_EQ(starter->x, 8);
+  Path_FreeAll();
 }
 
 TEST_F(StepTest, AlarmsCountDownAndFireAtZero) {
