@@ -122,7 +122,11 @@ TEST_F(LocalisationTables, EveryDialogueTextHasItsRowInTheMasterTable) {
       }
     }
   }
-  for (const char* name : {"Zudez", "Dodor"}) EXPECT_GE(RowOf(master, name), 0) << name;
+  // The speakers' names shown over a conversation or a message box are looked up too.
+  for (const char* name : {"Zudez", "Dodor", "Ziv", "Vudodu", "Vaz", "Malik", "Zirozu", "Ziduv", "Zez", "Deza", "Mason",
+                           "Ray", "Curtis", "Zazizov", "Dozudov", "Duzozi", "Announcer"}) {
+    EXPECT_GE(RowOf(master, name), 0) << name;
+  }
 }
 
 // The epilogue's lines are looked up whole by its message boxes, its witness groups and frame

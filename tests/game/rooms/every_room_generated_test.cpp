@@ -239,6 +239,119 @@ TEST_F(EveryGeneratedRoom, EveryTravelMapPlaceHasItsRowInTheMasterTable) {
   EXPECT_EQ(failures_, "");
 }
 
+// The uplink nodes' banner is looked up again whenever the player takes another language: the text
+// each node starts with has its row (a missing one stays English in every language).
+TEST_F(EveryGeneratedRoom, EveryCheckpointBannerHasItsRowInTheMasterTable) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
+  std::set<std::string> missing;
+  int banners = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    bool placed = false;
+    for (const gamedata::PlacedEntry& p : room.instances) placed = placed || p.object.rfind("obj_checkpoint", 0) == 0;
+    if (!placed) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    for (CInstance* node : game.Instances("obj_checkpoint_parent")) {
+      ++banners;
+      const Value text = game.Get(node, "checkpoint_text");
+      if (!text.is_string()) missing.insert(room.name + ": no banner");
+      else if (master.count(text.text()) == 0) missing.insert(room.name + ": " + text.text());
+    }
+    Collect(room.name);
+  }
+  EXPECT_GT(banners, 20) << "the rooms' uplink nodes were not reached";
+  std::string report;
+  for (const std::string& m : missing) report += m + "\n";
+  EXPECT_EQ(report, "") << "banners without a row (room: banner)";
+  EXPECT_EQ(failures_, "");
+}
+
+// A lore page looks its source line and both paragraphs up when the player takes another language
+// (the close prompt is chosen per language by the page itself): each has its row.
+TEST_F(EveryGeneratedRoom, EveryLorePageTextHasItsRowInTheMasterTable) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
+  std::set<std::string> missing;
+  int pages = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    bool placed = false;
+    for (const gamedata::PlacedEntry& p : room.instances) placed = placed || p.object == "obj_lore";
+    if (!placed) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    for (CInstance* page : game.Instances("obj_lore")) {
+      ++pages;
+      for (const char* part : {"_title", "_string_1", "_string_3"}) {
+        const Value text = game.Get(page, part);
+        if (!text.is_string()) {
+          missing.insert(room.name + ": no " + part);
+        } else if (master.count(text.text()) == 0) {
+          missing.insert(room.name + ": " + std::string(text.text()).substr(0, 60));
+        }
+      }
+    }
+    Collect(room.name);
+  }
+  EXPECT_GE(pages, 12) << "the rooms' lore pages were not reached";
+  std::string report;
+  for (const std::string& m : missing) report += m + "\n";
+  EXPECT_EQ(report, "") << "lore texts without a row (room: text)";
+  EXPECT_EQ(failures_, "");
+}
+
+// A chapter's title card finds its date and place in the master table in any other language: each
+// card's two lines have their rows.
+TEST_F(EveryGeneratedRoom, EveryTitleCardLineHasItsRowInTheMasterTable) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
+  std::set<std::string> missing;
+  int cards = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    bool placed = false;
+    for (const gamedata::PlacedEntry& p : room.instances) placed = placed || p.object == "obj_time_place_text";
+    if (!placed) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    for (CInstance* card : game.Instances("obj_time_place_text")) {
+      ++cards;
+      for (const char* line : {"text1", "text2"}) {
+        const Value text = game.Get(card, line);
+        if (!text.is_string()) missing.insert(room.name + ": no " + line);
+        else if (master.count(text.text()) == 0) missing.insert(room.name + ": " + text.text());
+      }
+    }
+    Collect(room.name);
+  }
+  EXPECT_GE(cards, 6) << "the rooms' title cards were not reached";
+  std::string report;
+  for (const std::string& m : missing) report += m + "\n";
+  EXPECT_EQ(report, "") << "title card lines without a row (room: line)";
+  EXPECT_EQ(failures_, "");
+}
+
+// A shut door asked to open without a keycard has the character say it is locked, in a box that
+// looks the line up like any other.
+TEST_F(EveryGeneratedRoom, TheLockedDoorLineHasItsRowInTheMasterTable) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
+  const int floor = game.Call("asset_get_index", {"rm_1_1"}).int32();
+  ASSERT_GE(floor, 0);
+  ASSERT_NO_FATAL_FAILURE(Enter(floor));
+  const std::vector<CInstance*> doors = game.Instances("obj_door");
+  ASSERT_FALSE(doors.empty());
+  ASSERT_FALSE(game.Instances("obj_player_parent").empty());
+  game.SetGlobal("key_temp", 0);
+  game.Set(doors[0], "interact", 1);
+  game.RunEvent(doors[0], EVENT_STEP, 0);
+  std::vector<std::string> lines;
+  for (CInstance* box : game.Instances("obj_dialogue")) {
+    if (game.Get(box, "creator").real() != doors[0]->id) continue;
+    for (const Value& line : game.ListItems(game.Get(box, "message_list"))) lines.push_back(line.text());
+  }
+  ASSERT_EQ(lines.size(), 1u) << "the door opened no box of its own";
+  EXPECT_EQ(master.count(lines[0]), 1u) << lines[0];
+  Collect("rm_1_1");
+  EXPECT_EQ(failures_, "");
+}
+
 // The way a player leaves a floor: the character stands on the room's stairs, climbs behind the
 // fade and arrives in the next room with what it carried. Stairs a story object still holds (a
 // speech, a bed, a datapad) stay shut; every room the stairs do lead to is the next one of the
