@@ -5,6 +5,7 @@
 // error.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,6 +16,7 @@
 #include "game/story/EpilogueTexts.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
@@ -211,6 +213,117 @@ TEST_F(EveryGeneratedRoom, EachEpilogueRoomOpensItsMessageBox) {
   }
   EXPECT_EQ(failures_, "");
 }
+
+// The ending played from the news broadcast to the start of the game in each of the three epilogue
+// orders: Space for every line, the ringing phone answered, the stairs taken once the room's box has
+// gone, Escape on the credits. Each room with a box opens one, its speaker's (the broadcast has
+// none); it is switched on before it goes (a phone's message only once the phone is answered) and
+// goes before the room is left. The rooms follow the order the end scene chose, and the credits
+// award the ending's achievement and return to the start of the game.
+class GeneratedEnding : public EveryGeneratedRoom, public ::testing::WithParamInterface<int> {
+ protected:
+  void Tap(int key) {
+    IO_PostKeyDown(key, false);
+    game.Step();
+    IO_PostKeyUp(key);
+  }
+};
+
+TEST_P(GeneratedEnding, TheEpilogueOrderPlaysThroughToTheStartOfTheGame) {
+  const int order = GetParam();
+  const std::vector<std::vector<std::string>> epilogues = {
+      {"rm_ziv_cinematic", "rm_epilogue_ziv", "rm_spider_cinematic", "rm_epilogue_spider", "rm_dodor_cinematic",
+       "rm_epilogue_dodor"},
+      {"rm_dodor_cinematic", "rm_epilogue_dodor", "rm_spider_cinematic", "rm_epilogue_spider", "rm_ziv_cinematic",
+       "rm_epilogue_ziv"},
+      {"rm_dodor_cinematic", "rm_epilogue_dodor", "rm_ziv_cinematic", "rm_epilogue_ziv", "rm_spider_cinematic",
+       "rm_epilogue_spider"}};
+  std::vector<std::string> expected = {"rm_epilogue_news"};
+  expected.insert(expected.end(), epilogues.at(order).begin(), epilogues.at(order).end());
+  expected.insert(expected.end(), {"rm_thanks", "rm_first_room"});
+  // A fresh game's record: Ziduv Hubbard thanks Dodor.
+  const std::map<std::string, std::string> speakers = {
+      {"rm_epilogue_news", ""}, {"rm_epilogue_dodor", "Ziduv"}, {"rm_epilogue_ziv", "Ziv"}, {"rm_epilogue_spider", "Vaz"}};
+
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  game.SetGlobal("epilogue_order", order);
+  ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {"rm_epilogue_news"}).int32()));
+  std::vector<std::string> visited;
+  std::string report;
+  std::string name;
+  std::vector<std::string> opened;  // the speakers of the room's boxes
+  std::map<int, bool> switchedOn;   // the room's boxes by id
+  int inRoom = 0;
+  bool answered = false;
+  bool early = false;      // a call switched on before its phone was answered
+  size_t openBefore = 0;  // boxes open in the step before
+  const auto leave = [&] {
+    if (!speakers.count(name)) return;
+    if (opened != std::vector<std::string>{speakers.at(name)}) {
+      std::string got;
+      for (const std::string& s : opened) got += "'" + s + "' ";
+      report += name + ": boxes of " + got + "\n";
+    }
+    for (const auto& [id, on] : switchedOn) {
+      if (!on) report += name + ": a box never switched on\n";
+    }
+    if (early) report += name + ": the call plays before the phone is answered\n";
+    if (openBefore != 0) report += name + ": left with a box open\n";
+  };
+  for (int step = 0; step < 12000 && CurrentRoomIndex != 1; ++step) {
+    const std::string now = manifest_.rooms.at(CurrentRoomIndex).name;
+    if (now != name || inRoom == 0) {
+      if (!name.empty()) {
+        leave();
+        Collect(name);
+      }
+      name = now;
+      visited.push_back(name);
+      opened.clear();
+      switchedOn.clear();
+      inRoom = 0;
+      answered = false;
+      early = false;
+    }
+    ++inRoom;
+    const std::vector<CInstance*> boxes = game.Instances("obj_dialogue");
+    const std::vector<CInstance*> phones = game.Instances("obj_phone");
+    for (CInstance* box : boxes) {
+      if (!switchedOn.count(box->id)) {
+        const Value speaker = game.Get(box, "portrait_name");
+        opened.push_back(speaker.is_string() ? speaker.text() : "");
+      }
+      const bool on = game.Get(box, "flag_active").real() == 1;
+      early = early || (on && !phones.empty() && !answered);
+      switchedOn[box->id] = switchedOn[box->id] || on;
+    }
+    openBefore = boxes.size();
+    std::vector<CInstance*> players = game.Instances("obj_player_parent");
+    if (!players.empty() && !phones.empty() && inRoom == 200) {
+      game.Set(phones[0], "picked_up", 1);
+      answered = true;
+    }
+    const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+    if (!players.empty() && !stairs.empty() && boxes.empty() && phones.empty() && inRoom > 200) {
+      players[0]->SetPosition(stairs[0]->x, stairs[0]->y);
+    }
+    if (name == "rm_thanks" && inRoom == 700) {
+      Tap(27);  // after the achievements' ten seconds
+    } else if (inRoom % 15 == 0) {
+      Tap(32);
+    } else {
+      game.Step();
+    }
+  }
+  visited.push_back(manifest_.rooms.at(CurrentRoomIndex).name);
+  Collect(name);
+  EXPECT_EQ(visited, expected);
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(game.MapGet(game.Global("achievements"), "last_stop").real(), 1);
+  EXPECT_EQ(failures_, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ByOrder, GeneratedEnding, ::testing::Values(0, 1, 2));
 
 // The travel map looks up its two place names in the master table when the player takes another
 // language: every name a travel room gives its controller has its row there.
