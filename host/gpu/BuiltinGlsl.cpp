@@ -102,8 +102,11 @@ const char kVertex3DLitSource[] =
   "  int alphatestenable; float alpharef; vec2 pad;\n"                             \
   "} ps;\n"
 
+// The reference is n / 255 worked out on the CPU, while the GPU's 8-bit to float conversion of an
+// alpha of n may land an ulp above it: a small slack keeps an alpha equal to the reference
+// discarded. It stays far below the 1 / 65025 that separates products of two 8-bit values.
 #define KW_GLSL_PIXEL_FINISH                                                          \
-  "  if (ps.alphatestenable != 0 && ps.alpharef >= c.a) discard;\n"                       \
+  "  if (ps.alphatestenable != 0 && ps.alpharef + 1.0 / 1048576.0 >= c.a) discard;\n"   \
   "  if (ps.fogenable != 0) c.rgb = c.rgb + clamp(v_fog, 0.0, 1.0) * (vec3(ps.fogcolr, ps.fogcolg, ps.fogcolb) - c.rgb);\n" \
   "  o_colour = c;\n"
 

@@ -8,6 +8,7 @@
 #include "host/gpu/Device.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/TextureStage.h"
@@ -148,6 +149,34 @@ TEST_F(BatchGlTest, AlphaTestDiscardsAtOrBelowTheReference) {
   GR_SetAlphaTestEnable(false);
   Quad(-1, -0.5f, gputest::Rgba(255, 0, 0, 100));
   EXPECT_TRUE(Near(PixelAt(1, 8), Rgba8{255, 0, 0, 100}));
+  RenderState_Set(kRS_BlendEnable, 1);
+}
+
+// Every reference, untextured and through a texel: an alpha equal to it is discarded and one step
+// above it is kept, whatever rounding the 8-bit to float conversion took.
+TEST_F(BatchGlTest, AnAlphaEqualToTheReferenceIsDiscardedAtEveryValue) {
+  RenderState_Set(kRS_BlendEnable, 0);
+  GR_SetAlphaTestEnable(true);
+  for (uint32_t a = 0; a < 256; ++a) {
+    const uint32_t green = gputest::Rgba(0, 255, 0, a);
+    GR_SetAlphaTestRef(static_cast<int32_t>(a));
+    Clear(0xFF000000u);
+    Quad(-1, 0, green);
+    GPUTexture* texel = GR_Texture_CreateFromRGBA(&green, 1, 1, nullptr);
+    auto* v = static_cast<VertexTexColourPos*>(AllocBatchVertices(kPrimTriangleList, texel, 24, 6));
+    const float xs[6] = {0, 1, 0, 1, 1, 0}, ys[6] = {1, 1, -1, 1, -1, -1};
+    for (int i = 0; i < 6; ++i) v[i] = {0.5f, 0.5f, 0xFFFFFFFFu, xs[i], ys[i], 0.5f};
+    EXPECT_TRUE(Near(PixelAt(4, 8), Rgba8{0, 0, 0, 255})) << "untextured alpha " << a;
+    EXPECT_TRUE(Near(PixelAt(12, 8), Rgba8{0, 0, 0, 255})) << "textured alpha " << a;
+    GR_SetTextureStage(0, nullptr);
+    GR_Texture_Free(texel);
+    if (a == 0) continue;
+    GR_SetAlphaTestRef(static_cast<int32_t>(a - 1));
+    Quad(-1, 0, green);
+    EXPECT_TRUE(Near(PixelAt(4, 8), Rgba8{0, 255, 0, static_cast<int>(a)})) << "alpha " << a << " over " << a - 1;
+  }
+  GR_SetAlphaTestEnable(false);
+  GR_SetAlphaTestRef(0);
   RenderState_Set(kRS_BlendEnable, 1);
 }
 
