@@ -11,13 +11,17 @@
 
 namespace {
 
-// No ".." component, with '/' and '\\' both separating.
+// No ".." component, with '/' and '\\' both separating, and some component besides "." and
+// empty ones: a name such as "." is the folder itself, which would become a file and refuse
+// every later entry.
 bool StaysInsideFolder(const char* entry) {
   const char* part = entry;
+  bool names = false;
   for (const char* p = entry;; ++p) {
     if (*p == '/' || *p == '\\' || *p == 0) {
       if (p - part == 2 && part[0] == '.' && part[1] == '.') return false;
-      if (*p == 0) return true;
+      if (p - part > 1 || (p - part == 1 && part[0] != '.')) names = true;
+      if (*p == 0) return names;
       part = p + 1;
     }
   }

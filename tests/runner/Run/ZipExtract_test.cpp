@@ -120,6 +120,37 @@ TEST(ZipExtract, AnArchiveThatUnpacksBeyondTheBoundIsRefused) {
   }
 }
 
+// An entry named "." (alone or among empty parts) names the folder itself: written, it made the
+// folder a file and every later entry failed to land in it.
+TEST(ZipExtract, AnEntryNamingTheFolderItselfIsRefused) {
+  testkit::ScratchDir scratch("zip_dot");
+  const fs::path area = scratch.path() / "area";
+  fs::create_directories(area);
+  const fs::path archive = scratch.path() / "dot.zip";
+  const std::string script = "import zipfile,sys\n"
+                             "z=zipfile.ZipFile(sys.argv[1],'w')\n"
+                             "z.writestr('.','dot')\n"
+                             "z.writestr('.//.','dots')\n"
+                             "z.writestr('a.txt','a')\n"
+                             "z.writestr('b/.','b')\n"
+                             "z.close()\n";
+  std::ofstream(scratch.path() / "make_dot.py") << script;
+  const std::string command = "python3 '" + (scratch.path() / "make_dot.py").string() + "' '" + archive.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  Paths_SetSavePrePend((area.string() + "/").c_str());
+  ConsoleCapture consoles;
+  EXPECT_EQ(Zip_ExtractAll(archive.string().c_str(), "unpack", 0, 0, nullptr), 4);
+  Paths_SetSavePrePend(nullptr);
+  EXPECT_TRUE(fs::is_directory(area / "unpack"));
+  std::string a, b;
+  std::ifstream(area / "unpack" / "a.txt") >> a;
+  std::ifstream(area / "unpack" / "b") >> b;
+  EXPECT_EQ(a, "a");
+  EXPECT_EQ(b, "b");  // "b/." is the file b inside the folder
+  const std::string refused = "UNZIP: Failed to write compressed file entry :o\n";
+  EXPECT_EQ(consoles.Debug(), refused + refused);
+}
+
 // Names longer than a fixed path buffer: each entry still lands at its own whole path.
 TEST(ZipExtract, LongEntryNamesAreWrittenWhole) {
   testkit::ScratchDir scratch("zip_long");
