@@ -325,6 +325,39 @@ TEST_P(GeneratedEnding, TheEpilogueOrderPlaysThroughToTheStartOfTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(ByOrder, GeneratedEnding, ::testing::Values(0, 1, 2));
 
+// The game goes on by the room order: each chapter passes from its opening rooms through its
+// journeys to the upgrade screen, the talent screen (whose Back returns to the upgrade screen) and
+// its first mission floor, and the last chapter's end scene leads into the epilogue.
+TEST(GeneratedRoomOrder, EachRoomLeadsToTheOneTheStoryGoesOnTo) {
+  gamedata::Manifest manifest;
+  std::string error;
+  ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
+  std::map<std::string, size_t> index;
+  for (size_t i = 0; i < manifest.rooms.size(); ++i) index[manifest.rooms[i].name] = i;
+  std::vector<std::pair<std::string, std::string>> follows = {
+      {"rm_2_train", "rm_upgrade_menu_2"}, {"rm_3_0_5", "rm_3_train"},     {"rm_3_train", "rm_3_1"},
+      {"rm_4_train", "rm_upgrade_menu_4"}, {"rm_5_train_1", "rm_5_0_0"},   {"rm_5_0_1", "rm_5_train_2"},
+      {"rm_5_train_2", "rm_upgrade_menu_5"}, {"rm_6_0_1", "rm_6_train"},   {"rm_6_train", "rm_upgrade_menu_6"},
+      {"rm_7_0_1", "rm_7_train"},          {"rm_7_train", "rm_upgrade_menu_7"}, {"rm_7_2", "rm_7_3"},
+      {"rm_8_0_3", "rm_8_train_1"},        {"rm_8_train_1", "rm_8_0_4"},   {"rm_8_0_4", "rm_8_train_2"},
+      {"rm_8_train_2", "rm_8_1"},          {"rm_9_train_1", "rm_upgrade_menu_9"}, {"rm_9_3", "rm_9_train_2"},
+      {"rm_9_train_2", "rm_9_4"},          {"rm_10_0_4", "rm_10_train"},   {"rm_10_train", "rm_upgrade_menu_10"},
+      {"rm_11_train_1", "rm_upgrade_menu_11"}, {"rm_11_3", "rm_11_train_2"}, {"rm_12_0_2", "rm_12_train_1"},
+      {"rm_12_train_1", "rm_12_0_3"},      {"rm_12_0_6", "rm_12_train_2"}, {"rm_12_train_2", "rm_upgrade_menu_12"},
+      {"rm_13_0_2", "rm_13_train"},        {"rm_13_train", "rm_upgrade_menu_13"}, {"rm_16_0_1", "rm_16_train"},
+      {"rm_16_train", "rm_16_1"},          {"rm_16_4", "rm_epilogue_date"}};
+  for (int chapter : {2, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}) {
+    const std::string n = std::to_string(chapter);
+    follows.emplace_back("rm_upgrade_menu_" + n, "rm_talent_menu_" + n);
+    follows.emplace_back("rm_talent_menu_" + n, "rm_" + n + "_1");
+  }
+  for (const auto& [room, next] : follows) {
+    ASSERT_TRUE(index.count(room) && index.count(next)) << room << " or " << next;
+    const size_t after = index[room] + 1;
+    EXPECT_EQ(manifest.rooms.at(after).name, next) << "after " << room;
+  }
+}
+
 // The travel map looks up its two place names in the master table when the player takes another
 // language: every name a travel room gives its controller has its row there.
 TEST_F(EveryGeneratedRoom, EveryTravelMapPlaceHasItsRowInTheMasterTable) {
