@@ -283,6 +283,36 @@ TEST_F(EveryGeneratedRoom, EveryStairsLeadsToTheNextRoomWithoutAnError) {
   EXPECT_GT(climbed, 0) << "no stairs took the character";
 }
 
+// A conversation placed for the player to walk into opens once the character stands on it: its
+// delay runs from the first step of contact.
+TEST_F(EveryGeneratedRoom, EveryContactConversationOpensWhenTheCharacterWalksIntoIt) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  int opened = 0, placed = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index < kFirstLevelRoom) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    const std::vector<CInstance*> speeches = game.Instances("o_speech_collide");
+    if (CurrentRoomIndex != room.index || speeches.empty()) continue;
+    ++placed;
+    CInstance* speech = speeches[0];
+    const int delay = game.Get(speech, "activate_time").int32();
+    for (int i = 0; i <= delay + 1 && game.Get(speech, "flag_active").real() != 1; ++i) {
+      for (const char* name : {"obj_dodor", "obj_ziv", "obj_spider"})
+        for (CInstance* c : game.Instances(name)) c->SetPosition(speech->x, speech->y);
+      game.Step();
+    }
+    if (game.Get(speech, "flag_active").real() == 1) {
+      ++opened;
+    } else {
+      failures_ += room.name + ": not opened after " + std::to_string(delay + 2) + " steps of contact\n";
+    }
+    Collect(room.name);
+  }
+  EXPECT_GT(placed, 10) << "the rooms' contact conversations were not reached";
+  EXPECT_EQ(opened, placed);
+  EXPECT_EQ(failures_, "") << "contact conversations that stayed shut (room: what)";
+}
+
 // An instance made in a step that has already asked for a room change gets no Pre-Create or
 // Create (the room-change gate), yet its Clean Up runs as the room ends: a shot fired as the
 // player leaves a floor, say. No object's Clean Up may then raise an error.
