@@ -15,6 +15,7 @@
 #include "game/story/EpilogueTexts.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
@@ -311,6 +312,36 @@ TEST_F(EveryGeneratedRoom, EveryContactConversationOpensWhenTheCharacterWalksInt
   EXPECT_GT(placed, 10) << "the rooms' contact conversations were not reached";
   EXPECT_EQ(opened, placed);
   EXPECT_EQ(failures_, "") << "contact conversations that stayed shut (room: what)";
+}
+
+// Dodor's apartment: the talk Ziv walks into ends on the answer that has Vaz call, so the room's
+// silent phone gives way to a ringing one and Vaz's conversation waits for it to be answered.
+TEST_F(EveryGeneratedRoom, TheApartmentTalkEndsWithVazCalling) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const int index = game.Call("asset_get_index", {"rm_12_0_2"}).int32();
+  ASSERT_GE(index, 0);
+  ASSERT_NO_FATAL_FAILURE(Enter(index));
+  const std::vector<CInstance*> talks = game.Instances("o_speech_collide");
+  ASSERT_EQ(talks.size(), 1u);
+  CInstance* talk = talks[0];
+  ASSERT_EQ(std::string(game.Get(talk, "section").text()), "level12_start_3");
+  // Ziv walks into it, then takes the first answer of each message once it is written out.
+  for (int i = 0; i < 2000 && !game.Instances("o_speech_collide").empty(); ++i) {
+    for (CInstance* c : game.Instances("obj_ziv")) c->SetPosition(talk->x, talk->y);
+    const bool answer = game.Get(talk, "flag_active").real() == 1 && i % 10 == 0;
+    if (answer) IO_PostKeyDown(32, false);
+    game.Step();
+    if (answer) IO_PostKeyUp(32);
+  }
+  ASSERT_TRUE(game.Instances("o_speech_collide").empty()) << "the talk never ended";
+  Collect("rm_12_0_2");
+  EXPECT_EQ(game.Instances("obj_phone_static").size(), 0u);
+  EXPECT_EQ(game.Instances("obj_phone").size(), 1u);
+  const std::vector<CInstance*> calls = game.Instances("o_speech_trigger");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(std::string(game.Get(calls[0], "section").text()), "level12_start_4");
+  EXPECT_EQ(game.Get(calls[0], "flag_active").real(), 0) << "it waits for the phone";
+  EXPECT_EQ(failures_, "");
 }
 
 // An instance made in a step that has already asked for a room change gets no Pre-Create or
