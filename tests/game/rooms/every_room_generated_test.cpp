@@ -314,6 +314,31 @@ TEST_F(EveryGeneratedRoom, EveryContactConversationOpensWhenTheCharacterWalksInt
   EXPECT_EQ(failures_, "") << "contact conversations that stayed shut (room: what)";
 }
 
+// Dozudov's end scene and the first meeting with Dodor have no phone or message box to open their
+// conversation: the character walks into it.
+TEST_F(EveryGeneratedRoom, TheScenesWithoutAnOpenerStartTheirTalkOnContact) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  for (const char* name : {"rm_7_3", "rm_10_0_2"}) {
+    SCOPED_TRACE(name);
+    const int index = game.Call("asset_get_index", {name}).int32();
+    ASSERT_GE(index, 0);
+    ASSERT_NO_FATAL_FAILURE(Enter(index));
+    std::vector<CInstance*> talks;
+    for (const char* object : {"o_speech_collide", "o_speech_trigger"})
+      for (CInstance* t : game.Instances(object)) talks.push_back(t);
+    ASSERT_EQ(talks.size(), 1u);
+    CInstance* talk = talks[0];
+    for (int i = 0; i < 120 && game.Get(talk, "flag_active").real() != 1; ++i) {
+      for (const char* character : {"obj_dodor", "obj_ziv", "obj_spider"})
+        for (CInstance* c : game.Instances(character)) c->SetPosition(talk->x, talk->y);
+      game.Step();
+    }
+    EXPECT_EQ(game.Get(talk, "flag_active").real(), 1);
+    Collect(name);
+  }
+  EXPECT_EQ(failures_, "");
+}
+
 // Dodor's apartment: the talk Ziv walks into ends on the answer that has Vaz call, so the room's
 // silent phone gives way to a ringing one and Vaz's conversation waits for it to be answered.
 TEST_F(EveryGeneratedRoom, TheApartmentTalkEndsWithVazCalling) {
