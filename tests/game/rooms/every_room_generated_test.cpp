@@ -542,6 +542,91 @@ TEST_F(EveryGeneratedRoom, EveryStairsLeadsToTheNextRoomWithoutAnError) {
   EXPECT_GT(climbed, 0) << "no stairs took the character";
 }
 
+// A conversation placed for the player to walk into opens once the character stands on it: its
+// delay runs from the first step of contact.
+TEST_F(EveryGeneratedRoom, EveryContactConversationOpensWhenTheCharacterWalksIntoIt) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  int opened = 0, placed = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index < kFirstLevelRoom) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    const std::vector<CInstance*> speeches = game.Instances("o_speech_collide");
+    if (CurrentRoomIndex != room.index || speeches.empty()) continue;
+    ++placed;
+    CInstance* speech = speeches[0];
+    const int delay = game.Get(speech, "activate_time").int32();
+    for (int i = 0; i <= delay + 1 && game.Get(speech, "flag_active").real() != 1; ++i) {
+      for (const char* name : {"obj_dodor", "obj_ziv", "obj_spider"})
+        for (CInstance* c : game.Instances(name)) c->SetPosition(speech->x, speech->y);
+      game.Step();
+    }
+    if (game.Get(speech, "flag_active").real() == 1) {
+      ++opened;
+    } else {
+      failures_ += room.name + ": not opened after " + std::to_string(delay + 2) + " steps of contact\n";
+    }
+    Collect(room.name);
+  }
+  EXPECT_GT(placed, 10) << "the rooms' contact conversations were not reached";
+  EXPECT_EQ(opened, placed);
+  EXPECT_EQ(failures_, "") << "contact conversations that stayed shut (room: what)";
+}
+
+// Dozudov's end scene and the first meeting with Dodor have no phone or message box to open their
+// conversation: the character walks into it.
+TEST_F(EveryGeneratedRoom, TheScenesWithoutAnOpenerStartTheirTalkOnContact) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  for (const char* name : {"rm_7_3", "rm_10_0_2"}) {
+    SCOPED_TRACE(name);
+    const int index = game.Call("asset_get_index", {name}).int32();
+    ASSERT_GE(index, 0);
+    ASSERT_NO_FATAL_FAILURE(Enter(index));
+    std::vector<CInstance*> talks;
+    for (const char* object : {"o_speech_collide", "o_speech_trigger"})
+      for (CInstance* t : game.Instances(object)) talks.push_back(t);
+    ASSERT_EQ(talks.size(), 1u);
+    CInstance* talk = talks[0];
+    for (int i = 0; i < 120 && game.Get(talk, "flag_active").real() != 1; ++i) {
+      for (const char* character : {"obj_dodor", "obj_ziv", "obj_spider"})
+        for (CInstance* c : game.Instances(character)) c->SetPosition(talk->x, talk->y);
+      game.Step();
+    }
+    EXPECT_EQ(game.Get(talk, "flag_active").real(), 1);
+    Collect(name);
+  }
+  EXPECT_EQ(failures_, "");
+}
+
+// Dodor's apartment: the talk Ziv walks into ends on the answer that has Vaz call, so the room's
+// silent phone gives way to a ringing one and Vaz's conversation waits for it to be answered.
+TEST_F(EveryGeneratedRoom, TheApartmentTalkEndsWithVazCalling) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const int index = game.Call("asset_get_index", {"rm_12_0_2"}).int32();
+  ASSERT_GE(index, 0);
+  ASSERT_NO_FATAL_FAILURE(Enter(index));
+  const std::vector<CInstance*> talks = game.Instances("o_speech_collide");
+  ASSERT_EQ(talks.size(), 1u);
+  CInstance* talk = talks[0];
+  ASSERT_EQ(std::string(game.Get(talk, "section").text()), "level12_start_3");
+  // Ziv walks into it, then takes the first answer of each message once it is written out.
+  for (int i = 0; i < 2000 && !game.Instances("o_speech_collide").empty(); ++i) {
+    for (CInstance* c : game.Instances("obj_ziv")) c->SetPosition(talk->x, talk->y);
+    const bool answer = game.Get(talk, "flag_active").real() == 1 && i % 10 == 0;
+    if (answer) IO_PostKeyDown(32, false);
+    game.Step();
+    if (answer) IO_PostKeyUp(32);
+  }
+  ASSERT_TRUE(game.Instances("o_speech_collide").empty()) << "the talk never ended";
+  Collect("rm_12_0_2");
+  EXPECT_EQ(game.Instances("obj_phone_static").size(), 0u);
+  EXPECT_EQ(game.Instances("obj_phone").size(), 1u);
+  const std::vector<CInstance*> calls = game.Instances("o_speech_trigger");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(std::string(game.Get(calls[0], "section").text()), "level12_start_4");
+  EXPECT_EQ(game.Get(calls[0], "flag_active").real(), 0) << "it waits for the phone";
+  EXPECT_EQ(failures_, "");
+}
+
 // An instance made in a step that has already asked for a room change gets no Pre-Create or
 // Create (the room-change gate), yet its Clean Up runs as the room ends: a shot fired as the
 // player leaves a floor, say. No object's Clean Up may then raise an error.

@@ -259,7 +259,7 @@ TEST(Chapters69GeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheRight
       {"rm_talent_menu_7", {{0, "obj_main"}}},
       {"rm_7_1", {{1, "obj_turret"}, {5, "obj_checkpoint"}, {28, "obj_door"}, {30, "obj_stairs_room"}}},
       {"rm_7_2", {{2, "obj_checkpoint"}, {8, "obj_turret"}, {21, "obj_stairs_room"}, {23, "obj_door"}, {27, "obj_lore"}}},
-      {"rm_7_3", {{5, "obj_ability_allow"}, {6, "o_speech_trigger"}, {7, "obj_dodor"}}},
+      {"rm_7_3", {{5, "obj_ability_allow"}, {6, "o_speech_collide"}, {7, "obj_dodor"}}},
       {"rm_8_0_0", {{0, "obj_time_place_text"}}},
       {"rm_8_0_1", {{1, "obj_dim"}, {2, "obj_dialogue"}}},
       {"rm_8_0_2", {{2, "o_speech_trigger"}, {4, "obj_spider"}, {6, "obj_stairs_room"}}},
