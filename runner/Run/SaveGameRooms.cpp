@@ -655,6 +655,8 @@ bool Game_ReadRooms(SaveReader& r, int32_t currentRoom) {
   if (lastInstance == kLastId || lastTile == kLastId) {
     return r.Fail("the save's id counters leave no id for a new instance or tile");
   }
+  // The id lookup finds no negative id, and -1 to -4 name self, other, all and noone.
+  if (lastInstance < 0) return r.Fail("the save's instance id counter is negative");
 
   if (r.apply) {
     if (CurrentRoom != nullptr) {

@@ -600,6 +600,26 @@ TEST_F(SaveGameTest, AnIdCounterLeavingNoNextIdIsRefused) {
   }
 }
 
+// New instances take the counter plus one, and no id lookup finds a negative id: a save whose
+// instance counter is negative is refused, and the next instance still gets an id it is found by.
+TEST_F(SaveGameTest, ANegativeInstanceIdCounterIsRefused) {
+  Make(0);
+  const int32_t instances = LastInstanceId;
+  for (const int32_t counter : {-1, -5, std::numeric_limits<int32_t>::min()}) {
+    SCOPED_TRACE(counter);
+    LastInstanceId = counter;
+    const std::vector<uint8_t> bytes = StreamBytes(*Save());
+    LastInstanceId = instances;
+    const char* error = nullptr;
+    EXPECT_FALSE(Load(bytes, &error));
+    EXPECT_STREQ(error, "the save's instance id counter is negative");
+    EXPECT_EQ(CurrentRoom, room);
+    EXPECT_EQ(LastInstanceId, instances);
+  }
+  CInstance* made = Make(0);
+  EXPECT_EQ(InstanceIdMap_Find(made->id), made);
+}
+
 TEST_F(SaveGameTest, AStreamThatIsNotASaveChangesNothingSilently) {
   Make(0);
   std::vector<uint8_t> bytes = StreamBytes(*Save());
