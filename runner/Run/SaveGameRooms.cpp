@@ -248,7 +248,9 @@ bool ReadPathBlock(SaveReader& r, CInstance* instance) {
 
 // One instance record. In the applying pass a new instance is made and returned. `inActiveList`:
 // the list it is read into; only an instance of the active list joins its object's lists here.
-bool ReadInstance(SaveReader& r, bool registerIt, bool inActiveList, CInstance** made) {
+// `ids`: the ids of the room's instances read before this one.
+bool ReadInstance(SaveReader& r, bool registerIt, bool inActiveList, std::unordered_set<int32_t>& ids,
+                  CInstance** made) {
   *made = nullptr;
   int32_t id = 0, object = 0, sprite = 0, mask = 0;
   uint32_t flags = 0, blend = 0;
@@ -259,6 +261,8 @@ bool ReadInstance(SaveReader& r, bool registerIt, bool inActiveList, CInstance**
       !r.S32(&mask) || !r.F32(&depth) || !r.F32s(motion) || !r.S32s(box) || !r.Bool(&persistent) || !r.S32s(alarms)) {
     return false;
   }
+  // Instances are found by id: of two with one id, the lookup would hold only one.
+  if (id >= 0 && !ids.insert(id).second) return r.Fail("a saved room gives two instances one id");
   // The object must exist: its record is what the instance's events and lists come from.
   if (!Object_Exists(object)) return r.Fail("a saved instance names an object that does not exist");
   CInstance* instance = nullptr;
@@ -538,13 +542,14 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt) {
   for (int32_t k = 0; k < layers; ++k) {
     if (!ReadLayer(r, room, registerIt, layerIds)) return false;
   }
+  std::unordered_set<int32_t> instanceIds;
   for (int list = 0; list < 2; ++list) {
     int32_t count = 0;
     const size_t least = kInstanceRecordBytes + (Instance_VariableCount() != 0 ? kInstanceVariableCountBytes : 0);
     if (!r.Count(&count, least, "a saved room's instance count is larger than the save")) return false;
     for (int32_t k = 0; k < count; ++k) {
       CInstance* instance = nullptr;
-      const bool ok = ReadInstance(r, registerIt, list == 0, &instance);
+      const bool ok = ReadInstance(r, registerIt, list == 0, instanceIds, &instance);
       if (instance != nullptr) {
         if (list == 0) {
           room->active.InsertByDepth(instance);
@@ -650,6 +655,8 @@ bool Game_ReadRooms(SaveReader& r, int32_t currentRoom) {
   if (lastInstance == kLastId || lastTile == kLastId) {
     return r.Fail("the save's id counters leave no id for a new instance or tile");
   }
+  // The id lookup finds no negative id, and -1 to -4 name self, other, all and noone.
+  if (lastInstance < 0) return r.Fail("the save's instance id counter is negative");
 
   if (r.apply) {
     if (CurrentRoom != nullptr) {

@@ -535,6 +535,35 @@ TEST_F(SaveGameTest, ARoomWhoseLayersRepeatAnIdIsRefused) {
   EXPECT_EQ(InstanceIdMap_Find(a->id), a);
 }
 
+// Instances are found by id: a room whose saved instances repeat one, in either list, is refused
+// before anything changes (the one the lookup missed stayed in the room, found by no id).
+TEST_F(SaveGameTest, ARoomWhoseInstancesRepeatAnIdIsRefused) {
+  for (const bool secondDeactivated : {false, true}) {
+    SCOPED_TRACE(secondDeactivated ? "one active, one deactivated" : "both active");
+    CInstance* a = Make(0, 0, 1, 2);
+    CInstance* b = Make(1, 0, 3, 4);
+    if (secondDeactivated) {
+      b->instanceFlags |= INSTANCE_DEACTIVATED;
+      room->active.Unlink(b);
+      room->deactivated.InsertByDepth(b);
+    }
+    const int32_t idB = b->id;
+    b->id = a->id;
+    const std::vector<uint8_t> bytes = StreamBytes(*Save());
+    b->id = idB;
+    a->x = 50;
+    const char* error = nullptr;
+    EXPECT_FALSE(Load(bytes, &error));
+    EXPECT_STREQ(error, "a saved room gives two instances one id");
+    EXPECT_EQ(CurrentRoom, room);
+    EXPECT_EQ(InstanceIdMap_Find(a->id), a);
+    EXPECT_EQ(InstanceIdMap_Find(idB), b);
+    EXPECT_EQ(a->x, 50.0f);
+    room->DeleteActiveInstances();
+    room->DeleteDeactivatedInstances();
+  }
+}
+
 // New layers take the next id after the highest there is: a saved layer holding the last int id
 // would leave none, so such a save is refused and a layer made afterwards still gets a sound id.
 TEST_F(SaveGameTest, ALayerIdLeavingNoNextIdIsRefused) {
@@ -569,6 +598,26 @@ TEST_F(SaveGameTest, AnIdCounterLeavingNoNextIdIsRefused) {
     EXPECT_EQ(LastInstanceId, instances);
     EXPECT_EQ(LastTileId, tiles);
   }
+}
+
+// New instances take the counter plus one, and no id lookup finds a negative id: a save whose
+// instance counter is negative is refused, and the next instance still gets an id it is found by.
+TEST_F(SaveGameTest, ANegativeInstanceIdCounterIsRefused) {
+  Make(0);
+  const int32_t instances = LastInstanceId;
+  for (const int32_t counter : {-1, -5, std::numeric_limits<int32_t>::min()}) {
+    SCOPED_TRACE(counter);
+    LastInstanceId = counter;
+    const std::vector<uint8_t> bytes = StreamBytes(*Save());
+    LastInstanceId = instances;
+    const char* error = nullptr;
+    EXPECT_FALSE(Load(bytes, &error));
+    EXPECT_STREQ(error, "the save's instance id counter is negative");
+    EXPECT_EQ(CurrentRoom, room);
+    EXPECT_EQ(LastInstanceId, instances);
+  }
+  CInstance* made = Make(0);
+  EXPECT_EQ(InstanceIdMap_Find(made->id), made);
 }
 
 TEST_F(SaveGameTest, AStreamThatIsNotASaveChangesNothingSilently) {
