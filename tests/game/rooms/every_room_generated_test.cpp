@@ -5,6 +5,7 @@
 // error.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
@@ -109,6 +110,42 @@ class EveryGeneratedRoom : public GameTest {
     if (!last.empty()) failures_ += label + ": " + Compact(last) + "\n";
     Error_SetLastString(nullptr);
     g_ErrorState.endingByError = false;  // the recorded abort did not end the process
+  }
+
+  // Whether the room places an instance of an object that `is` picks by name.
+  template <typename Pick>
+  static bool Places(const gamedata::RoomEntry& room, Pick is) {
+    for (const gamedata::PlacedEntry& p : room.instances) {
+      if (is(p.object)) return true;
+    }
+    return false;
+  }
+
+  // Enters each room that `holds` picks and checks the texts that the instances of `object` hold in
+  // `fields` against the master table; `report` gets "room: text" for each one without a row and
+  // `seen` counts the instances.
+  template <typename Holds>
+  void CheckTextsHaveRows(Holds holds, const char* object, std::initializer_list<const char*> fields, int* seen,
+                          std::string* report) {
+    const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
+    std::set<std::string> missing;
+    for (const gamedata::RoomEntry& room : manifest_.rooms) {
+      if (!holds(room)) continue;
+      ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+      for (CInstance* holder : game.Instances(object)) {
+        ++*seen;
+        for (const char* field : fields) {
+          const Value text = game.Get(holder, field);
+          if (!text.is_string()) {
+            missing.insert(room.name + ": no " + field);
+          } else if (master.count(text.text()) == 0) {
+            missing.insert(room.name + ": " + std::string(text.text()).substr(0, 60));
+          }
+        }
+      }
+      Collect(room.name);
+    }
+    for (const std::string& m : missing) *report += m + "\n";
   }
 
   struct OnRecordingDisplay {
@@ -362,25 +399,12 @@ TEST(GeneratedRoomOrder, EachRoomLeadsToTheOneTheStoryGoesOnTo) {
 // language: every name a travel room gives its controller has its row there.
 TEST_F(EveryGeneratedRoom, EveryTravelMapPlaceHasItsRowInTheMasterTable) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
-  const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
-  std::set<std::string> missing;
   int maps = 0;
-  for (const gamedata::RoomEntry& room : manifest_.rooms) {
-    if (room.name.find("_train") == std::string::npos) continue;
-    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
-    for (CInstance* map : game.Instances("obj_train_controller")) {
-      ++maps;
-      for (const char* place : {"origin_text", "destination_text"}) {
-        const Value name = game.Get(map, place);
-        if (!name.is_string()) missing.insert(room.name + ": no " + place);
-        else if (master.count(name.text()) == 0) missing.insert(room.name + ": " + name.text());
-      }
-    }
-    Collect(room.name);
-  }
-  EXPECT_GT(maps, 10) << "the travel rooms' maps were not reached";
   std::string report;
-  for (const std::string& m : missing) report += m + "\n";
+  ASSERT_NO_FATAL_FAILURE(CheckTextsHaveRows(
+      [](const gamedata::RoomEntry& room) { return room.name.find("_train") != std::string::npos; },
+      "obj_train_controller", {"origin_text", "destination_text"}, &maps, &report));
+  EXPECT_GT(maps, 10) << "the travel rooms' maps were not reached";
   EXPECT_EQ(report, "") << "places without a row (room: place)";
   EXPECT_EQ(failures_, "");
 }
@@ -389,25 +413,14 @@ TEST_F(EveryGeneratedRoom, EveryTravelMapPlaceHasItsRowInTheMasterTable) {
 // each node starts with has its row (a missing one stays English in every language).
 TEST_F(EveryGeneratedRoom, EveryCheckpointBannerHasItsRowInTheMasterTable) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
-  const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
-  std::set<std::string> missing;
   int banners = 0;
-  for (const gamedata::RoomEntry& room : manifest_.rooms) {
-    bool placed = false;
-    for (const gamedata::PlacedEntry& p : room.instances) placed = placed || p.object.rfind("obj_checkpoint", 0) == 0;
-    if (!placed) continue;
-    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
-    for (CInstance* node : game.Instances("obj_checkpoint_parent")) {
-      ++banners;
-      const Value text = game.Get(node, "checkpoint_text");
-      if (!text.is_string()) missing.insert(room.name + ": no banner");
-      else if (master.count(text.text()) == 0) missing.insert(room.name + ": " + text.text());
-    }
-    Collect(room.name);
-  }
-  EXPECT_GT(banners, 20) << "the rooms' uplink nodes were not reached";
   std::string report;
-  for (const std::string& m : missing) report += m + "\n";
+  ASSERT_NO_FATAL_FAILURE(CheckTextsHaveRows(
+      [](const gamedata::RoomEntry& room) {
+        return Places(room, [](const std::string& o) { return o.rfind("obj_checkpoint", 0) == 0; });
+      },
+      "obj_checkpoint_parent", {"checkpoint_text"}, &banners, &report));
+  EXPECT_GT(banners, 20) << "the rooms' uplink nodes were not reached";
   EXPECT_EQ(report, "") << "banners without a row (room: banner)";
   EXPECT_EQ(failures_, "");
 }
@@ -416,30 +429,14 @@ TEST_F(EveryGeneratedRoom, EveryCheckpointBannerHasItsRowInTheMasterTable) {
 // (the close prompt is chosen per language by the page itself): each has its row.
 TEST_F(EveryGeneratedRoom, EveryLorePageTextHasItsRowInTheMasterTable) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
-  const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
-  std::set<std::string> missing;
   int pages = 0;
-  for (const gamedata::RoomEntry& room : manifest_.rooms) {
-    bool placed = false;
-    for (const gamedata::PlacedEntry& p : room.instances) placed = placed || p.object == "obj_lore";
-    if (!placed) continue;
-    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
-    for (CInstance* page : game.Instances("obj_lore")) {
-      ++pages;
-      for (const char* part : {"_title", "_string_1", "_string_3"}) {
-        const Value text = game.Get(page, part);
-        if (!text.is_string()) {
-          missing.insert(room.name + ": no " + part);
-        } else if (master.count(text.text()) == 0) {
-          missing.insert(room.name + ": " + std::string(text.text()).substr(0, 60));
-        }
-      }
-    }
-    Collect(room.name);
-  }
-  EXPECT_GE(pages, 12) << "the rooms' lore pages were not reached";
   std::string report;
-  for (const std::string& m : missing) report += m + "\n";
+  ASSERT_NO_FATAL_FAILURE(CheckTextsHaveRows(
+      [](const gamedata::RoomEntry& room) {
+        return Places(room, [](const std::string& o) { return o == "obj_lore"; });
+      },
+      "obj_lore", {"_title", "_string_1", "_string_3"}, &pages, &report));
+  EXPECT_GE(pages, 12) << "the rooms' lore pages were not reached";
   EXPECT_EQ(report, "") << "lore texts without a row (room: text)";
   EXPECT_EQ(failures_, "");
 }
@@ -448,27 +445,14 @@ TEST_F(EveryGeneratedRoom, EveryLorePageTextHasItsRowInTheMasterTable) {
 // card's two lines have their rows.
 TEST_F(EveryGeneratedRoom, EveryTitleCardLineHasItsRowInTheMasterTable) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
-  const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
-  std::set<std::string> missing;
   int cards = 0;
-  for (const gamedata::RoomEntry& room : manifest_.rooms) {
-    bool placed = false;
-    for (const gamedata::PlacedEntry& p : room.instances) placed = placed || p.object == "obj_time_place_text";
-    if (!placed) continue;
-    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
-    for (CInstance* card : game.Instances("obj_time_place_text")) {
-      ++cards;
-      for (const char* line : {"text1", "text2"}) {
-        const Value text = game.Get(card, line);
-        if (!text.is_string()) missing.insert(room.name + ": no " + line);
-        else if (master.count(text.text()) == 0) missing.insert(room.name + ": " + text.text());
-      }
-    }
-    Collect(room.name);
-  }
-  EXPECT_GE(cards, 6) << "the rooms' title cards were not reached";
   std::string report;
-  for (const std::string& m : missing) report += m + "\n";
+  ASSERT_NO_FATAL_FAILURE(CheckTextsHaveRows(
+      [](const gamedata::RoomEntry& room) {
+        return Places(room, [](const std::string& o) { return o == "obj_time_place_text"; });
+      },
+      "obj_time_place_text", {"text1", "text2"}, &cards, &report));
+  EXPECT_GE(cards, 6) << "the rooms' title cards were not reached";
   EXPECT_EQ(report, "") << "title card lines without a row (room: line)";
   EXPECT_EQ(failures_, "");
 }

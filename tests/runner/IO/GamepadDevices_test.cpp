@@ -71,6 +71,16 @@ class GamepadDevices : public ::testing::Test {
     host::input::PumpVirtualPads();
     Gamepad_PollAll();
   }
+  // The game's window, which never gets the input focus offscreen, and one standard pad in slot 0.
+  void OpenUnfocusedWindowAndPad(host::window::WindowHandle* window, int* vpad, Gamepad** pad) {
+    ASSERT_TRUE(host::window::InitVideo(true));
+    *window = host::window::CreateGameWindow("pads", 0, 0, 64, 64, host::window::kStylePopup);
+    ASSERT_NE(*window, nullptr);
+    *vpad = Attach({});
+    Gamepad_DeviceChange();
+    *pad = Gamepad_Get(0);
+    ASSERT_TRUE((*pad)->connected);
+  }
   std::vector<int> attached_;
 };
 
@@ -151,13 +161,10 @@ TEST_F(GamepadDevices, StandardPadHotPlugsIntoSlotZero) {
 // Pads go unread while the game's window lacks the input focus: what another program's window
 // is given does not move the game. (Offscreen windows never get the focus.)
 TEST_F(GamepadDevices, PadsAreNotReadWhileTheWindowLacksTheFocus) {
-  ASSERT_TRUE(host::window::InitVideo(true));
-  host::window::WindowHandle window = host::window::CreateGameWindow("pads", 0, 0, 64, 64, host::window::kStylePopup);
-  ASSERT_NE(window, nullptr);
-  const int vpad = Attach({});
-  Gamepad_DeviceChange();
-  Gamepad* pad = Gamepad_Get(0);
-  ASSERT_TRUE(pad->connected);
+  host::window::WindowHandle window = nullptr;
+  int vpad = -1;
+  Gamepad* pad = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenUnfocusedWindowAndPad(&window, &vpad, &pad));
   host::input::SetVirtualButton(vpad, 0, true);  // A
   g_WindowState.handle = window;
   Step();
@@ -172,13 +179,10 @@ TEST_F(GamepadDevices, PadsAreNotReadWhileTheWindowLacksTheFocus) {
 // A press seen at the last focused step is an edge of that step only: the steps without the focus
 // keep the values but report no new press or release.
 TEST_F(GamepadDevices, EdgesLastOneStepWhenTheWindowLosesTheFocus) {
-  ASSERT_TRUE(host::window::InitVideo(true));
-  host::window::WindowHandle window = host::window::CreateGameWindow("pads", 0, 0, 64, 64, host::window::kStylePopup);
-  ASSERT_NE(window, nullptr);
-  const int vpad = Attach({});
-  Gamepad_DeviceChange();
-  Gamepad* pad = Gamepad_Get(0);
-  ASSERT_TRUE(pad->connected);
+  host::window::WindowHandle window = nullptr;
+  int vpad = -1;
+  Gamepad* pad = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenUnfocusedWindowAndPad(&window, &vpad, &pad));
   const int32_t a = Gamepad_TranslateButton(0, 32769);
   const int32_t b = Gamepad_TranslateButton(0, 32770);
   host::input::SetVirtualButton(vpad, 1, true);  // B

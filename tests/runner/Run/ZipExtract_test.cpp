@@ -14,7 +14,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The archive is written by Python's zipfile, which stores entry names as given.
+// Runs a Python script that writes the archive named by its first argument (Python's zipfile
+// stores entry names as given).
+bool RunZipWriter(const fs::path& scriptPath, const std::string& script, const fs::path& archive) {
+  std::ofstream(scriptPath) << script;
+  return std::system(("python3 '" + scriptPath.string() + "' '" + archive.string() + "'").c_str()) == 0;
+}
+
 bool WriteArchive(const fs::path& path) {
   const std::string script =
       "import zipfile,sys\n"
@@ -25,10 +31,7 @@ bool WriteArchive(const fs::path& path) {
       "z.writestr('sub/../../escape2.txt','out')\n"
       "z.writestr('/abs.txt','out')\n"
       "z.close()\n";
-  const fs::path scriptPath = path.parent_path() / "make_zip.py";
-  std::ofstream(scriptPath) << script;
-  const std::string command = "python3 '" + scriptPath.string() + "' '" + path.string() + "'";
-  return std::system(command.c_str()) == 0;
+  return RunZipWriter(path.parent_path() / "make_zip.py", script, path);
 }
 
 TEST(ZipExtract, WritesEntriesInsideTheFolderOnlyAndCountsEveryEntry) {
@@ -108,9 +111,7 @@ TEST(ZipExtract, AnArchiveThatUnpacksBeyondTheBoundIsRefused) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path archive = scratch.path() / "bomb.zip";
-    const fs::path script = scratch.path() / "make_bomb.py";
-    std::ofstream(script) << c.script;
-    ASSERT_EQ(std::system(("python3 '" + script.string() + "' '" + archive.string() + "'").c_str()), 0);
+    ASSERT_TRUE(RunZipWriter(scratch.path() / "make_bomb.py", c.script, archive));
     Paths_SetSavePrePend((area.string() + "/").c_str());
     ConsoleCapture consoles;
     EXPECT_EQ(Zip_ExtractAll(archive.string().c_str(), "unpack", 0, 0, nullptr), 0);
@@ -134,9 +135,7 @@ TEST(ZipExtract, AnEntryNamingTheFolderItselfIsRefused) {
                              "z.writestr('a.txt','a')\n"
                              "z.writestr('b/.','b')\n"
                              "z.close()\n";
-  std::ofstream(scratch.path() / "make_dot.py") << script;
-  const std::string command = "python3 '" + (scratch.path() / "make_dot.py").string() + "' '" + archive.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(RunZipWriter(scratch.path() / "make_dot.py", script, archive));
   Paths_SetSavePrePend((area.string() + "/").c_str());
   ConsoleCapture consoles;
   EXPECT_EQ(Zip_ExtractAll(archive.string().c_str(), "unpack", 0, 0, nullptr), 4);
@@ -163,9 +162,7 @@ TEST(ZipExtract, LongEntryNamesAreWrittenWhole) {
                              "z.writestr(" + folders + "+'one.txt','one')\n"
                              "z.writestr(" + folders + "+'two.txt','two')\n"
                              "z.close()\n";
-  std::ofstream(scratch.path() / "make_long.py") << script;
-  const std::string command = "python3 '" + (scratch.path() / "make_long.py").string() + "' '" + archive.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(RunZipWriter(scratch.path() / "make_long.py", script, archive));
   Paths_SetSavePrePend((area.string() + "/").c_str());
   ConsoleCapture consoles;
   EXPECT_EQ(Zip_ExtractAll(archive.string().c_str(), "unpack", 0, 0, nullptr), 2);
@@ -221,10 +218,7 @@ TEST(ZipExtract, DamagedEntryDataIsNotWritten) {
                                "z.close()\n"
                                "b=bytearray(open(p,'rb').read())\n" + std::string(c.damage) +
                                "open(p,'wb').write(bytes(b))\n";
-    std::ofstream(scratch.path() / "make_damaged.py") << script;
-    const std::string command =
-        "python3 '" + (scratch.path() / "make_damaged.py").string() + "' '" + archive.string() + "'";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    ASSERT_TRUE(RunZipWriter(scratch.path() / "make_damaged.py", script, archive));
     Paths_SetSavePrePend((area.string() + "/").c_str());
     ConsoleCapture consoles;
     EXPECT_EQ(Zip_ExtractAll(archive.string().c_str(), "unpack", 0, 0, nullptr), 1);
