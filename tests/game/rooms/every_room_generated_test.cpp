@@ -5,6 +5,7 @@
 // error.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -96,6 +97,13 @@ class EveryGeneratedRoom : public GameTest {
       game.Call("room_goto", {room});
     }
     game.Step();
+  }
+
+  // A key pressed for one step.
+  void Tap(int key) {
+    IO_PostKeyDown(key, false);
+    game.Step();
+    IO_PostKeyUp(key);
   }
 
   // Adds what was raised since the last call, under `label`: each error dialog's text, or the last
@@ -257,14 +265,7 @@ TEST_F(EveryGeneratedRoom, EachEpilogueRoomOpensItsMessageBox) {
 // none); it is switched on before it goes (a phone's message only once the phone is answered) and
 // goes before the room is left. The rooms follow the order the end scene chose, and the credits
 // award the ending's achievement and return to the start of the game.
-class GeneratedEnding : public EveryGeneratedRoom, public ::testing::WithParamInterface<int> {
- protected:
-  void Tap(int key) {
-    IO_PostKeyDown(key, false);
-    game.Step();
-    IO_PostKeyUp(key);
-  }
-};
+class GeneratedEnding : public EveryGeneratedRoom, public ::testing::WithParamInterface<int> {};
 
 TEST_P(GeneratedEnding, TheEpilogueOrderPlaysThroughToTheStartOfTheGame) {
   const int order = GetParam();
@@ -608,6 +609,147 @@ TEST_F(EveryGeneratedRoom, TheApartmentTalkEndsWithVazCalling) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(std::string(game.Get(calls[0], "section").text()), "level12_start_4");
   EXPECT_EQ(game.Get(calls[0], "flag_active").real(), 0) << "it waits for the phone";
+  EXPECT_EQ(failures_, "");
+}
+
+// The story rooms played to their end as a player plays them, with the keys: the character gets
+// up where the room holds it still, walks into the room's message box and reads it, walks to what
+// opens the waiting conversation (the ringing phone, a figure of the room) and uses it, answers
+// every line to the conversation's end, and walks onto the stairs, which lead to the next room.
+struct PlayedRoom {
+  const char* room;
+  int character;  // the global `character` the story gives the room
+};
+
+class PlayedStoryRoom : public EveryGeneratedRoom {
+ protected:
+  void Hold(int key, bool down) {
+    if (held_[key] == down) return;
+    held_[key] = down;
+    if (down) {
+      IO_PostKeyDown(key, false);
+    } else {
+      IO_PostKeyUp(key);
+    }
+  }
+  void LetGo() {
+    for (int key : {'W', 'A', 'S', 'D'}) Hold(key, false);
+  }
+  // Holds the movement keys that lead the player towards (tx, ty); true once it stands there.
+  bool WalkTowards(CInstance* player, double tx, double ty) {
+    constexpr double kNear = 6;
+    const double dx = tx - player->x, dy = ty - player->y;
+    Hold('D', dx > kNear);
+    Hold('A', dx < -kNear);
+    Hold('S', dy > kNear);
+    Hold('W', dy < -kNear);
+    return std::abs(dx) <= kNear && std::abs(dy) <= kNear;
+  }
+  // What the room waits on the player to use: the ringing phone, else a figure that wakes the
+  // room's conversation (nullptr: none).
+  CInstance* Opener() {
+    const std::vector<CInstance*> phones = game.Instances("obj_phone");
+    if (!phones.empty()) return phones[0];
+    for (CInstance* figure : game.Instances("obj_doodad_player_parent")) {
+      if (game.Get(figure, "activate_trigger").real() == 1 && game.Get(figure, "spawn_trigger_dialogue").real() == 0 &&
+          game.Get(figure, "picked_up").real() == 0)
+        return figure;
+    }
+    return nullptr;
+  }
+  // Plays the room from its first step; "" once its stairs have led to the next room, else where
+  // the player was left.
+  std::string PlayThrough(int index) {
+    const int next = game.Call("room_next", {index}).int32();
+    std::string stuck = "never left";
+    for (int step = 0; step < 4000 && CurrentRoomIndex == index; ++step) {
+      const std::vector<CInstance*> players = game.Instances("obj_player_parent");
+      if (players.empty()) {
+        stuck = "no player";
+        game.Step();
+        continue;
+      }
+      CInstance* player = players[0];
+      bool gettingUp = false;
+      for (const char* getup : {"obj_dodor_getup", "obj_ziv_getup", "obj_spider_getup"})
+        gettingUp = gettingUp || !game.Instances(getup).empty();
+      bool talking = false;
+      CInstance* box = nullptr;  // a message box still to be walked into
+      for (CInstance* b : game.Instances("obj_dialogue")) {
+        if (game.Get(b, "flag_active").real() == 1) talking = true;
+        else box = b;
+      }
+      const std::vector<CInstance*> talks = game.Instances("o_speech_trigger");
+      for (CInstance* t : talks) talking = talking || game.Get(t, "flag_active").real() == 1;
+      CInstance* opener = talks.empty() ? nullptr : Opener();
+      const double state = game.Get(player, "state").real();
+      if (gettingUp) {
+        stuck = "getting up";
+        game.Step();
+      } else if (talking) {
+        stuck = "in a conversation";
+        LetGo();
+        if (step % 15 == 0) {
+          Tap(32);
+        } else {
+          game.Step();
+        }
+      } else if (state != 0) {
+        stuck = "held in state " + std::to_string(static_cast<int>(state)) +
+                ((player->instanceFlags & INSTANCE_VISIBLE) != 0 ? "" : ", hidden");
+        LetGo();
+        game.Step();
+      } else if (box != nullptr) {
+        stuck = "walking into a message box";
+        WalkTowards(player, box->x + 8, box->y + 8);
+        game.Step();
+      } else if (!talks.empty() && opener == nullptr) {
+        stuck = "a conversation waits with nothing to open it";
+        LetGo();
+        game.Step();
+      } else if (opener != nullptr) {
+        stuck = "walking to what opens the conversation";
+        if (WalkTowards(player, opener->x, opener->y)) {
+          LetGo();
+          Tap(32);
+        } else {
+          game.Step();
+        }
+      } else {
+        const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+        if (stairs.empty()) return "no stairs";
+        stuck = "walking onto the stairs";
+        WalkTowards(player, stairs[0]->x + 32, stairs[0]->y + 16);
+        game.Step();
+      }
+    }
+    LetGo();
+    if (CurrentRoomIndex == index) return stuck;
+    if (CurrentRoomIndex != next) return "went to room " + std::to_string(CurrentRoomIndex) + ", not " + std::to_string(next);
+    return "";
+  }
+
+  std::map<int, bool> held_;
+};
+
+TEST_F(PlayedStoryRoom, EachStoryRoomCanBePlayedOntoItsStairs) {
+  const PlayedRoom rooms[] = {{"rm_5_0_1", 55}, {"rm_6_0_1", 54},  {"rm_7_0_1", 54},  {"rm_8_0_2", 56},
+                              {"rm_8_0_3", 56}, {"rm_10_0_4", 56}, {"rm_12_0_0", 56}};
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string report;
+  for (const PlayedRoom& r : rooms) {
+    SCOPED_TRACE(r.room);
+    const int index = game.Call("asset_get_index", {r.room}).int32();
+    ASSERT_GE(index, 0);
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
+    game.SetGlobal("character", r.character);
+    game.Step();
+    ASSERT_EQ(CurrentRoomIndex, index);
+    const std::string stuck = PlayThrough(index);
+    if (!stuck.empty()) report += std::string(r.room) + ": " + stuck + "\n";
+    Collect(r.room);
+  }
+  EXPECT_EQ(report, "") << "rooms the player could not finish (room: where it was left)";
   EXPECT_EQ(failures_, "");
 }
 
