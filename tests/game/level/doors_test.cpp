@@ -1,5 +1,7 @@
-// The door parent, the sliding halves, the sliding door and the tutorial door. The player's
+// The door parent, the sliding halves, the sliding door and the tutorial door, and a long random
+// drive of both doors against a model of their rules. The player's
 // interaction is a neighbour's: the tests ask a door to open as it does, by setting `interact`.
+#include <random>
 #include <string>
 #include <vector>
 
@@ -528,6 +530,107 @@ TEST_F(DoorsTest, TheTutorialPromptDrawsFromTheFirstFrameWhileClosed) {
   S(door, "clicked", 1);
   Frame();
   EXPECT_EQ(CallCount("draw_self"), 5u) << "an opening door shows no prompt";
+}
+
+// A long random drive against a model of the rules: requests with and without keycards, reloads
+// that reopen, halves that go missing.
+class DoorDriveTest : public LevelGameTest {
+ protected:
+  void SetUp() override { LoadLevelGame(); }
+};
+
+TEST_F(DoorDriveTest, KeycardsOpenDoorsOnceAndOnlyWhileBothHalvesStand) {
+  std::mt19937 rng(17112);
+  game.Create("obj_player_parent", 50, 50);
+  struct Model {
+    CInstance* door;
+    double id;
+    bool tutorial;
+    bool open = false;
+    bool halves = true;  // both halves stand
+    double slid = 0;     // how far each half has slid
+    bool gone = false;   // the tutorial door removed itself
+    int removeIn = -1;   // steps until then
+  };
+  std::vector<Model> doors;
+  double keys = 0;
+  size_t boxes = 0, keycards = 0;
+  int opened = 0, locked = 0;
+  for (int step = 0; step < 6000; ++step) {
+    const unsigned roll = rng() % 100;
+    if (roll < 2 && doors.size() < 12) {
+      const bool tutorial = rng() % 3 == 0;
+      CInstance* d = game.Create(tutorial ? "obj_door_tutorial" : "obj_door", 100 + 80 * doors.size(), 300);
+      doors.push_back({d, static_cast<double>(d->id), tutorial});
+    }
+    if (roll < 10) {
+      keys = static_cast<double>(rng() % 3);
+      game.SetGlobal("key_temp", keys);
+    }
+    // Requests of this step, as the player's interaction and a reload make them.
+    std::vector<int> interact(doors.size(), 0), clicked(doors.size(), 0);
+    for (size_t k = 0; k < doors.size(); ++k) {
+      Model& m = doors[k];
+      if (m.gone) continue;
+      if (!m.open && rng() % 15 == 0) {
+        interact[k] = 1;
+        S(m.door, "interact", 1);
+      }
+      if (!m.open && rng() % 120 == 0) {
+        clicked[k] = 1;
+        S(m.door, "clicked", 1);
+      }
+      if (m.halves && !m.open && rng() % 400 == 0) {
+        game.Call("instance_destroy", {V(m.door, "door_left")});
+        m.halves = false;
+      }
+    }
+    // The model of each door's Step, in instance order.
+    for (size_t k = 0; k < doors.size(); ++k) {
+      Model& m = doors[k];
+      if (m.gone) continue;
+      if (m.removeIn >= 0 && --m.removeIn == 0) {
+        m.gone = true;
+        continue;
+      }
+      if (m.open && m.halves) {
+        m.slid += 0.25;
+      }
+      const bool asked = (interact[k] == 1 && keys > 0) || clicked[k] == 1;
+      if (asked && m.halves) {
+        if (clicked[k] == 0) keys -= 1;
+        m.open = true;
+        ++opened;
+      } else if (interact[k] == 1 && keys == 0 && !m.open) {
+        ++locked;
+        ++boxes;
+        if (m.tutorial && keycards == 0) ++keycards;
+      }
+      if (m.halves && m.slid > 32) {
+        m.halves = false;
+        if (m.tutorial) m.removeIn = 60;
+      }
+    }
+    game.Step();
+    ASSERT_EQ(game.Global("key_temp").real(), keys) << "step " << step;
+    ASSERT_EQ(game.Instances("obj_dialogue").size(), boxes) << "step " << step;
+    ASSERT_EQ(game.Instances("obj_key").size(), keycards) << "step " << step;
+    for (size_t k = 0; k < doors.size(); ++k) {
+      const Model& m = doors[k];
+      const bool exists = game.Call("instance_exists", {Value(m.id)}).real() > 0.5;
+      ASSERT_EQ(exists, !m.gone) << "door " << k << " step " << step;
+      if (m.gone) continue;
+      ASSERT_EQ(Real(m.door, "open"), m.open ? 1 : 0) << "door " << k << " step " << step;
+      ASSERT_EQ(Real(m.door, "interact"), 0) << "door " << k << " step " << step;
+      const bool right = game.Call("instance_exists", {V(m.door, "door_right")}).real() > 0.5;
+      if (m.halves || m.slid > 32) {
+        ASSERT_EQ(right, m.halves) << "door " << k << " step " << step;
+      }
+    }
+  }
+  EXPECT_GT(opened, 5);
+  EXPECT_GT(locked, 5);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace doors_test
