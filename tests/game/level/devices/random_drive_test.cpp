@@ -1,7 +1,7 @@
 // Long random drives of the devices against small models of their rules: the spike traps' cycle
 // under halts and a wandering player, the camera's sweep, meter and alarm, the alarm panel's
-// guards, the laser's cooldown, the turret's volleys and losses, the mine's fuse; and every device
-// at once while their companions come and go.
+// guards, the laser's cooldown, the turret's volleys and losses and its beam's steering, the mine's
+// fuse; and every device at once while their companions come and go.
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -506,6 +506,78 @@ TEST_F(MineDriveTest, MinesArmOnContactDefuseWhenStunnedAndExplodeOnceAfterTheir
   EXPECT_EQ(game.LastError(), "");
 }
 
+
+// Wraps a difference of directions into -180..180.
+double Wrapped(double a) {
+  while (a > 180) a -= 360;
+  while (a < -180) a += 360;
+  return a;
+}
+
+TEST_F(DeviceDriveTest, TheTurretsBeamTurnsTowardTheHitboxAtItsRateAndHitsAtMostEveryHalfSecond) {
+  std::mt19937 rng(18204);
+  CInstance* turret = game.Create("obj_turret", 300, 297);
+  CInstance* gun = game.Create("obj_turret_gun", 300, 297);
+  S(turret, "turret_gun", gun->id);
+  S(turret, "state", 0);
+  S(turret, "attack_angle", 0);
+  CInstance* player = game.Create("obj_player_parent", 400, 300);
+  CInstance* hitbox = game.Create("obj_player_hitbox_dodor", 392, 292);
+  S(hitbox, "creator", player->id);
+  for (const char* name : {"armor", "hit", "hit_rect_flag", "invisible", "shoot_height"}) S(player, name, 0);
+  S(player, "hp", 1000000);
+  S(player, "height", 20);
+  S(player, "life_type", "human");
+  CInstance* beam = game.Create("obj_laser_bullet", 305, 300);
+  for (const char* name : {"direction", "image_angle", "attack_angle"}) S(beam, name, 0);
+  S(beam, "damage", 16);
+  S(beam, "creator", turret->id);
+  S(beam, "creator_id", turret->id);
+  std::uniform_real_distribution<double> where(0, 600);
+  double lastHp = 1000000;
+  int lastHit = -1000, hits = 0, checked = 0;
+  for (int step = 0; step < 6000; ++step) {
+    if (rng() % 25 == 0) {
+      const double hx = where(rng), hy = where(rng);
+      S(hitbox, "x", hx);
+      S(hitbox, "y", hy);
+      S(player, "x", hx + 8);
+      S(player, "y", hy + 8);
+    }
+    S(player, "speed", rng() % 3 == 0 ? 2 : 0);
+    // The turn this step, from where the beam stood after the last one.
+    const double bx = Real(beam, "x"), by = Real(beam, "y");
+    const double angle = Real(beam, "attack_angle");
+    const double hx = Real(hitbox, "x"), hy = Real(hitbox, "y");
+    const double dist = std::hypot(hx - bx, hy - by);
+    const double rate = dist == 0 ? 1 : std::min(80 / dist, 1.0);
+    const double aim = std::atan2(-(hy - by), hx - bx) * 180 / M_PI;
+    const double error = Wrapped(angle - aim);
+    const bool moving = Real(player, "speed") != 0;
+    double expected = angle;
+    if (moving || std::fabs(error) > 1) expected = angle - std::min(std::fabs(error), rate) * (error > 0 ? 1 : -1);
+    game.Step();
+    // Directions near the 1-degree gate or a half turn are left to single precision.
+    if (std::fabs(std::fabs(error) - 1) > 1e-2 && std::fabs(std::fabs(error) - 180) > 1e-2) {
+      ASSERT_NEAR(Wrapped(Real(beam, "attack_angle") - expected), 0, 1e-2) << "step " << step;
+      ++checked;
+    }
+    const double a = Real(beam, "attack_angle") * M_PI / 180;
+    ASSERT_NEAR(Real(beam, "x"), 300 + 5 * std::cos(a), 1e-3) << "step " << step;
+    ASSERT_NEAR(Real(beam, "y"), 300 - 5 * std::sin(a), 1e-3) << "step " << step;
+    const double hp = Real(player, "hp");
+    if (hp != lastHp) {
+      ASSERT_EQ(lastHp - hp, 16) << "step " << step;
+      ASSERT_GE(step - lastHit, 30) << "step " << step;  // Alarm 1 clears the gate before the End Step
+      lastHit = step;
+      lastHp = hp;
+      ++hits;
+    }
+  }
+  EXPECT_GT(hits, 20);
+  EXPECT_GT(checked, 5000);
+  EXPECT_EQ(game.LastError(), "");
+}
 
 // Every device at once while companions, devices and the player's hitbox come and go at random.
 class DeviceHavocTest : public DeviceGameTest {
