@@ -15,7 +15,7 @@ KW_INSTANCE_VARS(creator, creator_id, damage, lethal, bullet_shake, sound_list_i
                  draw_stun_numbers, _obj_stun_sight, height);
 KW_BUILTIN_VARS(x, y, depth, id, alarm, room_speed);
 KW_FUNCTIONS(instance_exists, instance_destroy, instance_create_layer, clamp, audio_play_sound_on, ds_list_find_index,
-             ds_list_add, ds_list_size);
+             ds_list_add, ds_list_size, variable_instance_exists);
 KW_SCRIPTS(scr_spawn_blood, scr_spawn_effect, scr_stunned, scr_create_sound, achievement_set);
 KW_OBJECTS(obj_ziv, obj_dodor, obj_player_parent, obj_player_camera, obj_hit_effect, obj_stun_sight);
 
@@ -170,7 +170,9 @@ KW_EVENT(obj_bullet, Collision_607573a0_48ec_4d24_9fe0_58f660d854b2) {
   hp.of(T) = hp.of(T) - damage;
   if (hp.of(T) <= 0 && lethal == 1) {
     blood_flag.of(T) = 1;
-    kills.of(S) = kills.of(S) + 1;
+    // Only the player characters keep a kill count: a guard's shot that kills a bystander credits
+    // no one, rather than stopping the game on the guard's missing count.
+    if (variable_instance_exists(S, "kills")) kills.of(S) = kills.of(S) + 1;
   }
   if (lethal == 1) {
     bleed(T);

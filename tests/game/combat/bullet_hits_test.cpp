@@ -368,5 +368,18 @@ TEST_F(BulletHitsTest, AnNpcBleedsFromLethalShotsOnly) {
   for (double b : Blends("obj_blood")) EXPECT_EQ(b, 0);
 }
 
+// Guards keep no kill count; the bystander still dies and bleeds.
+TEST_F(BulletHitsTest, AGuardsShotThatKillsAnNpcCreditsNoKill) {
+  CInstance* npc = Npc(140, 100);
+  CInstance* guard = Enemy(300, 100);
+  CInstance* b = Hit(Bullet(guard, 40), kNpcHitboxKey, npc);
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_FALSE(Alive(b));
+  EXPECT_EQ(Var(npc, "hp"), -10);
+  EXPECT_EQ(Var(npc, "blood_flag"), 1);
+  EXPECT_FALSE(Blends("obj_blood").empty());
+  EXPECT_FALSE(game.Call("variable_instance_exists", {Id(guard), "kills"}).real() > 0.5);
+}
+
 }  // namespace
 }  // namespace xyl::test
