@@ -197,6 +197,62 @@ TEST_P(CheckpointRestartsOnFloors, EachDeathBringsBackWhatTheLastCheckpointSaw) 
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The game saved at the checkpoint, its text read back and continued from the title menu after more
+// play: the room of the save comes back as the checkpoint saw it.
+TEST_P(CheckpointRestartsOnFloors, ContinuingFromTheTitleBringsBackWhatTheCheckpointSaved) {
+  const Floor floor = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAt(floor.room, floor.character));
+  std::mt19937 rng(floor.seed);
+  CInstance* p = Player();
+  for (int i = 0; i < 4; ++i) {
+    const std::vector<CInstance*> e = game.Instances("obj_enemy_parent");
+    game.Call("instance_destroy", {e[rng() % e.size()]->id});
+  }
+  game.Call("instance_destroy", {game.Instances("obj_turret").empty() ? -1 : game.Instances("obj_turret")[0]->id});
+  game.Set(game.Instances("obj_door_parent")[0], "clicked", 1);
+  CInstance* drop = game.Create("obj_health", 200, 160);
+  game.Set(drop, "dropped", 1);
+  game.Set(drop, "pickup_range", 0);
+  game.Set(p, "hp", 17);
+  game.Set(p, "ammo_clip", 2);
+  game.Set(p, "ammo_capacity", 5);
+  game.Set(p, "kills", 4);
+  game.Step(3);
+  ASSERT_TRUE(Activate());
+  const LevelState model = Now();
+  // More play after the save, then back to the title.
+  for (CInstance* e : game.Instances("obj_enemy_parent")) game.Call("instance_destroy", {e->id});
+  game.Call("instance_destroy", {drop->id});
+  game.Set(Player(), "hp", 3);
+  game.Call("room_goto", {4});
+  game.Step(3);
+  ASSERT_EQ(CurrentRoomIndex, 4);
+  // As a later run reads the saved text back.
+  const Value saved = game.Call("json_encode", {game.Global("Game_Save_Map")});
+  game.SetGlobal("Game_Save_Map", game.Call("json_decode", {saved}));
+  std::vector<CInstance*> titles = game.Instances("obj_start_menu");
+  CInstance* title = titles.empty() ? game.Create("obj_start_menu", 0, 0, "controllers") : titles[0];
+  game.Set(title, "_continue", game.RunScript("game_save_read", {"level", "0"}));
+  game.Set(title, "new_game", 0);
+  game.RunEvent(title, EVENT_ALARM, 0);
+  for (int s = 0; s < 200 && !(s > 5 && CurrentRoomIndex == room && Player()); ++s) game.Step();
+  game.Step(6);
+  ASSERT_EQ(CurrentRoomIndex, room);
+  ASSERT_NE(Player(), nullptr);
+  const LevelState now = Now();
+  EXPECT_EQ(now.x, model.x);
+  EXPECT_EQ(now.y, model.y);
+  EXPECT_EQ(now.hp, model.hp);
+  EXPECT_EQ(now.clip, model.clip);
+  EXPECT_EQ(now.capacity, model.capacity);
+  EXPECT_EQ(now.kills, model.kills);
+  EXPECT_EQ(now.enemies, model.enemies);
+  EXPECT_EQ(now.turrets, model.turrets);
+  EXPECT_EQ(now.doors, model.doors);
+  EXPECT_EQ(now.drops, model.drops);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreeCharacters, CheckpointRestartsOnFloors,
                          ::testing::Values(Floor{"rm_5_1", 55, 3}, Floor{"rm_6_1", 54, 4}, Floor{"rm_9_1", 56, 5}),
                          [](const ::testing::TestParamInfo<Floor>& info) { return std::string(info.param.room); });
