@@ -1,6 +1,7 @@
 // The menus in the generated game: the manager makes the ten menus with the game's own object
 // indices in the title room (room 4), a new game started there (from the title menu or the level
-// select's first level) moves on to room 5, and the pause menu's way back leads to room 1.
+// select's first level) moves on to room 5, each level of the level select starts in the room its
+// level begins with, and the pause menu's way back leads to room 1.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include "runner/Room/CRoom.h"
 #include "game/data/GeneratedGame.h"
 #include "testkit/GameHarness.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -87,6 +89,81 @@ TEST_F(GeneratedGameMenus, TheLevelSelectGivenControlInTheTitleRoomStartsLevel1I
   EXPECT_EQ(game.Global("character").real(), 54);
   EXPECT_EQ(game.Global("upgrade_points_main_ziv").real(), 4);
   EXPECT_EQ(game.Global("dodor_exp_points").real(), 100);
+}
+
+// Each cell of the level select, reached with the arrow keys and confirmed with Enter, starts a
+// fresh game in the room its level begins with (the room order of the generated game), played by
+// the level's character.
+TEST_F(GeneratedGameMenus, EachLevelChosenWithTheKeysStartsAFreshGameInTheRoomItsLevelBeginsWith) {
+  struct Level {
+    int room;
+    const char* name;
+    int character;
+  };
+  const Level levels[16] = {{5, "rm_init", 54},
+                            {12, "rm_2_0", 54},
+                            {19, "rm_3_0_0", 55},
+                            {30, "rm_upgrade_menu_4", 55},
+                            {36, "rm_5_0_0", 55},
+                            {44, "rm_6_0_0_1", 54},
+                            {52, "rm_7_0_1", 54},
+                            {59, "rm_8_0_0", 56},
+                            {69, "rm_upgrade_menu_9", 56},
+                            {76, "rm_10_0_0", 56},
+                            {87, "rm_upgrade_menu_11", 56},
+                            {102, "rm_upgrade_menu_12", 55},
+                            {106, "rm_13_0_0", 54},
+                            {115, "rm_upgrade_menu_14", 56},
+                            {119, "rm_upgrade_menu_15", 55},
+                            {123, "rm_16_0_0", 56}};
+  game.StandIn("audio_emitter_gain");
+  StandInSurfaces(game);  // the rooms' lights draw into surfaces
+  game.SetGlobal("sound_em", 1);
+  for (int cell = 0; cell < 16; ++cell) {
+    SCOPED_TRACE(testing::Message() << "level " << cell + 1);
+    game.Call("room_goto", {4});
+    game.Step();
+    ASSERT_EQ(CurrentRoomIndex, 4);
+    for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
+    // A game in progress, which the choice replaces.
+    game.SetGlobal("character", 0);
+    game.SetGlobal("dodor_exp_points", 7);
+    game.SetGlobal("checkpoint", 3);
+    CInstance* menu = game.Create("obj_level_select_menu", 0, 0, "controllers");
+    game.Set(menu, "active", 1);
+    game.Set(menu, "mouse_active", 0);
+    auto frame = [&] {
+      game.RunEvent(menu, EVENT_STEP, 0);
+      game.RunEvent(menu, EVENT_STEP, 2);
+      game.RunEvent(menu, EVENT_DRAW, 64);
+      IO_UpdateStep();
+    };
+    auto press = [&](int key) {
+      IO_PostKeyDown(key, false);
+      IO_UpdateStep();
+      frame();
+      IO_PostKeyUp(key);
+      IO_UpdateStep();
+      frame();
+    };
+    for (int i = 0; i < 3; ++i) frame();  // the keys move the cursor from the third frame in charge
+    // The cells are numbered down the columns: right is four on, down one.
+    for (int i = 0; i < cell / 4; ++i) press(39);
+    for (int i = 0; i < cell % 4; ++i) press(40);
+    ASSERT_EQ(game.Get(menu, "mpos").real(), cell);
+    press(13);
+    ASSERT_EQ(game.Get(menu, "level_goto").real(), levels[cell].room);
+    game.RunEvent(menu, EVENT_ALARM, 0);  // two seconds later
+    game.Step();
+    ASSERT_EQ(CurrentRoomIndex, levels[cell].room);
+    EXPECT_EQ(game.Call("room_get_name", {CurrentRoomIndex}).text(), std::string(levels[cell].name));
+    EXPECT_EQ(game.Global("character").real(), levels[cell].character);
+    EXPECT_EQ(game.Global("dodor_exp_points").real(), 100);
+    EXPECT_EQ(game.Global("upgrade_points_main_spider").real(), 4);
+    EXPECT_EQ(game.Global("checkpoint").real(), -1);
+    EXPECT_EQ(game.Global("spider_ammo_clip").real(), 28);
+    EXPECT_EQ(game.LastError(), "");
+  }
 }
 
 TEST_F(GeneratedGameMenus, ThePauseMenusMainMenuLeadsToRoom1) {

@@ -383,7 +383,11 @@ TEST(GeneratedRoomOrder, EachRoomLeadsToTheOneTheStoryGoesOnTo) {
       {"rm_11_train_1", "rm_upgrade_menu_11"}, {"rm_11_3", "rm_11_train_2"}, {"rm_12_0_2", "rm_12_train_1"},
       {"rm_12_train_1", "rm_12_0_3"},      {"rm_12_0_6", "rm_12_train_2"}, {"rm_12_train_2", "rm_upgrade_menu_12"},
       {"rm_13_0_2", "rm_13_train"},        {"rm_13_train", "rm_upgrade_menu_13"}, {"rm_16_0_1", "rm_16_train"},
-      {"rm_16_train", "rm_16_1"},          {"rm_16_4", "rm_epilogue_date"}};
+      {"rm_16_train", "rm_16_1"},          {"rm_16_4", "rm_epilogue_date"},
+      // Closing scenes of one chapter that open the next one's room numbers, and the date card.
+      {"rm_2_2", "rm_3_0"},                {"rm_3_3", "rm_4_train"},       {"rm_4_3", "rm_5_train_1"},
+      {"rm_5_2", "rm_6_0_0"},              {"rm_6_0_0", "rm_6_0_0_1"},     {"rm_6_0_0_1", "rm_6_0_1"},
+      {"rm_6_2", "rm_7_0_0"},              {"rm_7_0_0", "rm_7_0_1"},       {"rm_epilogue_date", "rm_epilogue_news"}};
   for (int chapter : {2, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}) {
     const std::string n = std::to_string(chapter);
     follows.emplace_back("rm_upgrade_menu_" + n, "rm_talent_menu_" + n);

@@ -1,0 +1,261 @@
+// Deaths at random times on mission floors of the generated game, against a model of what the
+// last activated checkpoint saw: after each death (the player's own wait or the restart script)
+// the rebuilt room puts the player on the checkpoint with its health, ammunition and kills, and
+// holds the enemies, turrets, open doors and dropped pickups of that moment; without a checkpoint
+// the room comes back as laid out.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/data/GeneratedGame.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Room/CRoom.h"
+#include "testkit/GameHarness.h"
+#include "testkit/SurfaceStandIns.h"
+
+namespace xyl::test {
+namespace checkpoint_restarts_generated_test {
+
+// What the checkpoint captured, or the room as laid out.
+struct LevelState {
+  double x = 0, y = 0, hp = 0, clip = 0, capacity = 0, kills = 0;
+  std::set<double> enemies, turrets;
+  std::map<double, double> doors;                 // door: open or asked to open
+  std::multiset<std::pair<double, double>> drops;  // dropped pickups by place
+};
+
+class CheckpointRestarts : public GameTest {
+ protected:
+  // A fresh game at `room` through the level select, after the real start-up road.
+  void StartAt(const std::string& name, int character) {
+    ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
+    for (const char* f : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(f);
+    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+    StandInSurfaces(game);  // the lights draw into surfaces
+    IO_ResetAll();
+    game.Start();
+    for (int i = 0; i < 30 && CurrentRoomIndex == 0; ++i) game.Step();
+    room = -1;
+    for (size_t i = 0; i < GameManifest().rooms.size(); ++i) {
+      if (GameManifest().rooms[i].name == name) room = static_cast<int>(i);
+    }
+    ASSERT_GE(room, 0) << name;
+    CInstance* select = game.Create("obj_level_select_menu");
+    game.Set(select, "new_game", 1);
+    game.Set(select, "level_goto", room);
+    game.SetGlobal("character", character);
+    game.RunEvent(select, EVENT_ALARM, 0);
+    game.Step(5);
+    ASSERT_EQ(CurrentRoomIndex, room);
+    ASSERT_EQ(game.Instances("obj_checkpoint_parent").size(), 1u);
+  }
+  CInstance* Player() {
+    const std::vector<CInstance*> p = game.Instances("obj_player_parent");
+    return p.empty() ? nullptr : p[0];
+  }
+  double Num(CInstance* i, const char* name) { return game.Get(i, name).real(); }
+  std::set<double> Ids(const char* object) {
+    std::set<double> out;
+    for (CInstance* i : game.Instances(object)) out.insert(i->id);
+    return out;
+  }
+  LevelState Now() {
+    LevelState s;
+    CInstance* p = Player();
+    s.x = p->x;
+    s.y = p->y;
+    s.hp = Num(p, "hp");
+    s.clip = Num(p, "ammo_clip");
+    s.capacity = Num(p, "ammo_capacity");
+    s.kills = Num(p, "kills");
+    s.enemies = Ids("obj_enemy_parent");
+    s.turrets = Ids("obj_turret");
+    for (CInstance* d : game.Instances("obj_door_parent")) {
+      s.doors[d->id] = Num(d, "open") == 1 || Num(d, "clicked") == 1 ? 1 : 0;
+    }
+    for (CInstance* d : game.Instances("obj_pickup_parent")) {
+      if (Num(d, "dropped") == 1) s.drops.insert({d->x, d->y});
+    }
+    return s;
+  }
+  // Stands the player on the checkpoint, the guards calm, until it activates.
+  bool Activate() {
+    CInstance* node = game.Instances("obj_checkpoint_parent")[0];
+    for (CInstance* e : game.Instances("obj_enemy_parent")) game.Set(e, "state", 178);
+    for (int s = 0; s < 40 && Num(node, "activated") == 0; ++s) {
+      Player()->SetPosition(node->x, node->y);
+      game.Step();
+    }
+    return Num(node, "activated") == 1;
+  }
+  // Dies and waits until the room has been rebuilt (and restored) and has run a few steps.
+  void Die(bool waitForTheRestart) {
+    CInstance* p = Player();
+    if (waitForTheRestart) {
+      game.Set(p, "hp", 0);
+      for (int s = 0; s < 400 && CurrentRoomIndex == room; ++s) game.Step();
+    } else {
+      game.RunScript("scr_reset_checkpoint", {}, p);
+    }
+    for (int s = 0; s < 200 && !(s > 5 && CurrentRoomIndex == room && Player()); ++s) game.Step();
+    game.Step(6);
+  }
+
+  testkit::ScratchDir scratch{"checkpoint_restarts"};
+  int room = -1;
+};
+
+struct Floor {
+  const char* room;
+  int character;
+  unsigned seed;
+};
+
+class CheckpointRestartsOnFloors : public CheckpointRestarts, public ::testing::WithParamInterface<Floor> {};
+
+TEST_P(CheckpointRestartsOnFloors, EachDeathBringsBackWhatTheLastCheckpointSaw) {
+  const Floor floor = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAt(floor.room, floor.character));
+  const LevelState laidOut = Now();
+  std::mt19937 rng(floor.seed);
+  bool captured = false;
+  LevelState model;
+  int restores = 0;
+  for (int turn = 0; turn < 90; ++turn) {
+    SCOPED_TRACE(testing::Message() << "turn " << turn);
+    CInstance* p = Player();
+    ASSERT_NE(p, nullptr);
+    int action = static_cast<int>(rng() % 8);
+    if (turn == 25) action = 3;                            // the checkpoint, after some play
+    if (action == 4 && turn < 25 && turn != 5) action = 5;  // one death before it
+    if (action == 0) {
+      const std::vector<CInstance*> e = game.Instances("obj_enemy_parent");
+      if (!e.empty()) game.Call("instance_destroy", {e[rng() % e.size()]->id});
+    } else if (action == 1) {
+      game.Set(p, "hp", 5 + rng() % 40);
+      game.Set(p, "ammo_clip", rng() % 6);
+      game.Set(p, "ammo_capacity", rng() % 12);
+      game.Set(p, "kills", rng() % 9);
+    } else if (action == 2) {
+      const std::vector<CInstance*> t = game.Instances("obj_turret");
+      if (!t.empty()) game.Call("instance_destroy", {t[rng() % t.size()]->id});
+    } else if (action == 3 && turn >= 25) {
+      if (!captured) {
+        ASSERT_TRUE(Activate());
+        captured = true;
+        model = Now();
+      }
+    } else if (action == 4) {
+      const bool restore = captured;
+      ASSERT_NO_FATAL_FAILURE(Die(rng() % 3 == 0));
+      ASSERT_EQ(CurrentRoomIndex, room);
+      p = Player();
+      ASSERT_NE(p, nullptr);
+      const LevelState now = Now();
+      if (restore) {
+        ++restores;
+        EXPECT_EQ(now.x, model.x);
+        EXPECT_EQ(now.y, model.y);
+        EXPECT_EQ(now.hp, model.hp);
+        EXPECT_EQ(now.clip, model.clip);
+        EXPECT_EQ(now.capacity, model.capacity);
+        EXPECT_EQ(now.kills, model.kills);
+        EXPECT_EQ(now.enemies, model.enemies);
+        EXPECT_EQ(now.turrets, model.turrets);
+        EXPECT_EQ(now.doors, model.doors);
+        EXPECT_EQ(now.drops, model.drops);
+      } else {
+        EXPECT_EQ(now.enemies, laidOut.enemies);
+        EXPECT_EQ(now.turrets, laidOut.turrets);
+        EXPECT_EQ(now.doors, laidOut.doors);
+        EXPECT_TRUE(now.drops.empty());
+      }
+      EXPECT_EQ(game.LastError(), "");
+    } else if (action == 6) {
+      const std::vector<CInstance*> d = game.Instances("obj_door_parent");
+      if (!d.empty()) game.Set(d[rng() % d.size()], "clicked", 1);
+      const std::vector<CInstance*> q = game.Instances("obj_pickup_parent");
+      if (!q.empty() && rng() % 2) game.Call("instance_destroy", {q[rng() % q.size()]->id});
+    } else if (action == 7) {
+      const char* kinds[3] = {"obj_ammo", "obj_energy", "obj_health"};
+      CInstance* drop = game.Create(kinds[rng() % 3], 100 + rng() % 50 * 8, 100 + rng() % 30 * 8);
+      game.Set(drop, "dropped", 1);
+      game.Set(drop, "pickup_range", 0);  // out of the player's reach
+    } else {
+      game.Step(1 + rng() % 4);
+    }
+  }
+  EXPECT_TRUE(captured);
+  EXPECT_GT(restores, 2);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// The game saved at the checkpoint, its text read back and continued from the title menu after more
+// play: the room of the save comes back as the checkpoint saw it.
+TEST_P(CheckpointRestartsOnFloors, ContinuingFromTheTitleBringsBackWhatTheCheckpointSaved) {
+  const Floor floor = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAt(floor.room, floor.character));
+  std::mt19937 rng(floor.seed);
+  CInstance* p = Player();
+  for (int i = 0; i < 4; ++i) {
+    const std::vector<CInstance*> e = game.Instances("obj_enemy_parent");
+    game.Call("instance_destroy", {e[rng() % e.size()]->id});
+  }
+  game.Call("instance_destroy", {game.Instances("obj_turret").empty() ? -1 : game.Instances("obj_turret")[0]->id});
+  game.Set(game.Instances("obj_door_parent")[0], "clicked", 1);
+  CInstance* drop = game.Create("obj_health", 200, 160);
+  game.Set(drop, "dropped", 1);
+  game.Set(drop, "pickup_range", 0);
+  game.Set(p, "hp", 17);
+  game.Set(p, "ammo_clip", 2);
+  game.Set(p, "ammo_capacity", 5);
+  game.Set(p, "kills", 4);
+  game.Step(3);
+  ASSERT_TRUE(Activate());
+  const LevelState model = Now();
+  // More play after the save, then back to the title.
+  for (CInstance* e : game.Instances("obj_enemy_parent")) game.Call("instance_destroy", {e->id});
+  game.Call("instance_destroy", {drop->id});
+  game.Set(Player(), "hp", 3);
+  game.Call("room_goto", {4});
+  game.Step(3);
+  ASSERT_EQ(CurrentRoomIndex, 4);
+  // As a later run reads the saved text back.
+  const Value saved = game.Call("json_encode", {game.Global("Game_Save_Map")});
+  game.SetGlobal("Game_Save_Map", game.Call("json_decode", {saved}));
+  std::vector<CInstance*> titles = game.Instances("obj_start_menu");
+  CInstance* title = titles.empty() ? game.Create("obj_start_menu", 0, 0, "controllers") : titles[0];
+  game.Set(title, "_continue", game.RunScript("game_save_read", {"level", "0"}));
+  game.Set(title, "new_game", 0);
+  game.RunEvent(title, EVENT_ALARM, 0);
+  for (int s = 0; s < 200 && !(s > 5 && CurrentRoomIndex == room && Player()); ++s) game.Step();
+  game.Step(6);
+  ASSERT_EQ(CurrentRoomIndex, room);
+  ASSERT_NE(Player(), nullptr);
+  const LevelState now = Now();
+  EXPECT_EQ(now.x, model.x);
+  EXPECT_EQ(now.y, model.y);
+  EXPECT_EQ(now.hp, model.hp);
+  EXPECT_EQ(now.clip, model.clip);
+  EXPECT_EQ(now.capacity, model.capacity);
+  EXPECT_EQ(now.kills, model.kills);
+  EXPECT_EQ(now.enemies, model.enemies);
+  EXPECT_EQ(now.turrets, model.turrets);
+  EXPECT_EQ(now.doors, model.doors);
+  EXPECT_EQ(now.drops, model.drops);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeCharacters, CheckpointRestartsOnFloors,
+                         ::testing::Values(Floor{"rm_5_1", 55, 3}, Floor{"rm_6_1", 54, 4}, Floor{"rm_9_1", 56, 5}),
+                         [](const ::testing::TestParamInfo<Floor>& info) { return std::string(info.param.room); });
+
+}  // namespace checkpoint_restarts_generated_test
+}  // namespace xyl::test
