@@ -701,7 +701,9 @@ TEST_F(MissionFloors, EveryFloorHasAStartAWayOutAndTheCardsAndTargetsWithinReach
 TEST_F(MissionFloors, TheWayOutLeadsToTheNextRoomOnceTheObjectivesAreDone) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   std::string report;
-  for (const char* name : {"rm_1_1", "rm_1_2", "rm_3_3", "rm_9_4", "rm_13_2", "rm_13_3"}) {
+  // Stairs to the next floor and to the next level, the closing conversations, a figure, a bed.
+  for (const char* name : {"rm_1_1", "rm_1_2", "rm_3_3", "rm_4_3", "rm_7_3", "rm_9_3", "rm_9_4", "rm_11_3", "rm_13_2",
+                           "rm_13_3", "rm_16_4"}) {
     SCOPED_TRACE(name);
     const int index = game.Call("asset_get_index", {name}).int32();
     ASSERT_GE(index, 0);
@@ -748,6 +750,38 @@ TEST_F(MissionFloors, TheWayOutLeadsToTheNextRoomOnceTheObjectivesAreDone) {
     }
   }
   EXPECT_EQ(report, "") << "floors whose way out did not lead on (floor: where the player was left)";
+  EXPECT_EQ(failures_, "");
+}
+
+// The key cards a floor holds open its doors: each card taken adds one to the cards held, and each
+// door asked to open spends one and opens.
+TEST_F(MissionFloors, TheKeyCardsOfAFloorOpenItsDoors) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  for (const char* name : {"rm_1_1", "rm_5_1"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(game.Call("asset_get_index", {name}).int32()));
+    game.Step(kStepsPerRoom);
+    CInstance* player = game.Instances("obj_player_parent").at(0);
+    const std::vector<CInstance*> cards = game.Instances("obj_key"), doors = game.Instances("obj_door");
+    ASSERT_FALSE(doors.empty());
+    ASSERT_EQ(cards.size(), doors.size());
+    for (CInstance* card : cards) {
+      player->SetPosition(card->x, card->y);
+      game.Set(card, "picked_up", 1);
+      game.Step();
+    }
+    EXPECT_TRUE(game.Instances("obj_key").empty());
+    EXPECT_EQ(game.Global("key_temp").real(), static_cast<double>(doors.size()));
+    for (CInstance* door : doors) {
+      player->SetPosition(door->x + 16, door->y + 48);
+      game.Set(door, "interact", 1);
+      game.RunEvent(door, EVENT_STEP, 0);
+      EXPECT_EQ(game.Get(door, "open").real(), 1) << "door at " << door->x << ", " << door->y;
+      game.Step();
+    }
+    EXPECT_EQ(game.Global("key_temp").real(), 0);
+    Collect(name);
+  }
   EXPECT_EQ(failures_, "");
 }
 
