@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/boot/BootGame.h"
 #include "testkit/ScriptReplacement.h"
 #include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 
-constexpr double kOrange = 254 + 143 * 256 + 25 * 65536;
 constexpr double kFnt22 = 22;
 constexpr double kFnt24 = 24;
 // Line heights of the stand-in fonts: 20 pixels in fnt_22, 24 in every other font.

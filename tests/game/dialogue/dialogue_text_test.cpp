@@ -6,12 +6,12 @@
 
 #include <sstream>
 
+#include "game/GameColours.h"
 #include "game/dialogue/ConversationGame.h"
 
 namespace xyl::test {
 namespace {
 
-constexpr double kOrange = 254 + 143 * 256 + 25 * 65536;
 constexpr double kLightOrange = 255 + 187 * 256 + 104 * 65536;
 constexpr double kTextX = 32 + 240;     // padding + the portrait column
 constexpr double kMessageY = 1080 - 582;

@@ -7,12 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/menus/MenuGame.h"
 #include "runner/Object/CInstance.h"
 
 namespace xyl::test {
-
-constexpr double kOrange = 254 + 143 * 256 + 25 * 65536;
 
 class SettingsMenusGameTest : public MenuGameTest {
  protected:

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/menus/AudioMenuGame.h"
 
 namespace xyl::test {
@@ -21,7 +22,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 
-constexpr double kOrange = 254 + 143 * 256 + 25 * 65536;
 constexpr double kRed = 251 + 73 * 256 + 52 * 65536;
 
 class AudioDrawTest : public AudioMenuGameTest {

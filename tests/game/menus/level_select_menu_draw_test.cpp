@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/menus/LevelSelectGame.h"
 
 namespace xyl::test {
@@ -17,7 +18,6 @@ using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr double kOrange = 254 + 143 * 256 + 25 * 65536;
 constexpr double kRed = 251 + 73 * 256 + 52 * 65536;
 
 class LevelSelectDrawTest : public LevelSelectGameTest {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/menus/OptionsMenuGame.h"
 
 namespace xyl::test {
@@ -17,7 +18,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr double kOrange = 254 + 143 * 256 + 25 * 65536;
 constexpr double kSpace = 1080 / 17.5;
 constexpr double kTop = 1080 / (6 - 4.1325);
 constexpr double kFirstRow = kTop + kSpace + (kSpace - kSpace / 2.5);

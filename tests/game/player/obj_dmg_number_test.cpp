@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -18,7 +19,6 @@ constexpr const char* kPartnerGuid = "a6faf46f_36fb_4ee4_aed6_2bc5d33e0b81";
 constexpr double kWhite = 16777215;
 constexpr double kGreen = 65280;
 constexpr double kCriticalRed = 251 + 73 * 256 + 52 * 65536;
-constexpr double kOrange = 254 + 143 * 256 + 25 * 65536;
 constexpr int kFont24 = 5;
 
 class DmgNumberTest : public GameTest {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,7 +14,6 @@
 namespace xyl::test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class ZivAbilityTest : public AbilityGameTest {
  protected:

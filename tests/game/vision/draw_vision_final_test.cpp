@@ -3,13 +3,13 @@
 // the cone stands still.
 #include <cmath>
 #include <functional>
+#include <numbers>
 
 #include "game/vision/VisionGame.h"
 
 namespace xyl::test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class DrawVisionFinalTest : public VisionTest {
  protected:
@@ -43,7 +43,7 @@ class DrawVisionFinalTest : public VisionTest {
     return b;
   }
   static double Angle(const std::pair<double, double>& v) {
-    return std::atan2(-(v.second - 200), v.first - 200) * 180 / kPi;
+    return std::atan2(-(v.second - 200), v.first - 200) * 180 / std::numbers::pi;
   }
   static double Distance(const std::pair<double, double>& v) { return std::hypot(v.first - 200, v.second - 200); }
   Value Grid() { return game.Get(drawer, "point_grid"); }
@@ -97,8 +97,8 @@ TEST_F(DrawVisionFinalTest, BothEdgesStoppedByOneBlockGiveTheTriangleWithRounded
     EXPECT_EQ(v[i].first, std::floor(v[i].first)) << "offsets are whole numbers";
     EXPECT_NEAR(v[i].first, 251 + 1, 1.5);
   }
-  EXPECT_NEAR(v[1].second, 200 + 50 * std::tan(10 * kPi / 180), 2);
-  EXPECT_NEAR(v[2].second, 200 - 50 * std::tan(10 * kPi / 180), 2);
+  EXPECT_NEAR(v[1].second, 200 + 50 * std::tan(10 * std::numbers::pi / 180), 2);
+  EXPECT_NEAR(v[2].second, 200 - 50 * std::tan(10 * std::numbers::pi / 180), 2);
   EXPECT_EQ(Rows(), 0);
 }
 

@@ -1,13 +1,13 @@
 // The cone and vision-fan drawing scripts: the plain cone and the three fans that stop their rays
 // at sight blockers.
 #include <cmath>
+#include <numbers>
 
 #include "game/vision/VisionGame.h"
 
 namespace xyl::test {
 namespace draw_vision_scripts_test {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class DrawVisionScriptsTest : public VisionTest {
  protected:
@@ -21,7 +21,7 @@ class DrawVisionScriptsTest : public VisionTest {
     game.RunScript(script, {200, 200, dir, angle, length, outline, march, 255.7, 65280}, caller);
   }
   static double Angle(const std::pair<double, double>& v) {
-    return std::atan2(-(v.second - 200), v.first - 200) * 180 / kPi;
+    return std::atan2(-(v.second - 200), v.first - 200) * 180 / std::numbers::pi;
   }
   static double Distance(const std::pair<double, double>& v) { return std::hypot(v.first - 200, v.second - 200); }
   double Kind() const { return After("draw_primitive_begin").at(0).arguments[0].real(); }

@@ -2,13 +2,13 @@
 // length, the opacity with the player's distance, the colour of suspicion, the fan, the shadows of
 // sight blockers, the redraw throttle and the composite of its light surface.
 #include <cmath>
+#include <numbers>
 
 #include "game/vision/VisionGame.h"
 
 namespace xyl::test {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class VisionConeTest : public VisionTest {
  protected:
@@ -230,7 +230,7 @@ TEST_F(VisionConeTest, TheFanSpansTheFieldOfViewInTwentyDivisionsAndFadesOutward
     const double dx = v.arguments[0].real() - (200 - kCamX);
     const double dy = v.arguments[1].real() - (200 - kCamY);
     EXPECT_NEAR(std::hypot(dx, dy), 175, 1e-3) << i;
-    EXPECT_NEAR(std::atan2(-dy, dx) * 180 / kPi, 45 + 4.5 * i, 1e-3) << i;
+    EXPECT_NEAR(std::atan2(-dy, dx) * 180 / std::numbers::pi, 45 + 4.5 * i, 1e-3) << i;
     EXPECT_NEAR(v.arguments[3].real(), 0.15, 1e-6) << i;
   }
   EXPECT_EQ(Var(cone, "move_angle_prev"), 90);

@@ -1,13 +1,13 @@
 // The cone variants: the big robot's rear cone and its never-drawn sibling, the spider bots' and
 // turret's self-pointed cones, and the security camera's cone cast from its ground point.
 #include <cmath>
+#include <numbers>
 
 #include "game/vision/VisionGame.h"
 
 namespace xyl::test {
 namespace vision_cone_variants_test {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class VisionConeVariantsTest : public VisionTest {
  protected:
@@ -29,7 +29,7 @@ class VisionConeVariantsTest : public VisionTest {
     for (size_t i = 1; i < fan.size(); ++i) {
       out.push_back(std::atan2(-(fan[i].arguments[1].real() - fan[0].arguments[1].real()),
                                fan[i].arguments[0].real() - fan[0].arguments[0].real()) *
-                    180 / kPi);
+                    180 / std::numbers::pi);
     }
     return out;
   }

@@ -2,10 +2,11 @@
 // starting, ending, looping and queueing, and safety against bad positions, pitches and data.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <atomic>
 #include <limits>
+#include <numbers>
 #include <thread>
 #include <vector>
 
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 const ALsource* Record(const ALCcontext* context, ALint id) {
   for (const ALsource* s = context->sourceFirst; s != nullptr; s = s->next) {
@@ -30,12 +30,12 @@ using MixingTest = MixerFixture;
 
 TEST(PanningTest, RowAnglesByQuadrant) {
   EXPECT_DOUBLE_EQ(aluLUTpos2Angle(0), 0.0);
-  EXPECT_DOUBLE_EQ(aluLUTpos2Angle(64), kPi / 4);
-  EXPECT_DOUBLE_EQ(aluLUTpos2Angle(128), kPi / 2);
-  EXPECT_DOUBLE_EQ(aluLUTpos2Angle(192), kPi / 2 + kPi / 4);
-  EXPECT_DOUBLE_EQ(aluLUTpos2Angle(256), -kPi);
-  EXPECT_DOUBLE_EQ(aluLUTpos2Angle(384), -kPi / 2);
-  EXPECT_DOUBLE_EQ(aluLUTpos2Angle(448), -kPi / 4);
+  EXPECT_DOUBLE_EQ(aluLUTpos2Angle(64), std::numbers::pi / 4);
+  EXPECT_DOUBLE_EQ(aluLUTpos2Angle(128), std::numbers::pi / 2);
+  EXPECT_DOUBLE_EQ(aluLUTpos2Angle(192), std::numbers::pi / 2 + std::numbers::pi / 4);
+  EXPECT_DOUBLE_EQ(aluLUTpos2Angle(256), -std::numbers::pi);
+  EXPECT_DOUBLE_EQ(aluLUTpos2Angle(384), -std::numbers::pi / 2);
+  EXPECT_DOUBLE_EQ(aluLUTpos2Angle(448), -std::numbers::pi / 4);
 }
 
 TEST(PanningTest, StereoTableAheadRightBehindLeft) {
@@ -43,7 +43,7 @@ TEST(PanningTest, StereoTableAheadRightBehindLeft) {
   EXPECT_EQ(device.outputChannels, 2);
   EXPECT_EQ(device.speakerOrder[0], 0);
   EXPECT_EQ(device.speakerOrder[1], 1);
-  const float c45 = static_cast<float>(std::cos(kPi / 4));
+  const float c45 = static_cast<float>(std::cos(std::numbers::pi / 4));
   EXPECT_FLOAT_EQ(device.panning[0][0], c45);  // ahead: both at cos 45
   EXPECT_FLOAT_EQ(device.panning[0][1], c45);
   EXPECT_NEAR(device.panning[128][0], 0.0f, 1e-7);  // right
@@ -89,7 +89,7 @@ TEST(PanningTest, FiveOneFrontRightSitsBetweenCentreAndRight) {
   ALCdevice_manual device(AL_FORMAT_51CHN16, 48000);
   // Row 32: atan(32/96) rad, between front centre (0) and front right (30 degrees).
   const double theta = std::atan(32.0 / 96.0);
-  const double alpha = (kPi / 2) * theta / (30 * kPi / 180);
+  const double alpha = (std::numbers::pi / 2) * theta / (30 * std::numbers::pi / 180);
   EXPECT_FLOAT_EQ(device.panning[32][2], static_cast<float>(std::cos(alpha)));
   EXPECT_FLOAT_EQ(device.panning[32][1], static_cast<float>(std::sin(alpha)));
   EXPECT_EQ(device.panning[32][0], 0.0f);
@@ -121,7 +121,7 @@ TEST(StereoChannelGainTest, ShareByDeviceChannels) {
 TEST_F(MixingTest, SourceGainsByPositionAndModel) {
   const ALint id = NewSource();
   const ALsource* s = Record(context_, id);
-  const float c45 = static_cast<float>(std::cos(kPi / 4));
+  const float c45 = static_cast<float>(std::cos(std::numbers::pi / 4));
   struct Row {
     const char* what;
     float x, y, z;
@@ -172,15 +172,15 @@ TEST_F(MixingTest, GainLimitsConeAndListenerGain) {
   alSource3f(id, AL_POSITION, 0, 0, -10);  // inverse clamped: 0.1
   alSourcef(id, AL_MIN_GAIN, 0.3f);
   CalcSourceParams(s, context_, device_.get(), 1.0f, gains);
-  EXPECT_NEAR(gains[0], 0.3f * std::cos(kPi / 4), 1e-6);
+  EXPECT_NEAR(gains[0], 0.3f * std::cos(std::numbers::pi / 4), 1e-6);
   alSourcef(id, AL_MIN_GAIN, 0.0f);
   alSourcef(id, AL_MAX_GAIN, 0.05f);
   CalcSourceParams(s, context_, device_.get(), 1.0f, gains);
-  EXPECT_NEAR(gains[0], 0.05f * std::cos(kPi / 4), 1e-6);
+  EXPECT_NEAR(gains[0], 0.05f * std::cos(std::numbers::pi / 4), 1e-6);
   alSourcef(id, AL_MAX_GAIN, 1.0f);
   alListenerf(AL_GAIN, 0.5f);
   CalcSourceParams(s, context_, device_.get(), 1.0f, gains);
-  EXPECT_NEAR(gains[0], 0.05f * std::cos(kPi / 4), 1e-6);
+  EXPECT_NEAR(gains[0], 0.05f * std::cos(std::numbers::pi / 4), 1e-6);
   alListenerf(AL_GAIN, 1.0f);
   // Facing away (180 degrees) with the outer cone at 90: the cone outer gain.
   alSource3f(id, AL_DIRECTION, 0, 0, -1);
@@ -188,13 +188,13 @@ TEST_F(MixingTest, GainLimitsConeAndListenerGain) {
   alSourcef(id, AL_CONE_OUTER_ANGLE, 90);
   alSourcef(id, AL_CONE_OUTER_GAIN, 0.5f);
   CalcSourceParams(s, context_, device_.get(), 1.0f, gains);
-  EXPECT_NEAR(gains[0], 0.1f * 0.5f * std::cos(kPi / 4), 1e-6);
+  EXPECT_NEAR(gains[0], 0.1f * 0.5f * std::cos(std::numbers::pi / 4), 1e-6);
   // Equal inner and outer angles at the source's angle: full gain, not a division by zero.
   alSource3f(id, AL_DIRECTION, 1, 0, 0);  // 90 degrees off the listener
   alSourcef(id, AL_CONE_INNER_ANGLE, 90);
   alSourcef(id, AL_CONE_OUTER_ANGLE, 90);
   CalcSourceParams(s, context_, device_.get(), 1.0f, gains);
-  EXPECT_NEAR(gains[0], 0.1f * std::cos(kPi / 4), 1e-6);
+  EXPECT_NEAR(gains[0], 0.1f * std::cos(std::numbers::pi / 4), 1e-6);
 }
 
 TEST_F(MixingTest, DopplerPitchFactor) {
