@@ -877,7 +877,10 @@ TEST_F(EveryGeneratedRoom, TheApartmentTalkEndsWithVazCalling) {
 // The story rooms played to their end as a player plays them, with the keys: the character gets
 // up where the room holds it still, walks into the room's message box and reads it, walks to what
 // opens the waiting conversation (the ringing phone, a figure of the room) and uses it, answers
-// every line to the conversation's end, and walks onto the stairs, which lead to the next room.
+// every line to the conversation's end, goes to bed where the room has one, and walks onto the
+// stairs, which lead to the next room. A room without a player (a broadcast, a title card, a ride)
+// or without stairs (a fight's timer) moves on by itself, its lines read on. A room holds one
+// playable character.
 struct PlayedRoom {
   const char* room;
   int character;  // the global `character` the story gives the room
@@ -925,25 +928,38 @@ class PlayedStoryRoom : public EveryGeneratedRoom {
     const int next = game.Call("room_next", {index}).int32();
     std::string stuck = "never left";
     for (int step = 0; step < 4000 && CurrentRoomIndex == index; ++step) {
+      bool talking = false;
+      CInstance* box = nullptr;  // a message box or a talk area still to be walked into
+      for (const char* walkedInto : {"obj_dialogue", "o_speech_collide"}) {
+        for (CInstance* b : game.Instances(walkedInto)) {
+          if (game.Get(b, "flag_active").real() == 1) talking = true;
+          else box = b;
+        }
+      }
+      const std::vector<CInstance*> talks = game.Instances("o_speech_trigger");
+      for (CInstance* t : talks) talking = talking || game.Get(t, "flag_active").real() == 1;
       const std::vector<CInstance*> players = game.Instances("obj_player_parent");
+      if (players.size() > 1) return std::to_string(players.size()) + " playable characters";
       if (players.empty()) {
+        // A scene without a player (a broadcast, a title card, a ride) runs by itself; its lines
+        // are still read on.
         stuck = "no player";
-        game.Step();
+        if (talking && step % 15 == 0) {
+          Tap(32);
+        } else {
+          game.Step();
+        }
         continue;
       }
       CInstance* player = players[0];
       bool gettingUp = false;
       for (const char* getup : {"obj_dodor_getup", "obj_ziv_getup", "obj_spider_getup"})
         gettingUp = gettingUp || !game.Instances(getup).empty();
-      bool talking = false;
-      CInstance* box = nullptr;  // a message box still to be walked into
-      for (CInstance* b : game.Instances("obj_dialogue")) {
-        if (game.Get(b, "flag_active").real() == 1) talking = true;
-        else box = b;
-      }
-      const std::vector<CInstance*> talks = game.Instances("o_speech_trigger");
-      for (CInstance* t : talks) talking = talking || game.Get(t, "flag_active").real() == 1;
       CInstance* opener = talks.empty() ? nullptr : Opener();
+      CInstance* bed = nullptr;  // the way on from a room where the character sleeps
+      for (const char* object : {"obj_bed_dodor", "obj_bed_ziv", "obj_bed_spider"})
+        for (CInstance* b : game.Instances(object))
+          if (game.Get(b, "picked_up").real() == 0) bed = b;
       const double state = game.Get(player, "state").real();
       if (gettingUp) {
         stuck = "getting up";
@@ -977,11 +993,23 @@ class PlayedStoryRoom : public EveryGeneratedRoom {
         } else {
           game.Step();
         }
+      } else if (bed != nullptr && game.Instances("obj_phone").empty()) {
+        stuck = "walking to the bed";
+        if (WalkTowards(player, bed->x, bed->y)) {
+          LetGo();
+          Tap(32);
+        } else {
+          game.Step();
+        }
       } else {
+        // Without stairs the room moves on by itself (a fight's timer, a closing scene).
         const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
-        if (stairs.empty()) return "no stairs";
-        stuck = "walking onto the stairs";
-        WalkTowards(player, stairs[0]->x + 32, stairs[0]->y + 16);
+        stuck = stairs.empty() ? "no stairs" : "walking onto the stairs";
+        if (stairs.empty()) {
+          LetGo();
+        } else {
+          WalkTowards(player, stairs[0]->x + 32, stairs[0]->y + 16);
+        }
         game.Step();
       }
     }
@@ -995,8 +1023,15 @@ class PlayedStoryRoom : public EveryGeneratedRoom {
 };
 
 TEST_F(PlayedStoryRoom, EachStoryRoomCanBePlayedOntoItsStairs) {
-  const PlayedRoom rooms[] = {{"rm_5_0_1", 55}, {"rm_6_0_1", 54},  {"rm_7_0_1", 54},  {"rm_8_0_2", 56},
-                              {"rm_8_0_3", 56}, {"rm_10_0_4", 56}, {"rm_12_0_0", 56}};
+  const PlayedRoom rooms[] = {
+      {"rm_init", 54},      {"rm_1_0_0", 54},     {"rm_1_0_1", 54},     {"rm_1_0_2", 54},     {"rm_1_train", 54},
+      {"rm_2_0", 54},       {"rm_2_train", 54},   {"rm_3_0", 54},       {"rm_3_0_0", 54},     {"rm_3_0_1", 54},
+      {"rm_3_0_2", 55},     {"rm_3_0_3", 55},     {"rm_3_0_4", 55},     {"rm_3_0_5", 55},     {"rm_3_train", 55},
+      {"rm_4_train", 55},   {"rm_5_train_1", 55}, {"rm_5_0_0", 55},     {"rm_5_train_2", 55},
+      {"rm_6_0_0", 55},     {"rm_6_0_0_1", 55},   {"rm_6_train", 54},   {"rm_7_0_0", 54},     {"rm_7_train", 54},
+      {"rm_8_0_0", 54},     {"rm_8_0_1", 54},     {"rm_8_train_1", 56}, {"rm_8_0_4", 56},     {"rm_8_train_2", 56},
+      {"rm_5_0_1", 55},     {"rm_6_0_1", 54},     {"rm_7_0_1", 54},     {"rm_8_0_2", 56},     {"rm_8_0_3", 56},
+      {"rm_10_0_4", 56},    {"rm_12_0_0", 56}};
   ASSERT_NO_FATAL_FAILURE(StartGame());
   std::string report;
   for (const PlayedRoom& r : rooms) {
@@ -1010,6 +1045,7 @@ TEST_F(PlayedStoryRoom, EachStoryRoomCanBePlayedOntoItsStairs) {
     const std::string stuck = PlayThrough(index);
     if (!stuck.empty()) report += std::string(r.room) + ": " + stuck + "\n";
     Collect(r.room);
+    screen_.display.Rec().Reset();  // a room's thousands of recorded draws are not looked at
   }
   EXPECT_EQ(report, "") << "rooms the player could not finish (room: where it was left)";
   EXPECT_EQ(failures_, "");
