@@ -613,9 +613,11 @@ TEST_F(EveryGeneratedRoom, TheApartmentTalkEndsWithVazCalling) {
 }
 
 // The story rooms played to their end as a player plays them, with the keys: the character gets
-// up where the room holds it still, walks into the room's message box and reads it, walks to what
-// opens the waiting conversation (the ringing phone, a figure of the room) and uses it, answers
-// every line to the conversation's end, and walks onto the stairs, which lead to the next room.
+// up where the room holds it still, walks into the room's message box and reads it, walks into a
+// conversation that starts on contact, walks to what opens the waiting conversation (the ringing
+// phone, a figure of the room) and uses it, answers every line to the conversation's end, and walks
+// onto the stairs (the room's, else the level's), which lead to the next room. A room without a
+// player (a ride, a title card) leaves by itself.
 struct PlayedRoom {
   const char* room;
   int character;  // the global `character` the story gives the room
@@ -681,6 +683,11 @@ class PlayedStoryRoom : public EveryGeneratedRoom {
       }
       const std::vector<CInstance*> talks = game.Instances("o_speech_trigger");
       for (CInstance* t : talks) talking = talking || game.Get(t, "flag_active").real() == 1;
+      CInstance* contact = nullptr;  // a conversation that starts when the player walks into it
+      for (CInstance* c : game.Instances("o_speech_collide")) {
+        if (game.Get(c, "flag_active").real() == 1) talking = true;
+        else contact = c;
+      }
       CInstance* opener = talks.empty() ? nullptr : Opener();
       const double state = game.Get(player, "state").real();
       if (gettingUp) {
@@ -703,6 +710,11 @@ class PlayedStoryRoom : public EveryGeneratedRoom {
         stuck = "walking into a message box";
         WalkTowards(player, box->x + 8, box->y + 8);
         game.Step();
+      } else if (contact != nullptr) {
+        stuck = "walking into a conversation";
+        WalkTowards(player, (contact->bbox_left + contact->bbox_right) / 2.0,
+                    (contact->bbox_top + contact->bbox_bottom) / 2.0);
+        game.Step();
       } else if (!talks.empty() && opener == nullptr) {
         stuck = "a conversation waits with nothing to open it";
         LetGo();
@@ -716,7 +728,8 @@ class PlayedStoryRoom : public EveryGeneratedRoom {
           game.Step();
         }
       } else {
-        const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+        std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+        if (stairs.empty()) stairs = game.Instances("obj_stairs_level");  // the last room of a level
         if (stairs.empty()) return "no stairs";
         stuck = "walking onto the stairs";
         WalkTowards(player, stairs[0]->x + 32, stairs[0]->y + 16);
@@ -734,7 +747,14 @@ class PlayedStoryRoom : public EveryGeneratedRoom {
 
 TEST_F(PlayedStoryRoom, EachStoryRoomCanBePlayedOntoItsStairs) {
   const PlayedRoom rooms[] = {{"rm_5_0_1", 55}, {"rm_6_0_1", 54},  {"rm_7_0_1", 54},  {"rm_8_0_2", 56},
-                              {"rm_8_0_3", 56}, {"rm_10_0_4", 56}, {"rm_12_0_0", 56}};
+                              {"rm_8_0_3", 56}, {"rm_10_0_4", 56}, {"rm_12_0_0", 56},
+                              {"rm_9_train_1", 56}, {"rm_9_train_2", 56}, {"rm_9_4", 56}, {"rm_10_0_0", 55},
+                              {"rm_10_0_1", 55}, {"rm_10_0_2", 55}, {"rm_10_0_3", 55}, {"rm_10_train", 56},
+                              {"rm_11_train_1", 56}, {"rm_11_train_2", 56}, {"rm_12_0_1", 55}, {"rm_12_0_2", 55},
+                              {"rm_12_train_1", 55}, {"rm_12_0_3", 55}, {"rm_12_0_4", 55}, {"rm_12_0_5", 55},
+                              {"rm_12_0_6", 55}, {"rm_12_train_2", 55}, {"rm_13_0_0", 55}, {"rm_13_0_1", 55},
+                              {"rm_13_0_2", 54}, {"rm_13_train", 54}, {"rm_16_0_0", 55}, {"rm_16_0_1", 54},
+                              {"rm_16_train", 54}, {"rm_16_4", 54}};
   ASSERT_NO_FATAL_FAILURE(StartGame());
   std::string report;
   for (const PlayedRoom& r : rooms) {
