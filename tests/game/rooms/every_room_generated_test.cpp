@@ -768,6 +768,9 @@ TEST_F(PlayedStoryRoom, EachStoryRoomCanBePlayedOntoItsStairs) {
     const std::string stuck = PlayThrough(index);
     if (!stuck.empty()) report += std::string(r.room) + ": " + stuck + "\n";
     Collect(r.room);
+    // The display records every draw of every step, and nothing here reads them: kept over all
+    // the rooms they took gigabytes.
+    screen_.display.Rec().Reset();
   }
   EXPECT_EQ(report, "") << "rooms the player could not finish (room: where it was left)";
   EXPECT_EQ(failures_, "");
