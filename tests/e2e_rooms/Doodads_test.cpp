@@ -44,7 +44,7 @@ TEST(DoodadsE2ETest, AFiguresBoxALorePageAndABedThatLeadsIntoTheNextRoom) {
   testkit::ScratchDir scratch{"e2e_doodads"};
   std::vector<gamedata::PlacedEntry> instances = e2e::RoomControllers(240, 135);
   instances.push_back(Placed("obj_dodor", "Instances", 60, 135));
-  instances.push_back(Placed("obj_vaz_doodad", "Instances", 150, 140));
+  instances.push_back(Placed("obj_ziv_doodad_vaz", "Instances", 150, 140));
   // The clinic's lore page, with its excerpt.
   instances.push_back(Placed("obj_lore", "Instances", 230, 135, "xyl_RoomCC_rm_1_2_53_Create"));
   instances.push_back(Placed("obj_bed_dodor", "Instances", 330, 135));

@@ -52,12 +52,12 @@ class ItemsGameTest : public GameTest {
     // The objects under test.
     game.AddObject({"obj_doodad_parent"});
     game.AddObject({"obj_doodad_player_parent", "obj_doodad_parent"});
-    for (const char* name : {"obj_dodor_doodad", "obj_ziv_doodad", "obj_spider_doodad"}) {
+    for (const char* name : {"obj_dodor_doodad", "obj_ziv_doodad", "obj_spider_doodad", "obj_vaz_doodad"}) {
       TestObject figure(name, "obj_doodad_player_parent");
       figure.sprite = "spr_figure";
       game.AddObject(figure);
     }
-    for (const char* name : {"obj_vaz_doodad", "obj_duzozi_doodad", "obj_ziv_doodad_vaz", "obj_ziv_datapad"}) {
+    for (const char* name : {"obj_duzozi_doodad", "obj_ziv_doodad_vaz", "obj_ziv_datapad"}) {
       TestObject figure(name, "obj_doodad_parent");
       figure.sprite = "spr_figure";
       game.AddObject(figure);

@@ -875,18 +875,18 @@ TEST_F(EveryGeneratedRoom, TheApartmentTalkEndsWithVazCalling) {
 }
 
 // The story rooms played to their end as a player plays them, with the keys: the character gets
-// up where the room holds it still, walks into the room's message box and reads it, walks to what
-// opens the waiting conversation (the ringing phone, a figure of the room) and uses it, answers
-// every line to the conversation's end, goes to bed where the room has one, and walks onto the
-// stairs, which lead to the next room. A room without a player (a broadcast, a title card, a ride)
-// or without stairs (a fight's timer) moves on by itself, its lines read on. A room holds one
-// playable character.
+// up where the room holds it still, walks into the room's message box and reads it, walks into a
+// conversation that starts on contact, walks to what opens the waiting conversation (the ringing
+// phone, a figure of the room) and uses it, answers every line to the conversation's end, goes to
+// bed where the room has one, and walks onto the stairs (the room's, else the level's), which lead
+// to the next room. A room without a player (a broadcast, a title card, a ride) or without stairs
+// (a fight's timer) moves on by itself, its lines read on. A room holds one playable character.
 struct PlayedRoom {
   const char* room;
   int character;  // the global `character` the story gives the room
 };
 
-class PlayedStoryRoom : public EveryGeneratedRoom {
+class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamInterface<PlayedRoom> {
  protected:
   void Hold(int key, bool down) {
     if (held_[key] == down) return;
@@ -929,12 +929,15 @@ class PlayedStoryRoom : public EveryGeneratedRoom {
     std::string stuck = "never left";
     for (int step = 0; step < 4000 && CurrentRoomIndex == index; ++step) {
       bool talking = false;
-      CInstance* box = nullptr;  // a message box or a talk area still to be walked into
-      for (const char* walkedInto : {"obj_dialogue", "o_speech_collide"}) {
-        for (CInstance* b : game.Instances(walkedInto)) {
-          if (game.Get(b, "flag_active").real() == 1) talking = true;
-          else box = b;
-        }
+      CInstance* box = nullptr;  // a message box still to be walked into
+      for (CInstance* b : game.Instances("obj_dialogue")) {
+        if (game.Get(b, "flag_active").real() == 1) talking = true;
+        else box = b;
+      }
+      CInstance* contact = nullptr;  // a conversation that starts when the player walks into it
+      for (CInstance* c : game.Instances("o_speech_collide")) {
+        if (game.Get(c, "flag_active").real() == 1) talking = true;
+        else contact = c;
       }
       const std::vector<CInstance*> talks = game.Instances("o_speech_trigger");
       for (CInstance* t : talks) talking = talking || game.Get(t, "flag_active").real() == 1;
@@ -981,6 +984,11 @@ class PlayedStoryRoom : public EveryGeneratedRoom {
         stuck = "walking into a message box";
         WalkTowards(player, box->x + 8, box->y + 8);
         game.Step();
+      } else if (contact != nullptr) {
+        stuck = "walking into a conversation";
+        WalkTowards(player, (contact->bbox_left + contact->bbox_right) / 2.0,
+                    (contact->bbox_top + contact->bbox_bottom) / 2.0);
+        game.Step();
       } else if (!talks.empty() && opener == nullptr) {
         stuck = "a conversation waits with nothing to open it";
         LetGo();
@@ -1003,7 +1011,8 @@ class PlayedStoryRoom : public EveryGeneratedRoom {
         }
       } else {
         // Without stairs the room moves on by itself (a fight's timer, a closing scene).
-        const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+        std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+        if (stairs.empty()) stairs = game.Instances("obj_stairs_level");  // the last room of a level
         stuck = stairs.empty() ? "no stairs" : "walking onto the stairs";
         if (stairs.empty()) {
           LetGo();
@@ -1022,34 +1031,38 @@ class PlayedStoryRoom : public EveryGeneratedRoom {
   std::map<int, bool> held_;
 };
 
-TEST_F(PlayedStoryRoom, EachStoryRoomCanBePlayedOntoItsStairs) {
-  const PlayedRoom rooms[] = {
-      {"rm_init", 54},      {"rm_1_0_0", 54},     {"rm_1_0_1", 54},     {"rm_1_0_2", 54},     {"rm_1_train", 54},
-      {"rm_2_0", 54},       {"rm_2_train", 54},   {"rm_3_0", 54},       {"rm_3_0_0", 54},     {"rm_3_0_1", 54},
-      {"rm_3_0_2", 55},     {"rm_3_0_3", 55},     {"rm_3_0_4", 55},     {"rm_3_0_5", 55},     {"rm_3_train", 55},
-      {"rm_4_train", 55},   {"rm_5_train_1", 55}, {"rm_5_0_0", 55},     {"rm_5_train_2", 55},
-      {"rm_6_0_0", 55},     {"rm_6_0_0_1", 55},   {"rm_6_train", 54},   {"rm_7_0_0", 54},     {"rm_7_train", 54},
-      {"rm_8_0_0", 54},     {"rm_8_0_1", 54},     {"rm_8_train_1", 56}, {"rm_8_0_4", 56},     {"rm_8_train_2", 56},
-      {"rm_5_0_1", 55},     {"rm_6_0_1", 54},     {"rm_7_0_1", 54},     {"rm_8_0_2", 56},     {"rm_8_0_3", 56},
-      {"rm_10_0_4", 56},    {"rm_12_0_0", 56}};
+// The story rooms in the order the game plays them, with the character the story gives each.
+constexpr PlayedRoom kStoryRooms[] = {
+    {"rm_init", 54}, {"rm_1_0_0", 54}, {"rm_1_0_1", 54}, {"rm_1_0_2", 54}, {"rm_1_train", 54}, {"rm_2_0", 54},
+    {"rm_2_train", 54}, {"rm_3_0", 54}, {"rm_3_0_0", 54}, {"rm_3_0_1", 54}, {"rm_3_0_2", 55}, {"rm_3_0_3", 55},
+    {"rm_3_0_4", 55}, {"rm_3_0_5", 55}, {"rm_3_train", 55}, {"rm_4_train", 55}, {"rm_5_train_1", 55},
+    {"rm_5_0_0", 55}, {"rm_5_0_1", 55}, {"rm_5_train_2", 55}, {"rm_6_0_0", 55}, {"rm_6_0_0_1", 55},
+    {"rm_6_0_1", 54}, {"rm_6_train", 54}, {"rm_7_0_0", 54}, {"rm_7_0_1", 54}, {"rm_7_train", 54},
+    {"rm_8_0_0", 54}, {"rm_8_0_1", 54}, {"rm_8_0_2", 56}, {"rm_8_0_3", 56}, {"rm_8_train_1", 56},
+    {"rm_8_0_4", 56}, {"rm_8_train_2", 56}, {"rm_9_train_1", 56}, {"rm_9_train_2", 56}, {"rm_9_4", 56},
+    {"rm_10_0_0", 55}, {"rm_10_0_1", 55}, {"rm_10_0_2", 55}, {"rm_10_0_3", 55}, {"rm_10_0_4", 56},
+    {"rm_10_train", 56}, {"rm_11_train_1", 56}, {"rm_11_train_2", 56}, {"rm_12_0_0", 56}, {"rm_12_0_1", 55},
+    {"rm_12_0_2", 55}, {"rm_12_train_1", 55}, {"rm_12_0_3", 55}, {"rm_12_0_4", 55}, {"rm_12_0_5", 55},
+    {"rm_12_0_6", 55}, {"rm_12_train_2", 55}, {"rm_13_0_0", 55}, {"rm_13_0_1", 55}, {"rm_13_0_2", 54},
+    {"rm_13_train", 54}, {"rm_16_0_0", 55}, {"rm_16_0_1", 54}, {"rm_16_train", 54}, {"rm_16_4", 54},
+};
+
+TEST_P(PlayedStoryRoom, CanBePlayedOntoItsStairs) {
+  const PlayedRoom& r = GetParam();
   ASSERT_NO_FATAL_FAILURE(StartGame());
-  std::string report;
-  for (const PlayedRoom& r : rooms) {
-    SCOPED_TRACE(r.room);
-    const int index = game.Call("asset_get_index", {r.room}).int32();
-    ASSERT_GE(index, 0);
-    ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
-    game.SetGlobal("character", r.character);
-    game.Step();
-    ASSERT_EQ(CurrentRoomIndex, index);
-    const std::string stuck = PlayThrough(index);
-    if (!stuck.empty()) report += std::string(r.room) + ": " + stuck + "\n";
-    Collect(r.room);
-    screen_.display.Rec().Reset();  // a room's thousands of recorded draws are not looked at
-  }
-  EXPECT_EQ(report, "") << "rooms the player could not finish (room: where it was left)";
+  const int index = game.Call("asset_get_index", {r.room}).int32();
+  ASSERT_GE(index, 0);
+  ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
+  game.SetGlobal("character", r.character);
+  game.Step();
+  ASSERT_EQ(CurrentRoomIndex, index);
+  EXPECT_EQ(PlayThrough(index), "") << "where the player was left in " << r.room;
+  Collect(r.room);
   EXPECT_EQ(failures_, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(StoryRooms, PlayedStoryRoom, ::testing::ValuesIn(kStoryRooms),
+                         [](const ::testing::TestParamInfo<PlayedRoom>& info) { return std::string(info.param.room); });
 
 // An instance made in a step that has already asked for a room change gets no Pre-Create or
 // Create (the room-change gate), yet its Clean Up runs as the room ends: a shot fired as the

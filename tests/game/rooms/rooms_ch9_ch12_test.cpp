@@ -132,7 +132,7 @@ TEST(Chapter9To12GeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheNam
   const std::map<std::string, std::map<int, std::string>> named = {
       {"rm_9_3", {{4, "obj_zazizov"}, {6, "obj_spider"}}},
       {"rm_9_train_2", {{1, "obj_train_controller"}}},
-      {"rm_9_4", {{3, "obj_spider"}, {10, "obj_dialogue"}, {11, "obj_doodad_player_parent"}}},
+      {"rm_9_4", {{3, "obj_spider"}, {10, "obj_dialogue"}, {11, "obj_dodor_doodad"}}},
       {"rm_10_0_0", {{0, "obj_time_place_text"}}},
       {"rm_10_0_1", {{12, "obj_dialogue"}, {14, "obj_ability_allow"}}},
       {"rm_10_0_3", {{15, "obj_dodor_doodad"}}},
@@ -423,10 +423,10 @@ TEST_F(Chapter9To12RoomsTest, ZezStaysInTheApartmentOnlyIfVudodoTookHimAlong) {
     Enter("rm_9_4");
     ASSERT_EQ(game.LastError(), "");
     const bool left = std::string(choice) == "1";
-    EXPECT_EQ(game.Instances("obj_doodad_player_parent").size(), left ? 0u : 1u);
+    EXPECT_EQ(game.Instances("obj_dodor_doodad").size(), left ? 0u : 1u);
     EXPECT_EQ(game.Instances("o_speech_trigger").size(), left ? 0u : 1u);
     if (!left) {
-      EXPECT_EQ(game.Instances("obj_doodad_player_parent").at(0)->sprite_index, 799);
+      EXPECT_EQ(game.Instances("obj_dodor_doodad").at(0)->sprite_index, 799);
       CInstance* talk = game.Instances("o_speech_trigger").at(0);
       EXPECT_EQ(T(talk, "section"), "level9_end_2");
       EXPECT_EQ(T(talk, "npc_name"), "Zez");
