@@ -8,6 +8,7 @@
 #include <cmath>
 #include <initializer_list>
 #include <map>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -886,6 +887,8 @@ struct PlayedRoom {
   int character;  // the global `character` the story gives the room
 };
 
+void PrintTo(const PlayedRoom& r, std::ostream* out) { *out << r.room; }
+
 class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamInterface<PlayedRoom> {
  protected:
   void Hold(int key, bool down) {
@@ -1035,16 +1038,17 @@ class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamIn
 constexpr PlayedRoom kStoryRooms[] = {
     {"rm_init", 54}, {"rm_1_0_0", 54}, {"rm_1_0_1", 54}, {"rm_1_0_2", 54}, {"rm_1_train", 54}, {"rm_2_0", 54},
     {"rm_2_train", 54}, {"rm_3_0", 54}, {"rm_3_0_0", 54}, {"rm_3_0_1", 54}, {"rm_3_0_2", 55}, {"rm_3_0_3", 55},
-    {"rm_3_0_4", 55}, {"rm_3_0_5", 55}, {"rm_3_train", 55}, {"rm_4_train", 55}, {"rm_5_train_1", 55},
-    {"rm_5_0_0", 55}, {"rm_5_0_1", 55}, {"rm_5_train_2", 55}, {"rm_6_0_0", 55}, {"rm_6_0_0_1", 55},
-    {"rm_6_0_1", 54}, {"rm_6_train", 54}, {"rm_7_0_0", 54}, {"rm_7_0_1", 54}, {"rm_7_train", 54},
-    {"rm_8_0_0", 54}, {"rm_8_0_1", 54}, {"rm_8_0_2", 56}, {"rm_8_0_3", 56}, {"rm_8_train_1", 56},
-    {"rm_8_0_4", 56}, {"rm_8_train_2", 56}, {"rm_9_train_1", 56}, {"rm_9_train_2", 56}, {"rm_9_4", 56},
-    {"rm_10_0_0", 55}, {"rm_10_0_1", 55}, {"rm_10_0_2", 55}, {"rm_10_0_3", 55}, {"rm_10_0_4", 56},
-    {"rm_10_train", 56}, {"rm_11_train_1", 56}, {"rm_11_train_2", 56}, {"rm_12_0_0", 56}, {"rm_12_0_1", 55},
-    {"rm_12_0_2", 55}, {"rm_12_train_1", 55}, {"rm_12_0_3", 55}, {"rm_12_0_4", 55}, {"rm_12_0_5", 55},
-    {"rm_12_0_6", 55}, {"rm_12_train_2", 55}, {"rm_13_0_0", 55}, {"rm_13_0_1", 55}, {"rm_13_0_2", 54},
-    {"rm_13_train", 54}, {"rm_16_0_0", 55}, {"rm_16_0_1", 54}, {"rm_16_train", 54}, {"rm_16_4", 54},
+    {"rm_3_0_4", 55}, {"rm_3_0_5", 55}, {"rm_3_train", 55}, {"rm_3_3", 55}, {"rm_4_train", 55}, {"rm_4_3", 55},
+    {"rm_5_train_1", 55}, {"rm_5_0_0", 55}, {"rm_5_0_1", 55}, {"rm_5_train_2", 55}, {"rm_6_0_0", 55},
+    {"rm_6_0_0_1", 55}, {"rm_6_0_1", 54}, {"rm_6_train", 54}, {"rm_7_0_0", 54}, {"rm_7_0_1", 54},
+    {"rm_7_train", 54}, {"rm_7_3", 54}, {"rm_8_0_0", 54}, {"rm_8_0_1", 54}, {"rm_8_0_2", 56}, {"rm_8_0_3", 56},
+    {"rm_8_train_1", 56}, {"rm_8_0_4", 56}, {"rm_8_train_2", 56}, {"rm_9_train_1", 56}, {"rm_9_3", 56},
+    {"rm_9_train_2", 56}, {"rm_9_4", 56}, {"rm_10_0_0", 55}, {"rm_10_0_1", 55}, {"rm_10_0_2", 55},
+    {"rm_10_0_3", 55}, {"rm_10_0_4", 56}, {"rm_10_train", 56}, {"rm_11_train_1", 56}, {"rm_11_3", 56},
+    {"rm_11_train_2", 56}, {"rm_12_0_0", 56}, {"rm_12_0_1", 55}, {"rm_12_0_2", 55}, {"rm_12_train_1", 55},
+    {"rm_12_0_3", 55}, {"rm_12_0_4", 55}, {"rm_12_0_5", 55}, {"rm_12_0_6", 55}, {"rm_12_train_2", 55},
+    {"rm_13_0_0", 55}, {"rm_13_0_1", 55}, {"rm_13_0_2", 54}, {"rm_13_train", 54}, {"rm_13_3", 54},
+    {"rm_16_0_0", 55}, {"rm_16_0_1", 54}, {"rm_16_train", 54}, {"rm_16_4", 54},
 };
 
 TEST_P(PlayedStoryRoom, CanBePlayedOntoItsStairs) {
