@@ -18,6 +18,7 @@ KW_OBJECTS(obj_ziv, obj_charge_hitbox, obj_player_camera, obj_player_parent, obj
 namespace {
 
 constexpr int kOther = -2;
+constexpr int kChargeState = 1;     // scr_charge_state
 constexpr int kStunnedState = 177;  // scr_stunned_state
 
 }  // namespace
@@ -29,9 +30,10 @@ KW_EVENT(obj_charge_hitbox, Create_0) {
   damage = charge_damage.of(obj_ziv);
 }
 
-// The charge state ends the hitbox with the charge; should Ziv go first, the hitbox goes with him.
+// The charge state ends the hitbox with the charge; should Ziv go first, or leave the charge
+// before its end (the pause menu, a conversation), the hitbox goes too.
 KW_EVENT(obj_charge_hitbox, Step_0) {
-  if (!instance_exists(creator)) {
+  if (!instance_exists(creator) || state.of(creator) != kChargeState) {
     instance_destroy();
     return;
   }

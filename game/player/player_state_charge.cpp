@@ -33,8 +33,14 @@ void dash_step(const Value& dash_speed) {
     const Value hitbox = instance_create_layer(x, y - shoot_height, "Instances", obj_charge_hitbox);
     creator.of(hitbox) = id;
   }
-  const Value target_x = x.of(obj_charge_target);
-  const Value target_y = y.of(obj_charge_target);
+  // A charge cut short before its end leaves its mark behind; this charge's own mark is the
+  // newest one.
+  Value mark = noone;
+  with (obj_charge_target) {
+    if (mark == noone || id > mark) mark = id;
+  }
+  const Value target_x = x.of(mark);
+  const Value target_y = y.of(mark);
   mp_potential_step(target_x, target_y, dash_speed, 0);
   move_angle = point_direction(xprevious, yprevious, x, y);
   dash_sprite();

@@ -19,6 +19,7 @@ class ChargeHitboxTest : public PlayerBodyGameTest {
     game.Set(ziv, "charge_damage", 15);
     game.Set(ziv, "charge_stun", 60);
     game.Set(ziv, "shoot_height", 25);
+    game.Set(ziv, "state", 1);  // charging
     camera = game.Create("obj_player_camera");
     game.Set(camera, "shake", 0);
     charge = MakeCharge();
@@ -158,6 +159,24 @@ TEST_F(ChargeHitboxTest, WithZivGoneItDestroysItselfAndFreesItsList) {
   game.RunEvent(charge, EVENT_STEP, 0);
   EXPECT_FALSE(Alive(charge, "obj_charge_hitbox"));
   EXPECT_FALSE(ListExists(list));
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// A charge that something took Ziv out of before its end (the pause menu, a conversation) never
+// reaches the end that removes the hitbox: it goes as soon as Ziv is no longer charging, rather
+// than riding on to stun and hurt whatever he walks into, or lending its list to the next charge.
+TEST_F(ChargeHitboxTest, ItGoesOnceZivIsNoLongerCharging) {
+  for (double state : {0.0, 3.0, 178.0}) {
+    const Value list = game.Get(charge, "damage_list");
+    game.Set(ziv, "state", state);
+    game.RunEvent(charge, EVENT_STEP, 0);
+    EXPECT_FALSE(Alive(charge, "obj_charge_hitbox")) << state;
+    EXPECT_FALSE(ListExists(list)) << state;
+    game.Set(ziv, "state", 1);
+    charge = MakeCharge();
+  }
+  game.RunEvent(charge, EVENT_STEP, 0);
+  EXPECT_TRUE(Alive(charge, "obj_charge_hitbox")) << "still charging";
   EXPECT_EQ(game.LastError(), "");
 }
 

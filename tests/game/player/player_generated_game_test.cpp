@@ -69,5 +69,16 @@ TEST_F(GeneratedGamePlayer, DodorsFlatHoldsOneDodorWithEachCompanionAndHisShadow
   EXPECT_NEAR(e[3].real(), 301 + 20 / 1.1 / 2, 1e-9);
 }
 
+// Ziv's charge stuns and hurts through the contact of its hitbox with the enemies' hitboxes, so
+// the charge hitbox needs a body: without a mask it met nothing, and no charge ever hit a guard.
+TEST_F(GeneratedGamePlayer, TheChargeHitboxHasABodyThatMeetsWhatItRunsThrough) {
+  const int hitbox = game.ObjectIndex("obj_charge_hitbox");
+  CInstance* charge = game.Create("obj_charge_hitbox", 200, 150);
+  ASSERT_NE(charge, nullptr);
+  EXPECT_GE(game.Call("object_get_mask", {hitbox}).real(), 0);
+  EXPECT_EQ(game.Call("collision_point", {200, 150, hitbox, false, false}).real(), charge->id);
+  EXPECT_EQ(game.Call("collision_point", {205, 145, hitbox, false, false}).real(), charge->id);
+}
+
 }  // namespace
 }  // namespace xyl::test

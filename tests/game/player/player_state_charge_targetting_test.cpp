@@ -90,6 +90,24 @@ TEST_F(ChargeStateTest, EveryDashStepKeepsOneHitVolumeAndLeavesOneAfterimage) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// A charge that something took Ziv out of before its end (the pause menu, a conversation) leaves
+// its mark behind; the next charge dashes to the mark made for it, whichever side the old one is.
+TEST_F(ChargeStateTest, TheDashHeadsForTheMarkOfThisChargeNotOneLeftBehind) {
+  for (double left_behind : {100.0, 300.0}) {
+    game.Create("obj_charge_target", static_cast<float>(left_behind), 260);
+    CInstance* ziv = Charging(90, 100);  // this charge's mark, straight up
+    Run("scr_charge_state", ziv);
+    EXPECT_NEAR(Num(ziv, "x"), 200, 1e-3) << left_behind;
+    EXPECT_NEAR(Num(ziv, "y"), 200 - 6.125, 1e-3) << left_behind;
+    EXPECT_EQ(Num(ziv, "sprite_index"), 263) << left_behind;
+    for (const char* object : {"obj_charge_target", "obj_charge_hitbox", "obj_blur_effect"}) {
+      game.Call("instance_destroy", {game.ObjectIndex(object)});
+    }
+    game.Call("instance_destroy", {Builtin(ziv, "id")});
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(ChargeStateTest, ArrivalRemovesTheMarkAndTheHitVolumeAndArmsTheEnd) {
   for (int talent : {0, 1}) {
     game.SetGlobal("ziv_e2_flag", talent);
