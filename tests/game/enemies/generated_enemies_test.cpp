@@ -1,14 +1,17 @@
-// The melee guards in the generated game: each one's Create reaches its tier parent, the enemy
-// parent and the living-entity base through the data file's parent links, and a guard runs its
-// room's steps without an error.
+// The guards in the generated game: each melee guard's Create reaches its tier parent, the enemy
+// parent and the living-entity base through the data file's parent links, a guard runs its room's
+// steps without an error, and every enemy has a standing sprite from its creation.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "game/data/GeneratedGame.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 #include "testkit/StartUpGlobals.h"
+#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
@@ -50,6 +53,35 @@ TEST_F(GeneratedEnemies, EachMeleeGuardInheritsItsTierAndTheEnemyParent) {
   EXPECT_EQ(game.Instances("obj_guard_m_range").size(), 9u);
   game.Step(5);
   EXPECT_EQ(game.LastError(), "");
+}
+
+// A guard or robot is drawn before its first move (standing at its post, or held still from its
+// first step while the world is paused): it shows its standing sprite facing down from creation.
+TEST_F(GeneratedEnemies, EachEnemyHasItsStandingSpriteBeforeItsFirstMove) {
+  testkit::ScratchDir scratch{"generated_enemies_standing"};
+  ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch.File("data.win")));
+  SetStartUpGlobals(game);
+  StandInSurfaces(game);  // the muzzle flashes are lights, and lights keep surfaces
+  game.Start();
+  game.SetGlobal("sound_volume", 1);
+  game.SetGlobal("targetting", 0);  // the play-state globals the game sets before its levels
+  game.SetGlobal("pause", 0);
+  game.Call("layer_create", {-420, "lights_point"});  // the start-up room has no light layers
+  for (const char* object :
+       {"obj_enemy_melee_t1_thug", "obj_enemy_melee_t1_security", "obj_enemy_melee_t1_hp", "obj_enemy_melee_t2_thug",
+        "obj_enemy_melee_t2_security", "obj_enemy_melee_t2_hp", "obj_enemy_melee_t3_thug",
+        "obj_enemy_melee_t3_security", "obj_enemy_melee_t3_hp", "obj_enemy_ranged_t1_thug",
+        "obj_enemy_ranged_t1_security", "obj_enemy_ranged_t1_hp", "obj_enemy_ranged_t2_thug",
+        "obj_enemy_ranged_t2_security", "obj_enemy_ranged_t2_hp", "obj_enemy_ranged_t3_thug", "obj_enemy_ranged_t3_hp",
+        "obj_enemy_alarm", "obj_enemy_radio", "obj_bot_big", "obj_bot_melee", "obj_bot_ranged"}) {
+    CInstance* e = game.Create(object, 200, 100);
+    ASSERT_NE(e, nullptr) << object;
+    const std::vector<Value> standing = game.ListItems(game.Get(e, "sprite_list_idle"));
+    ASSERT_EQ(standing.size(), 4u) << object;  // right, up, left, down
+    EXPECT_EQ(game.Call("variable_instance_get", {e->id, "sprite_index"}).real(), standing[3].real()) << object;
+    game.RunEvent(e, EVENT_DRAW, 0);
+    EXPECT_EQ(game.LastError(), "") << object;
+  }
 }
 
 }  // namespace
