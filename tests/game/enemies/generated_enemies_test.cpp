@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "game/data/GeneratedGame.h"
+#include "game/enemies/GeneratedEnemiesGame.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 #include "testkit/StartUpGlobals.h"
-#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
 
-class GeneratedEnemies : public GameTest {};
+class GeneratedEnemies : public GeneratedEnemiesGame {};
 
 TEST_F(GeneratedEnemies, EachMeleeGuardInheritsItsTierAndTheEnemyParent) {
   testkit::ScratchDir scratch{"generated_enemies"};
@@ -59,14 +59,7 @@ TEST_F(GeneratedEnemies, EachMeleeGuardInheritsItsTierAndTheEnemyParent) {
 // first step while the world is paused): it shows its standing sprite facing down from creation.
 TEST_F(GeneratedEnemies, EachEnemyHasItsStandingSpriteBeforeItsFirstMove) {
   testkit::ScratchDir scratch{"generated_enemies_standing"};
-  ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch.File("data.win")));
-  SetStartUpGlobals(game);
-  StandInSurfaces(game);  // the muzzle flashes are lights, and lights keep surfaces
-  game.Start();
-  game.SetGlobal("sound_volume", 1);
-  game.SetGlobal("targetting", 0);  // the play-state globals the game sets before its levels
-  game.SetGlobal("pause", 0);
-  game.Call("layer_create", {-420, "lights_point"});  // the start-up room has no light layers
+  ASSERT_NO_FATAL_FAILURE(StartLevelPlay(scratch));
   for (const char* object :
        {"obj_enemy_melee_t1_thug", "obj_enemy_melee_t1_security", "obj_enemy_melee_t1_hp", "obj_enemy_melee_t2_thug",
         "obj_enemy_melee_t2_security", "obj_enemy_melee_t2_hp", "obj_enemy_melee_t3_thug",

@@ -6,27 +6,17 @@
 #include <string>
 #include <vector>
 
-#include "game/data/GeneratedGame.h"
+#include "game/enemies/GeneratedEnemiesGame.h"
 #include "runner/Object/Object.h"
-#include "testkit/GameHarness.h"
-#include "testkit/StartUpGlobals.h"
-#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
 
-class GeneratedRangedEnemies : public GameTest {};
+class GeneratedRangedEnemies : public GeneratedEnemiesGame {};
 
 TEST_F(GeneratedRangedEnemies, EachRangedGuardInheritsItsTierAndTheEnemyParent) {
   testkit::ScratchDir scratch{"generated_ranged_enemies"};
-  ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch.File("data.win")));
-  SetStartUpGlobals(game);
-  StandInSurfaces(game);  // the muzzle flashes are lights, and lights keep surfaces
-  game.Start();
-  game.SetGlobal("sound_volume", 1);
-  game.SetGlobal("targetting", 0);  // the play-state globals the game sets before its levels
-  game.SetGlobal("pause", 0);
-  game.Call("layer_create", {-420, "lights_point"});  // the start-up room has no light layers
+  ASSERT_NO_FATAL_FAILURE(StartLevelPlay(scratch));
   struct Guard {
     const char* object;
     double hpMax, idleDown, shots;

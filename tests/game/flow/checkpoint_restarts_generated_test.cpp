@@ -31,6 +31,20 @@ struct LevelState {
   std::multiset<std::pair<double, double>> drops;  // dropped pickups by place
 };
 
+// Each part of what the checkpoint saw, checked on its own so that a failure names it.
+void ExpectSameState(const LevelState& now, const LevelState& saw) {
+  EXPECT_EQ(now.x, saw.x);
+  EXPECT_EQ(now.y, saw.y);
+  EXPECT_EQ(now.hp, saw.hp);
+  EXPECT_EQ(now.clip, saw.clip);
+  EXPECT_EQ(now.capacity, saw.capacity);
+  EXPECT_EQ(now.kills, saw.kills);
+  EXPECT_EQ(now.enemies, saw.enemies);
+  EXPECT_EQ(now.turrets, saw.turrets);
+  EXPECT_EQ(now.doors, saw.doors);
+  EXPECT_EQ(now.drops, saw.drops);
+}
+
 class CheckpointRestarts : public GameTest {
  protected:
   // A fresh game at `room` through the level select, after the real start-up road.
@@ -161,16 +175,7 @@ TEST_P(CheckpointRestartsOnFloors, EachDeathBringsBackWhatTheLastCheckpointSaw) 
       const LevelState now = Now();
       if (restore) {
         ++restores;
-        EXPECT_EQ(now.x, model.x);
-        EXPECT_EQ(now.y, model.y);
-        EXPECT_EQ(now.hp, model.hp);
-        EXPECT_EQ(now.clip, model.clip);
-        EXPECT_EQ(now.capacity, model.capacity);
-        EXPECT_EQ(now.kills, model.kills);
-        EXPECT_EQ(now.enemies, model.enemies);
-        EXPECT_EQ(now.turrets, model.turrets);
-        EXPECT_EQ(now.doors, model.doors);
-        EXPECT_EQ(now.drops, model.drops);
+        ExpectSameState(now, model);
       } else {
         EXPECT_EQ(now.enemies, laidOut.enemies);
         EXPECT_EQ(now.turrets, laidOut.turrets);
@@ -240,16 +245,7 @@ TEST_P(CheckpointRestartsOnFloors, ContinuingFromTheTitleBringsBackWhatTheCheckp
   ASSERT_EQ(CurrentRoomIndex, room);
   ASSERT_NE(Player(), nullptr);
   const LevelState now = Now();
-  EXPECT_EQ(now.x, model.x);
-  EXPECT_EQ(now.y, model.y);
-  EXPECT_EQ(now.hp, model.hp);
-  EXPECT_EQ(now.clip, model.clip);
-  EXPECT_EQ(now.capacity, model.capacity);
-  EXPECT_EQ(now.kills, model.kills);
-  EXPECT_EQ(now.enemies, model.enemies);
-  EXPECT_EQ(now.turrets, model.turrets);
-  EXPECT_EQ(now.doors, model.doors);
-  EXPECT_EQ(now.drops, model.drops);
+  ExpectSameState(now, model);
   EXPECT_EQ(game.LastError(), "");
 }
 
