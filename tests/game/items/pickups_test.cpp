@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -70,6 +72,75 @@ TEST_F(PickupsTest, EachKindRestocksItsResourceUpToItsCapOrIsRefused) {
     for (CInstance* i : game.Instances("obj_dmg_number")) game.Call("instance_destroy", {i->id});
     game.Call("instance_destroy", {player->id});
     game.Step();
+  }
+}
+
+// Random characters, reserves and overlapping pickups against a model of the rules: a resource is
+// restocked while below its cap by more than the runtime's tolerance, ammunition is cut back to
+// twice the character's default, health is clamped, energy is not; each taken pickup goes and
+// shows its pop-up.
+TEST_F(PickupsTest, RandomReservesAndPickupsFollowTheRestockRules) {
+  struct Kind {
+    const char* object;
+    const char* resource;
+  };
+  const Kind kinds[] = {{"obj_ammo", "ammo_capacity"}, {"obj_energy", "energy"}, {"obj_health", "hp"}};
+  const char* characters[] = {"obj_dodor", "obj_ziv", "obj_spider"};
+  const double defaults[] = {12, 12, 56};
+  const auto below = [](double a, double b) { return a < b - 1e-5; };
+  LoadPickupGame();
+  std::mt19937 random(1405);
+  for (int round = 0; round < 1500; ++round) {
+    const int c = static_cast<int>(random() % 3);
+    const Kind& kind = kinds[random() % 3];
+    const std::string resource = kind.resource;
+    const double cap = resource == "ammo_capacity" ? 2 * defaults[c] : resource == "energy" ? 3 : 100;
+    // Near the cap, at it within the tolerance, or anywhere below.
+    const double offsets[] = {0, 1e-7, -1e-7, 0.5, 1, 2.5, 4, 9.25, 30};
+    double before = cap - offsets[random() % 9];
+    if (random() % 4 == 0) before = cap + 1;
+    const int count = 1 + static_cast<int>(random() % 2);
+    SCOPED_TRACE(std::string(characters[c]) + " " + kind.object + " " + std::to_string(before) + " x" +
+                 std::to_string(count));
+    CInstance* player = Character(characters[c], 100, 100);
+    game.Set(player, "max_hp", 100);
+    game.Set(player, kind.resource, before);
+    std::vector<int32_t> ids;
+    std::vector<double> amounts;
+    for (int k = 0; k < count; ++k) {
+      CInstance* pickup = game.Create(kind.object, 104, 104);
+      ids.push_back(pickup->id);
+      amounts.push_back(resource == "ammo_capacity" ? Var(pickup, "ammo") : resource == "energy" ? 1 : 10);
+    }
+    double expected = before;
+    std::vector<bool> taken;
+    std::vector<std::string> popUps;
+    const char* labels[] = {"Ammo!", "Energy!", "Health!"};
+    for (double amount : amounts) {
+      const bool take = below(expected, cap);
+      taken.push_back(take);
+      if (!take) continue;
+      expected += amount;
+      if (resource != "energy" && expected > cap) expected = cap;
+      std::ostringstream text;
+      text << "+" << amount << " " << labels[&kind - kinds];
+      popUps.push_back(text.str());
+    }
+    game.Step();
+    EXPECT_NEAR(Var(player, kind.resource), expected, 1e-9);
+    for (size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(Exists(ids[k]), !taken[k]) << "pickup " << k;
+    std::vector<std::string> shown = PopUps();
+    std::sort(shown.begin(), shown.end());
+    std::sort(popUps.begin(), popUps.end());
+    EXPECT_EQ(shown, popUps);
+    for (CInstance* i : game.Instances("obj_dmg_number")) game.Call("instance_destroy", {i->id});
+    for (const int32_t id : ids) {
+      if (Exists(id)) game.Call("instance_destroy", {id});
+    }
+    for (CInstance* i : game.Instances("obj_dmg_number")) game.Call("instance_destroy", {i->id});
+    game.Call("instance_destroy", {player->id});
+    game.Step();
+    if (HasFailure()) break;
   }
 }
 

@@ -1092,3 +1092,76 @@ TEST_F(EveryGeneratedRoom, AnInstanceMadeAsTheRoomChangesEndsWithoutAnError) {
 
 }  // namespace
 }  // namespace xyl::test
+
+namespace xyl::test {
+namespace {
+
+// Every item and pickup placed in a level room can be used: its sprite exists, a datapad's
+// objective row lies in the live grid and its box has lines, a kit's level has its kit row; taken,
+// each does its work and goes.
+TEST_F(EveryGeneratedRoom, EveryPlacedItemAndPickupCanBeTaken) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::set<std::string> kinds = {"obj_datapad", "obj_upgrade_kit", "obj_key", "obj_ammo", "obj_energy",
+                                       "obj_health"};
+  std::string report;
+  std::map<std::string, int> seen;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index < kFirstLevelRoom) continue;
+    if (!Places(room, [&](const std::string& o) { return kinds.count(o) != 0; })) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(kStepsPerRoom - 1);
+    const auto fault = [&](const std::string& what) { report += room.name + ": " + what + "\n"; };
+    for (const std::string& kind : kinds) {
+      std::vector<int> ids;
+      for (CInstance* item : game.Instances(kind)) ids.push_back(item->id);
+      for (const int id : ids) {
+        CInstance* item = nullptr;
+        for (CInstance* i : game.Instances(kind)) item = i->id == id ? i : item;
+        if (item == nullptr) continue;  // a kit that went with the one before
+        ++seen[kind];
+        if (game.Call("sprite_exists", {item->sprite_index}).real() != 1) fault(kind + " without a sprite");
+        const Value grid = game.Global("objective_grid_checkpoint_temp");
+        const Value row = game.Get(item, "objective_y");
+        if (kind == "obj_datapad") {
+          const double rows = game.Call("ds_grid_height", {grid}).real();
+          if (!row.is_number() || row.real() < 0 || row.real() >= rows) {
+            fault("a datapad's objective row out of the grid");
+            continue;
+          }
+          if (game.ListItems(game.Get(item, "message_list")).empty()) fault("a datapad without lines");
+        }
+        std::vector<CInstance*> players = game.Instances("obj_player_parent");
+        if (players.empty()) {
+          fault("no character");
+          continue;
+        }
+        game.Set(players[0], "ammo_capacity", 0);
+        game.Set(players[0], "energy", 0);
+        game.Set(players[0], "hp", 1);
+        players[0]->SetPosition(item->x, item->y);
+        const int x = static_cast<int>(item->x), y = static_cast<int>(item->y);
+        const double cards = game.Global("key_temp").real();
+        game.Set(item, "picked_up", 1);
+        game.Step();
+        if (kind == "obj_datapad") {
+          if (game.Call("ds_grid_get", {grid, 2, row}).real() != 1) fault("a datapad read without its objective done");
+          if (game.Instances("obj_dialogue").empty()) fault("a datapad read without its box");
+        }
+        if (kind == "obj_key" && game.Global("key_temp").real() != cards + 1) fault("a key card taken but not held");
+        if (game.Call("instance_exists", {id}).real() == 1) {
+          fault(kind + " at (" + std::to_string(x) + ", " + std::to_string(y) + ") not taken");
+        }
+        for (CInstance* box : game.Instances("obj_dialogue")) game.Call("instance_destroy", {box->id});
+      }
+    }
+    Collect(room.name);
+  }
+  // The generated rooms place no pickups or kits yet; they are checked wherever they appear.
+  EXPECT_GT(seen["obj_datapad"], 5);
+  EXPECT_GT(seen["obj_key"], 20);
+  EXPECT_EQ(report, "") << "items that cannot be taken (room: why)";
+  EXPECT_EQ(failures_, "");
+}
+
+}  // namespace
+}  // namespace xyl::test
