@@ -1163,5 +1163,45 @@ TEST_F(EveryGeneratedRoom, EveryPlacedItemAndPickupCanBeTaken) {
   EXPECT_EQ(failures_, "");
 }
 
+// An upgrade kit taken on any mission floor marks its level's kit row in the live grid and gives
+// the character in play its point.
+TEST_F(EveryGeneratedRoom, AnUpgradeKitTakenOnEveryMissionFloorMarksItsLevelsRow) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string report;
+  int floors = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (!MissionFloor(room.name)) continue;
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(room.index));
+    game.Step(kStepsPerRoom);
+    std::vector<CInstance*> players = game.Instances("obj_player_parent");
+    if (CurrentRoomIndex != room.index || players.empty()) continue;
+    ++floors;
+    const std::string level = room.name.substr(3, room.name.find('_', 3) - 3);
+    const Value grid = game.Global("objective_grid_checkpoint_temp");
+    int row = -1;
+    for (int r = 0; r < game.Call("ds_grid_height", {grid}).int32(); ++r) {
+      const Value key = game.Call("ds_grid_get", {grid, 0, r}), text = game.Call("ds_grid_get", {grid, 1, r});
+      if (key.is_string() && key.text() == level && text.is_string() && text.text()[0] == '(') row = r;
+    }
+    CInstance* kit = game.Create("obj_upgrade_kit", players[0]->x, players[0]->y);
+    ASSERT_NE(kit, nullptr);
+    game.Set(kit, "picked_up", 1);
+    game.Step();
+    // The point goes to the character standing in the room (a floor may be played by another).
+    const char* counter = !game.Instances("obj_dodor").empty() ? "upgrade_points_temp_dodor"
+                          : !game.Instances("obj_ziv").empty() ? "upgrade_points_temp_ziv"
+                                                               : "upgrade_points_temp_spider";
+    if (game.Global(counter).real() != 1) report += room.name + ": no point for " + counter + "\n";
+    // Each of the fifteen levels before the last has its kit row.
+    if (row < 0 && std::stoi(level) < 16) report += room.name + ": no kit row\n";
+    if (row >= 0 && game.Call("ds_grid_get", {grid, 2, row}).real() != 1) report += room.name + ": row not marked\n";
+    if (!game.Instances("obj_upgrade_kit").empty()) report += room.name + ": kit not taken\n";
+    Collect(room.name);
+  }
+  EXPECT_GT(floors, 30);
+  EXPECT_EQ(report, "") << "floors whose kit does not count (floor: why)";
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace
 }  // namespace xyl::test
