@@ -673,48 +673,10 @@ class MissionFloors : public EveryGeneratedRoom {
     return faults;
   }
 
-  int walled_ = 0;  // floors whose walls kept the character from some of the room
-};
-
-TEST_F(MissionFloors, EveryFloorHasAStartAWayOutAndTheCardsAndTargetsWithinReach) {
-  ASSERT_NO_FATAL_FAILURE(StartGame());
-  std::string report;
-  int floors = 0;
-  for (const gamedata::RoomEntry& room : manifest_.rooms) {
-    if (!MissionFloor(room.name)) continue;
-    ++floors;
-    ASSERT_NO_FATAL_FAILURE(StartLevelAt(room.index));
-    game.Step(kStepsPerRoom);
-    Collect(room.name);
-    if (CurrentRoomIndex != room.index) {
-      report += room.name + ": not entered\n";
-      continue;
-    }
-    const std::string faults = Judge(room);
-    if (!faults.empty()) report += room.name + ": " + faults + "\n";
-  }
-  EXPECT_GT(floors, 30) << "the mission floors were not found";
-  EXPECT_GT(walled_, 0) << "no floor's walls were seen";
-  EXPECT_EQ(report, "") << "floors that cannot be finished (floor: why)";
-  EXPECT_EQ(failures_, "");
-}
-
-// A floor left by its real way out: the objectives its datapads hold marked done, what opens a
-// waiting conversation used (the ringing phone, a figure; a box is walked into), every line read
-// with Space, then the character put beside the way out and sent on (onto the stairs or the
-// closing conversation, into the bed), which leads to the next room of the order.
-TEST_F(MissionFloors, TheWayOutLeadsToTheNextRoomOnceTheObjectivesAreDone) {
-  ASSERT_NO_FATAL_FAILURE(StartGame());
-  std::string report;
-  // Stairs to the next floor and to the next level, the closing conversations, a figure, a bed.
-  for (const char* name : {"rm_1_1", "rm_1_2", "rm_3_3", "rm_4_3", "rm_7_3", "rm_9_3", "rm_9_4", "rm_11_3", "rm_13_2",
-                           "rm_13_3", "rm_16_4"}) {
-    SCOPED_TRACE(name);
-    const int index = game.Call("asset_get_index", {name}).int32();
-    ASSERT_GE(index, 0);
-    ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
-    game.Step(kStepsPerRoom);
-    ASSERT_EQ(CurrentRoomIndex, index);
+  // Leaves the running floor by its real way out: the objectives its datapads hold marked done,
+  // what opens a waiting conversation used, every line read with Space, then the character put
+  // beside the way out and sent on. Gives the room that should follow.
+  int LeaveByTheWayOut(int index) {
     const Value objectives = game.Global("objective_grid_checkpoint_temp");
     for (CInstance* pad : game.Instances("obj_datapad")) {
       game.Call("ds_grid_set", {objectives, 2, game.Get(pad, "objective_y"), 1});
@@ -748,6 +710,102 @@ TEST_F(MissionFloors, TheWayOutLeadsToTheNextRoomOnceTheObjectivesAreDone) {
       }
       game.Step();
     }
+    return next;
+  }
+
+  int walled_ = 0;  // floors whose walls kept the character from some of the room
+};
+
+TEST_F(MissionFloors, EveryFloorHasAStartAWayOutAndTheCardsAndTargetsWithinReach) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string report;
+  int floors = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (!MissionFloor(room.name)) continue;
+    ++floors;
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(room.index));
+    game.Step(kStepsPerRoom);
+    Collect(room.name);
+    if (CurrentRoomIndex != room.index) {
+      report += room.name + ": not entered\n";
+      continue;
+    }
+    const std::string faults = Judge(room);
+    if (!faults.empty()) report += room.name + ": " + faults + "\n";
+  }
+  EXPECT_GT(floors, 30) << "the mission floors were not found";
+  EXPECT_GT(walled_, 0) << "no floor's walls were seen";
+  EXPECT_EQ(report, "") << "floors that cannot be finished (floor: why)";
+  EXPECT_EQ(failures_, "");
+}
+
+// The last room of each chapter left as the player leaves it, after a chapter played without an
+// alarm, a kill, a hit taken or a tool used, with no enemy counted for it: the chapter awards
+// follow, but for what the closing conversation takes away when its first answers are read on
+// (in two rooms they end with a shot).
+TEST_F(MissionFloors, LeavingEachChaptersLastRoomAwardsItsChapterAchievements) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  struct ChapterEnd {
+    const char* room;
+    const char* unearned;  // the awards the closing conversation costs, as the report lists them
+  };
+  const ChapterEnd kEnds[] = {{"rm_1_2", ""},  {"rm_2_2", ""},  {"rm_3_3", " merciful"},
+                              {"rm_4_3", ""},  {"rm_5_2", ""},  {"rm_6_2", ""},
+                              {"rm_7_3", ""},  {"rm_8_2", ""},  {"rm_9_3", ""},
+                              {"rm_10_2", ""}, {"rm_11_3", " merciful ghost"}, {"rm_12_2", ""},
+                              {"rm_13_3", ""}, {"rm_14_2", ""}, {"rm_15_2", ""},
+                              {"rm_16_4", ""}};
+  const char* const kAwards[] = {"merciful", "ghost", "invincible", "expert", "ruthless"};
+  std::string report, expected;
+  for (int chapter = 1; chapter <= 16; ++chapter) {
+    const ChapterEnd& end = kEnds[chapter - 1];
+    SCOPED_TRACE(end.room);
+    if (*end.unearned != '\0') expected += std::string(end.room) + ": not awarded" + end.unearned + "\n";
+    const int index = game.Call("asset_get_index", {end.room}).int32();
+    ASSERT_GE(index, 0);
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
+    game.Step(kStepsPerRoom);
+    ASSERT_EQ(CurrentRoomIndex, index);
+    const Value awarded = game.Global("achievements");
+    for (const char* id : kAwards) game.Call("ds_map_replace", {awarded, id, 0});
+    for (const char* flag : {"alert_flag", "invincible_flag", "expert_flag"}) {
+      for (const char* tier : {"", "_level", "_temp"}) game.SetGlobal(std::string(flag) + tier, 0);
+    }
+    game.Call("ds_list_set", {game.Global("kills_list"), chapter, 0});
+    game.Call("ds_list_set", {game.Global("total_enemies"), chapter, 0});
+    const int next = LeaveByTheWayOut(index);
+    Collect(end.room);
+    if (CurrentRoomIndex != next) {
+      report += std::string(end.room) + ": not left\n";
+      continue;
+    }
+    std::string missing;
+    for (const char* id : kAwards) {
+      if (game.Call("ds_map_find_value", {awarded, id}).real() != 1) missing += std::string(" ") + id;
+    }
+    if (!missing.empty()) report += std::string(end.room) + ": not awarded" + missing + "\n";
+  }
+  EXPECT_EQ(report, expected) << "chapter ends whose awards did not follow (room: what)";
+  EXPECT_EQ(failures_, "");
+}
+
+// A floor left by its real way out: the objectives its datapads hold marked done, what opens a
+// waiting conversation used (the ringing phone, a figure; a box is walked into), every line read
+// with Space, then the character put beside the way out and sent on (onto the stairs or the
+// closing conversation, into the bed), which leads to the next room of the order.
+TEST_F(MissionFloors, TheWayOutLeadsToTheNextRoomOnceTheObjectivesAreDone) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string report;
+  // Stairs to the next floor and to the next level, the closing conversations, a figure, a bed.
+  for (const char* name : {"rm_1_1", "rm_1_2", "rm_3_3", "rm_4_3", "rm_7_3", "rm_9_3", "rm_9_4", "rm_11_3", "rm_13_2",
+                           "rm_13_3", "rm_16_4"}) {
+    SCOPED_TRACE(name);
+    const int index = game.Call("asset_get_index", {name}).int32();
+    ASSERT_GE(index, 0);
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
+    game.Step(kStepsPerRoom);
+    ASSERT_EQ(CurrentRoomIndex, index);
+    const int next = LeaveByTheWayOut(index);
     Collect(name);
     if (CurrentRoomIndex != next) {
       report += std::string(name) + ": in room " + std::to_string(CurrentRoomIndex) + ", not " +
