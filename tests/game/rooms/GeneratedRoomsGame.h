@@ -1,0 +1,184 @@
+#pragma once
+// The generated game started on the recording display for tests that enter its rooms as the player
+// reaches them: a level room through the level select (a fresh game, the character of the level the
+// room belongs to), with every error raised collected under the room's name.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <map>
+#include <ostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/data/GeneratedGame.h"
+#include "game/story/EpilogueTexts.h"
+#include "gamedata/generator/Manifest.h"
+#include "runner/Code/ErrorState.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Room/CRoom.h"
+#include "testkit/GameHarness.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
+
+namespace xyl::test {
+
+constexpr int kStepsPerRoom = 5;
+constexpr int kDsTypeList = 2;
+constexpr int kFirstLevelRoom = 5;  // rm_init: the rooms before it are the boot road and the title
+
+// The level select's level starts (room, character object): a room is played by the character of
+// the last level that starts at or before it.
+struct LevelStart {
+  int room;
+  int character;
+};
+constexpr LevelStart kLevelStarts[] = {{5, 54},  {12, 54}, {19, 55}, {30, 55},  {36, 55},  {44, 54},
+                                       {52, 54}, {59, 56}, {69, 56}, {76, 56},  {87, 56},  {102, 55},
+                                       {106, 54}, {115, 56}, {119, 55}, {123, 56}};
+inline int CharacterOf(int room) {
+  int character = kLevelStarts[0].character;
+  for (const LevelStart& s : kLevelStarts) {
+    if (s.room <= room) character = s.character;
+  }
+  return character;
+}
+
+// A report without its frame lines: the object and event, the message and the call stack.
+inline std::string Compact(const std::string& report) {
+  std::istringstream lines(report);
+  std::string out;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#' || line[0] == '-') continue;
+    out += (out.empty() ? "" : " | ") + line;
+  }
+  return out;
+}
+
+// The generated game started on the recording display (real surfaces and sprites) and out of its
+// start-up room.
+class EveryGeneratedRoom : public GameTest {
+ protected:
+  void StartGame() {
+    std::string error;
+    ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest_, &error)) << error;
+    ASSERT_TRUE(screen_.display.Init(0, 480, 270));
+    ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch_.File("data.win")));
+    // The start-up objects set the start-up globals themselves (tables, language, platform).
+    for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(name);
+    game.Start();
+    // The start-up room leaves by itself once the settings and the save are loaded.
+    for (int i = 0; i < 30 && CurrentRoomIndex == 0; ++i) game.Step();
+    EXPECT_NE(CurrentRoomIndex, 0) << "the start-up room never left";
+    Collect(manifest_.rooms.at(0).name);
+  }
+
+  // A fresh game at the room's level, as the level select builds one, entered on the next step.
+  void StartLevelAt(int room) {
+    CInstance* select = game.Create("obj_level_select_menu");
+    ASSERT_NE(select, nullptr);
+    game.Set(select, "new_game", 1);
+    game.Set(select, "level_goto", room);
+    game.SetGlobal("character", CharacterOf(room));
+    game.RunEvent(select, EVENT_ALARM, 0);
+  }
+
+  // The room entered as the player reaches it: a level room through the level select, a room before
+  // them directly; its first step runs.
+  void Enter(int room) {
+    if (room >= kFirstLevelRoom) {
+      ASSERT_NO_FATAL_FAILURE(StartLevelAt(room));
+    } else {
+      game.Call("room_goto", {room});
+    }
+    game.Step();
+  }
+
+  // A key pressed for one step.
+  void Tap(int key) {
+    IO_PostKeyDown(key, false);
+    game.Step();
+    IO_PostKeyUp(key);
+  }
+
+  // Adds what was raised since the last call, under `label`: each error dialog's text, or the last
+  // error when there was no dialog.
+  void Collect(const std::string& label) {
+    const auto& dialogs = game.errors().Dialogs();
+    std::string last = game.LastError();
+    for (; dialogsSeen_ < dialogs.size(); ++dialogsSeen_) {
+      failures_ += label + ": " + Compact(dialogs[dialogsSeen_].text) + "\n";
+      last.clear();
+    }
+    if (!last.empty()) failures_ += label + ": " + Compact(last) + "\n";
+    Error_SetLastString(nullptr);
+    g_ErrorState.endingByError = false;  // the recorded abort did not end the process
+  }
+
+  // Whether the room places an instance of an object that `is` picks by name.
+  template <typename Pick>
+  static bool Places(const gamedata::RoomEntry& room, Pick is) {
+    for (const gamedata::PlacedEntry& p : room.instances) {
+      if (is(p.object)) return true;
+    }
+    return false;
+  }
+
+  // Enters each room that `holds` picks and checks the texts that the instances of `object` hold in
+  // `fields` against the master table; `report` gets "room: text" for each one without a row and
+  // `seen` counts the instances.
+  template <typename Holds>
+  void CheckTextsHaveRows(Holds holds, const char* object, std::initializer_list<const char*> fields, int* seen,
+                          std::string* report) {
+    const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
+    std::set<std::string> missing;
+    for (const gamedata::RoomEntry& room : manifest_.rooms) {
+      if (!holds(room)) continue;
+      ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+      for (CInstance* holder : game.Instances(object)) {
+        ++*seen;
+        for (const char* field : fields) {
+          const Value text = game.Get(holder, field);
+          if (!text.is_string()) {
+            missing.insert(room.name + ": no " + field);
+          } else if (master.count(text.text()) == 0) {
+            missing.insert(room.name + ": " + std::string(text.text()).substr(0, 60));
+          }
+        }
+      }
+      Collect(room.name);
+    }
+    for (const std::string& m : missing) *report += m + "\n";
+  }
+
+  struct OnRecordingDisplay {
+    disptest::RecordingDisplay display;
+    OnRecordingDisplay() { display.Start(); }
+    ~OnRecordingDisplay() { display.Stop(); }
+  } screen_;
+  testkit::ScratchDir scratch_{"every_room"};
+  gamedata::Manifest manifest_;
+  std::string failures_;
+  size_t dialogsSeen_ = 0;
+};
+
+// A mission floor: rm_<chapter>_<floor> with a floor number of 1 or more (rm_2_0 is a hub, rm_3_0_5
+// a story room).
+inline bool MissionFloor(const std::string& name) {
+  if (name.rfind("rm_", 0) != 0) return false;
+  const std::string rest = name.substr(3);
+  const size_t sep = rest.find('_');
+  if (sep == std::string::npos || sep == 0) return false;
+  const std::string chapter = rest.substr(0, sep), floor = rest.substr(sep + 1);
+  const auto digits = [](const std::string& s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
+  };
+  return digits(chapter) && digits(floor) && floor[0] != '0';
+}
+
+}  // namespace xyl::test

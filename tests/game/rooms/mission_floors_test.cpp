@@ -1,0 +1,313 @@
+// The mission floors of the generated game as the player finds them: a start, a way out, a card per
+// door and whatever opens a waiting talk, all within reach; left by their way out into the next room.
+#include <gtest/gtest.h>
+
+#include "game/rooms/GeneratedRoomsGame.h"
+
+namespace xyl::test {
+namespace {
+
+// Whether a placed object makes the played character: a spawner, or the character itself.
+bool StartsThePlayer(const std::string& object) {
+  return object.rfind("obj_player_spawner", 0) == 0 || object == "obj_dodor" || object == "obj_ziv" ||
+         object == "obj_spider";
+}
+
+// The mission floors as the player finds them: entered as the level select enters them, then judged
+// on the running room. The ways out are the stairs, a bed with its sleeper's marker, or a closing
+// conversation that fades into what follows; the walls are the collision blocks (a door's leaves
+// stop nobody, only its lock does, which a key card opens).
+class MissionFloors : public EveryGeneratedRoom {
+ protected:
+  static constexpr int kCell = 8;
+  static constexpr int kHalf = 6;  // half the side of the box the character needs
+
+  std::vector<CInstance*> Of(std::initializer_list<const char*> objects) const {
+    std::vector<CInstance*> found;
+    for (const char* o : objects)
+      for (CInstance* i : game.Instances(o)) found.push_back(i);
+    return found;
+  }
+
+  std::vector<CInstance*> Exits() const {
+    std::vector<CInstance*> exits = Of({"obj_stairs_room", "obj_stairs_level"});
+    const std::pair<const char*, const char*> beds[] = {{"obj_bed_dodor", "obj_dodor_bedtime"},
+                                                        {"obj_bed_spider", "obj_spider_bedtime"},
+                                                        {"obj_bed_ziv", "obj_ziv_bedtime"}};
+    for (const auto& [bed, marker] : beds) {
+      if (game.Instances(marker).empty()) continue;
+      for (CInstance* b : game.Instances(bed)) exits.push_back(b);
+    }
+    for (CInstance* talk : game.Instances("o_speech_parent")) {
+      if (game.Get(talk, "spawn_dim").real() == 1) exits.push_back(talk);
+    }
+    return exits;
+  }
+
+  // What opens a waiting conversation: the ringing phone, a figure that wakes it, a box that
+  // hands over to it.
+  std::vector<CInstance*> Openers() const {
+    std::vector<CInstance*> openers = Of({"obj_phone"});
+    for (CInstance* figure : game.Instances("obj_doodad_player_parent")) {
+      if (game.Get(figure, "activate_trigger").real() == 1) openers.push_back(figure);
+    }
+    for (CInstance* box : game.Instances("obj_dialogue")) {
+      const Value key = game.Get(box, "dialogue_trigger");
+      if (!(key.is_number() && key.real() == 0)) openers.push_back(box);
+    }
+    return openers;
+  }
+
+  // The cells of the room a character standing at (x, y) can walk to.
+  std::set<std::pair<int, int>> Walkable(const gamedata::RoomEntry& room, double x, double y) {
+    const int walls = game.ObjectIndex("obj_collision_parent");
+    const int width = room.width, height = room.height;
+    const auto free = [&](int cx, int cy) {
+      const double px = cx * kCell + kCell / 2.0, py = cy * kCell + kCell / 2.0;
+      if (px < 0 || py < 0 || px >= width || py >= height) return false;
+      return game.Call("collision_rectangle", {px - kHalf, py - kHalf, px + kHalf, py + kHalf, walls, false, false})
+                 .real() < 0;
+    };
+    std::set<std::pair<int, int>> seen;
+    std::vector<std::pair<int, int>> open = {{static_cast<int>(x) / kCell, static_cast<int>(y) / kCell}};
+    if (!free(open[0].first, open[0].second)) return seen;
+    seen.insert(open[0]);
+    while (!open.empty()) {
+      const auto [cx, cy] = open.back();
+      open.pop_back();
+      for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        const std::pair<int, int> next{cx + dx, cy + dy};
+        if (seen.count(next) || !free(next.first, next.second)) continue;
+        seen.insert(next);
+        open.push_back(next);
+      }
+    }
+    return seen;
+  }
+
+  // Whether a walkable cell lies within an arm's length of the instance's position.
+  static bool Within(const std::set<std::pair<int, int>>& walkable, const CInstance* i) {
+    constexpr int kReach = 3;
+    const int cx = static_cast<int>(i->x) / kCell, cy = static_cast<int>(i->y) / kCell;
+    for (int dx = -kReach; dx <= kReach; ++dx)
+      for (int dy = -kReach; dy <= kReach; ++dy)
+        if (walkable.count({cx + dx, cy + dy})) return true;
+    return false;
+  }
+
+  // What keeps a floor from being left, "" when nothing does.
+  std::string Judge(const gamedata::RoomEntry& room) {
+    std::string faults;
+    const auto fault = [&](const std::string& what) { faults += (faults.empty() ? "" : "; ") + what; };
+    int starts = 0;
+    for (const gamedata::PlacedEntry& p : room.instances) starts += StartsThePlayer(p.object) ? 1 : 0;
+    if (starts != 1) fault(std::to_string(starts) + " player starts");
+    const std::vector<CInstance*> players = game.Instances("obj_player_parent");
+    if (players.size() != 1) {
+      fault(std::to_string(players.size()) + " characters");
+      return faults;
+    }
+    const std::vector<CInstance*> exits = Exits();
+    if (exits.empty()) fault("no way out");
+    const size_t doors = game.Instances("obj_door").size(), cards = game.Instances("obj_key").size();
+    if (cards < doors) fault(std::to_string(doors) + " locked doors, " + std::to_string(cards) + " key cards");
+    // The stairs refuse while a conversation waits: something in the room has to open it.
+    const std::vector<CInstance*> openers = Openers();
+    if (!game.Instances("o_speech_trigger").empty() && openers.empty()) fault("a conversation nothing opens");
+    const std::set<std::pair<int, int>> walkable = Walkable(room, players[0]->x, players[0]->y);
+    if (walkable.empty()) fault("the character starts in a wall");
+    const size_t cells = static_cast<size_t>(room.width / kCell) * static_cast<size_t>(room.height / kCell);
+    if (!walkable.empty() && walkable.size() < cells) ++walled_;
+    const auto reach = [&](const char* what, const std::vector<CInstance*>& targets) {
+      for (CInstance* t : targets) {
+        if (!Within(walkable, t)) {
+          fault(std::string(what) + " out of reach at (" + std::to_string(static_cast<int>(t->x)) + ", " +
+                std::to_string(static_cast<int>(t->y)) + ")");
+        }
+      }
+    };
+    reach("the way out", exits);
+    reach("a key card", Of({"obj_key"}));
+    reach("a datapad", Of({"obj_datapad", "obj_ziv_datapad"}));
+    reach("an opener", openers);
+    reach("a conversation", Of({"o_speech_collide"}));
+    return faults;
+  }
+
+  // Leaves the running floor by its real way out: the objectives its datapads hold marked done,
+  // what opens a waiting conversation used, every line read with Space, then the character put
+  // beside the way out and sent on. Gives the room that should follow.
+  int LeaveByTheWayOut(int index) {
+    const Value objectives = game.Global("objective_grid_checkpoint_temp");
+    for (CInstance* pad : game.Instances("obj_datapad")) {
+      game.Call("ds_grid_set", {objectives, 2, game.Get(pad, "objective_y"), 1});
+    }
+    const int next = game.Call("room_next", {index}).int32();
+    for (int step = 0; step < 2000 && CurrentRoomIndex == index; ++step) {
+      const std::vector<CInstance*> players = game.Instances("obj_player_parent");
+      bool talking = false;
+      for (CInstance* t : Of({"obj_dialogue", "o_speech_parent"}))
+        talking = talking || game.Get(t, "flag_active").real() == 1;
+      const std::vector<CInstance*> openers = Openers();
+      const std::vector<CInstance*> exits = Exits();
+      if (talking) {
+        if (step % 10 == 0) {
+          Tap(32);
+          continue;
+        }
+      } else if (!players.empty() && !game.Instances("o_speech_trigger").empty() && !openers.empty()) {
+        // A box opens as the character walks into it; the phone and a figure are used.
+        CInstance* opener = openers[0];
+        const bool box = opener->object_index == game.ObjectIndex("obj_dialogue");
+        players[0]->SetPosition(opener->x + (box ? 8 : 0), opener->y + (box ? 8 : 16));
+        if (!box) game.Set(opener, "picked_up", 1);
+      } else if (!players.empty() && !exits.empty()) {
+        CInstance* way = exits[0];
+        for (CInstance* p : players) p->SetPosition(way->x, way->y);
+        if (std::string(game.Call("object_get_name", {way->object_index}).text()).rfind("obj_bed", 0) == 0) {
+          players[0]->SetPosition(way->x, way->y + 16);
+          game.Set(way, "picked_up", 1);
+        }
+      }
+      game.Step();
+    }
+    return next;
+  }
+
+  int walled_ = 0;  // floors whose walls kept the character from some of the room
+};
+
+TEST_F(MissionFloors, EveryFloorHasAStartAWayOutAndTheCardsAndTargetsWithinReach) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string report;
+  int floors = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (!MissionFloor(room.name)) continue;
+    ++floors;
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(room.index));
+    game.Step(kStepsPerRoom);
+    Collect(room.name);
+    if (CurrentRoomIndex != room.index) {
+      report += room.name + ": not entered\n";
+      continue;
+    }
+    const std::string faults = Judge(room);
+    if (!faults.empty()) report += room.name + ": " + faults + "\n";
+  }
+  EXPECT_GT(floors, 30) << "the mission floors were not found";
+  EXPECT_GT(walled_, 0) << "no floor's walls were seen";
+  EXPECT_EQ(report, "") << "floors that cannot be finished (floor: why)";
+  EXPECT_EQ(failures_, "");
+}
+
+// The last room of each chapter left as the player leaves it, after a chapter played without an
+// alarm, a kill, a hit taken or a tool used, with no enemy counted for it: the chapter awards
+// follow, but for what the closing conversation takes away when its first answers are read on
+// (in two rooms they end with a shot).
+TEST_F(MissionFloors, LeavingEachChaptersLastRoomAwardsItsChapterAchievements) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  struct ChapterEnd {
+    const char* room;
+    const char* unearned;  // the awards the closing conversation costs, as the report lists them
+  };
+  const ChapterEnd kEnds[] = {{"rm_1_2", ""},  {"rm_2_2", ""},  {"rm_3_3", " merciful"},
+                              {"rm_4_3", ""},  {"rm_5_2", ""},  {"rm_6_2", ""},
+                              {"rm_7_3", ""},  {"rm_8_2", ""},  {"rm_9_3", ""},
+                              {"rm_10_2", ""}, {"rm_11_3", " merciful ghost"}, {"rm_12_2", ""},
+                              {"rm_13_3", ""}, {"rm_14_2", ""}, {"rm_15_2", ""},
+                              {"rm_16_4", ""}};
+  const char* const kAwards[] = {"merciful", "ghost", "invincible", "expert", "ruthless"};
+  std::string report, expected;
+  for (int chapter = 1; chapter <= 16; ++chapter) {
+    const ChapterEnd& end = kEnds[chapter - 1];
+    SCOPED_TRACE(end.room);
+    if (*end.unearned != '\0') expected += std::string(end.room) + ": not awarded" + end.unearned + "\n";
+    const int index = game.Call("asset_get_index", {end.room}).int32();
+    ASSERT_GE(index, 0);
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
+    game.Step(kStepsPerRoom);
+    ASSERT_EQ(CurrentRoomIndex, index);
+    const Value awarded = game.Global("achievements");
+    for (const char* id : kAwards) game.Call("ds_map_replace", {awarded, id, 0});
+    for (const char* flag : {"alert_flag", "invincible_flag", "expert_flag"}) {
+      for (const char* tier : {"", "_level", "_temp"}) game.SetGlobal(std::string(flag) + tier, 0);
+    }
+    game.Call("ds_list_set", {game.Global("kills_list"), chapter, 0});
+    game.Call("ds_list_set", {game.Global("total_enemies"), chapter, 0});
+    const int next = LeaveByTheWayOut(index);
+    Collect(end.room);
+    if (CurrentRoomIndex != next) {
+      report += std::string(end.room) + ": not left\n";
+      continue;
+    }
+    std::string missing;
+    for (const char* id : kAwards) {
+      if (game.Call("ds_map_find_value", {awarded, id}).real() != 1) missing += std::string(" ") + id;
+    }
+    if (!missing.empty()) report += std::string(end.room) + ": not awarded" + missing + "\n";
+  }
+  EXPECT_EQ(report, expected) << "chapter ends whose awards did not follow (room: what)";
+  EXPECT_EQ(failures_, "");
+}
+
+// A floor left by its real way out: the objectives its datapads hold marked done, what opens a
+// waiting conversation used (the ringing phone, a figure; a box is walked into), every line read
+// with Space, then the character put beside the way out and sent on (onto the stairs or the
+// closing conversation, into the bed), which leads to the next room of the order.
+TEST_F(MissionFloors, TheWayOutLeadsToTheNextRoomOnceTheObjectivesAreDone) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string report;
+  // Stairs to the next floor and to the next level, the closing conversations, a figure, a bed.
+  for (const char* name : {"rm_1_1", "rm_1_2", "rm_3_3", "rm_4_3", "rm_7_3", "rm_9_3", "rm_9_4", "rm_11_3", "rm_13_2",
+                           "rm_13_3", "rm_16_4"}) {
+    SCOPED_TRACE(name);
+    const int index = game.Call("asset_get_index", {name}).int32();
+    ASSERT_GE(index, 0);
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
+    game.Step(kStepsPerRoom);
+    ASSERT_EQ(CurrentRoomIndex, index);
+    const int next = LeaveByTheWayOut(index);
+    Collect(name);
+    if (CurrentRoomIndex != next) {
+      report += std::string(name) + ": in room " + std::to_string(CurrentRoomIndex) + ", not " +
+                std::to_string(next) + "\n";
+    }
+  }
+  EXPECT_EQ(report, "") << "floors whose way out did not lead on (floor: where the player was left)";
+  EXPECT_EQ(failures_, "");
+}
+
+// The key cards a floor holds open its doors: each card taken adds one to the cards held, and each
+// door asked to open spends one and opens.
+TEST_F(MissionFloors, TheKeyCardsOfAFloorOpenItsDoors) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  for (const char* name : {"rm_1_1", "rm_5_1"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(game.Call("asset_get_index", {name}).int32()));
+    game.Step(kStepsPerRoom);
+    CInstance* player = game.Instances("obj_player_parent").at(0);
+    const std::vector<CInstance*> cards = game.Instances("obj_key"), doors = game.Instances("obj_door");
+    ASSERT_FALSE(doors.empty());
+    ASSERT_EQ(cards.size(), doors.size());
+    for (CInstance* card : cards) {
+      player->SetPosition(card->x, card->y);
+      game.Set(card, "picked_up", 1);
+      game.Step();
+    }
+    EXPECT_TRUE(game.Instances("obj_key").empty());
+    EXPECT_EQ(game.Global("key_temp").real(), static_cast<double>(doors.size()));
+    for (CInstance* door : doors) {
+      player->SetPosition(door->x + 16, door->y + 48);
+      game.Set(door, "interact", 1);
+      game.RunEvent(door, EVENT_STEP, 0);
+      EXPECT_EQ(game.Get(door, "open").real(), 1) << "door at " << door->x << ", " << door->y;
+      game.Step();
+    }
+    EXPECT_EQ(game.Global("key_temp").real(), 0);
+    Collect(name);
+  }
+  EXPECT_EQ(failures_, "");
+}
+
+}  // namespace
+}  // namespace xyl::test

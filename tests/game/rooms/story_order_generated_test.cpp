@@ -1,0 +1,176 @@
+// The story's road through the generated game: the room order each room leads on by, the epilogue
+// rooms and the ending played through in each of its orders.
+#include <gtest/gtest.h>
+
+#include "game/rooms/GeneratedRoomsGame.h"
+
+namespace xyl::test {
+namespace {
+
+// The news room and each character's epilogue room open the ending's message box, and each character
+// room holds its own character.
+TEST_F(EveryGeneratedRoom, EachEpilogueRoomOpensItsMessageBox) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::vector<std::pair<std::string, const char*>> rooms = {{"rm_epilogue_news", nullptr},
+                                                                  {"rm_epilogue_dodor", "obj_dodor"},
+                                                                  {"rm_epilogue_ziv", "obj_ziv"},
+                                                                  {"rm_epilogue_spider", "obj_spider"}};
+  for (const auto& [name, character] : rooms) {
+    SCOPED_TRACE(name);
+    const int index = game.Call("asset_get_index", {name.c_str()}).int32();
+    ASSERT_GE(index, 0);
+    ASSERT_NO_FATAL_FAILURE(Enter(index));
+    game.Step(kStepsPerRoom - 1);
+    EXPECT_EQ(game.Instances("obj_epilogue_1").size(), 1u);
+    EXPECT_FALSE(game.Instances("obj_dialogue").empty());
+    if (character != nullptr) {
+      EXPECT_FALSE(game.Instances(character).empty());
+    }
+    Collect(name);
+  }
+  EXPECT_EQ(failures_, "");
+}
+
+// The ending played from the news broadcast to the start of the game in each of the three epilogue
+// orders: Space for every line, the ringing phone answered, the stairs taken once the room's box has
+// gone, Escape on the credits. Each room with a box opens one, its speaker's (the broadcast has
+// none); it is switched on before it goes (a phone's message only once the phone is answered) and
+// goes before the room is left. The rooms follow the order the end scene chose, and the credits
+// award the ending's achievement and return to the start of the game.
+class GeneratedEnding : public EveryGeneratedRoom, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GeneratedEnding, TheEpilogueOrderPlaysThroughToTheStartOfTheGame) {
+  const int order = GetParam();
+  const std::vector<std::vector<std::string>> epilogues = {
+      {"rm_ziv_cinematic", "rm_epilogue_ziv", "rm_spider_cinematic", "rm_epilogue_spider", "rm_dodor_cinematic",
+       "rm_epilogue_dodor"},
+      {"rm_dodor_cinematic", "rm_epilogue_dodor", "rm_spider_cinematic", "rm_epilogue_spider", "rm_ziv_cinematic",
+       "rm_epilogue_ziv"},
+      {"rm_dodor_cinematic", "rm_epilogue_dodor", "rm_ziv_cinematic", "rm_epilogue_ziv", "rm_spider_cinematic",
+       "rm_epilogue_spider"}};
+  std::vector<std::string> expected = {"rm_epilogue_news"};
+  expected.insert(expected.end(), epilogues.at(order).begin(), epilogues.at(order).end());
+  expected.insert(expected.end(), {"rm_thanks", "rm_first_room"});
+  // A fresh game's record: Ziduv Hubbard thanks Dodor.
+  const std::map<std::string, std::string> speakers = {
+      {"rm_epilogue_news", ""}, {"rm_epilogue_dodor", "Ziduv"}, {"rm_epilogue_ziv", "Ziv"}, {"rm_epilogue_spider", "Vaz"}};
+
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  game.SetGlobal("epilogue_order", order);
+  ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {"rm_epilogue_news"}).int32()));
+  std::vector<std::string> visited;
+  std::string report;
+  std::string name;
+  std::vector<std::string> opened;  // the speakers of the room's boxes
+  std::map<int, bool> switchedOn;   // the room's boxes by id
+  int inRoom = 0;
+  bool answered = false;
+  bool early = false;      // a call switched on before its phone was answered
+  size_t openBefore = 0;  // boxes open in the step before
+  const auto leave = [&] {
+    if (!speakers.count(name)) return;
+    if (opened != std::vector<std::string>{speakers.at(name)}) {
+      std::string got;
+      for (const std::string& s : opened) got += "'" + s + "' ";
+      report += name + ": boxes of " + got + "\n";
+    }
+    for (const auto& [id, on] : switchedOn) {
+      if (!on) report += name + ": a box never switched on\n";
+    }
+    if (early) report += name + ": the call plays before the phone is answered\n";
+    if (openBefore != 0) report += name + ": left with a box open\n";
+  };
+  for (int step = 0; step < 12000 && CurrentRoomIndex != 1; ++step) {
+    const std::string now = manifest_.rooms.at(CurrentRoomIndex).name;
+    if (now != name || inRoom == 0) {
+      if (!name.empty()) {
+        leave();
+        Collect(name);
+      }
+      name = now;
+      visited.push_back(name);
+      opened.clear();
+      switchedOn.clear();
+      inRoom = 0;
+      answered = false;
+      early = false;
+    }
+    ++inRoom;
+    const std::vector<CInstance*> boxes = game.Instances("obj_dialogue");
+    const std::vector<CInstance*> phones = game.Instances("obj_phone");
+    for (CInstance* box : boxes) {
+      if (!switchedOn.count(box->id)) {
+        const Value speaker = game.Get(box, "portrait_name");
+        opened.push_back(speaker.is_string() ? speaker.text() : "");
+      }
+      const bool on = game.Get(box, "flag_active").real() == 1;
+      early = early || (on && !phones.empty() && !answered);
+      switchedOn[box->id] = switchedOn[box->id] || on;
+    }
+    openBefore = boxes.size();
+    std::vector<CInstance*> players = game.Instances("obj_player_parent");
+    if (!players.empty() && !phones.empty() && inRoom == 200) {
+      game.Set(phones[0], "picked_up", 1);
+      answered = true;
+    }
+    const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+    if (!players.empty() && !stairs.empty() && boxes.empty() && phones.empty() && inRoom > 200) {
+      players[0]->SetPosition(stairs[0]->x, stairs[0]->y);
+    }
+    if (name == "rm_thanks" && inRoom == 700) {
+      Tap(27);  // after the achievements' ten seconds
+    } else if (inRoom % 15 == 0) {
+      Tap(32);
+    } else {
+      game.Step();
+    }
+  }
+  visited.push_back(manifest_.rooms.at(CurrentRoomIndex).name);
+  Collect(name);
+  EXPECT_EQ(visited, expected);
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(game.MapGet(game.Global("achievements"), "last_stop").real(), 1);
+  EXPECT_EQ(failures_, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ByOrder, GeneratedEnding, ::testing::Values(0, 1, 2));
+
+// The game goes on by the room order: each chapter passes from its opening rooms through its
+// journeys to the upgrade screen, the talent screen (whose Back returns to the upgrade screen) and
+// its first mission floor, and the last chapter's end scene leads into the epilogue.
+TEST(GeneratedRoomOrder, EachRoomLeadsToTheOneTheStoryGoesOnTo) {
+  gamedata::Manifest manifest;
+  std::string error;
+  ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
+  std::map<std::string, size_t> index;
+  for (size_t i = 0; i < manifest.rooms.size(); ++i) index[manifest.rooms[i].name] = i;
+  std::vector<std::pair<std::string, std::string>> follows = {
+      {"rm_2_train", "rm_upgrade_menu_2"}, {"rm_3_0_5", "rm_3_train"},     {"rm_3_train", "rm_3_1"},
+      {"rm_4_train", "rm_upgrade_menu_4"}, {"rm_5_train_1", "rm_5_0_0"},   {"rm_5_0_1", "rm_5_train_2"},
+      {"rm_5_train_2", "rm_upgrade_menu_5"}, {"rm_6_0_1", "rm_6_train"},   {"rm_6_train", "rm_upgrade_menu_6"},
+      {"rm_7_0_1", "rm_7_train"},          {"rm_7_train", "rm_upgrade_menu_7"}, {"rm_7_2", "rm_7_3"},
+      {"rm_8_0_3", "rm_8_train_1"},        {"rm_8_train_1", "rm_8_0_4"},   {"rm_8_0_4", "rm_8_train_2"},
+      {"rm_8_train_2", "rm_8_1"},          {"rm_9_train_1", "rm_upgrade_menu_9"}, {"rm_9_3", "rm_9_train_2"},
+      {"rm_9_train_2", "rm_9_4"},          {"rm_10_0_4", "rm_10_train"},   {"rm_10_train", "rm_upgrade_menu_10"},
+      {"rm_11_train_1", "rm_upgrade_menu_11"}, {"rm_11_3", "rm_11_train_2"}, {"rm_12_0_2", "rm_12_train_1"},
+      {"rm_12_train_1", "rm_12_0_3"},      {"rm_12_0_6", "rm_12_train_2"}, {"rm_12_train_2", "rm_upgrade_menu_12"},
+      {"rm_13_0_2", "rm_13_train"},        {"rm_13_train", "rm_upgrade_menu_13"}, {"rm_16_0_1", "rm_16_train"},
+      {"rm_16_train", "rm_16_1"},          {"rm_16_4", "rm_epilogue_date"},
+      // Closing scenes of one chapter that open the next one's room numbers, and the date card.
+      {"rm_2_2", "rm_3_0"},                {"rm_3_3", "rm_4_train"},       {"rm_4_3", "rm_5_train_1"},
+      {"rm_5_2", "rm_6_0_0"},              {"rm_6_0_0", "rm_6_0_0_1"},     {"rm_6_0_0_1", "rm_6_0_1"},
+      {"rm_6_2", "rm_7_0_0"},              {"rm_7_0_0", "rm_7_0_1"},       {"rm_epilogue_date", "rm_epilogue_news"}};
+  for (int chapter : {2, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 15}) {
+    const std::string n = std::to_string(chapter);
+    follows.emplace_back("rm_upgrade_menu_" + n, "rm_talent_menu_" + n);
+    follows.emplace_back("rm_talent_menu_" + n, "rm_" + n + "_1");
+  }
+  for (const auto& [room, next] : follows) {
+    ASSERT_TRUE(index.count(room) && index.count(next)) << room << " or " << next;
+    const size_t after = index[room] + 1;
+    EXPECT_EQ(manifest.rooms.at(after).name, next) << "after " << room;
+  }
+}
+
+}  // namespace
+}  // namespace xyl::test
