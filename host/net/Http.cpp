@@ -173,7 +173,14 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
     while (*p != 0) {
       const char* end = std::strstr(p, "\r\n");
       const size_t length = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
-      if (length > 0) lines = curl_slist_append(lines, std::string(p, length).c_str());
+      std::string line(p, length);
+      // The library takes "Name:" with nothing after it as "drop this header"; "Name;" is how it
+      // is told to send the header with an empty value.
+      const size_t colon = line.find(':');
+      if (colon != std::string::npos && colon > 0 && line.find_first_not_of(" \t", colon + 1) == std::string::npos) {
+        line = line.substr(0, colon) + ";";
+      }
+      if (length > 0) lines = curl_slist_append(lines, line.c_str());
       p += length + (end != nullptr ? 2 : 0);
     }
   }

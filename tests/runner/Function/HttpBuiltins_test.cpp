@@ -81,6 +81,8 @@ class H(http.server.BaseHTTPRequestHandler):
             if not p.endswith('-none'): extra.append(('Location', '' if p.endswith('-empty') else '/hello'))
             self.send(int(p[7:10]), b'moved page', extra)
         elif p.startswith('/path/'): self.send(200, p.encode())
+        elif p == '/request-headers':
+            self.send(200, '|'.join(k + '=' + v for k, v in self.headers.items()).encode())
         elif p == '/echo':
             text = '|'.join([self.command, self.headers.get('Content-Type') or '-', self.headers.get('X-Custom') or '-',
                              self.headers.get('User-Agent') or '-']).encode() + b'|' + body
@@ -301,6 +303,21 @@ TEST_F(HttpTest, GeneralRequestsSendTheirMethodHeadersAndBody) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(b->m_pData), 11), "hello world");
   EXPECT_EQ(b->m_Position, 11);
   EXPECT_EQ(Final(nowhere)->result, "hello world");
+}
+
+TEST_F(HttpTest, HeadersWithEmptyValuesAreSentEmpty) {
+  const int32_t headers = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {headers, "X-Empty", ""});
+  Call("ds_map_add", {headers, "X-Custom", "v"});
+  const int get = Start("http_request", {Url("/request-headers").c_str(), "GET", headers, ""});
+  const int post = Start("http_request", {Url("/request-headers").c_str(), "POST", headers, "body"});
+  RunUntilDone({get, post});
+  for (const int id : {get, post}) {
+    SCOPED_TRACE(id);
+    const std::string sent = "|" + Final(id)->result + "|";
+    EXPECT_THAT(sent, ::testing::HasSubstr("|X-Empty=|"));
+    EXPECT_THAT(sent, ::testing::HasSubstr("|X-Custom=v|"));
+  }
 }
 
 // A HEAD answer announces a length but brings no body, also when the request carried one.
