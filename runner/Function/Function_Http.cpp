@@ -48,7 +48,7 @@ int32_t Http_ProcessToString(HTTP_REQ_CONTEXT* record, void*, int32_t* mapIndex)
   return kHttpEvent;
 }
 
-void FreeUserText(HTTP_REQ_CONTEXT* record) {
+void FreeUserData(HTTP_REQ_CONTEXT* record) {
   if (record->userData != nullptr) MemFree(record->userData);
   record->userData = nullptr;
 }
@@ -70,10 +70,17 @@ int32_t Http_ProcessToFile(HTTP_REQ_CONTEXT* record, void* userData, int32_t* ma
   return kHttpEvent;
 }
 
-// The user data holds the buffer's index, looked up again now: the game may have deleted it.
+// The buffer a response goes into, looked up again at the end: the game may have deleted it, and
+// a buffer made since in its slot is not the one that asked.
+struct ReceiveTarget {
+  int32_t index;
+  uint64_t serial;
+};
+
 int32_t Http_ProcessToBuffer(HTTP_REQ_CONTEXT* record, void* userData, int32_t* mapIndex) {
-  const auto bufferIndex = static_cast<int32_t>(reinterpret_cast<intptr_t>(userData));
-  IBuffer* buffer = Buffer_Get(bufferIndex);
+  const auto* target = static_cast<const ReceiveTarget*>(userData);
+  IBuffer* buffer = target != nullptr ? Buffer_Get(target->index) : nullptr;
+  if (buffer != nullptr && buffer->m_Serial != target->serial) buffer = nullptr;
   double position = -1;
   if (buffer != nullptr) {
     if (record->data != nullptr && record->received > 0) {
@@ -193,7 +200,7 @@ KW_BUILTIN(F_http_get_file) {
   const int32_t id = Http_NextRequestId();
   // The path is freed by the clean-up routine: a request whose thread cannot be made is dropped
   // without its event.
-  Http_StartRequestWin32(urlText.c_str(), Http_ProcessToFile, FreeUserText, copy);
+  Http_StartRequestWin32(urlText.c_str(), Http_ProcessToFile, FreeUserData, copy);
   RValue_SetReal(result, id);
 }
 
@@ -234,6 +241,8 @@ KW_BUILTIN(F_http_request) {
     RValue_SetReal(result, id);
     return;
   }
+  // Taken before the header values become text, which may delete the buffer.
+  const ReceiveTarget receiver{bufferIndex, buffer != nullptr ? buffer->m_Serial : 0};
   int64_t size = -1;
   if (!Http_BuildHeaderText(headerMap, &size, &headers)) return;
   const int32_t id = Http_NextRequestId();
@@ -242,8 +251,10 @@ KW_BUILTIN(F_http_request) {
     Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), nullptr, 0, Http_ProcessToString,
                           nullptr, nullptr);
   } else {
+    auto* target = static_cast<ReceiveTarget*>(MemAlloc(sizeof(ReceiveTarget)));
+    *target = receiver;
     Http_StartRequestFull(urlText.c_str(), method.c_str(), headers.c_str(), nullptr, 0, Http_ProcessToBuffer,
-                          nullptr, reinterpret_cast<void*>(static_cast<intptr_t>(bufferIndex)));
+                          FreeUserData, target);
   }
   RValue_SetReal(result, id);
 }

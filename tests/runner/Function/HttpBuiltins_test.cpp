@@ -320,6 +320,25 @@ TEST_F(HttpTest, HeadersWithEmptyValuesAreSentEmpty) {
   }
 }
 
+// The game may delete the buffer a response is meant for while the request runs; a buffer it makes
+// next can take the same index, and is not the one that asked.
+TEST_F(HttpTest, AResponseGoesOnlyIntoTheBufferThatAskedForIt) {
+  const auto target = static_cast<int32_t>(Call("buffer_create", {4, eBuffer_Grow, 1}).num());
+  const int id = Start("http_request", {Url("/wait").c_str(), "GET", -1, target});
+  Call("buffer_delete", {target});
+  const auto later = static_cast<int32_t>(Call("buffer_create", {8, eBuffer_Grow, 1}).num());
+  ASSERT_EQ(later, target);
+  Call("buffer_write", {later, eBuffer_Text, "mine"});
+  Call("buffer_seek", {later, 0, 0});
+  RunUntilDone({id});
+  EXPECT_EQ(Final(id)->resultNumber, -1);
+  const IBuffer* b = Buffer_Get(later);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(b->m_Position, 0);
+  EXPECT_EQ(b->m_UsedSize, 4);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b->m_pData), 4), "mine");
+}
+
 // A HEAD answer announces a length but brings no body, also when the request carried one.
 TEST_F(HttpTest, HeadRequestsEndWithTheirHeaders) {
   host::SetHttpStallSeconds(2);

@@ -101,6 +101,18 @@ TEST_F(HttpHeaderScripts, AHeaderValueThatDeletesTheBodyBufferLeavesTheBodySent)
   EXPECT_EQ(Sent(id), "X-Custom: v\r\n|0123456789");
 }
 
+// The buffer a response was to go into is gone before the request starts: the request still goes
+// out, and whatever buffer takes the slot is not filled at the end.
+TEST_F(HttpHeaderScripts, AHeaderValueThatDeletesTheReceiveBufferLeavesNothingToFill) {
+  g_HeaderScriptBuffer = static_cast<int32_t>(Call("buffer_create", {4, eBuffer_Grow, 1}).num());
+  const int32_t headers = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {headers, "X-Custom", ReentryObject(nullptr, &HeaderScriptDeletesBody)});
+  const int id = static_cast<int>(Call("http_request", {kHeaderScriptUrl, "GET", headers, g_HeaderScriptBuffer}).num());
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(Sent(id), "X-Custom: v\r\n|");
+  EXPECT_EQ(Buffer_Get(g_HeaderScriptBuffer), nullptr);
+}
+
 TEST_F(HttpHeaderScripts, AHeaderValueThatDestroysTheMapLeavesTheHeadersItHad) {
   g_HeaderScriptMap = static_cast<int32_t>(Call("ds_map_create", {}).num());
   Call("ds_map_add", {g_HeaderScriptMap, "X-Custom", ReentryObject(nullptr, &HeaderScriptDestroysMap)});
