@@ -112,19 +112,22 @@ std::string TextOf(const RValue* v) {
 // Header lines of the map ("key: value\r\n" each); "Content-Length" states the body size, which it
 // may shorten. False when a name or value holds a line break (it would start a header of its own).
 bool Http_BuildHeaderText(int32_t mapIndex, int64_t* bodySize, std::string* text) {
-  DsLockGuard ds;
   text->clear();
-  const CDS_Map* map = DsMap_Lookup(mapIndex);
-  if (map == nullptr) return true;
   // The entries are copied before any becomes text: an object's toString is script code that may
-  // change or destroy the map. The first/next walk's order (buckets in turn, each in insertion
-  // order), node by node.
+  // change or destroy the map, and it runs without the ds lock, since a request it starts takes the
+  // request lock, which comes first. The first/next walk's order (buckets in turn, each in
+  // insertion order), node by node.
   std::vector<RValue> entries;
-  for (int32_t b = 0; b <= map->table->mask; ++b) {
-    for (const DsHashNode* node = map->table->buckets[b].first; node != nullptr; node = node->next) {
-      for (const RValue* part : {&node->entry.key, &node->entry.value}) {
-        entries.emplace_back();
-        RValue_CopyConstruct(&entries.back(), part);
+  {
+    DsLockGuard ds;
+    const CDS_Map* map = DsMap_Lookup(mapIndex);
+    if (map == nullptr) return true;
+    for (int32_t b = 0; b <= map->table->mask; ++b) {
+      for (const DsHashNode* node = map->table->buckets[b].first; node != nullptr; node = node->next) {
+        for (const RValue* part : {&node->entry.key, &node->entry.value}) {
+          entries.emplace_back();
+          RValue_CopyConstruct(&entries.back(), part);
+        }
       }
     }
   }

@@ -4,7 +4,10 @@
 // the one returned.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Code/ErrorState.h"
@@ -37,6 +40,26 @@ void HeaderScriptDestroysMap(RValue* result, CInstance*, CInstance*, int, RValue
 }
 
 int g_HeaderScriptInnerId = -1;
+
+// Whether another thread could take the ds lock while the header value's script ran: a request
+// worker storing its response headers holds the request lock and waits for it, so a script that
+// starts a request of its own then would wait for the request lock for ever.
+std::atomic<bool> g_HeaderScriptOtherThreadGotDsLock{false};
+bool g_HeaderScriptSawDsLockTaken = false;
+std::thread g_HeaderScriptOtherThread;
+
+void HeaderScriptLetsAnotherThreadTakeDsLock(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  g_HeaderScriptOtherThread = std::thread([] {
+    DsLock();
+    g_HeaderScriptOtherThreadGotDsLock = true;
+    DsUnlock();
+  });
+  for (int i = 0; i < 200 && !g_HeaderScriptOtherThreadGotDsLock; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  g_HeaderScriptSawDsLockTaken = g_HeaderScriptOtherThreadGotDsLock;
+  RValue_SetString(result, "v");
+}
 
 void HeaderScriptStartsARequest(RValue* result, CInstance*, CInstance*, int, RValue*) {
   g_HeaderScriptInnerId = static_cast<int>(Call("http_get", {"http://127.0.0.1:9/inner"}).num());
@@ -122,6 +145,17 @@ TEST_F(HttpHeaderScripts, AHeaderValueThatDestroysTheMapLeavesTheHeadersItHad) {
   const std::string sent = Sent(id);
   EXPECT_NE(sent.find("X-Custom: v\r\n"), std::string::npos) << sent;
   EXPECT_NE(sent.find("X-Other: w\r\n"), std::string::npos) << sent;
+}
+
+TEST_F(HttpHeaderScripts, AHeaderValueScriptRunsWithoutTheDsLockHeld) {
+  const int32_t headers = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {headers, "X-Custom", ReentryObject(nullptr, &HeaderScriptLetsAnotherThreadTakeDsLock)});
+  g_HeaderScriptOtherThreadGotDsLock = false;
+  g_HeaderScriptSawDsLockTaken = false;
+  const int id = static_cast<int>(Call("http_request", {kHeaderScriptUrl, "POST", headers, "body"}).num());
+  g_HeaderScriptOtherThread.join();
+  EXPECT_TRUE(g_HeaderScriptSawDsLockTaken);
+  EXPECT_EQ(Sent(id), "X-Custom: v\r\n|body");
 }
 
 // The id is the one the request's record takes, also when a header value started another request
