@@ -106,6 +106,20 @@ class H(http.server.BaseHTTPRequestHandler):
             self.send_response(200); self.send_header('Transfer-Encoding', 'chunked'); self.end_headers()
             for i in range(5): self.wfile.write(b'3e8\r\n' + b'y' * 1000 + b'\r\n')
             self.wfile.write(b'0\r\n\r\n')
+        elif p.startswith('/raw-'):
+            # Answers written by hand: sizes that lie, an interim answer, a body cut inside a chunk.
+            self.close_connection = True
+            self.wfile.write({
+                '/raw-negative-length': b'HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nhello',
+                '/raw-huge-length': b'HTTP/1.1 200 OK\r\nContent-Length: 99999999999999\r\n\r\nabc',
+                '/raw-short-length': b'HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabcdef',
+                '/raw-cut-chunk': b'HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n10\r\nabc',
+                '/raw-interim': b'HTTP/1.1 100 Continue\r\nX-Test: interim\r\n\r\n'
+                                b'HTTP/1.1 201 Created\r\nX-Test: final\r\nContent-Length: 2\r\n\r\nok',
+            }[p])
+        elif p == '/to-file': self.send(302, b'', [('Location', 'file:///etc/hostname')])
+        elif p == '/to-ftp': self.send(302, b'', [('Location', 'ftp://127.0.0.1/x')])
+        elif p == '/loop': self.send(302, b'', [('Location', '/loop')])
         elif p == '/quit':
             self.send(200, b'bye'); threading.Thread(target=self.server.shutdown).start()
         else: self.send(500, b'?')
@@ -437,6 +451,37 @@ TEST_F(HttpTest, EveryFollowedRedirectGivesTheFinalAnswer) {
     const Event* e = finals[i];
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->status, 0);
+    EXPECT_EQ(e->httpStatus, cases[i].httpStatus);
+    EXPECT_EQ(e->result, cases[i].result);
+    EXPECT_EQ(e->header, cases[i].header);
+  }
+}
+
+// What a server says about its body's size is not trusted, and a redirect never leaves http.
+TEST_F(HttpTest, LyingSizesAndRedirectsAwayFromHttpAreContained) {
+  struct Case {
+    const char* path;
+    int status;
+    int httpStatus;
+    const char* result;
+    const char* header;
+  };
+  const std::vector<Case> cases = {
+      {"/raw-negative-length", -1, 200, "", "<none>"},
+      {"/raw-huge-length", -1, 200, "", "<none>"},  // refused from its announced length
+      {"/raw-short-length", 0, 200, "abc", "<none>"},
+      {"/raw-cut-chunk", -1, 200, "abcdeabc", "<none>"},
+      {"/raw-interim", 0, 201, "ok", "final"},
+      {"/to-file", -1, 200, "", "<none>"},
+      {"/to-ftp", -1, 200, "", "<none>"},
+      {"/loop", -1, 200, "", "<none>"},
+  };
+  const std::vector<const Event*> finals = GetEach(cases);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    const Event* e = finals[i];
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->status, cases[i].status);
     EXPECT_EQ(e->httpStatus, cases[i].httpStatus);
     EXPECT_EQ(e->result, cases[i].result);
     EXPECT_EQ(e->header, cases[i].header);
