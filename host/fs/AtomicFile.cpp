@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace host::fs {
 
@@ -52,7 +54,80 @@ std::string TemporaryTemplate(const char* path) {
   return temporary;
 }
 
+bool WriteAllAt(int fd, const unsigned char* data, size_t size, off_t at) {
+  while (size > 0) {
+    const ssize_t n = pwrite(fd, data, size, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    at += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// The data runs of in (up to size, or to where it ends when it shrinks meanwhile) written at the
+// same places of out, which is then cut or stretched to that length; a hole is only skipped.
+bool CopyPieces(int in, int out, off_t size) {
+  std::vector<unsigned char> piece(1 << 16);
+  off_t at = 0;
+  while (at < size) {
+    off_t data = lseek(in, at, SEEK_DATA);
+    if (data < 0 && errno == ENXIO) break;  // nothing but a hole up to the end
+    off_t end = size;
+    if (data < 0) {
+      data = at;  // no hole information: the rest is data
+    } else if (data < size) {
+      const off_t hole = lseek(in, data, SEEK_HOLE);
+      if (hole > data) end = std::min(hole, size);
+    }
+    while (data < end) {
+      const ssize_t n = pread(in, piece.data(), static_cast<size_t>(std::min<off_t>(end - data, piece.size())), data);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return false;
+      if (n == 0) return ftruncate(out, data) == 0;  // the file shrank while it was copied
+      if (!WriteAllAt(out, piece.data(), static_cast<size_t>(n), data)) return false;
+      data += n;
+    }
+    at = std::max(end, data);
+  }
+  return ftruncate(out, size) == 0;
+}
+
 }  // namespace
+
+CopyStatus CopyFileReplacing(const char* source, const char* path, unsigned mode) {
+  if (source == nullptr || source[0] == '\0') return CopyStatus::kSourceUnreadable;
+  if (path == nullptr || path[0] == '\0') return CopyStatus::kTargetNotWritten;
+  // Non-blocking, so that a pipe in the source's place is refused instead of waited on.
+  const int in = open(source, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (in < 0) return CopyStatus::kSourceUnreadable;
+  struct stat info {};
+  if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(in);
+    return CopyStatus::kSourceUnreadable;
+  }
+  std::string temporary = TemporaryTemplate(path);
+  const int fd = mkstemp(temporary.data());
+  if (fd < 0) {
+    close(in);
+    return CopyStatus::kTargetNotWritten;
+  }
+  bool ok = CopyPieces(in, fd, info.st_size);
+  close(in);
+  ok = ok && fchmod(fd, static_cast<mode_t>(mode & 0777)) == 0;
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temporary.c_str(), path) == 0;
+  if (!ok) {
+    unlink(temporary.c_str());
+    return CopyStatus::kTargetNotWritten;
+  }
+  SyncFolderOf(path);
+  return CopyStatus::kCopied;
+}
 
 bool WriteFileReplacing(const char* path, const void* data, size_t size, unsigned mode) {
   if (path == nullptr || path[0] == '\0' || (data == nullptr && size > 0)) return false;

@@ -14,6 +14,11 @@ constexpr unsigned kOwnerOnly = 0600;
 // the folder is missing or any write, flush or rename fails.
 bool WriteFileReplacing(const char* path, const void* data, size_t size, unsigned mode = kOrdinaryFile);
 
+// Copies the regular file at source over path the same way, piece by piece: a file of any size is
+// copied without being held in memory, and the holes of a sparse file stay holes.
+enum class CopyStatus { kCopied, kSourceUnreadable, kTargetNotWritten };
+CopyStatus CopyFileReplacing(const char* source, const char* path, unsigned mode = kOrdinaryFile);
+
 // The permission bits of an existing path (links followed); false when it cannot be queried.
 bool FileMode(const char* path, unsigned* mode);
 

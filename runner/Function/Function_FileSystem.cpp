@@ -54,18 +54,21 @@ KW_BUILTIN(F_file_copy) {
   const char* from = Name(args, 0);
   const char* to = Name(args, 1);
   const std::string source = File_ResolveReadChoice(from);
-  int64_t size = 0;
-  uint8_t* bytes = File_ReadWholeFile(source.c_str(), &size);
-  if (bytes == nullptr) bytes = File_ReadBundleFile(from, &size);
-  if (bytes == nullptr) {
+  // Piece by piece from the file itself: a file too large to read whole is copied as well.
+  host::fs::CopyStatus copied = File_CopyToSaveFile(source.c_str(), to);
+  if (copied == host::fs::CopyStatus::kSourceUnreadable) {
+    int64_t size = 0;
+    if (uint8_t* bytes = File_ReadBundleFile(from, &size)) {
+      copied = File_WriteSaveFile(to, bytes, size) ? host::fs::CopyStatus::kCopied
+                                                   : host::fs::CopyStatus::kTargetNotWritten;
+      MemFree(bytes);
+    }
+  }
+  if (copied == host::fs::CopyStatus::kSourceUnreadable) {
     DebugConsole->Output("Unable to open source file %s\n", from);
     return;
   }
-  const std::string target = File_SavePath(to);
-  const bool written = !target.empty() && File_CreateParentDirectories(target.c_str()) &&
-                       File_WriteSaveFile(target.c_str(), bytes, size);
-  MemFree(bytes);
-  if (!written) {
+  if (copied != host::fs::CopyStatus::kCopied) {
     DebugConsole->Output("Unable to open destination file %s\n", to);
     return;
   }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/fs/AtomicFile.h"
+
 // 0 with the path (empty when refused); -1 with an empty path for a null name. A refusal of the
 // bundle resolver is silent; the save resolver reports it on the debug console.
 int File_ResolveBundlePath(std::string& out, const char* name);
@@ -36,6 +38,9 @@ bool File_WriteSaveFile(const char* name, const void* bytes, int64_t size);
 // The same with the file readable by its owner only (key material, secrets).
 bool File_WriteSaveFileOwnerOnly(const char* name, const void* bytes, int64_t size);
 bool File_DeleteSaveFile(const char* name);
+// Copies the file at a resolved path to the name in the save area as the writer writes it, piece
+// by piece, so a file too large to read whole is copied too.
+host::fs::CopyStatus File_CopyToSaveFile(const char* source, const char* name);
 
 // On resolved paths, no sandbox.
 bool File_CanOpenForReading(const char* path);

@@ -13,12 +13,18 @@ namespace {
 constexpr const char* kSource = "Files\\Platform\\FileSandbox";
 constexpr long kLargestFile = 0x7FFFFFFEL;
 
+// The save-area path a write of the name goes to, its folders made; empty when refused.
+std::string WritePath(const char* name) {
+  std::string path = File_SavePath(name);
+  if (path.empty() || path.back() == '/') return std::string();
+  File_CreateParentDirectories(path.c_str());
+  return path;
+}
+
 bool Write(const char* name, const void* bytes, int64_t size, unsigned mode) {
   if (size < 0 || (bytes == nullptr && size > 0)) return false;
-  const std::string path = File_SavePath(name);
-  if (path.empty() || path.back() == '/') return false;
-  File_CreateParentDirectories(path.c_str());
-  return host::fs::WriteFileReplacing(path.c_str(), bytes, static_cast<size_t>(size), mode);
+  const std::string path = WritePath(name);
+  return !path.empty() && host::fs::WriteFileReplacing(path.c_str(), bytes, static_cast<size_t>(size), mode);
 }
 
 }  // namespace
@@ -106,6 +112,13 @@ bool File_WriteSaveFile(const char* name, const void* bytes, int64_t size) {
 
 bool File_WriteSaveFileOwnerOnly(const char* name, const void* bytes, int64_t size) {
   return Write(name, bytes, size, host::fs::kOwnerOnly);
+}
+
+host::fs::CopyStatus File_CopyToSaveFile(const char* source, const char* name) {
+  if (!File_CanOpenForReading(source)) return host::fs::CopyStatus::kSourceUnreadable;
+  const std::string path = WritePath(name);
+  if (path.empty()) return host::fs::CopyStatus::kTargetNotWritten;
+  return host::fs::CopyFileReplacing(source, path.c_str());
 }
 
 bool File_DeleteSaveFile(const char* name) {

@@ -54,6 +54,67 @@ TEST(HostAtomicFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
   EXPECT_FALSE(host::fs::FileMode(dir.File("none").c_str(), nullptr));
 }
 
+TEST(HostAtomicFileTest, CopiesReplaceTheTargetWhole) {
+  testkit::ScratchDir dir("atomic_copy");
+  const std::string source = dir.File("source.bin");
+  const std::string target = dir.File("target.bin");
+  // Data, a hole of a few pieces, data, and a hole up to the end.
+  const std::string head = "head";
+  const std::string middle(100000, 'm');
+  {
+    std::ofstream out(source, std::ios::binary);
+    out << head;
+  }
+  fs::resize_file(source, 300000);
+  {
+    std::fstream out(source, std::ios::in | std::ios::out | std::ios::binary);
+    out.seekp(200000);
+    out << middle;
+  }
+  fs::resize_file(source, 400000);
+  const std::string bytes = Read(source);
+  ASSERT_TRUE(host::fs::WriteFileReplacing(target.c_str(), "old", 3));
+  EXPECT_EQ(host::fs::CopyFileReplacing(source.c_str(), target.c_str()), host::fs::CopyStatus::kCopied);
+  EXPECT_EQ(Read(target), bytes);
+  unsigned mode = 0;
+  ASSERT_TRUE(host::fs::FileMode(target.c_str(), &mode));
+  EXPECT_EQ(mode, host::fs::kOrdinaryFile);
+  // Onto itself, and an empty file.
+  EXPECT_EQ(host::fs::CopyFileReplacing(target.c_str(), target.c_str(), host::fs::kOwnerOnly),
+            host::fs::CopyStatus::kCopied);
+  EXPECT_EQ(Read(target), bytes);
+  ASSERT_TRUE(host::fs::FileMode(target.c_str(), &mode));
+  EXPECT_EQ(mode, host::fs::kOwnerOnly);
+  ASSERT_TRUE(host::fs::WriteFileReplacing(source.c_str(), nullptr, 0));
+  EXPECT_EQ(host::fs::CopyFileReplacing(source.c_str(), target.c_str()), host::fs::CopyStatus::kCopied);
+  EXPECT_EQ(Read(target), "");
+  EXPECT_EQ(Entries(dir.path()), 2u);
+
+  // Failures leave the target as it was and no temporary.
+  fs::create_directories(dir.path() / "folder");
+  struct Case {
+    std::string source;
+    std::string target;
+    host::fs::CopyStatus status;
+  };
+  const Case cases[] = {
+      {dir.File("none"), target, host::fs::CopyStatus::kSourceUnreadable},
+      {dir.File("folder"), target, host::fs::CopyStatus::kSourceUnreadable},
+      {"", target, host::fs::CopyStatus::kSourceUnreadable},
+      {source, dir.File("missing/t.bin"), host::fs::CopyStatus::kTargetNotWritten},
+      {source, dir.File("folder"), host::fs::CopyStatus::kTargetNotWritten},
+      {source, "", host::fs::CopyStatus::kTargetNotWritten},
+  };
+  ASSERT_TRUE(host::fs::WriteFileReplacing(target.c_str(), "kept", 4));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source + " -> " + c.target);
+    EXPECT_EQ(host::fs::CopyFileReplacing(c.source.c_str(), c.target.c_str()), c.status);
+    EXPECT_EQ(Read(target), "kept");
+    EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
+    EXPECT_EQ(Entries(dir.path()), 3u);
+  }
+}
+
 // Any name the folder takes is written, however close to the length limit of a name; a name over
 // it fails without leaving a temporary.
 TEST(HostAtomicFileTest, NamesUpToTheLengthLimitAreWritten) {

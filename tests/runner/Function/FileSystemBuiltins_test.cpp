@@ -51,6 +51,32 @@ TEST_F(FileSystem, ExistsDeleteRenameAndCopy) {
   EXPECT_EQ(Call("file_delete", {"renamed.txt"}).num(), 0);
 }
 
+// A file too large to read whole in one block (2 GiB and more) is copied all the same, piece by
+// piece; the source here is sparse, and so is its copy.
+TEST_F(FileSystem, CopyOfAFileTooLargeToReadWhole) {
+  constexpr uintmax_t kLarge = (uintmax_t{1} << 31) + 4;
+  Put(Save("big.bin"), "");
+  fs::resize_file(Save("big.bin"), kLarge);
+  {
+    std::fstream file(Save("big.bin"), std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(7);
+    file << "head";
+    file.seekp(static_cast<std::streamoff>(kLarge - 4));
+    file << "tail";
+  }
+  EXPECT_EQ(Call("file_copy", {"big.bin", "copies/big.bin"}).num(), 0);
+  EXPECT_EQ(console.Debug(), "");
+  ASSERT_EQ(fs::file_size(Save("copies/big.bin")), kLarge);
+  std::ifstream copy(Save("copies/big.bin"), std::ios::binary);
+  std::string head(12, '?');
+  std::string tail(4, '?');
+  copy.read(head.data(), 12);
+  copy.seekg(static_cast<std::streamoff>(kLarge - 4));
+  copy.read(tail.data(), 4);
+  EXPECT_EQ(head, std::string(7, '\0') + "head" + '\0');
+  EXPECT_EQ(tail, "tail");
+}
+
 TEST_F(FileSystem, Directories) {
   EXPECT_EQ(Call("directory_create", {"a/b/c"}).num(), 1);
   EXPECT_TRUE(fs::is_directory(Save("a/b/c")));
