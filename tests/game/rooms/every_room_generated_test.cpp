@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rooms/GeneratedRoomsGame.h"
+#include "runner/Sprite/Sprite.h"
 
 namespace xyl::test {
 namespace {
@@ -163,6 +164,40 @@ TEST_F(EveryGeneratedRoom, TheLockedDoorLineHasItsRowInTheMasterTable) {
   ASSERT_EQ(lines.size(), 1u) << "the door opened no box of its own";
   EXPECT_EQ(master.count(lines[0]), 1u) << lines[0];
   Collect("rm_1_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// A door as the rooms furnish it: each half draws its leaf and then its 32-row bottom strip 64 rows
+// lower, and the halves stand 32 pixels apart, so a half's sprite is 32 x 96 and the frame over
+// both 64 x 96. Checked once the door's first step has handed the halves their sprites.
+TEST_F(EveryGeneratedRoom, EveryDoorHasHalvesAndAFrameOfTheSizesItsDrawingNeeds) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::set<std::string> faults;
+  int halves = 0;
+  const auto size = [&](const std::string& room, const char* what, CInstance* i, int width, int height) {
+    int32_t w = 0, h = 0, ox = 0, oy = 0;
+    if (!Sprite_GetGeometry(i->sprite_index, &w, &h, &ox, &oy) || w != width || h != height) {
+      faults.insert(room + ": " + what + " sprite " + std::to_string(i->sprite_index) + " is " + std::to_string(w) +
+                    " x " + std::to_string(h));
+    }
+  };
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (!Places(room, [](const std::string& o) { return o == "obj_door" || o == "obj_door_tutorial"; })) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step();
+    for (const char* half : {"obj_door_left", "obj_door_right", "obj_door_left_tutorial", "obj_door_right_tutorial"}) {
+      for (CInstance* i : game.Instances(half)) {
+        ++halves;
+        size(room.name, half, i, 32, 96);
+      }
+    }
+    for (CInstance* door : game.Instances("obj_door_parent")) size(room.name, "frame", door, 64, 96);
+    Collect(room.name);
+  }
+  EXPECT_GT(halves, 0);
+  std::string report;
+  for (const std::string& f : faults) report += f + "\n";
+  EXPECT_EQ(report, "") << "doors drawn with sprites of another size (room: what)";
   EXPECT_EQ(failures_, "");
 }
 

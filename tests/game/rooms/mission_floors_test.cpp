@@ -309,5 +309,62 @@ TEST_F(MissionFloors, TheKeyCardsOfAFloorOpenItsDoors) {
   EXPECT_EQ(failures_, "");
 }
 
+// A door is opened the way a player opens it: the character at the foot of the closed door, a card
+// held for each door, Space pressed. Each door opens, spends its card, and its halves slide away.
+TEST_F(MissionFloors, EveryDoorOpensToAPressAtItsFootAndItsHalvesSlideAway) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string report;
+  int opened = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (!Places(room, [](const std::string& o) { return o == "obj_door"; })) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(kStepsPerRoom - 1);
+    const std::vector<CInstance*> doors = game.Instances("obj_door");
+    game.SetGlobal("key_temp", static_cast<double>(doors.size()));
+    const std::vector<CInstance*> players = game.Instances("obj_player_parent");
+    // A scene that holds the character (a talk, a cinematic walk) leaves no press to the doors.
+    if (players.size() != 1 || game.Get(players[0], "state").real() != 0) {
+      Collect(room.name);
+      continue;
+    }
+    for (CInstance* door : doors) {
+      const double fx = door->x + 32, fy = door->y + 104;
+      // An item within reach would take the press first.
+      for (CInstance* item : game.Instances("obj_item_parent")) {
+        if (std::hypot(item->x - fx, item->y - fy) < 96) game.Call("instance_destroy", {item->id});
+      }
+      for (int press = 0; press < 2 && game.Get(door, "open").real() == 0; ++press) {
+        players[0]->SetPosition(fx, fy);
+        Tap(32);
+        game.Step();
+      }
+    }
+    game.Step(130);
+    size_t here = 0;
+    for (CInstance* door : doors) {
+      const std::string where = room.name + " door at (" + std::to_string(static_cast<int>(door->x)) + ", " +
+                                std::to_string(static_cast<int>(door->y)) + ")";
+      if (game.Get(door, "open").real() != 1) {
+        report += where + ": stays shut\n";
+        continue;
+      }
+      ++opened;
+      ++here;
+      const int left = game.Get(door, "door_left").int32(), right = game.Get(door, "door_right").int32();
+      if (game.Call("instance_exists", {left}).real() != 0 || game.Call("instance_exists", {right}).real() != 0) {
+        report += where + ": its halves are still there\n";
+      }
+    }
+    if (game.Global("key_temp").real() != static_cast<double>(doors.size() - here)) {
+      report += room.name + ": " + std::to_string(here) + " doors opened, cards left " +
+                std::to_string(game.Global("key_temp").real()) + "\n";
+    }
+    Collect(room.name);
+  }
+  EXPECT_GT(opened, 0);
+  EXPECT_EQ(report, "") << "doors (room, door: what went wrong)";
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace
 }  // namespace xyl::test
