@@ -20,7 +20,7 @@ struct PlayedRoom {
 
 void PrintTo(const PlayedRoom& r, std::ostream* out) { *out << r.room; }
 
-class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamInterface<PlayedRoom> {
+class StoryRoomPlayer : public EveryGeneratedRoom {
  protected:
   void Hold(int key, bool down) {
     if (held_[key] == down) return;
@@ -55,6 +55,27 @@ class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamIn
         return figure;
     }
     return nullptr;
+  }
+  // Reads on with Space; where the open conversation lists an answer that `picks_` names (a part of
+  // its text or of one of its triggers), the down key first moves the selection onto it.
+  void Answer() {
+    for (CInstance* c : game.Instances("o_speech_parent")) {
+      if (game.Get(c, "flag_active").real() != 1 ||
+          game.Get(c, "characters").real() < game.Get(c, "message_length").real())
+        continue;
+      const int count = game.Get(c, "dia_numanswers").int32();
+      for (int row = 0; row < count; ++row) {
+        for (const char* field : {"dia_answer", "dia_trigger1", "dia_trigger2", "dia_trigger3"}) {
+          const Value text = game.Get(c, field).at(row);
+          if (!text.is_string()) continue;
+          for (const std::string& pick : picks_) {
+            if (std::string(text.text()).find(pick) == std::string::npos) continue;
+            return Tap(game.Get(c, "selected").int32() == row ? 32 : kDownKey);
+          }
+        }
+      }
+    }
+    Tap(32);
   }
   // Plays the room from its first step; "" once its stairs have led to the next room, else where
   // the player was left.
@@ -105,7 +126,7 @@ class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamIn
         stuck = "in a conversation";
         LetGo();
         if (step % 15 == 0) {
-          Tap(32);
+          Answer();
         } else {
           game.Step();
         }
@@ -123,7 +144,7 @@ class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamIn
         WalkTowards(player, (contact->bbox_left + contact->bbox_right) / 2.0,
                     (contact->bbox_top + contact->bbox_bottom) / 2.0);
         game.Step();
-      } else if (!talks.empty() && opener == nullptr) {
+      } else if (!talks.empty() && opener == nullptr && bed == nullptr) {
         stuck = "a conversation waits with nothing to open it";
         LetGo();
         game.Step();
@@ -162,8 +183,12 @@ class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamIn
     return "";
   }
 
+  static constexpr int kDownKey = 40;
   std::map<int, bool> held_;
+  std::vector<std::string> picks_;  // the answers to take where they are offered; else the first
 };
+
+class PlayedStoryRoom : public StoryRoomPlayer, public ::testing::WithParamInterface<PlayedRoom> {};
 
 // The story rooms in the order the game plays them, with the character the story gives each.
 constexpr PlayedRoom kStoryRooms[] = {
@@ -198,6 +223,71 @@ TEST_P(PlayedStoryRoom, CanBePlayedOntoItsStairs) {
 
 INSTANTIATE_TEST_SUITE_P(StoryRooms, PlayedStoryRoom, ::testing::ValuesIn(kStoryRooms),
                          [](const ::testing::TestParamInfo<PlayedRoom>& info) { return std::string(info.param.room); });
+
+}  // namespace
+}  // namespace xyl::test
+
+namespace xyl::test {
+namespace {
+
+// A story room played with the answers a player may give, after the answers recorded earlier that
+// it reads: the answers are recorded, the room leads on, and a room that ends a chapter counts the
+// kills made there (two before the scene, and the one shot of a "kill" answer) for that chapter.
+struct AnsweredRoom {
+  const char* name;
+  const char* room;
+  int character;
+  std::vector<std::pair<int, int>> earlier;  // choice slot and value recorded before the room
+  std::vector<std::string> picks;            // the answers taken where offered, else the first
+  std::vector<std::pair<int, int>> recorded;  // choice slot and value once the room is left
+  int chapter;                                // the chapter the room ends (0: none)
+  int shots;                                  // the figures the answers shoot
+};
+
+void PrintTo(const AnsweredRoom& r, std::ostream* out) { *out << r.name; }
+
+class AnsweredStoryRoom : public StoryRoomPlayer, public ::testing::WithParamInterface<AnsweredRoom> {};
+
+TEST_P(AnsweredStoryRoom, RecordsTheAnswersAndLeadsOn) {
+  const AnsweredRoom& r = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const int index = game.Call("asset_get_index", {r.room}).int32();
+  ASSERT_GE(index, 0);
+  ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
+  game.SetGlobal("character", r.character);
+  const Value choices = game.Global("choices_list");
+  for (const auto& [slot, value] : r.earlier) game.Call("ds_list_set", {choices, slot, value});
+  game.Step();
+  ASSERT_EQ(CurrentRoomIndex, index);
+  // Two kills made in the room before its closing scene.
+  const std::vector<CInstance*> players = game.Instances("obj_player_parent");
+  ASSERT_EQ(players.size(), 1u);
+  game.Set(players[0], "kills", 2);
+  picks_ = r.picks;
+  EXPECT_EQ(PlayThrough(index), "") << "where the player was left in " << r.room;
+  for (const auto& [slot, value] : r.recorded) {
+    EXPECT_EQ(game.Call("ds_list_find_value", {choices, slot}).real(), value) << "choice " << slot;
+  }
+  if (r.chapter != 0) {
+    EXPECT_EQ(game.Call("ds_list_find_value", {game.Global("kills_list"), r.chapter}).real(), 2 + r.shots)
+        << "kills of chapter " << r.chapter;
+  }
+  Collect(r.room);
+  EXPECT_EQ(failures_, "");
+}
+
+const AnsweredRoom kAnsweredRooms[] = {
+    {"rm_3_3_kill", "rm_3_3", 55, {{3, 0}}, {"[Kill him.]"}, {{3, 1}}, 3, 1},
+    {"rm_3_3_leave", "rm_3_3", 55, {{3, 1}}, {"[Leave.]"}, {{3, 0}}, 3, 0},
+    {"rm_13_3_zudez", "rm_13_3", 54, {{2, 0}, {13, 9}}, {}, {{13, 0}}, 13, 0},
+    {"rm_13_3_malik_rescue", "rm_13_3", 54, {{2, 1}, {13, 9}}, {}, {{13, 2}}, 13, 0},
+    {"rm_13_3_malik_papers", "rm_13_3", 54, {{2, 1}, {13, 9}}, {"another way"}, {{13, 3}}, 13, 0},
+    {"rm_13_3_malik_judge", "rm_13_3", 54, {{2, 1}, {13, 9}}, {"another way", "judge myself"}, {{13, 4}}, 13, 0},
+    {"rm_13_3_nobody", "rm_13_3", 54, {{2, 2}, {13, 9}}, {}, {{13, 9}}, 13, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnsweredStoryRoom, ::testing::ValuesIn(kAnsweredRooms),
+                         [](const ::testing::TestParamInfo<AnsweredRoom>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace xyl::test
