@@ -167,12 +167,14 @@ KW_EVENT(obj_bullet, Collision_607573a0_48ec_4d24_9fe0_58f660d854b2) {
   const Value T = creator.of(kOther);
   const Value S = creator;
   if (!counts_against(T, S)) return;
+  const bool alive = hp.of(T) > 0;
   hp.of(T) = hp.of(T) - damage;
   if (hp.of(T) <= 0 && lethal == 1) {
     blood_flag.of(T) = 1;
     // Only the player characters keep a kill count: a guard's shot that kills a bystander credits
-    // no one, rather than stopping the game on the guard's missing count.
-    if (variable_instance_exists(S, "kills")) kills.of(S) = kills.of(S) + 1;
+    // no one, rather than stopping the game on the guard's missing count. A figure dies once: the
+    // other pellets of the spread and the later shots that meet the body credit nothing more.
+    if (alive && variable_instance_exists(S, "kills")) kills.of(S) = kills.of(S) + 1;
   }
   if (lethal == 1) {
     bleed(T);

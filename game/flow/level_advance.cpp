@@ -2,6 +2,7 @@
 // checkpoint copies, the character is carried over) and to the next level (every copy committed,
 // the characters refilled, the level's kills and flags folded into the chapter, its achievements
 // awarded), then along the room order or the epilogue chain.
+#include "game/flow/ChapterEnds.h"
 #include "game/flow/CharacterStats.h"
 
 namespace xyl {
@@ -115,6 +116,13 @@ void award_if(const char* id, bool earned) {
 
 }  // namespace
 
+int chapter_ended_in(const Value& name) {
+  for (int i = 1; i <= 16; ++i) {
+    if (name == Value(kChapterFinalRooms[i])) return i;
+  }
+  return 0;
+}
+
 KW_SCRIPT(scr_next_room) {
   commit_room_objectives();
   blood_reset();
@@ -175,15 +183,13 @@ KW_SCRIPT(scr_next_level) {
   fold(global::alert_flag, global::alert_flag_level, global::alert_flag_temp);
   fold(global::invincible_flag, global::invincible_flag_level, global::invincible_flag_temp);
   fold(global::expert_flag, global::expert_flag_level, global::expert_flag_temp);
-  const Value name = room_get_name(room);
-  for (int i = 1; i <= 16; ++i) {
-    if (name != Value(kChapterFinalRooms[i])) continue;
-    const Value kills_of_chapter = ds_list_find_value(global::kills_list, i);
+  if (const int chapter = chapter_ended_in(room_get_name(room)); chapter != 0) {
+    const Value kills_of_chapter = ds_list_find_value(global::kills_list, chapter);
     award_if("merciful", kills_of_chapter == 0);
     award_if("ghost", global::alert_flag == 0);
     award_if("invincible", global::invincible_flag == 0);
     award_if("expert", global::expert_flag == 0);
-    award_if("ruthless", kills_of_chapter >= ds_list_find_value(global::total_enemies, i));
+    award_if("ruthless", kills_of_chapter >= ds_list_find_value(global::total_enemies, chapter));
   }
   global::alert_flag = 0;
   global::invincible_flag = 0;

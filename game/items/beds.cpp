@@ -1,6 +1,8 @@
 // The beds (obj_bed_dodor, obj_bed_spider, obj_bed_ziv): the way on from a room where a character
 // sleeps. A use walks the character to the bed's figure-in-bed marker and fades to black into the
-// next room of the level. While a phone rings the bed is neither drawn nor usable.
+// next room of the level, or, in the last room of a chapter, to the end of the level. While a phone
+// rings the bed is neither drawn nor usable.
+#include "game/flow/ChapterEnds.h"
 #include "game/items/ItemBoxes.h"
 
 #include "game/framework/GameCode.h"
@@ -10,9 +12,9 @@ namespace xyl {
 KW_INSTANCE_VARS(pickup_range, draw_outline, picked_up, spawned_dim, dialogue, dim_music_flag, dim_ambience_flag,
                  player_path, bed_path, move_speed_def, move_angle, has_shot, dim_speed, dim_alpha, alarm_time,
                  next_location, dim_delay, start_dim);
-KW_BUILTIN_VARS(x, y, depth, image_alpha, image_speed, sprite_index, room_speed);
+KW_BUILTIN_VARS(x, y, depth, image_alpha, image_speed, sprite_index, room, room_speed);
 KW_FUNCTIONS(instance_create_layer, instance_exists, distance_to_object, path_add, path_add_point, path_start,
-             draw_sprite_ext);
+             draw_sprite_ext, room_get_name);
 KW_SCRIPTS(outline_init);
 KW_OBJECTS(obj_player_parent, obj_player_path, obj_phone, obj_dim, obj_dodor_bedtime, obj_spider_bedtime,
            obj_ziv_bedtime);
@@ -50,6 +52,8 @@ void go_to_bed(const Value& marker) {
   const Value music = dim_music_flag;
   const Value ambience = dim_ambience_flag;
   const Value speed = room_speed;
+  // Ending the level there settles the chapter: its kills, flags and achievements.
+  const Value next = chapter_ended_in(room_get_name(room)) != 0 ? "level" : "room";
   const Value fade = instance_create_layer(0, 0, "controllers", obj_dim);
   with (fade) {
     dim_speed = -0.01;
@@ -57,7 +61,7 @@ void go_to_bed(const Value& marker) {
     alarm_time = speed * Value(2);
     dim_music_flag = music;
     dim_ambience_flag = ambience;
-    next_location = "room";
+    next_location = next;
     dim_delay = speed * Value(3);
     start_dim = 0;
   }

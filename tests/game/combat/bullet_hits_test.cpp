@@ -368,6 +368,18 @@ TEST_F(BulletHitsTest, AnNpcBleedsFromLethalShotsOnly) {
   for (double b : Blends("obj_blood")) EXPECT_EQ(b, 0);
 }
 
+// A figure is killed once: the rest of a spread and later shots into the body bleed it but credit
+// no more kills.
+TEST_F(BulletHitsTest, ShotsIntoAKilledNpcCreditNoMoreKills) {
+  CInstance* ziv = Character("obj_ziv", 0, 100);
+  CInstance* npc = Npc(140, 100);
+  for (int pellet = 0; pellet < 6; ++pellet) Hit(Bullet(ziv, 40), kNpcHitboxKey, npc);
+  EXPECT_EQ(Var(npc, "hp"), 30 - 6 * 40);
+  EXPECT_EQ(Var(npc, "blood_flag"), 1);
+  EXPECT_EQ(Var(ziv, "kills"), 1);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // Guards keep no kill count; the bystander still dies and bleeds.
 TEST_F(BulletHitsTest, AGuardsShotThatKillsAnNpcCreditsNoKill) {
   CInstance* npc = Npc(140, 100);

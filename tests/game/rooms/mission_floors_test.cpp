@@ -203,7 +203,7 @@ TEST_F(MissionFloors, EveryFloorHasAStartAWayOutAndTheCardsAndTargetsWithinReach
 // The last room of each chapter left as the player leaves it, after a chapter played without an
 // alarm, a kill, a hit taken or a tool used, with no enemy counted for it: the chapter awards
 // follow, but for what the closing conversation takes away when its first answers are read on
-// (in two rooms they end with a shot).
+// (in three rooms they end with a shot).
 TEST_F(MissionFloors, LeavingEachChaptersLastRoomAwardsItsChapterAchievements) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   struct ChapterEnd {
@@ -212,7 +212,7 @@ TEST_F(MissionFloors, LeavingEachChaptersLastRoomAwardsItsChapterAchievements) {
   };
   const ChapterEnd kEnds[] = {{"rm_1_2", ""},  {"rm_2_2", ""},  {"rm_3_3", " merciful"},
                               {"rm_4_3", ""},  {"rm_5_2", ""},  {"rm_6_2", ""},
-                              {"rm_7_3", ""},  {"rm_8_2", ""},  {"rm_9_3", ""},
+                              {"rm_7_3", " merciful ghost"},  {"rm_8_2", ""},  {"rm_9_3", ""},
                               {"rm_10_2", ""}, {"rm_11_3", " merciful ghost"}, {"rm_12_2", ""},
                               {"rm_13_3", ""}, {"rm_14_2", ""}, {"rm_15_2", ""},
                               {"rm_16_4", ""}};

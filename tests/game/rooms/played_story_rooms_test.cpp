@@ -20,7 +20,7 @@ struct PlayedRoom {
 
 void PrintTo(const PlayedRoom& r, std::ostream* out) { *out << r.room; }
 
-class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamInterface<PlayedRoom> {
+class StoryRoomPlayer : public EveryGeneratedRoom {
  protected:
   void Hold(int key, bool down) {
     if (held_[key] == down) return;
@@ -56,17 +56,45 @@ class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamIn
     }
     return nullptr;
   }
-  // Plays the room from its first step; "" once its stairs have led to the next room, else where
-  // the player was left.
-  std::string PlayThrough(int index) {
+  // Reads on with Space; where the open conversation lists an answer that `picks_` names (a part of
+  // its text or of one of its triggers), the down key first moves the selection onto it.
+  void Answer() {
+    for (CInstance* c : game.Instances("o_speech_parent")) {
+      if (game.Get(c, "flag_active").real() != 1) continue;
+      sections_.insert(game.Get(c, "section").text());
+      if (game.Get(c, "characters").real() < game.Get(c, "message_length").real()) continue;
+      const int count = game.Get(c, "dia_numanswers").int32();
+      for (int row = 0; row < count; ++row) {
+        for (const char* field : {"dia_answer", "dia_trigger1", "dia_trigger2", "dia_trigger3"}) {
+          const Value text = game.Get(c, field).at(row);
+          if (!text.is_string()) continue;
+          for (const std::string& pick : picks_) {
+            if (std::string(text.text()).find(pick) == std::string::npos) continue;
+            return Tap(game.Get(c, "selected").int32() == row ? 32 : kDownKey);
+          }
+        }
+      }
+    }
+    Tap(32);
+  }
+  // Plays the room from its first step; "" once its stairs have led to the next room (to any room
+  // with `anyNext`), else where the player was left.
+  std::string PlayThrough(int index, bool anyNext = false) {
     const int next = game.Call("room_next", {index}).int32();
     std::string stuck = "never left";
     for (int step = 0; step < 4000 && CurrentRoomIndex == index; ++step) {
       bool talking = false;
       CInstance* box = nullptr;  // a message box still to be walked into
       for (CInstance* b : game.Instances("obj_dialogue")) {
-        if (game.Get(b, "flag_active").real() == 1) talking = true;
-        else box = b;
+        if (game.Get(b, "flag_active").real() != 1) {
+          box = b;
+          continue;
+        }
+        talking = true;
+        if (!read_.insert(b->id).second) continue;
+        const Value list = game.Get(b, "message_list");
+        if (!list.is_number()) continue;
+        for (const Value& line : game.ListItems(list)) lines_ += std::string(line.is_string() ? line.text() : "") + "\n";
       }
       CInstance* contact = nullptr;  // a conversation that starts when the player walks into it
       for (CInstance* c : game.Instances("o_speech_collide")) {
@@ -105,7 +133,7 @@ class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamIn
         stuck = "in a conversation";
         LetGo();
         if (step % 15 == 0) {
-          Tap(32);
+          Answer();
         } else {
           game.Step();
         }
@@ -114,6 +142,16 @@ class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamIn
                 ((player->instanceFlags & INSTANCE_VISIBLE) != 0 ? "" : ", hidden");
         LetGo();
         game.Step();
+      } else if (talks.empty() && !game.Instances("obj_phone").empty()) {
+        // A call with no conversation waiting brings its message box to the player.
+        stuck = "walking to the phone";
+        CInstance* phone = game.Instances("obj_phone")[0];
+        if (WalkTowards(player, phone->x, phone->y)) {
+          LetGo();
+          Tap(32);
+        } else {
+          game.Step();
+        }
       } else if (box != nullptr) {
         stuck = "walking into a message box";
         WalkTowards(player, box->x + 8, box->y + 8);
@@ -123,7 +161,7 @@ class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamIn
         WalkTowards(player, (contact->bbox_left + contact->bbox_right) / 2.0,
                     (contact->bbox_top + contact->bbox_bottom) / 2.0);
         game.Step();
-      } else if (!talks.empty() && opener == nullptr) {
+      } else if (!talks.empty() && opener == nullptr && bed == nullptr) {
         stuck = "a conversation waits with nothing to open it";
         LetGo();
         game.Step();
@@ -158,12 +196,19 @@ class PlayedStoryRoom : public EveryGeneratedRoom, public ::testing::WithParamIn
     }
     LetGo();
     if (CurrentRoomIndex == index) return stuck;
-    if (CurrentRoomIndex != next) return "went to room " + std::to_string(CurrentRoomIndex) + ", not " + std::to_string(next);
+    if (CurrentRoomIndex != next && !anyNext) return "went to room " + std::to_string(CurrentRoomIndex) + ", not " + std::to_string(next);
     return "";
   }
 
+  static constexpr int kDownKey = 40;
   std::map<int, bool> held_;
+  std::vector<std::string> picks_;  // the answers to take where they are offered; else the first
+  std::set<std::string> sections_;  // the conversations held
+  std::set<int> read_;               // the message boxes read
+  std::string lines_;                // their lines, one a line
 };
+
+class PlayedStoryRoom : public StoryRoomPlayer, public ::testing::WithParamInterface<PlayedRoom> {};
 
 // The story rooms in the order the game plays them, with the character the story gives each.
 constexpr PlayedRoom kStoryRooms[] = {
@@ -198,6 +243,179 @@ TEST_P(PlayedStoryRoom, CanBePlayedOntoItsStairs) {
 
 INSTANTIATE_TEST_SUITE_P(StoryRooms, PlayedStoryRoom, ::testing::ValuesIn(kStoryRooms),
                          [](const ::testing::TestParamInfo<PlayedRoom>& info) { return std::string(info.param.room); });
+
+}  // namespace
+}  // namespace xyl::test
+
+namespace xyl::test {
+namespace {
+
+// A story room played with the answers a player may give, after the answers recorded earlier that
+// it reads: the answers are recorded, the room leads on, and a room that ends a chapter counts the
+// kills made there (two before the scene, and the one shot of a "kill" answer) for that chapter.
+struct AnsweredRoom {
+  const char* name;
+  const char* room;
+  int character;
+  std::vector<std::pair<int, int>> earlier;  // choice slot and value recorded before the room
+  std::vector<std::string> picks;            // the answers taken where offered, else the first
+  std::vector<std::pair<int, int>> recorded;  // choice slot and value once the room is left
+  int chapter;                                // the chapter the room ends (0: none)
+  int shots;                                  // the figures the answers shoot
+};
+
+void PrintTo(const AnsweredRoom& r, std::ostream* out) { *out << r.name; }
+
+class AnsweredStoryRoom : public StoryRoomPlayer, public ::testing::WithParamInterface<AnsweredRoom> {};
+
+TEST_P(AnsweredStoryRoom, RecordsTheAnswersAndLeadsOn) {
+  const AnsweredRoom& r = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const int index = game.Call("asset_get_index", {r.room}).int32();
+  ASSERT_GE(index, 0);
+  ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
+  game.SetGlobal("character", r.character);
+  const Value choices = game.Global("choices_list");
+  for (const auto& [slot, value] : r.earlier) game.Call("ds_list_set", {choices, slot, value});
+  game.Step();
+  ASSERT_EQ(CurrentRoomIndex, index);
+  // Two kills made in the room before its closing scene.
+  const std::vector<CInstance*> players = game.Instances("obj_player_parent");
+  ASSERT_EQ(players.size(), 1u);
+  game.Set(players[0], "kills", 2);
+  picks_ = r.picks;
+  EXPECT_EQ(PlayThrough(index), "") << "where the player was left in " << r.room;
+  for (const auto& [slot, value] : r.recorded) {
+    EXPECT_EQ(game.Call("ds_list_find_value", {choices, slot}).real(), value) << "choice " << slot;
+  }
+  if (r.chapter != 0) {
+    EXPECT_EQ(game.Call("ds_list_find_value", {game.Global("kills_list"), r.chapter}).real(), 2 + r.shots)
+        << "kills of chapter " << r.chapter;
+  }
+  Collect(r.room);
+  EXPECT_EQ(failures_, "");
+}
+
+const AnsweredRoom kAnsweredRooms[] = {
+    {"rm_3_3_kill", "rm_3_3", 55, {{3, 0}}, {"[Kill him.]"}, {{3, 1}}, 3, 1},
+    {"rm_3_3_leave", "rm_3_3", 55, {{3, 1}}, {"[Leave.]"}, {{3, 0}}, 3, 0},
+    {"rm_3_0_zudez", "rm_3_0", 54, {{2, 0}}, {}, {}, 0, 0},
+    {"rm_3_0_malik", "rm_3_0", 54, {{2, 1}}, {}, {}, 0, 0},
+    {"rm_3_0_nobody", "rm_3_0", 54, {{2, 2}}, {}, {}, 0, 0},
+    {"rm_4_3_kill", "rm_4_3", 55, {{4, 0}}, {"So did I.", "@c 4=1"}, {{4, 1}}, 4, 1},
+    {"rm_4_3_leave", "rm_4_3", 55, {{4, 1}}, {"@c 4=0"}, {{4, 0}}, 4, 0},
+    {"rm_7_3_kill", "rm_7_3", 54, {{7, 0}}, {"@c 7=1"}, {{7, 1}}, 7, 1},
+    {"rm_7_3_leave", "rm_7_3", 54, {{7, 1}}, {"not worth the bullet", "@c 7=0"}, {{7, 0}}, 7, 0},
+    {"rm_9_3_together", "rm_9_3", 56, {{9, 1}}, {"@c 9=0"}, {{9, 0}}, 9, 0},
+    {"rm_9_3_alone", "rm_9_3", 56, {{9, 0}}, {"not my problem", "@c 9=1"}, {{9, 1}}, 9, 0},
+    {"rm_9_4_together", "rm_9_4", 56, {{9, 0}}, {}, {}, 0, 0},
+    {"rm_9_4_alone", "rm_9_4", 56, {{9, 1}}, {}, {}, 0, 0},
+    {"rm_11_3_vaz_leads", "rm_11_3", 56, {{10, 9}}, {}, {{10, 1}, {11, 1}}, 11, 1},
+    {"rm_11_3_vudodu_leads", "rm_11_3", 56, {{10, 9}}, {"I will lead it."}, {{10, 0}}, 11, 1},
+    {"rm_11_3_the_path_ends", "rm_11_3", 56, {{10, 9}}, {"should end with you"}, {{10, 2}}, 11, 1},
+    {"rm_11_3_deza_stays", "rm_11_3", 56, {{10, 9}}, {"keep your chair"}, {{10, 3}}, 11, 1},
+    {"rm_11_3_deza_spared", "rm_11_3", 56, {{11, 1}}, {"depends on what you do next", "@c11=0"}, {{11, 0}}, 11, 0},
+    {"rm_16_4_dodor_court", "rm_16_4", 54, {{16, 9}}, {"@c16=0"}, {{16, 0}}, 16, 0},
+    {"rm_16_4_ziv_kill", "rm_16_4", 55, {{16, 9}}, {"@c16=1"}, {{16, 1}}, 16, 1},
+    {"rm_16_4_spider_kill", "rm_16_4", 56, {{16, 9}}, {"@c16=1"}, {{16, 1}}, 16, 1},
+    {"rm_16_4_spider_go_on", "rm_16_4", 56, {{16, 9}}, {"@c16=2"}, {{16, 2}}, 16, 0},
+    {"rm_16_4_ziv_offer", "rm_16_4", 55, {{16, 9}}, {"@c16=3"}, {{16, 3}}, 16, 0},
+    {"rm_13_3_zudez", "rm_13_3", 54, {{2, 0}, {13, 9}}, {}, {{13, 0}}, 13, 0},
+    {"rm_13_3_malik_rescue", "rm_13_3", 54, {{2, 1}, {13, 9}}, {}, {{13, 2}}, 13, 0},
+    {"rm_13_3_malik_papers", "rm_13_3", 54, {{2, 1}, {13, 9}}, {"another way"}, {{13, 3}}, 13, 0},
+    {"rm_13_3_malik_judge", "rm_13_3", 54, {{2, 1}, {13, 9}}, {"another way", "judge myself"}, {{13, 4}}, 13, 0},
+    {"rm_13_3_nobody", "rm_13_3", 54, {{2, 2}, {13, 9}}, {}, {{13, 9}}, 13, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, AnsweredStoryRoom, ::testing::ValuesIn(kAnsweredRooms),
+                         [](const ::testing::TestParamInfo<AnsweredRoom>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace xyl::test
+
+namespace xyl::test {
+namespace {
+
+// The last chapter played with each character chosen to go inside, from the workshop through the
+// hub and the ride, then the end scene with one of its endings, and on through the epilogue: the
+// chosen character plays the rest of the chapter and the end scene, the epilogue runs in that
+// character's order, and that character's closing message tells the ending chosen.
+struct LastChapter {
+  const char* name;
+  const char* pick;       // the answer that picks the character
+  int character;          // its object index
+  const char* object;
+  const char* section;    // the end scene's conversation
+  const char* ending;     // the end scene's answer
+  int order;              // the epilogue order the end scene records
+  const char* epilogue;   // the character's epilogue room
+  const char* closing;    // a line of the character's closing message
+};
+
+void PrintTo(const LastChapter& c, std::ostream* out) { *out << c.name; }
+
+class LastChapterPlayed : public StoryRoomPlayer, public ::testing::WithParamInterface<LastChapter> {};
+
+TEST_P(LastChapterPlayed, TheChosenCharacterPlaysOnToTheirOwnEpilogue) {
+  const LastChapter& c = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const auto index = [&](const char* room) { return game.Call("asset_get_index", {room}).int32(); };
+  ASSERT_NO_FATAL_FAILURE(StartLevelAt(index("rm_16_0_0")));
+  game.SetGlobal("character", 55);
+  game.Step();
+  picks_ = {c.pick};
+  std::string report;
+  for (const char* room : {"rm_16_0_0", "rm_16_0_1", "rm_16_train"}) {
+    ASSERT_EQ(CurrentRoomIndex, index(room));
+    if (std::string(room) == "rm_16_0_1") {
+      EXPECT_EQ(game.Global("character").real(), c.character);
+      EXPECT_EQ(game.Instances(c.object).size(), 1u) << "in " << room;
+    }
+    const std::string left = PlayThrough(index(room));
+    if (!left.empty()) report += std::string(room) + ": " + left + "\n";
+    Collect(room);
+  }
+  // The mission floors are played elsewhere; the end scene is entered as the last floor leaves.
+  game.Call("room_goto", {index("rm_16_4")});
+  game.Step();
+  ASSERT_EQ(CurrentRoomIndex, index("rm_16_4"));
+  EXPECT_EQ(game.Instances(c.object).size(), 1u) << "in rm_16_4";
+  picks_ = {c.ending};
+  const std::string left = PlayThrough(index("rm_16_4"));
+  if (!left.empty()) report += "rm_16_4: " + left + "\n";
+  Collect("rm_16_4");
+  EXPECT_TRUE(sections_.count(c.section)) << "the end scene's conversation";
+  EXPECT_EQ(game.Global("epilogue_order").real(), c.order);
+  // The epilogue, read through to the thanks.
+  std::vector<std::string> visited;
+  std::string closing;  // the lines read in the character's epilogue room
+  for (int room = 0; room < 12 && report.empty() && CurrentRoomIndex != index("rm_thanks"); ++room) {
+    const int now = CurrentRoomIndex;
+    visited.push_back(manifest_.rooms.at(now).name);
+    lines_.clear();
+    const std::string stuck = PlayThrough(now, true);  // the epilogue goes by its order
+    if (visited.back() == c.epilogue) closing = lines_;
+    if (!stuck.empty()) report += visited.back() + ": " + stuck + "\n";
+    Collect(visited.back());
+  }
+  EXPECT_EQ(report, "") << "rooms not left (room: where the player was)";
+  ASSERT_GE(visited.size(), 2u);
+  EXPECT_EQ(visited.end()[-1], c.epilogue) << "the chosen character's epilogue comes last";
+  EXPECT_NE(closing.find(c.closing), std::string::npos) << closing;
+  EXPECT_EQ(failures_, "");
+}
+
+const LastChapter kLastChapters[] = {
+    {"dodor_lets_her_go", "char_pick=dodor", 54, "obj_dodor", "level16_end_1_dodor", "@c16=2", 0,
+     "rm_epilogue_dodor", epilogue_text::msg_dodor_leave},
+    {"ziv_kills_her", "char_pick=ziv", 55, "obj_ziv", "level16_end_1_ziv", "@c16=1", 1, "rm_epilogue_ziv",
+     epilogue_text::msg_ziv_justice_peaceful},
+    {"spider_takes_the_offer", "char_pick=spider", 56, "obj_spider", "level16_end_1_spider", "@c16=3", 2,
+     "rm_epilogue_spider", epilogue_text::msg_vaz_company_betrayal},
+};
+
+INSTANTIATE_TEST_SUITE_P(ByCharacter, LastChapterPlayed, ::testing::ValuesIn(kLastChapters),
+                         [](const ::testing::TestParamInfo<LastChapter>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace xyl::test
