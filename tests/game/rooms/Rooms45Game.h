@@ -31,7 +31,7 @@ class Rooms45Test : public RoomEntriesTest {
   // The stand-in parent of each placed object; the parent's Create is the object's.
   static const char* StandInOf(const std::string& object) {
     for (const char* actor : {"obj_enemy_melee_t1_thug", "obj_enemy_melee_t1_security", "obj_zazizov", "obj_mason",
-                              "obj_spider", "obj_ziv", "obj_dodor", "obj_clark"}) {
+                              "obj_spider", "obj_ziv", "obj_dodor", "obj_clark", "obj_crate"}) {
       if (object == actor) return "s45_actor";
     }
     if (object == "o_speech_collide" || object == "o_speech_trigger") return "s45_speech";

@@ -128,13 +128,14 @@ TEST(Chapter9To12GeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheNam
   ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
   const std::vector<std::string> compiled = GameCode_SortedNames();
   // The objects the entries name: the card, the ride controllers, the datapad and lore, the
-  // players, the camera and the menus' carriers.
+  // players, the camera, the menus' carriers and the crate on Dodor's floor.
   const std::map<std::string, std::map<int, std::string>> named = {
       {"rm_9_3", {{4, "obj_zazizov"}, {6, "obj_spider"}}},
       {"rm_9_train_2", {{1, "obj_train_controller"}}},
       {"rm_9_4", {{3, "obj_spider"}, {10, "obj_dialogue"}, {11, "obj_dodor_doodad"}}},
       {"rm_10_0_0", {{0, "obj_time_place_text"}}},
       {"rm_10_0_1", {{12, "obj_dialogue"}, {14, "obj_ability_allow"}}},
+      {"rm_10_0_2", {{15, "obj_crate"}}},
       {"rm_10_0_3", {{15, "obj_dodor_doodad"}}},
       {"rm_10_0_4", {{3, "obj_spider"}}},
       {"rm_10_train", {{1, "obj_train_controller"}}},
