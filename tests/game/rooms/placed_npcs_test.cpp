@@ -267,7 +267,7 @@ TEST_F(PlacedNpcs, RandomHitsAgreeWithTheRules) {
       game.Call("instance_destroy", {v->id});
     } else {
       left -= damage;
-      if (left <= 0 && way == 1) counted = 1;
+      if (left <= 0 && hp > 0 && way == 1) counted = 1;  // only the hit that ends a health left
       CInstance* b = game.Create("obj_bullet", hb->x, hb->y);
       game.Set(b, "creator", player->id);
       game.Set(b, "damage", damage);
