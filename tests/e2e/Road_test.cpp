@@ -219,6 +219,40 @@ TEST_F(RoadE2ETest, ADamagedSettingsFileDoesNotStopTheStart) {
   }
 }
 
+// A settings file with the Down action on K, as the keyboard screen's Confirm and the hub's Back
+// row write it: at the next start K moves the pause menu's cursor, four presses reach "Main Menu"
+// and Enter there goes back to the title menu (the fifth room start). Unbound, K would move
+// nothing and Enter would resume the game.
+TEST_F(RoadE2ETest, AKeyReboundInTheSettingsMovesThePauseMenuAtTheNextStart) {
+  fs::create_directories(SaveArea());
+  std::ofstream(SaveArea() / "settings.json", std::ios::binary)
+      << "{ \"kb+m_up\": \"W\", \"kb+m_down\": \"K\", \"kb+m_left\": \"A\", \"kb+m_right\": \"D\", "
+         "\"kb+m_ability1\": \"E\", \"kb+m_ability2\": \"F\", \"kb+m_ability3\": \"Q\", \"kb+m_interact\": \"SPACE\", "
+         "\"kb+m_melee\": \"MB1\", \"kb+m_shoot\": \"MB2\", \"kb+m_stealth\": \"SHIFT\", \"kb+m_reload\": \"R\", "
+         "\"controller_ability1\": \"L BUMP\", \"controller_ability2\": \"R BUMP\", \"controller_ability3\": \"B\", "
+         "\"controller_interact\": \"A\", \"controller_melee\": \"L TRIG\", \"controller_shoot\": \"R TRIG\", "
+         "\"controller_stealth\": \"X\", \"controller_reload\": \"Y\", \"sound_volume\": 1.000000, "
+         "\"music_volume\": 0.800000, \"ambience_volume\": 1.000000, \"window\": 0.000000, "
+         "\"stealth_toggle\": 0.000000, \"grenade_impact\": 1.000000, \"aura_active\": 1.000000, "
+         "\"language\": 0.000000 }";
+  constexpr int kK = 75;
+  std::vector<e2e::KeyPress> presses = RoadPresses();
+  std::erase_if(presses, [](const e2e::KeyPress& press) { return press.step == kResume; });
+  for (int i = 0; i < 4; ++i) presses.push_back({kPause + 40 + 25 * i, kK});
+  presses.push_back({kPause + 140, kEnter});
+  e2e::WriteBytes(dir_ / "input.rec", e2e::PlaybackRecords(kPause + 600, presses));
+  const auto roomStarts = [](const std::string& output) {
+    size_t n = 0;
+    for (size_t at = output.find(kRoomStart); at != std::string::npos; at = output.find(kRoomStart, at + 1)) ++n;
+    return n;
+  };
+  const e2e::RunResult run = e2e::RunUntil(
+      dir_, Headless() + " -playback input.rec", [&](const std::string& output) { return roomStarts(output) >= 5; },
+      600);
+  EXPECT_EQ(roomStarts(run.output), 5u) << run.output;
+  EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
+}
+
 // ---- the window on an X screen ----------------------------------------------------------------
 
 // The game windowed on a virtual X screen: each logo, then the title menu once it has faded in,

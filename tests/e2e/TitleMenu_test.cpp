@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testkit/SettingsFile.h"
@@ -19,6 +20,7 @@ const std::string kBuildDir = fs::path(KW_EXECUTABLE).parent_path().string();
 
 constexpr int kDown = 40;
 constexpr int kEnter = 13;
+constexpr int kUp = 38, kLeft = 37, kRight = 39, kSpace = 32, kK = 75;
 // The title room's first step comes a little after step 800 (the logos are counted in steps), and
 // the menu takes input once it has faded in.
 constexpr int kInControl = 900;
@@ -101,6 +103,42 @@ TEST_F(TitleMenuE2ETest, ALanguageChosenInTheSettingsIsWrittenByTheHubsBackRow) 
   const std::string english = "language=0.0\n";
   ASSERT_NE(expected.find(english), std::string::npos);
   expected.replace(expected.find(english), english.size(), "language=1.0\n");
+  EXPECT_EQ(testkit::PythonSettingsReading(Settings().string()), expected);
+}
+
+// One visit to each of the game options, the keyboard and the audio menus, then the hub's Back
+// row: every change reaches the file. The options menu ticks Simple Lighting, Toggle Sneak and
+// Grenades, and its Confirm writes the window as it is (full screen, as a first start leaves it).
+// The keyboard screen's first arrow moves one row and the later ones two (the key and the action
+// both count once the pointer is out of play): Down, Space picks the cell, K fills it, Up wraps to
+// the button row, Space confirms. The audio bars take Space on a square: the fifth of the sound
+// bar, then the fourth of the music bar.
+TEST_F(TitleMenuE2ETest, ChangesInTheGameKeyboardAndAudioMenusAreWrittenByTheHubsBackRow) {
+  const std::string saved = "Attempting to save \"settings.json\"";
+  const e2e::RunResult run = Play({kDown, kDown, kEnter,                                      // title: Settings
+                                   kDown, kEnter,                                             // hub: Game
+                                   kDown, kEnter, kDown, kEnter, kDown, kEnter,               // the three ticks
+                                   kDown, kDown, kEnter,                                      // Confirm
+                                   kDown, kDown, kEnter,                                      // hub: Controls
+                                   kDown, kSpace, kK, kUp, kSpace,                            // Down := K, Confirm
+                                   kDown, kDown, kDown, kEnter,                               // hub: Audio
+                                   kRight, kRight, kRight, kRight, kSpace, kDown, kLeft, kSpace,  // 0.5, 0.4
+                                   kDown, kDown, kEnter,                                      // Confirm
+                                   kDown, kDown, kDown, kDown, kEnter},                       // hub: Back
+                                  [&](const std::string& output) { return Count(output, saved) >= 2; });
+  EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
+  ASSERT_EQ(Count(run.output, saved), 2u) << run.output;
+  std::string expected = testkit::kDefaultSettingsReading;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"aura_active=1.0", "aura_active=0.0"},
+                                 {"grenade_impact=1.0", "grenade_impact=0.0"},
+                                 {"kb+m_down='S'", "kb+m_down='K'"},
+                                 {"music_volume=0.8", "music_volume=0.4"},
+                                 {"sound_volume=1.0", "sound_volume=0.5"},
+                                 {"stealth_toggle=0.0", "stealth_toggle=1.0"},
+                                 {"window=2.0", "window=0.0"}}) {
+    ASSERT_NE(expected.find(from + "\n"), std::string::npos) << from;
+    expected.replace(expected.find(from + "\n"), from.size(), to);
+  }
   EXPECT_EQ(testkit::PythonSettingsReading(Settings().string()), expected);
 }
 
