@@ -96,6 +96,21 @@ bool CopyPieces(int in, int out, off_t size) {
   return ftruncate(out, size) == 0;
 }
 
+// The written temporary file given its mode, flushed, closed and renamed over path; removed
+// instead when the write (`written`) or any of these fails.
+bool Land(int fd, const std::string& temporary, const char* path, unsigned mode, bool written) {
+  bool ok = written && fchmod(fd, static_cast<mode_t>(mode & 0777)) == 0;
+  ok = ok && fsync(fd) == 0;
+  ok = close(fd) == 0 && ok;
+  ok = ok && rename(temporary.c_str(), path) == 0;
+  if (!ok) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  SyncFolderOf(path);
+  return true;
+}
+
 }  // namespace
 
 CopyStatus CopyFileReplacing(const char* source, const char* path, unsigned mode) {
@@ -115,18 +130,9 @@ CopyStatus CopyFileReplacing(const char* source, const char* path, unsigned mode
     close(in);
     return CopyStatus::kTargetNotWritten;
   }
-  bool ok = CopyPieces(in, fd, info.st_size);
+  const bool copied = CopyPieces(in, fd, info.st_size);
   close(in);
-  ok = ok && fchmod(fd, static_cast<mode_t>(mode & 0777)) == 0;
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temporary.c_str(), path) == 0;
-  if (!ok) {
-    unlink(temporary.c_str());
-    return CopyStatus::kTargetNotWritten;
-  }
-  SyncFolderOf(path);
-  return CopyStatus::kCopied;
+  return Land(fd, temporary, path, mode, copied) ? CopyStatus::kCopied : CopyStatus::kTargetNotWritten;
 }
 
 bool WriteFileReplacing(const char* path, const void* data, size_t size, unsigned mode) {
@@ -135,17 +141,7 @@ bool WriteFileReplacing(const char* path, const void* data, size_t size, unsigne
   // mkstemp makes the file owner-only: nobody else can read the bytes before the mode is set.
   const int fd = mkstemp(temporary.data());
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, static_cast<const unsigned char*>(data), size);
-  ok = ok && fchmod(fd, static_cast<mode_t>(mode & 0777)) == 0;
-  ok = ok && fsync(fd) == 0;
-  ok = close(fd) == 0 && ok;
-  ok = ok && rename(temporary.c_str(), path) == 0;
-  if (!ok) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  SyncFolderOf(path);
-  return true;
+  return Land(fd, temporary, path, mode, WriteAll(fd, static_cast<const unsigned char*>(data), size));
 }
 
 bool FileMode(const char* path, unsigned* mode) {
