@@ -481,7 +481,7 @@ const CheckCase kCheckCases[] = {
     {"EdgeEndThatIsNotFinite", "edge point that is not a finite number",
      [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_edge_shape", {0, 0, 50, INFINITY}, 0); }},
     {"CircleWhoseMassOverflows", "m_I > 0.0f",
-     [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_circle_shape", {1e38}, 1); }},
+     [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_circle_shape", {1e10}, 1e30); }},
     {"DensityThatMakesTheMassOverflow", "m_I > 0.0f",
      [](PhysicsCheckTest* t) {
        t->Bind("physics_fixture_set_circle_shape", {1e9}, 1);
@@ -651,7 +651,8 @@ TEST_F(PhysicsTest, AnEdgeWithAnEndThatIsNotFiniteMakesNoShape) {
 
 // A point so far out that the engine's distance solver overflows a float made the time of impact of
 // whatever touched the shape abort. Such a polygon, edge or chain point is refused like a point at
-// no place; what falls onto the floors goes on.
+// no place, a box's extent is clamped to the reach and a circle that far out has no size; what
+// falls onto the floors goes on.
 TEST_F(PhysicsTest, AShapePointTooFarOutIsRefused) {
   LoadAndBuild({Obj("obj_floor", -1, {Ev(EVENT_COLLISION, 1, 2)}), Obj("obj_ball", -1, {Ev(EVENT_COLLISION, 0, 1)})});
   struct Case {
@@ -666,6 +667,8 @@ TEST_F(PhysicsTest, AShapePointTooFarOutIsRefused) {
       {"long polygon", "physics_fixture_set_polygon_shape", {}, {{0, 0}, {1e3, 0}, {1e3, 1e19}}, 0},
       {"edge", "physics_fixture_set_edge_shape", {1, 1, 1e15, 1e30}, {}, 0},
       {"chain", "physics_fixture_set_chain_shape", {0}, {{0, 0}, {1e30, 1}, {1, 1}}, 0.2f},  // the rest kept
+      {"box", "physics_fixture_set_box_shape", {1e30, 1e30}, {}, 0.2f},  // clamped to the reach
+      {"circle", "physics_fixture_set_circle_shape", {1e20}, {}, 0.2f},  // no size
   };
   std::vector<CInstance*> balls;
   for (const Case& c : cases) {
@@ -698,8 +701,8 @@ TEST_F(PhysicsTest, AFixtureWhoseMassOverflowsIsRefused) {
   LoadAndBuild({Obj("obj_a")});
   CInstance* a = Spawn(0, 0, 100, 100);
   const double huge = Real("physics_fixture_create", a, {});
-  Call("physics_fixture_set_circle_shape", a, {huge, 1e38});
-  Call("physics_fixture_set_density", a, {huge, 1});
+  Call("physics_fixture_set_circle_shape", a, {huge, 1e10});  // as far out as a shape may reach
+  Call("physics_fixture_set_density", a, {huge, 1e30});
   EXPECT_EQ(BindBox(a, 50, 50, 1), 0);
   EXPECT_EQ(Real("physics_fixture_bind", a, {huge, double(a->id)}), 1);
   EXPECT_EQ(Real("physics_get_density", a, {1}), 0);  // refused
