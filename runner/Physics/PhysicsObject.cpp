@@ -276,8 +276,9 @@ b2Fixture* FixtureAt(CInstance* inst, int32_t index) {
   return it == p->fixtures.end() ? nullptr : it->second;
 }
 
-// A force, impulse, point, place, speed or angle that is not a finite number would put the body,
-// and its instance with it, at no place for good: it is refused and the body goes on as it was.
+// A force, impulse, point, place, speed, angle or mass datum that is not a finite number would put
+// the body, and its instance with it, at no place for good: it is refused and the body goes on as
+// it was.
 bool AllFinite(std::initializer_list<float> values, const char* expression) {
   for (const float v : values) {
     if (!std::isfinite(v)) return Physics_Assert(false, expression);
@@ -292,6 +293,7 @@ constexpr char kPositionCheck[] = "position.IsValid()";
 constexpr char kAngleCheck[] = "b2IsValid(angle)";
 constexpr char kVelocityCheck[] = "v.IsValid()";
 constexpr char kAngularVelocityCheck[] = "b2IsValid(w)";
+constexpr char kMassDataCheck[] = "mass data that are finite numbers";
 
 }  // namespace
 
@@ -407,7 +409,7 @@ void PhysicsObject_ApplyAngularImpulse(CInstance* inst, float impulse) {
 }
 void PhysicsObject_SetMassData(CInstance* inst, float mass, float cx, float cy, float inertia) {
   PhysicsBody* p = Body(inst);
-  if (p == nullptr) return;
+  if (p == nullptr || !AllFinite({mass, cx, cy, inertia}, kMassDataCheck)) return;
   b2MassData m;
   m.mass = mass;
   m.center.Set(cx, cy);

@@ -492,7 +492,7 @@ const CheckCase kCheckCases[] = {
        t->BindBox(t->a, 5, 5, 1);
        t->Call("physics_mass_properties", t->a, {1, 10, 0, 0.5});
      }},
-    {"MassPropertiesWithACentreThatIsNotANumber", "m_I > 0.0f",
+    {"MassPropertiesWithACentreThatIsNotANumber", "mass data that are finite numbers",
      [](PhysicsCheckTest* t) {
        t->BindBox(t->a, 5, 5, 1);
        t->Call("physics_mass_properties", t->a, {1, NAN, 0, 0.5});
@@ -794,10 +794,10 @@ TEST_F(PhysicsTest, ShapeSizesThatAreNotFiniteAreClamped) {
 }
 
 
-// A force, impulse, point, place, speed or angle that is not a finite number would put the body,
-// and its instance with it, at no place for good; a damping below 0 divides the speed by 0 or
-// less. Each is refused (a damping taken as 0), reported with debugging on, and the box falls as
-// one left alone does.
+// A force, impulse, point, place, speed, angle or mass datum that is not a finite number would put
+// the body, and its instance with it, at no place for good; a damping below 0 divides the speed by
+// 0 or less. Each is refused (a damping taken as 0), reported with debugging on, and the box falls
+// as one left alone does.
 TEST_F(PhysicsTest, ValuesThatAreNotFiniteLeaveTheBodyAsItWas) {
   LoadAndBuild({Obj("obj_box")});
   Physics_InstallAssertHandler();
@@ -834,6 +834,12 @@ TEST_F(PhysicsTest, ValuesThatAreNotFiniteLeaveTheBodyAsItWas) {
        [](PhysicsTest*, CInstance* i, double v) { Physics_SetAngularVelocity(i, static_cast<float>(v)); }},
       {"linear velocity", "v.IsValid()", notFinite,
        [](PhysicsTest*, CInstance* i, double v) { Physics_SetLinearVelocity(i, 0, static_cast<float>(v)); }},
+      {"mass", "mass data that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_mass_properties", i, {v, 0, 0, 1}); }},
+      {"mass centre", "mass data that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_mass_properties", i, {1, 0, v, 1}); }},
+      {"inertia", "mass data that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_mass_properties", i, {1, 0, 0, v}); }},
       {"linear damping", "b2IsValid(linearDamping) && linearDamping >= 0.0f", {NAN, -INFINITY, -60},
        [](PhysicsTest*, CInstance* i, double v) { Physics_SetLinearDamping(i, static_cast<float>(v)); }},
       {"angular damping", "b2IsValid(angularDamping) && angularDamping >= 0.0f", {NAN, -INFINITY, -60},
