@@ -116,11 +116,16 @@ b2BodyType TypeOf(const PhysicsFixture* f) {
   return f->kinematic ? b2_kinematicBody : b2_staticBody;
 }
 
+// A friction or restitution that is not a finite number makes every contact of its fixture put
+// both bodies at no place.
+constexpr char kFrictionCheck[] = "friction that is a finite number";
+constexpr char kRestitutionCheck[] = "restitution that is a finite number";
+
 // The library fixture from the definition; null when its shape cannot be made.
 b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr_t bits) {
-  b2FixtureDef def;
-  def.friction = f->friction;
-  def.restitution = f->restitution;
+  b2FixtureDef def;  // the engine's friction and restitution for values that are refused
+  if (Physics_Assert(std::isfinite(f->friction), kFrictionCheck)) def.friction = f->friction;
+  if (Physics_Assert(std::isfinite(f->restitution), kRestitutionCheck)) def.restitution = f->restitution;
   // A negative density left on a dynamic body makes its next mass reset abort.
   def.density = Physics_Clamped(f->density, 0, b2_maxFloat, kDensityCheck);
   def.isSensor = f->sensor;
@@ -454,10 +459,10 @@ void PhysicsObject_SetFixtureProperty(CInstance* inst, int32_t index, PhysicsFix
       break;
     }
     case kFixtureFriction:
-      f->SetFriction(value);
+      if (Physics_Assert(std::isfinite(value), kFrictionCheck)) f->SetFriction(value);
       break;
     case kFixtureRestitution:
-      f->SetRestitution(value);
+      if (Physics_Assert(std::isfinite(value), kRestitutionCheck)) f->SetRestitution(value);
       break;
   }
 }

@@ -898,4 +898,59 @@ TEST_F(PhysicsTest, GravityThatIsNotFiniteIsRefused) {
   EXPECT_NEAR(box->y, 50 + 0.5 * 10 * 0.5 * 0.5 * 10 * (31.0 / 30.0), 1.0);  // half a second at (0, 10)
 }
 
+// A friction or restitution that is not a finite number turns every contact of the fixture into
+// no place. It is refused, on a fixture definition (the fixture is made with the engine's own
+// friction 0.2 and restitution 0) as on a bound fixture (which keeps its value), and a box that
+// lands keeps to where one left alone lands.
+TEST_F(PhysicsTest, FrictionsAndRestitutionsThatAreNotFiniteAreRefused) {
+  LoadAndBuild({Obj("obj_floor", -1, {Ev(EVENT_COLLISION, 1, 2)}), Obj("obj_box", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  Physics_InstallAssertHandler();
+  struct Case {
+    const char* setter;
+    bool bound;  // set on the bound fixture, else on the definition
+    std::vector<double> bad;
+  };
+  const std::vector<double> notFinite{NAN, INFINITY, -INFINITY};
+  const Case cases[] = {{"physics_fixture_set_friction", false, {NAN, INFINITY}},  // below 0 is taken as 0
+                        {"physics_fixture_set_restitution", false, notFinite},
+                        {"physics_set_friction", true, notFinite},
+                        {"physics_set_restitution", true, notFinite}};
+  // A floor and a box sliding onto it at x0; null `c` for the box left alone.
+  auto drop = [&](float x0, const Case* c, double bad) {
+    BindBox(Spawn(0, 0, x0, 120), 50, 5, 0);
+    CInstance* box = Spawn(1, 0, x0, 100);
+    const double f = Real("physics_fixture_create", box, {});
+    Call("physics_fixture_set_box_shape", box, {f, 5, 5});
+    Call("physics_fixture_set_density", box, {f, 1});
+    if (c != nullptr && !c->bound) Call(c->setter, box, {f, bad});
+    Call("physics_fixture_bind", box, {f, double(box->id)});
+    Call("physics_fixture_delete", box, {f});
+    if (c != nullptr && c->bound) Call(c->setter, box, {0, bad});
+    Physics_SetLinearVelocity(box, 3, 0);
+    return box;
+  };
+  CInstance* alone = drop(0, nullptr, 0);
+  struct Box {
+    const Case* c;
+    double bad;
+    CInstance* instance;
+    float x0;
+  };
+  std::vector<Box> boxes;
+  for (const Case& c : cases) {
+    for (const double bad : c.bad) {
+      const float x0 = 200.0f * static_cast<float>(boxes.size() + 1);
+      boxes.push_back({&c, bad, drop(x0, &c, bad), x0});
+    }
+  }
+  EXPECT_TRUE(Saw("friction that is a finite number"));
+  EXPECT_TRUE(Saw("restitution that is a finite number"));
+  Update(60);
+  for (const Box& b : boxes) {
+    // Farther out the floats round differently: a hundredth of a pixel.
+    EXPECT_NEAR(b.instance->x - b.x0, alone->x, 0.01) << b.c->setter << " " << b.bad;
+    EXPECT_NEAR(b.instance->y, alone->y, 0.01) << b.c->setter << " " << b.bad;
+  }
+}
+
 }  // namespace
