@@ -23,12 +23,12 @@ void ClearShape(PhysicsFixture* f) {
 }
 
 // The engine rejects a box without area with an assertion; keep every extent a usable size. Tiny
-// extents are lifted silently; non-numbers, and extents whose double overflows the box's mass
-// sums, are reported and clamped.
+// extents are lifted silently; non-numbers, and extents past the reach of a shape's points (whose
+// contacts the engine aborts on or turns into no place), are reported and clamped.
 float Extent(float v) {
   const float a = std::fabs(v);
   if (a < b2_linearSlop) return b2_linearSlop;
-  return Physics_Clamped(a, b2_linearSlop, 0.5f * b2_maxFloat, "area > b2_epsilon");
+  return Physics_Clamped(a, b2_linearSlop, kPhysicsShapeReach, "area > b2_epsilon");
 }
 
 bool Convex(const PhysicsFixture* f) {
@@ -135,9 +135,10 @@ void PhysicsFixture_SetCircle(int32_t id, float radius) {
   ClearShape(f);
   f->circle.m_p.SetZero();
   // A radius that is not a finite number leaves the circle's mass and bounds without a value,
-  // which the engine's checks then abort on; such a circle has no size.
+  // which the engine's checks then abort on; one past the reach of a shape's points puts what
+  // touches the circle at no place. Such a circle has no size.
   const float r = std::fabs(radius);
-  f->circle.m_radius = Physics_Assert(std::isfinite(r), "b2IsValid(m_radius)") ? r : 0.0f;
+  f->circle.m_radius = Physics_Assert(r <= kPhysicsShapeReach, "b2IsValid(m_radius)") ? r : 0.0f;
   f->shapeType = b2Shape::e_circle;
 }
 

@@ -116,11 +116,16 @@ b2BodyType TypeOf(const PhysicsFixture* f) {
   return f->kinematic ? b2_kinematicBody : b2_staticBody;
 }
 
+// A friction or restitution that is not a finite number makes every contact of its fixture put
+// both bodies at no place.
+constexpr char kFrictionCheck[] = "friction that is a finite number";
+constexpr char kRestitutionCheck[] = "restitution that is a finite number";
+
 // The library fixture from the definition; null when its shape cannot be made.
 b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr_t bits) {
-  b2FixtureDef def;
-  def.friction = f->friction;
-  def.restitution = f->restitution;
+  b2FixtureDef def;  // the engine's friction and restitution for values that are refused
+  if (Physics_Assert(std::isfinite(f->friction), kFrictionCheck)) def.friction = f->friction;
+  if (Physics_Assert(std::isfinite(f->restitution), kRestitutionCheck)) def.restitution = f->restitution;
   // A negative density left on a dynamic body makes its next mass reset abort.
   def.density = Physics_Clamped(f->density, 0, b2_maxFloat, kDensityCheck);
   def.isSensor = f->sensor;
@@ -276,8 +281,9 @@ b2Fixture* FixtureAt(CInstance* inst, int32_t index) {
   return it == p->fixtures.end() ? nullptr : it->second;
 }
 
-// A force, impulse, point, place, speed or angle that is not a finite number would put the body,
-// and its instance with it, at no place for good: it is refused and the body goes on as it was.
+// A force, impulse, point, place, speed, angle or mass datum that is not a finite number would put
+// the body, and its instance with it, at no place for good: it is refused and the body goes on as
+// it was.
 bool AllFinite(std::initializer_list<float> values, const char* expression) {
   for (const float v : values) {
     if (!std::isfinite(v)) return Physics_Assert(false, expression);
@@ -292,6 +298,7 @@ constexpr char kPositionCheck[] = "position.IsValid()";
 constexpr char kAngleCheck[] = "b2IsValid(angle)";
 constexpr char kVelocityCheck[] = "v.IsValid()";
 constexpr char kAngularVelocityCheck[] = "b2IsValid(w)";
+constexpr char kMassDataCheck[] = "mass data that are finite numbers";
 
 }  // namespace
 
@@ -407,7 +414,7 @@ void PhysicsObject_ApplyAngularImpulse(CInstance* inst, float impulse) {
 }
 void PhysicsObject_SetMassData(CInstance* inst, float mass, float cx, float cy, float inertia) {
   PhysicsBody* p = Body(inst);
-  if (p == nullptr) return;
+  if (p == nullptr || !AllFinite({mass, cx, cy, inertia}, kMassDataCheck)) return;
   b2MassData m;
   m.mass = mass;
   m.center.Set(cx, cy);
@@ -452,10 +459,10 @@ void PhysicsObject_SetFixtureProperty(CInstance* inst, int32_t index, PhysicsFix
       break;
     }
     case kFixtureFriction:
-      f->SetFriction(value);
+      if (Physics_Assert(std::isfinite(value), kFrictionCheck)) f->SetFriction(value);
       break;
     case kFixtureRestitution:
-      f->SetRestitution(value);
+      if (Physics_Assert(std::isfinite(value), kRestitutionCheck)) f->SetRestitution(value);
       break;
   }
 }

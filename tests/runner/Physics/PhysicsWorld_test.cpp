@@ -481,7 +481,7 @@ const CheckCase kCheckCases[] = {
     {"EdgeEndThatIsNotFinite", "edge point that is not a finite number",
      [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_edge_shape", {0, 0, 50, INFINITY}, 0); }},
     {"CircleWhoseMassOverflows", "m_I > 0.0f",
-     [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_circle_shape", {1e38}, 1); }},
+     [](PhysicsCheckTest* t) { t->Bind("physics_fixture_set_circle_shape", {1e10}, 1e30); }},
     {"DensityThatMakesTheMassOverflow", "m_I > 0.0f",
      [](PhysicsCheckTest* t) {
        t->Bind("physics_fixture_set_circle_shape", {1e9}, 1);
@@ -492,7 +492,7 @@ const CheckCase kCheckCases[] = {
        t->BindBox(t->a, 5, 5, 1);
        t->Call("physics_mass_properties", t->a, {1, 10, 0, 0.5});
      }},
-    {"MassPropertiesWithACentreThatIsNotANumber", "m_I > 0.0f",
+    {"MassPropertiesWithACentreThatIsNotANumber", "mass data that are finite numbers",
      [](PhysicsCheckTest* t) {
        t->BindBox(t->a, 5, 5, 1);
        t->Call("physics_mass_properties", t->a, {1, NAN, 0, 0.5});
@@ -651,7 +651,8 @@ TEST_F(PhysicsTest, AnEdgeWithAnEndThatIsNotFiniteMakesNoShape) {
 
 // A point so far out that the engine's distance solver overflows a float made the time of impact of
 // whatever touched the shape abort. Such a polygon, edge or chain point is refused like a point at
-// no place; what falls onto the floors goes on.
+// no place, a box's extent is clamped to the reach and a circle that far out has no size; what
+// falls onto the floors goes on.
 TEST_F(PhysicsTest, AShapePointTooFarOutIsRefused) {
   LoadAndBuild({Obj("obj_floor", -1, {Ev(EVENT_COLLISION, 1, 2)}), Obj("obj_ball", -1, {Ev(EVENT_COLLISION, 0, 1)})});
   struct Case {
@@ -666,6 +667,8 @@ TEST_F(PhysicsTest, AShapePointTooFarOutIsRefused) {
       {"long polygon", "physics_fixture_set_polygon_shape", {}, {{0, 0}, {1e3, 0}, {1e3, 1e19}}, 0},
       {"edge", "physics_fixture_set_edge_shape", {1, 1, 1e15, 1e30}, {}, 0},
       {"chain", "physics_fixture_set_chain_shape", {0}, {{0, 0}, {1e30, 1}, {1, 1}}, 0.2f},  // the rest kept
+      {"box", "physics_fixture_set_box_shape", {1e30, 1e30}, {}, 0.2f},  // clamped to the reach
+      {"circle", "physics_fixture_set_circle_shape", {1e20}, {}, 0.2f},  // no size
   };
   std::vector<CInstance*> balls;
   for (const Case& c : cases) {
@@ -698,8 +701,8 @@ TEST_F(PhysicsTest, AFixtureWhoseMassOverflowsIsRefused) {
   LoadAndBuild({Obj("obj_a")});
   CInstance* a = Spawn(0, 0, 100, 100);
   const double huge = Real("physics_fixture_create", a, {});
-  Call("physics_fixture_set_circle_shape", a, {huge, 1e38});
-  Call("physics_fixture_set_density", a, {huge, 1});
+  Call("physics_fixture_set_circle_shape", a, {huge, 1e10});  // as far out as a shape may reach
+  Call("physics_fixture_set_density", a, {huge, 1e30});
   EXPECT_EQ(BindBox(a, 50, 50, 1), 0);
   EXPECT_EQ(Real("physics_fixture_bind", a, {huge, double(a->id)}), 1);
   EXPECT_EQ(Real("physics_get_density", a, {1}), 0);  // refused
@@ -791,10 +794,10 @@ TEST_F(PhysicsTest, ShapeSizesThatAreNotFiniteAreClamped) {
 }
 
 
-// A force, impulse, point, place, speed or angle that is not a finite number would put the body,
-// and its instance with it, at no place for good; a damping below 0 divides the speed by 0 or
-// less. Each is refused (a damping taken as 0), reported with debugging on, and the box falls as
-// one left alone does.
+// A force, impulse, point, place, speed, angle or mass datum that is not a finite number would put
+// the body, and its instance with it, at no place for good; a damping below 0 divides the speed by
+// 0 or less. Each is refused (a damping taken as 0), reported with debugging on, and the box falls
+// as one left alone does.
 TEST_F(PhysicsTest, ValuesThatAreNotFiniteLeaveTheBodyAsItWas) {
   LoadAndBuild({Obj("obj_box")});
   Physics_InstallAssertHandler();
@@ -831,6 +834,12 @@ TEST_F(PhysicsTest, ValuesThatAreNotFiniteLeaveTheBodyAsItWas) {
        [](PhysicsTest*, CInstance* i, double v) { Physics_SetAngularVelocity(i, static_cast<float>(v)); }},
       {"linear velocity", "v.IsValid()", notFinite,
        [](PhysicsTest*, CInstance* i, double v) { Physics_SetLinearVelocity(i, 0, static_cast<float>(v)); }},
+      {"mass", "mass data that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_mass_properties", i, {v, 0, 0, 1}); }},
+      {"mass centre", "mass data that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_mass_properties", i, {1, 0, v, 1}); }},
+      {"inertia", "mass data that are finite numbers", notFinite,
+       [](PhysicsTest* t, CInstance* i, double v) { t->Call("physics_mass_properties", i, {1, 0, 0, v}); }},
       {"linear damping", "b2IsValid(linearDamping) && linearDamping >= 0.0f", {NAN, -INFINITY, -60},
        [](PhysicsTest*, CInstance* i, double v) { Physics_SetLinearDamping(i, static_cast<float>(v)); }},
       {"angular damping", "b2IsValid(angularDamping) && angularDamping >= 0.0f", {NAN, -INFINITY, -60},
@@ -887,6 +896,61 @@ TEST_F(PhysicsTest, GravityThatIsNotFiniteIsRefused) {
   Update(30);
   EXPECT_FLOAT_EQ(box->x, 100);
   EXPECT_NEAR(box->y, 50 + 0.5 * 10 * 0.5 * 0.5 * 10 * (31.0 / 30.0), 1.0);  // half a second at (0, 10)
+}
+
+// A friction or restitution that is not a finite number turns every contact of the fixture into
+// no place. It is refused, on a fixture definition (the fixture is made with the engine's own
+// friction 0.2 and restitution 0) as on a bound fixture (which keeps its value), and a box that
+// lands keeps to where one left alone lands.
+TEST_F(PhysicsTest, FrictionsAndRestitutionsThatAreNotFiniteAreRefused) {
+  LoadAndBuild({Obj("obj_floor", -1, {Ev(EVENT_COLLISION, 1, 2)}), Obj("obj_box", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  Physics_InstallAssertHandler();
+  struct Case {
+    const char* setter;
+    bool bound;  // set on the bound fixture, else on the definition
+    std::vector<double> bad;
+  };
+  const std::vector<double> notFinite{NAN, INFINITY, -INFINITY};
+  const Case cases[] = {{"physics_fixture_set_friction", false, {NAN, INFINITY}},  // below 0 is taken as 0
+                        {"physics_fixture_set_restitution", false, notFinite},
+                        {"physics_set_friction", true, notFinite},
+                        {"physics_set_restitution", true, notFinite}};
+  // A floor and a box sliding onto it at x0; null `c` for the box left alone.
+  auto drop = [&](float x0, const Case* c, double bad) {
+    BindBox(Spawn(0, 0, x0, 120), 50, 5, 0);
+    CInstance* box = Spawn(1, 0, x0, 100);
+    const double f = Real("physics_fixture_create", box, {});
+    Call("physics_fixture_set_box_shape", box, {f, 5, 5});
+    Call("physics_fixture_set_density", box, {f, 1});
+    if (c != nullptr && !c->bound) Call(c->setter, box, {f, bad});
+    Call("physics_fixture_bind", box, {f, double(box->id)});
+    Call("physics_fixture_delete", box, {f});
+    if (c != nullptr && c->bound) Call(c->setter, box, {0, bad});
+    Physics_SetLinearVelocity(box, 3, 0);
+    return box;
+  };
+  CInstance* alone = drop(0, nullptr, 0);
+  struct Box {
+    const Case* c;
+    double bad;
+    CInstance* instance;
+    float x0;
+  };
+  std::vector<Box> boxes;
+  for (const Case& c : cases) {
+    for (const double bad : c.bad) {
+      const float x0 = 200.0f * static_cast<float>(boxes.size() + 1);
+      boxes.push_back({&c, bad, drop(x0, &c, bad), x0});
+    }
+  }
+  EXPECT_TRUE(Saw("friction that is a finite number"));
+  EXPECT_TRUE(Saw("restitution that is a finite number"));
+  Update(60);
+  for (const Box& b : boxes) {
+    // Farther out the floats round differently: a hundredth of a pixel.
+    EXPECT_NEAR(b.instance->x - b.x0, alone->x, 0.01) << b.c->setter << " " << b.bad;
+    EXPECT_NEAR(b.instance->y, alone->y, 0.01) << b.c->setter << " " << b.bad;
+  }
 }
 
 }  // namespace
