@@ -51,9 +51,9 @@ int Facing(double angle) {
 }
 
 // The three floors of the last level played in one game after a floor of the level before, each
-// entered by the stairs of the one before: every guard starts in the patrol state; a second later those that still patrol have
-// walked on if their room code started them on a path and stand showing the standing sprite of
-// their post's facing if it did not, whatever was played before.
+// entered by the stairs of the one before: every guard starts in the patrol state; a second later
+// those that still patrol have walked on if their room code started them on a path, and stand
+// showing the standing sprite of their post's facing if it did not, whatever was played before.
 TEST_F(GuardsOnFloors, EachFloorWalkedIntoStartsItsGuardsAtTheirPostsAndOnTheirRounds) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   // A floor of the level before, played until its guards hunt the player.
@@ -101,9 +101,9 @@ TEST_F(GuardsOnFloors, EachFloorWalkedIntoStartsItsGuardsAtTheirPostsAndOnTheirR
   EXPECT_EQ(failures_, "");
 }
 
-// Each melee guard, hunting, with the player standing 10 pixels to one side: the reach starts the
-// swing of that side, the swing makes its one damage volume once the animation reaches its third
-// frame, and the next swing follows while the player stays within reach.
+// Each melee guard, hunting, with the player standing to one side: the reach starts the swing of
+// that side, the swing makes its one damage volume, about the strike point, once the animation
+// reaches its third frame, and the next swing follows while the player stays within reach.
 TEST_F(GuardsOnFloors, AHuntingMeleeGuardStrikesThePlayerWithinReachOnceASwing) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
@@ -116,11 +116,13 @@ TEST_F(GuardsOnFloors, AHuntingMeleeGuardStrikesThePlayerWithinReachOnceASwing) 
     double dx, dy;
     int swing;  // entry of sprite_list_melee: right, up, left, down
   };
-  const Side kSides[] = {{10, 0, 0}, {0, -10, 1}, {-10, 0, 2}, {0, 10, 3}};
+  // Close by on each side, and further off to the right and to the left, where a strike that
+  // lands on one side lands on the other.
+  const Side kSides[] = {{10, 0, 0}, {0, -10, 1}, {-10, 0, 2}, {0, 10, 3}, {24, 0, 0}, {-24, 0, 2}};
   constexpr double kGuardX = 480, kGuardY = 420, kHealth = 500;
   for (const char* kind : kGuards) {
     for (const Side& side : kSides) {
-      SCOPED_TRACE(testing::Message() << kind << ", swing " << side.swing);
+      SCOPED_TRACE(testing::Message() << kind << ", player at " << side.dx << ", " << side.dy);
       CInstance* guard = game.Create(kind, kGuardX, kGuardY);
       ASSERT_NE(guard, nullptr);
       const double damage = game.Get(guard, "damage").real();
@@ -129,21 +131,24 @@ TEST_F(GuardsOnFloors, AHuntingMeleeGuardStrikesThePlayerWithinReachOnceASwing) 
       CInstance* player = Player();
       game.Set(player, "hp", kHealth);
       game.Set(guard, "state", 35);
-      // Counts the steps until the player has lost `lost` hit points, the player kept on its side.
-      const auto stepsUntil = [&](double lost) {
-        int steps = 0;
-        for (; steps < 40 && game.Get(player, "hp").real() > kHealth - lost; ++steps) {
+      // Steps until the player has lost `lost` hit points, the player kept on its side; gives the
+      // number of the swing that was under way then (a new swing starts the animation again).
+      const auto swingThatHurt = [&](double lost) {
+        int swing = 0;
+        float frame = -1;
+        for (int step = 0; step < 40 && game.Get(player, "hp").real() > kHealth - lost; ++step) {
           player->SetPosition(guard->x + side.dx, guard->y + side.dy);
           game.Step();
+          if (game.Get(guard, "state").real() == 36 && guard->image_index < frame) ++swing;
+          frame = guard->image_index;
         }
-        return steps;
+        return game.Get(player, "hp").real() > kHealth - lost ? -1 : swing;
       };
-      const int first = stepsUntil(damage);
-      EXPECT_LT(first, 40) << "the first swing never hurt the player";
+      EXPECT_EQ(swingThatHurt(damage), 0) << "the first swing did not hurt the player";
       EXPECT_EQ(game.Get(guard, "state").real(), 36);
       EXPECT_EQ(guard->sprite_index, swings[side.swing].real());
       EXPECT_EQ(game.Get(player, "hp").real(), kHealth - damage);
-      EXPECT_LT(stepsUntil(2 * damage), 40) << "no second swing";
+      EXPECT_EQ(swingThatHurt(2 * damage), 1) << "the second swing did not hurt the player";
       EXPECT_EQ(game.Get(player, "hp").real(), kHealth - 2 * damage);
       game.Set(guard, "body_flag", 0);
       game.Call("instance_destroy", {guard->id});
