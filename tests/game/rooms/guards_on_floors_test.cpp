@@ -1,0 +1,163 @@
+// The guards of the generated game as the player meets them on the mission floors: each floor of a
+// level, walked into from the one before, starts its guards calm, the posted ones standing the way
+// their post faces and the others walking their rounds; a melee guard that hunts the player within
+// its reach swings the way the player stands and hurts it once a swing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/rooms/GeneratedRoomsGame.h"
+#include "runner/Path/Path.h"
+
+namespace xyl::test {
+namespace guards_on_floors_test {
+
+class GuardsOnFloors : public EveryGeneratedRoom {
+ protected:
+  // The floor entered as the level select enters it, with none of its own guards left.
+  void EnterEmptied(const char* name) {
+    ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {name}).int32()));
+    game.Step(3);
+    for (CInstance* e : game.Instances("obj_enemy_parent")) {
+      game.Set(e, "body_flag", 0);
+      game.Call("instance_destroy", {e->id});
+    }
+    game.Step(2);
+    ASSERT_TRUE(game.Instances("obj_enemy_parent").empty());
+  }
+  CInstance* Player() { return game.Instances("obj_player_parent").at(0); }
+
+  // Leaves the running room by its stairs: the player put on them, then on the next room's start.
+  void TakeTheStairs() {
+    const int here = CurrentRoomIndex;
+    for (int step = 0; step < 600 && CurrentRoomIndex == here; ++step) {
+      const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+      const std::vector<CInstance*> players = game.Instances("obj_player_parent");
+      if (!stairs.empty() && !players.empty()) players[0]->SetPosition(stairs[0]->x, stairs[0]->y);
+      game.Step();
+    }
+    for (int step = 0; step < 60 && game.Instances("obj_player_parent").empty(); ++step) game.Step();
+  }
+};
+
+// The facing entry of an angle in the four-sprite lists: right, up, left, down.
+int Facing(double angle) {
+  if (angle >= 325 || angle < 35) return 0;
+  if (angle < 145) return 1;
+  if (angle < 215) return 2;
+  return 3;
+}
+
+// The three floors of the last level played in one game after a floor of the level before, each
+// entered by the stairs of the one before: every guard starts in the patrol state; a second later
+// those that still patrol have walked on if their room code started them on a path, and stand
+// showing the standing sprite of their post's facing if it did not, whatever was played before.
+TEST_F(GuardsOnFloors, EachFloorWalkedIntoStartsItsGuardsAtTheirPostsAndOnTheirRounds) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  // A floor of the level before, played until its guards hunt the player.
+  ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {"rm_15_2"}).int32()));
+  game.Step(120);
+  Collect("rm_15_2");
+  ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {"rm_16_1"}).int32()));
+  std::string report;
+  for (const char* floor : {"rm_16_1", "rm_16_2", "rm_16_3"}) {
+    SCOPED_TRACE(floor);
+    if (std::string(floor) != "rm_16_1") {
+      ASSERT_NO_FATAL_FAILURE(TakeTheStairs());
+    }
+    ASSERT_EQ(CurrentRoomIndex, game.Call("asset_get_index", {floor}).int32());
+    struct Start {
+      CInstance* guard;
+      double x, y;
+      bool onRounds;
+    };
+    std::vector<Start> starts;
+    int onRounds = 0, posted = 0;
+    for (CInstance* g : game.Instances("obj_enemy_parent")) {
+      EXPECT_EQ(game.Get(g, "state").real(), 33) << "guard at " << g->x << ", " << g->y;
+      const bool rounds = Path_GetInstanceField(g->pathState, kPathField_Index) >= 0;
+      starts.push_back({g, g->x, g->y, rounds});
+      (rounds ? onRounds : posted) += 1;
+    }
+    EXPECT_GT(onRounds, 0);
+    EXPECT_GT(posted, 0);
+    game.Step(60);
+    for (const Start& s : starts) {
+      if (game.Get(s.guard, "state").real() != 33) continue;  // it has seen the player meanwhile
+      const bool moved = s.guard->x != s.x || s.guard->y != s.y;
+      const std::vector<Value> idle = game.ListItems(game.Get(s.guard, "sprite_list_idle"));
+      const int facing = Facing(game.Get(s.guard, "move_angle").real());
+      if (s.onRounds && !moved) report += std::string(floor) + ": a guard on its rounds stands still\n";
+      if (!s.onRounds && moved) report += std::string(floor) + ": a posted guard left its post\n";
+      if (!s.onRounds && s.guard->sprite_index != idle.at(facing).real()) {
+        report += std::string(floor) + ": a posted guard does not show its post's facing\n";
+      }
+    }
+    Collect(floor);
+  }
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(failures_, "");
+}
+
+// Each melee guard, hunting, with the player standing to one side: the reach starts the swing of
+// that side, the swing makes its one damage volume, about the strike point, once the animation
+// reaches its third frame, and the next swing follows while the player stays within reach.
+TEST_F(GuardsOnFloors, AHuntingMeleeGuardStrikesThePlayerWithinReachOnceASwing) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  const char* const kGuards[] = {"obj_enemy_melee_t1_thug",     "obj_enemy_melee_t1_security",
+                                 "obj_enemy_melee_t1_hp",       "obj_enemy_melee_t2_thug",
+                                 "obj_enemy_melee_t2_security", "obj_enemy_melee_t2_hp",
+                                 "obj_enemy_melee_t3_thug",     "obj_enemy_melee_t3_security",
+                                 "obj_enemy_melee_t3_hp"};
+  struct Side {
+    double dx, dy;
+    int swing;  // entry of sprite_list_melee: right, up, left, down
+  };
+  // Close by on each side, and further off to the right and to the left, where a strike that
+  // lands on one side lands on the other.
+  const Side kSides[] = {{10, 0, 0}, {0, -10, 1}, {-10, 0, 2}, {0, 10, 3}, {24, 0, 0}, {-24, 0, 2}};
+  constexpr double kGuardX = 480, kGuardY = 420, kHealth = 500;
+  for (const char* kind : kGuards) {
+    for (const Side& side : kSides) {
+      SCOPED_TRACE(testing::Message() << kind << ", player at " << side.dx << ", " << side.dy);
+      CInstance* guard = game.Create(kind, kGuardX, kGuardY);
+      ASSERT_NE(guard, nullptr);
+      const double damage = game.Get(guard, "damage").real();
+      const std::vector<Value> swings = game.ListItems(game.Get(guard, "sprite_list_melee"));
+      ASSERT_EQ(swings.size(), 4u);
+      CInstance* player = Player();
+      game.Set(player, "hp", kHealth);
+      game.Set(guard, "state", 35);
+      // Steps until the player has lost `lost` hit points, the player kept on its side; gives the
+      // number of the swing that was under way then (a new swing starts the animation again).
+      const auto swingThatHurt = [&](double lost) {
+        int swing = 0;
+        float frame = -1;
+        for (int step = 0; step < 40 && game.Get(player, "hp").real() > kHealth - lost; ++step) {
+          player->SetPosition(guard->x + side.dx, guard->y + side.dy);
+          game.Step();
+          if (game.Get(guard, "state").real() == 36 && guard->image_index < frame) ++swing;
+          frame = guard->image_index;
+        }
+        return game.Get(player, "hp").real() > kHealth - lost ? -1 : swing;
+      };
+      EXPECT_EQ(swingThatHurt(damage), 0) << "the first swing did not hurt the player";
+      EXPECT_EQ(game.Get(guard, "state").real(), 36);
+      EXPECT_EQ(guard->sprite_index, swings[side.swing].real());
+      EXPECT_EQ(game.Get(player, "hp").real(), kHealth - damage);
+      EXPECT_EQ(swingThatHurt(2 * damage), 1) << "the second swing did not hurt the player";
+      EXPECT_EQ(game.Get(player, "hp").real(), kHealth - 2 * damage);
+      game.Set(guard, "body_flag", 0);
+      game.Call("instance_destroy", {guard->id});
+      game.Step();
+    }
+  }
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+}  // namespace guards_on_floors_test
+}  // namespace xyl::test
