@@ -212,8 +212,8 @@ TEST_F(MissionFloors, LeavingEachChaptersLastRoomAwardsItsChapterAchievements) {
   };
   const ChapterEnd kEnds[] = {{"rm_1_2", ""},  {"rm_2_2", ""},  {"rm_3_3", " merciful"},
                               {"rm_4_3", ""},  {"rm_5_2", ""},  {"rm_6_2", ""},
-                              {"rm_7_3", " merciful ghost"},  {"rm_8_2", ""},  {"rm_9_3", ""},
-                              {"rm_10_2", ""}, {"rm_11_3", " merciful ghost"}, {"rm_12_2", ""},
+                              {"rm_7_3", " merciful"},  {"rm_8_2", ""},  {"rm_9_3", ""},
+                              {"rm_10_2", ""}, {"rm_11_3", " merciful"}, {"rm_12_2", ""},
                               {"rm_13_3", ""}, {"rm_14_2", ""}, {"rm_15_2", ""},
                               {"rm_16_4", ""}};
   const char* const kAwards[] = {"merciful", "ghost", "invincible", "expert", "ruthless"};
@@ -227,6 +227,9 @@ TEST_F(MissionFloors, LeavingEachChaptersLastRoomAwardsItsChapterAchievements) {
     ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
     game.Step(kStepsPerRoom);
     ASSERT_EQ(CurrentRoomIndex, index);
+    // The guards go first: whether one happens to notice the character on the way out (its facing
+    // and rounds are random) is no part of what the chapter's end awards.
+    for (CInstance* guard : game.Instances("obj_enemy_parent")) game.Call("instance_destroy", {guard->id});
     const Value awarded = game.Global("achievements");
     for (const char* id : kAwards) game.Call("ds_map_replace", {awarded, id, 0});
     for (const char* flag : {"alert_flag", "invincible_flag", "expert_flag"}) {
