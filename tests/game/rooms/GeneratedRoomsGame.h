@@ -106,6 +106,27 @@ class EveryGeneratedRoom : public GameTest {
     IO_PostKeyUp(key);
   }
 
+  // The played character; null when the room holds none.
+  CInstance* Player() {
+    const std::vector<CInstance*> players = game.Instances("obj_player_parent");
+    return players.empty() ? nullptr : players[0];
+  }
+
+  // An enemy taken out of the room without leaving a body.
+  void RemoveEnemy(CInstance* enemy) {
+    game.Set(enemy, "body_flag", 0);
+    game.Call("instance_destroy", {enemy->id});
+  }
+
+  // The floor entered as the level select enters it, with none of its own guards left.
+  void EnterEmptied(const char* name) {
+    ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {name}).int32()));
+    game.Step(3);
+    for (CInstance* e : game.Instances("obj_enemy_parent")) RemoveEnemy(e);
+    game.Step(2);
+    ASSERT_TRUE(game.Instances("obj_enemy_parent").empty());
+  }
+
   // Adds what was raised since the last call, under `label`: each error dialog's text, or the last
   // error when there was no dialog.
   void Collect(const std::string& label) {

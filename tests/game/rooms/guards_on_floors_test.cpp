@@ -16,19 +16,6 @@ namespace guards_on_floors_test {
 
 class GuardsOnFloors : public EveryGeneratedRoom {
  protected:
-  // The floor entered as the level select enters it, with none of its own guards left.
-  void EnterEmptied(const char* name) {
-    ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {name}).int32()));
-    game.Step(3);
-    for (CInstance* e : game.Instances("obj_enemy_parent")) {
-      game.Set(e, "body_flag", 0);
-      game.Call("instance_destroy", {e->id});
-    }
-    game.Step(2);
-    ASSERT_TRUE(game.Instances("obj_enemy_parent").empty());
-  }
-  CInstance* Player() { return game.Instances("obj_player_parent").at(0); }
-
   // Leaves the running room by its stairs: the player put on them, then on the next room's start.
   void TakeTheStairs() {
     const int here = CurrentRoomIndex;
@@ -129,6 +116,7 @@ TEST_F(GuardsOnFloors, AHuntingMeleeGuardStrikesThePlayerWithinReachOnceASwing) 
       const std::vector<Value> swings = game.ListItems(game.Get(guard, "sprite_list_melee"));
       ASSERT_EQ(swings.size(), 4u);
       CInstance* player = Player();
+      ASSERT_NE(player, nullptr);
       game.Set(player, "hp", kHealth);
       game.Set(guard, "state", 35);
       // Steps until the player has lost `lost` hit points, the player kept on its side; gives the
@@ -150,8 +138,7 @@ TEST_F(GuardsOnFloors, AHuntingMeleeGuardStrikesThePlayerWithinReachOnceASwing) 
       EXPECT_EQ(game.Get(player, "hp").real(), kHealth - damage);
       EXPECT_EQ(swingThatHurt(2 * damage), 1) << "the second swing did not hurt the player";
       EXPECT_EQ(game.Get(player, "hp").real(), kHealth - 2 * damage);
-      game.Set(guard, "body_flag", 0);
-      game.Call("instance_destroy", {guard->id});
+      RemoveEnemy(guard);
       game.Step();
     }
   }

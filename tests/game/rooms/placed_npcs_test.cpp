@@ -73,10 +73,6 @@ class PlacedNpcs : public EveryGeneratedRoom {
       if (game.Get(b, "character").text() == std::string("npc")) found.push_back(b);
     return found;
   }
-  CInstance* Player() {
-    const std::vector<CInstance*> players = game.Instances("obj_player_parent");
-    return players.empty() ? nullptr : players[0];
-  }
 };
 
 TEST_F(PlacedNpcs, EachIsDressedStandsAndCarriesItsHitbox) {

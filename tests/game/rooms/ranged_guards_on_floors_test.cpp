@@ -22,19 +22,6 @@ const char* const kRangedGuards[] = {"obj_enemy_ranged_t1_thug",     "obj_enemy_
 
 class RangedGuardsOnFloors : public EveryGeneratedRoom {
  protected:
-  // The floor entered as the level select enters it, with none of its own guards left.
-  void EnterEmptied(const char* name) {
-    ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {name}).int32()));
-    game.Step(3);
-    for (CInstance* e : game.Instances("obj_enemy_parent")) Remove(e);
-    game.Step(2);
-    ASSERT_TRUE(game.Instances("obj_enemy_parent").empty());
-  }
-  void Remove(CInstance* enemy) {
-    game.Set(enemy, "body_flag", 0);
-    game.Call("instance_destroy", {enemy->id});
-  }
-  CInstance* Player() { return game.Instances("obj_player_parent").at(0); }
   CInstance* HitboxOf(CInstance* enemy) {
     for (CInstance* h : game.Instances("obj_enemy_hitbox_parent")) {
       if (game.Get(h, "creator").real() == enemy->id) return h;
@@ -82,7 +69,7 @@ TEST_F(RangedGuardsOnFloors, TheHitboxCoversTheBodyAboveTheFeetAroundTheMuzzle) 
                   (atMuzzle ? "" : ": misses its muzzle") + (belowFeet ? ": reaches below its feet" : "") + "\n";
       }
     }
-    Remove(enemy);
+    RemoveEnemy(enemy);
     game.Step();
   }
   EXPECT_EQ(report, "");
@@ -110,6 +97,7 @@ TEST_F(RangedGuardsOnFloors, AGuardStunnedWhileHuntingFacesThePlayerBesideIt) {
       const std::vector<Value> idle = game.ListItems(game.Get(guard, "sprite_list_idle"));
       ASSERT_EQ(idle.size(), 4u);
       CInstance* player = Player();
+      ASSERT_NE(player, nullptr);
       player->SetPosition(guard->x + side.dx, guard->y + side.dy);
       game.Set(guard, "prev_state", kAggro);
       game.Set(guard, "state", kStunned);
@@ -118,7 +106,7 @@ TEST_F(RangedGuardsOnFloors, AGuardStunnedWhileHuntingFacesThePlayerBesideIt) {
       game.Step();
       EXPECT_EQ(game.Get(guard, "state").real(), kStunned);
       EXPECT_EQ(guard->sprite_index, idle[side.facing].real());
-      Remove(guard);
+      RemoveEnemy(guard);
       game.Step();
     }
   }
