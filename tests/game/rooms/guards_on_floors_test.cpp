@@ -1,10 +1,12 @@
 // The guards of the generated game as the player meets them on the mission floors: each floor of a
 // level, walked into from the one before, starts its guards calm, the posted ones standing the way
 // their post faces and the others walking their rounds; a melee guard that hunts the player within
-// its reach swings the way the player stands and hurts it once a swing.
+// its reach swings the way the player stands and hurts it once a swing; an enemy killed there
+// falls through its death to the body it leaves.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,84 @@ TEST_F(GuardsOnFloors, AHuntingMeleeGuardStrikesThePlayerWithinReachOnceASwing) 
       RemoveEnemy(guard);
       game.Step();
     }
+  }
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// Each guard and robot killed on a floor plays its death through to the body it leaves: a guard's
+// bleeds red and sounds its landing once, a robot's leaks oil and widens its shadow, a big robot's
+// blows up once; then it lies in its body sprite with the controller the player carries it by.
+TEST_F(GuardsOnFloors, AKilledEnemyFallsThroughItsDeathToItsBody) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  struct Kind {
+    const char* object;
+    bool robot;
+    bool blowsUp;
+  };
+  const Kind kKinds[] = {
+      {"obj_enemy_melee_t1_thug", false, false},      {"obj_enemy_melee_t1_security", false, false},
+      {"obj_enemy_melee_t1_hp", false, false},        {"obj_enemy_melee_t2_thug", false, false},
+      {"obj_enemy_melee_t2_security", false, false},  {"obj_enemy_melee_t2_hp", false, false},
+      {"obj_enemy_melee_t3_thug", false, false},      {"obj_enemy_melee_t3_security", false, false},
+      {"obj_enemy_melee_t3_hp", false, false},        {"obj_enemy_ranged_t1_thug", false, false},
+      {"obj_enemy_ranged_t1_security", false, false}, {"obj_enemy_ranged_t1_hp", false, false},
+      {"obj_enemy_ranged_t2_thug", false, false},     {"obj_enemy_ranged_t2_security", false, false},
+      {"obj_enemy_ranged_t2_hp", false, false},       {"obj_enemy_ranged_t3_thug", false, false},
+      {"obj_enemy_ranged_t3_hp", false, false},       {"obj_enemy_alarm", false, false},
+      {"obj_enemy_radio", false, false},              {"obj_bot_melee", true, false},
+      {"obj_bot_ranged", true, false},                {"obj_bot_big", true, true}};
+  constexpr double kRed = 251 + 73 * 256 + 52 * 65536;
+  constexpr double kFirstFallSound = 247, kLastFallSound = 251;
+  constexpr double kX = 480, kY = 420;
+  for (const Kind& kind : kKinds) {
+    SCOPED_TRACE(kind.object);
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    game.Set(player, "hp", 100000);  // the big robot's blast may reach it
+    CInstance* enemy = game.Create(kind.object, kX, kY);
+    ASSERT_NE(enemy, nullptr);
+    const int made = enemy->id;  // everything the death makes comes later
+    game.Set(enemy, "hp", 0);
+    const size_t soundsBefore = game.Calls("audio_play_sound_on").size();
+    game.Step();
+    CInstance* body = nullptr;
+    for (CInstance* b : game.Instances("obj_enemy_body")) {
+      if (b->id > made) body = b;
+    }
+    ASSERT_NE(body, nullptr) << "no body left";
+    const double sprite_body = game.Get(body, "sprite_body").real();
+    const double shadow = game.Get(body, "shadow_x_scale").real();
+    std::set<int> blood, explosions;
+    std::set<double> colours;
+    for (int step = 0; step < 60; ++step) {
+      game.Step();
+      for (CInstance* b : game.Instances("obj_blood")) {
+        // Droplets about the body: the room's turrets may draw the player's blood meanwhile.
+        const bool near = std::hypot(b->x - body->x, b->y - body->y) < 32;
+        if (b->id > made && near && blood.insert(b->id).second) colours.insert(b->image_blend);
+      }
+      for (CInstance* x : game.Instances("obj_explosion")) {
+        if (x->id > made) explosions.insert(x->id);
+      }
+    }
+    int fallSounds = 0;
+    const std::vector<StandInCall> sounds = game.Calls("audio_play_sound_on");
+    for (size_t i = soundsBefore; i < sounds.size(); ++i) {
+      const double sound = sounds[i].arguments.at(1).real();
+      if (sound >= kFirstFallSound && sound <= kLastFallSound) ++fallSounds;
+    }
+    EXPECT_FALSE(blood.empty()) << "it never bled";
+    EXPECT_EQ(colours, std::set<double>{kind.robot ? 0 : kRed});
+    EXPECT_EQ(fallSounds, kind.robot ? 0 : 1);
+    if (kind.robot) {
+      EXPECT_GT(game.Get(body, "shadow_x_scale").real(), shadow) << "its shadow never widened";
+    }
+    EXPECT_EQ(explosions.size(), kind.blowsUp ? 1u : 0u);
+    EXPECT_EQ(body->sprite_index, sprite_body);
+    const Value controller = game.Get(body, "body_controller");
+    EXPECT_TRUE(game.Call("instance_exists", {controller}).real() != 0) << "nothing to carry it by";
   }
   Collect("rm_16_1");
   EXPECT_EQ(failures_, "");
