@@ -9,13 +9,13 @@
 namespace xyl {
 
 KW_GLOBALS(sound_em, pause, targetting);
-KW_INSTANCE_VARS(move_speed_def, damage, attack_desig, designation, aggroed, has_shot, attack_speed, reload_time,
-                 ammo_clip, ammo_clip_size, ammo_capacity, reloading, bullet_cooldown_def, bullet_cooldown_aggro,
-                 bullet_cooldown, bullet_spread, angle_spread, bullet_amount, bullet_loudness, center_y, height,
-                 ammo_flag, shoot_light, rotate_index, rotate_speed, rotate_max, life_type, image_speed_def,
-                 shadow_x_scale, shadow_ratio, shadow_y_shift, shadow_threshold, body_shadow, sight_angle_def,
-                 sight_angle, sight_angle_rotate_speed, step_index, move_angle_list, move_angle, vision_cone_1,
-                 vision_cone_2, gun_direction, sprite_list_idle, sprite_list, sprite_death, sprite_body,
+KW_INSTANCE_VARS(move_speed_def, damage, attack_desig, designation, aggroed, mine_aggro, has_shot, attack_speed,
+                 reload_time, ammo_clip, ammo_clip_size, ammo_capacity, reloading, bullet_cooldown_def,
+                 bullet_cooldown_aggro, bullet_cooldown, bullet_spread, angle_spread, bullet_amount, bullet_loudness,
+                 center_y, height, ammo_flag, shoot_light, rotate_index, rotate_speed, rotate_max, life_type,
+                 image_speed_def, shadow_x_scale, shadow_ratio, shadow_y_shift, shadow_threshold, body_shadow,
+                 sight_angle_def, sight_angle, sight_angle_rotate_speed, step_index, move_angle_list, move_angle,
+                 vision_cone_1, vision_cone_2, gun_direction, sprite_list_idle, sprite_list, sprite_death, sprite_body,
                  sound_list_swish, state, perceive_holo, patrol_pause_flag, hit, taser_hit, hit_after, taser_hit_after,
                  _uniSeed, _seed, body_flag);
 KW_BUILTIN_VARS(x, y, image_index, room_speed);
@@ -71,6 +71,7 @@ KW_EVENT(obj_bot_ranged, Create_0) {
   attack_desig = "spiderbot_ranged";
   designation = "enemy";
   aggroed = 0;
+  mine_aggro = 0;  // its quad cones read it to hide once it has locked on
   has_shot = 0;
   attack_speed = 10;
   reload_time = room_speed / 1.5;

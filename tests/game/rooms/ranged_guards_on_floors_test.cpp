@@ -1,7 +1,7 @@
-// The ranged guards and the melee and big robots made on a mission floor: in every sprite they
-// stand, walk or shoot in, the hitbox that takes the player's shots covers the body above
-// their feet, around the point their own shots start from; and one stunned while fighting the
-// player turns to face it.
+// The ranged guards and the robots made on a mission floor: in every sprite they stand, walk or
+// shoot in, the hitbox that takes the player's shots covers the body above their feet, around the
+// point their own shots start from; a guard stunned while fighting the player turns to face it;
+// and a walking robot sounds its steps.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,7 +45,7 @@ TEST_F(RangedGuardsOnFloors, TheHitboxCoversTheBodyAboveTheFeetAroundTheMuzzle) 
   ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
   constexpr double kX = 480, kY = 420;
   std::vector<const char*> kinds(std::begin(kRangedGuards), std::end(kRangedGuards));
-  for (const char* robot : {"obj_bot_melee", "obj_bot_big"}) kinds.push_back(robot);
+  for (const char* robot : {"obj_bot_melee", "obj_bot_ranged", "obj_bot_big"}) kinds.push_back(robot);
   std::string report;
   for (const char* kind : kinds) {
     SCOPED_TRACE(kind);
@@ -109,6 +109,47 @@ TEST_F(RangedGuardsOnFloors, AGuardStunnedWhileHuntingFacesThePlayerBesideIt) {
       RemoveEnemy(guard);
       game.Step();
     }
+  }
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// Each robot walking across the floor plays a step from its own step sounds twice a walk cycle:
+// a walk of a few seconds gives several.
+TEST_F(RangedGuardsOnFloors, AWalkingRobotSoundsItsSteps) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  constexpr double kX = 480, kY = 420;
+  constexpr int kMostSteps = 600, kSounds = 4;
+  for (const char* kind : {"obj_bot_melee", "obj_bot_ranged", "obj_bot_big"}) {
+    SCOPED_TRACE(kind);
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    game.Set(player, "hp", 100000);  // the room's turrets keep shooting at it
+    CInstance* robot = game.Create(kind, kX, kY);
+    ASSERT_NE(robot, nullptr);
+    game.Step();
+    const std::vector<Value> steps = game.ListItems(game.Get(robot, "sound_list_step"));
+    ASSERT_FALSE(steps.empty());
+    const double emitter = game.Get(robot, "enemy_em").real();
+    const int rid = robot->id;
+    size_t seen = game.Calls("audio_play_sound_on").size();
+    int sounded = 0;
+    for (int step = 0; step < kMostSteps && sounded < kSounds; ++step) {
+      robot->SetPosition(kX + step % 60, kY);  // walking right, back to the start once a second
+      game.Step();
+      ASSERT_NE(game.Call("instance_exists", {rid}).real(), 0) << "it went after " << step << " steps";
+      const std::vector<StandInCall> calls = game.Calls("audio_play_sound_on");
+      for (; seen < calls.size(); ++seen) {
+        if (calls[seen].arguments.at(0).real() != emitter) continue;
+        for (const Value& s : steps) {
+          if (calls[seen].arguments.at(1).real() == s.real()) ++sounded;
+        }
+      }
+    }
+    EXPECT_EQ(sounded, kSounds);
+    RemoveEnemy(robot);
+    game.Step();
   }
   Collect("rm_16_1");
   EXPECT_EQ(failures_, "");
