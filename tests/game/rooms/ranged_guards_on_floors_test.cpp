@@ -1,9 +1,11 @@
 // The ranged guards and the robots made on a mission floor: in every sprite they stand, walk or
 // shoot in, the hitbox that takes the player's shots covers the body above their feet, around the
 // point their own shots start from; a guard stunned while fighting the player turns to face it;
-// and a walking robot sounds its steps.
+// a walking robot sounds its steps; and the big robot's missiles blow up at the player.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -151,6 +153,41 @@ TEST_F(RangedGuardsOnFloors, AWalkingRobotSoundsItsSteps) {
     RemoveEnemy(robot);
     game.Step();
   }
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// A big robot fighting the player a little way off fires missiles that blow up where they meet
+// the player, each once, and hurt it.
+TEST_F(RangedGuardsOnFloors, ABigRobotsMissileBlowsUpAtThePlayer) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  const double px = player->x, py = player->y;
+  CInstance* robot = game.Create("obj_bot_big", px + 120, py);
+  ASSERT_NE(robot, nullptr);
+  game.Step();
+  game.Set(robot, "state", 36);
+  std::set<int> missiles, blasts;
+  int hurt = 0;
+  for (int step = 0; step < 150; ++step) {
+    game.Set(player, "hp", 1000);  // the room's turrets also shoot at it
+    player->SetPosition(px, py);
+    game.Step();
+    for (CInstance* m : game.Instances("obj_missile")) missiles.insert(m->id);
+    for (CInstance* b : game.Instances("obj_explosion_missile")) {
+      if (!blasts.insert(b->id).second) continue;
+      EXPECT_LT(std::hypot(b->x - px, b->y - py), 48) << "a missile blew up away from the player";
+    }
+    if (game.Get(player, "hp").real() <= 1000 - game.Get(robot, "damage").real()) ++hurt;
+  }
+  EXPECT_GE(missiles.size(), 2u);
+  EXPECT_GE(blasts.size(), missiles.size() - 1) << "the missiles flew through the player";  // one may still fly
+  EXPECT_LE(blasts.size(), missiles.size());
+  EXPECT_GE(hurt, 1);
+  RemoveEnemy(robot);
+  game.Step();
   Collect("rm_16_1");
   EXPECT_EQ(failures_, "");
 }
