@@ -1,8 +1,8 @@
 // The guards of the generated game as the player meets them on the mission floors: each floor of a
 // level, walked into from the one before, starts its guards calm, the posted ones standing the way
 // their post faces and the others walking their rounds; a melee guard that hunts the player within
-// its reach swings the way the player stands and hurts it once a swing; an enemy killed there
-// falls through its death to the body it leaves.
+// its reach swings the way the player stands and hurts it once a swing; an enemy or a story
+// character killed there falls through its death to the body it leaves.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +28,62 @@ class GuardsOnFloors : public EveryGeneratedRoom {
       game.Step();
     }
     for (int step = 0; step < 60 && game.Instances("obj_player_parent").empty(); ++step) game.Step();
+  }
+
+  static constexpr double kRed = 251 + 73 * 256 + 52 * 65536;
+
+  // What a death made of the body it left, watched for a second.
+  struct Fall {
+    bool bled = false;
+    std::set<double> colours;  // of the droplets about the body
+    int fallSounds = 0;
+    double shadowGrowth = 0;
+    size_t blasts = 0;
+    bool lying = false;      // in its body sprite at the end
+    bool controller = false;
+  };
+
+  // Makes `object` beside the player's start, kills it before its first step and watches its body.
+  void Kill(const char* object, Fall* fall) {
+    constexpr double kX = 480, kY = 420;
+    constexpr double kFirstFallSound = 247, kLastFallSound = 251;
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    game.Set(player, "hp", 100000);  // the room's turrets, and the big robot's blast, may reach it
+    CInstance* dying = game.Create(object, kX, kY);
+    ASSERT_NE(dying, nullptr);
+    const int made = dying->id;  // everything the death makes comes later
+    game.Set(dying, "hp", 0);
+    const size_t soundsBefore = game.Calls("audio_play_sound_on").size();
+    game.Step();
+    CInstance* body = nullptr;
+    for (CInstance* b : game.Instances("obj_enemy_body")) {
+      if (b->id > made) body = b;
+    }
+    ASSERT_NE(body, nullptr) << "no body left";
+    const double shadow = game.Get(body, "shadow_x_scale").real();
+    std::set<int> blood, blasts;
+    for (int step = 0; step < 60; ++step) {
+      game.Step();
+      for (CInstance* b : game.Instances("obj_blood")) {
+        // Droplets about the body: the room's turrets may draw the player's blood meanwhile.
+        const bool near = std::hypot(b->x - body->x, b->y - body->y) < 32;
+        if (b->id > made && near && blood.insert(b->id).second) fall->colours.insert(b->image_blend);
+      }
+      for (CInstance* x : game.Instances("obj_explosion")) {
+        if (x->id > made) blasts.insert(x->id);
+      }
+    }
+    const std::vector<StandInCall> sounds = game.Calls("audio_play_sound_on");
+    for (size_t i = soundsBefore; i < sounds.size(); ++i) {
+      const double sound = sounds[i].arguments.at(1).real();
+      if (sound >= kFirstFallSound && sound <= kLastFallSound) ++fall->fallSounds;
+    }
+    fall->bled = !blood.empty();
+    fall->shadowGrowth = game.Get(body, "shadow_x_scale").real() - shadow;
+    fall->blasts = blasts.size();
+    fall->lying = body->sprite_index == game.Get(body, "sprite_body").real();
+    fall->controller = game.Call("instance_exists", {game.Get(body, "body_controller")}).real() != 0;
   }
 };
 
@@ -171,56 +227,38 @@ TEST_F(GuardsOnFloors, AKilledEnemyFallsThroughItsDeathToItsBody) {
       {"obj_enemy_ranged_t3_hp", false, false},       {"obj_enemy_alarm", false, false},
       {"obj_enemy_radio", false, false},              {"obj_bot_melee", true, false},
       {"obj_bot_ranged", true, false},                {"obj_bot_big", true, true}};
-  constexpr double kRed = 251 + 73 * 256 + 52 * 65536;
-  constexpr double kFirstFallSound = 247, kLastFallSound = 251;
-  constexpr double kX = 480, kY = 420;
   for (const Kind& kind : kKinds) {
     SCOPED_TRACE(kind.object);
-    CInstance* player = Player();
-    ASSERT_NE(player, nullptr);
-    game.Set(player, "hp", 100000);  // the big robot's blast may reach it
-    CInstance* enemy = game.Create(kind.object, kX, kY);
-    ASSERT_NE(enemy, nullptr);
-    const int made = enemy->id;  // everything the death makes comes later
-    game.Set(enemy, "hp", 0);
-    const size_t soundsBefore = game.Calls("audio_play_sound_on").size();
-    game.Step();
-    CInstance* body = nullptr;
-    for (CInstance* b : game.Instances("obj_enemy_body")) {
-      if (b->id > made) body = b;
-    }
-    ASSERT_NE(body, nullptr) << "no body left";
-    const double sprite_body = game.Get(body, "sprite_body").real();
-    const double shadow = game.Get(body, "shadow_x_scale").real();
-    std::set<int> blood, explosions;
-    std::set<double> colours;
-    for (int step = 0; step < 60; ++step) {
-      game.Step();
-      for (CInstance* b : game.Instances("obj_blood")) {
-        // Droplets about the body: the room's turrets may draw the player's blood meanwhile.
-        const bool near = std::hypot(b->x - body->x, b->y - body->y) < 32;
-        if (b->id > made && near && blood.insert(b->id).second) colours.insert(b->image_blend);
-      }
-      for (CInstance* x : game.Instances("obj_explosion")) {
-        if (x->id > made) explosions.insert(x->id);
-      }
-    }
-    int fallSounds = 0;
-    const std::vector<StandInCall> sounds = game.Calls("audio_play_sound_on");
-    for (size_t i = soundsBefore; i < sounds.size(); ++i) {
-      const double sound = sounds[i].arguments.at(1).real();
-      if (sound >= kFirstFallSound && sound <= kLastFallSound) ++fallSounds;
-    }
-    EXPECT_FALSE(blood.empty()) << "it never bled";
-    EXPECT_EQ(colours, std::set<double>{kind.robot ? 0 : kRed});
-    EXPECT_EQ(fallSounds, kind.robot ? 0 : 1);
+    Fall fall;
+    ASSERT_NO_FATAL_FAILURE(Kill(kind.object, &fall));
+    EXPECT_TRUE(fall.bled) << "it never bled";
+    EXPECT_EQ(fall.colours, std::set<double>{kind.robot ? 0 : kRed});
+    EXPECT_EQ(fall.fallSounds, kind.robot ? 0 : 1);
     if (kind.robot) {
-      EXPECT_GT(game.Get(body, "shadow_x_scale").real(), shadow) << "its shadow never widened";
+      EXPECT_GT(fall.shadowGrowth, 0) << "its shadow never widened";
     }
-    EXPECT_EQ(explosions.size(), kind.blowsUp ? 1u : 0u);
-    EXPECT_EQ(body->sprite_index, sprite_body);
-    const Value controller = game.Get(body, "body_controller");
-    EXPECT_TRUE(game.Call("instance_exists", {controller}).real() != 0) << "nothing to carry it by";
+    EXPECT_EQ(fall.blasts, kind.blowsUp ? 1u : 0u);
+    EXPECT_TRUE(fall.lying);
+    EXPECT_TRUE(fall.controller) << "nothing to carry it by";
+  }
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// The story characters the player may shoot fall the same way: the body bleeds red, the landing
+// sounds once and the body ends lying in its own sprite.
+TEST_F(GuardsOnFloors, AKilledStoryCharacterFallsThroughItsDeathToItsBody) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  for (const char* kind : {"obj_cleaver", "obj_mason", "obj_zazizov", "obj_dozudov", "obj_ray", "obj_clark",
+                           "obj_bar_small_1_up"}) {
+    SCOPED_TRACE(kind);
+    Fall fall;
+    ASSERT_NO_FATAL_FAILURE(Kill(kind, &fall));
+    EXPECT_TRUE(fall.bled) << "it never bled";
+    EXPECT_EQ(fall.colours, std::set<double>{kRed});
+    EXPECT_EQ(fall.fallSounds, 1);
+    EXPECT_TRUE(fall.lying);
   }
   Collect("rm_16_1");
   EXPECT_EQ(failures_, "");
