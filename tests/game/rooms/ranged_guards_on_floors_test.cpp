@@ -1,7 +1,7 @@
 // The ranged guards and the melee and big robots made on a mission floor: in every sprite they
 // stand, walk or shoot in, the hitbox that takes the player's shots covers the body above
-// their feet, around the point their own shots start from; and one stunned while fighting the
-// player turns to face it.
+// their feet, around the point their own shots start from; one stunned while fighting the
+// player turns to face it; and the big bot's missile meets the player.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -110,6 +110,37 @@ TEST_F(RangedGuardsOnFloors, AGuardStunnedWhileHuntingFacesThePlayerBesideIt) {
       game.Step();
     }
   }
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// The big bot's missile has a body: flying at the player on a floor, it is drawn and arms on the
+// player's hitbox, and blows up the step after.
+TEST_F(RangedGuardsOnFloors, ABigBotsMissileMeetsThePlayersHitboxAndBlowsUp) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  ASSERT_NE(Player(), nullptr);
+  const std::vector<CInstance*> hitboxes = game.Instances("obj_player_hitbox_dodor");
+  ASSERT_EQ(hitboxes.size(), 1u);
+  CInstance* bot = game.Create("obj_bot_big", hitboxes[0]->x - 120, hitboxes[0]->y);
+  ASSERT_NE(bot, nullptr);
+  CInstance* missile = game.Create("obj_missile", hitboxes[0]->x - 30, hitboxes[0]->y);
+  ASSERT_NE(missile, nullptr);
+  const double id = missile->id;
+  game.Call("variable_instance_set", {id, "direction", 0});
+  game.Set(missile, "move_speed", 3);
+  game.Set(missile, "creator", bot->id);
+  int armedAt = -1;
+  for (int step = 0; step < 20 && armedAt < 0; ++step) {
+    game.Step();
+    ASSERT_EQ(game.Call("instance_exists", {id}).real(), 1) << "gone unexploded at step " << step;
+    if (game.Get(missile, "explode").real() == 1) armedAt = step;
+  }
+  ASSERT_GE(armedAt, 0) << "it flew through the player";
+  EXPECT_LE(armedAt, 10);
+  EXPECT_TRUE(game.Instances("obj_explosion_missile").empty());
+  game.Step();
+  EXPECT_EQ(game.Instances("obj_explosion_missile").size(), 1u);
   Collect("rm_16_1");
   EXPECT_EQ(failures_, "");
 }
