@@ -331,6 +331,28 @@ TEST_F(EveryGeneratedRoom, TheApartmentTalkEndsWithVazCalling) {
   EXPECT_EQ(failures_, "");
 }
 
+// The silent phone that a room sets out before a call is drawn where it stands, as one still
+// picture: it is not yet ringing.
+TEST_F(EveryGeneratedRoom, TheSilentPhoneStandsInSightBeforeTheCall) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  int phones = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (!Places(room, [](const std::string& o) { return o == "obj_phone_static"; })) continue;
+    SCOPED_TRACE(room.name);
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(kStepsPerRoom - 1);
+    for (CInstance* phone : game.Instances("obj_phone_static")) {
+      ++phones;
+      EXPECT_EQ(game.Call("sprite_exists", {phone->sprite_index}).real(), 1);
+      EXPECT_EQ(game.Call("sprite_get_number", {phone->sprite_index}).real(), 1);
+      EXPECT_EQ(game.Call("variable_instance_get", {phone->id, "visible"}).real(), 1);
+    }
+    Collect(room.name);
+  }
+  EXPECT_GT(phones, 0);
+  EXPECT_EQ(failures_, "");
+}
+
 // An instance made in a step that has already asked for a room change gets no Pre-Create or
 // Create (the room-change gate), yet its Clean Up runs as the room ends: a shot fired as the
 // player leaves a floor, say. No object's Clean Up may then raise an error.
