@@ -442,6 +442,23 @@ TEST_F(EveryGeneratedRoom, EveryPlacedItemAndPickupCanBeTaken) {
   EXPECT_EQ(failures_, "");
 }
 
+// An upgrade kit laid on a floor near the character lies there in sight, drawn with its own
+// picture, until it is taken.
+TEST_F(EveryGeneratedRoom, AnUpgradeKitLaidOnAFloorIsDrawnWhereItLies) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_1_1"));
+  std::vector<CInstance*> players = game.Instances("obj_player_parent");
+  ASSERT_FALSE(players.empty());
+  CInstance* kit = game.Create("obj_upgrade_kit", players[0]->x + 48, players[0]->y);
+  ASSERT_NE(kit, nullptr);
+  const double id = kit->id;
+  game.Step(kStepsPerRoom);
+  ASSERT_EQ(game.Call("instance_exists", {id}).real(), 1);
+  EXPECT_EQ(game.Call("sprite_exists", {kit->sprite_index}).real(), 1);
+  Collect("rm_1_1");
+  EXPECT_EQ(failures_, "");
+}
+
 // An upgrade kit taken on any mission floor marks its level's kit row in the live grid and gives
 // the character in play its point.
 TEST_F(EveryGeneratedRoom, AnUpgradeKitTakenOnEveryMissionFloorMarksItsLevelsRow) {
