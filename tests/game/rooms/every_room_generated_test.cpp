@@ -331,6 +331,28 @@ TEST_F(EveryGeneratedRoom, TheApartmentTalkEndsWithVazCalling) {
   EXPECT_EQ(failures_, "");
 }
 
+// The silent phone that a room sets out before a call is drawn where it stands, as one still
+// picture: it is not yet ringing.
+TEST_F(EveryGeneratedRoom, TheSilentPhoneStandsInSightBeforeTheCall) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  int phones = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (!Places(room, [](const std::string& o) { return o == "obj_phone_static"; })) continue;
+    SCOPED_TRACE(room.name);
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(kStepsPerRoom - 1);
+    for (CInstance* phone : game.Instances("obj_phone_static")) {
+      ++phones;
+      EXPECT_EQ(game.Call("sprite_exists", {phone->sprite_index}).real(), 1);
+      EXPECT_EQ(game.Call("sprite_get_number", {phone->sprite_index}).real(), 1);
+      EXPECT_EQ(game.Call("variable_instance_get", {phone->id, "visible"}).real(), 1);
+    }
+    Collect(room.name);
+  }
+  EXPECT_GT(phones, 0);
+  EXPECT_EQ(failures_, "");
+}
+
 // An instance made in a step that has already asked for a room change gets no Pre-Create or
 // Create (the room-change gate), yet its Clean Up runs as the room ends: a shot fired as the
 // player leaves a floor, say. No object's Clean Up may then raise an error.
@@ -417,6 +439,23 @@ TEST_F(EveryGeneratedRoom, EveryPlacedItemAndPickupCanBeTaken) {
   EXPECT_GT(seen["obj_datapad"], 5);
   EXPECT_GT(seen["obj_key"], 20);
   EXPECT_EQ(report, "") << "items that cannot be taken (room: why)";
+  EXPECT_EQ(failures_, "");
+}
+
+// An upgrade kit laid on a floor near the character lies there in sight, drawn with its own
+// picture, until it is taken.
+TEST_F(EveryGeneratedRoom, AnUpgradeKitLaidOnAFloorIsDrawnWhereItLies) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_1_1"));
+  std::vector<CInstance*> players = game.Instances("obj_player_parent");
+  ASSERT_FALSE(players.empty());
+  CInstance* kit = game.Create("obj_upgrade_kit", players[0]->x + 48, players[0]->y);
+  ASSERT_NE(kit, nullptr);
+  const double id = kit->id;
+  game.Step(kStepsPerRoom);
+  ASSERT_EQ(game.Call("instance_exists", {id}).real(), 1);
+  EXPECT_EQ(game.Call("sprite_exists", {kit->sprite_index}).real(), 1);
+  Collect("rm_1_1");
   EXPECT_EQ(failures_, "");
 }
 

@@ -312,6 +312,26 @@ TEST_F(MissionFloors, TheKeyCardsOfAFloorOpenItsDoors) {
   EXPECT_EQ(failures_, "");
 }
 
+// An automatic checkpoint is an unseen area that takes the checkpoint on the first step the
+// character touches it.
+TEST_F(MissionFloors, AnAutomaticCheckpointTakesTheCheckpointOnTheFirstTouch) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  ASSERT_EQ(game.Global("activate_checkpoint").real(), 1);
+  CInstance* area = game.Create("obj_checkpoint_auto", player->x - 16, player->y - 16);
+  ASSERT_NE(area, nullptr);
+  CInstance* away = game.Create("obj_checkpoint_auto", player->x + 200, player->y - 16);
+  ASSERT_NE(away, nullptr);
+  game.Step();
+  EXPECT_EQ(game.Get(area, "activated").real(), 1);
+  EXPECT_EQ(game.Get(area, "draw_checkpoint").real(), 1) << "its banner shows";
+  EXPECT_EQ(game.Get(away, "activated").real(), 0);
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
 // A door is opened the way a player opens it: the character at the foot of the closed door, a card
 // held for each door, Space pressed. Each door opens, spends its card, and its halves slide away.
 TEST_F(MissionFloors, EveryDoorOpensToAPressAtItsFootAndItsHalvesSlideAway) {
