@@ -26,6 +26,26 @@ TEST_F(EveryGeneratedRoom, EachRoomStartsAndRunsAFewStepsWithoutAnError) {
   EXPECT_EQ(failures_, "") << "rooms that raised an error (room: error)";
 }
 
+// A room's controller makes the room's menus through one menu manager: a second controller in a
+// room would stack a second set of the ten menus over the first, each answering the same keys.
+TEST_F(EveryGeneratedRoom, EveryRoomWithAControllerHoldsOneSetOfMenus) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  int checked = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index == 0 || !Places(room, [](const std::string& o) { return o == "obj_main"; })) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    if (CurrentRoomIndex != room.index) continue;
+    ++checked;
+    for (const char* kind : {"obj_main", "obj_menu_manager", "obj_pause_menu"}) {
+      const size_t n = game.Instances(kind).size();
+      if (n != 1) failures_ += room.name + ": " + std::to_string(n) + " " + kind + "\n";
+    }
+    Collect(room.name);
+  }
+  EXPECT_GT(checked, 100);
+  EXPECT_EQ(failures_, "") << "rooms whose menus are not made once (room: count object)";
+}
+
 // A box's lines are looked up in the master table when the player takes another language: every
 // line that a room's message boxes, and the props that open one, carry in the keyboard and the
 // gamepad wording has its row there (a missing one stays English in every language).
