@@ -201,6 +201,11 @@ std::vector<std::optional<T>> Slots(std::vector<T> defs) {
 void AddPaths(datafile::DataFileWriter& w, const Manifest& m) {
   std::vector<std::optional<datafile::PathDef>> paths;
   for (int32_t i = 0; i <= m.highestPath; ++i) {
+    const auto laidOut = m.paths.find(i);
+    if (laidOut != m.paths.end()) {
+      paths.emplace_back(laidOut->second);
+      continue;
+    }
     datafile::PathDef def;
     def.name = "pth_" + std::to_string(i);
     def.points = {{0, 0, 100}, {32, 0, 100}};

@@ -407,11 +407,30 @@ bool LoadAssets(Reader& r, const std::string& folder, Manifest* m) {
   for (const FontFile& f : m->fontFiles)
     if (f.name.empty() || f.name.find('/') != std::string::npos || m->Face(f.face) == nullptr)
       return r.Fail("fonts.json: the file " + f.name + " needs a plain file name and a face that \"faces\" lists");
-  if (!LoadShaders(r, folder, m)) return false;
   Json paths = r.Load("paths.json");
   if (!paths) return false;
   m->highestPath = Int(paths.get(), "highest", -1);
-  return true;
+  json_object* laidOut = Member(paths.get(), "paths");
+  for (size_t i = 0; i < Count(laidOut); ++i) {
+    json_object* p = At(laidOut, i);
+    const int32_t index = Int(p, "index", -1);
+    const std::string where = "paths.json: path " + std::to_string(index);
+    if (index < 0 || index > m->highestPath) return r.Fail(where + ": not a number from 0 to \"highest\"");
+    datafile::PathDef def;
+    def.name = "pth_" + std::to_string(index);
+    def.closed = Bool(p, "closed", false);
+    json_object* points = Member(p, "points");
+    for (size_t j = 0; j < Count(points); ++j) {
+      json_object* point = At(points, j);
+      if (Count(point) != 3) return r.Fail(where + ": a point needs x, y and speed");
+      def.points.push_back({static_cast<float>(json_object_get_double(At(point, 0))),
+                            static_cast<float>(json_object_get_double(At(point, 1))),
+                            static_cast<float>(json_object_get_double(At(point, 2)))});
+    }
+    if (def.points.size() < 2) return r.Fail(where + ": needs two points or more");
+    if (!m->paths.emplace(index, std::move(def)).second) return r.Fail(where + ": listed twice");
+  }
+  return LoadShaders(r, folder, m);
 }
 
 // Every message and answer of the dialogue database, and every line, witness group and frame

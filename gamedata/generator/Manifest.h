@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/datafile/PathChunk.h"
 #include "tools/datafile/RoomChunk.h"
 
 namespace gamedata {
@@ -168,6 +169,7 @@ struct Manifest {
   std::vector<TilesetEntry> tilesets;                 // fixed ones, by index
   int32_t highestSound = -1;
   int32_t highestPath = -1;
+  std::map<int32_t, datafile::PathDef> paths;  // laid-out paths by number; the others are fillers
   std::vector<std::string> masterTexts;   // column 0 of the master table
   std::vector<std::string> keyNames;      // column 0 of the key-name table
   std::vector<Keyword> keywords;

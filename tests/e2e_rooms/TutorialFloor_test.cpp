@@ -2,8 +2,8 @@
 // is a placeholder grid (one placement per creation-code entry, guards 48 px from the gates and
 // boxes, then a player spawner and camera at the left edge): the tests move the spawner and the
 // camera to where Dodor should start, and the guards (with their own set-ups; the two patrols,
-// whose filler paths run along the room's top left, take a posted guard's) to the bottom right
-// corner, where they cannot see him.
+// whose paths would take them back to their places in the layout, take a posted guard's) to the
+// bottom right corner, where they cannot see him.
 #include <gtest/gtest.h>
 
 #include <algorithm>
