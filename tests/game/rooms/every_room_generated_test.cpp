@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "game/rooms/GeneratedRoomsGame.h"
+#include "runner/Sound/Audio.h"
 #include "runner/Sprite/Sprite.h"
 
 namespace xyl::test {
@@ -516,6 +517,42 @@ TEST_F(EveryGeneratedRoom, AnUpgradeKitTakenOnEveryMissionFloorMarksItsLevelsRow
   }
   EXPECT_GT(floors, 30);
   EXPECT_EQ(report, "") << "floors whose kit does not count (floor: why)";
+  EXPECT_EQ(failures_, "");
+}
+
+// A room reached through a screen transition (every channel dimmed) starts its music and ambience
+// looping: each sound it starts looping is a seamless loop of whole seconds, not a 50 ms tone
+// that would repeat as a buzz.
+TEST_F(EveryGeneratedRoom, EverySoundARoomStartsLoopingIsALoop) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::map<int, std::set<std::string>> looped;
+  size_t seen = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index == 0) continue;
+    for (const char* dim : {"dim_music", "dim_music_2", "dim_music_3", "dim_sound", "dim_ambience"}) {
+      game.SetGlobal(dim, 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(kStepsPerRoom - 1);
+    const std::vector<StandInCall>& calls = game.Calls();
+    for (; seen < calls.size(); ++seen) {
+      const StandInCall& c = calls[seen];
+      if (c.name == "audio_play_sound_on" && c.arguments.at(2).real() > 0) {
+        looped[c.arguments.at(1).int32()].insert(room.name);
+      }
+    }
+    Collect(room.name);
+  }
+  // The music of the floors, hubs, story rooms and endings and the ambience of each.
+  EXPECT_GE(looped.size(), 25u);
+  std::string report;
+  for (const auto& [sound, rooms] : looped) {
+    const float length = Audio_GetSoundLength(sound);
+    if (length >= 4.0f && length <= 8.0f) continue;
+    report += "sound " + std::to_string(sound) + " (" + std::to_string(length) + " s) in " + *rooms.begin() +
+              (rooms.size() > 1 ? " and " + std::to_string(rooms.size() - 1) + " more" : "") + "\n";
+  }
+  EXPECT_EQ(report, "") << "sounds started looping that are no loop";
   EXPECT_EQ(failures_, "");
 }
 
