@@ -142,6 +142,26 @@ TEST_F(LocalisationTables, EveryEpilogueTextHasItsRowInTheMasterTable) {
   }
 }
 
+// The keyboard screen and the prompts show a key by the name the key tables give its code,
+// upper-cased, looked up in the key-name table: every code's name has its own row.
+TEST_F(LocalisationTables, EveryKeyNameHasItsRowInTheKeyNameTable) {
+  ASSERT_TRUE(game.Load());
+  game.Start();
+  game.RunScript("controls_test_key_names");
+  const Value keys = Grid(kKeyNameTable);
+  ASSERT_GE(keys.real(), 0);
+  for (int code = 0; code < 256; ++code) {
+    const std::string name = ToText(game.Call("string_upper", {game.RunScript("keyboard_key_name", {Value(code)})}));
+    ASSERT_FALSE(name.empty()) << code;
+    const int row = RowOf(keys, name);
+    if (row < 0) {
+      ADD_FAILURE() << "no row for " << name << " (code " << code << ")";
+      continue;
+    }
+    EXPECT_EQ(Cell(keys, 0, row), name);
+  }
+}
+
 TEST(LocalisationRules, TextsTheReaderCannotTakeBackAreRefused) {
   const struct {
     std::vector<std::string> texts;
