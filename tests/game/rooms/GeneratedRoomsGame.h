@@ -68,6 +68,8 @@ class EveryGeneratedRoom : public GameTest {
     std::string error;
     ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest_, &error)) << error;
     ASSERT_TRUE(screen_.display.Init(0, 480, 270));
+    // Nothing here reads the device's call log, and a whole game's worth of draws fills gigabytes.
+    screen_.display.Rec().enabled = false;
     ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch_.File("data.win")));
     // The start-up objects set the start-up globals themselves (tables, language, platform).
     for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(name);
