@@ -1,6 +1,6 @@
 // The three characters on the mission floors of the generated game, as their own sprites make
-// them play: a swing strikes from the middle of the body whatever legs it stands on, and walking
-// sounds the footsteps.
+// them play: a swing strikes from the middle of the body whatever legs it stands on, and towards
+// the side it is aimed at; walking sounds the footsteps.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,6 +98,48 @@ TEST_F(CharactersOnFloors, ASwingStrikesFromTheMiddleOfTheBodyWhateverLegsItStan
         }
         ClearVolumes();
         game.Step(2);
+      }
+    }
+    Collect(floor.room);
+  }
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(failures_, "");
+}
+
+// A swing aimed to one side strikes a guard standing there and not one standing on the other side:
+// the strike area reaches out from the middle of the body the way the swing is aimed.
+TEST_F(CharactersOnFloors, ASwingStrikesTheSideItIsAimedAt) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  constexpr double kReach = 32;
+  std::string report;
+  for (const Floor& floor : kFloors) {
+    SCOPED_TRACE(floor.room);
+    CInstance* p = EnterFloor(floor);
+    ASSERT_NE(p, nullptr);
+    game.Set(p, "hp", 500);
+    const double px = p->x, py = p->y;
+    for (double angle : {0.0, 90.0, 180.0, 270.0}) {
+      for (double side : {1.0, -1.0}) {
+        const double dx = side * kReach * std::cos(angle * M_PI / 180),
+                     dy = -side * kReach * std::sin(angle * M_PI / 180);
+        CInstance* guard = game.Create("obj_enemy_melee_t1_thug", px + dx, py + dy);
+        ASSERT_NE(guard, nullptr);
+        game.Set(guard, "hp", 1000);
+        game.Step();
+        Swing(p, angle);
+        for (int step = 0; step < 20; ++step) {
+          p->SetPosition(px, py);
+          guard->SetPosition(px + dx, py + dy);
+          game.Step();
+        }
+        const bool hit = game.Get(guard, "hp").real() < 1000;
+        if (hit != (side > 0)) {
+          report += std::string(floor.character) + " swinging at " + std::to_string(int(angle)) + ": the guard " +
+                    (side > 0 ? "it is aimed at" : "behind it") + (hit ? " is hit\n" : " is not hit\n");
+        }
+        RemoveEnemy(guard);
+        ClearVolumes();
+        game.Set(p, "can_melee", 1);
       }
     }
     Collect(floor.room);
