@@ -1,6 +1,6 @@
 // The three characters on the mission floors of the generated game, as their own sprites make
 // them play: a swing strikes from the middle of the body whatever legs it stands on, and towards
-// the side it is aimed at; walking sounds the footsteps.
+// the side it is aimed at; walking sounds the footsteps; Ziv's reactive armour shows its burst.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,8 +19,9 @@ struct Floor {
 // A mission floor of each character's levels.
 constexpr Floor kFloors[] = {{"rm_2_1", "obj_dodor"}, {"rm_3_1", "obj_ziv"}, {"rm_9_1", "obj_spider"}};
 
-constexpr int kStealthState = 3;  // scr_stealth_state
-constexpr int kAttackState = 4;   // scr_attack_state
+constexpr int kStealthState = 3;   // scr_stealth_state
+constexpr int kAttackState = 4;    // scr_attack_state
+constexpr int kBurstSprite = 717;  // the reactive armour's burst
 // The middle of a character's 64-pixel body above its feet, where its origin sits 60 pixels down.
 constexpr double kBodyMiddle = 60 - 32;
 
@@ -178,6 +179,33 @@ TEST_F(CharactersOnFloors, EachCharacterWalkingSoundsItsFootsteps) {
     EXPECT_GE(footsteps() - before, 4) << "walking right on sprite " << walked;
     Collect(floor.room);
   }
+  EXPECT_EQ(failures_, "");
+}
+
+// The reactive armour, gone off as Ziv's armour runs out, shows its burst over him for a few steps
+// and then ends: the burst sprite has the frames the step plays through (with one frame the burst
+// ended in the step it began and was never drawn).
+TEST_F(CharactersOnFloors, ZivsReactiveArmourShowsItsBurstAndEnds) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  CInstance* ziv = EnterFloor(kFloors[1]);
+  ASSERT_NE(ziv, nullptr);
+  game.SetGlobal("ziv_p2_flag", 1);
+  game.Set(ziv, "hp", 500);
+  game.Set(ziv, "armor_prev", 1);
+  game.Set(ziv, "armor", 0);
+  game.StandIn("draw_sprite");
+  int shown = 0;
+  for (int step = 0; step < 30; ++step) {
+    game.Step();
+    if (game.Get(ziv, "draw_reactive_armor").real() == 1) ++shown;
+  }
+  EXPECT_GE(shown, 2);
+  int drawn = 0;
+  for (const StandInCall& c : game.Calls("draw_sprite")) drawn += c.arguments.at(0).real() == kBurstSprite ? 1 : 0;
+  EXPECT_EQ(drawn, shown) << "the burst is drawn over Ziv in each step it shows";
+  EXPECT_EQ(game.Get(ziv, "draw_reactive_armor").real(), 0) << "the burst never ended";
+  EXPECT_EQ(game.Get(ziv, "reactive_armor_index").real(), 0);
+  Collect(kFloors[1].room);
   EXPECT_EQ(failures_, "");
 }
 
