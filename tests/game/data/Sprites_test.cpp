@@ -47,6 +47,8 @@ const Expect kCases[] = {
     {"spr_ziv_walk_melee_right", 1094, 48, 64, 8, 24, 60},   {"spr_ziv_run_melee_down", 1101, 48, 64, 8, 24, 60},
     {"spr_spider_run_melee_right", 1102, 48, 64, 8, 24, 60}, {"spr_217", 217, 48, 64, 4, 24, 60},
     {"spr_184", 184, 48, 64, 8, 24, 60},        {"spr_95", 95, 48, 64, 8, 24, 60},
+    // The bystanders' standing and walking sprites have the same body.
+    {"spr_779", 779, 48, 64, 8, 24, 60},        {"spr_786", 786, 48, 64, 4, 24, 60},
     // The swing's strike area reaches out from its origin towards angle 0; the armour burst plays.
     {"spr_67", 67, 48, 48, 4, 0, 24},           {"spr_717", 717, 64, 64, 16, 32, 32},
     // The enemy hitbox and the melee guard's reach are centred on the body.

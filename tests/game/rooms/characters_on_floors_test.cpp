@@ -1,6 +1,7 @@
 // The three characters on the mission floors of the generated game, as their own sprites make
 // them play: a swing strikes from the middle of the body whatever legs it stands on, and towards
-// the side it is aimed at; walking sounds the footsteps; Ziv's reactive armour shows its burst.
+// the side it is aimed at, guard or bystander; walking sounds the footsteps; Ziv's reactive armour
+// shows its burst.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -145,6 +146,48 @@ TEST_F(CharactersOnFloors, ASwingStrikesTheSideItIsAimedAt) {
     }
     Collect(floor.room);
   }
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(failures_, "");
+}
+
+// A swing aimed at a bystander standing beside the character, on any side, strikes it as it strikes
+// a guard there: the bystanders' sprites have the body's size and feet origin, so their hitbox sits on
+// their middle (a 16 x 16 filler at the top-left origin put it below the feet, out of a swing's reach).
+TEST_F(CharactersOnFloors, ASwingStrikesABystanderItIsAimedAt) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  CInstance* p = EnterFloor(kFloors[0]);
+  ASSERT_NE(p, nullptr);
+  const double px = p->x, py = p->y;
+  std::string report;
+  for (const char* who :
+       {"obj_margaret", "obj_curtis", "obj_clark", "obj_cleaver", "obj_mason", "obj_zazizov", "obj_dozudov", "obj_ray",
+        "obj_announcer", "obj_bar_large_1_down", "obj_bar_large_2_down", "obj_bar_large_1_side", "obj_bar_large_2_side",
+        "obj_bar_small_1_down", "obj_bar_small_1_up", "obj_bar_small_2_side"}) {
+    for (double angle : {0.0, 90.0, 180.0, 270.0}) {
+      const double dx = 32 * std::cos(angle * M_PI / 180), dy = -32 * std::sin(angle * M_PI / 180);
+      CInstance* npc = game.Create(who, px + dx, py + dy);
+      ASSERT_NE(npc, nullptr);
+      // Facing down, as the rooms stand them.
+      npc->SetSpriteIndex(game.ListItems(game.Get(npc, "sprite_list_idle")).at(3).int32());
+      game.Step();
+      Swing(p, angle);
+      for (int step = 0; step < 20 && game.Get(npc, "hp").real() > 0; ++step) {
+        p->SetPosition(px, py);
+        npc->SetPosition(px + dx, py + dy);
+        game.Step();
+      }
+      if (game.Get(npc, "hp").real() > 0) {
+        report += std::string(who) + " at " + std::to_string(int(angle)) + " not struck, showing sprite " +
+                  std::to_string(npc->sprite_index) + "\n";
+      }
+      game.Call("instance_destroy", {npc->id});
+      ClearVolumes();
+      for (CInstance* b : game.Instances("obj_enemy_body")) game.Call("instance_destroy", {b->id});
+      game.Step();
+      game.Set(p, "can_melee", 1);
+    }
+  }
+  Collect(kFloors[0].room);
   EXPECT_EQ(report, "");
   EXPECT_EQ(failures_, "");
 }
