@@ -51,6 +51,8 @@ const Expect kCases[] = {
     {"spr_779", 779, 48, 64, 8, 24, 60},        {"spr_786", 786, 48, 64, 4, 24, 60},
     // The swing's strike area reaches out from its origin towards angle 0; the armour burst plays.
     {"spr_67", 67, 48, 48, 4, 0, 24},           {"spr_717", 717, 64, 64, 16, 32, 32},
+    // The light shapes the code gives its lights are centred like the lights' own pool.
+    {"spr_881", 881, 128, 128, 1, 64, 64},      {"spr_930", 930, 128, 128, 1, 64, 64},
     // The enemy hitbox and the melee guard's reach are centred on the body.
     {"spr_enemy_hitbox", 1110, 24, 44, 1, 12, 22}, {"spr_guard_reach", 1111, 72, 72, 1, 36, 36},
     // The combat masks and particles turn and scale about their centre; the charge dust sits on its feet.
