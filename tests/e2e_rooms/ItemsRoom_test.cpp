@@ -171,10 +171,10 @@ TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
   }
   ASSERT_GE(bodyLeft.size(), 3u);
   EXPECT_GE(bodyLeft.back() - bodyLeft.front(), 2) << "the body swings where the walking legs take it";
-  // Each swing leaves one volume (a card of its colour, 24 x 32 picture pixels less its printed
-  // number) that removes itself two steps later, turned to where the pointer was. The card of the
-  // swing to the right stands upright from the middle of his legs, behind his body, so only its
-  // foot shows just under the body; that of the swing to the left hangs below him, whole.
+  // Each swing leaves one volume (a card of its colour, 24 x 24 picture pixels less its printed
+  // number) that removes itself two steps later, turned to where the pointer was: it reaches out
+  // from the middle of his body the way the swing is aimed, to the right for the first swing and
+  // to the left for the second.
   const auto strike = [](const e2e::Picture& p, int y0) { return e2e::BoundsOf(p, 0, y0, 170, 104, StrikeCard); };
   EXPECT_EQ(strike(shots[kSwing1], 16).count, 0) << "no volume before the first swing";
   // The shots showing a volume, one run of steps for each; the largest showing of each.
@@ -196,17 +196,18 @@ TEST_F(ItemsRoomE2ETest, SwingThrowKeyCardAmmunitionAndGlow) {
   for (const Shown& s : shown) EXPECT_LE(s.last - s.first, 1) << "gone two steps after the swing";
   const e2e::Bounds right = shown[0].volume;
   const e2e::Bounds rightBody = field(shots[shown[0].first], kMeleeBody);
-  EXPECT_GE(right.x0, rightBody.x0) << "the first swing's volume stands behind him";
-  EXPECT_LE(right.x1, rightBody.x1);
-  EXPECT_LE(right.y0, rightBody.y1 + 1);
-  EXPECT_GT(right.y1, rightBody.y1);
-  const e2e::Bounds below = shown[1].volume;
-  EXPECT_GT(below.count, 300) << "the second swing's volume";
-  EXPECT_LT(below.count, 768);
-  EXPECT_GE(below.y0, field(shots[shown[1].first], kMeleeBody).y1) << "the second swing's volume hangs below";
-  // The pointer is level with him: the card hangs down (its part below as tall as about its
-  // width; turned towards a pointer far below him it would lie on its side).
-  EXPECT_GE(5 * (below.y1 - below.y0), 4 * (below.x1 - below.x0));
+  EXPECT_GE(right.x0, rightBody.x0) << "the first swing's volume starts at his middle";
+  EXPECT_GT(right.x1, rightBody.x1) << "and reaches out to his right";
+  EXPECT_LE(right.y0, rightBody.y1);
+  EXPECT_GE(right.y1, rightBody.y0);
+  const e2e::Bounds left = shown[1].volume;
+  const e2e::Bounds leftBody = field(shots[shown[1].first], kMeleeBody);
+  EXPECT_GT(left.count, 100) << "the second swing's volume";
+  EXPECT_LT(left.count, 576);
+  EXPECT_LT(left.x0, leftBody.x0) << "the second swing's volume reaches out to his left";
+  EXPECT_LE(left.x1, leftBody.x1);
+  EXPECT_LE(left.y0, leftBody.y1);
+  EXPECT_GE(left.y1, leftBody.y0);
   const e2e::Picture standing = shots[kStop + 15];
   // Standing after the second swing: Dodor's idle card.
   EXPECT_GT(field(standing, kIdle).count, 200);

@@ -35,10 +35,10 @@ TEST(GameManifest, ObjectSpritesAreFoundByTheirRegistryOrFillerName) {
   const Case cases[] = {
       {"spr_phone", 1065},  // a registry name
       {"spr_1063", 1063},   // a registry entry named by its number
-      {"spr_100", 100},     // a filler
+      {"spr_90", 90},       // a filler
       {"spr_0", 0},
       {"spr_1065", -1},     // the number has a name of its own
-      {"spr_0100", -1},     // not the filler's spelling
+      {"spr_090", -1},      // not the filler's spelling
       {"spr_99999", -1},    // above the highest number
       {"spr_", -1},
       {"spr_1x", -1},
@@ -54,7 +54,7 @@ TEST(GeneratedData, ObjectRecordsCarryTheSolidFlagSpriteAndMask) {
   block.solid = true;
   block.sprite = "spr_phone";
   block.mask = "spr_hitbox";
-  Entry(m, "obj_main").sprite = "spr_100";
+  Entry(m, "obj_main").sprite = "spr_90";
   BuildReport report;
   const std::vector<datafile::ObjectDef> defs = ObjectDefs(m, {}, &report);
   struct Expect {
@@ -64,7 +64,7 @@ TEST(GeneratedData, ObjectRecordsCarryTheSolidFlagSpriteAndMask) {
   };
   const Expect cases[] = {
       {"obj_logo", true, 1065, 1069},
-      {"obj_main", false, 100, -1},
+      {"obj_main", false, 90, -1},
       {"obj_dim", false, -1, -1},
   };
   for (const Expect& e : cases) {

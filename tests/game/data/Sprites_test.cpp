@@ -35,7 +35,7 @@ const Expect kCases[] = {
     {"spr_1004", 1004, 48, 48, 10, 24, 24},     {"spr_dodor_getup", 1064, 64, 64, 28, 32, 60},
     {"spr_tablet_green", 1070, 32, 32, 1, 16, 16}, {"spr_999", 999, 1, 1, 1, 0, 0},
     {"spr_843", 843, 96, 32, 1, 95, 31},        {"spr_805", 805, 64, 64, 1, 32, 32},
-    {"spr_0", 0, 16, 16, 1, 0, 0},              {"spr_100", 100, 16, 16, 1, 0, 0},
+    {"spr_0", 0, 16, 16, 1, 0, 0},              {"spr_90", 90, 16, 16, 1, 0, 0},
     {"spr_door_half", 1074, 32, 96, 1, 0, 0},   {"spr_key_card", 1079, 16, 16, 1, 0, 0},
     {"spr_bed", 1080, 48, 32, 1, 24, 16},       {"spr_bedtime", 1081, 48, 32, 4, 24, 16},
     {"spr_figure", 1082, 24, 48, 1, 12, 44},    {"spr_lore_page", 1083, 16, 16, 1, 8, 8},
@@ -43,9 +43,16 @@ const Expect kCases[] = {
     // Dodor's run and sneaking idle have his size and feet origin, like his walk and idle.
     {"spr_dodor_run_right", 1086, 48, 64, 8, 24, 60},        {"spr_dodor_run_down", 1089, 48, 64, 8, 24, 60},
     {"spr_dodor_sneak_idle_right", 1090, 48, 64, 4, 24, 60}, {"spr_dodor_sneak_idle_down", 1093, 48, 64, 4, 24, 60},
-    // The melee legs that gave their numbers to shooting legs keep the look they had there.
+    // Every sprite a character's body shows, its melee legs too, has the body's size and feet origin.
     {"spr_ziv_walk_melee_right", 1094, 48, 64, 8, 24, 60},   {"spr_ziv_run_melee_down", 1101, 48, 64, 8, 24, 60},
-    {"spr_spider_run_melee_right", 1102, 32, 32, 4, 16, 16},
+    {"spr_spider_run_melee_right", 1102, 48, 64, 8, 24, 60}, {"spr_217", 217, 48, 64, 4, 24, 60},
+    {"spr_184", 184, 48, 64, 8, 24, 60},        {"spr_95", 95, 48, 64, 8, 24, 60},
+    // The bystanders' standing and walking sprites have the same body.
+    {"spr_779", 779, 48, 64, 8, 24, 60},        {"spr_786", 786, 48, 64, 4, 24, 60},
+    // The swing's strike area reaches out from its origin towards angle 0; the armour burst plays.
+    {"spr_67", 67, 48, 48, 4, 0, 24},           {"spr_717", 717, 64, 64, 16, 32, 32},
+    // The light shapes the code gives its lights are centred like the lights' own pool.
+    {"spr_881", 881, 128, 128, 1, 64, 64},      {"spr_930", 930, 128, 128, 1, 64, 64},
     // The enemy hitbox and the melee guard's reach are centred on the body.
     {"spr_enemy_hitbox", 1110, 24, 44, 1, 12, 22}, {"spr_guard_reach", 1111, 72, 72, 1, 36, 36},
     // The combat masks and particles turn and scale about their centre; the charge dust sits on its feet.
