@@ -192,8 +192,9 @@ TEST_F(FlatTutorialE2ETest, TheMovementPromptFadesInWithTheBoundKeys) {
 }
 
 // In the phone's area the interact prompt names the interact key, "SPACE", after "Press ";
-// rebound to G in the controls menu it names G at the same place; in French the key comes after
-// "Appuyez sur " in a longer line, in Japanese it opens the line.
+// rebound to G in the controls menu it names G at the same place; in French the key, named by the
+// French column of the key-name table, comes after "Appuyez sur " in a longer line, in Japanese
+// it opens the line.
 TEST_F(FlatTutorialE2ETest, TheInteractPromptFollowsTheBindingAndTheLanguage) {
   const PromptLine space = At(kInteract), g = At(kRebound), french = At(kFrench), japanese = At(kJapanese);
   ASSERT_GT(space.text.count, 20);
@@ -209,7 +210,7 @@ TEST_F(FlatTutorialE2ETest, TheInteractPromptFollowsTheBindingAndTheLanguage) {
   EXPECT_NEAR(g.KeyOffset(), space.KeyOffset(), 2) << "still after \"Press \"";
 
   ASSERT_GT(french.key.count, 0);
-  EXPECT_LE(french.KeyWidth(), 5);
+  EXPECT_GT(french.KeyWidth(), g.KeyWidth() + 2) << "the key-name table's French name of G, \"[fr] G\"";
   EXPECT_GT(french.Width(), g.Width() * 6 / 5) << "\"Appuyez sur G pour interagir avec les objets à proximité.\"";
   EXPECT_GT(french.KeyOffset(), g.KeyOffset() + 5) << "after \"Appuyez sur \"";
 
