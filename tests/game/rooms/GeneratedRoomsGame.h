@@ -129,6 +129,21 @@ class EveryGeneratedRoom : public GameTest {
     ASSERT_TRUE(game.Instances("obj_enemy_parent").empty());
   }
 
+  // The sounds started so far (the rooms' sound calls are stood in for).
+  size_t SoundsStarted() { return game.Calls("audio_play_sound_on").size(); }
+
+  // How many of the sounds started after the first `since` are one of `sounds`, on `emitter` when
+  // one is given.
+  int StartedSince(size_t since, const std::vector<Value>& sounds, double emitter = -1) {
+    const std::vector<StandInCall> calls = game.Calls("audio_play_sound_on");
+    int n = 0;
+    for (size_t i = since; i < calls.size(); ++i) {
+      if (emitter != -1 && calls[i].arguments.at(0).real() != emitter) continue;
+      for (const Value& s : sounds) n += calls[i].arguments.at(1).real() == s.real() ? 1 : 0;
+    }
+    return n;
+  }
+
   // Adds what was raised since the last call, under `label`: each error dialog's text, or the last
   // error when there was no dialog.
   void Collect(const std::string& label) {

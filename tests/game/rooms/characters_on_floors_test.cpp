@@ -202,14 +202,7 @@ TEST_F(CharactersOnFloors, EachCharacterWalkingSoundsItsFootsteps) {
     CInstance* p = EnterFloor(floor);
     ASSERT_NE(p, nullptr);
     const std::vector<Value> steps = game.ListItems(game.Get(p, "sound_list_step"));
-    const auto footsteps = [&] {
-      int n = 0;
-      for (const StandInCall& c : game.Calls("audio_play_sound_on")) {
-        for (const Value& s : steps) n += c.arguments.at(1) == s ? 1 : 0;
-      }
-      return n;
-    };
-    const int before = footsteps();
+    const size_t before = SoundsStarted();
     const int walked = game.ListItems(game.Get(p, "sprite_list_walk")).at(0).int32();
     // Up and down the floor, so that a wall met one way leaves the other free.
     for (const char* key : {"right_keyboard", "left_keyboard", "down_keyboard", "up_keyboard"}) {
@@ -219,7 +212,7 @@ TEST_F(CharactersOnFloors, EachCharacterWalkingSoundsItsFootsteps) {
       IO_PostKeyUp(k);
       game.Step();
     }
-    EXPECT_GE(footsteps() - before, 4) << "walking right on sprite " << walked;
+    EXPECT_GE(StartedSince(before, steps), 4) << "walking right on sprite " << walked;
     Collect(floor.room);
   }
   EXPECT_EQ(failures_, "");

@@ -135,19 +135,13 @@ TEST_F(RangedGuardsOnFloors, AWalkingRobotSoundsItsSteps) {
     ASSERT_FALSE(steps.empty());
     const double emitter = game.Get(robot, "enemy_em").real();
     const int rid = robot->id;
-    size_t seen = game.Calls("audio_play_sound_on").size();
+    const size_t before = SoundsStarted();
     int sounded = 0;
     for (int step = 0; step < kMostSteps && sounded < kSounds; ++step) {
       robot->SetPosition(kX + step % 60, kY);  // walking right, back to the start once a second
       game.Step();
       ASSERT_NE(game.Call("instance_exists", {rid}).real(), 0) << "it went after " << step << " steps";
-      const std::vector<StandInCall> calls = game.Calls("audio_play_sound_on");
-      for (; seen < calls.size(); ++seen) {
-        if (calls[seen].arguments.at(0).real() != emitter) continue;
-        for (const Value& s : steps) {
-          if (calls[seen].arguments.at(1).real() == s.real()) ++sounded;
-        }
-      }
+      sounded = StartedSince(before, steps, emitter);
     }
     EXPECT_EQ(sounded, kSounds);
     RemoveEnemy(robot);
