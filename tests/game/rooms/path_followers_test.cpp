@@ -41,13 +41,11 @@ TEST_F(PathFollowersInRooms, EachFollowerKeepsToItsPathInsideTheRoomAndOffTheWal
     if (room.index < kFirstLevelRoom) continue;
     ASSERT_NO_FATAL_FAILURE(Enter(room.index));
     std::vector<Follower> found;
-    for (CInstance* i : game.Instances("obj_life_parent")) {
-      const int path = static_cast<int>(Path_GetInstanceField(i->pathState, kPathField_Index));
-      if (path >= 0) found.push_back({i, i->id, game.Call("object_get_name", {i->object_index}).text(), path});
-    }
-    for (CInstance* i : game.Instances("obj_crate")) {
-      const int path = static_cast<int>(Path_GetInstanceField(i->pathState, kPathField_Index));
-      if (path >= 0) found.push_back({i, i->id, "obj_crate", path});
+    for (const char* kind : {"obj_life_parent", "obj_crate"}) {
+      for (CInstance* i : game.Instances(kind)) {
+        const int path = static_cast<int>(Path_GetInstanceField(i->pathState, kPathField_Index));
+        if (path >= 0) found.push_back({i, i->id, game.Call("object_get_name", {i->object_index}).text(), path});
+      }
     }
     if (found.empty()) {
       Collect(room.name);
