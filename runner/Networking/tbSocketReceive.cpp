@@ -143,11 +143,13 @@ int32_t tbSocket::SyncRead(int32_t timeoutMs, int32_t count, std::vector<uint8_t
 
 bool tbSocket::DispatchBytes(const uint8_t* data, int32_t length, tbServer* server) {
   std::vector<std::vector<uint8_t>> payloads;
+  bool refused = false;
   if (DecodesFrames()) {
-    if (DecodeFrames(data, length, &payloads) == eWsDecode_Oversized) {
+    // The messages whole before a refused frame came as sent: they are handed on, the rest is not.
+    refused = DecodeFrames(data, length, &payloads) == eWsDecode_Oversized;
+    if (refused) {
       DebugConsole->Output("Socket(%d): WebSocket frame of more than %d bytes refused, connection dropped.\n", m_index,
                            kNet_MaxPacket);
-      return false;
     }
   } else if (length > 0) {
     payloads.emplace_back(data, data + length);
@@ -160,7 +162,7 @@ bool tbSocket::DispatchBytes(const uint8_t* data, int32_t length, tbServer* serv
     if (!DispatchPackets(p.data(), static_cast<int32_t>(p.size()), server)) return IsLive(serial) ? false : true;
     if (!IsLive(serial)) return true;
   }
-  return true;
+  return !refused;
 }
 
 bool tbSocket::DispatchPackets(const uint8_t* data, int32_t length, tbServer* server) {
@@ -168,10 +170,10 @@ bool tbSocket::DispatchPackets(const uint8_t* data, int32_t length, tbServer* se
   CollectPackets collect(&packets);
   // A WebSocket payload is a whole message: no header can go on in the next one.
   const NetSplitResult split = Net_SplitPackets(&m_packets, data, length, &collect, DecodesFrames());
+  // The packets whole before a refused one are delivered; the stream ends behind them.
   if (split != eNetSplit_Ok) {
     DebugConsole->Output("Socket(%d): %s packet refused, connection dropped.\n", m_index,
                          split == eNetSplit_Oversized ? "oversized" : "malformed");
-    return false;
   }
   const uint64_t serial = m_serial;
   const uint64_t serverSerial = server != nullptr ? server->Serial() : 0;
@@ -186,7 +188,7 @@ bool tbSocket::DispatchPackets(const uint8_t* data, int32_t length, tbServer* se
     if (!IsLive(serial)) return true;
     if (!followed) return false;
   }
-  return true;
+  return split == eNetSplit_Ok;
 }
 
 bool tbSocket::ReadAndDispatch(tbServer* server) {

@@ -1,8 +1,8 @@
 // The network built-ins over loopback: the socket table and its limits, the argument errors, TCP
 // servers with and without the engine handshake (its reply arriving in pieces), refusals, a client
-// gone before its greeting, a packet refused behind the handshake, disconnections (and a client
-// read by a nested poll, which is none), non-blocking connects and their events, a socket connected
-// again, UDP, and the event map's life.
+// gone before its greeting, a packet refused behind the handshake or behind whole packets,
+// disconnections (and a client read by a nested poll, which is none), non-blocking connects and
+// their events, a socket connected again, UDP, and the event map's life.
 #include <atomic>
 #include <new>
 #include <string>
@@ -347,6 +347,61 @@ TEST_F(NetTest, APacketRefusedBehindTheHandshakeDropsTheClient) {
     EXPECT_EQ(SocketTable_Get(server)->server->ClientCount(), 0);
     Call("network_destroy", {server});
   }
+}
+
+// Packets whole before a refused one in the same read came as they were sent: they are delivered,
+// and the connection ends behind them, on a server's client and on a script's socket alike.
+TEST_F(NetTest, PacketsBeforeARefusedOneInTheSameReadAreDelivered) {
+  std::string lyingPacket = FramedText("xyz");
+  Net_WriteU32(reinterpret_cast<uint8_t*>(lyingPacket.data()) + 8, 0xFFFFFFFFu);
+  const uint8_t nonce[16] = {};
+  const std::vector<uint8_t> kept = Ws_EncodeFrame(reinterpret_cast<const uint8_t*>("kept"), 4, false, kWs_OpBinary,
+                                                   true, 0x12345678u);
+  // A final binary frame claiming 2^40 bytes, masked with a zero key.
+  const std::string lyingFrame = std::string("\x82\xff\0\0\x01\0\0\0\0\0", 10) + std::string(4, '\0') + "abc";
+  struct Case {
+    const char* what;
+    int32_t type;
+    std::string sent;
+  };
+  const Case cases[] = {
+      {"framed packet", 0, FramedText("kept") + lyingPacket},
+      {"WebSocket message", 6, Ws_BuildUpgradeRequest(nonce) + std::string(kept.begin(), kept.end()) + lyingFrame},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.clear();
+    const int32_t server = Num(Call("network_create_server_raw", {c.type, 0, 4}));
+    RawPeer peer(ServerPort(server));
+    ASSERT_TRUE(peer.Connected());
+    peer.Send(c.sent);
+    ASSERT_TRUE(PollUntil([this] { return !OfType(2).empty(); }));
+    const std::vector<NetEvent> data = OfType(3);
+    EXPECT_EQ(data.size(), 1u);
+    if (!data.empty()) {
+      EXPECT_EQ(data[0].Data(), "kept");
+      EXPECT_EQ(data[0].Num("id"), OfType(1)[0].Num("socket"));
+    }
+    peer.Receive(2000, 1 << 20);
+    EXPECT_TRUE(peer.ClosedByPeer());
+    Call("network_destroy", {server});
+  }
+  // A script's socket reading from a server that sends the two.
+  events.clear();
+  const int32_t server = Num(Call("network_create_server_raw", {0, 0, 4}));
+  const int32_t client = Num(Call("network_create_socket", {0}));
+  ASSERT_EQ(Num(Call("network_connect_raw", {client, "127.0.0.1", ServerPort(server)})), 0);
+  ASSERT_TRUE(PollUntil([this] { return !OfType(1).empty(); }));
+  const std::string sent = FramedText("kept") + lyingPacket;
+  const int32_t bytes = BufferOf(sent);
+  ASSERT_EQ(Num(Call("network_send_raw", {static_cast<int>(OfType(1)[0].Num("socket")), bytes,
+                                          static_cast<int>(sent.size())})),
+            static_cast<int>(sent.size()));
+  EXPECT_TRUE(PollUntil([client] { return SocketTable_Get(client)->socket->m_socket == host::INVALID_SOCKET; }));
+  const std::vector<NetEvent> data = OfType(3);
+  ASSERT_EQ(data.size(), 1u);
+  EXPECT_EQ(data[0].Data(), "kept");
+  EXPECT_EQ(data[0].Num("id"), client);
 }
 
 TEST_F(NetTest, NonBlockingConnectReportsItsEnd) {
