@@ -142,7 +142,8 @@ int32_t IBuffer::WriteSlow(int32_t type, RValue* value) {
     }
     return 0;
   }
-  std::memcpy(m_pData + m_Position, src, static_cast<size_t>(bytes));
+  // An empty text may go to a buffer that has no block at all (one loaded from an empty file).
+  if (bytes > 0) std::memcpy(m_pData + m_Position, src, static_cast<size_t>(bytes));
   m_Position = static_cast<int32_t>(end);
   RaiseUsed(end);
   return 0;

@@ -41,6 +41,36 @@ int TransparentIndex(const SavedImage& frame) {
   return -1;
 }
 
+// Every frame's declared size against the same bounds as the screen, read from the block layout
+// before giflib allocates each frame at that size (a few bytes can declare a 65535 x 65535 frame
+// on a small screen). A layout that cannot be followed is left for giflib to report.
+const char* OversizedFrame(const uint8_t* data, size_t size) {
+  const auto colourTable = [](uint8_t flags) { return (flags & 0x80) != 0 ? size_t{3} << ((flags & 7) + 1) : 0; };
+  if (size < 13) return nullptr;
+  size_t at = 13 + colourTable(data[10]);
+  while (at < size) {
+    const uint8_t kind = data[at++];
+    if (kind == 0x21) {
+      ++at;  // the extension's label
+    } else if (kind == 0x2C) {
+      if (size - at < 9) return nullptr;
+      const int64_t w = data[at + 4] | (data[at + 5] << 8), h = data[at + 6] | (data[at + 7] << 8);
+      if (w > kImageDecodeMaxSide || h > kImageDecodeMaxSide) {
+        return "GIF frame size out of range (at most 16384 per side)";
+      }
+      if (static_cast<uint64_t>(w * h) > uint64_t{size} * kImageDecodePixelsPerByte)
+        return "GIF frame size is larger than its data can hold";
+      at += 9 + colourTable(data[at + 8]) + 1;  // descriptor, local table, LZW code size
+    } else {
+      return nullptr;  // the trailer, or damage
+    }
+    // The sub-blocks, up to the empty one.
+    while (at < size && data[at] != 0) at += size_t{1} + data[at];
+    ++at;
+  }
+  return nullptr;
+}
+
 struct GifCloser {
   GifFileType* gif;
   ~GifCloser() {
@@ -61,9 +91,7 @@ bool ImageDecode_GIF(const uint8_t* data, size_t size, DecodedImage* out, std::s
   if (!SideOk(w) || !SideOk(h)) return Fail(error, "GIF image size out of range (at most 16384 per side)");
   if (static_cast<uint64_t>(w * h) > uint64_t{size} * kImageDecodePixelsPerByte)
     return Fail(error, "GIF image size is larger than its data can hold");
-  // giflib allocates each frame at its declared size before reading it: refuse frames the data
-  // cannot hold by reading the descriptors first would need a second pass; the screen bound
-  // above and giflib's own frame checks keep the slurp bounded.
+  if (const char* why = OversizedFrame(data, size)) return Fail(error, why);
   if (DGifSlurp(gif.gif) != GIF_OK || gif.gif->ImageCount < 1) return Fail(error, "damaged GIF data");
   const SavedImage& frame = gif.gif->SavedImages[0];
   const int64_t fw = frame.ImageDesc.Width, fh = frame.ImageDesc.Height;

@@ -394,4 +394,18 @@ TEST_F(BufferFilesTest, LoadPrefersTheSaveAreaThenTheBundle) {
   EXPECT_EQ(console.Main(), "");
 }
 
+TEST_F(BufferFilesTest, AnEmptyFileLoadsAsABufferWithNoBytesThatTakesWrites) {
+  Put(dir.File("save/empty.bin"), "");
+  const Val empty = Call("buffer_load", {"empty.bin"});
+  ASSERT_GE(empty.num(), 0);
+  EXPECT_EQ(Call("buffer_get_size", {empty}).num(), 0);
+  // Such a buffer has no block at all: an empty text writes nothing, and then a text grows it.
+  EXPECT_EQ(Call("buffer_write", {empty, eBuffer_Text, ""}).num(), 0);
+  EXPECT_EQ(Call("buffer_tell", {empty}).num(), 0);
+  EXPECT_EQ(Call("buffer_write", {empty, eBuffer_Text, "ab"}).num(), 0);
+  EXPECT_EQ(Call("buffer_get_size", {empty}).num(), 2);
+  EXPECT_EQ(Call("buffer_peek", {empty, 1, eBuffer_U8}).get()->v32, 'b');
+  EXPECT_TRUE(errors.ExitCodes().empty());
+}
+
 }  // namespace

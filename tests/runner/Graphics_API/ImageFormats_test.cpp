@@ -335,6 +335,15 @@ TEST(ImageFormatsTest, DamagedAndOversizedDataIsRefusedWithAReason) {
   std::vector<uint8_t> gifHuge = gif;
   gifHuge[6] = 0x20;  // logical screen width 20000
   gifHuge[7] = 0x4E;
+  // The frame's own width and height in its descriptor, after the header and the 8-colour table.
+  const size_t frame = 13 + 3 * 8;
+  ASSERT_EQ(gif.at(frame), 0x2C);
+  const auto gifFrame = [&](int w, int h) {
+    std::vector<uint8_t> bytes = gif;
+    bytes[frame + 5] = static_cast<uint8_t>(w), bytes[frame + 6] = static_cast<uint8_t>(w >> 8);
+    bytes[frame + 7] = static_cast<uint8_t>(h), bytes[frame + 8] = static_cast<uint8_t>(h >> 8);
+    return bytes;
+  };
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
@@ -345,6 +354,9 @@ TEST(ImageFormatsTest, DamagedAndOversizedDataIsRefusedWithAReason) {
       {"PNG claiming more than its data", PngClaiming(16000, 16000), "PNG image size is larger than its data can hold"},
       {"JPEG 20000 high", jpegHuge, "JPEG image size out of range (at most 16384 per side)"},
       {"GIF 20000 wide", gifHuge, "GIF image size out of range (at most 16384 per side)"},
+      {"GIF frame 65535 square on a 2 x 2 screen", gifFrame(65535, 65535),
+       "GIF frame size out of range (at most 16384 per side)"},
+      {"GIF frame claiming more than its data", gifFrame(16000, 16000), "GIF frame size is larger than its data can hold"},
       {"GIF cut in its colour table", std::vector<uint8_t>(gif.begin(), gif.begin() + 20), "damaged GIF header"},
       {"GIF cut in its image", std::vector<uint8_t>(gif.begin(), gif.end() - 6), "damaged GIF data"},
       {"JPEG signature only", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + 3), nullptr},
