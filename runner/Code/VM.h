@@ -37,6 +37,9 @@ VMBuffer* VMBuffer_Wrap(const uint8_t* bytes, int32_t size);
 bool VM_GetRunningFrame(ErrorFrameInfo* out);
 // The name of the code unit being run; null when no bytecode is running.
 const char* VM_RunningCodeName();
+// True when the machine stack is too near its end for one more nested activation (code, or a
+// built-in called through the object model): the caller stops with the stack overflow report.
+bool VM_MachineStackLow();
 // The object index of the running frame's self; false when no frame runs.
 bool VM_RunningFrameSelfObject(int32_t* objectIndex);
 

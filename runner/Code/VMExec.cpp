@@ -483,7 +483,7 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
   if (g_VMException.pending) return;
   // Activations nest on the machine stack (code calling code through the runtime): near its end
   // the run stops with the report rather than overflowing it.
-  if (host::StackRemaining() < kMachineStackReserve) {
+  if (VM_MachineStackLow()) {
     VM_Error("Stack overflow detected - %s", VM_UnitName(unit));
     return;
   }
@@ -623,6 +623,8 @@ bool VM_GetRunningFrame(ErrorFrameInfo* out) {
   out->lineText = out->hasLineTable ? Code_GetSourceLineText(&pair, VM_FrameSource(frame)) : nullptr;
   return true;
 }
+
+bool VM_MachineStackLow() { return host::StackRemaining() < kMachineStackReserve; }
 
 const char* VM_RunningCodeName() { return g_VMCurrentFrame != nullptr ? VM_FrameName(g_VMCurrentFrame) : nullptr; }
 

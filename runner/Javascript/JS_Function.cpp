@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Code/CCode.h"
+#include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/ProfilerScope.h"
@@ -306,6 +307,13 @@ int32_t JS_CallFunction(TBObjectBase* self, RValue* result, TBObjectBase* functi
   if (f->code != nullptr) {
     RunScript(f, thisObject, result, argc, args);
   } else if (f->cppFunction != nullptr) {
+    // Built-ins nest on the machine stack as code does (an Array of Arrays joined, each level's
+    // toString calling the next one's): near its end the call stops with the report.
+    if (VM_MachineStackLow()) {
+      const char* running = VM_RunningCodeName();
+      VM_Error("Stack overflow detected - %s", running != nullptr ? running : "<unknown>");
+      return JS_IsUnwinding() ? JS_EXCEPTION : JS_DONE;
+    }
     GC_WriteTargetScope target(thisObject);
     f->cppFunction(result, AsSelf(thisObject), AsSelf(thisObject), argc, args);
   } else if (JS_PropertyCell(f, kBoundTarget, false) != nullptr) {

@@ -53,6 +53,9 @@ bool ThisNumber(CInstance* self, double* out) {
   return true;
 }
 
+// The sign goes only on values below zero: the formatter writes one on negative zero too.
+double Unsigned(double value) { return value == 0.0 ? 0.0 : value; }
+
 bool IsNumberObject(CInstance* self) { return JS_ClassIs(JS_ThisObject(self), "Number"); }
 
 void ToStringMethod(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -129,8 +132,7 @@ void ToFixed(RValue* result, CInstance* self, CInstance*, int argc, RValue* args
   } else if (value >= 1e21) {
     JS_SetText(result, ShortestText(value));
   } else {
-    // The sign goes only on values below zero: the formatter writes one on negative zero too.
-    JS_SetText(result, Format("%.*f", digits, value == 0.0 ? 0.0 : value));
+    JS_SetText(result, Format("%.*f", digits, Unsigned(value)));
   }
 }
 
@@ -142,7 +144,7 @@ void ToExponential(RValue* result, CInstance* self, CInstance*, int argc, RValue
   }
   double value = 0;
   if (!ThisNumber(self, &value)) return;
-  JS_SetText(result, std::isnan(value) ? std::string("NaN") : Format("%.*e", digits, value));
+  JS_SetText(result, std::isnan(value) ? std::string("NaN") : Format("%.*e", digits, Unsigned(value)));
 }
 
 void ToPrecision(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -160,6 +162,7 @@ void ToPrecision(RValue* result, CInstance* self, CInstance*, int argc, RValue* 
     JS_SetText(result, "NaN");
     return;
   }
+  value = Unsigned(value);
   // "%#.*g" built from its two forms: exactly `precision` significant digits, trailing zeros kept.
   // The platform's own "%#g" drops those zeros when rounding carries into the exponent form
   // (999.5 to 3 digits gives "1.e+03").

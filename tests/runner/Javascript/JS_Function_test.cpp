@@ -8,6 +8,8 @@
 
 #include "runner/Code/Function.h"
 #include "runner/Code/ValueConvert.h"
+#include "runner/Javascript/JS_Standard.h"
+#include "testkit/SmallStack.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace js_function_test {
@@ -342,3 +344,33 @@ TEST_F(JSFunctionTest, ABoundGetterThatDropsItselfKeepsItsBoundArguments) {
 }
 
 }  // namespace js_function_test
+
+namespace {
+
+using jstest::Held;
+using ::testing::HasSubstr;
+using JSNativeNestingTest = jstest::JSTest;
+
+// Joining an Array of Arrays calls each level's toString from the level above, a built-in within
+// a built-in on the machine stack. Nested deeper than the stack goes, the call near its end stops
+// with the stack overflow report (once, as for code) instead of overflowing it.
+TEST_F(JSNativeNestingTest, ArraysNestedDeeperThanTheStackJoinWithTheOverflowReport) {
+  constexpr int kDepth = 20000;
+  Held outer;
+  JS_NewArrayObject(&outer.v, 1);
+  TBObjectBase* level = outer.Object();
+  for (int i = 0; i < kDepth; ++i) {
+    Held inner;
+    JS_NewArrayObject(&inner.v, 1);
+    JS_Array_Append(level, &inner.v, JS_ATTR_ALL);
+    level = inner.Object();
+  }
+  Held text;
+  RunOnSmallStack(2 * 1024 * 1024, [&] { CallMethod(outer.Object(), "join", {}, &text); });
+  const auto codes = errors_->ExitCodes();
+  EXPECT_THAT(TakeError(), HasSubstr("Stack overflow detected - <unknown>"));
+  ASSERT_EQ(codes.size(), 1u);
+  EXPECT_EQ(codes[0], 1);
+}
+
+}  // namespace

@@ -124,6 +124,10 @@ TEST_F(JSNumberTest, FixedExponentialAndPrecisionForms) {
       {-1.5e-10, "toFixed", {Num(5)}, "-0.00000"},
       {-0.0, "toFixed", {Num(2)}, "0.00"},  // negative zero is no negative value
       {-0.0, "toFixed", {}, "0"},
+      {-0.0, "toExponential", {}, "0.00000e+00"},
+      {-0.0, "toExponential", {Num(0)}, "0e+00"},
+      {-0.0, "toPrecision", {Num(1)}, "0"},
+      {-0.0, "toPrecision", {Num(3)}, "0.00"},
       {5e-324, "toFixed", {Num(20)}, "0.00000000000000000000"},
       {1.45, "toFixed", {Num(1)}, "1.4"},
       {1.55, "toFixed", {Num(1)}, "1.6"},

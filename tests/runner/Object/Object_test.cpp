@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <vector>
 
 #include "runner/Object/ObjectEvent.h"
 #include "runner/Object/EventRecorder.h"
 #include "runner/Option/Options.h"
 #include "runner/Runner/GameHeader.h"
+#include "testkit/SmallStack.h"
 
 using ObjectTest = EventRecorderTest;
 
@@ -117,24 +116,6 @@ TEST_F(ObjectTest, ParentCycleIsRefusedWithALoadError) {
   EXPECT_NE(loadError.find("parent cycle"), std::string::npos);
 }
 
-namespace {
-// Runs the body on a thread whose stack is far smaller than the main thread's, so that work which
-// grows the call stack with a parent chain's depth runs out of it on a chain of a few thousand.
-void ObjectTest_RunOnSmallStack(const std::function<void()>& body) {
-  pthread_attr_t attr;
-  ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 256 * 1024), 0);
-  pthread_t thread;
-  auto run = [](void* p) -> void* {
-    (*static_cast<const std::function<void()>*>(p))();
-    return nullptr;
-  };
-  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()>*>(&body)), 0);
-  pthread_join(thread, nullptr);
-  pthread_attr_destroy(&attr);
-}
-}  // namespace
-
 // A data file may chain parents deeper than the call stack goes: linking, spreading a collision
 // event to the other object's descendants and marking them for the collision tree all still
 // reach the bottom of the chain.
@@ -147,7 +128,7 @@ TEST_F(ObjectTest, AParentChainDeeperThanTheCallStackLoadsAndSpreads) {
                           i + 1 < kDepth ? std::vector<datafile::EventDef>{} : std::vector{Ev(EVENT_STEP, 0, 2)}));
   }
   objects.push_back(Obj("hitter", -1, {Ev(EVENT_COLLISION, kDepth - 1, 1)}));
-  ObjectTest_RunOnSmallStack([&] {
+  RunOnSmallStack(256 * 1024, [&] {
     ASSERT_TRUE(Load(objects)) << loadError;
     Object_FindByIndex(kDepth - 1)->MarkInCollisionTree();
   });
