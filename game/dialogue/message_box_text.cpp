@@ -9,8 +9,9 @@ namespace xyl {
 KW_GLOBALS(language_index);
 KW_INSTANCE_VARS(message_list, message_list_temp, message_list_own, message_item, message_item_use, messages_to_write,
                  message, message_length, new_string, _fnt_dialogue, _w, space_text, portrait_name);
-KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, ds_list_copy, ds_list_destroy, is_array, array_length_1d,
-             string_length, draw_set_font);
+KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, ds_list_copy, ds_list_destroy, ds_exists, is_array,
+             array_length_1d, string_length, draw_set_font, variable_instance_exists);
+KW_CONSTANTS(ds_type_list);
 KW_FUNCTION_AS(string_, string);
 KW_SCRIPTS(string_wordwrap_width);
 
@@ -73,6 +74,14 @@ Value message_box_new_list() {
   const Value list = ds_list_create();
   message_list_own = list;
   return list;
+}
+
+void message_box_take_over(const Value& box, const Value& list) {
+  if (variable_instance_exists(box, "message_list_own")) {
+    const Value box_list = message_list_own.of(box);
+    if (box_list != -1 && box_list != list && ds_exists(box_list, ds_type_list)) ds_list_destroy(box_list);
+  }
+  message_list_own.of(box) = list;
 }
 
 }  // namespace xyl

@@ -1,19 +1,20 @@
 // o_speech_trigger, the conversation other objects open: when it goes it shows a follow-up
 // message box (asked for, or switched on by choice slot 2 for a Malik conversation), or gives
 // control back, or hands over to a fade to black.
+#include "game/dialogue/MessageBox.h"
+// Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(choices_list, pause);
-KW_INSTANCE_VARS(malik_flag, spawn_dialogue, dialogue, message_list, message_list_own, message, message_item,
+KW_INSTANCE_VARS(malik_flag, spawn_dialogue, dialogue, message_list, message, message_item,
                  portrait_name, portrait_sprite, spawn_dim, restart_game, dim_speed, dim_music_flag, dim_sound_flag,
                  dim_ambience_flag, dim_alpha, dialogue_flag, state);
 KW_BUILTIN_VARS(x, y);
-KW_FUNCTIONS(ds_list_find_value, ds_list_size, ds_list_destroy, ds_exists, real, instance_create_layer,
+KW_FUNCTIONS(ds_list_find_value, ds_list_size, real, instance_create_layer,
              instance_exists, is_array, array_length_1d);
 KW_OBJECTS(obj_player_parent, obj_player_camera, obj_dialogue, obj_dim);
-KW_CONSTANTS(ds_type_list);
 
 namespace {
 
@@ -31,9 +32,7 @@ void show_follow_up_box() {
   const Value lines = message_list;
   // The box takes the trigger's list over: the empty list its Create made is released now, and
   // the handed-over list goes with the box instead of being left behind with nobody to free it.
-  const Value box_list = message_list_own.of(box);
-  if (box_list != -1 && box_list != lines && ds_exists(box_list, ds_type_list)) ds_list_destroy(box_list);
-  message_list_own.of(box) = lines;
+  message_box_take_over(box, lines);
   message_list.of(box) = lines;
   message.of(box) = message_item[0];
   portrait_name.of(box) = portrait_name;

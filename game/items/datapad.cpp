@@ -2,6 +2,7 @@
 // in the live objective grid and shows its lines in a message box; a datapad whose objective is
 // already done removes itself unread. The three coloured tablets glow in their colour.
 // obj_console has no behaviour of its own.
+#include "game/dialogue/MessageBox.h"
 #include "game/items/ItemBoxes.h"
 
 #include "game/framework/GameCode.h"
@@ -12,8 +13,9 @@ KW_GLOBALS(objective_grid_checkpoint_temp);
 KW_INSTANCE_VARS(message_list, objective_y, unhide_ui, cinematic_flag, portrait_sprite,
                  portrait_name, spawn_light, mult_light, picked_up, color, alpha);
 KW_BUILTIN_VARS(x, y, depth, image_speed, sprite_index);
-KW_FUNCTIONS(ds_list_create, ds_grid_get, ds_grid_set, instance_exists, instance_create_layer, instance_destroy,
-             sprite_get_name, make_colour_rgb);
+KW_FUNCTIONS(ds_list_create, ds_list_destroy, ds_exists, ds_grid_get, ds_grid_set, instance_exists,
+             instance_create_layer, instance_destroy, sprite_get_name, make_colour_rgb);
+KW_CONSTANTS(ds_type_list);
 KW_OBJECTS(obj_player_parent, obj_generic_light);
 
 namespace {
@@ -56,7 +58,9 @@ KW_EVENT(obj_datapad, Step_0) {
   }
   if (picked_up == 1) {
     ds_grid_set(global::objective_grid_checkpoint_temp, 2, objective_y, 1);
-    open_own_message_box(unhide_ui);
+    // The datapad goes at once: its lines go with the box from now on.
+    message_box_take_over(open_own_message_box(unhide_ui), message_list);
+    message_list = -1;
     instance_destroy();
     return;
   }
@@ -79,6 +83,11 @@ KW_EVENT(obj_datapad, Step_0) {
 KW_EVENT(obj_datapad, Destroy_0) {
   event_inherited();
   if (instance_exists(mult_light)) instance_destroy(mult_light);
+}
+
+// A datapad left unread (or read already) when it goes or its room ends takes its lines with it.
+KW_EVENT(obj_datapad, CleanUp_0) {
+  if (message_list != -1 && ds_exists(message_list, ds_type_list)) ds_list_destroy(message_list);
 }
 
 KW_EVENT(obj_console, PreCreate_0) { event_inherited(); }

@@ -19,6 +19,11 @@ constexpr int kRingSound = 163;
 // Full level up to the reference distance, silent from the maximum distance on.
 constexpr int kClampedLinearFalloff = 4;
 
+void free_emitter() {
+  if (enemy_em.is_set() && enemy_em >= 0) audio_emitter_free(enemy_em);
+  enemy_em = -1;
+}
+
 }  // namespace
 
 KW_EVENT(obj_phone, PreCreate_0) { event_inherited(); }
@@ -86,8 +91,12 @@ KW_EVENT(obj_phone, Other_7) {
 
 KW_EVENT(obj_phone, Destroy_0) {
   event_inherited();
-  audio_emitter_free(enemy_em);
+  free_emitter();
 }
+
+// A phone left ringing when its room ends gets no Destroy: its emitter goes then too, or every
+// restart of the room would leave one behind.
+KW_EVENT(obj_phone, CleanUp_0) { free_emitter(); }
 
 KW_EVENT(obj_phone_static, PreCreate_0) { event_inherited(); }
 

@@ -19,7 +19,7 @@ KW_BUILTIN_VARS(x, y, id, depth, visible, image_index, image_number, image_speed
 KW_FUNCTIONS(irandom_range, random_range, choose, round, power, instance_create_layer, instance_exists,
              instance_destroy, audio_emitter_create, audio_emitter_position, audio_falloff_set_model,
              audio_emitter_falloff, audio_emitter_gain, audio_emitter_free, ds_list_create, ds_list_add,
-             script_execute, point_direction, sprite_get_yoffset, variable_instance_exists);
+             ds_list_destroy, script_execute, point_direction, sprite_get_yoffset, variable_instance_exists);
 KW_SCRIPTS(scr_set_sprite_list);
 KW_OBJECTS(obj_npc_hitbox, obj_life_shadow, obj_enemy_body);
 
@@ -52,6 +52,11 @@ void leave_body() {
   shadow_x_scale.of(body) = shadow_x_scale;
   shadow_ratio.of(body) = shadow_ratio;
   shadow_y_shift.of(body) = shadow_y_shift;
+}
+
+void free_emitter() {
+  if (enemy_em.is_set() && enemy_em >= 0) audio_emitter_free(enemy_em);
+  enemy_em = -1;
 }
 
 }  // namespace
@@ -137,7 +142,14 @@ KW_EVENT(obj_npc_parent, Draw_0) { event_inherited(); }
 // No vision cone of its own: only one given to it is destroyed.
 KW_EVENT(obj_npc_parent, Destroy_0) {
   if (variable_instance_exists(id, "vision_cone") && instance_exists(vision_cone)) instance_destroy(vision_cone);
-  audio_emitter_free(enemy_em);
+  free_emitter();
+}
+
+// The room's end runs no Destroy: without this every restart of a room would leave each NPC's
+// emitter and step sounds behind.
+KW_EVENT(obj_npc_parent, CleanUp_0) {
+  free_emitter();
+  ds_list_destroy(sound_list_step);
 }
 
 

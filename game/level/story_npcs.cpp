@@ -10,7 +10,7 @@ namespace xyl {
 KW_INSTANCE_VARS(fall_angle, sprite_list_idle, sprite_list, sprite_body, sprite_death, shadow_x_scale, shadow_y_scale,
                  shadow_y);
 KW_BUILTIN_VARS(image_speed);
-KW_FUNCTIONS(ds_list_create, ds_list_add);
+KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_destroy);
 
 namespace {
 
@@ -49,6 +49,13 @@ void dress(const Dress& d) {
   if (d.death) sprite_death = *d.death;
 }
 
+// The two sprite lists it was dressed in are its own; nothing else frees them.
+void undress() {
+  event_inherited();
+  ds_list_destroy(sprite_list_idle);
+  ds_list_destroy(sprite_list);
+}
+
 // The bar actors walk as Mason and leave his body.
 Dress BarActor(int idle) { return {std::nullopt, true, Same(idle), Same(779), 781, std::nullopt}; }
 
@@ -74,5 +81,22 @@ KW_EVENT(obj_bar_large_2_side, Create_0) { dress(BarActor(785)); }
 KW_EVENT(obj_bar_small_1_down, Create_0) { dress(BarActor(786)); }
 KW_EVENT(obj_bar_small_1_up, Create_0) { dress(BarActor(787)); }
 KW_EVENT(obj_bar_small_2_side, Create_0) { dress(BarActor(788)); }
+
+KW_EVENT(obj_margaret, CleanUp_0) { undress(); }
+KW_EVENT(obj_curtis, CleanUp_0) { undress(); }
+KW_EVENT(obj_clark, CleanUp_0) { undress(); }
+KW_EVENT(obj_cleaver, CleanUp_0) { undress(); }
+KW_EVENT(obj_mason, CleanUp_0) { undress(); }
+KW_EVENT(obj_zazizov, CleanUp_0) { undress(); }
+KW_EVENT(obj_dozudov, CleanUp_0) { undress(); }
+KW_EVENT(obj_ray, CleanUp_0) { undress(); }
+KW_EVENT(obj_announcer, CleanUp_0) { undress(); }
+KW_EVENT(obj_bar_large_1_down, CleanUp_0) { undress(); }
+KW_EVENT(obj_bar_large_2_down, CleanUp_0) { undress(); }
+KW_EVENT(obj_bar_large_1_side, CleanUp_0) { undress(); }
+KW_EVENT(obj_bar_large_2_side, CleanUp_0) { undress(); }
+KW_EVENT(obj_bar_small_1_down, CleanUp_0) { undress(); }
+KW_EVENT(obj_bar_small_1_up, CleanUp_0) { undress(); }
+KW_EVENT(obj_bar_small_2_side, CleanUp_0) { undress(); }
 
 }  // namespace xyl

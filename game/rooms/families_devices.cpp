@@ -11,8 +11,10 @@ KW_INSTANCE_VARS(move_speed_def, rotate_index, sprite_turret_floor, sprite_turre
                  sprite_turret_floor_close, sprite_turret_body_floor, activate_index, activate_trigger,
                  blinking_sprite, uplink_node_on, diagonal, set_direction, move_angle, sprite_list_index,
                  sprite_list_idle, sprite_list, sprite_body, sprite_death);
-KW_BUILTIN_VARS(sprite_index, path_position);
-KW_FUNCTIONS(path_start, ds_list_create, ds_list_add, ds_grid_set);
+KW_BUILTIN_VARS(id, sprite_index, path_position);
+KW_FUNCTIONS(path_start, ds_list_create, ds_list_add, ds_list_destroy, ds_exists, ds_grid_set,
+             variable_instance_exists);
+KW_CONSTANTS(ds_type_list);
 
 void path_follower_setup(const Value& path, const std::optional<Value>& position, const Value& endAction,
                          const Value& absolute) {
@@ -50,6 +52,11 @@ void player_spawner_setup(const Value& angle) {
 }
 
 void boss_sprite_list_setup(const Value& sprite, const Value& body, const Value& death, const Value& shown) {
+  // The lists its Create dressed it in were its alone: they go now instead of outliving the room.
+  if (variable_instance_exists(id, "sprite_list_idle") && ds_exists(sprite_list_idle, ds_type_list)) {
+    ds_list_destroy(sprite_list_idle);
+  }
+  if (variable_instance_exists(id, "sprite_list") && ds_exists(sprite_list, ds_type_list)) ds_list_destroy(sprite_list);
   sprite_list_idle = ds_list_create();
   for (int i = 0; i < 4; ++i) ds_list_add(sprite_list_idle, sprite);
   sprite_list = ds_list_create();

@@ -35,7 +35,7 @@ KW_FUNCTIONS(round, power, instance_create_layer, instance_exists, instance_dest
              ds_list_create, ds_list_add, ds_list_set, audio_play_sound_on, audio_is_playing, audio_stop_sound,
              shader_set, shader_reset, shader_get_uniform, shader_set_uniform_f, random_range, draw_sprite,
              draw_sprite_ext, point_distance, point_direction, collision_line, irandom_range, ds_list_size,
-             ds_list_find_value, lengthdir_x, lengthdir_y, abs);
+             ds_list_find_value, ds_list_destroy, lengthdir_x, lengthdir_y, abs);
 KW_SCRIPTS(scr_enemy_smoke, scr_spawn_mark, scr_perceive_turret, scr_find_player_hitbox, scr_create_sound);
 KW_OBJECTS(obj_enemy_hitbox, obj_turret_floor, obj_turret_gun, obj_Aura_Bullet_Light, obj_vision_cone_spiderbot_quad,
            obj_turret_exp, obj_exclamation, obj_sound_source, obj_player_parent, obj_bullet_collision_block,
@@ -464,6 +464,13 @@ KW_EVENT(obj_turret, Destroy_0) {
   sprite_index.of(explosion_2) = 529;
   if (death_sound == 1) audio_play_sound_on(global::sound_em, 237, false, 100);
   stop_shot_sounds();
+}
+
+// Its two lists are its own, and a room that ends runs no Destroy: without this every restart of a
+// room would leave them behind.
+KW_EVENT(obj_turret, CleanUp_0) {
+  ds_list_destroy(move_angle_list);
+  ds_list_destroy(sound_list_shoot);
 }
 
 KW_EVENT(obj_turret, Alarm_7) { draw_shock = 0; }

@@ -15,8 +15,8 @@ KW_BUILTIN_VARS(x, y, id, depth, room_speed, alarm, sprite_index, sprite_width, 
                 image_xscale, image_yscale);
 KW_FUNCTIONS(instance_create_layer, instance_exists, layer_get_id, layer_get_depth, audio_emitter_create,
              audio_emitter_position, audio_emitter_falloff, audio_emitter_gain, audio_falloff_set_model,
-             audio_play_sound_on, ds_list_create, ds_list_add, ds_list_size, ds_list_find_value, irandom_range,
-             point_distance, draw_self);
+             audio_play_sound_on, audio_emitter_free, ds_list_create, ds_list_add, ds_list_destroy, ds_list_size,
+             ds_list_find_value, irandom_range, point_distance, draw_self);
 KW_SCRIPTS(scr_draw_lightning);
 KW_OBJECTS(obj_Aura_Fast_Light_Turret, obj_player_parent, obj_damage);
 
@@ -64,6 +64,14 @@ void trap_create(double threshold, double almost, Looks looks, bool timed, bool 
   sound_list_melee_impact = ds_list_create();
   for (int s = 146; s <= 153; ++s) ds_list_add(sound_list_melee_impact, s);
   if (!timed) make_light();
+}
+
+// The emitter and both sound lists are the trap's own, and it has no Destroy: without this every
+// restart of a room would leave them behind.
+void trap_clean_up() {
+  audio_emitter_free(enemy_em);
+  ds_list_destroy(sound_list_shock);
+  ds_list_destroy(sound_list_melee_impact);
 }
 
 // The world is halted: each running alarm gets back this step's countdown.
@@ -189,23 +197,27 @@ KW_EVENT(obj_spike_trap_timer, Step_0) { timed_step(); }
 KW_EVENT(obj_spike_trap_timer, Alarm_0) { phase_end(); }
 KW_EVENT(obj_spike_trap_timer, Alarm_1) { damage_flag = 0; }
 KW_EVENT(obj_spike_trap_timer, Draw_0) { timed_draw(); }
+KW_EVENT(obj_spike_trap_timer, CleanUp_0) { trap_clean_up(); }
 
 KW_EVENT(obj_spike_trap_timer_bk, Create_0) { trap_create(1.8, 0.8, {517, 515, 516}, true, false); }
 KW_EVENT(obj_spike_trap_timer_bk, Step_0) { timed_step(); }
 KW_EVENT(obj_spike_trap_timer_bk, Alarm_0) { phase_end(); }
 KW_EVENT(obj_spike_trap_timer_bk, Alarm_1) { damage_flag = 0; }
 KW_EVENT(obj_spike_trap_timer_bk, Draw_0) { timed_draw(); }
+KW_EVENT(obj_spike_trap_timer_bk, CleanUp_0) { trap_clean_up(); }
 
 KW_EVENT(obj_spike_trap, Create_0) { trap_create(2.2, 0.85, {508, 506, 507}, false, false); }
 KW_EVENT(obj_spike_trap, Step_0) { triggered_step(floor_depth()); }
 KW_EVENT(obj_spike_trap, Alarm_0) { phase_end(); }
 KW_EVENT(obj_spike_trap, Alarm_1) { damage_flag = 0; }
 KW_EVENT(obj_spike_trap, Draw_0) { triggered_draw(); }
+KW_EVENT(obj_spike_trap, CleanUp_0) { trap_clean_up(); }
 
 KW_EVENT(obj_spike_trap_bk, Create_0) { trap_create(2.2, 0.85, {514, 512, 513}, false, true); }
 KW_EVENT(obj_spike_trap_bk, Step_0) { triggered_step(layer_tile_floor_depth); }
 KW_EVENT(obj_spike_trap_bk, Alarm_0) { phase_end(); }
 KW_EVENT(obj_spike_trap_bk, Alarm_1) { damage_flag = 0; }
 KW_EVENT(obj_spike_trap_bk, Draw_0) { triggered_draw(); }
+KW_EVENT(obj_spike_trap_bk, CleanUp_0) { trap_clean_up(); }
 
 }  // namespace xyl

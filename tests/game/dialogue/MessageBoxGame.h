@@ -55,6 +55,7 @@ class MessageBoxTest : public InputGameTest {
     game.AddObject({"obj_test_menu", "obj_menu_parent"});
     game.AddScript("message_box_test_cursor");
     game.AddScript("message_box_test_builtin");
+    game.AddScript("message_box_test_room_lines");
     game.AddRoom(TestRoom("rm_test", {}, {"Instances"}));
     ASSERT_TRUE(game.Load()) << game.LastError();
     game.Start();

@@ -1,5 +1,7 @@
 // Test stand-ins. The runtime's pointer sprite, which a test cannot reach from outside an instance: an argument
 // sets it, and the result is its value.
+#include "game/rooms/Families.h"
+// Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -17,6 +19,12 @@ KW_EVENT(obj_test_tip_parent, Create_0) {
 KW_SCRIPT(message_box_test_cursor) {
   if (argument.count() > 0) cursor_sprite = argument[0];
   return cursor_sprite;
+}
+
+// A placed box's room creation code: its own two lines.
+KW_SCRIPT(message_box_test_room_lines) {
+  message_list_setup(MessageList{.items = {"Hello", "Second"}});
+  return 0;
 }
 
 // A built-in variable of self by name: an argument after the name sets it; the result is its value.

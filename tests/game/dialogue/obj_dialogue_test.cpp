@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogue/MessageBoxGame.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
 namespace {
@@ -295,6 +296,22 @@ TEST_F(MessageBoxTest, TheCreatorsSharedListIsKeptAndTheBoxOwnListsAreReleased) 
   const Value ownList = game.Get(own, "message_list");
   game.Call("instance_destroy", {Id(own)});
   EXPECT_EQ(game.Call("ds_exists", {ownList, 2}).real(), 0) << "a list the box made goes with it";
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// A placed box whose room code gives it its lines: that list is held by the box alone, so it goes
+// with the box, and every restart of the room would otherwise leave one more behind.
+TEST_F(MessageBoxTest, TheListItsRoomCodeMadeGoesWithTheBox) {
+  const int32_t before = DsList_CountLive();
+  CInstance* box = game.Create("obj_dialogue");
+  game.RunScript("message_box_test_room_lines", {}, box);
+  ASSERT_EQ(game.LastError(), "");
+  const Value lines = game.Get(box, "message_list");
+  EXPECT_THAT(Lines(lines), ElementsAre("Hello", "Second"));
+  StepBox(box);
+  EXPECT_EQ(DsList_CountLive(), before + 1) << "the box holds one list, its lines";
+  game.Call("instance_destroy", {Id(box)});
+  EXPECT_EQ(DsList_CountLive(), before) << "a list stayed behind with the box gone";
   EXPECT_EQ(game.LastError(), "");
 }
 

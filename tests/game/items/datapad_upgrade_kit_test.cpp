@@ -2,6 +2,7 @@
 // is already done) and the upgrade kits (the level's point for the character in play, the pop-up,
 // the objective row and the "future_tech" achievement at fifteen).
 #include "ItemsGame.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
 namespace {
@@ -114,6 +115,27 @@ TEST_F(DatapadTest, ADatapadThatGivesTheHudBackPassesThatToItsBox) {
   game.Set(d, "picked_up", 1);
   StepOf(d);
   EXPECT_EQ(Num(Only("obj_dialogue"), "unhide_ui"), 1);
+}
+
+// A datapad's lines are its own until it hands them to its box, which keeps them for good: an
+// unread datapad (gone, or left when its room ends) and a read one's box each leave none behind.
+TEST_F(DatapadTest, ItsLinesGoWithTheDatapadOrWithTheBoxItHandedThemTo) {
+  Player();
+  for (bool destroyEvent : {false, true}) {
+    const int32_t lists = DsList_CountLive();
+    CInstance* d = Datapad("spr_tablet_plain", 3, {"\"Line.\""});
+    game.Call("instance_destroy", {Value(d->id), destroyEvent});
+    game.Step();
+    EXPECT_EQ(DsList_CountLive(), lists) << (destroyEvent ? "destroyed unread" : "unread at the room's end");
+  }
+  CInstance* read = Datapad("spr_tablet_plain", 3, {"\"Line.\""});
+  const Value list = game.Get(read, "message_list");
+  game.Set(read, "picked_up", 1);
+  StepOf(read);
+  CInstance* box = Only("obj_dialogue");
+  ASSERT_EQ(game.Call("ds_exists", {list, 2}).real(), 1) << "the box shows the datapad's lines";
+  EXPECT_EQ(Num(box, "message_list_own"), list.real());
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(DatapadTest, EachTabletGlowsOnceInItsColour) {

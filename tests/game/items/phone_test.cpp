@@ -119,6 +119,21 @@ TEST_F(PhoneTest, AnsweringStartsEveryWaitingConversationAndRemovesThePhone) {
   EXPECT_EQ(game.Calls("audio_emitter_free")[0].arguments.at(0).real(), 5);
 }
 
+// A phone still ringing when its room ends (no Destroy then) frees its emitter all the same, and an
+// answered one frees it once.
+TEST_F(PhoneTest, ThePhonesEmitterGoesOnceWithOrWithoutItsDestroy) {
+  for (bool destroyEvent : {false, true}) {
+    SCOPED_TRACE(destroyEvent ? "destroyed" : "at the room's end");
+    const size_t frees = CallCount("audio_emitter_free");
+    CInstance* ph = game.Create("obj_phone", 10, 20);
+    game.Call("instance_destroy", {Value(ph->id), destroyEvent});
+    game.Step();
+    ASSERT_EQ(CallCount("audio_emitter_free"), frees + 1);
+    EXPECT_EQ(game.Calls("audio_emitter_free").back().arguments.at(0).real(), 5);
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(PhoneTest, AnEpiloguePhoneBringsEveryOpenBoxToThePlayer) {
   Player("obj_dodor", 100, 200);
   CInstance* box1 = game.Create("obj_dialogue", 500, 600);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Support/DS_Registry.h"
 #include "testkit/GameHarness.h"
 
 namespace xyl::test {
@@ -279,6 +280,27 @@ TEST_F(NpcTest, TheHitboxFollowsTheMiddleOfItsNpcAndGoesAfterIt) {
   EXPECT_EQ(game.Calls("audio_emitter_free").size(), 1u);
   game.Step();
   EXPECT_TRUE(game.Instances("obj_npc_hitbox").empty());
+}
+
+// A room that ends runs the NPCs' Clean Up but not their Destroy, so each restart of a room would
+// otherwise leave every NPC's emitter, step sounds and sprite lists behind; a destroyed NPC frees its
+// emitter once.
+TEST_F(NpcTest, AnNpcGoneWithOrWithoutItsDestroyLeavesNoEmitterOrListBehind) {
+  game.StandIn("audio_emitter_create", [](const std::vector<Value>&) { return Value(6); });
+  for (const char* kind : {"obj_clark", "obj_cleaver", "obj_ray", "obj_margaret", "obj_bar_small_1_up"}) {
+    for (bool destroyEvent : {false, true}) {
+      SCOPED_TRACE(std::string(kind) + (destroyEvent ? " destroyed" : " at the room's end"));
+      const int32_t lists = DsList_CountLive();
+      const size_t frees = game.Calls("audio_emitter_free").size();
+      CInstance* npc = game.Create(kind, 100, 200);
+      ASSERT_EQ(DsList_CountLive(), lists + 3) << "its step sounds and its two sprite lists";
+      game.Call("instance_destroy", {Builtin(npc, "id"), destroyEvent});
+      game.Step();
+      EXPECT_EQ(game.LastError(), "");
+      EXPECT_EQ(DsList_CountLive(), lists);
+      EXPECT_EQ(game.Calls("audio_emitter_free").size(), frees + 1);
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/boot/BootGame.h"
+#include "runner/Support/DS_Registry.h"
 #include "game/rooms/Families.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
@@ -229,6 +230,24 @@ TEST_F(StoryFamiliesTest, ABossGetsTwoNewListsOfItsOneSprite) {
   EXPECT_EQ(V(boss, "sprite_body"), 601);
   EXPECT_EQ(V(boss, "sprite_death"), 602);
   EXPECT_EQ(boss->sprite_index, 603);
+}
+
+// The lists a boss wore before its room code are its own and go when the code replaces them: each
+// start of a boss room left two behind.
+TEST_F(StoryFamiliesTest, ABossDressedBeforeItsRoomCodeKeepsNoListOfItsOldLooks) {
+  CInstance* boss = game.Create("obj_fam_thing");
+  for (const char* name : {"sprite_list_idle", "sprite_list"}) {
+    const Value list = game.Call("ds_list_create");
+    game.Call("ds_list_add", {list, 779});
+    game.Set(boss, name, list);
+  }
+  const Value lists = game.Call("ds_list_create");
+  const int32_t before = DsList_CountLive();
+  Run("fam2_boss", boss);
+  EXPECT_EQ(DsList_CountLive(), before) << "two new lists in place of the two old ones";
+  EXPECT_THAT(Items(game.Get(boss, "sprite_list_idle")), ElementsAre(600, 600, 600, 600));
+  EXPECT_THAT(Items(game.Get(boss, "sprite_list")), ElementsAre(600, 600, 600, 600));
+  EXPECT_EQ(game.Call("ds_exists", {lists, 2}).real(), 1) << "a list the boss does not hold stays";
 }
 
 TEST_F(StoryFamiliesTest, AnObjectiveCheckpointMarksItsRowDoneAndForcesZivOnlyWhenAsked) {

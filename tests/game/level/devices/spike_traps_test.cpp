@@ -1,6 +1,7 @@
 // The spike traps: their values, the timed cycle and a shifted phase, the trigger, hurting at most
 // every half second, the plate's edges, the halt, the bolts and glow, and a room without a floor layer.
 #include "game/level/devices/DeviceGame.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
 namespace {
@@ -55,6 +56,25 @@ TEST_F(SpikeTrapTest, CreateSetsEachKindsThresholdsLooksIdentityEmitterAndLight)
     const auto falloff = game.Calls("audio_emitter_falloff").back().arguments;
     EXPECT_EQ(falloff[1].real(), 100);
     EXPECT_EQ(falloff[2].real(), 300);
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// A trap has no Destroy, and a room that ends runs none: its emitter and both sound lists go at its
+// Clean Up, so a restart of a floor leaves none of them behind.
+TEST_F(SpikeTrapTest, EachKindFreesItsEmitterAndSoundListsWhenItGoes) {
+  for (const TrapKind& k : kKinds) {
+    SCOPED_TRACE(k.object);
+    const int32_t lists = DsList_CountLive();
+    const size_t frees = game.Calls("audio_emitter_free").size();
+    CInstance* trap = Trap(k.object);
+    const Value emitter = V(trap, "enemy_em");
+    ASSERT_EQ(DsList_CountLive(), lists + 2);
+    game.Call("instance_destroy", {Value(trap->id), false});
+    game.Step();
+    EXPECT_EQ(DsList_CountLive(), lists);
+    ASSERT_EQ(game.Calls("audio_emitter_free").size(), frees + 1);
+    EXPECT_EQ(game.Calls("audio_emitter_free").back().arguments.at(0).real(), emitter.real());
   }
   EXPECT_EQ(game.LastError(), "");
 }

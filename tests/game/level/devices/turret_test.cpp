@@ -2,6 +2,7 @@
 // the two hit-point pools with the hatch opening and closing, the turning body and cone, the hit
 // flashes, the end of a stun, its destruction; detection and fire; the hatch, gun, wreck and blast.
 #include "game/level/devices/DeviceGame.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
 namespace {
@@ -429,6 +430,21 @@ TEST_F(FloorTurretTest, ADestroyedTurretLeavesItsWreckAndTheExplosionFadesItsLig
     game.RunEvent(blast, EVENT_OTHER, 7);
     game.Step();
     EXPECT_TRUE(game.Instances("obj_turret_exp").empty());
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// The turret's cone directions and shot sounds go with it, whether it is destroyed or its room ends
+// (which runs no Destroy): a restart of a floor leaves none behind.
+TEST_F(FloorTurretTest, ATurretGoneWithOrWithoutItsDestroyLeavesNoListBehind) {
+  for (bool destroyEvent : {false, true}) {
+    SCOPED_TRACE(destroyEvent ? "destroyed" : "at the room's end");
+    const int32_t lists = DsList_CountLive();
+    CInstance* turret = MakeTurret();
+    ASSERT_EQ(DsList_CountLive(), lists + 2);
+    game.Call("instance_destroy", {Value(turret->id), destroyEvent});
+    game.Step();
+    EXPECT_EQ(DsList_CountLive(), lists);
   }
   EXPECT_EQ(game.LastError(), "");
 }
