@@ -9,6 +9,7 @@ namespace xyl {
 KW_GLOBALS(language_index);
 KW_INSTANCE_VARS(message_list, message_list_temp, message_list_own, message_item, message_item_use, messages_to_write,
                  message, message_length, new_string, _fnt_dialogue, _w, space_text, portrait_name);
+KW_BUILTIN_VARS(id);
 KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, ds_list_copy, ds_list_destroy, ds_exists, is_array,
              array_length_1d, string_length, draw_set_font, variable_instance_exists);
 KW_CONSTANTS(ds_type_list);
@@ -74,6 +75,11 @@ Value message_box_new_list() {
   const Value list = ds_list_create();
   message_list_own = list;
   return list;
+}
+
+Value message_box_room_code_list() {
+  if (variable_instance_exists(id, "message_list_own")) return message_box_new_list();
+  return ds_list_create();
 }
 
 void message_box_take_over(const Value& box, const Value& list) {

@@ -15,20 +15,8 @@ KW_INSTANCE_VARS(dim_speed, dim_delay, alarm_time, health_energy_flag, restart_g
                  _string_3, _string, _title, flag_active, slide_rate_in, slide_rate_out,
                  spawn_tooltip_message, portrait_name, portrait_sprite, dialogue_trigger, objective_y, unhide_ui, spawn_damage,
                  spawn_damage_section);
-KW_BUILTIN_VARS(id, room, alarm, sprite_index, visible, image_speed);
-KW_FUNCTIONS(ds_list_find_value, ds_list_create, ds_list_add, ds_list_size, string_length, room_get_name,
-             string_char_at, real, variable_instance_exists);
-
-namespace {
-
-// The list room code makes for a message box is that box's alone: the box takes it as its own, in
-// place of the one its Create made, so that it goes with the box instead of outliving every restart.
-Value room_code_list() {
-  if (variable_instance_exists(id, "message_list_own")) return message_box_new_list();
-  return ds_list_create();
-}
-
-}  // namespace
+KW_BUILTIN_VARS(room, alarm, sprite_index, visible, image_speed);
+KW_FUNCTIONS(ds_list_find_value, ds_list_add, ds_list_size, string_length, room_get_name, string_char_at, real);
 
 void room_audio_setup(const RoomAudio& audio) {
   if (audio.levelFirst) global::current_level = room;
@@ -80,7 +68,7 @@ void character_select_setup(const Value& who) { global::character = who; }
 
 void message_list_setup(const MessageList& box) {
   if (box.dialogueTrigger != nullptr) alarm[0] = -1;
-  if (box.createList) message_list = room_code_list();
+  if (box.createList) message_list = message_box_room_code_list();
   int n = 0;
   for (const char* item : box.items) message_item[n++] = item;
   // One ds_list_add with every item, as many as the entry has.

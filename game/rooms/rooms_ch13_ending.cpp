@@ -1,5 +1,6 @@
 // Room creation code of chapter 13's ending (rm_13_3): Dodor back home, where the choice recorded
 // in slot 2 of the choice list makes him call Zudez or Malik, or puts the phone away.
+#include "game/dialogue/MessageBox.h"
 #include "game/rooms/Families.h"
 #include "game/framework/GameCode.h"
 
@@ -9,7 +10,7 @@ KW_GLOBALS(choices_list);
 KW_INSTANCE_VARS(section, portrait_sprite_npc, npc_name, spawn_dialogue, message_list, message_item,
                  messages_to_write, message, message_length, portrait_name, portrait_sprite);
 KW_BUILTIN_VARS(room_speed);
-KW_FUNCTIONS(make_colour_rgb, real, ds_list_find_value, ds_list_create, ds_list_add, ds_list_size, string_length,
+KW_FUNCTIONS(make_colour_rgb, real, ds_list_find_value, ds_list_add, ds_list_size, string_length,
              instance_exists, instance_destroy);
 KW_OBJECTS(obj_phone);
 
@@ -61,7 +62,8 @@ KW_ROOM_CREATE(rm_13_3, 10) {
 // What Dodor means to do; with choice 2 the phones leave the room and he goes to sleep.
 KW_ROOM_CREATE(rm_13_3, 11) {
   const Value choice = Choice();
-  message_list = ds_list_create();
+  // The box's own list, which goes with it: room code runs again at every restart.
+  message_list = message_box_room_code_list();
   if (choice == 0) message_item[0] = "\"I'd better call Zudez.\"";
   if (choice == 1) message_item[0] = "\"I'd better call Malik.\"";
   if (choice == 2) {

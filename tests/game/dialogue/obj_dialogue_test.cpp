@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/dialogue/MessageBoxGame.h"
+#include "runner/Code/CompiledCode.h"
 #include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
@@ -308,6 +309,25 @@ TEST_F(MessageBoxTest, TheListItsRoomCodeMadeGoesWithTheBox) {
   ASSERT_EQ(game.LastError(), "");
   const Value lines = game.Get(box, "message_list");
   EXPECT_THAT(Lines(lines), ElementsAre("Hello", "Second"));
+  StepBox(box);
+  EXPECT_EQ(DsList_CountLive(), before + 1) << "the box holds one list, its lines";
+  game.Call("instance_destroy", {Id(box)});
+  EXPECT_EQ(DsList_CountLive(), before) << "a list stayed behind with the box gone";
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// The ending room's code fills its box's lines itself, and runs again at every restart: the list
+// it makes is the box's own and goes with it.
+TEST_F(MessageBoxTest, TheListTheEndingsRoomCodeMadeGoesWithTheBox) {
+  game.SetGlobal("choices_list", game.Call("ds_list_create"));
+  game.Call("ds_list_add", {game.Global("choices_list"), 0, 0, 1});
+  const CompiledFunctionEntry* entry = CompiledCode_Find("xyl_RoomCC_rm_13_3_11_Create");
+  ASSERT_NE(entry, nullptr);
+  const int32_t before = DsList_CountLive();
+  CInstance* box = game.Create("obj_dialogue");
+  entry->event(box, box);
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_THAT(Lines(game.Get(box, "message_list")), ElementsAre("\"I'd better call Malik.\""));
   StepBox(box);
   EXPECT_EQ(DsList_CountLive(), before + 1) << "the box holds one list, its lines";
   game.Call("instance_destroy", {Id(box)});
