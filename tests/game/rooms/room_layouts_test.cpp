@@ -1,6 +1,7 @@
 // The generated rooms' layouts against what play needs: from where the character starts it can walk
 // to every way out, door, card, item, checkpoint, figure and conversation of the room; nobody stands
-// in a wall or outside the room; and a conversation's camera has its other party to frame.
+// in a wall or outside the room; a conversation's camera has its other party to frame; and the story
+// props that the rooms' code waits for are there to be used.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,6 +97,46 @@ TEST_F(RoomLayouts, EveryConversationsOtherPartyStandsInItsRoom) {
   }
   EXPECT_GT(talks, 30);
   EXPECT_EQ(report, "") << "conversations whose other party is missing (room: which)";
+  EXPECT_EQ(failures_, "");
+}
+
+// In Ziv's apartment, once the first talk is over, Vudodu reads Ziv's terminal, and what she finds
+// there places the next talk with Ziv where the terminal stood; the stairs wait for both.
+TEST_F(RoomLayouts, ZivsApartmentHoldsHisTerminalWhoseReadingPlacesTheNextTalk) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {"rm_8_0_4"}).int32()));
+  game.Step(2);
+  const std::vector<CInstance*> terminals = game.Instances("obj_ziv_datapad");
+  ASSERT_EQ(terminals.size(), 1u) << "Ziv's terminal is not in his apartment";
+  CInstance* terminal = terminals[0];
+  EXPECT_EQ(game.Call("sprite_exists", {terminal->sprite_index}).real(), 1) << "the terminal is not drawn";
+  const double tx = terminal->x, ty = terminal->y;
+  for (CInstance* talk : game.Instances("o_speech_trigger")) game.Call("instance_destroy", {talk->id});
+  game.Step();
+  CInstance* stairs = game.Instances("obj_stairs_room").at(0);
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  player->SetPosition(stairs->x, stairs->y);
+  game.Step();
+  EXPECT_EQ(game.Get(stairs, "player_collide").real(), 0) << "the stairs let Vudodu go before she read the terminal";
+  for (CInstance* box : game.Instances("obj_dialogue")) game.Call("instance_destroy", {box->id});
+  player->SetPosition(tx, ty + 8);
+  game.Step();
+  EXPECT_EQ(game.Get(terminal, "draw_outline").real(), 1) << "Vudodu at the terminal is not offered its use";
+  game.Set(terminal, "picked_up", 1);
+  game.Step();
+  const std::vector<CInstance*> boxes = game.Instances("obj_dialogue");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(game.ListItems(game.Get(boxes[0], "message_list")).size(), 5u);
+  game.Call("instance_destroy", {boxes[0]->id});
+  game.Step();
+  EXPECT_TRUE(game.Instances("obj_ziv_datapad").empty());
+  const std::vector<CInstance*> talks = game.Instances("o_speech_trigger");
+  ASSERT_EQ(talks.size(), 1u);
+  EXPECT_EQ(std::string(game.Get(talks[0], "section").text()), "level8_start_4");
+  EXPECT_EQ(talks[0]->x, tx);
+  EXPECT_EQ(talks[0]->y, ty);
+  Collect("rm_8_0_4");
   EXPECT_EQ(failures_, "");
 }
 
