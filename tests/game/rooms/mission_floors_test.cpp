@@ -14,9 +14,9 @@ bool StartsThePlayer(const std::string& object) {
 }
 
 // The mission floors as the player finds them: entered as the level select enters them, then judged
-// on the running room. The ways out are the stairs, a bed with its sleeper's marker, or a closing
-// conversation that fades into what follows; the walls are the solid blocks (a door's leaves stop
-// nobody, only its lock does, which a key card opens).
+// on the running room. The ways out are a bed with its sleeper's marker (which holds the room's
+// stairs shut), the stairs, or a closing conversation that fades into what follows; the walls are
+// the solid blocks (a door's leaves stop nobody, only its lock does, which a key card opens).
 class MissionFloors : public EveryGeneratedRoom {
  protected:
   std::vector<CInstance*> Of(std::initializer_list<const char*> objects) const {
@@ -27,7 +27,7 @@ class MissionFloors : public EveryGeneratedRoom {
   }
 
   std::vector<CInstance*> Exits() const {
-    std::vector<CInstance*> exits = Of({"obj_stairs_room", "obj_stairs_level"});
+    std::vector<CInstance*> exits;
     const std::pair<const char*, const char*> beds[] = {{"obj_bed_dodor", "obj_dodor_bedtime"},
                                                         {"obj_bed_spider", "obj_spider_bedtime"},
                                                         {"obj_bed_ziv", "obj_ziv_bedtime"}};
@@ -35,6 +35,7 @@ class MissionFloors : public EveryGeneratedRoom {
       if (game.Instances(marker).empty()) continue;
       for (CInstance* b : game.Instances(bed)) exits.push_back(b);
     }
+    for (CInstance* s : Of({"obj_stairs_room", "obj_stairs_level"})) exits.push_back(s);
     for (CInstance* talk : game.Instances("o_speech_parent")) {
       if (game.Get(talk, "spawn_dim").real() == 1) exits.push_back(talk);
     }

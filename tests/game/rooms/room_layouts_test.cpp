@@ -140,5 +140,47 @@ TEST_F(RoomLayouts, ZivsApartmentHoldsHisTerminalWhoseReadingPlacesTheNextTalk) 
   EXPECT_EQ(failures_, "");
 }
 
+// Dodor's flat at the end of chapter 13 is left through his bed: its stairs tell him what to do
+// first, whichever call the story gave him, and let him go nowhere.
+TEST_F(RoomLayouts, DodorsStairsAtTheEndOfChapter13SendHimToTheCallOrToBed) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const int index = game.Call("asset_get_index", {"rm_13_3"}).int32();
+  struct Case {
+    int choice;  // 0 and 1: a call to make; 2: the phone is put away
+    bool afterTheCall;
+    const char* line;
+  };
+  const Case cases[] = {{0, false, "\"I should answer my terminal.\""},
+                        {0, true, "\"I'd better get some sleep before going back out.\""},
+                        {2, false, "\"I'd better get some sleep before going back out.\""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.choice) + (c.afterTheCall ? ", after the call" : ""));
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
+    game.SetGlobal("character", 54);
+    game.Call("ds_list_set", {game.Global("choices_list"), 2, c.choice});
+    game.Step(kStepsPerRoom);
+    ASSERT_EQ(CurrentRoomIndex, index);
+    if (c.afterTheCall) {
+      for (CInstance* phone : game.Instances("obj_phone")) game.Call("instance_destroy", {phone->id});
+      for (CInstance* talk : game.Instances("o_speech_trigger")) game.Call("instance_destroy", {talk->id});
+      game.Step();
+    }
+    for (CInstance* box : game.Instances("obj_dialogue")) game.Call("instance_destroy", {box->id});
+    std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+    for (CInstance* s : game.Instances("obj_stairs_level")) stairs.push_back(s);
+    ASSERT_EQ(stairs.size(), 1u);
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(stairs[0]->x + 16, stairs[0]->y + 8);
+    game.Step();
+    EXPECT_EQ(game.Get(stairs[0], "player_collide").real(), 0) << "the stairs let Dodor go before he slept";
+    const std::vector<CInstance*> boxes = game.Instances("obj_dialogue");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(std::string(game.Get(boxes[0], "message").text()), c.line);
+    Collect("rm_13_3");
+  }
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace
 }  // namespace xyl::test
