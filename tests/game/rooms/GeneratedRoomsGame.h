@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <map>
@@ -192,6 +193,86 @@ class EveryGeneratedRoom : public GameTest {
       Collect(room.name);
     }
     for (const std::string& m : missing) *report += m + "\n";
+  }
+
+  // An instance's bounding box, edges included.
+  struct Box {
+    double left, top, right, bottom;
+  };
+  static bool Overlap(const Box& a, const Box& b) {
+    return a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+  }
+  static Box BoxOf(const CInstance* i) {
+    return {double(i->bbox_left), double(i->bbox_top), double(i->bbox_right), double(i->bbox_bottom)};
+  }
+  // The instance's mask about its position.
+  static Box MaskOf(const CInstance* i) {
+    return {i->bbox_left - i->x, i->bbox_top - i->y, i->bbox_right - i->x, i->bbox_bottom - i->y};
+  }
+
+  // The boxes of the running room's solid instances: what the character's moves stop at.
+  std::vector<Box> Solids() const {
+    std::vector<Box> solids;
+    for (const gamedata::ObjectEntry& o : manifest_.objects) {
+      if (!o.solid) continue;
+      for (CInstance* i : game.Instances(o.name)) {
+        if (i->object_index == o.index) solids.push_back(BoxOf(i));
+      }
+    }
+    return solids;
+  }
+
+  // The places of the running room the character can walk to from where it stands, a cell of
+  // kWalkCell pixels each: those where its mask, about the cell's middle, lies inside the room and
+  // clear of every solid. Empty when it starts in a wall.
+  static constexpr int kWalkCell = 4;
+  struct Walkable {
+    int columns = 0;
+    std::vector<char> cells;  // by row, 1 where walkable
+    Box mask{};
+    bool Empty() const { return std::find(cells.begin(), cells.end(), 1) == cells.end(); }
+    // Whether the mask, standing on some walkable cell, touches the target's box.
+    bool Touches(const CInstance* target) const {
+      const Box t = BoxOf(target);
+      for (size_t n = 0; n < cells.size(); ++n) {
+        if (cells[n] == 0) continue;
+        const double x = static_cast<double>(n % static_cast<size_t>(columns)) * kWalkCell + kWalkCell / 2.0;
+        const double y = static_cast<double>(n / static_cast<size_t>(columns)) * kWalkCell + kWalkCell / 2.0;
+        if (Overlap({x + mask.left, y + mask.top, x + mask.right, y + mask.bottom}, t)) return true;
+      }
+      return false;
+    }
+  };
+  Walkable WalkableFrom(const gamedata::RoomEntry& room, const CInstance* player) const {
+    const std::vector<Box> solids = Solids();
+    Walkable w;
+    w.mask = MaskOf(player);
+    w.columns = room.width / kWalkCell;
+    const int rows = room.height / kWalkCell;
+    const auto clear = [&](int cx, int cy) {
+      const double x = cx * kWalkCell + kWalkCell / 2.0, y = cy * kWalkCell + kWalkCell / 2.0;
+      const Box me{x + w.mask.left, y + w.mask.top, x + w.mask.right, y + w.mask.bottom};
+      if (me.left < 0 || me.top < 0 || me.right >= room.width || me.bottom >= room.height) return false;
+      return std::none_of(solids.begin(), solids.end(), [&](const Box& s) { return Overlap(me, s); });
+    };
+    w.cells.assign(static_cast<size_t>(w.columns) * static_cast<size_t>(rows), 0);
+    const int sx = static_cast<int>(player->x) / kWalkCell, sy = static_cast<int>(player->y) / kWalkCell;
+    if (sx < 0 || sy < 0 || sx >= w.columns || sy >= rows || !clear(sx, sy)) return w;
+    std::vector<std::pair<int, int>> open = {{sx, sy}};
+    w.cells[static_cast<size_t>(sy) * w.columns + sx] = 1;
+    while (!open.empty()) {
+      const auto [cx, cy] = open.back();
+      open.pop_back();
+      for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        const int nx = cx + dx, ny = cy + dy;
+        if (nx < 0 || ny < 0 || nx >= w.columns || ny >= rows) continue;
+        char& cell = w.cells[static_cast<size_t>(ny) * w.columns + nx];
+        if (cell != 0 || !clear(nx, ny)) continue;
+        cell = 1;
+        open.push_back({nx, ny});
+      }
+    }
+    return w;
   }
 
   struct OnRecordingDisplay {

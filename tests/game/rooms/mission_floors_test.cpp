@@ -14,14 +14,11 @@ bool StartsThePlayer(const std::string& object) {
 }
 
 // The mission floors as the player finds them: entered as the level select enters them, then judged
-// on the running room. The ways out are the stairs, a bed with its sleeper's marker, or a closing
-// conversation that fades into what follows; the walls are the collision blocks (a door's leaves
-// stop nobody, only its lock does, which a key card opens).
+// on the running room. The ways out are a bed with its sleeper's marker (which holds the room's
+// stairs shut), the stairs, or a closing conversation that fades into what follows; the walls are
+// the solid blocks (a door's leaves stop nobody, only its lock does, which a key card opens).
 class MissionFloors : public EveryGeneratedRoom {
  protected:
-  static constexpr int kCell = 8;
-  static constexpr int kHalf = 6;  // half the side of the box the character needs
-
   std::vector<CInstance*> Of(std::initializer_list<const char*> objects) const {
     std::vector<CInstance*> found;
     for (const char* o : objects)
@@ -30,7 +27,7 @@ class MissionFloors : public EveryGeneratedRoom {
   }
 
   std::vector<CInstance*> Exits() const {
-    std::vector<CInstance*> exits = Of({"obj_stairs_room", "obj_stairs_level"});
+    std::vector<CInstance*> exits;
     const std::pair<const char*, const char*> beds[] = {{"obj_bed_dodor", "obj_dodor_bedtime"},
                                                         {"obj_bed_spider", "obj_spider_bedtime"},
                                                         {"obj_bed_ziv", "obj_ziv_bedtime"}};
@@ -38,6 +35,7 @@ class MissionFloors : public EveryGeneratedRoom {
       if (game.Instances(marker).empty()) continue;
       for (CInstance* b : game.Instances(bed)) exits.push_back(b);
     }
+    for (CInstance* s : Of({"obj_stairs_room", "obj_stairs_level"})) exits.push_back(s);
     for (CInstance* talk : game.Instances("o_speech_parent")) {
       if (game.Get(talk, "spawn_dim").real() == 1) exits.push_back(talk);
     }
@@ -56,43 +54,6 @@ class MissionFloors : public EveryGeneratedRoom {
       if (!(key.is_number() && key.real() == 0)) openers.push_back(box);
     }
     return openers;
-  }
-
-  // The cells of the room a character standing at (x, y) can walk to.
-  std::set<std::pair<int, int>> Walkable(const gamedata::RoomEntry& room, double x, double y) {
-    const int walls = game.ObjectIndex("obj_collision_parent");
-    const int width = room.width, height = room.height;
-    const auto free = [&](int cx, int cy) {
-      const double px = cx * kCell + kCell / 2.0, py = cy * kCell + kCell / 2.0;
-      if (px < 0 || py < 0 || px >= width || py >= height) return false;
-      return game.Call("collision_rectangle", {px - kHalf, py - kHalf, px + kHalf, py + kHalf, walls, false, false})
-                 .real() < 0;
-    };
-    std::set<std::pair<int, int>> seen;
-    std::vector<std::pair<int, int>> open = {{static_cast<int>(x) / kCell, static_cast<int>(y) / kCell}};
-    if (!free(open[0].first, open[0].second)) return seen;
-    seen.insert(open[0]);
-    while (!open.empty()) {
-      const auto [cx, cy] = open.back();
-      open.pop_back();
-      for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
-        const std::pair<int, int> next{cx + dx, cy + dy};
-        if (seen.count(next) || !free(next.first, next.second)) continue;
-        seen.insert(next);
-        open.push_back(next);
-      }
-    }
-    return seen;
-  }
-
-  // Whether a walkable cell lies within an arm's length of the instance's position.
-  static bool Within(const std::set<std::pair<int, int>>& walkable, const CInstance* i) {
-    constexpr int kReach = 3;
-    const int cx = static_cast<int>(i->x) / kCell, cy = static_cast<int>(i->y) / kCell;
-    for (int dx = -kReach; dx <= kReach; ++dx)
-      for (int dy = -kReach; dy <= kReach; ++dy)
-        if (walkable.count({cx + dx, cy + dy})) return true;
-    return false;
   }
 
   // What keeps a floor from being left, "" when nothing does.
@@ -114,13 +75,12 @@ class MissionFloors : public EveryGeneratedRoom {
     // The stairs refuse while a conversation waits: something in the room has to open it.
     const std::vector<CInstance*> openers = Openers();
     if (!game.Instances("o_speech_trigger").empty() && openers.empty()) fault("a conversation nothing opens");
-    const std::set<std::pair<int, int>> walkable = Walkable(room, players[0]->x, players[0]->y);
-    if (walkable.empty()) fault("the character starts in a wall");
-    const size_t cells = static_cast<size_t>(room.width / kCell) * static_cast<size_t>(room.height / kCell);
-    if (!walkable.empty() && walkable.size() < cells) ++walled_;
+    const Walkable walkable = WalkableFrom(room, players[0]);
+    if (walkable.Empty()) fault("the character starts in a wall");
+    if (!walkable.Empty() && !Solids().empty()) ++walled_;
     const auto reach = [&](const char* what, const std::vector<CInstance*>& targets) {
       for (CInstance* t : targets) {
-        if (!Within(walkable, t)) {
+        if (!walkable.Touches(t)) {
           fault(std::string(what) + " out of reach at (" + std::to_string(static_cast<int>(t->x)) + ", " +
                 std::to_string(static_cast<int>(t->y)) + ")");
         }
@@ -174,7 +134,7 @@ class MissionFloors : public EveryGeneratedRoom {
     return next;
   }
 
-  int walled_ = 0;  // floors whose walls kept the character from some of the room
+  int walled_ = 0;  // floors whose walls the character's walk went round
 };
 
 TEST_F(MissionFloors, EveryFloorHasAStartAWayOutAndTheCardsAndTargetsWithinReach) {

@@ -9,10 +9,11 @@ namespace {
 // The story rooms played to their end as a player plays them, with the keys: the character gets
 // up where the room holds it still, walks into the room's message box and reads it, walks into a
 // conversation that starts on contact, walks to what opens the waiting conversation (the ringing
-// phone, a figure of the room) and uses it, answers every line to the conversation's end, goes to
-// bed where the room has one, and walks onto the stairs (the room's, else the level's), which lead
-// to the next room. A room without a player (a broadcast, a title card, a ride) or without stairs
-// (a fight's timer) moves on by itself, its lines read on. A room holds one playable character.
+// phone, a figure of the room) and uses it, answers every line to the conversation's end, reads the
+// terminal the room holds, goes to bed where the room has one, and walks onto the stairs (the
+// room's, else the level's), which lead to the next room. A room without a player (a broadcast, a
+// title card, a ride) or without stairs (a fight's timer) moves on by itself, its lines read on. A
+// room holds one playable character.
 struct PlayedRoom {
   const char* room;
   int character;  // the global `character` the story gives the room
@@ -53,6 +54,13 @@ class StoryRoomPlayer : public EveryGeneratedRoom {
       if (game.Get(figure, "activate_trigger").real() == 1 && game.Get(figure, "spawn_trigger_dialogue").real() == 0 &&
           game.Get(figure, "picked_up").real() == 0)
         return figure;
+    }
+    return nullptr;
+  }
+  // A terminal the room waits on the player to read (nullptr: none, or it is being read).
+  CInstance* Terminal() {
+    for (CInstance* t : game.Instances("obj_ziv_datapad")) {
+      if (game.Get(t, "picked_up").real() == 0) return t;
     }
     return nullptr;
   }
@@ -168,6 +176,14 @@ class StoryRoomPlayer : public EveryGeneratedRoom {
       } else if (opener != nullptr) {
         stuck = "walking to what opens the conversation";
         if (WalkTowards(player, opener->x, opener->y)) {
+          LetGo();
+          Tap(32);
+        } else {
+          game.Step();
+        }
+      } else if (CInstance* terminal = talks.empty() ? Terminal() : nullptr; terminal != nullptr) {
+        stuck = "walking to the terminal";
+        if (WalkTowards(player, terminal->x, terminal->y)) {
           LetGo();
           Tap(32);
         } else {

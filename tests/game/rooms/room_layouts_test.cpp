@@ -1,0 +1,186 @@
+// The generated rooms' layouts against what play needs: from where the character starts it can walk
+// to every way out, door, card, item, checkpoint, figure and conversation of the room; nobody stands
+// in a wall or outside the room; a conversation's camera has its other party to frame; and the story
+// props that the rooms' code waits for are there to be used.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/rooms/GeneratedRoomsGame.h"
+
+namespace xyl::test {
+namespace {
+
+class RoomLayouts : public EveryGeneratedRoom {
+ protected:
+  std::string NameOf(const CInstance* i) const {
+    return manifest_.objects.at(static_cast<size_t>(i->object_index)).name;
+  }
+
+  static std::string At(const CInstance* i) {
+    return " at (" + std::to_string(static_cast<int>(i->x)) + ", " + std::to_string(static_cast<int>(i->y)) + ")";
+  }
+};
+
+// Every room of the order that holds a character, a few steps in (the guards on their rounds).
+TEST_F(RoomLayouts, TheCharacterReachesWhatEachRoomNeedsAndNothingStandsInAWallOrOutside) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string report;
+  int rooms = 0, walled = 0, reached = 0, placed = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index < kFirstLevelRoom) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(3);
+    Collect(room.name);
+    CInstance* player = Player();
+    if (CurrentRoomIndex != room.index || player == nullptr) continue;
+    ++rooms;
+    const auto fault = [&](const std::string& what) { report += room.name + ": " + what + "\n"; };
+    const std::vector<Box> solids = Solids();
+    walled += solids.empty() ? 0 : 1;
+    // Feet in a wall: the spot the movers stand on, at the character's mask size.
+    const Box mask = MaskOf(player);
+    for (const char* kind : {"obj_enemy_parent", "obj_turret", "obj_camera", "obj_npc_parent", "obj_item_parent",
+                             "obj_doodad_parent", "obj_player_parent"}) {
+      for (CInstance* i : game.Instances(kind)) {
+        ++placed;
+        if (i->x < 0 || i->y < 0 || i->x >= room.width || i->y >= room.height) fault(NameOf(i) + " outside" + At(i));
+        const Box feet{i->x + mask.left, i->y + mask.top, i->x + mask.right, i->y + mask.bottom};
+        if (std::any_of(solids.begin(), solids.end(), [&](const Box& s) { return Overlap(feet, s); })) {
+          fault(NameOf(i) + " in a wall" + At(i));
+        }
+      }
+    }
+    const Walkable walkable = WalkableFrom(room, player);
+    if (walkable.Empty()) {
+      fault("the character starts in a wall");
+      continue;
+    }
+    for (const char* kind : {"obj_stairs_room", "obj_stairs_level", "obj_door_parent", "obj_item_parent",
+                             "obj_checkpoint_parent", "obj_doodad_parent", "o_speech_collide", "obj_npc_parent"}) {
+      for (CInstance* t : game.Instances(kind)) {
+        ++reached;
+        if (!walkable.Touches(t)) fault(NameOf(t) + " out of reach" + At(t));
+      }
+    }
+  }
+  EXPECT_GT(rooms, 70) << "the rooms with a character were not entered";
+  EXPECT_GT(walled, 5) << "no room's walls were seen";
+  EXPECT_GT(reached, 300);
+  EXPECT_GT(placed, 1000);
+  EXPECT_EQ(report, "") << "rooms whose layout play cannot use (room: what)";
+  EXPECT_EQ(failures_, "");
+}
+
+// The party a conversation's camera frames with the character stands in the room when it starts.
+TEST_F(RoomLayouts, EveryConversationsOtherPartyStandsInItsRoom) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string report;
+  int talks = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index < kFirstLevelRoom) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(3);
+    Collect(room.name);
+    if (CurrentRoomIndex != room.index) continue;
+    for (CInstance* talk : game.Instances("o_speech_parent")) {
+      ++talks;
+      const Value party = game.Get(talk, "object_follow");
+      if (game.Call("instance_exists", {party}).real() != 1) {
+        report += room.name + ": " + NameOf(talk) + " follows " +
+                  (party.is_number() ? std::to_string(static_cast<int>(party.real())) : std::string("a non-number")) +
+                  ", which is not in the room\n";
+      }
+    }
+  }
+  EXPECT_GT(talks, 30);
+  EXPECT_EQ(report, "") << "conversations whose other party is missing (room: which)";
+  EXPECT_EQ(failures_, "");
+}
+
+// In Ziv's apartment, once the first talk is over, Vudodu reads Ziv's terminal, and what she finds
+// there places the next talk with Ziv where the terminal stood; the stairs wait for both.
+TEST_F(RoomLayouts, ZivsApartmentHoldsHisTerminalWhoseReadingPlacesTheNextTalk) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {"rm_8_0_4"}).int32()));
+  game.Step(2);
+  const std::vector<CInstance*> terminals = game.Instances("obj_ziv_datapad");
+  ASSERT_EQ(terminals.size(), 1u) << "Ziv's terminal is not in his apartment";
+  CInstance* terminal = terminals[0];
+  EXPECT_EQ(game.Call("sprite_exists", {terminal->sprite_index}).real(), 1) << "the terminal is not drawn";
+  const double tx = terminal->x, ty = terminal->y;
+  for (CInstance* talk : game.Instances("o_speech_trigger")) game.Call("instance_destroy", {talk->id});
+  game.Step();
+  CInstance* stairs = game.Instances("obj_stairs_room").at(0);
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  player->SetPosition(stairs->x, stairs->y);
+  game.Step();
+  EXPECT_EQ(game.Get(stairs, "player_collide").real(), 0) << "the stairs let Vudodu go before she read the terminal";
+  for (CInstance* box : game.Instances("obj_dialogue")) game.Call("instance_destroy", {box->id});
+  player->SetPosition(tx, ty + 8);
+  game.Step();
+  EXPECT_EQ(game.Get(terminal, "draw_outline").real(), 1) << "Vudodu at the terminal is not offered its use";
+  game.Set(terminal, "picked_up", 1);
+  game.Step();
+  const std::vector<CInstance*> boxes = game.Instances("obj_dialogue");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(game.ListItems(game.Get(boxes[0], "message_list")).size(), 5u);
+  game.Call("instance_destroy", {boxes[0]->id});
+  game.Step();
+  EXPECT_TRUE(game.Instances("obj_ziv_datapad").empty());
+  const std::vector<CInstance*> talks = game.Instances("o_speech_trigger");
+  ASSERT_EQ(talks.size(), 1u);
+  EXPECT_EQ(std::string(game.Get(talks[0], "section").text()), "level8_start_4");
+  EXPECT_EQ(talks[0]->x, tx);
+  EXPECT_EQ(talks[0]->y, ty);
+  Collect("rm_8_0_4");
+  EXPECT_EQ(failures_, "");
+}
+
+// Dodor's flat at the end of chapter 13 is left through his bed: its stairs tell him what to do
+// first, whichever call the story gave him, and let him go nowhere.
+TEST_F(RoomLayouts, DodorsStairsAtTheEndOfChapter13SendHimToTheCallOrToBed) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const int index = game.Call("asset_get_index", {"rm_13_3"}).int32();
+  struct Case {
+    int choice;  // 0 and 1: a call to make; 2: the phone is put away
+    bool afterTheCall;
+    const char* line;
+  };
+  const Case cases[] = {{0, false, "\"I should answer my terminal.\""},
+                        {0, true, "\"I'd better get some sleep before going back out.\""},
+                        {2, false, "\"I'd better get some sleep before going back out.\""}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.choice) + (c.afterTheCall ? ", after the call" : ""));
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
+    game.SetGlobal("character", 54);
+    game.Call("ds_list_set", {game.Global("choices_list"), 2, c.choice});
+    game.Step(kStepsPerRoom);
+    ASSERT_EQ(CurrentRoomIndex, index);
+    if (c.afterTheCall) {
+      for (CInstance* phone : game.Instances("obj_phone")) game.Call("instance_destroy", {phone->id});
+      for (CInstance* talk : game.Instances("o_speech_trigger")) game.Call("instance_destroy", {talk->id});
+      game.Step();
+    }
+    for (CInstance* box : game.Instances("obj_dialogue")) game.Call("instance_destroy", {box->id});
+    std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+    for (CInstance* s : game.Instances("obj_stairs_level")) stairs.push_back(s);
+    ASSERT_EQ(stairs.size(), 1u);
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    player->SetPosition(stairs[0]->x + 16, stairs[0]->y + 8);
+    game.Step();
+    EXPECT_EQ(game.Get(stairs[0], "player_collide").real(), 0) << "the stairs let Dodor go before he slept";
+    const std::vector<CInstance*> boxes = game.Instances("obj_dialogue");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(std::string(game.Get(boxes[0], "message").text()), c.line);
+    Collect("rm_13_3");
+  }
+  EXPECT_EQ(failures_, "");
+}
+
+}  // namespace
+}  // namespace xyl::test
