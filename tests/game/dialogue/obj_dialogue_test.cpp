@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "game/dialogue/MessageBoxGame.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Support/DS_Registry.h"
@@ -300,39 +304,38 @@ TEST_F(MessageBoxTest, TheCreatorsSharedListIsKeptAndTheBoxOwnListsAreReleased) 
   EXPECT_EQ(game.LastError(), "");
 }
 
-// A placed box whose room code gives it its lines: that list is held by the box alone, so it goes
-// with the box, and every restart of the room would otherwise leave one more behind.
+// A placed box whose room code gives it its lines, through the room families or with a room's own
+// code (the ending's): that list is held by the box alone, so it goes with the box, and every
+// restart of the room would otherwise leave one more behind.
 TEST_F(MessageBoxTest, TheListItsRoomCodeMadeGoesWithTheBox) {
-  const int32_t before = DsList_CountLive();
-  CInstance* box = game.Create("obj_dialogue");
-  game.RunScript("message_box_test_room_lines", {}, box);
-  ASSERT_EQ(game.LastError(), "");
-  const Value lines = game.Get(box, "message_list");
-  EXPECT_THAT(Lines(lines), ElementsAre("Hello", "Second"));
-  StepBox(box);
-  EXPECT_EQ(DsList_CountLive(), before + 1) << "the box holds one list, its lines";
-  game.Call("instance_destroy", {Id(box)});
-  EXPECT_EQ(DsList_CountLive(), before) << "a list stayed behind with the box gone";
-  EXPECT_EQ(game.LastError(), "");
-}
-
-// The ending room's code fills its box's lines itself, and runs again at every restart: the list
-// it makes is the box's own and goes with it.
-TEST_F(MessageBoxTest, TheListTheEndingsRoomCodeMadeGoesWithTheBox) {
   game.SetGlobal("choices_list", game.Call("ds_list_create"));
   game.Call("ds_list_add", {game.Global("choices_list"), 0, 0, 1});
-  const CompiledFunctionEntry* entry = CompiledCode_Find("xyl_RoomCC_rm_13_3_11_Create");
-  ASSERT_NE(entry, nullptr);
-  const int32_t before = DsList_CountLive();
-  CInstance* box = game.Create("obj_dialogue");
-  entry->event(box, box);
-  ASSERT_EQ(game.LastError(), "");
-  EXPECT_THAT(Lines(game.Get(box, "message_list")), ElementsAre("\"I'd better call Malik.\""));
-  StepBox(box);
-  EXPECT_EQ(DsList_CountLive(), before + 1) << "the box holds one list, its lines";
-  game.Call("instance_destroy", {Id(box)});
-  EXPECT_EQ(DsList_CountLive(), before) << "a list stayed behind with the box gone";
-  EXPECT_EQ(game.LastError(), "");
+  const CompiledFunctionEntry* ending = CompiledCode_Find("xyl_RoomCC_rm_13_3_11_Create");
+  ASSERT_NE(ending, nullptr);
+  struct Case {
+    const char* what;
+    std::function<void(CInstance*)> roomCode;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"a room family's lines", [&](CInstance* box) { game.RunScript("message_box_test_room_lines", {}, box); },
+       {"Hello", "Second"}},
+      {"the ending room's own code", [&](CInstance* box) { ending->event(box, box); },
+       {"\"I'd better call Malik.\""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int32_t before = DsList_CountLive();
+    CInstance* box = game.Create("obj_dialogue");
+    c.roomCode(box);
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_EQ(Lines(game.Get(box, "message_list")), c.lines);
+    StepBox(box);
+    EXPECT_EQ(DsList_CountLive(), before + 1) << "the box holds one list, its lines";
+    game.Call("instance_destroy", {Id(box)});
+    EXPECT_EQ(DsList_CountLive(), before) << "a list stayed behind with the box gone";
+    EXPECT_EQ(game.LastError(), "");
+  }
 }
 
 TEST_F(MessageBoxTest, FewerItemsThanListEntriesShowEmptyLines) {
