@@ -64,6 +64,15 @@ class StoryRoomPlayer : public EveryGeneratedRoom {
     }
     return nullptr;
   }
+  // Walks the character to `target`; there it lets go of the keys and presses Space to use it.
+  void WalkToAndUse(CInstance* player, const CInstance* target) {
+    if (WalkTowards(player, target->x, target->y)) {
+      LetGo();
+      Tap(32);
+    } else {
+      game.Step();
+    }
+  }
   // Reads on with Space; where the open conversation lists an answer that `picks_` names (a part of
   // its text or of one of its triggers), the down key first moves the selection onto it.
   void Answer() {
@@ -154,12 +163,7 @@ class StoryRoomPlayer : public EveryGeneratedRoom {
         // A call with no conversation waiting brings its message box to the player.
         stuck = "walking to the phone";
         CInstance* phone = game.Instances("obj_phone")[0];
-        if (WalkTowards(player, phone->x, phone->y)) {
-          LetGo();
-          Tap(32);
-        } else {
-          game.Step();
-        }
+        WalkToAndUse(player, phone);
       } else if (box != nullptr) {
         stuck = "walking into a message box";
         WalkTowards(player, box->x + 8, box->y + 8);
@@ -175,28 +179,13 @@ class StoryRoomPlayer : public EveryGeneratedRoom {
         game.Step();
       } else if (opener != nullptr) {
         stuck = "walking to what opens the conversation";
-        if (WalkTowards(player, opener->x, opener->y)) {
-          LetGo();
-          Tap(32);
-        } else {
-          game.Step();
-        }
+        WalkToAndUse(player, opener);
       } else if (CInstance* terminal = talks.empty() ? Terminal() : nullptr; terminal != nullptr) {
         stuck = "walking to the terminal";
-        if (WalkTowards(player, terminal->x, terminal->y)) {
-          LetGo();
-          Tap(32);
-        } else {
-          game.Step();
-        }
+        WalkToAndUse(player, terminal);
       } else if (bed != nullptr && game.Instances("obj_phone").empty()) {
         stuck = "walking to the bed";
-        if (WalkTowards(player, bed->x, bed->y)) {
-          LetGo();
-          Tap(32);
-        } else {
-          game.Step();
-        }
+        WalkToAndUse(player, bed);
       } else {
         // Without stairs the room moves on by itself (a fight's timer, a closing scene).
         std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
