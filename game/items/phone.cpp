@@ -2,6 +2,8 @@
 // player takes it, which answers the call: the waiting conversation starts (or, for the epilogue's
 // phones, the open message box comes to the player) and the phone goes. Menus hold the ringing.
 // obj_phone_static is the silent phone before the call; obj_phone_doodad a prop drawn over the room.
+#include "game/util/OwnEmitter.h"
+// Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -18,11 +20,6 @@ namespace {
 constexpr int kRingSound = 163;
 // Full level up to the reference distance, silent from the maximum distance on.
 constexpr int kClampedLinearFalloff = 4;
-
-void free_emitter() {
-  if (enemy_em.is_set() && enemy_em >= 0) audio_emitter_free(enemy_em);
-  enemy_em = -1;
-}
 
 }  // namespace
 
@@ -91,12 +88,12 @@ KW_EVENT(obj_phone, Other_7) {
 
 KW_EVENT(obj_phone, Destroy_0) {
   event_inherited();
-  free_emitter();
+  own_emitter_free();
 }
 
 // A phone left ringing when its room ends gets no Destroy: its emitter goes then too, or every
 // restart of the room would leave one behind.
-KW_EVENT(obj_phone, CleanUp_0) { free_emitter(); }
+KW_EVENT(obj_phone, CleanUp_0) { own_emitter_free(); }
 
 KW_EVENT(obj_phone_static, PreCreate_0) { event_inherited(); }
 

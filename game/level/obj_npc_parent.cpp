@@ -2,6 +2,8 @@
 // (state 58), picks its sprite by the way it moves or faces, and at no hit points turns invisible
 // once, leaving a body; it never reads the player. Its hitbox follows the middle of its sprite so
 // that damage reaches it, and goes once the NPC is gone.
+#include "game/util/OwnEmitter.h"
+// Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -52,11 +54,6 @@ void leave_body() {
   shadow_x_scale.of(body) = shadow_x_scale;
   shadow_ratio.of(body) = shadow_ratio;
   shadow_y_shift.of(body) = shadow_y_shift;
-}
-
-void free_emitter() {
-  if (enemy_em.is_set() && enemy_em >= 0) audio_emitter_free(enemy_em);
-  enemy_em = -1;
 }
 
 }  // namespace
@@ -142,13 +139,13 @@ KW_EVENT(obj_npc_parent, Draw_0) { event_inherited(); }
 // No vision cone of its own: only one given to it is destroyed.
 KW_EVENT(obj_npc_parent, Destroy_0) {
   if (variable_instance_exists(id, "vision_cone") && instance_exists(vision_cone)) instance_destroy(vision_cone);
-  free_emitter();
+  own_emitter_free();
 }
 
 // The room's end runs no Destroy: without this every restart of a room would leave each NPC's
 // emitter and step sounds behind.
 KW_EVENT(obj_npc_parent, CleanUp_0) {
-  free_emitter();
+  own_emitter_free();
   ds_list_destroy(sound_list_step);
 }
 

@@ -20,7 +20,5 @@ bool open_if_asked();
 bool locked_request();
 // Both halves beyond 32 pixels: the guards' grid is rebuilt and the halves destroyed. True then.
 bool full_opening();
-// The emitter goes with the door, also when the room ends.
-void free_emitter();
 
 }  // namespace xyl::door_steps

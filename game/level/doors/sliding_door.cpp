@@ -5,6 +5,8 @@
 // the door and once it is open.
 #include "game/level/doors/DoorSteps.h"
 
+#include "game/util/OwnEmitter.h"
+// Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -131,11 +133,6 @@ bool full_opening() {
   return true;
 }
 
-void free_emitter() {
-  if (enemy_em.is_set() && enemy_em >= 0) audio_emitter_free(enemy_em);
-  enemy_em = -1;
-}
-
 }  // namespace door_steps
 
 KW_EVENT(obj_door, Create_0) {
@@ -152,10 +149,10 @@ KW_EVENT(obj_door, Create_0) {
   door_steps::create_emitter();
 }
 
-KW_EVENT(obj_door, Destroy_0) { door_steps::free_emitter(); }
+KW_EVENT(obj_door, Destroy_0) { own_emitter_free(); }
 
 // The Destroy event does not run when the room ends: the emitter goes then too.
-KW_EVENT(obj_door, Other_5) { door_steps::free_emitter(); }
+KW_EVENT(obj_door, Other_5) { own_emitter_free(); }
 
 KW_EVENT(obj_door, Step_1) {
   event_inherited();

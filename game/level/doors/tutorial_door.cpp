@@ -2,6 +2,7 @@
 // in three messages and, when the room holds none, puts one on the box beside the door; once open
 // and its halves gone, the door removes itself a second later.
 #include "game/level/doors/DoorSteps.h"
+#include "game/util/OwnEmitter.h"
 
 #include "game/framework/GameCode.h"
 
@@ -55,10 +56,10 @@ KW_EVENT(obj_door_tutorial, Create_0) {
   door_steps::create_emitter();
 }
 
-KW_EVENT(obj_door_tutorial, Destroy_0) { door_steps::free_emitter(); }
+KW_EVENT(obj_door_tutorial, Destroy_0) { own_emitter_free(); }
 
 // The Destroy event does not run when the room ends: the emitter goes then too.
-KW_EVENT(obj_door_tutorial, Other_5) { door_steps::free_emitter(); }
+KW_EVENT(obj_door_tutorial, Other_5) { own_emitter_free(); }
 
 KW_EVENT(obj_door_tutorial, Alarm_0) { instance_destroy(); }
 
