@@ -9,10 +9,13 @@
 namespace xyl {
 
 KW_GLOBALS(sound_volume, targetting, pause);
-KW_INSTANCE_VARS(start_animation, enemy_em, sound_volume, picked_up, dialogue_teleport, active, flag_active);
+KW_INSTANCE_VARS(start_animation, enemy_em, sound_volume, picked_up, dialogue_teleport, active, flag_active,
+                 message_list);
 KW_BUILTIN_VARS(x, y, depth, image_index, image_speed, image_alpha, alarm, room_speed);
+KW_CONSTANTS(ds_type_list);
 KW_FUNCTIONS(instance_exists, instance_destroy, audio_emitter_create, audio_falloff_set_model, audio_emitter_falloff,
-             audio_emitter_gain, audio_emitter_position, audio_emitter_free, audio_play_sound_on);
+             audio_emitter_gain, audio_emitter_position, audio_emitter_free, audio_play_sound_on, ds_exists,
+             ds_list_destroy);
 KW_OBJECTS(obj_menu_parent, obj_info_menu, obj_objective_menu, o_speech_trigger, obj_dialogue, obj_player_parent);
 
 namespace {
@@ -92,8 +95,15 @@ KW_EVENT(obj_phone, Destroy_0) {
 }
 
 // A phone left ringing when its room ends gets no Destroy: its emitter goes then too, or every
-// restart of the room would leave one behind.
-KW_EVENT(obj_phone, CleanUp_0) { own_emitter_free(); }
+// restart of the room would leave one behind. So do the lines a room's code gives it, which
+// nothing reads once the phone is gone.
+KW_EVENT(obj_phone, CleanUp_0) {
+  own_emitter_free();
+  if (message_list.is_set() && ds_exists(message_list, ds_type_list)) {
+    ds_list_destroy(message_list);
+    message_list = -1;
+  }
+}
 
 KW_EVENT(obj_phone_static, PreCreate_0) { event_inherited(); }
 

@@ -134,6 +134,21 @@ TEST_F(PhoneTest, ThePhonesEmitterGoesOnceWithOrWithoutItsDestroy) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The lines a room's code gives a phone go with it, answered or left ringing at the room's end.
+TEST_F(PhoneTest, TheLinesItsRoomCodeGaveItGoWithThePhone) {
+  for (bool destroyEvent : {false, true}) {
+    SCOPED_TRACE(destroyEvent ? "destroyed" : "at the room's end");
+    CInstance* ph = game.Create("obj_phone", 10, 20);
+    const Value list = game.Call("ds_list_create");
+    game.Call("ds_list_add", {list, Value("\"Wait, someone's calling me.\"")});
+    game.Set(ph, "message_list", list);
+    game.Call("instance_destroy", {Value(ph->id), destroyEvent});
+    game.Step();
+    EXPECT_FALSE(static_cast<bool>(game.Call("ds_exists", {list, Value(2)})));
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(PhoneTest, AnEpiloguePhoneBringsEveryOpenBoxToThePlayer) {
   Player("obj_dodor", 100, 200);
   CInstance* box1 = game.Create("obj_dialogue", 500, 600);
