@@ -263,7 +263,14 @@ void alSourceQueueBuffers(ALint id, ALint n, const ALint* ids) {
     s->queueLast = b;
     ++s->buffersQueued;
   }
-  if (s->buffer == nullptr) s->buffer = s->queueFirst;
+  // Play goes on from the first buffer not yet passed. A queue that ran dry and is fed again
+  // before its played buffers were unqueued would play them again, and once they were unqueued
+  // the source would be left playing without a buffer, the new ones never heard.
+  if (s->buffer == nullptr) {
+    ALbuffer* next = s->queueFirst;
+    for (int32_t i = 0; i < s->buffersProcessed && next != nullptr; ++i) next = next->queueNext;
+    s->buffer = next;
+  }
 }
 
 void alSourceUnqueueBuffers(ALint id, ALint n, ALint* ids) {

@@ -245,6 +245,54 @@ TEST_F(AudioBufferSoundsTest, QueuedChunksPlayInTurnAndEachIsReportedAsItEnds) {
   EXPECT_EQ(PostedAudioEvents().size(), 3u);
 }
 
+// A queue that has run dry may be fed and played again before the tick has collected the chunks
+// it played: the new chunk is what plays next, and every chunk is reported once.
+TEST_F(AudioBufferSoundsTest, AQueueFedAgainAfterItRanDryPlaysTheNewChunk) {
+  struct Case {
+    const char* name;
+    bool playFirst;  // audio_play_sound on the silent queue before the new chunk is queued
+  };
+  const Case cases[] = {{"fed, then played", false}, {"played, then fed", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Audio_ResetForTests();
+    Async_ResetForTests();
+    g_AudioEngine = true;
+    Audio_Init();
+    const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+    // Two silent chunks (128 is the zero of unsigned 8-bit), then a loud one.
+    const int32_t chunks[3] = {FilledBuffer(80, 80), FilledBuffer(80, 80), FilledBuffer(80, 80)};
+    for (int i = 0; i < 3; ++i) std::memset(Buffer_Get(chunks[i])->m_pData, i < 2 ? 128 : 228, 80);
+    ASSERT_GT(Audio_QueueSound(queue, chunks[0], 0, 0), 0);
+    ASSERT_GT(Audio_QueueSound(queue, chunks[1], 0, 0), 0);
+    ASSERT_GT(Audio_PlaySimpleSound(queue, 1, 0), 0);
+    RenderFrames(1200);  // 960 frames of the 48 kHz device: both chunks end
+    ASSERT_FALSE(Audio_IsPlaying(queue));
+    if (c.playFirst) {
+      ASSERT_GT(Audio_PlaySimpleSound(queue, 1, 0), 0);
+    }
+    ASSERT_GT(Audio_QueueSound(queue, chunks[2], 0, 0), 0);
+    if (!c.playFirst) {
+      ASSERT_GT(Audio_PlaySimpleSound(queue, 1, 0), 0);
+    }
+    const std::vector<int16_t> heard = Render16(240);
+    EXPECT_NE(heard[0], 0) << "the new chunk plays, not a played one again";
+    EXPECT_EQ(heard[0], heard[478]);
+    TickAt(20000);
+    RenderFrames(500);
+    TickAt(40000);
+    const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+    ASSERT_EQ(events.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(MapNumber(events[i].map, "buffer_id"), chunks[i]) << i;
+      EXPECT_EQ(MapNumber(events[i].map, "queue_shutdown"), 0) << i;
+    }
+    EXPECT_FALSE(Audio_IsPlaying(queue));
+    EXPECT_EQ(Buffer_Get(chunks[2])->m_UseCount, 0);
+    EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+  }
+}
+
 TEST_F(AudioBufferSoundsTest, FreeingAQueueFlushesItsChunksBeforeItReturns) {
   const int32_t queue = Audio_CreatePlayQueue(kAudioBufferS16, 8000, 1);
   const int32_t a = FilledBuffer(40, 40);

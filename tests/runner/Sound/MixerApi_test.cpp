@@ -303,6 +303,41 @@ TEST_F(MixerApiTest, QueueAndUnqueue) {
   EXPECT_EQ(GetI(id, AL_BUFFER), 0);
 }
 
+// A source whose queue ran to its end and is fed again before the played buffers were unqueued
+// goes on with the new buffer: the played ones stay processed, to be unqueued.
+TEST_F(MixerApiTest, ABufferQueuedOnADrainedSourceIsTheOneThatPlays) {
+  const std::vector<int16_t> played(4, 100);
+  const std::vector<int16_t> fresh(4, 700);
+  const ALint first = NewBuffer(AL_FORMAT_MONO16, played.data(), 8, 48000);
+  const ALint second = NewBuffer(AL_FORMAT_MONO16, played.data(), 8, 48000);
+  const ALint third = NewBuffer(AL_FORMAT_MONO16, fresh.data(), 8, 48000);
+  const ALint id = NewSource();
+  alSourcei(id, AL_DIRECT_CHANNELS, 1);
+  const ALint two[] = {first, second};
+  alSourceQueueBuffers(id, 2, two);
+  alSourcePlay(id);
+  Render16(10);
+  ASSERT_EQ(GetI(id, AL_SOURCE_STATE), AL_STOPPED);
+  ASSERT_EQ(GetI(id, AL_BUFFERS_PROCESSED), 2);
+  const ALsource* source = context_->sourceFirst;
+  ASSERT_EQ(source->id, id);
+  alSourceQueueBuffers(id, 1, &third);
+  ASSERT_NE(source->buffer, nullptr);
+  EXPECT_EQ(source->buffer->id, third);
+  alSourcePlay(id);
+  ALint out[2] = {};
+  alSourceUnqueueBuffers(id, 2, out);
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+  ASSERT_NE(source->buffer, nullptr);
+  EXPECT_EQ(source->buffer->id, third);
+  const std::vector<int16_t> heard = Render16(2);
+  EXPECT_EQ(heard[0], 700);
+  EXPECT_EQ(heard[2], 700);
+  Render16(4);
+  EXPECT_EQ(GetI(id, AL_SOURCE_STATE), AL_STOPPED);
+  EXPECT_EQ(GetI(id, AL_BUFFERS_PROCESSED), 1);
+}
+
 TEST_F(MixerApiTest, BufferDataTable) {
   ALint id = 0;
   alGenBuffers(1, &id);

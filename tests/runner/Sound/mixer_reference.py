@@ -711,7 +711,7 @@ def run(ops):
             b.queue_owner = s
             s.queued += 1
             if s.buffer is None:
-                s.buffer = s.queue[0]
+                s.buffer = s.queue[s.processed]
         elif kind == 'listener3f':
             vec = [f32(op[2]), f32(op[3]), f32(op[4])]
             if op[1] == AL_POSITION:
