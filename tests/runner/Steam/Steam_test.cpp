@@ -731,6 +731,26 @@ TEST_F(SteamTest, ShutdownUnregistersTheRequestsStillWaiting) {
   RValue_Free(&board);
 }
 
+TEST_F(SteamTest, AScoreDownloadAnsweredBeforeTheShutdownAsksTheUnloadedLibraryNothing) {
+  // The answer came in the step's pump; the step ended (a game change) before the dispatch
+  // built the event, which then runs after the shut-down.
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["B"] = 5;
+  st->personaNames[11] = "Bea";
+  st->entries = {{11, 1, 900, {}}};
+  Start();
+  RValue board = Str("B");
+  const auto id = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(10)}).val);
+  Steam_RunCallbacks();  // found: the download is sent
+  Steam_RunCallbacks();  // the scores
+  Steam_Shutdown();
+  const int32_t map = DownloadMap(id);
+  ASSERT_GE(map, 0);
+  EXPECT_EQ(MapText(map, "status"), "0");
+  EXPECT_EQ(MapText(map, "entries"), "{\n\"entries\": [\n{ \"name\":\"\" , \"score\":900 , \"rank\":1 }\n]}");
+  RValue_Free(&board);
+}
+
 // A built-in case for a store whose library withheld some interfaces. Arguments: 's' a text, 'n'
 // the number 1.
 struct WithheldCase {
