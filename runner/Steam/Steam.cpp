@@ -78,6 +78,9 @@ void Unload() {
   if (g_library != nullptr) host::SharedLibrary_Close(g_library);
   g_library = nullptr;
   g_SteamApi = {};
+  // The interfaces die with the library: a score download answered before the shut-down builds
+  // its event later, and must find no friends interface rather than one in an unloaded library.
+  g_pSteamInterfaces = nullptr;
 }
 
 void WarningHook(int, const char* text) {

@@ -26,12 +26,13 @@ struct SteamInterfaces {
   void* inventory = nullptr;
   void* video = nullptr;
 };
-// Null until the first successful start-up.
+// Null before a successful start-up and once the library is unloaded.
 extern SteamInterfaces* g_pSteamInterfaces;
 
-// One interface, or null before start-up or when the library did not hand it out: an operation
+// One interface, or null outside a start-up or when the library did not hand it out: an operation
 // without its interface answers as when the store is not running. The interfaces change only at
-// start-up, so result handlers of operations that found theirs need not look again.
+// start-up and unload (result handlers are freed before it), so result handlers of operations
+// that found theirs need not look again.
 template <auto Member>
 auto* Steam_Interface() {
   return g_pSteamInterfaces != nullptr ? g_pSteamInterfaces->*Member : nullptr;

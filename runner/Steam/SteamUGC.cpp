@@ -38,6 +38,23 @@ void AllowFolder(std::string folder, uint32_t state) {
   Whitelist_Add(&FileWriteWhitelist, folder.c_str(), true);
 }
 
+// The ids of the subscribed items, `reported` being the count the library gives. The room grows
+// with what it hands over rather than with that count: a count far above the items it holds (up
+// to four billion) must not take memory for every one of them.
+std::vector<PublishedFileId_t> SubscribedItems(uint32_t reported) {
+  constexpr uint32_t kFirstRoom = 4096;
+  std::vector<PublishedFileId_t> ids(std::min(reported, kFirstRoom));
+  for (;;) {
+    const auto room = static_cast<uint32_t>(ids.size());
+    const uint32_t got = std::min(Ugc()->GetSubscribedItems(ids.data(), room), room);
+    if (got < room || room == reported) {
+      ids.resize(got);
+      return ids;
+    }
+    ids.resize(static_cast<size_t>(std::min<uint64_t>(uint64_t{room} * 2, reported)));
+  }
+}
+
 void AllowInstallFolder(PublishedFileId_t id) {
   const uint32_t state = Ugc()->GetItemState(id);
   uint64_t size = 0;
@@ -182,9 +199,7 @@ void Steam_UGC_Init() {
   const uint32_t n = Ugc()->GetNumSubscribedItems();
   DebugConsole->Output("Found %d subscribed items\n", static_cast<int>(n));
   if (n == 0) return;
-  std::vector<PublishedFileId_t> ids(n);
-  const uint32_t got = Ugc()->GetSubscribedItems(ids.data(), n);
-  for (uint32_t i = 0; i < got && i < n; ++i) AllowInstallFolder(ids[i]);
+  for (const PublishedFileId_t id : SubscribedItems(n)) AllowInstallFolder(id);
 }
 
 void Steam_UGC_Shutdown() {
@@ -456,10 +471,9 @@ double Ugc_GetSubscribedItems(int32_t list) {
   if (DsList_Get(list) == nullptr) return 0;
   DsList_ClearByIndex(list);
   if (n == 0) return 0;
-  std::vector<PublishedFileId_t> ids(n);
-  const uint32_t got = std::min(Ugc()->GetSubscribedItems(ids.data(), n), n);
-  for (uint32_t i = 0; i < got; ++i) DsList_AddInt64(list, S(ids[i]));
-  return got;
+  const std::vector<PublishedFileId_t> ids = SubscribedItems(n);
+  for (const PublishedFileId_t id : ids) DsList_AddInt64(list, S(id));
+  return static_cast<double>(ids.size());
 }
 
 double Ugc_GetItemInstallInfo(int64_t id, int32_t map) {

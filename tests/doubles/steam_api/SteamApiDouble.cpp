@@ -308,7 +308,9 @@ struct Ugc final : ISteamUGC {
     St().Queue(kCb_RemoteStorageUnsubscribeResult, call, RemoteStorageUnsubscribePublishedFileResult_t{1, id});
     return call;
   }
-  uint32_t GetNumSubscribedItems() override { return static_cast<uint32_t>(St().subscribed.size()); }
+  uint32_t GetNumSubscribedItems() override {
+    return static_cast<uint32_t>(St().reportedSubscribed >= 0 ? St().reportedSubscribed : St().subscribed.size());
+  }
   uint32_t GetSubscribedItems(PublishedFileId_t* ids, uint32_t max) override {
     uint32_t n = 0;
     for (; n < max && n < St().subscribed.size(); ++n) ids[n] = St().subscribed[n];

@@ -38,6 +38,7 @@ struct SteamDoubleState {
   std::map<std::string, int32_t> shareResults;  // name -> result code (default 1)
   int32_t publishResult = 1;
   std::vector<uint64_t> subscribed;
+  int64_t reportedSubscribed = -1;  // the count of subscribed items reported (-1: their number)
   struct Install {
     uint32_t state;
     std::string folder;

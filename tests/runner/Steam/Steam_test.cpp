@@ -592,6 +592,42 @@ TEST_F(SteamTest, WorkshopItemsAllowTheirFoldersAndReportRequests) {
   EXPECT_TRUE(st->Called("ReleaseQueryUGCRequest 900"));
 }
 
+TEST_F(SteamTest, SubscribedItemsAreThoseTheStoreHandsOverWhateverCountItReports) {
+  const struct {
+    const char* what;
+    uint32_t held;
+    int64_t reported;
+  } cases[] = {
+      {"a count far above the items held", 2, UINT32_MAX},
+      {"more items than a first ask takes", 5000, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Steam_ResetForTests();
+    Async_ResetForTests();
+    SteamDoubleState* st = StartWithDouble();
+    for (uint32_t i = 0; i < c.held; ++i) st->subscribed.push_back(100 + i);
+    st->installs[100] = {4, "/ws/first"};
+    st->installs[100 + c.held - 1] = {4, "/ws/last"};
+    st->reportedSubscribed = c.reported;
+    Start();
+    ASSERT_TRUE(Steam_IsInitialised());
+    EXPECT_NE(console_.Debug().find("Adding Workshop Item to whitelist: /ws/first\n"), std::string::npos);
+    EXPECT_NE(console_.Debug().find("Adding Workshop Item to whitelist: /ws/last\n"), std::string::npos);
+    int32_t list;
+    {
+      DsLockGuard lock;
+      list = DsList_Create();
+    }
+    EXPECT_EQ(Call("steam_ugc_get_subscribed_items", {Num(list)}).val, c.held);
+    ASSERT_EQ(DsList_Get(list)->Size(), static_cast<int32_t>(c.held));
+    console_.Clear();
+    Whitelist_Clear(&FileWriteWhitelist);
+    host::SharedLibrary_Close(library_);
+    library_ = nullptr;
+  }
+}
+
 TEST_F(SteamTest, AQueryAnsweredWithAnIoFailureReleasesTheHandleItSent) {
   SteamDoubleState* st = StartWithDouble();
   Start();
@@ -728,6 +764,26 @@ TEST_F(SteamTest, ShutdownUnregistersTheRequestsStillWaiting) {
   ASSERT_TRUE(Steam_IsInitialised());
   Steam_RunCallbacks();
   EXPECT_EQ(console_.Debug().find("found leaderboard: Q\n"), std::string::npos);
+  RValue_Free(&board);
+}
+
+TEST_F(SteamTest, AScoreDownloadAnsweredBeforeTheShutdownAsksTheUnloadedLibraryNothing) {
+  // The answer came in the step's pump; the step ended (a game change) before the dispatch
+  // built the event, which then runs after the shut-down.
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["B"] = 5;
+  st->personaNames[11] = "Bea";
+  st->entries = {{11, 1, 900, {}}};
+  Start();
+  RValue board = Str("B");
+  const auto id = static_cast<int32_t>(Call("steam_download_scores", {board, Num(1), Num(10)}).val);
+  Steam_RunCallbacks();  // found: the download is sent
+  Steam_RunCallbacks();  // the scores
+  Steam_Shutdown();
+  const int32_t map = DownloadMap(id);
+  ASSERT_GE(map, 0);
+  EXPECT_EQ(MapText(map, "status"), "0");
+  EXPECT_EQ(MapText(map, "entries"), "{\n\"entries\": [\n{ \"name\":\"\" , \"score\":900 , \"rank\":1 }\n]}");
   RValue_Free(&board);
 }
 
