@@ -1,15 +1,22 @@
 // A user shader from the SHDR chunk compiled by the GL back end (SDL's offscreen driver): it
 // inverts the colours drawn while it is set; a program GL cannot compile is reported as not
-// compatible with the device.
+// compatible with the device; script vertex elements of every type reach the inputs of their
+// usage and index.
 #include <gtest/gtest.h>
 
+#include "runner/Buffer/VertexBuffer.h"
+#include "runner/Function/Function_Shader.h"
+#include "runner/Function/Function_VertexBuffer.h"
+#include "runner/Function/Function_VertexFormat.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Primitives.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Shader.h"
 #include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics_API/VertexFormat.h"
 #include "runner/Support/GameFile.h"
+#include "tests/runner/Function/BuiltinTestSupport.h"
 #include "tests/runner/Graphics_API/GlShaderScreen.h"
 #include "tests/runner/Graphics_API/ShaderTestSupport.h"
 #include "testkit/ConsoleCapture.h"
@@ -120,6 +127,126 @@ TEST_F(ShaderGlTest, APairGlCannotLinkIsNotCompatible) {
   Direct_shader_set(0);
   EXPECT_NE(consoles_.Main().find("Pixel shader not compatible with this device"), std::string::npos);
   Direct_shader_reset();
+}
+
+// Every element type a script writes, under usages the built-in programs never read, shown one at
+// a time by a shader that passes the chosen input on as its colour.
+const char kElementsVertex[] =
+    "#version 330 core\n"
+    "layout(std140) uniform Matrices { mat4 lw_Matrices[5]; };\n"
+    "layout(std140) uniform Shown { ivec4 _shown; };\n"
+    "in vec3 POSITION0; in vec4 COLOR0; in vec4 TEXCOORD0; in vec4 TEXCOORD1; in float FOG0;\n"
+    "in vec3 NORMAL0; in vec2 TEXCOORD2; in vec3 TANGENT0;\n"
+    "out vec4 v_colour;\n"
+    "void main() {\n"
+    "  gl_Position = lw_Matrices[4] * vec4(POSITION0, 1.0);\n"
+    "  if (_shown.x == 0) v_colour = COLOR0;\n"
+    "  else if (_shown.x == 1) v_colour = TEXCOORD0;\n"
+    "  else if (_shown.x == 2) v_colour = TEXCOORD1 / 255.0;\n"
+    "  else if (_shown.x == 3) v_colour = vec4(vec3(FOG0), 1.0);\n"
+    "  else if (_shown.x == 4) v_colour = vec4(NORMAL0, 1.0);\n"
+    "  else if (_shown.x == 5) v_colour = vec4(TEXCOORD2, 0.0, 1.0);\n"
+    "  else v_colour = vec4(TANGENT0, 1.0);\n"
+    "}\n";
+const char kElementsPixel[] =
+    "#version 330 core\n"
+    "in vec4 v_colour;\n"
+    "out vec4 fragColour;\n"
+    "void main() { fragColour = v_colour; }\n";
+
+class ShaderElementsGlTest : public BuiltinTest {
+ protected:
+  void SetUp() override {
+    BuiltinTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("shader_set", &index)) Shader_RegisterBuiltins();
+    if (!Code_Function_Find("vertex_format_begin", &index)) VertexFormat_RegisterBuiltins();
+    if (!Code_Function_Find("vertex_create_buffer", &index)) VertexBuffer_RegisterBuiltins();
+    std::string why;
+    if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
+  }
+  void TearDown() override {
+    screen_.Close();
+    VertexBuffer_FreeAll();
+    VertexFormat_FreeAll();
+    BuiltinTest::TearDown();
+  }
+
+  disptest::GlShaderScreen screen_;
+  shadertest::ShaderFile file_;
+};
+
+TEST_F(ShaderElementsGlTest, EveryElementTypeReachesTheInputOfItsUsageAndIndex) {
+  datafile::ShaderDef s;
+  s.name = "shd_elements";
+  s.texts[0] = kElementsVertex;
+  s.texts[1] = kElementsPixel;
+  datafile::ShaderStageDef v;
+  v.constantBuffers = {{"Matrices", 5, 320}, {"Shown", 6, 16}};
+  v.uniforms = {{"lw_Matrices", 0, 0, 320, 3, 4, 4, 5}, {"_shown", 1, 0, 16, 3, 4, 1, 0}};
+  v.inputs = {{"POSITION", 0}, {"COLOR", 0},  {"TEXCOORD", 0}, {"TEXCOORD", 1},
+              {"FOG", 0},      {"NORMAL", 0}, {"TEXCOORD", 2}, {"TANGENT", 0}};
+  v.bytecode = {0x44, 0x58, 0x42, 0x43};
+  datafile::ShaderStageDef p;
+  p.bytecode = {0x44, 0x58, 0x42, 0x43};
+  s.vertex = v;
+  s.pixel = p;
+  file_.shaders = {s};
+  ASSERT_TRUE(file_.Build());
+  ASSERT_TRUE(file_.Read("SHDR", Shader_Load)) << g_GameFile.corruption;
+  ASSERT_GE(Shader_Get(0)->program, 0) << Shader_Get(0)->errorText;
+
+  // Custom usage 5 is kept as a texture coordinate: the third one, index 2.
+  Call("vertex_format_begin", {});
+  Call("vertex_format_add_position", {});
+  Call("vertex_format_add_colour", {});
+  Call("vertex_format_add_custom", {Real(4), Real(4)});   // float4, TEXCOORD0
+  Call("vertex_format_add_custom", {Real(6), Real(4)});   // ubyte4, TEXCOORD1
+  Call("vertex_format_add_custom", {Real(1), Real(12)});  // float1, FOG0
+  Call("vertex_format_add_normal", {});
+  Call("vertex_format_add_custom", {Real(2), Real(5)});  // float2, TEXCOORD2
+  Call("vertex_format_add_custom", {Real(3), Real(8)});  // float3, TANGENT0
+  const int32_t format = static_cast<int32_t>(CallReal("vertex_format_end", {}));
+  const int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+  Call("vertex_begin", {Real(vb), Real(format)});
+  const float corners[4][2] = {{0, 0}, {kSize, 0}, {0, kSize}, {kSize, kSize}};
+  for (const auto& c : corners) {
+    Call("vertex_position", {Real(vb), Real(c[0]), Real(c[1])});
+    Call("vertex_argb", {Real(vb), Real(0xFF336699u)});
+    Call("vertex_float4", {Real(vb), Real(0.2), Real(0.4), Real(0.6), Real(1)});
+    Call("vertex_ubyte4", {Real(vb), Real(10), Real(20), Real(30), Real(255)});
+    Call("vertex_float1", {Real(vb), Real(0.8)});
+    Call("vertex_normal", {Real(vb), Real(0.4), Real(0.2), Real(1)});
+    Call("vertex_float2", {Real(vb), Real(1), Real(0.2)});
+    Call("vertex_float3", {Real(vb), Real(0.6), Real(1), Real(0.4)});
+  }
+  Call("vertex_end", {Real(vb)});
+  ASSERT_EQ(CallReal("vertex_get_number", {Real(vb)}), 4);
+
+  // Pixels are read as 0xAABBGGRR; the colour's 32 bits go up as they are, red in the low byte.
+  const struct {
+    const char* input;
+    uint32_t pixel;
+  } cases[] = {
+      {"COLOR0", 0xFF336699u},    {"TEXCOORD0", 0xFF996633u}, {"TEXCOORD1", 0xFF1E140Au}, {"FOG0", 0xFFCCCCCCu},
+      {"NORMAL0", 0xFFFF3366u},   {"TEXCOORD2", 0xFF0033FFu}, {"TANGENT0", 0xFF66FF99u},
+  };
+  const double shown = CallReal("shader_get_uniform", {Real(0), Str("shown")});
+  Call("shader_set", {Real(0)});
+  for (const char* how : {"batched", "frozen"}) {
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+      Call("shader_set_uniform_i", {Real(shown), Real(i)});
+      FlushVertexBatch();
+      Display_BindScreenTarget();
+      ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+      Call("vertex_submit", {Real(vb), Real(5), Real(-1)});
+      EXPECT_EQ(screen_.At(5, 9), cases[i].pixel) << how << " " << cases[i].input;
+    }
+    Call("vertex_freeze", {Real(vb)});
+    ASSERT_TRUE(VertexBuffer_Get(vb)->frozen);
+  }
+  Call("shader_reset", {Real(0)});
+  EXPECT_EQ(Fatals(), 0) << Errors();
 }
 
 }  // namespace
