@@ -46,6 +46,8 @@ struct Point {
 // A replayed pointer may lie anywhere in the int range: the difference of two positions is taken
 // wide, where it cannot overflow.
 double Diff(int32_t a, int32_t b) { return static_cast<double>(a) - b; }
+// Their midpoint likewise, truncated toward zero as the int division of their sum.
+int32_t Mean(int32_t a, int32_t b) { return static_cast<int32_t>((int64_t{a} + b) / 2); }
 
 struct CGesture {
   int32_t id = 0;
@@ -391,7 +393,7 @@ void SetCentre(CGesture& g) {
   const Sample* a = Latest(FindTouch(g.touch1));
   const Sample* b = Latest(FindTouch(g.touch2));
   if (a == nullptr || b == nullptr) return;
-  g.centre = Point{(a->x + b->x) / 2, (a->y + b->y) / 2};
+  g.centre = Point{Mean(a->x, b->x), Mean(a->y, b->y)};
   g.view = Window_ViewAtPoint(g.centre.x, g.centre.y);
 }
 

@@ -351,4 +351,20 @@ TEST_F(GestureTest, APointerAtTheEndsOfTheIntRangeMeasuresItsMovesInFull) {
   EXPECT_EQ(Delivered()[1].Value("rawposX"), kLow);
 }
 
+// Two fingers far out on the same side: their midpoint lies between them, not wrapped round.
+TEST_F(GestureTest, TwoFingersFarOutPinchAroundTheirMidpoint) {
+  constexpr int kFar = 1500000000;  // two of these add up past the int range
+  Finger(0, true, kFar, 0);
+  Finger(1, true, kFar + 400, 0);
+  StepAt(0);
+  for (int i = 1; i <= 12; ++i) {
+    Finger(0, true, kFar - 30 * i, 0);  // away from the other finger
+    StepAt(16.0 * i);
+  }
+  const GestureEvent* start = First(ev_gesture_pinch_start);
+  ASSERT_NE(start, nullptr);
+  EXPECT_GT(start->Value("rawmidpointX"), kFar - 400);
+  EXPECT_LT(start->Value("rawmidpointX"), kFar + 400);
+}
+
 }  // namespace
