@@ -43,6 +43,12 @@ struct Point {
   int32_t x = 0, y = 0;
 };
 
+// A replayed pointer may lie anywhere in the int range: the difference of two positions is taken
+// wide, where it cannot overflow.
+double Diff(int32_t a, int32_t b) { return static_cast<double>(a) - b; }
+// Their midpoint likewise, truncated toward zero as the int division of their sum.
+int32_t Mean(int32_t a, int32_t b) { return static_cast<int32_t>((int64_t{a} + b) / 2); }
+
 struct CGesture {
   int32_t id = 0;
   GestureKind kind = kUnknown;
@@ -53,7 +59,7 @@ struct CGesture {
   int32_t device = -1;
   int32_t view = -1;
   Point current, previous, start;
-  Point movement;
+  double moveX = 0, moveY = 0;
   float speed = 0;
   int32_t tapCount = 0;
   // Two fingers.
@@ -79,9 +85,7 @@ void NoDelivery(const GestureEvent&) {}
 GestureSeams g_seams{&NoTargets, &NoDelivery};
 
 float Inches(float pixels) { return pixels / g_settings.dotsPerInch; }
-float LengthInches(int32_t dx, int32_t dy) {
-  return Inches(std::sqrt(static_cast<float>(dx) * dx + static_cast<float>(dy) * dy));
-}
+float LengthInches(double dx, double dy) { return Inches(static_cast<float>(std::sqrt(dx * dx + dy * dy))); }
 bool Down(int device) { return IO_MouseButtonDown(1, device); }
 Point DevicePos(int device) { return Point{IO_GetMouseWindowX(device), IO_GetMouseWindowY(device)}; }
 
@@ -178,8 +182,8 @@ Pairs SingleMap(const CGesture& g, Point cur, Point prev) {
   GuiPos(g.start, &gsx, &gsy);
   return {{"gesture", g.id},         {"touch", g.device},         {"posX", rx},
           {"posY", ry},              {"rawposX", cur.x},          {"rawposY", cur.y},
-          {"guiposX", gx},           {"guiposY", gy},             {"diffX", rx - px},
-          {"diffY", ry - py},        {"rawdiffX", cur.x - prev.x}, {"rawdiffY", cur.y - prev.y},
+          {"guiposX", gx},           {"guiposY", gy},             {"diffX", Diff(rx, px)},
+          {"diffY", Diff(ry, py)},   {"rawdiffX", Diff(cur.x, prev.x)}, {"rawdiffY", Diff(cur.y, prev.y)},
           {"guidiffX", gx - gpx},    {"guidiffY", gy - gpy},      {"rawstartposX", g.start.x},
           {"rawstartposY", g.start.y}, {"guistartposX", gsx},     {"guistartposY", gsy},
           {"viewstartposX", sx},     {"viewstartposY", sy}};
@@ -197,14 +201,15 @@ void Track(CGesture& g, uint64_t now) {
   if (!Down(g.device)) return;
   g.previous = g.current;
   g.current = DevicePos(g.device);
-  g.movement = Point{g.current.x - g.previous.x, g.current.y - g.previous.y};
+  g.moveX = Diff(g.current.x, g.previous.x);
+  g.moveY = Diff(g.current.y, g.previous.y);
   if (now > g.lastUpdate) {
-    g.speed = LengthInches(g.movement.x, g.movement.y) / (static_cast<float>(now - g.lastUpdate) / 1e6f);
+    g.speed = LengthInches(g.moveX, g.moveY) / (static_cast<float>(now - g.lastUpdate) / 1e6f);
   }
   if (g.view == -1) g.view = Window_ViewAtPoint(g.current.x, g.current.y);
 }
 
-float Moved(const CGesture& g) { return LengthInches(g.movement.x, g.movement.y); }
+float Moved(const CGesture& g) { return LengthInches(g.moveX, g.moveY); }
 
 void UpdateUnknown(CGesture& g, uint64_t now) {
   const uint64_t elapsed = now - g.stateStart;
@@ -220,7 +225,7 @@ void UpdateUnknown(CGesture& g, uint64_t now) {
 void UpdateTap(CGesture& g, uint64_t now) {
   const uint64_t elapsed = now - g.stateStart;
   const bool down = Down(g.device);
-  const float fromStart = LengthInches(g.current.x - g.start.x, g.current.y - g.start.y);
+  const float fromStart = LengthInches(Diff(g.current.x, g.start.x), Diff(g.current.y, g.start.y));
   if (!g_settings.tapCount) {
     if (elapsed <= g_settings.doubleTapTime) {
       if (!down) return;
@@ -304,8 +309,8 @@ void UpdateDrag(CGesture& g, uint64_t now) {
   const float seconds = static_cast<float>(now - g.lastUpdate) / 1e6f;
   float speed = 0;
   if (seconds > 0) {
-    const float vx = std::trunc(static_cast<float>(g.current.x - g.previous.x) / seconds);
-    const float vy = std::trunc(static_cast<float>(g.current.y - g.previous.y) / seconds);
+    const float vx = std::trunc(static_cast<float>(Diff(g.current.x, g.previous.x)) / seconds);
+    const float vy = std::trunc(static_cast<float>(Diff(g.current.y, g.previous.y)) / seconds);
     speed = Inches(std::sqrt(vx * vx + vy * vy));
   }
   const bool flick = speed > g_settings.flickSpeed;
@@ -388,7 +393,7 @@ void SetCentre(CGesture& g) {
   const Sample* a = Latest(FindTouch(g.touch1));
   const Sample* b = Latest(FindTouch(g.touch2));
   if (a == nullptr || b == nullptr) return;
-  g.centre = Point{(a->x + b->x) / 2, (a->y + b->y) / 2};
+  g.centre = Point{Mean(a->x, b->x), Mean(a->y, b->y)};
   g.view = Window_ViewAtPoint(g.centre.x, g.centre.y);
 }
 

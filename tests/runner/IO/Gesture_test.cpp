@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -312,6 +313,58 @@ TEST_F(GestureTest, TwoFingerEventsAfterTheirViewIsGoneGiveRoomPositionsZero) {
     }
     EXPECT_GE(checked, 2) << c.name << ": moves and the end after the view went";
   }
+}
+
+// A replayed input file may put the pointer anywhere in the int range: moves between its two ends
+// are measured in full, in both the recogniser's tests and the maps' differences.
+TEST_F(GestureTest, APointerAtTheEndsOfTheIntRangeMeasuresItsMovesInFull) {
+  constexpr int kLow = INT32_MIN, kHigh = INT32_MAX;
+  constexpr double kSpan = 4294967295.0;  // kHigh - kLow
+  // A drag from one end to the other and back, released while moving: a flick.
+  Finger(0, true, kLow, 0);
+  StepAt(0);
+  Finger(0, true, kHigh, 0);
+  StepAt(16);
+  Finger(0, true, kLow, kHigh);
+  StepAt(32);
+  Finger(0, false);
+  StepAt(48);
+  ASSERT_EQ(SubTypes(),
+            (std::vector<int>{ev_gesture_drag_start, ev_gesture_dragging, ev_gesture_drag_end, ev_gesture_flick}));
+  EXPECT_EQ(Delivered()[1].Value("rawdiffX"), -kSpan);
+  EXPECT_EQ(Delivered()[1].Value("rawdiffY"), kHigh);
+  EXPECT_EQ(Delivered()[2].Value("isflick"), 1);
+
+  // A tap at one end and a second press at the other: too far for a double tap.
+  Gesture_Free();
+  Delivered().clear();
+  Finger(0, true, kHigh, kHigh);
+  StepAt(1000);
+  Finger(0, false);
+  StepAt(1016);
+  Finger(0, true, kLow, kLow);
+  StepAt(1032);
+  Finger(0, false);
+  StepAt(1048);
+  for (double t = 1064; t <= 1400; t += 16) StepAt(t);
+  ASSERT_EQ(SubTypes(), (std::vector<int>{ev_gesture_tap, ev_gesture_tap}));
+  EXPECT_EQ(Delivered()[1].Value("rawposX"), kLow);
+}
+
+// Two fingers far out on the same side: their midpoint lies between them, not wrapped round.
+TEST_F(GestureTest, TwoFingersFarOutPinchAroundTheirMidpoint) {
+  constexpr int kFar = 1500000000;  // two of these add up past the int range
+  Finger(0, true, kFar, 0);
+  Finger(1, true, kFar + 400, 0);
+  StepAt(0);
+  for (int i = 1; i <= 12; ++i) {
+    Finger(0, true, kFar - 30 * i, 0);  // away from the other finger
+    StepAt(16.0 * i);
+  }
+  const GestureEvent* start = First(ev_gesture_pinch_start);
+  ASSERT_NE(start, nullptr);
+  EXPECT_GT(start->Value("rawmidpointX"), kFar - 400);
+  EXPECT_LT(start->Value("rawmidpointX"), kFar + 400);
 }
 
 }  // namespace
