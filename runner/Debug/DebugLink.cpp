@@ -448,8 +448,12 @@ bool WriteWatches(DebugPacketReader* in, IBuffer* reply) {
   return true;
 }
 
-// The pixels of a surface (flag 0) or of a texture page of the data file (flag 1).
+// The pixels of a surface (flag 0) or of a texture page of the data file (flag 1). Only the main
+// thread drives the display device: read from the debugger thread (a modal dialog holds the main
+// thread) they would come back wrong, and the flush before the read would lose the main thread's
+// queued drawing, so there they are missing.
 bool WriteImage(IBuffer* reply, int32_t id, bool texturePage) {
+  if (!Runner_IsMainThread()) return false;
   int32_t texture = -1, surface = -1, width = 0, height = 0;
   uint32_t* pixels = nullptr;
   if (texturePage) {
