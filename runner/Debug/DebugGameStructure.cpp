@@ -271,5 +271,5 @@ void Debug_SendGameStructure(tbSocket* connection, IBuffer* reply) {
     DebugReply_Begin(reply);
     return;
   }
-  if (connection != nullptr) connection->Send(reply->m_pData, size);
+  Debug_SendReply(connection, reply, size);
 }

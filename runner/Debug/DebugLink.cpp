@@ -88,6 +88,7 @@ struct Breakpoint {
 struct LinkState {
   std::unique_ptr<tbServer> server;
   tbSocket* connection = nullptr;
+  tbSocket* cutShort = nullptr;  // a reply to it went out in part
   bool connected = false;
   bool quitRequested = false;
   bool startedForDebugging = false;
@@ -122,8 +123,11 @@ class Hooks final : public DebugLinkHooks {
     Debug_DestroyPingSocket();
     Debug_SetConnected(true);
   }
-  void OnPacket(tbSocket* client, IBuffer* reply, const uint8_t* packet, int32_t length) override {
+  bool OnPacket(tbSocket* client, IBuffer* reply, const uint8_t* packet, int32_t length) override {
     ProcessDebugPacket(client, reply, packet, length);
+    if (Link().cutShort != client) return true;
+    Link().cutShort = nullptr;
+    return false;
   }
   void OnDisconnect(tbSocket* client) override {
     if (Link().connection != client) return;
@@ -177,7 +181,7 @@ void SendReply(tbSocket* connection, IBuffer* reply, int32_t command) {
   }
   const int32_t size = reply->m_Position;
   DebugReply_PatchU32(reply, 4, static_cast<uint32_t>(size));
-  if (connection != nullptr) connection->Send(reply->m_pData, size);
+  Debug_SendReply(connection, reply, size);
 }
 
 int64_t MemoryInUse(IBuffer* reply) {
@@ -444,8 +448,12 @@ bool WriteWatches(DebugPacketReader* in, IBuffer* reply) {
   return true;
 }
 
-// The pixels of a surface (flag 0) or of a texture page of the data file (flag 1).
+// The pixels of a surface (flag 0) or of a texture page of the data file (flag 1). Only the main
+// thread drives the display device: read from the debugger thread (a modal dialog holds the main
+// thread) they would come back wrong, and the flush before the read would lose the main thread's
+// queued drawing, so there they are missing.
 bool WriteImage(IBuffer* reply, int32_t id, bool texturePage) {
+  if (!Runner_IsMainThread()) return false;
   int32_t texture = -1, surface = -1, width = 0, height = 0;
   uint32_t* pixels = nullptr;
   if (texturePage) {
@@ -964,7 +972,13 @@ void Debug_SendTBDebug(tbSocket* connection, IBuffer* reply) {
     DebugReply_Begin(reply);
     return;
   }
-  if (connection != nullptr) connection->Send(reply->m_pData, size);
+  Debug_SendReply(connection, reply, size);
+}
+
+void Debug_SendReply(tbSocket* connection, IBuffer* reply, int32_t size) {
+  if (connection == nullptr || connection->Send(reply->m_pData, size) == size) return;
+  DebugConsole->Output("Debugger: a reply of %d bytes did not go out whole, the debugger is dropped\n", size);
+  Link().cutShort = connection;
 }
 
 void Debugger_Shutdown() {
@@ -972,6 +986,7 @@ void Debugger_Shutdown() {
   Debug_StopThread();
   CloseServer();
   link.connection = nullptr;
+  link.cutShort = nullptr;
   link.connected = false;
   link.quitRequested = false;
   link.startedForDebugging = false;

@@ -59,6 +59,10 @@ void Debug_WriteConsoleOutput(IBuffer* reply);
 void Debug_WriteSurfaceList(IBuffer* reply, bool flag);
 void Debug_InitHook();
 
+// Sends a built reply on the connection. A reply that does not go out whole leaves the peer's
+// stream cut inside a packet, so the link drops that peer once the packet is handled.
+void Debug_SendReply(tbSocket* connection, IBuffer* reply, int32_t size);
+
 // The game-structure packet and the debug-data packet (the debug-data file the start-up loaded),
 // built in the reply buffer.
 void Debug_SendGameStructure(tbSocket* connection, IBuffer* reply);

@@ -12,8 +12,9 @@ class DebugLinkHooks {
   virtual ~DebugLinkHooks() = default;
   // The client answered the greeting.
   virtual void OnLogin(tbSocket* client) = 0;
-  // One whole packet with the debugger header; the reply buffer has been rewound.
-  virtual void OnPacket(tbSocket* client, IBuffer* reply, const uint8_t* packet, int32_t length) = 0;
+  // One whole packet with the debugger header; the reply buffer has been rewound. False when the
+  // client's stream cannot go on (a reply went out in part): the server drops the client.
+  virtual bool OnPacket(tbSocket* client, IBuffer* reply, const uint8_t* packet, int32_t length) = 0;
   // The client has gone (it is destroyed after this returns).
   virtual void OnDisconnect(tbSocket* client) = 0;
 };

@@ -374,8 +374,7 @@ bool tbServer::OnData(tbSocket* client, const uint8_t* data, int32_t length) {
     IBuffer* reply = client->m_datagramBuffer;
     reply->m_Position = 0;
     reply->m_UsedSize = 0;
-    m_debugHooks->OnPacket(client, reply, data, length);
-    return true;
+    return m_debugHooks->OnPacket(client, reply, data, length);
   }
   if (client->m_state == eConn_Connected || udp) client->Deliver(length, data);
   return true;

@@ -359,6 +359,24 @@ TEST_F(DebugLinkTest, BrokenStreamsDropTheConnectionAndTheServerTakesTheNext) {
   EXPECT_NE(consoles.Debug().find("oversized packet refused, connection dropped."), std::string::npos);
 }
 
+// A reply cut short by a peer that does not read leaves its stream inside a packet: the peer is
+// dropped rather than sent more after the cut.
+TEST_F(DebugLinkTest, APeerThatStopsReadingIsDroppedWhenAReplyGoesOutInPart) {
+  const std::vector<uint8_t> saved = g_GameFile.debugImage;
+  g_GameFile.debugImage.assign(size_t{32} << 20, 0x5A);
+  const std::string text = RunPeer("stalls");
+  g_GameFile.debugImage = saved;
+  Json json(text);
+  ASSERT_NE(json.root(), nullptr) << text;
+  ASSERT_EQ(At(json.root(), "error"), nullptr) << Str(At(json.root(), "error"));
+  EXPECT_EQ(Num(At(json.root(), "magic")), kNet_DebugMagic);
+  EXPECT_EQ(Num(At(json.root(), "length")), 8 + (32 << 20));
+  EXPECT_LT(Num(At(json.root(), "received")), 8 + (32 << 20));
+  EXPECT_TRUE(json_object_get_boolean(At(json.root(), "ended")));
+  EXPECT_FALSE(Debug_IsConnected());
+  EXPECT_NE(consoles.Debug().find("did not go out whole, the debugger is dropped"), std::string::npos);
+}
+
 TEST_F(DebugLinkTest, TheDebuggerThreadServesTheLinkWhileTheMainThreadWaits) {
   Debugger_InitRemoteInterface();
   Debug_StartThread();

@@ -362,6 +362,44 @@ def drops(port):
     return out
 
 
+def stalls(port):
+    """Asks for the debug data (a reply far larger than the socket buffers take) and reads nothing
+    for longer than the runner waits on a send, then asks for the pick and reads what came. The
+    runner must drop a peer whose reply went out in part: anything it sent after the cut would be
+    read as the rest of the cut packet."""
+    sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    sock.settimeout(10)
+    sock.connect(('127.0.0.1', port))
+    peer = Peer.__new__(Peer)
+    peer.sock = sock
+    peer.login()
+    peer.send(21)
+    time.sleep(3.5)
+    try:
+        peer.send(15)
+    except OSError:
+        pass
+    data = b''
+    ended = False
+    sock.settimeout(3)
+    while True:
+        try:
+            chunk = sock.recv(1 << 20)
+        except socket.timeout:
+            break
+        except OSError:
+            ended = True
+            break
+        if not chunk:
+            ended = True
+            break
+        data += chunk
+    sock.close()
+    magic, length = struct.unpack('<II', data[:8]) if len(data) >= 8 else (0, 0)
+    return {'ended': ended, 'received': len(data), 'magic': magic, 'length': length}
+
+
 def counted(raw):
     return struct.pack('<I', len(raw)) + raw
 
@@ -459,7 +497,8 @@ if __name__ == '__main__':
             with open(sys.argv[4]) as f:
                 result = loop(port, json.load(f))
         else:
-            result = {'session': session, 'drops': drops, 'ping': ping, 'breakpoints': breakpoints}[scenario](port)
+            result = {'session': session, 'drops': drops, 'ping': ping, 'breakpoints': breakpoints,
+                      'stalls': stalls}[scenario](port)
     except Exception as error:  # the test shows what went wrong
         result = {'error': '%s: %s' % (type(error).__name__, error)}
     with open(output + '.tmp', 'w') as f:
