@@ -37,6 +37,12 @@ TEST_F(ProgramBuiltins, EnvironmentVariables) {
   const Val missing = Call("environment_get_variable", {"KW_FILE_TEST_UNSET"});
   EXPECT_EQ(missing.kind(), VALUE_STRING);
   EXPECT_EQ(missing.str(), "");
+  // No variable's name holds '=': such a name is never the front of another variable's entry.
+  ScopedEnv pair("KW_FILE_TEST_PAIR", "left=right");
+  for (const char* name : {"KW_FILE_TEST_PAIR=left", "KW_FILE_TEST_PAIR=", "="}) {
+    EXPECT_EQ(Call("environment_get_variable", {name}).str(), "") << name;
+  }
+  EXPECT_EQ(Call("environment_get_variable", {"KW_FILE_TEST_PAIR"}).str(), "left=right");
 }
 
 TEST_F(ProgramBuiltins, ParametersComeFromTheCommandLine) {
