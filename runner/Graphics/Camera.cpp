@@ -235,6 +235,16 @@ void Camera_Apply(CCamera* c) {
   GR_SetMatrices(nullptr, c->viewMat, proj);
 }
 
+CCamera* Camera_ApplyDefault(float w, float h) {
+  CCamera* c = CameraManager_SetActive(g_Cameras.defaultId);
+  if (c == nullptr) return nullptr;
+  c->viewX = 0, c->viewY = 0, c->viewWidth = w, c->viewHeight = h;
+  c->angle = 0;
+  Camera_BuildOrtho(c, w / 2, h / 2);
+  Camera_Apply(c);
+  return c;
+}
+
 int32_t CameraManager_CreateFromView(const float rect[4], float speedX, float speedY, float borderX, float borderY,
                                      int32_t target) {
   if (CameraManager_Find(g_Cameras.defaultId) == nullptr) g_Cameras.defaultId = CameraManager_Create()->id;

@@ -97,6 +97,9 @@ void Camera_BuildPerspective(CCamera* c, float cx, float cy);
 void Camera_Rebuild(CCamera* c);
 // Makes the camera the renderer's view: its view area and its matrices, projection Y-flipped.
 void Camera_Apply(CCamera* c);
+// The default camera set over (0, 0, w, h) unturned, made active and applied; null when there is
+// no default camera (no camera is active then).
+CCamera* Camera_ApplyDefault(float w, float h);
 // The projection as Camera_Apply loads it: projMat with its y axis flipped.
 void Camera_GetFlippedProjection(const CCamera* c, float out[16]);
 // x, y, width, height, angle that Camera_Apply derives.

@@ -94,15 +94,8 @@ void SaveView(SurfaceStackEntry& e) {
 // The 2D view of a surface of w x h: second-generation data draws through the default camera,
 // which becomes the active one.
 void SetSurfaceView(int32_t w, int32_t h) {
-  CCamera* c = g_GameFile.secondGeneration ? CameraManager_SetActive(Camera_GetDefaultId()) : nullptr;
-  if (c == nullptr) {
-    GR_SetViewArea(0, 0, static_cast<float>(w), static_cast<float>(h), 0);
-    return;
-  }
-  c->viewX = 0, c->viewY = 0, c->viewWidth = static_cast<float>(w), c->viewHeight = static_cast<float>(h);
-  c->angle = 0;
-  Camera_BuildOrtho(c, c->viewWidth / 2, c->viewHeight / 2);
-  Camera_Apply(c);
+  const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+  if (!g_GameFile.secondGeneration || Camera_ApplyDefault(fw, fh) == nullptr) GR_SetViewArea(0, 0, fw, fh, 0);
 }
 
 void RestoreView(const SurfaceStackEntry& e) {

@@ -696,9 +696,11 @@ void DrawRoom() {
   g_RoomDraw.appSurfaceInUse = g_WindowDisplay.appSurfaceInUse && app >= 0;
   const bool was3D = GR_Get3DMode();
   if (g_GameFile.secondGeneration) GR_Set3DMode(false);
-  // 3-4: the whole window.
+  // 3-4: the whole window; second-generation data through the default camera, which a room
+  // without views is drawn with when no application surface gives it that surface's size.
   GR_SetViewport(0, 0, ww, wh);
-  GR_SetViewArea(0, 0, static_cast<float>(ww), static_cast<float>(wh), 0);
+  if (!g_GameFile.secondGeneration || Camera_ApplyDefault(static_cast<float>(ww), static_cast<float>(wh)) == nullptr)
+    GR_SetViewArea(0, 0, static_cast<float>(ww), static_cast<float>(wh), 0);
   g_RoomDraw.scaleX = g_RoomDraw.scaleY = 1.0f;
   // 5: Pre Draw, clearing the window first when the room clears the display.
   const float window[4] = {0, 0, static_cast<float>(ww), static_cast<float>(wh)};
@@ -721,6 +723,9 @@ void DrawRoom() {
       const bool ownSurface = v.surface >= 0 && Surface_Exists(v.surface);
       if (ownSurface) {
         FlushVertexBatch();
+        // The set saves the active camera and the reset writes it back into the active one: that
+        // must be the view's own, not the application surface's (the default camera).
+        if (g_GameFile.secondGeneration) CameraManager_SetActive(v.camera);
         Surface_SetTarget(0, v.surface);
         GR_SetViewport(0, 0, Surface_GetWidth(v.surface), Surface_GetHeight(v.surface));
       } else {

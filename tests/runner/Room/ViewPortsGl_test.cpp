@@ -1,0 +1,202 @@
+// Views drawn on the GL back end (SDL's offscreen driver): each visible view shows its part of
+// the room in its port, scaled to the port, through its camera (second-generation data) or its
+// view record (first-generation data); a view drawn into its own surface keeps its camera, and a
+// room without views shows the window's rectangle through the default camera.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "runner/Graphics/Camera.h"
+#include "runner/Graphics/D3D.h"
+#include "runner/Graphics/Prim3D.h"
+#include "runner/Graphics/Surface.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Runner/RoomDraw.h"
+#include "runner/Support/GameFile.h"
+#include "tests/runner/Graphics_API/GlDrawingScreen.h"
+#include "tests/runner/Room/RoomWorld.h"
+
+namespace {
+
+constexpr int kPortsScreen = 32;
+// The room's colour fills each port before its view is drawn; the window stays black around them.
+constexpr uint32_t kRoomColour = 0x202020, kRed = 0x0000FF, kGreen = 0x00FF01;
+
+class ViewPortsGlTest : public RoomWorldTest {
+ protected:
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    std::string why;
+    if (!screen_.Open(kPortsScreen, &why)) GTEST_SKIP() << why;
+    savedAppSurface_ = g_AppSurface.enabled;
+    g_AppSurface.enabled = false;
+    Camera_Init();
+    LoadAndBuild({Obj("o_drawn", -1, {Ev(8, 0, 0)})});
+    // The Draw event fills room (2, 2)-(6, 4) red and room (12, 0)-(16, 8) green.
+    actions[0] = [](CInstance*, CInstance*) {
+      const struct {
+        float x1, y1, x2, y2;
+        uint32_t c;
+      } squares[] = {{2, 2, 6, 4, 0x0000FF}, {12, 0, 16, 8, 0x00FF00}};
+      for (const auto& s : squares) {
+        Prim3D_Begin(kPrimTriangleFan, -1);
+        Prim3D_VertexColour(s.x1, s.y1, 0, s.c, 1);
+        Prim3D_VertexColour(s.x2, s.y1, 0, s.c, 1);
+        Prim3D_VertexColour(s.x2, s.y2, 0, s.c, 1);
+        Prim3D_VertexColour(s.x1, s.y2, 0, s.c, 1);
+        Prim3D_End();
+      }
+    };
+    room->width = 64;
+    room->height = 64;
+    room->viewsEnabled = true;
+    room->showBackgroundColour = true;
+    room->backgroundColour = kRoomColour;
+    Spawn(0);
+  }
+  void TearDown() override {
+    if (screen_.IsOpen()) {
+      Camera_RoomEnd(room);
+      Camera_Init();
+      GR_SetDrawDepth(0.0f);
+      g_AppSurface.enabled = savedAppSurface_;
+      screen_.Close();
+    }
+    RoomWorldTest::TearDown();
+  }
+  void ShowView(int k, float x, float y, float w, float h, int32_t px, int32_t py, int32_t pw, int32_t ph) {
+    RoomView& v = room->views[k];
+    v.visible = true;
+    v.x = x, v.y = y, v.width = w, v.height = h;
+    v.portX = px, v.portY = py, v.portWidth = pw, v.portHeight = ph;
+    if (g_GameFile.secondGeneration) {
+      CCamera* c = CameraManager_Create();
+      c->viewX = x, c->viewY = y, c->viewWidth = w, c->viewHeight = h;
+      Camera_Rebuild(c);
+      v.camera = c->id;
+    }
+  }
+  std::vector<uint32_t> Screen() {
+    const std::vector<uint8_t> bytes = screen_.Pixels();
+    std::vector<uint32_t> out;
+    for (int y = 0; y < kPortsScreen; ++y)
+      for (int x = 0; x < kPortsScreen; ++x)
+        out.push_back(gputest::Pixel(bytes, kPortsScreen, static_cast<uint32_t>(x), static_cast<uint32_t>(y)) &
+                      0xFFFFFFu);
+    return out;
+  }
+  disptest::GlDrawingScreen screen_;
+  bool savedAppSurface_ = true;
+};
+
+// Pixel rectangles [x1, x2) x [y1, y2) painted in order over black.
+struct Paint {
+  int x1, y1, x2, y2;
+  uint32_t colour;
+};
+
+std::vector<uint32_t> Picture(std::initializer_list<Paint> paints) {
+  std::vector<uint32_t> out(kPortsScreen * kPortsScreen, 0);
+  for (const Paint& p : paints)
+    for (int y = p.y1; y < p.y2; ++y)
+      for (int x = p.x1; x < p.x2; ++x) out[static_cast<size_t>(y * kPortsScreen + x)] = p.colour;
+  return out;
+}
+
+TEST_F(ViewPortsGlTest, EachViewShowsItsRectangleScaledIntoItsPort) {
+  // View 0 shows room (0, 0)-(16, 16) in port (0, 0, 16, 16); view 1 room (0, 0)-(8, 8) at twice
+  // the size in port (16, 16, 16, 16); view 2 room (8, 0)-(16, 16) in port (16, 0, 8, 16); view 3
+  // room (0, 0)-(16, 8) stretched to twice the height in port (0, 16, 16, 16).
+  const std::vector<uint32_t> want = Picture({
+      {0, 0, 16, 16, kRoomColour}, {2, 2, 6, 4, kRed}, {12, 0, 16, 8, kGreen},        // view 0
+      {16, 16, 32, 32, kRoomColour}, {20, 20, 28, 24, kRed},                           // view 1
+      {16, 0, 24, 16, kRoomColour}, {20, 0, 24, 8, kGreen},                            // view 2
+      {0, 16, 16, 32, kRoomColour}, {2, 20, 6, 24, kRed}, {12, 16, 16, 32, kGreen},  // view 3
+  });
+  for (bool second : {true, false}) {
+    SCOPED_TRACE(second ? "through cameras" : "through the view records");
+    g_GameFile.secondGeneration = second;
+    for (RoomView& v : room->views) v = RoomView{};
+    ShowView(0, 0, 0, 16, 16, 0, 0, 16, 16);
+    ShowView(1, 0, 0, 8, 8, 16, 16, 16, 16);
+    ShowView(2, 8, 0, 8, 16, 16, 0, 8, 16);
+    ShowView(3, 0, 0, 16, 8, 0, 16, 16, 16);
+    if (second) Camera_PrepareRoom(room);
+    screen_.Clear();
+    DrawRoom();
+    FlushVertexBatch();
+    const std::vector<uint32_t> got = Screen();
+    int differ = 0, first = -1;
+    for (int i = 0; i < kPortsScreen * kPortsScreen; ++i)
+      if (got[static_cast<size_t>(i)] != want[static_cast<size_t>(i)] && differ++ == 0) first = i;
+    EXPECT_EQ(differ, 0) << "first at " << first % kPortsScreen << "," << first / kPortsScreen << ": "
+                         << std::hex << (first >= 0 ? got[static_cast<size_t>(first)] : 0u);
+    if (second) Camera_RoomEnd(room);
+  }
+}
+
+// With the application surface in use, the surface a view is drawn into is set while the
+// application surface's camera (the default one) is active: the view's own camera must be the one
+// saved and restored around it, or the view takes the application surface's rectangle.
+TEST_F(ViewPortsGlTest, AViewDrawnIntoItsSurfaceKeepsItsCamera) {
+  g_GameFile.secondGeneration = true;
+  g_AppSurface.enabled = true;
+  const float defaultRect[4] = {0, 0, 640, 480};
+  CameraManager_CreateFromView(defaultRect, -1, -1, 0, 0, -1);
+  for (RoomView& v : room->views) v = RoomView{};
+  // Room (2, 0)-(10, 8) at twice the size: the red square lands on (0, 4)-(8, 8) of the surface.
+  ShowView(0, 2, 0, 8, 8, 0, 0, 32, 32);
+  const int32_t surface = Surface_Create(16, 16, -1);
+  ASSERT_GE(surface, 0);
+  room->views[0].surface = surface;
+  Camera_PrepareRoom(room);
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    DrawRoom();
+    FlushVertexBatch();
+    const CCamera* c = CameraManager_Find(room->views[0].camera);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->viewX, 2);
+    EXPECT_EQ(c->viewY, 0);
+    EXPECT_EQ(c->viewWidth, 8);
+    EXPECT_EQ(c->viewHeight, 8);
+    uint32_t* px = Surface_ReadPixels(surface, 0, 0, 16, 16);
+    ASSERT_NE(px, nullptr);
+    int differ = 0;
+    for (int i = 0; i < 16 * 16; ++i) {
+      const bool red = i % 16 < 8 && i / 16 >= 4 && i / 16 < 8;
+      differ += (px[i] & 0xFFFFFFu) != (red ? kRed : kRoomColour) ? 1 : 0;
+    }
+    MemoryManager_Free(px);
+    EXPECT_EQ(differ, 0);
+  }
+  Camera_RoomEnd(room);
+}
+
+// Without views the room is drawn through the default camera, which each frame first sets up over
+// the whole window: with no application surface in use nothing else gives it a rectangle, and the
+// one it was made with at load (none) showed nothing of the room.
+TEST_F(ViewPortsGlTest, WithoutViewsTheDefaultCameraShowsTheWindow) {
+  g_GameFile.secondGeneration = true;
+  room->viewsEnabled = false;
+  const float defaultRect[4] = {0, 0, 640, 480};
+  CameraManager_CreateFromView(defaultRect, -1, -1, 0, 0, -1);
+  Camera_PrepareRoom(room);
+  screen_.Clear();
+  DrawRoom();
+  FlushVertexBatch();
+  const std::vector<uint32_t> want =
+      Picture({{0, 0, kPortsScreen, kPortsScreen, kRoomColour}, {2, 2, 6, 4, kRed}, {12, 0, 16, 8, kGreen}});
+  const std::vector<uint32_t> got = Screen();
+  int differ = 0;
+  for (size_t i = 0; i < got.size(); ++i) differ += got[i] != want[i] ? 1 : 0;
+  EXPECT_EQ(differ, 0);
+  const CCamera* c = CameraManager_Find(Camera_GetDefaultId());
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->viewWidth, kPortsScreen);
+  EXPECT_EQ(c->viewHeight, kPortsScreen);
+  Camera_RoomEnd(room);
+}
+
+}  // namespace
