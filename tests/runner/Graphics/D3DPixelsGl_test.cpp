@@ -102,18 +102,8 @@ class D3DPixelsGlTest : public ::testing::Test {
   SDL_Window* window_ = nullptr;
 };
 
-// Pixel rectangles [x1, x2) x [y1, y2) painted in order over black.
-struct Paint {
-  int x1, y1, x2, y2;
-  uint32_t colour;
-};
-
-std::vector<uint32_t> Picture(std::initializer_list<Paint> paints) {
-  std::vector<uint32_t> out(kD3DSize * kD3DSize, 0);
-  for (const Paint& p : paints)
-    for (int y = p.y1; y < p.y2; ++y)
-      for (int x = p.x1; x < p.x2; ++x) out[static_cast<size_t>(y * kD3DSize + x)] = p.colour;
-  return out;
+std::vector<uint32_t> Picture(std::initializer_list<disptest::Paint> paints) {
+  return disptest::Painted(kD3DSize, paints);
 }
 
 std::string Differences(const std::vector<uint32_t>& got, const std::vector<uint32_t>& want) {

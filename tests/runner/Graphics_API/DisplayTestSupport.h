@@ -4,8 +4,9 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
-
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,21 @@ inline void UsePixelSpace(int w, int h) {
   GR_SetMatrix(kMatrixView, identity);
   GR_SetMatrix(kMatrixWorld, identity);
   GR_SetMatrix(kMatrixProjection, projection);
+}
+
+// Pixel rectangles [x1, x2) x [y1, y2) painted in order over black.
+struct Paint {
+  int x1, y1, x2, y2;
+  uint32_t colour;
+};
+
+// The picture of a size x size target painted so, row by row.
+inline std::vector<uint32_t> Painted(int size, std::initializer_list<Paint> paints) {
+  std::vector<uint32_t> out(static_cast<size_t>(size * size), 0);
+  for (const Paint& p : paints)
+    for (int y = p.y1; y < p.y2; ++y)
+      for (int x = p.x1; x < p.x2; ++x) out[static_cast<size_t>(y * size + x)] = p.colour;
+  return out;
 }
 
 struct Placement {
