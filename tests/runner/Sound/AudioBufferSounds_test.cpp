@@ -41,6 +41,14 @@ class AudioBufferSoundsTest : public AudioFixture {
     AudioFixture::TearDown();
   }
 
+  // A fresh audio engine and event list, for each case of a table.
+  static void StartAudioAgain() {
+    Audio_ResetForTests();
+    Async_ResetForTests();
+    g_AudioEngine = true;
+    Audio_Init();
+  }
+
   // A fixed buffer of size bytes, the first used of them filled with a ramp.
   static int32_t FilledBuffer(int32_t size, int32_t used, int32_t type = eBuffer_Fixed) {
     const int32_t index = Buffer_Create(size, type, 1);
@@ -255,10 +263,7 @@ TEST_F(AudioBufferSoundsTest, AQueueFedAgainAfterItRanDryPlaysTheNewChunk) {
   const Case cases[] = {{"fed, then played", false}, {"played, then fed", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Audio_ResetForTests();
-    Async_ResetForTests();
-    g_AudioEngine = true;
-    Audio_Init();
+    StartAudioAgain();
     const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
     // Two silent chunks (128 is the zero of unsigned 8-bit), then a loud one.
     const int32_t chunks[3] = {FilledBuffer(80, 80), FilledBuffer(80, 80), FilledBuffer(80, 80)};
@@ -430,10 +435,7 @@ TEST_F(AudioBufferSoundsTest, ANewPlayOnAStoppedIdleQueueVoiceKeepsPlaying) {
   const Case cases[] = {{"a play", false}, {"a queued chunk", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Audio_ResetForTests();
-    Async_ResetForTests();
-    g_AudioEngine = true;
-    Audio_Init();
+    StartAudioAgain();
     const int32_t old = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
     ASSERT_GT(Audio_QueueSound(old, FilledBuffer(80, 80), 0, 0), 0);
     const int32_t queue = c.queued ? Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0) : -1;
