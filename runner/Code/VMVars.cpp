@@ -83,6 +83,8 @@ uint32_t OperandRef(uint32_t word, const uint8_t* operand) {
 }
 
 const char* ObjectNameOf(const VMFrame* frame, int32_t scope) {
+  // all has no object of its own: the first alive instance's names it.
+  if (scope == VARIABLE_TARGET_ALL) return Target_GetObjectName(scope);
   const CodeSeams& seams = Code_Seams();
   int32_t object = -1;
   if (scope == -1 || scope == -6 || scope == -8) {

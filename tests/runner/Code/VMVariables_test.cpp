@@ -44,6 +44,19 @@ TEST_F(VMVariableTest, AnUnsetSelfVariableIsReportedWithItsObject) {
   EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("(100003, -2147483648) not set before reading it."));
 }
 
+// A read through all (-3) names the object of the first alive instance, as the target routines do.
+TEST_F(VMVariableTest, AnUnsetVariableOfAllIsReportedWithTheFirstInstancesObject) {
+  CodeSeams& s = Code_Seams();
+  s.getFromTarget = [](int32_t, int32_t index, int32_t arrayIndex, RValue* result) {
+    return Variable_GetValue(Code_Seams().findInstanceById(100001), index, arrayIndex, result);
+  };
+  s.targetObjectName = [](int32_t target) -> const char* { return target == -3 ? "obj_b" : "<unknown_object>"; };
+  world_.Add(100001, 1);
+  Run("push.v -3:100003\nret.v");
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("Variable obj_b."));
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("(100003, -2147483648) not set before reading it."));
+}
+
 TEST_F(VMVariableTest, OtherIsItsOwnScope) {
   CInstance* a = world_.Add(100001, 0);
   CInstance* b = world_.Add(100002, 1);
