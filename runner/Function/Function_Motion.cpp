@@ -1,6 +1,7 @@
 #include "runner/Function/Function_Motion.h"
 
 #include <cmath>
+#include <limits>
 
 #include "runner/Base/Random.h"
 #include "runner/Code/Arguments.h"
@@ -34,13 +35,18 @@ int32_t RoundEvenInt(float v) {
   return static_cast<int32_t>(r);
 }
 
-// The nearest multiple of a positive cell size. The quotient is taken in double: in single
-// precision a tiny cell overflows it to infinity and the position with it. A quotient that rounds
-// to 0 gives 0 even for an infinite cell, where 0 times the cell would be NaN.
+// The nearest multiple of a positive cell size, the quotient rounded as a float. Only when that
+// quotient overflows (a tiny cell) is it taken in double instead. A quotient that rounds to 0 gives
+// 0 even for an infinite cell, where 0 times the cell would be NaN; a multiple past the largest
+// float falls back one cell toward zero, so the position stays finite.
 float SnapTo(float v, float cell) {
   if (!(cell > 0)) return v;
-  const double q = std::nearbyint(static_cast<double>(v) / static_cast<double>(cell));
-  return static_cast<float>(q == 0 ? q : q * static_cast<double>(cell));
+  double q = std::nearbyint(v / cell);
+  if (!std::isfinite(q) && std::isfinite(v)) q = std::nearbyint(static_cast<double>(v) / static_cast<double>(cell));
+  if (q == 0) return static_cast<float>(q);
+  double snapped = q * static_cast<double>(cell);
+  if (std::isfinite(v) && std::fabs(snapped) > std::numeric_limits<float>::max()) snapped -= std::copysign(cell, q);
+  return static_cast<float>(snapped);
 }
 
 // The unit step of a direction on a screen whose y grows downward.

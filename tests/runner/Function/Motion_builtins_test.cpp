@@ -247,12 +247,28 @@ TEST_F(MotionBuiltinsTest, SnapRoundsHalvesToEven) {
   EXPECT_EQ(m->y, 9);
 }
 
+// The quotient is rounded as a float: 87.1 / 0.2 comes out at exactly 435.5, which goes to the even
+// 436, though in double it lies just below the half.
+TEST_F(MotionBuiltinsTest, SnapRoundsTheFloatQuotient) {
+  struct Case {
+    float x, cell, want;
+  } cases[] = {{87.1f, 0.2f, 436 * 0.2f}, {72.1f, 1.4f, 52 * 1.4f}, {38.5f, 2.2f, 18 * 2.2f},
+               {-87.1f, 0.2f, -436 * 0.2f}};
+  for (const Case& c : cases) {
+    CInstance* m = Mover(c.x, 0);
+    Call("move_snap", m, {c.cell, 0});
+    EXPECT_EQ(m->x, c.want) << c.x << " to " << c.cell;
+  }
+}
+
 // Cells far smaller or larger than the position still snap it to a finite place: a cell too small
-// to count in (the position is its own nearest multiple), an infinite one to 0.
+// to count in (the position is its own nearest multiple), an infinite one to 0, and a nearest
+// multiple past the largest float gives the one a cell nearer zero.
 TEST_F(MotionBuiltinsTest, SnapToExtremeCellsStaysFinite) {
   struct Case {
     float x, cell, want;
-  } cases[] = {{5, 1e-40f, 5}, {-3e38f, 1e-38f, -3e38f}, {5, INFINITY, 0}, {-5, 1e30f, 0}, {24, 16, 32}};
+  } cases[] = {{5, 1e-40f, 5},  {-3e38f, 1e-38f, -3e38f}, {5, INFINITY, 0},        {-5, 1e30f, 0},
+               {24, 16, 32},    {3e38f, 2e38f, 2e38f},     {-3e38f, 2e38f, -2e38f}};
   for (const Case& c : cases) {
     CInstance* m = Mover(c.x, c.x);
     Call("move_snap", m, {c.cell, c.cell});
