@@ -2,6 +2,8 @@
 // operations. Compatibility entries that do nothing leave the result at 0.
 #include "runner/Function/Function_Display.h"
 
+#include <vector>
+
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
@@ -115,20 +117,12 @@ KW_BUILTIN(F_Zero) { Real(result, 0); }
 // Eight numbers a monitor: the part of the rectangle on it (zeros when none), then its bounds.
 KW_BUILTIN(F_WindowGetVisibleRects) {
   KW_NEED_ARGS(4);
-  const int x1 = Arg_GetInt32(args, 0), y1 = Arg_GetInt32(args, 1);
-  const int x2 = Arg_GetInt32(args, 2), y2 = Arg_GetInt32(args, 3);
+  std::vector<double> values;
+  Window_EnumOutputs(Arg_GetInt32(args, 0), Arg_GetInt32(args, 1), Arg_GetInt32(args, 2), Arg_GetInt32(args, 3),
+                     &values);
   RValue_SetNewArray(result);
-  const int count = host::window::DisplayCount();
   int index = 0;
-  for (int m = 0; m < count; ++m) {
-    host::window::Rect r;
-    if (!host::window::DisplayBounds(m, &r)) continue;
-    const bool overlap = x2 > r.left && x1 < r.right && y2 > r.top && y1 < r.bottom;
-    const int values[8] = {overlap ? (x1 > r.left ? x1 : r.left) : 0,   overlap ? (y1 > r.top ? y1 : r.top) : 0,
-                           overlap ? (x2 < r.right ? x2 : r.right) : 0, overlap ? (y2 < r.bottom ? y2 : r.bottom) : 0,
-                           r.left, r.top, r.right, r.bottom};
-    for (int v : values) RValue_SetReal(RValue_ArrayElementForWrite(result, index++), v);
-  }
+  for (double v : values) RValue_SetReal(RValue_ArrayElementForWrite(result, index++), v);
 }
 
 KW_BUILTIN(F_DisplayGetWidth) { Real(result, Display_GetScreenWidth()); }
