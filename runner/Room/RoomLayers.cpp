@@ -1214,11 +1214,29 @@ void RoomLayers_DestroyLayer(CRoomClass* room, int32_t layerId, bool destroyInst
   if (layer == nullptr || layer->beingDestroyed) return;
   RoomLayerState* s = room->layers;
   layer->beingDestroyed = true;
-  while (CLayerElementBase* e = layer->elements.first) RoomLayers_RemoveElement(room, layer, e, destroyInstances);
+  // Only the instances the layer held when this began are destroyed. A Destroy event that puts a
+  // successor on the layer would otherwise have it destroyed too, and its successor, without end;
+  // such newcomers live on and take a layer at their depth once this one is gone.
+  std::vector<CInstance*> newcomers;
+  if (destroyInstances) {
+    std::vector<int32_t> held;
+    for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) held.push_back(e->id);
+    for (int32_t id : held) {
+      CLayer* on = nullptr;
+      CLayerElementBase* e = RoomLayers_FindElement(room, id, &on);
+      if (e != nullptr && on == layer) RoomLayers_RemoveElement(room, layer, e, true);
+    }
+    for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
+      CInstance* i = e->kind == eLayerElement_Instance ? static_cast<CLayerInstanceElement*>(e)->instance : nullptr;
+      if (i != nullptr && i->Alive()) newcomers.push_back(i);
+    }
+  }
+  while (CLayerElementBase* e = layer->elements.first) RoomLayers_RemoveElement(room, layer, e, false);
   UnlinkLayer(s, layer);
   auto* entry = s->layerMap.FindEntry(layer->id);
   if (entry != nullptr && entry->value == layer) s->layerMap.Remove(layer->id);
   GiveRoomLayer(s, layer);
+  for (CInstance* i : newcomers) RoomLayers_PlaceInstance(room, i);
 }
 
 // ---- instances of room records ---------------------------------------------------------------

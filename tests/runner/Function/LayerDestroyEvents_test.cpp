@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
@@ -85,6 +86,31 @@ TEST_F(LayerDestroyEventsTest, AnElementLeavesItsLayerBeforeItsInstanceIsDestroy
     RoomLayers_DestroyLayer(room, otherId, false);
     room->RemoveDeadInstances();
   }
+}
+
+// A Destroy event that leaves a successor on the layer being destroyed: only the instances there
+// when the destruction began go; the successor lives on, on a layer at the same depth.
+TEST_F(LayerDestroyEventsTest, ASuccessorMadeOnTheLayerByADestroyEventLivesOn) {
+  const int32_t layerId = RoomLayers_CreateLayer(room, 10, "Guards")->id;
+  CInstance* first = Instance_CreateLayerId(0, 0, 0, layerId);
+  ASSERT_NE(first, nullptr);
+  std::vector<CInstance*> made;
+  actions[1] = [&](CInstance*, CInstance*) {
+    // Bounded, so that a destruction that takes the successors too ends.
+    if (made.size() < 3) made.push_back(Instance_CreateLayerId(0, 0, 0, layerId));
+  };
+  CallWithLayer("layer_destroy", layerId);
+  EXPECT_EQ(RoomLayers_FindLayerById(room, layerId), nullptr);
+  EXPECT_TRUE(first->HasFlag(INSTANCE_DEAD));
+  ASSERT_EQ(made.size(), 1u);
+  ASSERT_NE(made[0], nullptr);
+  EXPECT_FALSE(made[0]->HasFlag(INSTANCE_DEAD));
+  ASSERT_TRUE(made[0]->HasFlag(INSTANCE_ON_LAYER));
+  CLayer* now = RoomLayers_FindLayerById(room, made[0]->layer);
+  ASSERT_NE(now, nullptr);
+  EXPECT_EQ(now->depth, 10);
+  EXPECT_EQ(RoomLayers_LayerIdOfInstance(room, made[0]->id), now->id);
+  room->RemoveDeadInstances();
 }
 
 }  // namespace
