@@ -19,8 +19,7 @@
 #include "runner/Sprite/CSprite.h"
 #include "runner/Support/GameFile.h"
 #include "tests/host/gpu/GpuTestSupport.h"
-#include "tests/runner/Graphics_API/GlDrawingScreen.h"
-#include "tests/runner/Room/RoomWorld.h"
+#include "tests/runner/Room/RoomGlScreen.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
 namespace layer_pixels_gl_test {
@@ -28,14 +27,12 @@ namespace layer_pixels_gl_test {
 constexpr int kScreen = 32;
 constexpr uint32_t kBlack = 0xFF000000u;
 
-class LayerPixelsGlTest : public RoomWorldTest {
+class LayerPixelsGlTest : public RoomGlScreenTest {
  protected:
   void SetUp() override {
     RoomWorldTest::SetUp();
-    std::string why;
-    if (!screen_.Open(kScreen, &why)) GTEST_SKIP() << why;
-    savedAppSurface_ = g_AppSurface.enabled;
-    g_AppSurface.enabled = false;
+    OpenScreen(kScreen);
+    if (IsSkipped()) return;
     LoadAndBuild({});
     // Sprite 0: a 4 x 2 frame at (1, 1) of the page, origin (1, 1). Sprite 1: a 3 x 3 frame at
     // (8, 8), origin (0, 0).
@@ -57,16 +54,6 @@ class LayerPixelsGlTest : public RoomWorldTest {
     const float rect[4] = {0, 0, 640, 480};
     CameraManager_CreateFromView(rect, -1, -1, 0, 0, -1);
     Camera_PrepareRoom(room);
-  }
-  void TearDown() override {
-    if (screen_.IsOpen()) {
-      Camera_RoomEnd(room);
-      Camera_Init();
-      GR_SetDrawDepth(0.0f);
-      g_AppSurface.enabled = savedAppSurface_;
-      screen_.Close();
-    }
-    RoomWorldTest::TearDown();
   }
 
   uint32_t Block(int32_t u, int32_t v) const { return page_[static_cast<size_t>((1 + v) * 16 + 1 + u)]; }
@@ -125,10 +112,8 @@ class LayerPixelsGlTest : public RoomWorldTest {
     EXPECT_EQ(differ, 0) << first;
   }
 
-  disptest::GlDrawingScreen screen_;
   sprfix::SpriteFile file_;
   std::vector<uint32_t> page_;
-  bool savedAppSurface_ = true;
 };
 
 int32_t Mod(int32_t a, int32_t m) { return ((a % m) + m) % m; }

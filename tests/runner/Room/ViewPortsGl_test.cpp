@@ -14,8 +14,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Runner/RoomDraw.h"
 #include "runner/Support/GameFile.h"
-#include "tests/runner/Graphics_API/GlDrawingScreen.h"
-#include "tests/runner/Room/RoomWorld.h"
+#include "tests/runner/Room/RoomGlScreen.h"
 
 namespace {
 
@@ -23,14 +22,12 @@ constexpr int kPortsScreen = 32;
 // The room's colour fills each port before its view is drawn; the window stays black around them.
 constexpr uint32_t kRoomColour = 0x202020, kRed = 0x0000FF, kGreen = 0x00FF01;
 
-class ViewPortsGlTest : public RoomWorldTest {
+class ViewPortsGlTest : public RoomGlScreenTest {
  protected:
   void SetUp() override {
     RoomWorldTest::SetUp();
-    std::string why;
-    if (!screen_.Open(kPortsScreen, &why)) GTEST_SKIP() << why;
-    savedAppSurface_ = g_AppSurface.enabled;
-    g_AppSurface.enabled = false;
+    OpenScreen(kPortsScreen);
+    if (IsSkipped()) return;
     Camera_Init();
     LoadAndBuild({Obj("o_drawn", -1, {Ev(8, 0, 0)})});
     // The Draw event fills room (2, 2)-(6, 4) red and room (12, 0)-(16, 8) green.
@@ -55,16 +52,6 @@ class ViewPortsGlTest : public RoomWorldTest {
     room->backgroundColour = kRoomColour;
     Spawn(0);
   }
-  void TearDown() override {
-    if (screen_.IsOpen()) {
-      Camera_RoomEnd(room);
-      Camera_Init();
-      GR_SetDrawDepth(0.0f);
-      g_AppSurface.enabled = savedAppSurface_;
-      screen_.Close();
-    }
-    RoomWorldTest::TearDown();
-  }
   void ShowView(int k, float x, float y, float w, float h, int32_t px, int32_t py, int32_t pw, int32_t ph) {
     RoomView& v = room->views[k];
     v.visible = true;
@@ -86,8 +73,6 @@ class ViewPortsGlTest : public RoomWorldTest {
                       0xFFFFFFu);
     return out;
   }
-  disptest::GlDrawingScreen screen_;
-  bool savedAppSurface_ = true;
 };
 
 std::vector<uint32_t> Picture(std::initializer_list<disptest::Paint> paints) {
