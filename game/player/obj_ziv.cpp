@@ -15,7 +15,7 @@ KW_INSTANCE_VARS(character, max_hp, hp, energy_max, energy, e_energy_cost, f_ene
                  allow_reload, allow_shoot, allow_charge, allow_stim, ammo_clip, ammo_clip_size, ammo_capacity,
                  reloading, bullet_cooldown_def, bullet_cooldown, bullet_spread, bullet_amount, bullet_loudness,
                  bullet_shake, shoot_height, hitbox_height, health_y, armor_def, armor, armor_prev, armor_cooldown,
-                 reactive_armor_amount, reactive_armor_index, reactive_armor_speed, armor_light, image_alpha, creator,
+                 reactive_armor_amount, reactive_armor_index, reactive_armor_speed, armor_light, creator,
                  melee_sprite_frames, melee_sprite_speed, melee_sprite_index, melee_sprite_flag, grenade_sprite_frames,
                  grenade_sprite_speed, grenade_sprite_index, grenade_sprite_flag, grenade_sprite_duration, can_stim,
                  stim, stim_speed_def, stim_duration, stim_cooldown, stim_damage, stim_damage_bonus, stim_amount_max,
@@ -31,7 +31,7 @@ KW_INSTANCE_VARS(character, max_hp, hp, energy_max, energy, e_energy_cost, f_ene
                  sprite_list_arm_sneak_shoot, sprite_list_grenade, melee_right_switch, melee_up_switch,
                  melee_left_switch, melee_down_switch, sound_grenade_activate);
 KW_INSTANCE_VARS(stim_amount);
-KW_BUILTIN_VARS(id, room_speed);
+KW_BUILTIN_VARS(id, room_speed, image_alpha);
 KW_FUNCTIONS(ds_list_create, ds_list_destroy, instance_exists, instance_create_layer, make_colour_rgb);
 KW_OBJECTS(obj_charge_controller, obj_ammo_controller, obj_Aura_Armor_Light);
 

@@ -16,6 +16,7 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/BufferAsync.h"
 #include "runner/Extension/Extension.h"
@@ -559,7 +560,28 @@ void GameHarness::SetGlobal(const std::string& name, const Value& value) {
   Variable_Global_SetValue(id, ARRAY_INDEX_NONE, const_cast<RValue*>(value.raw()));
 }
 
+namespace {
+
+// The registry index of a built-in variable named "name" or "name[k]" (k then in *arrayIndex), or -1.
+int32_t FindBuiltinVariable(const std::string& name, int32_t* arrayIndex) {
+  *arrayIndex = ARRAY_INDEX_NONE;
+  const size_t open = name.find('[');
+  if (open == std::string::npos || name.back() != ']') return BuiltinVariable_Find(name.c_str());
+  *arrayIndex = std::stoi(name.substr(open + 1));
+  return BuiltinVariable_Find(name.substr(0, open).c_str());
+}
+
+}  // namespace
+
 Value GameHarness::Get(CInstance* instance, const std::string& name) const {
+  int32_t arrayIndex;
+  if (const int32_t builtin = FindBuiltinVariable(name, &arrayIndex); builtin >= 0) {
+    RValue cell{};
+    if (!Variable_GetValue(instance, builtin, arrayIndex, &cell)) ADD_FAILURE() << "the built-in variable " << name << " did not read";
+    Value read(cell);
+    RValue_Free(&cell);
+    return read;
+  }
   const int32_t slot = Code_Variable_FindInstanceSlot(name.c_str());
   if (instance == nullptr || slot < 0) {
     ADD_FAILURE() << "no instance or no instance variable named " << name;
@@ -573,6 +595,12 @@ Value GameHarness::Get(CInstance* instance, const std::string& name) const {
 }
 
 void GameHarness::Set(CInstance* instance, const std::string& name, const Value& value) {
+  int32_t arrayIndex;
+  if (const int32_t builtin = FindBuiltinVariable(name, &arrayIndex); builtin >= 0) {
+    Value written = value;
+    if (!Variable_SetValue(instance, builtin, arrayIndex, written.raw())) ADD_FAILURE() << "the built-in variable " << name << " did not take the value";
+    return;
+  }
   const int32_t slot = Code_Variable_FindInstanceSlot(name.c_str());
   if (instance == nullptr || slot < 0) {
     ADD_FAILURE() << "no instance or no instance variable named " << name;

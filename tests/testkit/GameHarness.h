@@ -139,6 +139,8 @@ class GameHarness {
   bool GlobalExists(const std::string& name) const;
   Value Global(const std::string& name) const;
   void SetGlobal(const std::string& name, const Value& value);
+  // A variable of an instance: one of its own, or a built-in one through the built-in variable
+  // registry, as compiled code reaches it (an element of an array one as "alarm[3]").
   Value Get(CInstance* instance, const std::string& name) const;
   void Set(CInstance* instance, const std::string& name, const Value& value);
   // The live instances of an object (children included), in the object's list order.

@@ -71,7 +71,6 @@ class ConversationTest : public InputGameTest {
     game.AddObject({"o_speech_collide", "o_speech_parent"});
     game.AddObject({"o_speech_trigger", "o_speech_parent"});
     game.AddObject({"obj_cursor_2", "", false, false});  // shown by the conversation only
-    game.AddScript("message_box_test_builtin");
     // "controllers" holds the camera's second cursor.
     game.AddRoom(TestRoom("rm_test", {}, {"Instances", "controllers"}));
     game.AddRoom(TestRoom("rm_10_0_2", {}, {"Instances", "controllers"}));
@@ -234,8 +233,8 @@ class ConversationTest : public InputGameTest {
     game.Set(p, "has_melee", 1);
     return p;
   }
-  Value B(CInstance* i, const char* name) { return game.RunScript("message_box_test_builtin", {name}, i); }
-  void SetB(CInstance* i, const char* name, const Value& v) { game.RunScript("message_box_test_builtin", {name, v}, i); }
+  Value B(CInstance* i, const char* name) { return game.Get(i, name); }
+  void SetB(CInstance* i, const char* name, const Value& v) { game.Set(i, name, v); }
 
   // ---- frames ------------------------------------------------------------------------------------
   // One frame: the step (alarms, Step, End Step), then the GUI events of every conversation.

@@ -53,8 +53,6 @@ class MessageBoxTest : public InputGameTest {
     game.AddObject({"obj_dodor", "obj_test_player_stand_in", false, false});
     game.AddObject({"obj_ziv", "obj_test_player_stand_in", false, false});
     game.AddObject({"obj_test_menu", "obj_menu_parent"});
-    game.AddScript("message_box_test_cursor");
-    game.AddScript("message_box_test_builtin");
     game.AddScript("message_box_test_room_lines");
     game.AddRoom(TestRoom("rm_test", {}, {"Instances"}));
     ASSERT_TRUE(game.Load()) << game.LastError();
@@ -173,8 +171,8 @@ class MessageBoxTest : public InputGameTest {
   }
   double Num(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   // The runtime's own variables of an instance (id, sprite_index, visible, speeds, depth, x, y).
-  Value B(CInstance* i, const char* name) { return game.RunScript("message_box_test_builtin", {name}, i); }
-  void SetB(CInstance* i, const char* name, const Value& v) { game.RunScript("message_box_test_builtin", {name, v}, i); }
+  Value B(CInstance* i, const char* name) { return game.Get(i, name); }
+  void SetB(CInstance* i, const char* name, const Value& v) { game.Set(i, name, v); }
   Value Id(CInstance* i) { return B(i, "id"); }
   std::vector<std::string> Lines(const Value& list) {
     std::vector<std::string> out;

@@ -161,7 +161,6 @@ class TooltipTest : public InputGameTest {
     game.AddObject({"obj_dialogue", "obj_dialogue_parent"});
     game.AddObject({"obj_dodor", "obj_player_parent", false, false});
     game.AddObject({"obj_test_menu", "obj_menu_parent"});
-    game.AddScript("tooltip_test_builtin");
     game.AddRoom(TestRoom("rm_test", {}, {"Instances"}));
     ASSERT_TRUE(game.Load()) << game.LastError();
     game.Start();
@@ -274,8 +273,8 @@ class TooltipTest : public InputGameTest {
     return v.is_string() ? v.text() : "<not text>";
   }
   double Num(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-  Value B(CInstance* i, const char* name) { return game.RunScript("tooltip_test_builtin", {name}, i); }
-  void SetB(CInstance* i, const char* name, const Value& v) { game.RunScript("tooltip_test_builtin", {name, v}, i); }
+  Value B(CInstance* i, const char* name) { return game.Get(i, name); }
+  void SetB(CInstance* i, const char* name, const Value& v) { game.Set(i, name, v); }
   Value Id(CInstance* i) { return B(i, "id"); }
   bool Alive(CInstance* i, const char* object) {
     for (CInstance* x : game.Instances(object)) {

@@ -139,7 +139,7 @@ TEST_F(ConversationPanelTest, ClosingWithAFadeHidesTheCursorAndCentresThePointer
   EXPECT_TRUE(game.Calls("window_mouse_set").empty());
   EXPECT_EQ(Num(c, "center_mouse"), 1);
   EXPECT_EQ(game.Global("cursor_show").real(), 0);
-  EXPECT_EQ(game.RunScript("message_box_test_cursor").real(), 999);
+  EXPECT_EQ(game.Get(nullptr, "cursor_sprite").real(), 999);
   game.Set(player, "has_shot", 0);
   DrawGui();
   DrawGui();

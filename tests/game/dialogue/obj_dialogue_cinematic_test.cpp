@@ -235,7 +235,7 @@ TEST_F(CutsceneBoxTest, TheStepPlaysTheTypingSoundAtTheStartAndAfterASpace) {
   StepCutscene(box);
   StepCutscene(box);
   EXPECT_EQ(Sounds(200), 3u);
-  EXPECT_EQ(game.RunScript("message_box_test_cursor").real(), 995);
+  EXPECT_EQ(game.Get(nullptr, "cursor_sprite").real(), 995);
   EXPECT_EQ(game.Calls("window_set_cursor").back().arguments.at(0).real(), -1);
 }
 

@@ -293,14 +293,14 @@ TEST_F(MessageBoxStepTest, AnOpenBoxTakesThePointerAndTheCameraUnlessACameraSnap
     CInstance* camera = game.Create("obj_player_camera");
     game.Set(camera, "dialogue_flag", 0);
     CInstance* snapper = snap ? game.Create("obj_camera_snap") : nullptr;
-    game.RunScript("message_box_test_cursor", {999});
+    game.Set(nullptr, "cursor_sprite", 999);
     const size_t cursorCalls = game.Calls("window_set_cursor").size();
     CInstance* box = MakeBox({"Hello"});
     StepBox(box);
-    EXPECT_EQ(game.RunScript("message_box_test_cursor").real(), 999) << "a closed box leaves the pointer";
+    EXPECT_EQ(game.Get(nullptr, "cursor_sprite").real(), 999) << "a closed box leaves the pointer";
     Frame(box, player);
     StepBox(box);
-    EXPECT_EQ(game.RunScript("message_box_test_cursor").real(), snap ? 999 : 995);
+    EXPECT_EQ(game.Get(nullptr, "cursor_sprite").real(), snap ? 999 : 995);
     const auto calls = game.Calls("window_set_cursor");
     if (snap) {
       EXPECT_EQ(calls.size(), cursorCalls);

@@ -42,7 +42,6 @@ class CaptionTest : public GameTest {
     game.AddScript("surface_create_safe");
     game.AddScript("surface_free_safe");
     game.AddScript("draw_surface_stretched_ext_safe");
-    game.AddScript("message_box_test_cursor");
     game.AddRoom(TestRoom("rm_1_0_0", {}, {"Instances"}));
     ASSERT_TRUE(game.Load());
     game.Start();
@@ -80,7 +79,7 @@ TEST_F(CaptionTest, InEnglishTheLinesStayAsSetLeadingSpaceIncluded) {
   EXPECT_EQ((*lines)[0].y, 540 - 30);
   EXPECT_EQ((*lines)[1].y, 540);
   EXPECT_EQ(game.Get(caption, "first_step_localize").real(), 1);
-  EXPECT_EQ(game.RunScript("message_box_test_cursor").real(), 999);
+  EXPECT_EQ(game.Get(nullptr, "cursor_sprite").real(), 999);
 }
 
 TEST_F(CaptionTest, InAnotherLanguageEachLineIsTranslatedFromTheFirstFrameOnItsOwn) {
@@ -97,13 +96,13 @@ TEST_F(CaptionTest, TheEpilogueCaptionIsNeverTranslated) {
   for (const double language : {0.0, 1.0}) {
     game.SetGlobal("language_index", language);
     CInstance* caption = game.Create("obj_time_place_text1");
-    game.RunScript("message_box_test_cursor", {995});
+    game.Set(nullptr, "cursor_sprite", 995);
     Frame(caption);
     ASSERT_EQ(lines->size(), 2u);
     EXPECT_EQ((*lines)[0].text, " November 18, 2048");
     EXPECT_EQ((*lines)[1].text, "New York City");
     EXPECT_EQ((*lines)[0].y, 540 - 30);
-    EXPECT_EQ(game.RunScript("message_box_test_cursor").real(), 999) << "its End Step sets the pointer too";
+    EXPECT_EQ(game.Get(nullptr, "cursor_sprite").real(), 999) << "its End Step sets the pointer too";
     game.Call("instance_destroy", {static_cast<double>(caption->id)});
   }
 }

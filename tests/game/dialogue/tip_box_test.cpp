@@ -51,7 +51,7 @@ TEST_F(TipBoxTest, CreateStartsClosedToConfirmationsForThreeSeconds) {
   EXPECT_EQ(Num(tip, "flag_active"), 1);
   EXPECT_EQ(Num(tip, "allow_continue"), 0);
   EXPECT_EQ(Num(tip, "ignore_space"), 0);
-  EXPECT_EQ(game.RunScript("tooltip_test_builtin", {"alarm0"}, tip).real(), 180);
+  EXPECT_EQ(game.Get(tip, "alarm[0]").real(), 180);
   Allow(tip);
   EXPECT_EQ(Num(tip, "allow_continue"), 1);
 }
@@ -154,9 +154,9 @@ TEST_F(TipBoxTest, TheTypingSoundFollowsTheFirstCharacterAndEachSpaceInTheStepAn
 TEST_F(TipBoxTest, ThePointerIsTheMenuPointerEveryStepEvenClosed) {
   CInstance* tip = MakeTip({"Hi"});
   game.Set(tip, "flag_active", 0);
-  game.RunScript("tooltip_test_builtin", {"cursor_sprite", 3}, tip);
+  game.Set(tip, "cursor_sprite", 3);
   StepBox(tip);
-  EXPECT_EQ(game.RunScript("tooltip_test_builtin", {"cursor_sprite"}, tip).real(), 995);
+  EXPECT_EQ(game.Get(tip, "cursor_sprite").real(), 995);
   EXPECT_EQ(B(tip, "depth").real(), -9995);
   EXPECT_EQ(Sounds(), 0u);
   EXPECT_EQ(game.Calls("window_set_cursor").back().arguments.at(0).real(), -1);

@@ -200,7 +200,7 @@ TEST_F(TooltipBoxTest, AMenuInFrontOnTheFirstActiveStepDefersTheSetUp) {
   StepBox(box);
   EXPECT_EQ(Num(box, "first_step"), 0);
   EXPECT_EQ(B(box, "depth").real(), -9996);
-  EXPECT_EQ(game.RunScript("tooltip_test_builtin", {"cursor_sprite"}, box).real(), 995);
+  EXPECT_EQ(game.Get(box, "cursor_sprite").real(), 995);
   EXPECT_EQ(Sounds(), 1u);
 }
 

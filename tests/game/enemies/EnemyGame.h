@@ -5,7 +5,7 @@
 // it leaves, or the hitbox and the reach volume with their own code (`companionsWithCode`). The
 // state scripts hold their indices (33 to 39, 177, 178): the game's own, or (with `idleStates`,
 // and while the game has none) one that does nothing. A test's own scripts (`testScripts`) come
-// first, from index 1; `ReplaceScript` and `RecordScript` go before LoadEnemyGame. The freeze
+// first, from index 0; `ReplaceScript` and `RecordScript` go before LoadEnemyGame. The freeze
 // globals start at 0. One room with the "Instances" and "controllers" layers. Audio and drawing
 // are recorded.
 #include <string>
@@ -79,7 +79,6 @@ class EnemyGameTest : public GameTest {
       game.AddObject({"obj_enemy_melee_t" + std::to_string(tier) + "_parent", "obj_enemy_parent"});
     }
     for (const std::string& guard : kMeleeGuards) game.AddObject({guard, guard.substr(0, 18) + "_parent"});
-    game.AddScript("message_box_test_builtin");
     for (const std::string& script : testScripts) game.AddScript(script);
     AddStateScripts();
     TestRoom room("rm_enemy_test", std::move(placed), {"Instances", "controllers"});
@@ -99,7 +98,7 @@ class EnemyGameTest : public GameTest {
 
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   std::string Text(CInstance* i, const char* name) { return game.Get(i, name).text(); }
-  Value Id(CInstance* i) { return game.RunScript("message_box_test_builtin", {"id"}, i); }
+  Value Id(CInstance* i) { return game.Get(i, "id"); }
   double Builtin(CInstance* i, const char* name) { return game.Call("variable_instance_get", {Id(i), name}).real(); }
   void SetBuiltin(CInstance* i, const char* name, const Value& value) {
     game.Call("variable_instance_set", {Id(i), name, value});
@@ -161,7 +160,7 @@ class EnemyGameTest : public GameTest {
         {33, "scr_patrol_state"},        {34, "scr_investigate_state"},   {35, "scr_aggro_state"},
         {36, "scr_enemy_attack_state_list"}, {37, "scr_enemy_charge_state"}, {38, "scr_alarm_state"},
         {39, "scr_nothing_state_enemy"}, {177, "scr_stunned_state"},      {178, "scr_nothing_state"}};
-    int next = 1 + static_cast<int>(testScripts.size());
+    int next = static_cast<int>(testScripts.size());
     for (const auto& [index, name] : states) {
       for (; next < index; ++next) game.AddScript("");
       const bool hasCode = CompiledCode_Find((std::string("xyl_Script_") + name).c_str()) != nullptr;

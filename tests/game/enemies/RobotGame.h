@@ -53,9 +53,9 @@ class RobotGameTest : public EnemyGameTest {
     game.SetGlobal("robot_test_sounds", game.Call("ds_list_create"));
   }
 
-  // A built-in variable of the instance, alarms as "alarm0" .. "alarm11".
-  double Num(CInstance* i, const char* name) { return game.RunScript("robot_test_builtin", {name}, i).real(); }
-  void Put(CInstance* i, const char* name, const Value& v) { game.RunScript("robot_test_builtin", {name, v}, i); }
+  // A built-in variable of the instance, an alarm as "alarm[3]".
+  double Num(CInstance* i, const char* name) { return game.Get(i, name).real(); }
+  void Put(CInstance* i, const char* name, const Value& v) { game.Set(i, name, v); }
 
   // The player standing at (px, py) with its hitbox on it.
   CInstance* Player(float px, float py) {

@@ -181,7 +181,7 @@ TEST_F(BotMeleeTest, EveryShockedFrameLightsTheLightForItsDuration) {
   game.Set(light, "aura_light_update", 0);
   Draw(r, true);
   EXPECT_EQ(Var(light, "aura_light_alpha"), 1);
-  EXPECT_EQ(Num(light, "alarm0"), 5);
+  EXPECT_EQ(Num(light, "alarm[0]"), 5);
   EXPECT_EQ(Var(light, "aura_light_update"), 1);
   // Not lit again outside the shock: the light's own alarm darkens it five steps later.
   for (int step = 1; step <= 5; ++step) {

@@ -60,7 +60,6 @@ class EnemyBodyTest : public GameTest {
     }
     // The controller with its own code: what it reads of the body is what the body gives it.
     game.AddObject({"obj_body_controller"});
-    game.AddScript("message_box_test_builtin");
     game.AddRoom(TestRoom("rm_body_test", {}, {"Instances", "controllers", "tile_floor3"}));
     ASSERT_TRUE(game.Load());
     game.Start();
@@ -73,7 +72,7 @@ class EnemyBodyTest : public GameTest {
   }
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   std::string Text(CInstance* i, const char* name) { return game.Get(i, name).text(); }
-  Value Id(CInstance* i) { return game.RunScript("message_box_test_builtin", {"id"}, i); }
+  Value Id(CInstance* i) { return game.Get(i, "id"); }
   double Builtin(CInstance* i, const char* name) { return game.Call("variable_instance_get", {Id(i), name}).real(); }
   void SetBuiltin(CInstance* i, const char* name, const Value& value) {
     game.Call("variable_instance_set", {Id(i), name, value});

@@ -152,13 +152,13 @@ TEST_F(RobotAttackTest, TheBigRobotFiresAMissileFromItsMuzzleAndReloadsItsOneCha
   EXPECT_TRUE(std::set<double>({122, 123, 124}).count(launch.arguments[1].real()));
   EXPECT_EQ(launch.arguments[3].real(), 100);
   EXPECT_EQ(Var(light, "aura_light_alpha"), 1);
-  EXPECT_EQ(Num(light, "alarm0"), 5);
+  EXPECT_EQ(Num(light, "alarm[0]"), 5);
   EXPECT_TRUE(game.Calls("path_start").empty()) << "within its range it stands";
   // Next step: the empty clip starts a reload of room_speed / 1.5 steps, and nothing fires.
   game.Set(r, "bullet_cooldown", 0);
   EXPECT_TRUE(Attack(r));
   EXPECT_EQ(Var(r, "reloading"), 1);
-  EXPECT_EQ(Num(r, "alarm3"), 40);
+  EXPECT_EQ(Num(r, "alarm[3]"), 40);
   EXPECT_EQ(game.Instances("obj_missile").size(), 1u);
   game.RunEvent(r, EVENT_ALARM, 3);
   EXPECT_TRUE(Attack(r));
@@ -219,7 +219,7 @@ TEST_F(RobotAttackTest, TheRangedRobotFiresBulletsWithItsOwnShotSoundAndReloadsA
   game.Set(r, "bullet_cooldown", 0);
   EXPECT_TRUE(Attack(r));
   EXPECT_EQ(Var(r, "reloading"), 1);
-  EXPECT_EQ(Num(r, "alarm3"), 40) << "reload_time";
+  EXPECT_EQ(Num(r, "alarm[3]"), 40) << "reload_time";
   EXPECT_EQ(game.Instances("obj_bullet").size(), 3u);
 }
 

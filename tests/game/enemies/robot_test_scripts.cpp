@@ -1,6 +1,6 @@
 // Test scripts of the robot test game: the robots' attack branches run as the attack state would
-// run them, stand-ins for the player hitbox points and the noise source (work not in this game
-// yet), and a reader and writer of built-in variables of self.
+// run them, and stand-ins for the player hitbox points and the noise source (work not in this game
+// yet).
 #include "game/enemies/EnemyAttackSections.h"
 #include "game/framework/GameCode.h"
 
@@ -8,8 +8,7 @@ namespace xyl {
 
 KW_GLOBALS(robot_test_sounds, robot_test_hitbox_calls, robot_test_half, robot_test_hidden_after);
 KW_INSTANCE_VARS(attack_desig, character, px, py, px_br, py_br, px_tl, py_tl, px_tr, py_tr, px_bl, py_bl);
-KW_BUILTIN_VARS(x, y, alarm, image_index, image_speed, sprite_index, path_speed, hspeed, vspeed, speed, direction,
-                depth, id);
+KW_BUILTIN_VARS(x, y);
 KW_FUNCTIONS(ds_list_add, string);
 KW_OBJECTS(obj_player_hitbox_dodor);
 
@@ -46,39 +45,6 @@ KW_SCRIPT(robot_test_create_sound) {
   for (int i = 0; i < argument.count(); ++i) text = text + string(argument[i]) + ",";
   ds_list_add(global::robot_test_sounds, text);
   return 0;
-}
-
-// A built-in variable of self: (name) reads it, (name, value) writes it; alarms are "alarm0" ..
-// "alarm11".
-KW_SCRIPT(robot_test_builtin) {
-  const Value name = argument[0];
-  const bool set = argument.count() > 1;
-  const Value v = argument[1];
-  for (int k = 0; k < 12; ++k) {
-    if (name == Value("alarm") + string(k)) {
-      if (set) alarm[k] = v;
-      return alarm[k];
-    }
-  }
-#define KW_ROBOT_TEST_BUILTIN_(variable) \
-  if (name == #variable) {               \
-    if (set) variable = v;               \
-    return variable;                     \
-  }
-  KW_ROBOT_TEST_BUILTIN_(x)
-  KW_ROBOT_TEST_BUILTIN_(y)
-  KW_ROBOT_TEST_BUILTIN_(image_index)
-  KW_ROBOT_TEST_BUILTIN_(image_speed)
-  KW_ROBOT_TEST_BUILTIN_(sprite_index)
-  KW_ROBOT_TEST_BUILTIN_(path_speed)
-  KW_ROBOT_TEST_BUILTIN_(hspeed)
-  KW_ROBOT_TEST_BUILTIN_(vspeed)
-  KW_ROBOT_TEST_BUILTIN_(speed)
-  KW_ROBOT_TEST_BUILTIN_(direction)
-  KW_ROBOT_TEST_BUILTIN_(depth)
-#undef KW_ROBOT_TEST_BUILTIN_
-  if (name == "id") return id;
-  return Value();
 }
 
 }  // namespace xyl

@@ -37,7 +37,6 @@ class StunSightTest : public GameTest {
     TestObject watcher("obj_stun_test_watcher", "", false, false);
     watcher.sprite = "spr_stun_watcher";
     game.AddObject(watcher);
-    game.AddScript("message_box_test_builtin");
     game.AddRoom(TestRoom("rm_stun_test", {}, {"Instances", "controllers"}));
     ASSERT_TRUE(game.Load());
     game.Start();
@@ -45,7 +44,7 @@ class StunSightTest : public GameTest {
   }
 
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-  Value Id(CInstance* i) { return game.RunScript("message_box_test_builtin", {"id"}, i); }
+  Value Id(CInstance* i) { return game.Get(i, "id"); }
   void Destroy(CInstance* i) { game.Call("instance_destroy", {Id(i)}); }
   bool Alive(CInstance* probe) {
     for (CInstance* i : game.Instances("obj_stun_sight")) {

@@ -13,6 +13,7 @@
 #include "runner/Code/CCode.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Code/Function.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
@@ -134,6 +135,17 @@ TEST_F(GameCodeTest, VariableNamesTakeOneSlotEachSortedByName) {
   // same name would too.
   EXPECT_GE(global::fw_counter.slot(), 0);
   EXPECT_LT(global::fw_counter.slot(), slots);
+}
+
+// A runtime variable declared as the game's own would get a slot of its own: writes to it would
+// never reach the runtime (an instance's image_alpha set in a slot while it draws with its own).
+TEST_F(GameCodeTest, NoVariableOfTheGameTakesTheNameOfARuntimeVariable) {
+  const CompiledCodeLink* link = GameCode_Link();
+  LoadGame();  // fills the runtime's variable registry
+  for (int32_t i = 0; i < GameCode_SlotCount(); ++i) {
+    EXPECT_LT(BuiltinVariable_Find(link->variables[i]->name), 0)
+        << link->variables[i]->name << " is a runtime variable, declared as the game's own";
+  }
 }
 
 TEST_F(GameCodeTest, MissingBuiltinsAndScriptsAreReportedAtLoad) {

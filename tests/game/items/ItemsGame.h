@@ -81,7 +81,7 @@ class ItemsGameTest : public GameTest {
     game.AddObject({"obj_finish"});
     for (const char* script : {"outline_init", "outline_start", "outline_end", "achievement_set", "surface_safe_ini",
                                "surface_rebuild", "surface_free_safe", "surface_create_safe",
-                               "draw_surface_stretched_ext_safe", "items_test_builtin"}) {
+                               "draw_surface_stretched_ext_safe"}) {
       game.AddScript(script);
     }
     game.AddRoom(TestRoom("rm_items", {}, {"Instances", "controllers"}));
@@ -164,10 +164,10 @@ class ItemsGameTest : public GameTest {
     return v.is_string() ? v.text() : "<not text>";
   }
   double Num(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-  Value B(CInstance* i, const char* name) { return game.RunScript("items_test_builtin", {name}, i); }
-  void SetB(CInstance* i, const char* name, const Value& v) { game.RunScript("items_test_builtin", {name, v}, i); }
-  double Alarm(CInstance* i, int n) { return game.RunScript("items_test_builtin", {"alarm", n}, i).real(); }
-  void SetAlarm(CInstance* i, int n, double v) { game.RunScript("items_test_builtin", {"alarm", n, v}, i); }
+  Value B(CInstance* i, const char* name) { return game.Get(i, name); }
+  void SetB(CInstance* i, const char* name, const Value& v) { game.Set(i, name, v); }
+  double Alarm(CInstance* i, int n) { return game.Get(i, "alarm[" + std::to_string(n) + "]").real(); }
+  void SetAlarm(CInstance* i, int n, double v) { game.Set(i, "alarm[" + std::to_string(n) + "]", v); }
   double Id(CInstance* i) { return B(i, "id").real(); }
   size_t Count(const char* object) { return game.Instances(object).size(); }
   CInstance* Only(const char* object) {

@@ -43,13 +43,12 @@ class NpcTest : public GameTest {
     for (int i = 0; i < kWalking; ++i) game.AddScript("");
     game.AddScript("scr_macro");
     game.AddScript("Documentation");
-    game.AddScript("message_box_test_builtin");
     ASSERT_TRUE(game.Load());
     game.Start();
     game.SetGlobal("sound_volume", 0.7);
   }
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-  Value Id(CInstance* i) { return game.RunScript("message_box_test_builtin", {"id"}, i); }
+  Value Id(CInstance* i) { return game.Get(i, "id"); }
   double Builtin(CInstance* i, const char* name) {
     return game.Call("variable_instance_get", {Id(i), name}).real();
   }

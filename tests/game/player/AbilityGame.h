@@ -27,7 +27,6 @@ class AbilityGameTest : public PlayerGameTest {
       game.AddScript(state ? "player_state_probe_" + std::to_string(code) : std::string("player_state_probe_none"));
     }
     scripts.Replace("scr_spawn_mark", "ability_test_spawn_mark");
-    extraScripts = {"ability_test_builtin", "ability_test_set_builtin"};
     extraObjects = {{"obj_dodor", "obj_player_parent"}, {"obj_ziv", "obj_player_parent"},
                     {"obj_spider", "obj_player_parent"}};
     for (const char* name : {"obj_targetting_controller", "obj_ammo_controller", "obj_charge_controller",
@@ -79,8 +78,8 @@ class AbilityGameTest : public PlayerGameTest {
       pressed.clear();
     }
   }
-  double B(CInstance* i, const char* name) { return game.RunScript("ability_test_builtin", {name}, i).real(); }
-  void SetB(CInstance* i, const char* name, const Value& v) { game.RunScript("ability_test_set_builtin", {name, v}, i); }
+  double B(CInstance* i, const char* name) { return game.Get(i, name).real(); }
+  void SetB(CInstance* i, const char* name, const Value& v) { game.Set(i, name, v); }
   using Vars = std::vector<std::pair<const char*, Value>>;
   void SetAll(CInstance* i, const Vars& vars) {
     for (const auto& [name, value] : vars) game.Set(i, name, value);

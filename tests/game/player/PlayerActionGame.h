@@ -20,7 +20,7 @@ class PlayerActionTest : public PlayerGameTest {
                              "obj_test_body", "obj_test_door_half"}) {
       extraObjects.push_back(TestObject(name, "", false, false));
     }
-    extraScripts = {"player_test_run_block", "player_test_read_builtin"};
+    extraScripts = {"player_test_run_block"};
     ReplaceGrenadeTrigger();
     LoadPlayerGame();
     game.SetGlobal("test_grenade_triggers", 0);
@@ -68,7 +68,7 @@ class PlayerActionTest : public PlayerGameTest {
     return i;
   }
   double Read(CInstance* i, const char* builtin) {
-    return game.RunScript("player_test_read_builtin", {builtin}, i).real();
+    return game.Get(i, builtin).real();
   }
   std::vector<std::vector<double>> SoundCalls() const {
     std::vector<std::vector<double>> out;

@@ -53,7 +53,6 @@ class PlayerBodyGameTest : public PlayerGameTest {
         {"obj_exclamation", "", false, false},
         {"obj_player_camera", "", false, false},
     };
-    game.AddScript("player_body_test_builtin");
     StandInSurfaces(game, surfaceTable);
     // The view of camera 0 and the window the GUI coordinates come from.
     game.StandIn("camera_get_view_x", [](const std::vector<Value>&) { return Value(100); });
@@ -121,8 +120,8 @@ class PlayerBodyGameTest : public PlayerGameTest {
     return out;
   }
 
-  Value B(CInstance* i, const char* name) { return game.RunScript("player_body_test_builtin", {name}, i); }
-  void SetB(CInstance* i, const char* name, const Value& v) { game.RunScript("player_body_test_builtin", {name, v}, i); }
+  Value B(CInstance* i, const char* name) { return game.Get(i, name); }
+  void SetB(CInstance* i, const char* name, const Value& v) { game.Set(i, name, v); }
   double Id(CInstance* i) { return B(i, "id").real(); }
   bool Alive(CInstance* i, const char* object) {
     for (CInstance* live : game.Instances(object)) {

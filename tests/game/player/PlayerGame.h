@@ -86,7 +86,7 @@ class PlayerGameTest : public InputGameTest {
     game.AddObject({"obj_player_test_display_manager", "obj_display_manager"});
     game.AddObject({"obj_text_tutorial"});
     game.AddObject({"obj_player_test_text_tutorial", "obj_text_tutorial"});
-    for (const char* script : {"message_box_test_builtin", "player_test_set_builtin", "scr_reset_checkpoint"}) game.AddScript(script);
+    game.AddScript("scr_reset_checkpoint");
     for (const std::string& script : extraScripts) game.AddScript(script);
     TestRoom room("rm_player_test", {}, std::move(layers));
     room.speed = roomSpeed;
@@ -131,12 +131,12 @@ class PlayerGameTest : public InputGameTest {
 
   double Var(CInstance* instance, const char* name) { return game.Get(instance, name).real(); }
   double Global(const char* name) { return game.Global(name).real(); }
-  // A built-in variable of the instance, through the test script.
+  // A built-in variable of the instance.
   double Builtin(CInstance* instance, const char* name) {
-    return game.RunScript("message_box_test_builtin", {name}, instance).real();
+    return game.Get(instance, name).real();
   }
   void SetBuiltin(CInstance* instance, const char* name, const Value& value) {
-    game.RunScript("player_test_set_builtin", {name, value}, instance);
+    game.Set(instance, name, value);
   }
   CInstance* Instance(const Value& id) {
     for (const char* object : {"obj_Aura_Bullet_Light", "obj_player_hitbox_wall", "obj_sound_source",

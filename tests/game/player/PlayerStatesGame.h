@@ -101,10 +101,10 @@ class PlayerStatesTest : public PlayerGameTest {
   }
 
   Value Get(CInstance* i, const char* name) {
-    return game.RunScript("player_states_test_builtin", {name}, i);
+    return game.Get(i, name);
   }
   double Num(CInstance* i, const char* name) { return Get(i, name).real(); }
-  void Put(CInstance* i, const char* name, const Value& v) { game.RunScript("player_states_test_builtin", {name, v}, i); }
+  void Put(CInstance* i, const char* name, const Value& v) { game.Set(i, name, v); }
   double Run(const char* script, CInstance* self) { return game.RunScript(script, {}, self).real(); }
 
   // Holds exactly these keyboard keys at the next reading.

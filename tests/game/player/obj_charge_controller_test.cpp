@@ -27,8 +27,6 @@ class ChargeControllerTest : public GameTest {
   void SetUp() override {
     // Scripts 0 to 6 are the state probes: script_execute(6) is the aiming pose's.
     for (int code = 0; code <= 6; ++code) game.AddScript("player_state_probe_" + std::to_string(code));
-    game.AddScript("ability_test_builtin");
-    game.AddScript("ability_test_set_builtin");
     for (const auto& [name, parent] : std::vector<std::pair<const char*, const char*>>{
              {"obj_life_parent", ""}, {"obj_player_parent", "obj_life_parent"}, {"obj_ziv", "obj_player_parent"},
              {"obj_dodor", "obj_player_parent"}, {"obj_life_test", "obj_life_parent"},
@@ -76,7 +74,7 @@ class ChargeControllerTest : public GameTest {
 
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   double Global(const char* name) { return game.Global(name).real(); }
-  double B(CInstance* i, const char* name) { return game.RunScript("ability_test_builtin", {name}, i).real(); }
+  double B(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   void Step(std::set<int> pressed) {
     keys = std::move(pressed);
     game.RunEvent(controller, EVENT_STEP, 0);

@@ -16,8 +16,7 @@ constexpr const char* kContact = "xyl_Object_obj_player_path_Collision_64bb6aa9_
 class PlayerPathTest : public PlayerGameTest {
  protected:
   void SetUp() override {
-    extraScripts = {"ability_test_builtin", "ability_test_set_builtin", "ability_test_start_path",
-                    "ability_test_end_path"};
+    extraScripts = {"ability_test_start_path", "ability_test_end_path"};
     extraObjects = {{"obj_player_path"}};
     for (const char* name : {"obj_player_camera", "obj_dodor_bedtime", "obj_spider_bedtime", "obj_ziv_bedtime",
                              "o_speech_collide"}) {
@@ -37,8 +36,8 @@ class PlayerPathTest : public PlayerGameTest {
     game.Call("path_set_closed", {path, 0});
     game.RunScript("ability_test_start_path", {path, speed, 0, 1}, walker);
   }
-  double B(CInstance* i, const char* name) { return game.RunScript("ability_test_builtin", {name}, i).real(); }
-  void SetB(CInstance* i, const char* name, const Value& v) { game.RunScript("ability_test_set_builtin", {name, v}, i); }
+  double B(CInstance* i, const char* name) { return game.Get(i, name).real(); }
+  void SetB(CInstance* i, const char* name, const Value& v) { game.Set(i, name, v); }
   void Contact() {
     const CompiledFunctionEntry* entry = CompiledCode_Find(kContact);
     ASSERT_NE(entry, nullptr);

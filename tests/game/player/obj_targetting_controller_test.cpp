@@ -23,7 +23,6 @@ class TargettingControllerTest : public GameTest {
   void SetUp() override {
     // Scripts 0 to 6 are the state probes: script_execute(6) is the aiming pose's.
     for (int code = 0; code <= 6; ++code) game.AddScript("player_state_probe_" + std::to_string(code));
-    game.AddScript("ability_test_builtin");
     for (const auto& [name, parent] : std::vector<std::pair<const char*, const char*>>{
              {"obj_life_parent", ""}, {"obj_player_parent", "obj_life_parent"}, {"obj_dodor", "obj_player_parent"},
              {"obj_ziv", "obj_player_parent"}, {"obj_bullet", ""}}) {
@@ -78,8 +77,8 @@ class TargettingControllerTest : public GameTest {
 
   double Var(CInstance* i, const std::string& name) { return game.Get(i, name).real(); }
   double Global(const char* name) { return game.Global(name).real(); }
-  double MouseX() { return game.RunScript("ability_test_builtin", {"mouse_x"}, controller).real(); }
-  double MouseY() { return game.RunScript("ability_test_builtin", {"mouse_y"}, controller).real(); }
+  double MouseX() { return game.Get(controller, "mouse_x").real(); }
+  double MouseY() { return game.Get(controller, "mouse_y").real(); }
   // The pointer in GUI pixels for the stand-in view and application area.
   double GuiX() { return 40 + (MouseX() - 100) / viewWidth * 1920 + 3; }
   double GuiY() { return 6 + (MouseY() - 50) / viewHeight * 1080 + 2; }

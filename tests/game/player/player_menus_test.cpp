@@ -113,7 +113,7 @@ TEST_F(PlayerMenusTest, OneEscapeFromAnInnerMenuClosesEverythingAndResumes) {
   }
   EXPECT_EQ(Global("pause"), 0);
   EXPECT_EQ(Var(player, "state"), 0) << "back to the stored state";
-  EXPECT_EQ(game.RunScript("message_box_test_cursor", {}, player).real(), 993);
+  EXPECT_EQ(game.Get(nullptr, "cursor_sprite").real(), 993);
   EXPECT_DOUBLE_EQ(Global("music_volume"), 0.5 * 0.5);
   EXPECT_DOUBLE_EQ(Global("music_volume_2"), 0);
   EXPECT_DOUBLE_EQ(Global("music_volume_3"), 0.15);

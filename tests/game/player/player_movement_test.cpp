@@ -24,7 +24,7 @@ TEST_F(MovementEngineTest, ADiagonalStepIsSinglePrecisionAndNearWholeResultsSnap
   EXPECT_EQ(Run("scr_movement_engine"), 0);
   EXPECT_NEAR(player->hspeed, 1.2374, 1e-4);
   EXPECT_NEAR(player->vspeed, -1.2374, 1e-4);
-  const double h = game.RunScript("message_box_test_builtin", {"hspeed"}, player).real();
+  const double h = game.Get(player, "hspeed").real();
   EXPECT_EQ(h, static_cast<double>(static_cast<float>(h))) << "a single-precision number";
   EXPECT_EQ(V("len"), 1.75);
   // Straight up: the cosine of 90 degrees in single precision is not 0, but the result snaps.

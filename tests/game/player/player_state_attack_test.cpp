@@ -22,13 +22,13 @@ TEST_F(AttackStateTest, OneRunRestartsTheSwingAndHandsBackToTheStoredState) {
     // A swing still under way: the new one starts over.
     game.Set(ziv, "melee_sprite_index", 15);
     game.Set(ziv, "melee_sprite_flag", 0);
-    Put(ziv, "alarm11", 5);
+    Put(ziv, "alarm[11]", 5);
     Put(ziv, "hspeed", 3);
     EXPECT_EQ(Run("scr_attack_state", ziv), 0);
     EXPECT_EQ(Var(ziv, "state"), stored);
     EXPECT_EQ(Var(ziv, "melee_sprite_index"), 0);
     EXPECT_EQ(Var(ziv, "melee_sprite_flag"), 1);
-    EXPECT_EQ(Num(ziv, "alarm11"), 27);
+    EXPECT_EQ(Num(ziv, "alarm[11]"), 27);
     // Standing still: no step, facing 0, and still one swish.
     EXPECT_EQ(Num(ziv, "hspeed"), 0);
     EXPECT_EQ(Num(ziv, "vspeed"), 0);

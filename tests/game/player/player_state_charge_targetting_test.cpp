@@ -115,9 +115,9 @@ TEST_F(ChargeStateTest, ArrivalRemovesTheMarkAndTheHitVolumeAndArmsTheEnd) {
     Run("scr_charge_state", ziv);
     EXPECT_EQ(Count("obj_charge_target"), 0u) << talent;
     EXPECT_EQ(Count("obj_charge_hitbox"), 0u) << talent;
-    EXPECT_EQ(Num(ziv, "alarm1"), 1) << talent;
+    EXPECT_EQ(Num(ziv, "alarm[1]"), 1) << talent;
     EXPECT_EQ(Var(ziv, "speed_mult"), talent ? 1.15 : 1) << talent;
-    EXPECT_EQ(Num(ziv, "alarm2"), talent ? 300 : -1) << talent;
+    EXPECT_EQ(Num(ziv, "alarm[2]"), talent ? 300 : -1) << talent;
     EXPECT_EQ(Var(ziv, "state"), 1) << "the charge ends in the next step";
 
     // The next run finds no mark: the end of the charge.
@@ -138,17 +138,17 @@ TEST_F(ChargeStateTest, TheEndSetsUpTheClosingSwing) {
     game.Set(ziv, "charge_start_y", 220);
     game.Set(ziv, "has_shot", 1);
     game.Set(ziv, "reloading", 1);
-    Put(ziv, "alarm3", 50);
+    Put(ziv, "alarm[3]", 50);
     const size_t stops = game.Calls("audio_stop_sound").size();
     Run("scr_charge_state", ziv);
     EXPECT_EQ(Count("obj_charge_hitbox"), 0u);
     EXPECT_EQ(Var(ziv, "has_shot"), 0);
     EXPECT_EQ(Var(ziv, "can_melee"), 0);
-    EXPECT_EQ(Num(ziv, "alarm9"), 19);
+    EXPECT_EQ(Num(ziv, "alarm[9]"), 19);
     ASSERT_EQ(game.Calls("audio_stop_sound").size(), stops + 1);
     EXPECT_EQ(game.Calls("audio_stop_sound").back().arguments[0].real(), 44);
     EXPECT_EQ(Var(ziv, "reloading"), 0);
-    EXPECT_EQ(Num(ziv, "alarm3"), -1) << "the reload is cancelled";
+    EXPECT_EQ(Num(ziv, "alarm[3]"), -1) << "the reload is cancelled";
     EXPECT_EQ(Var(ziv, "attack_x"), 130);
     EXPECT_EQ(Var(ziv, "attack_y"), 160);
     EXPECT_NEAR(Var(ziv, "attack_angle"), game.Call("point_direction", {100, 190, 130, 160}).real(), 1e-9);

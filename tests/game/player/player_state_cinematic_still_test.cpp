@@ -137,7 +137,7 @@ TEST_F(StillStatesTest, TheMedkitEndsItselfAtFullHealth) {
     game.Set(dodor, "state", 11);
     game.Set(dodor, "stored_state", c.stored);
     Put(dodor, "sprite_index", 80);
-    Put(dodor, "alarm1", 100);
+    Put(dodor, "alarm[1]", 100);
     Put(dodor, "hspeed", 2);
     Put(dodor, "vspeed", 2);
     EXPECT_EQ(Run("scr_medkit_state", dodor), 0);
@@ -145,8 +145,8 @@ TEST_F(StillStatesTest, TheMedkitEndsItselfAtFullHealth) {
     EXPECT_EQ(Num(dodor, "vspeed"), 0) << c.what;
     EXPECT_FLOAT_EQ(Num(dodor, "image_speed"), 0.8) << c.what;
     EXPECT_EQ(Var(dodor, "state"), c.state_after) << c.what;
-    EXPECT_EQ(Num(dodor, "alarm1"), c.ends ? -1 : 100) << c.what;
-    EXPECT_EQ(Num(dodor, "alarm2"), c.ends ? 360 : -1) << c.what;
+    EXPECT_EQ(Num(dodor, "alarm[1]"), c.ends ? -1 : 100) << c.what;
+    EXPECT_EQ(Num(dodor, "alarm[2]"), c.ends ? 360 : -1) << c.what;
     EXPECT_EQ(Num(dodor, "sprite_index"), c.ends ? 71 : 80) << c.what;
     game.Call("instance_destroy", {Builtin(dodor, "id")});
   }

@@ -118,7 +118,7 @@ TEST_F(PickupStateTest, WallsTheBoxingTimerAndAConversationKillHoldTheCarrierWit
 
 TEST_F(PickupStateTest, DodorsMedkitAlarmKeepsTheSpriteAndAnimatesAtThreeQuarters) {
   CInstance* dodor = Carrying("obj_dodor");
-  Put(dodor, "alarm1", 30);
+  Put(dodor, "alarm[1]", 30);
   for (const std::vector<int>& keys : {std::vector<int>{68}, std::vector<int>{}}) {
     Hold(keys);
     Put(dodor, "sprite_index", 80);
@@ -271,7 +271,7 @@ TEST_F(StairsStateTest, TheEngineStandingRulesByList) {
 
 TEST_F(StairsStateTest, DodorsMedkitAlarmKeepsTheSprite) {
   CInstance* dodor = OnStairs("obj_dodor");
-  Put(dodor, "alarm1", 30);
+  Put(dodor, "alarm[1]", 30);
   Put(dodor, "sprite_index", 80);
   Run("scr_stairs_state", dodor);
   EXPECT_EQ(Num(dodor, "sprite_index"), 80);

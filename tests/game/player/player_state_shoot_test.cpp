@@ -74,7 +74,7 @@ TEST_F(ShootStateTest, OneTriggerPullOfZiv) {
   CInstance* light = game.Instances("obj_Aura_Bullet_Light").front();
   EXPECT_EQ(Var(light, "aura_light_alpha"), 1);
   EXPECT_EQ(Var(light, "aura_light_update"), 1);
-  EXPECT_EQ(Num(light, "alarm0"), 4);
+  EXPECT_EQ(Num(light, "alarm[0]"), 4);
   // The trigger is still held: the state goes on, moving through the attack engine.
   EXPECT_EQ(Var(ziv, "state"), 5);
   // The state's own animation speed (2) is replaced by the one it hands the engine.
@@ -157,7 +157,7 @@ TEST_F(ShootStateTest, AConversationShootsThresholdPlusOnePullsAtItsTargetAndThe
     EXPECT_EQ(Var(who, "state"), 3) << c.object;
     EXPECT_EQ(Var(who, "dialogue_kill_shoot"), 0) << c.object;
     EXPECT_EQ(Var(who, "dialogue_kill_shoot_index"), c.index_before + c.pulls) << c.object;
-    EXPECT_EQ(Num(who, "alarm11"), 75) << c.object << ": the shot pose lasts shot_duration";
+    EXPECT_EQ(Num(who, "alarm[11]"), 75) << c.object << ": the shot pose lasts shot_duration";
     const double aim = Muzzle(who, 300, 100);
     const double spread = Var(who, "bullet_spread");
     for (CInstance* b : Bullets()) EXPECT_NEAR(Num(b, "direction"), aim, spread + 1e-6) << c.object;
@@ -174,19 +174,19 @@ TEST_F(ShootStateTest, VudodusCloakEndsAtTheFirstPullUnlessShadowStrike) {
     game.Set(spider, "invisible", 1);
     game.Set(spider, "shadow_strike", shadow_strike);
     game.Set(spider, "speed_mult", 1.3);
-    Put(spider, "alarm4", 200);
+    Put(spider, "alarm[4]", 200);
     game.Set(spider, "shoot_key", 1);
     game.Set(spider, "state", 5);
     Run("scr_shoot_state", spider);
     if (shadow_strike == 0) {
       EXPECT_EQ(Var(spider, "invisible"), 0);
-      EXPECT_EQ(Num(spider, "alarm4"), -1);
-      EXPECT_EQ(Num(spider, "alarm5"), 600);
+      EXPECT_EQ(Num(spider, "alarm[4]"), -1);
+      EXPECT_EQ(Num(spider, "alarm[5]"), 600);
       EXPECT_EQ(Var(spider, "speed_mult"), 1);
     } else {
       EXPECT_EQ(Var(spider, "invisible"), 1);
-      EXPECT_EQ(Num(spider, "alarm4"), 200);
-      EXPECT_EQ(Num(spider, "alarm5"), -1);
+      EXPECT_EQ(Num(spider, "alarm[4]"), 200);
+      EXPECT_EQ(Num(spider, "alarm[5]"), -1);
       EXPECT_EQ(Var(spider, "speed_mult"), 1.3);
     }
     game.Call("instance_destroy", {Builtin(spider, "id")});
@@ -243,7 +243,7 @@ TEST_F(ShootStateTest, TheElectroShotIsOneStunningBulletThatLeavesClipCooldownAn
   EXPECT_EQ(Var(game.Instances("obj_Aura_Bullet_Light").front(), "aura_light_alpha"), 0);
   // A one-step visit: back to sneaking at once.
   EXPECT_EQ(Var(dodor, "state"), 3);
-  EXPECT_EQ(Num(dodor, "alarm11"), 75);
+  EXPECT_EQ(Num(dodor, "alarm[11]"), 75);
 }
 
 struct ReloadCase {
@@ -275,10 +275,10 @@ TEST_F(ShootStateTest, ReleasedWithAnEmptyClipStartsAReloadWhenSpareBulletsExist
       EXPECT_EQ(call.arguments[1].real(), 44) << c.what;
       EXPECT_EQ(call.arguments[3].real(), 10) << c.what;
       EXPECT_EQ(Var(dodor, "reloading"), 1) << c.what;
-      EXPECT_EQ(Num(dodor, "alarm3"), 90) << c.what;
+      EXPECT_EQ(Num(dodor, "alarm[3]"), 90) << c.what;
     } else {
       EXPECT_EQ(Sounds().size(), sounds) << c.what;
-      EXPECT_EQ(Num(dodor, "alarm3"), -1) << c.what;
+      EXPECT_EQ(Num(dodor, "alarm[3]"), -1) << c.what;
     }
     EXPECT_TRUE(Bullets().empty()) << c.what;
     game.Call("instance_destroy", {Builtin(dodor, "id")});

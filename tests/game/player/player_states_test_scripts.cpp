@@ -1,6 +1,6 @@
 // Stand-ins of the player states' test game for the scripts of work not in this game yet (the wall
-// check, the attack movement engine, the noise sources), a reader and writer of built-in
-// variables, and the Destroy counters of the bullet and damage-volume stand-ins.
+// check, the attack movement engine, the noise sources) and the Destroy counters of the bullet and
+// damage-volume stand-ins.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -8,8 +8,7 @@ namespace xyl {
 KW_GLOBALS(states_test_wall_calls, states_test_block_h, states_test_block_v, states_test_engine_calls,
            states_test_engine_args, states_test_sounds, states_test_destroyed);
 KW_INSTANCE_VARS(move_speed, noise_level);
-KW_BUILTIN_VARS(x, y, xprevious, yprevious, hspeed, vspeed, speed, direction, image_speed, image_index, sprite_index,
-                image_blend, image_alpha, alarm, id, path_index, depth);
+KW_BUILTIN_VARS(x, y, hspeed, vspeed, speed, image_speed);
 KW_FUNCTIONS(ds_list_add, string, path_add, path_add_point, path_start);
 
 // The wall check: a blocked axis loses its speed.
@@ -38,43 +37,6 @@ KW_SCRIPT(player_states_test_create_sound) {
   for (int i = 0; i < argument.count(); ++i) text = text + string(argument[i]) + ",";
   ds_list_add(global::states_test_sounds, text);
   return 0;
-}
-
-// A built-in variable of self: (name) reads it, (name, value) writes it; alarms are "alarm0" ..
-// "alarm11".
-KW_SCRIPT(player_states_test_builtin) {
-  const Value name = argument[0];
-  const bool set = argument.count() > 1;
-  const Value v = argument[1];
-  for (int k = 0; k < 12; ++k) {
-    if (name == Value("alarm") + string(k)) {
-      if (set) alarm[k] = v;
-      return alarm[k];
-    }
-  }
-#define KW_STATES_TEST_BUILTIN_(variable) \
-  if (name == #variable) {                \
-    if (set) variable = v;                \
-    return variable;                      \
-  }
-  KW_STATES_TEST_BUILTIN_(x)
-  KW_STATES_TEST_BUILTIN_(y)
-  KW_STATES_TEST_BUILTIN_(xprevious)
-  KW_STATES_TEST_BUILTIN_(yprevious)
-  KW_STATES_TEST_BUILTIN_(hspeed)
-  KW_STATES_TEST_BUILTIN_(vspeed)
-  KW_STATES_TEST_BUILTIN_(speed)
-  KW_STATES_TEST_BUILTIN_(direction)
-  KW_STATES_TEST_BUILTIN_(image_speed)
-  KW_STATES_TEST_BUILTIN_(image_index)
-  KW_STATES_TEST_BUILTIN_(sprite_index)
-  KW_STATES_TEST_BUILTIN_(image_blend)
-  KW_STATES_TEST_BUILTIN_(image_alpha)
-  KW_STATES_TEST_BUILTIN_(depth)
-#undef KW_STATES_TEST_BUILTIN_
-  if (name == "id") return id;
-  if (name == "path_index") return path_index;
-  return Value();
 }
 
 // Self on a two-point path, walking it.

@@ -1,5 +1,5 @@
 // Test scripts of the player step's action blocks: one block run alone in self (the key flags are
-// then the test's own), a counter that stands in for the grenade trigger, and reads of built-ins.
+// then the test's own) and a counter that stands in for the grenade trigger.
 #include <string>
 
 #include "game/player/PlayerStep.h"
@@ -9,7 +9,6 @@
 namespace xyl {
 
 KW_GLOBALS(test_grenade_triggers);
-KW_BUILTIN_VARS(direction, speed, mouse_x, mouse_y, image_index, alarm);
 
 KW_SCRIPT(player_test_run_block) {
   const std::string block = argument[0].text();
@@ -32,14 +31,5 @@ KW_SCRIPT(player_test_trigger_grenade) {
 
 // Does nothing: what a call of a script that the game does not have yet does.
 KW_SCRIPT(player_test_nothing) { return 0; }
-
-KW_SCRIPT(player_test_read_builtin) {
-  const Value name = argument[0];
-  if (name == "direction") return direction;
-  if (name == "speed") return speed;
-  if (name == "mouse_x") return mouse_x;
-  if (name == "mouse_y") return mouse_y;
-  return 0;
-}
 
 }  // namespace xyl

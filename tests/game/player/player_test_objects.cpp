@@ -21,7 +21,6 @@ KW_INSTANCE_VARS(allow_shoot, allow_reload, allow_grenade, shadow_x_scale, chara
                  last_pressed_key_x, last_pressed_key_y, last_pressed_coord, first_step, zoom, max_zoom, text_id,
                  update_text, shadow_ratio, shadow_y_shift, aggro, anchorY, shadow_threshold, sprite_body);
 KW_FUNCTIONS(ds_grid_create);
-KW_BUILTIN_VARS(x, y, visible, image_index, sprite_index, hspeed, vspeed);
 
 // What the step's action blocks read of a test character: no bullets, no energy for a grenade,
 // idle animations.
@@ -127,20 +126,6 @@ KW_EVENT(obj_player_test_text_tutorial, Create_0) {
 }
 KW_EVENT(obj_player_test_text_tutorial, Step_0) {}
 KW_EVENT(obj_player_test_text_tutorial, Draw_0) {}
-
-// Sets a built-in variable of self by name.
-KW_SCRIPT(player_test_set_builtin) {
-  const Value name = argument[0];
-  const Value v = argument[1];
-  if (name == "x") x = v;
-  if (name == "y") y = v;
-  if (name == "visible") visible = v;
-  if (name == "image_index") image_index = v;
-  if (name == "sprite_index") sprite_index = v;
-  if (name == "hspeed") hspeed = v;
-  if (name == "vspeed") vspeed = v;
-  return 0;
-}
 
 // Takes the place of the checkpoint restart while a player test runs (PlayerGame.h): counts calls.
 KW_SCRIPT(player_test_reset_checkpoint) {

@@ -33,7 +33,6 @@ class TargettingOverlayTest : public GameTest {
     game.StandIn("camera_get_view_y", [this](const std::vector<Value>&) { return Value(mouseY - 135); });
     game.StandIn("camera_get_view_width", [this](const std::vector<Value>&) { return Value(viewWidth); });
     game.StandIn("camera_get_view_height", [](const std::vector<Value>&) { return Value(270); });
-    game.AddScript("ability_test_builtin");
     game.AddObject(TestObject("obj_dodor", "", false, false));
     game.AddObject({"obj_targetting_controller"});
     game.AddRoom(TestRoom("rm_overlay_test", {}, {"Instances", "controllers"}));
@@ -59,7 +58,7 @@ class TargettingOverlayTest : public GameTest {
     ASSERT_EQ(game.LastError(), "");
   }
 
-  double B(const char* name) { return game.RunScript("ability_test_builtin", {name}, controller).real(); }
+  double B(const char* name) { return game.Get(controller, name).real(); }
   double Var(const std::string& name) { return game.Get(controller, name).real(); }
   void Set(const std::string& name, double v) { game.Set(controller, name, v); }
   double Global(const char* name) { return game.Global(name).real(); }

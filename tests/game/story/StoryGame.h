@@ -60,7 +60,6 @@ class StoryGameTest : public InputGameTest {
     game.AddObject({"obj_input", "", true});
     game.AddScript("scr_next_level");
     game.AddScript("scr_next_room");
-    game.AddScript("story_test_builtin");
     game.AddRoom(TestRoom("rm_story", {}, {"Instances", "controllers", "tile_shadows"}));
     ASSERT_TRUE(game.Load()) << game.LastError();
     game.Start();
@@ -115,8 +114,8 @@ class StoryGameTest : public InputGameTest {
   }
 
   // The runtime's own variables, read and written through the test script.
-  Value B(CInstance* i, const char* name) { return game.RunScript("story_test_builtin", {name}, i); }
-  void SetB(CInstance* i, const char* name, const Value& v) { game.RunScript("story_test_builtin", {name, v}, i); }
+  Value B(CInstance* i, const char* name) { return game.Get(i, name); }
+  void SetB(CInstance* i, const char* name, const Value& v) { game.Set(i, name, v); }
   static int Alarm(CInstance* i, int n) { return i->GetAlarm(n); }
   double V(CInstance* i, const std::string& name) const { return game.Get(i, name).real(); }
   size_t Count(const char* object) const { return game.Instances(object).size(); }

@@ -59,8 +59,7 @@ class VisionTest : public PerceptionTest {
     add("obj_sound_source", "", "spr_vision_noise", true);
     for (const char* script : {"surface_safe_ini", "surface_create_safe", "surface_free_safe", "draw_surface_ext_safe",
                                "scr_range_finder", "range_finder", "scr_draw_cone", "scr_draw_vision",
-                               "scr_draw_vision_new", "scr_draw_vision_new_2", "scr_draw_vision_final",
-                               "message_box_test_builtin"}) {
+                               "scr_draw_vision_new", "scr_draw_vision_new_2", "scr_draw_vision_final"}) {
       game.AddScript(script);
     }
     TestRoom room("rm_vision", {}, {"Instances", "controllers", "tile_floor3"});
