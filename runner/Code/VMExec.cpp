@@ -85,18 +85,26 @@ void ReleaseRange(uint8_t* sp, uint8_t* end) {
   VM_LoadLevel(frame, buffer->level);
 }
 
+// Too deep a stack ends the run with exit code 1 like the machine stack's overflow, not with the
+// frame error's -1; the frame still runs no further.
+void StackOverflowFault(VMFrame* frame, const char* name) {
+  g_ErrorState.pending = true;
+  VM_Error("Stack overflow detected - %s", name);
+  VM_StopFrame(frame);
+}
+
 // Makes room below sp: a bigger block with every distance from its end kept.
 uint8_t* GrowStack(uint8_t* sp, VMFrame* frame, int32_t needed) {
   const int64_t used = frame->blockEnd - sp;
   int64_t size = frame->blockSize;
   while (size - used < needed + kLowWater) size += kBlockGrowth;
   if (size > kBlockLimit) {
-    VM_FrameFault(frame, "Stack overflow detected - %s", VM_FrameName(frame));
+    StackOverflowFault(frame, VM_FrameName(frame));
     return sp;
   }
   auto* block = static_cast<uint8_t*>(MemAlloc(static_cast<size_t>(size)));
   if (block == nullptr) {
-    VM_FrameFault(frame, "Stack overflow detected - %s", VM_FrameName(frame));
+    StackOverflowFault(frame, VM_FrameName(frame));
     return sp;
   }
   uint8_t* end = block + size;
@@ -498,7 +506,7 @@ void VM_ExecCodeWith(CCode* unit, CInstance* self, CInstance* other, RValue* res
   int64_t size = kBlockSize;
   while (size < needed + kLowWater) size += kBlockGrowth;
   if (size > kBlockLimit) {
-    VM_FrameFault(&frame, "Stack overflow detected - %s", VM_UnitName(unit));
+    StackOverflowFault(&frame, VM_UnitName(unit));
     return;
   }
   frame.blockFromPool = size == kBlockSize;

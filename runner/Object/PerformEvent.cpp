@@ -244,6 +244,7 @@ void PerformEvent_GetErrorContext(ErrorReportContext* out) {
   out->eventNumber = g_EventState.number;
   out->eventObject = g_EventState.object;
   out->eventAction = 0;
+  out->room = CurrentRoomIndex;
 }
 
 // ---- InstanceIterator --------------------------------------------------------------------

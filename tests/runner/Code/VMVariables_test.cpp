@@ -756,6 +756,15 @@ TEST_F(VMScriptTest, RecursionWithoutEndIsAStackOverflowAndUnwindsEveryLevel) {
   EXPECT_EQ(Script_ArgumentState()->items, nullptr);
 }
 
+// The overflow ends the process as the machine stack's does: with exit code 1, not the frame
+// error's -1, and the report is the fatal one.
+TEST_F(VMScriptTest, AStackOverflowEndsTheProcessWithCodeOne) {
+  Run("push.d 0\nconv.d.v\ncall.i 100011 1\nret.v");
+  EXPECT_EQ(errors_.ExitCodes(), std::vector<int>{1});
+  EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("FATAL ERROR in"));
+  EXPECT_TRUE(g_ErrorState.pending);
+}
+
 // A throw at the bottom of chain(n) is caught by the outermost level's try record: the levels
 // between end first, those whose locals were made and those whose locals never were.
 struct UnwindCase {

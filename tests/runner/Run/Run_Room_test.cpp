@@ -137,6 +137,22 @@ TEST_F(RunRoomTest, AnErrorInRoomCreationCodeIsReportedAsRoomCreationCode) {
   EXPECT_NE(header.find("FATAL ERROR in Room Creation Code for room rm_0\n\n\nboom"), std::string::npos) << header;
 }
 
+// The report names the room whose creation code runs, not the first one.
+TEST_F(RunRoomTest, AnErrorInRoomCreationCodeNamesTheRoomThatRunsIt) {
+  Runner_InstallWorldIntoCode();
+  g_ErrorState.headless = true;
+  std::string header;
+  actions[kRoomCode] = [&](CInstance*, CInstance*) {
+    Error_ReportRuntime("boom", false);
+    header = Error_GetLast() != nullptr ? Error_GetLast() : "";
+  };
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001)}), RoomDef("rm_1", {RoomInstance(0, 100002)}, kRoomCode)});
+  Game_Start();
+  EXPECT_EQ(header, "");
+  Room_Switch(1);
+  EXPECT_NE(header.find("FATAL ERROR in Room Creation Code for room rm_1\n\n\nboom"), std::string::npos) << header;
+}
+
 TEST_F(RunRoomTest, GameStartRunsTheRoomStartInOrder) {
   LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001, kInstCreate, kInstPre), RoomInstance(0, 100002)}, kRoomCode),
             RoomDef("rm_1", {RoomInstance(0, 100003)})});
