@@ -74,6 +74,49 @@ TEST_F(RoomLayouts, TheCharacterReachesWhatEachRoomNeedsAndNothingStandsInAWallO
   EXPECT_EQ(failures_, "");
 }
 
+// The rooms are larger than the view: wherever the character goes in a room, the camera takes the
+// view along.
+TEST_F(RoomLayouts, TheViewFollowsTheCharacterToTheFarCornerOfEachRoom) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string report;
+  int rooms = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index < kFirstLevelRoom) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(3);
+    Collect(room.name);
+    CInstance* player = Player();
+    if (CurrentRoomIndex != room.index || player == nullptr) continue;
+    const double x = player->x < room.width / 2 ? room.width - 40 : 40;
+    const double y = player->y < room.height / 2 ? room.height - 40 : 40;
+    game.Set(player, "x", x);
+    game.Set(player, "y", y);
+    game.Step(120);
+    if (CurrentRoomIndex != room.index || Player() != player) continue;  // it walked into a way out
+    if (player->x < 0 || player->y < 0 || player->x >= room.width || player->y >= room.height) continue;  // walked out
+    const std::vector<CInstance*> cameras = game.Instances("obj_player_camera");
+    if (cameras.size() != 1) {
+      report += room.name + ": " + std::to_string(cameras.size()) + " cameras\n";
+      continue;
+    }
+    // Framing a conversation, or held on a snap point between the character and a figure.
+    if (game.Get(cameras[0], "dialogue_flag").real() != 0 || !game.Instances("obj_camera_snap").empty()) continue;
+    ++rooms;
+    const Value camera = game.Get(nullptr, "view_camera[0]");
+    const double left = game.Call("camera_get_view_x", {camera}).real();
+    const double top = game.Call("camera_get_view_y", {camera}).real();
+    const double width = game.Call("camera_get_view_width", {camera}).real();
+    const double height = game.Call("camera_get_view_height", {camera}).real();
+    if (player->x < left || player->x >= left + width || player->y < top || player->y >= top + height) {
+      report += room.name + ": the character" + At(player) + ", the view at (" + std::to_string(left) + ", " +
+                std::to_string(top) + ")\n";
+    }
+  }
+  EXPECT_GT(rooms, 60) << "the rooms with a character were not entered";
+  EXPECT_EQ(report, "") << "rooms whose view leaves the character behind (room: where)";
+  EXPECT_EQ(failures_, "");
+}
+
 // The party a conversation's camera frames with the character stands in the room when it starts.
 TEST_F(RoomLayouts, EveryConversationsOtherPartyStandsInItsRoom) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
