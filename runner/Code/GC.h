@@ -34,6 +34,13 @@ void GC_ArrayWriteBarrierSlow(TBObjectBase* container);
 inline void GC_ArrayValueWriteBarrier() {
   if (GC_Enabled) GC_ArrayWriteBarrierSlow(GC_CurrentWriteTarget());
 }
+void GC_SharedArrayStoreBarrierSlow(const RValue* value);
+// A value was written in place into an array that other values may share: the objects holding
+// it are unknown and may be of any generation, so what the value reaches is remembered as if
+// the oldest had taken it.
+inline void GC_SharedArrayStoreBarrier(const RValue* value) {
+  if (GC_Enabled) GC_SharedArrayStoreBarrierSlow(value);
+}
 // Push only while the collector is on; the pop never takes the count below 0.
 void GC_PushWriteTarget(TBObjectBase* object);
 void GC_PopWriteTarget();
