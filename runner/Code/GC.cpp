@@ -446,9 +446,11 @@ void GC_ArrayWriteBarrierSlow(TBObjectBase* container) {
 
 void GC_SharedArrayStoreBarrierSlow(const RValue* value) {
   EnsureRecords();
+  // Its own generation's set keeps it through young collections; the sets above stand for the
+  // holder in between, which may be as old as the global instance.
   auto remember = [](TBObjectBase* object) {
-    const int32_t g = object->generation;
-    if (g >= 0 && g < kGCGenerationCount - 1) g_Generations[g].remembered->Insert(object);
+    for (int32_t g = object->generation < 0 ? 0 : object->generation; g < kGCGenerationCount - 1; ++g)
+      g_Generations[g].remembered->Insert(object);
   };
   const uint32_t kind = RValue_Kind(value);
   if (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) {
@@ -507,9 +509,8 @@ void GC_VisitWriteTargets(void (*visit)(TBObjectBase*, void*), void* context) {
 void GC_ForgetObject(TBObjectBase* object) {
   if (!GC_Enabled || object == nullptr) return;
   EnsureRecords();
-  int32_t top = object->generation;
-  if (top >= kGCGenerationCount) top = kGCGenerationCount - 1;
-  for (int32_t g = 0; g <= top; ++g) g_Generations[g].remembered->Remove(object);
+  // Every set: an in-place array store remembers an object above its own generation too.
+  for (GCGeneration& r : g_Generations) r.remembered->Remove(object);
 }
 
 // ---- collections ----

@@ -109,7 +109,7 @@ void GC_CollectAll();
 int32_t GC_TargetGeneration();
 int32_t GC_FrameNumber();
 
-// Takes an object that is freed directly out of the remembered sets of generations 0 up to its own.
+// Takes an object that is freed directly out of every remembered set.
 void GC_ForgetObject(TBObjectBase* object);
 // Frees one unreachable object (into the ScriptObjectFreePool, or deleted for function objects
 // and instances).
