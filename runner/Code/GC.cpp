@@ -1,9 +1,11 @@
 #include "runner/Code/GC.h"
 
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "runner/Code/Console.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/GC_Internal.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/Variable_Global.h"
@@ -442,6 +444,41 @@ void GC_ArrayWriteBarrierSlow(TBObjectBase* container) {
   for (int32_t g = 0; g < from; ++g) g_Generations[g].remembered->Insert(container);
 }
 
+void GC_SharedArrayStoreBarrierSlow(const RValue* value) {
+  EnsureRecords();
+  // Its own generation's set keeps it through young collections; the sets above stand for the
+  // holder in between, which may be as old as the global instance.
+  auto remember = [](TBObjectBase* object) {
+    for (int32_t g = object->generation < 0 ? 0 : object->generation; g < kGCGenerationCount - 1; ++g)
+      g_Generations[g].remembered->Insert(object);
+  };
+  const uint32_t kind = RValue_Kind(value);
+  if (kind == VALUE_OBJECT || kind == VALUE_ACCESSOR) {
+    if (value->pObject != nullptr) remember(value->pObject);
+    return;
+  }
+  if (kind != VALUE_ARRAY || value->pArray == nullptr) return;
+  // Arrays may hold each other (and themselves): each is walked once.
+  std::vector<const CountedArray*> work{value->pArray};
+  std::unordered_set<const CountedArray*> seen{value->pArray};
+  while (!work.empty()) {
+    const CountedArray* array = work.back();
+    work.pop_back();
+    for (int32_t r = 0; r < array->rowCount; ++r) {
+      const ArrayRow& row = array->rows[r];
+      for (int32_t c = 0; c < row.length; ++c) {
+        const RValue* item = &row.items[c];
+        const uint32_t k = RValue_Kind(item);
+        if ((k == VALUE_OBJECT || k == VALUE_ACCESSOR) && item->pObject != nullptr) {
+          remember(item->pObject);
+        } else if (k == VALUE_ARRAY && item->pArray != nullptr && seen.insert(item->pArray).second) {
+          work.push_back(item->pArray);
+        }
+      }
+    }
+  }
+}
+
 TBObjectBase* GC_CurrentWriteTarget() {
   return g_WriteTargetCount > 0 ? g_WriteTargets[g_WriteTargetCount - 1] : nullptr;
 }
@@ -472,9 +509,8 @@ void GC_VisitWriteTargets(void (*visit)(TBObjectBase*, void*), void* context) {
 void GC_ForgetObject(TBObjectBase* object) {
   if (!GC_Enabled || object == nullptr) return;
   EnsureRecords();
-  int32_t top = object->generation;
-  if (top >= kGCGenerationCount) top = kGCGenerationCount - 1;
-  for (int32_t g = 0; g <= top; ++g) g_Generations[g].remembered->Remove(object);
+  // Every set: an in-place array store remembers an object above its own generation too.
+  for (GCGeneration& r : g_Generations) r.remembered->Remove(object);
 }
 
 // ---- collections ----

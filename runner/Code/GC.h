@@ -34,6 +34,13 @@ void GC_ArrayWriteBarrierSlow(TBObjectBase* container);
 inline void GC_ArrayValueWriteBarrier() {
   if (GC_Enabled) GC_ArrayWriteBarrierSlow(GC_CurrentWriteTarget());
 }
+void GC_SharedArrayStoreBarrierSlow(const RValue* value);
+// A value was written in place into an array that other values may share: the objects holding
+// it are unknown and may be of any generation, so what the value reaches is remembered as if
+// the oldest had taken it.
+inline void GC_SharedArrayStoreBarrier(const RValue* value) {
+  if (GC_Enabled) GC_SharedArrayStoreBarrierSlow(value);
+}
 // Push only while the collector is on; the pop never takes the count below 0.
 void GC_PushWriteTarget(TBObjectBase* object);
 void GC_PopWriteTarget();
@@ -102,7 +109,7 @@ void GC_CollectAll();
 int32_t GC_TargetGeneration();
 int32_t GC_FrameNumber();
 
-// Takes an object that is freed directly out of the remembered sets of generations 0 up to its own.
+// Takes an object that is freed directly out of every remembered set.
 void GC_ForgetObject(TBObjectBase* object);
 // Frees one unreachable object (into the ScriptObjectFreePool, or deleted for function objects
 // and instances).

@@ -80,6 +80,14 @@ bool StoreDirect(RValue* array, const RValue* src, int32_t index) {
   return true;
 }
 
+// StoreDirect into an array the caller did not just make: the values sharing it may belong to
+// objects of any generation, none of them the write target.
+bool StoreShared(RValue* array, const RValue* src, int32_t index) {
+  if (!StoreDirect(array, src, index)) return false;
+  GC_SharedArrayStoreBarrier(src);
+  return true;
+}
+
 void BoundsError(const char* prefix) {
   VM_Error("%s :: variable Index [%d,%d] out of range [%d,%d]", prefix, ArrayBoundsFailure.row,
            ArrayBoundsFailure.column, ArrayBoundsFailure.rowCount, ArrayBoundsFailure.rowLength);
@@ -115,7 +123,7 @@ void ArraySet(RValue* result, RValue* args, int32_t index, const RValue* value, 
     }
     RValue_Assign(result, old);
   }
-  if (!StoreDirect(&args[0], value, index)) {
+  if (!StoreShared(&args[0], value, index)) {
     BoundsError(boundsPrefix);
     return;
   }
@@ -360,7 +368,7 @@ KW_BUILTIN(F_array_copy) {
     RValue* element = RValue_ArrayElementOrNull(&args[2], static_cast<int32_t>(from));
     if (element == nullptr) continue;
     if (to < 0 || to > INT32_MAX) continue;
-    StoreDirect(&args[0], element, static_cast<int32_t>(to));
+    StoreShared(&args[0], element, static_cast<int32_t>(to));
   }
 }
 
@@ -417,5 +425,5 @@ void Native_array_set(RValue* array, int32_t index, const RValue* value) {
     VM_Error("array_set :: takes 3 arguments");
     return;
   }
-  if (!StoreDirect(array, value, index)) BoundsError("array_set");
+  if (!StoreShared(array, value, index)) BoundsError("array_set");
 }

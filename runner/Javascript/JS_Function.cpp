@@ -83,8 +83,9 @@ void RunScript(CScriptRef* f, TBObjectBase* self, RValue* result, int argc, RVal
     VM_ExecCodeWith(unit, AsSelf(self), AsSelf(self), result, locals, n, values, f);
   }
   RValue_Free(&arguments);
-  // Locals a function object captured belong to the collector now.
-  if ((unit->flags & 3) == 0 && locals->tableIndex < 0) {
+  // Locals a function object captured belong to the collector now (registered when captured).
+  // The code's flags only say a capture may happen: locals nothing took are given back.
+  if (locals->tableIndex < 0) {
     locals->prototype = nullptr;
     VM_FreeLocalsObject(locals);
   }

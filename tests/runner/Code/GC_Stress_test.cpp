@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/Code/CountedArray.h"
+#include "runner/Function/Function_Array.h"
 #include "tests/runner/Code/GCTestSupport.h"
 
 namespace {
@@ -197,6 +198,69 @@ TEST_P(GCStressTest, ReachableObjectsAreNeverFreedAndGarbageIsAllCollected) {
 INSTANTIATE_TEST_SUITE_P(Seeds, GCStressTest,
                          ::testing::Values(StressCase{1, false}, StressCase{2, false}, StressCase{3, false},
                                            StressCase{4, true}, StressCase{5, true}, StressCase{6, true}),
+                         [](const ::testing::TestParamInfo<StressCase>& info) {
+                           return std::string(info.param.multithread ? "Threaded" : "Single") +
+                                  std::to_string(info.param.seed);
+                         });
+
+
+// The same graphs, with objects also written into holders' arrays in place (array_set through a
+// copy of the array value, as a call made from any code writes), so no holder is the write target.
+class GCSharedArrayStressTest : public GCStressTest {
+ protected:
+  void SetThroughCopy(const std::vector<TBObjectBase*>& live) {
+    TBObjectBase* holder = Pick(live);
+    auto found = arrays_.find(holder);
+    if (found == arrays_.end() || found->second.empty()) return;
+    std::vector<TBObjectBase*>& items = found->second;
+    const auto index = std::uniform_int_distribution<size_t>(0, items.size())(random_);
+    TBObjectBase* target = std::uniform_int_distribution<int>(0, 1)(random_) ? NewObject() : Pick(live);
+    RValue args[3];
+    for (RValue& a : args) RValue_InitUnset(&a);
+    RValue_Assign(&args[0], holder->FindVar(kArrayMember));
+    RValue_SetReal(&args[1], static_cast<double>(index));
+    RValue_SetObject(&args[2], target);
+    RValue result;
+    RValue_InitUnset(&result);
+    F_array_set(&result, nullptr, nullptr, 3, args);
+    for (RValue& a : args) RValue_Free(&a);
+    RValue_Free(&result);
+    if (index == items.size()) {
+      items.push_back(target);
+    } else {
+      items[index] = target;
+    }
+  }
+};
+
+TEST_P(GCSharedArrayStressTest, ObjectsSetIntoSharedArraysAreNeverFreedWhileHeld) {
+  global_ = NewObject();
+  Variable_Global_SetInstance(global_, 0);
+  GC_Start(global_);
+  for (int i = 0; i < 8; ++i) rootObjects_.push_back(NewObject());
+  GC_RootValuesScope running(roots_, kRootValues);
+  for (int step = 0; step < 200; ++step) {
+    std::set<TBObjectBase*> reachable = Reachable();
+    const std::vector<TBObjectBase*> live(reachable.begin(), reachable.end());
+    for (int i = 0; i < 40; ++i) {
+      if (std::uniform_int_distribution<int>(0, 3)(random_) == 0) {
+        SetThroughCopy(live);
+      } else {
+        Mutate(live);
+      }
+    }
+    Collect(step);
+    ASSERT_NO_FATAL_FAILURE(Check(Reachable(), step));
+  }
+  GC_CollectAll();
+  const std::set<TBObjectBase*> reachable = Reachable();
+  ASSERT_NO_FATAL_FAILURE(Check(reachable, -1));
+  EXPECT_EQ(GlobalObjectTable.count, static_cast<int32_t>(reachable.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GCSharedArrayStressTest,
+                         ::testing::Values(StressCase{11, false}, StressCase{12, false}, StressCase{13, false},
+                                           StressCase{14, true}, StressCase{15, true}, StressCase{16, true}),
                          [](const ::testing::TestParamInfo<StressCase>& info) {
                            return std::string(info.param.multithread ? "Threaded" : "Single") +
                                   std::to_string(info.param.seed);

@@ -402,3 +402,112 @@ TEST_F(ArrayLiteralCollectorTest, ElementStoresSeeNoWriteTarget) {
 }
 
 }  // namespace
+
+namespace {
+
+using ArraySharedStoreCollectorTest = GCFixture;
+
+// The in-place stores write into the array every holder shares; the holder that matters here is
+// an older object, not the write target, and a young collection must keep what they put there.
+TEST_F(ArraySharedStoreCollectorTest, WhatAnInPlaceStorePutsIntoAnOlderObjectsArraySurvives) {
+  enum class Writer { kSet, kSetPre, kSetPost, kSet2D, kCopy, kNative };
+  const struct {
+    const char* name;
+    Writer writer;
+  } stores[] = {{"array_set", Writer::kSet},   {"array_set_pre", Writer::kSetPre}, {"array_set_post", Writer::kSetPost},
+                {"array_set_2D", Writer::kSet2D}, {"array_copy", Writer::kCopy}, {"Native_array_set", Writer::kNative}};
+  for (const auto& store : stores) {
+    for (const bool global : {false, true}) {
+      for (const bool nested : {false, true}) {
+        SCOPED_TRACE(std::string(store.name) + (global ? " into the global instance's array" : "") +
+                     (nested ? " (inside an array literal)" : ""));
+        // The holder grows old before the store: a plain object that a world root holds, or the
+        // global instance, which nothing but its own remembered sets keep.
+        TBObjectBase* root = NewObject();
+        rootObjects_.assign(1, root);
+        TBObjectBase* holder = NewObject();
+        if (global) {
+          Variable_Global_SetInstance(holder, 0);
+          GC_Start(holder);
+        } else {
+          Store(root, 1, holder);
+        }
+        {
+          GC_WriteTargetScope scope(holder);
+          RValue zero;
+          RValue_InitUnset(&zero);
+          RValue_SetReal(&zero, 0);
+          RValue_SetIndexed(holder->GetOrCreateVarDirect(2), &zero, 0);
+        }
+        GC_CollectGeneration(3, 1, true);
+        GC_CollectGeneration(3, 2, true);
+        ASSERT_TRUE(Alive(holder));
+        ASSERT_EQ(holder->generation, global ? 3 : 2);
+
+        TBObjectBase* young = NewObject();
+        RValue value;
+        RValue_InitUnset(&value);
+        RValue_SetObject(&value, young);
+        if (nested) {
+          RValue literal;
+          RValue_InitUnset(&literal);
+          F_NewXYLArray(&literal, nullptr, nullptr, 1, &value);
+          RValue_Assign(&value, &literal);
+          RValue_Free(&literal);
+        }
+        RValue args[5];
+        for (RValue& a : args) RValue_InitUnset(&a);
+        RValue result;
+        RValue_InitUnset(&result);
+        // The call's array argument is a copy of the holder's: the same storage.
+        RValue_Assign(&args[0], holder->FindVar(2));
+        switch (store.writer) {
+          case Writer::kSet:
+          case Writer::kSetPre:
+          case Writer::kSetPost:
+            RValue_SetReal(&args[1], 0);
+            RValue_Assign(&args[2], &value);
+            if (store.writer == Writer::kSet) F_array_set(&result, nullptr, nullptr, 3, args);
+            if (store.writer == Writer::kSetPre) F_array_set_pre(&result, nullptr, nullptr, 3, args);
+            if (store.writer == Writer::kSetPost) F_array_set_post(&result, nullptr, nullptr, 3, args);
+            break;
+          case Writer::kSet2D:
+            RValue_SetReal(&args[1], 0);
+            RValue_SetReal(&args[2], 0);
+            RValue_Assign(&args[3], &value);
+            F_array_set_2D(&result, nullptr, nullptr, 4, args);
+            break;
+          case Writer::kCopy:
+            RValue_SetReal(&args[1], 0);
+            RValue_SetIndexed(&args[2], &value, 0);
+            RValue_SetReal(&args[3], 0);
+            RValue_SetReal(&args[4], 1);
+            F_array_copy(&result, nullptr, nullptr, 5, args);
+            break;
+          case Writer::kNative:
+            Native_array_set(&args[0], 0, &value);
+            break;
+        }
+        for (RValue& a : args) RValue_Free(&a);
+        RValue_Free(&result);
+        RValue_Free(&value);
+
+        // Every collection younger than the holder keeps it.
+        for (int32_t generation = 0; generation < 3; ++generation) {
+          GC_CollectGeneration(generation, 3 + generation, true);
+          EXPECT_TRUE(Alive(young)) << "after a collection of generation " << generation;
+          const RValue* element = &holder->FindVar(2)->pArray->rows[0].items[0];
+          if (nested) element = &element->pArray->rows[0].items[0];
+          EXPECT_EQ(element->pObject, young);
+        }
+        // Once nothing holds it, the oldest collection still takes it.
+        RValue_SetUndefined(holder->FindVar(2));
+        GC_CollectGeneration(3, 6, true);
+        EXPECT_FALSE(Alive(young));
+        if (global) Variable_Global_SetInstance(nullptr, 0);
+      }
+    }
+  }
+}
+
+}  // namespace

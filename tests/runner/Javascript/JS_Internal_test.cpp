@@ -1288,3 +1288,42 @@ TEST_F(JSDeepCallTest, EndlessNestingStopsWithTheStackOverflowReport) {
 }
 
 }  // namespace
+// The sanitizer build's count of allocated bytes; absent from other builds.
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
+
+namespace {
+
+// A script function's "Locals" object outlives its call only when a function object captured
+// it; otherwise the call gives it back, whatever the code's flags announced.
+TEST_F(JSInternalTest, ACallGivesBackLocalsNothingCaptured) {
+  if (__sanitizer_get_current_allocated_bytes == nullptr) GTEST_SKIP() << "needs the sanitizer's allocation count";
+  GC_SetEnabled(true);
+  GC_Start(global_);
+  for (const int32_t flags : {0, 1, 2, 3}) {
+    SCOPED_TRACE("code flags " + std::to_string(flags));
+    Held function;
+    RValue_SetObject(&function.v, ScriptFunction("push.d 1\nconv.d.v\nret.v", 3, flags));
+    Held self;
+    RValue_SetObject(&self.v, NewObject());
+    RValue roots[2] = {function.v, self.v};
+    GC_RootValuesScope rooted(roots, 2);
+    std::vector<RValue> one = {Num(4)};
+    Held result;
+    // The second round reuses what the collector pooled after the first.
+    size_t grown = 0;
+    for (int round = 0; round < 2; ++round) {
+      const size_t before = __sanitizer_get_current_allocated_bytes();
+      for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(JS_CallFunction(self.Object(), &result.v, JS_ObjectOf(&function.v), 1, one.data()), JS_DONE);
+        ASSERT_EQ(result.v.val, 1.0);
+      }
+      GC_CollectAll();
+      grown = __sanitizer_get_current_allocated_bytes() - before;
+    }
+    // A kept Locals object costs far more than this per call.
+    EXPECT_LT(grown, 200u * 64u);
+  }
+  GC_SetEnabled(false);
+}
+
+}  // namespace
