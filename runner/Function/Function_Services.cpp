@@ -212,7 +212,7 @@ KW_BUILTIN(F_analytics_event_ext) {
       Error_ReportRuntime("malformed analytics parameter must be string, number pair", false);
       return;
     }
-    values.emplace_back(RValue_GetText(&key), value.val);
+    values.emplace_back(Arg_GetString(args, 1 + 2 * i), value.val);  // a string without text reads as ""
   }
   (void)name;  // the platform's analytics event (with or without the pairs): none here
 }

@@ -141,8 +141,10 @@ KW_BUILTIN(F_VirtualKeyAdd) {
 
 // The entry a handle names, or null after "Illegal virtual key handle".
 VirtualButton* ButtonOf(RValue* args) {
-  const int32_t index = Arg_GetInt32(args, 0) - 1;
-  VirtualButton* b = (index >= 0 && index < kIO_VirtualButtonSlots) ? IO_GetVirtualButton(index) : nullptr;
+  // Widened: the lowest handle less one is below the int range.
+  const int64_t index = static_cast<int64_t>(Arg_GetInt32(args, 0)) - 1;
+  VirtualButton* b =
+      (index >= 0 && index < kIO_VirtualButtonSlots) ? IO_GetVirtualButton(static_cast<int>(index)) : nullptr;
   if (index < 0 || index >= kIO_VirtualButtonSlots) Error_ReportRuntime("Illegal virtual key handle", false);
   return b;
 }

@@ -114,10 +114,12 @@ KW_BUILTIN(F_JS_finish_finally) {
 
 KW_BUILTIN(F_JS_script_ref) {
   KW_NEED_ARGS(1);
-  const int32_t index = Arg_GetInt32(args, 0) - kScriptFunctionBase;
+  // Widened: a number near the bottom of the int range less the base is below it.
+  const int64_t index = static_cast<int64_t>(Arg_GetInt32(args, 0)) - kScriptFunctionBase;
+  if (index < 0) return;  // names no script
   TBObjectBase* scope = VM_CaptureLocals();
   if (scope != nullptr && scope->tableIndex < 0) JS_RegisterObject(scope);
-  CScriptRef* function = JS_NewScriptFunction(index, scope);
+  CScriptRef* function = JS_NewScriptFunction(static_cast<int32_t>(index), scope);
   if (function != nullptr) RValue_SetObject(result, function);
 }
 

@@ -214,7 +214,11 @@ TEST(Services, AnalyticsPairsMustBeTextAndNumber) {
   ConsoleCapture console2;
   StubCall("analytics_event_ext", {event, key});  // a lone key: the plain event
   StubCall("analytics_event_ext", {event, key, Num(3)});
+  RValue blank{};
+  RValue_CreateString(&blank, nullptr);  // a string value without text is a key like ""
+  StubCall("analytics_event_ext", {event, blank, Num(3)});
   EXPECT_EQ(Shown(clean, console2).find("malformed"), std::string::npos);
+  RValue_Free(&blank);
   RValue_Free(&event);
   RValue_Free(&key);
 }

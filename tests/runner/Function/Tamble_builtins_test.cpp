@@ -228,7 +228,7 @@ TEST_F(TambleTest, VirtualKeys) {
   EXPECT_EQ(IO_GetVirtualButton(kIO_VirtualButtonSlots - 1)->flags, kVirtualButtonInUse | kVirtualButtonVisible);
 
   for (const char* name : {"virtual_key_delete", "virtual_key_show", "virtual_key_hide"}) {
-    for (double bad : {0.0, -4.0, kIO_VirtualButtonSlots + 1.0}) {
+    for (double bad : {0.0, -4.0, kIO_VirtualButtonSlots + 1.0, -2147483648.0}) {
       ClearErrors();
       Call(name, {Real(bad)});
       EXPECT_TRUE(SawError("Illegal virtual key handle")) << name << " " << bad;

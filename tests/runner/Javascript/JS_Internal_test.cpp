@@ -655,6 +655,14 @@ TEST_F(JSInternalTest, ConstructingWithAScriptFunctionGivesTheNewObject) {
   EXPECT_EQ(isInstance.v.val, 1.0);
 }
 
+TEST_F(JSInternalTest, AScriptRefOfNoScriptStaysUndefined) {
+  for (double index : {-2147483648.0, -1.0, 5.0, 100000.0 + 999.0}) {
+    Held made;
+    Call("@@script_ref@@", &made, {Num(index)});
+    EXPECT_EQ(made.Kind(), VALUE_UNDEFINED) << index;
+  }
+}
+
 // ---- for-in ------------------------------------------------------------------------------------
 
 TEST_F(JSInternalTest, ForInListsEnumerableNames) {
