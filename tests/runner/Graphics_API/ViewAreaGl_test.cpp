@@ -2,11 +2,14 @@
 // compared with pixels worked out by hand: a clear of a viewport smaller than its target changes
 // only the viewport's pixels, in the colour a whole-target clear gives, on the screen, on a surface
 // and on two bound surfaces at once; a depth-only clear leaves colour alone and writes depth; the
-// perspective view of 3D mode shows the room upside down, filling the screen.
+// perspective view of 3D mode shows the room upside down, filling the screen; a texture of 16-bit
+// pixels reads back as the 32-bit pixels it draws.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/ClearTarget.h"
 #include "tests/runner/Graphics/SurfaceGlFixture.h"
 
@@ -159,6 +162,43 @@ TEST_F(ViewAreaGlTest, ThePerspectiveViewOfThreeDModeFillsTheScreenUpsideDown) {
   const int rect[4] = {0, kScreen / 2, kScreen / 2, kScreen / 2};
   ExpectRect(ScreenPixels(), kScreen, kScreen, rect, 0xFF0000FFu, ScreenPixels()[kScreen - 1]);
   EXPECT_EQ(ScreenPixels()[kScreen - 1], 0xFFFF0000u);
+}
+
+// A "RAW " page of 5:6:5 pixels lives in a 16-bit device texture; its read-back is widened to the
+// RGBA the page draws with, rows of an odd width and a clipped rectangle included.
+TEST_F(ViewAreaGlTest, ASixteenBitTextureReadsBackAsTheColoursItDraws) {
+  constexpr int kW = 3, kH = 2;
+  const uint16_t raw[kW * kH] = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x0000, 0x8410};
+  const uint32_t rgba[kW * kH] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu, 0xFF000000u, 0xFF848284u};
+  std::vector<uint8_t> data(16 + sizeof raw);
+  const int32_t header[3] = {kW, kH, 1};  // 1: 16-bit pixels
+  std::memcpy(data.data(), "RAW ", 4);
+  std::memcpy(data.data() + 4, header, sizeof header);
+  std::memcpy(data.data() + 16, raw, sizeof raw);
+  const int32_t tex = Texture_CreateFromFileData(data.data(), static_cast<int32_t>(data.size()), 0);
+  ASSERT_GE(tex, 0);
+  GPUTexture* t = Texture_GetTexture(tex);
+  ASSERT_EQ(t->format, 11);
+
+  // What drawing the page shows.
+  GR_ClearTarget(kBlue, 1.0f, kClearColour);
+  ASSERT_TRUE(GR_DrawTexture(tex, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+  const std::vector<uint32_t> screen = ScreenPixels();
+  for (int i = 0; i < kW * kH; ++i) ASSERT_EQ(screen[static_cast<size_t>((i / kW) * kScreen + i % kW)], rgba[i]) << i;
+
+  uint32_t* whole = GR_Texture_ReadPixels(t, 0, 0, kW, kH);
+  ASSERT_NE(whole, nullptr);
+  const std::vector<uint32_t> got(whole, whole + kW * kH);
+  MemoryManager_Free(whole);
+  EXPECT_EQ(got, std::vector<uint32_t>(rgba, rgba + kW * kH));
+
+  // (-1, 1, 3, 3): only the bottom row's first two pixels lie on the texture, at (1, 0) and (2, 0).
+  uint32_t* part = GR_Texture_ReadPixels(t, -1, 1, 3, 3);
+  ASSERT_NE(part, nullptr);
+  const std::vector<uint32_t> clipped(part, part + 9);
+  MemoryManager_Free(part);
+  EXPECT_EQ(clipped, (std::vector<uint32_t>{0, rgba[3], rgba[4], 0, 0, 0, 0, 0, 0}));
+  Texture_Free(tex);
 }
 
 }  // namespace
