@@ -1,7 +1,8 @@
 // Viewport clears and the 3D view area on the GL back end (SDL's offscreen driver), read back and
 // compared with pixels worked out by hand: a clear of a viewport smaller than its target changes
 // only the viewport's pixels, in the colour a whole-target clear gives, on the screen, on a surface
-// and on two bound surfaces at once; a depth-only clear leaves colour alone and writes depth; the
+// and on two bound surfaces at once, and of a viewport partly or wholly off the target only its
+// part on the target; a depth-only clear leaves colour alone and writes depth; the
 // perspective view of 3D mode shows the room upside down, filling the screen; a texture of 16-bit
 // pixels reads back as the 32-bit pixels it draws.
 #include <gtest/gtest.h>
@@ -121,6 +122,51 @@ TEST_F(ViewAreaGlTest, APartialClearOfOneAndOfTwoSurfaces) {
   ASSERT_TRUE(Surface_ResetTarget());
   ExpectRect(SurfacePixels(a), kSurf, kSurf, other, kOdd, kBlue);
   ExpectRect(SurfacePixels(b), kSurf, kSurf, other, kOdd, kBlue);
+}
+
+// Viewports partly or wholly off the target, on the screen and on a surface: the clear changes
+// the viewport's part on the target and nothing else, however far the viewport reaches.
+TEST_F(ViewAreaGlTest, APartialClearChangesTheViewportsPartOnTheTarget) {
+  struct Case {
+    int viewport[4];
+    int onScreen[4];  // the part on a kScreen target
+    int onSurface[4];  // the part on a kSurf one
+  };
+  const Case cases[] = {
+      {{-4, -4, 10, 10}, {0, 0, 6, 6}, {0, 0, 6, 6}},
+      {{28, 6, 10, 10}, {28, 6, 4, 10}, {0, 0, 0, 0}},
+      {{5, 3, 64, 2}, {5, 3, 27, 2}, {5, 3, 3, 2}},
+      {{40, 40, 4, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {{-10, -10, 4, 4}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {{4, 4, -3, 5}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      // Wider than any device viewport, but only its last columns lie on the target.
+      {{-20000, 1, 20006, 5}, {0, 1, 6, 5}, {0, 1, 6, 5}},
+      {{-2147483647, 2, 2147483647, 3}, {0, 0, 0, 0}, {0, 0, 0, 0}},
+      {{2, -40000, 3, 40004}, {2, 0, 3, 4}, {2, 0, 3, 4}},
+  };
+  const int32_t id = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
+  // The two colours as whole-target clears leave them on the screen.
+  GR_ClearTarget(kOdd, 1.0f, kClearColour);
+  const uint32_t odd = ScreenPixels()[0];
+  GR_ClearTarget(kBlue, 1.0f, kClearColour);
+  const uint32_t blue = ScreenPixels()[0];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.viewport[0] << "," << c.viewport[1] << " " << c.viewport[2] << "x"
+                                    << c.viewport[3]);
+    GR_SetViewport(0, 0, kScreen, kScreen);
+    GR_ClearTarget(kBlue, 1.0f, kClearColour);
+    GR_SetViewport(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
+    GR_ClearTarget(kOdd, 1.0f, kClearColour);
+    ExpectRect(ScreenPixels(), kScreen, kScreen, c.onScreen, odd, blue);
+
+    ASSERT_TRUE(Surface_SetTarget(0, id));
+    GR_SetViewport(0, 0, kSurf, kSurf);
+    GR_ClearTarget(kBlue, 1.0f, kClearColour);
+    GR_SetViewport(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
+    GR_ClearTarget(kOdd, 1.0f, kClearColour);
+    ASSERT_TRUE(Surface_ResetTarget());
+    ExpectRect(SurfacePixels(id), kSurf, kSurf, c.onSurface, kOdd, kBlue);
+  }
 }
 
 TEST_F(ViewAreaGlTest, ADepthOnlyPartialClearWritesDepthNotColour) {
