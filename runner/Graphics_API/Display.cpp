@@ -184,10 +184,11 @@ void ScreenSizeOr(int32_t* width, int32_t* height) {
   }
 }
 
-// The device objects that go with a device: white texture, screen target, shaders, state.
-void CreateDeviceObjects() {
+// The device objects that go with a device: white texture, screen target (of the given size),
+// shaders, state.
+void CreateDeviceObjects(int32_t screenWidth, int32_t screenHeight) {
   Texture_CreateDeviceWhite();
-  Display_CreateScreenTarget(g_Display.windowWidth, g_Display.windowHeight);
+  Display_CreateScreenTarget(screenWidth, screenHeight);
   Frame_CreatePresentResources();
   Shader_InitBuiltins();
   Shader_CreateUserShaders();
@@ -367,7 +368,7 @@ bool Display_Init(host::window::WindowHandle window, int32_t width, int32_t heig
   g.vsync = (flags & kDisplayFlagVsync) != 0;
   if (Display_CreateDevice()) {
     Display_CreateSwapChain(window, width, height, flags);
-    CreateDeviceObjects();
+    CreateDeviceObjects(g.windowWidth, g.windowHeight);
   } else {
     g.window = window;
     g.displayFlags = flags;
@@ -500,6 +501,9 @@ void Display_DropDevice() {
 
 void Display_RecreateDevice() {
   DisplayDevice& g = g_Display;
+  // The frame keeps its size: a fullscreen one is the client's, not the window's.
+  int32_t screenWidth = g.screenTarget.width, screenHeight = g.screenTarget.height;
+  if (screenWidth <= 0 || screenHeight <= 0) screenWidth = g.windowWidth, screenHeight = g.windowHeight;
   ReleaseBackBuffer();
   SafeRelease(g.swapChain);
   if (g.context != nullptr) {
@@ -513,7 +517,7 @@ void Display_RecreateDevice() {
   g.featureLevel = 0;
   if (!Display_CreateDevice()) return;
   Display_CreateSwapChain(g.window, g.clientWidth, g.clientHeight, g.displayFlags);
-  CreateDeviceObjects();
+  CreateDeviceObjects(screenWidth, screenHeight);
   // A fresh device reports its own failures again.
   g.deviceLost = false;
 }
