@@ -85,6 +85,14 @@ bool Display_CreateScreenTarget(int32_t width, int32_t height) {
   return true;
 }
 
+void Display_FrameSize(int32_t* width, int32_t* height) {
+  // A fullscreen frame is the client's size, not the window's.
+  const ScreenTarget& t = g_Display.screenTarget;
+  const bool made = t.width > 0 && t.height > 0;
+  *width = made ? t.width : g_Display.windowWidth;
+  *height = made ? t.height : g_Display.windowHeight;
+}
+
 void Display_ReleaseScreenTarget() {
   ScreenTarget& t = g_Display.screenTarget;
   SafeRelease(t.resource);
@@ -501,9 +509,8 @@ void Display_DropDevice() {
 
 void Display_RecreateDevice() {
   DisplayDevice& g = g_Display;
-  // The frame keeps its size: a fullscreen one is the client's, not the window's.
-  int32_t screenWidth = g.screenTarget.width, screenHeight = g.screenTarget.height;
-  if (screenWidth <= 0 || screenHeight <= 0) screenWidth = g.windowWidth, screenHeight = g.windowHeight;
+  int32_t screenWidth = 0, screenHeight = 0;
+  Display_FrameSize(&screenWidth, &screenHeight);
   ReleaseBackBuffer();
   SafeRelease(g.swapChain);
   if (g.context != nullptr) {
