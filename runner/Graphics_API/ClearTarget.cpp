@@ -2,6 +2,8 @@
 // than its target by drawing a quad over the viewport, since the device's clears ignore it.
 #include "runner/Graphics_API/ClearTarget.h"
 
+#include <algorithm>
+
 #include "host/gpu/Device.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/GPUTexture.h"
@@ -44,7 +46,16 @@ void DrawQuad(uint32_t colour, float depth) {
 // The quad is drawn in clip space (all three matrices identity) with every state that could change
 // its pixels off, into each bound target on its own; the caller's matrices, states, shader and
 // targets come back afterwards.
-void ClearDrawn(uint32_t colour, float depth, uint32_t flags, GPUTexture* const targets[4]) {
+void ClearDrawn(uint32_t colour, float depth, uint32_t flags, GPUTexture* const targets[4], const int32_t viewport[4],
+                int32_t extentW, int32_t extentH) {
+  // The quad covers the viewport's part on the targets only: the same pixels, and a viewport
+  // reaching far off the target can exceed what the device takes as a viewport and lose them all.
+  const int64_t x0 = std::max<int64_t>(viewport[0], 0), y0 = std::max<int64_t>(viewport[1], 0);
+  const int64_t x1 = std::min<int64_t>(int64_t{viewport[0]} + viewport[2], extentW);
+  const int64_t y1 = std::min<int64_t>(int64_t{viewport[1]} + viewport[3], extentH);
+  if (x1 <= x0 || y1 <= y0) return;
+  GR_SetViewportScissor(static_cast<int32_t>(x0), static_cast<int32_t>(y0), static_cast<int32_t>(x1 - x0),
+                        static_cast<int32_t>(y1 - y0));
   const ClipSpaceMatrices clipSpace;
 
   StateManager_SaveSnapshot();
@@ -92,6 +103,7 @@ void ClearDrawn(uint32_t colour, float depth, uint32_t flags, GPUTexture* const 
   }
   Shader_SetPending(pending);
   StateManager_RestoreSnapshot();
+  GR_SetViewportScissor(viewport[0], viewport[1], viewport[2], viewport[3]);
 }
 
 }  // namespace
@@ -101,19 +113,23 @@ void GR_ClearTarget(uint32_t colour, float depth, uint32_t flags) {
   FlushVertexBatch();
   GPUTexture* targets[4] = {};
   int32_t width = g_Display.windowWidth, height = g_Display.windowHeight;
+  // What the quad of a partial clear can reach: the largest bound target, or the screen target.
+  int32_t extentW = g_Display.screenTarget.width, extentH = g_Display.screenTarget.height;
   bool first = true;
   for (int32_t slot = 0; slot < 4; ++slot) {
     GPUTexture* t = GR_GetTarget(slot);
     if (t == nullptr) continue;
     GR_Texture_MakeResident(t, false, -1);
     targets[slot] = t;
-    if (first) width = t->width, height = t->height;
+    if (first) width = t->width, height = t->height, extentW = 0, extentH = 0;
     first = false;
+    extentW = std::max(extentW, t->width);
+    extentH = std::max(extentH, t->height);
   }
   int32_t viewport[4];
   GR_GetDeviceViewport(viewport);
   if (viewport[0] == 0 && viewport[1] == 0 && viewport[2] == width && viewport[3] == height)
     ClearWhole(colour, depth, flags, targets);
   else
-    ClearDrawn(colour, depth, flags, targets);
+    ClearDrawn(colour, depth, flags, targets, viewport, extentW, extentH);
 }

@@ -85,6 +85,14 @@ bool Display_CreateScreenTarget(int32_t width, int32_t height) {
   return true;
 }
 
+void Display_FrameSize(int32_t* width, int32_t* height) {
+  // A fullscreen frame is the client's size, not the window's.
+  const ScreenTarget& t = g_Display.screenTarget;
+  const bool made = t.width > 0 && t.height > 0;
+  *width = made ? t.width : g_Display.windowWidth;
+  *height = made ? t.height : g_Display.windowHeight;
+}
+
 void Display_ReleaseScreenTarget() {
   ScreenTarget& t = g_Display.screenTarget;
   SafeRelease(t.resource);
@@ -184,10 +192,11 @@ void ScreenSizeOr(int32_t* width, int32_t* height) {
   }
 }
 
-// The device objects that go with a device: white texture, screen target, shaders, state.
-void CreateDeviceObjects() {
+// The device objects that go with a device: white texture, screen target (of the given size),
+// shaders, state.
+void CreateDeviceObjects(int32_t screenWidth, int32_t screenHeight) {
   Texture_CreateDeviceWhite();
-  Display_CreateScreenTarget(g_Display.windowWidth, g_Display.windowHeight);
+  Display_CreateScreenTarget(screenWidth, screenHeight);
   Frame_CreatePresentResources();
   Shader_InitBuiltins();
   Shader_CreateUserShaders();
@@ -367,7 +376,7 @@ bool Display_Init(host::window::WindowHandle window, int32_t width, int32_t heig
   g.vsync = (flags & kDisplayFlagVsync) != 0;
   if (Display_CreateDevice()) {
     Display_CreateSwapChain(window, width, height, flags);
-    CreateDeviceObjects();
+    CreateDeviceObjects(g.windowWidth, g.windowHeight);
   } else {
     g.window = window;
     g.displayFlags = flags;
@@ -500,6 +509,8 @@ void Display_DropDevice() {
 
 void Display_RecreateDevice() {
   DisplayDevice& g = g_Display;
+  int32_t screenWidth = 0, screenHeight = 0;
+  Display_FrameSize(&screenWidth, &screenHeight);
   ReleaseBackBuffer();
   SafeRelease(g.swapChain);
   if (g.context != nullptr) {
@@ -513,7 +524,7 @@ void Display_RecreateDevice() {
   g.featureLevel = 0;
   if (!Display_CreateDevice()) return;
   Display_CreateSwapChain(g.window, g.clientWidth, g.clientHeight, g.displayFlags);
-  CreateDeviceObjects();
+  CreateDeviceObjects(screenWidth, screenHeight);
   // A fresh device reports its own failures again.
   g.deviceLost = false;
 }

@@ -92,6 +92,9 @@ void Display_ResetSeams();
 // The screen target every frame is drawn into: made at the window size, bound as target 0.
 bool Display_CreateScreenTarget(int32_t width, int32_t height);
 void Display_ReleaseScreenTarget();
+// The size frames are drawn at: the screen target's, or the window's before there is one. A
+// rebuilt screen target takes it.
+void Display_FrameSize(int32_t* width, int32_t* height);
 void Display_BindScreenTarget();
 // Clears the screen target; colours are 0xAARRGGBB. False without a device or target.
 bool Display_Clear(uint32_t colour, float depth, uint32_t flags);

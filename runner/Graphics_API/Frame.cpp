@@ -301,8 +301,10 @@ void Display_SwapPresent() {
   } else if (r == kErrorInvalidCall) {
     // The focus as the window procedure keeps it.
     if (g_WindowState.hasFocus) {
+      int32_t w = 0, h = 0;
+      Display_FrameSize(&w, &h);
       Display_CreateSwapChain(g.window, g.clientWidth, g.clientHeight, g.displayFlags);
-      Display_CreateScreenTarget(g.windowWidth, g.windowHeight);
+      Display_CreateScreenTarget(w, h);
       Frame_Seams().sleep(1000000);
     }
   } else if (Failed(r)) {

@@ -23,13 +23,6 @@ bool Fail(std::string* error, const char* why) {
 
 bool SideOk(int64_t side) { return side > 0 && side <= kImageDecodeMaxSide; }
 
-// B5G6R5: blue in the low bits; channels widened by repeating their top bits.
-uint32_t Expand565(uint16_t p) {
-  const uint32_t b5 = p & 31u, g6 = (p >> 5) & 63u, r5 = (p >> 11) & 31u;
-  const uint32_t r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4), b = (b5 << 3) | (b5 >> 2);
-  return r | (g << 8) | (b << 16) | 0xFF000000u;
-}
-
 // libpng's ordinary reader, so that no gamma or colour-space step touches the samples: the file's
 // bytes are the pixels. Everything a long jump must leave intact lives here, not in the frame.
 struct PngReader {
@@ -111,6 +104,13 @@ bool DecodePng(PngReader& r, std::string* error) {
 
 }  // namespace
 
+// Channels widened by repeating their top bits.
+uint32_t ImageDecode_Expand565(uint16_t p) {
+  const uint32_t b5 = p & 31u, g6 = (p >> 5) & 63u, r5 = (p >> 11) & 31u;
+  const uint32_t r = (r5 << 3) | (r5 >> 2), g = (g6 << 2) | (g6 >> 4), b = (b5 << 3) | (b5 >> 2);
+  return r | (g << 8) | (b << 16) | 0xFF000000u;
+}
+
 bool ImageDecode_IsPNG(const uint8_t* data, size_t size) {
   return data != nullptr && size >= sizeof kPngSignature && std::memcmp(data, kPngSignature, sizeof kPngSignature) == 0;
 }
@@ -178,7 +178,7 @@ bool ImageDecode_RAW(const uint8_t* data, size_t size, DecodedImage* out, std::s
   const uint8_t* src = data + kRawImageHeaderSize;
   if (sixteen) {
     for (size_t i = 0; i < count; ++i)
-      decoded.pixels[i] = Expand565(static_cast<uint16_t>(src[2 * i] | (src[2 * i + 1] << 8)));
+      decoded.pixels[i] = ImageDecode_Expand565(static_cast<uint16_t>(src[2 * i] | (src[2 * i + 1] << 8)));
   } else {
     std::memcpy(decoded.pixels.data(), src, count * 4);
   }

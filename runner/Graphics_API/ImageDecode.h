@@ -27,6 +27,9 @@ bool ImageDecode_IsJPEG(const uint8_t* data, size_t size);  // 0xFF 0xD8 0xFF
 bool ImageDecode_IsGIF(const uint8_t* data, size_t size);   // "GIF8"
 bool ImageDecode_IsRAW(const uint8_t* data, size_t size);
 
+// A B5G6R5 pixel (blue in the low bits) as 32-bit RGBA, opaque.
+uint32_t ImageDecode_Expand565(uint16_t pixel);
+
 // The size from a PNG's header alone; false when the header cannot be read.
 bool ImageDecode_ReadPNGHeader(const uint8_t* data, size_t size, int32_t* width, int32_t* height);
 // The size from a "RAW " header; false when it is damaged or its pixels do not fit in size.

@@ -11,6 +11,7 @@
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
+#include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Graphics_API/Matrix.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
@@ -179,10 +180,13 @@ uint32_t* GR_Texture_ReadPixels(GPUTexture* texture, int32_t x, int32_t y, int32
   if (!ClipTo(texture->width, texture->height, x, y, w, h, &clip)) return nullptr;
   GR_Texture_MakeResident(texture, true, -1);
   if (texture->objects == nullptr || texture->objects->texture == nullptr) return nullptr;
+  // A copy keeps the source's format: 16-bit pages are read as they are and widened below.
+  const auto format = static_cast<Format>(texture->objects->format);
+  if (format != Format::kR8G8B8A8_UNorm && format != Format::kB5G6R5_UNorm) return nullptr;
   TextureDesc desc;
   desc.width = static_cast<uint32_t>(clip.w);
   desc.height = static_cast<uint32_t>(clip.h);
-  desc.format = Format::kR8G8B8A8_UNorm;
+  desc.format = format;
   desc.usage = Usage::kStaging;
   desc.cpuAccessFlags = kCpuAccessRead;
   Texture2D* staging = nullptr;
@@ -204,7 +208,12 @@ uint32_t* GR_Texture_ReadPixels(GPUTexture* texture, int32_t x, int32_t y, int32
   for (int32_t row = 0; row < clip.h; ++row) {
     const uint8_t* src = static_cast<const uint8_t*>(m.data) + static_cast<size_t>(row) * m.rowPitch;
     uint32_t* dst = out + static_cast<size_t>(clip.dy + row) * static_cast<size_t>(w) + clip.dx;
-    std::memcpy(dst, src, static_cast<size_t>(clip.w) * 4u);
+    if (format == Format::kR8G8B8A8_UNorm) {
+      std::memcpy(dst, src, static_cast<size_t>(clip.w) * 4u);
+      continue;
+    }
+    for (int32_t col = 0; col < clip.w; ++col)
+      dst[col] = ImageDecode_Expand565(static_cast<uint16_t>(src[2 * col] | (src[2 * col + 1] << 8)));
   }
   c->Unmap(staging, 0);
   staging->Release();

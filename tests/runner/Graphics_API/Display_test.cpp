@@ -175,6 +175,34 @@ TEST_F(DisplayDeviceTest, PresentOnARemovedDeviceRebuildsEverything) {
   EXPECT_EQ(Rec().presents, 1u);
 }
 
+// A fullscreen frame is the client's size, not the window's: a device rebuilt after a loss makes
+// it again at that size, and the present still copies it over the back buffer whole.
+TEST_F(DisplayDeviceTest, ARebuiltDeviceKeepsTheFramesFullscreenSize) {
+  script_.clientW = 800;
+  script_.clientH = 600;
+  ASSERT_TRUE(Init(0, 800, 600));
+  g_WindowState.savedWidth = g_Display.windowWidth;
+  g_WindowState.savedHeight = g_Display.windowHeight;
+  g_WindowState.fullscreenWanted = true;
+  ASSERT_TRUE(GR_ResetDevice());
+  ASSERT_EQ(g_Display.screenTarget.width, 1920);
+  ASSERT_EQ(g_Display.screenTarget.height, 1080);
+  ASSERT_EQ(g_Display.windowWidth, 800);
+
+  g_Display.device->Faults().RemoveDevice(kErrorDeviceRemoved);
+  g_FramePacing.vsyncCounting = false;
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(End_Frame(true));
+  EXPECT_EQ(g_Display.screenTarget.width, 1920);
+  EXPECT_EQ(g_Display.screenTarget.height, 1080);
+  EXPECT_EQ(g_Display.renderWidth, 1920);
+  Rec().enabled = true;
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(End_Frame(true));
+  EXPECT_EQ(Rec().Count(Call::kCopyPixels), 1u);
+  EXPECT_EQ(Rec().Count(Call::kDraw), 0u);
+}
+
 TEST_F(DisplayDeviceTest, FullscreenOnAndOffRestoresTheWindowedSize) {
   script_.clientW = 800;
   script_.clientH = 600;

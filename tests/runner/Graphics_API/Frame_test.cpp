@@ -313,6 +313,26 @@ TEST_F(FramePacingTest, InvalidPresentWithFocusRebuildsTheSwapChainAndSleepsASec
   EXPECT_EQ(sleeps_.size(), 1u);
 }
 
+// The rebuilt screen target keeps the frame's size: in fullscreen the client's, not the window's.
+TEST_F(FramePacingTest, AnInvalidPresentInFullscreenKeepsTheFramesSize) {
+  g_FramePacing.vsyncCounting = false;
+  g_WindowState.savedWidth = g_Display.windowWidth;
+  g_WindowState.savedHeight = g_Display.windowHeight;
+  g_WindowState.fullscreenWanted = true;
+  ASSERT_TRUE(GR_ResetDevice());
+  ASSERT_EQ(g_Display.screenTarget.width, 1920);
+  ASSERT_EQ(g_Display.screenTarget.height, 1080);
+  ASSERT_EQ(g_Display.windowWidth, 640);
+  g_WindowState.hasFocus = true;
+  g_Display.device->Faults().FailNth(Call::kPresent, 1, kErrorInvalidCall);
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(End_Frame(true));
+  ASSERT_EQ(sleeps_.size(), 1u);
+  EXPECT_EQ(g_Display.screenTarget.width, 1920);
+  EXPECT_EQ(g_Display.screenTarget.height, 1080);
+  g_WindowState.hasFocus = false;
+}
+
 // The focus is the window's own, as its window procedure keeps it: an invalid present while the
 // window is in the background rebuilds nothing and does not sleep, every frame it happens.
 TEST_F(FramePacingTest, InvalidPresentGoesByTheWindowsOwnFocus) {
