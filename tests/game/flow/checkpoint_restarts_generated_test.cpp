@@ -1,14 +1,15 @@
 // Deaths at random times on mission floors of the generated game, against a model of what the
 // last activated checkpoint saw: after each death (the player's own wait or the restart script)
 // the rebuilt room puts the player on the checkpoint with its health, ammunition and kills, and
-// holds the enemies, turrets, open doors and dropped pickups of that moment; without a checkpoint
-// the room comes back as laid out.
+// holds the enemies, turrets, open doors, dropped pickups, bodies and blood splats of that moment;
+// without a checkpoint the room comes back as laid out.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -122,6 +123,19 @@ class CheckpointRestarts : public GameTest {
     game.Step(6);
   }
 
+  // Continue on the title menu, the saved text read back as a later run reads it; waits until the
+  // saved room has its player.
+  void ContinueFromTheTitle() {
+    const Value saved = game.Call("json_encode", {game.Global("Game_Save_Map")});
+    game.SetGlobal("Game_Save_Map", game.Call("json_decode", {saved}));
+    std::vector<CInstance*> titles = game.Instances("obj_start_menu");
+    CInstance* title = titles.empty() ? game.Create("obj_start_menu", 0, 0, "controllers") : titles[0];
+    game.Set(title, "_continue", game.RunScript("game_save_read", {"level", "0"}));
+    game.Set(title, "new_game", 0);
+    game.RunEvent(title, EVENT_ALARM, 0);
+    for (int s = 0; s < 200 && !(s > 5 && CurrentRoomIndex == room && Player()); ++s) game.Step();
+  }
+
   testkit::ScratchDir scratch{"checkpoint_restarts"};
   int room = -1;
 };
@@ -232,20 +246,93 @@ TEST_P(CheckpointRestartsOnFloors, ContinuingFromTheTitleBringsBackWhatTheCheckp
   game.Call("room_goto", {4});
   game.Step(3);
   ASSERT_EQ(CurrentRoomIndex, 4);
-  // As a later run reads the saved text back.
-  const Value saved = game.Call("json_encode", {game.Global("Game_Save_Map")});
-  game.SetGlobal("Game_Save_Map", game.Call("json_decode", {saved}));
-  std::vector<CInstance*> titles = game.Instances("obj_start_menu");
-  CInstance* title = titles.empty() ? game.Create("obj_start_menu", 0, 0, "controllers") : titles[0];
-  game.Set(title, "_continue", game.RunScript("game_save_read", {"level", "0"}));
-  game.Set(title, "new_game", 0);
-  game.RunEvent(title, EVENT_ALARM, 0);
-  for (int s = 0; s < 200 && !(s > 5 && CurrentRoomIndex == room && Player()); ++s) game.Step();
+  ContinueFromTheTitle();
   game.Step(6);
   ASSERT_EQ(CurrentRoomIndex, room);
   ASSERT_NE(Player(), nullptr);
   const LevelState now = Now();
   ExpectSameState(now, model);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// The floor's blood and bodies of the checkpoint come back with every restart and with Continue:
+// the same splats (place, scales, blend) and the same bodies, each with one controller that stands
+// on it. The layouts place no blood controller, so one is made with each room as a layout would.
+TEST_P(CheckpointRestartsOnFloors, SplatsAndBodiesComeBackAsTheCheckpointSawThem) {
+  using Splat = std::tuple<double, double, double, double, double>;
+  const auto splats = [&] {
+    std::multiset<Splat> out;
+    const Value elements = game.Call("layer_get_all_elements", {"blood_splat"});
+    for (int i = 0; i < game.Call("array_length_1d", {elements}).int32(); ++i) {
+      const Value e = elements.at(i);
+      out.insert({game.Call("layer_sprite_get_x", {e}).real(), game.Call("layer_sprite_get_y", {e}).real(),
+                  game.Call("layer_sprite_get_xscale", {e}).real(), game.Call("layer_sprite_get_yscale", {e}).real(),
+                  game.Call("layer_sprite_get_blend", {e}).real()});
+    }
+    return out;
+  };
+  const auto bodies = [&] {
+    std::multiset<std::pair<double, double>> out;
+    for (CInstance* b : game.Instances("obj_enemy_body")) out.insert({b->x, b->y});
+    return out;
+  };
+  // Every body has one controller, on it.
+  const auto expectControllers = [&] {
+    std::multiset<std::pair<double, double>> held;
+    for (CInstance* c : game.Instances("obj_body_controller")) {
+      CInstance* body = nullptr;
+      for (CInstance* b : game.Instances("obj_enemy_body")) body = b->id == Num(c, "creator") ? b : body;
+      ASSERT_NE(body, nullptr);
+      held.insert({body->x, body->y});
+      EXPECT_EQ(c->x, body->x);
+      EXPECT_EQ(c->y, body->y);
+    }
+    EXPECT_EQ(held, bodies());
+  };
+  const auto bleed = [&](double dx) {
+    game.RunScript("scr_spawn_blood", {Player()->x + dx, Player()->y, dx < 0 ? 0 : 255}, Player());
+    for (int s = 0; s < 60 && !game.Instances("obj_blood").empty(); ++s) game.Step();
+  };
+  const Floor floor = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAt(floor.room, floor.character));
+  game.Set(Player(), "hp", 100000);
+  game.Create("obj_blood_controller", 0, 0, "controllers");
+  const std::vector<CInstance*> guards = game.Instances("obj_enemy_parent");
+  for (size_t k = 0; k < 3 && k < guards.size(); ++k) game.Set(guards[k], "hp", 0);
+  bleed(-40);
+  bleed(40);
+  game.Step(60);
+  // The others go without a body, or the bodies would raise the alarm that refuses the capture.
+  for (CInstance* e : game.Instances("obj_enemy_parent")) {
+    game.Set(e, "body_flag", 0);
+    game.Call("instance_destroy", {e->id});
+  }
+  ASSERT_TRUE(Activate());
+  const std::multiset<Splat> seen = splats();
+  const std::multiset<std::pair<double, double>> lying = bodies();
+  ASSERT_GT(seen.size(), 20u);
+  ASSERT_EQ(lying.size(), 3u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(testing::Message() << "restart " << round);
+    bleed(20);
+    game.Set(game.Create("obj_enemy_melee_t1_security", Player()->x + 60, Player()->y), "hp", 0);
+    game.Step(60);
+    ASSERT_NO_FATAL_FAILURE(Die(false));
+    game.Create("obj_blood_controller", 0, 0, "controllers");
+    game.Step(60);
+    EXPECT_EQ(splats(), seen);
+    EXPECT_EQ(bodies(), lying);
+    expectControllers();
+  }
+  game.Call("room_goto", {4});
+  game.Step(3);
+  ContinueFromTheTitle();
+  ASSERT_EQ(CurrentRoomIndex, room);
+  game.Create("obj_blood_controller", 0, 0, "controllers");
+  game.Step(60);
+  EXPECT_EQ(splats(), seen);
+  EXPECT_EQ(bodies(), lying);
+  expectControllers();
   EXPECT_EQ(game.LastError(), "");
 }
 
