@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "host/fs/Files.h"
 #include "runner/Base/IniFile.h"
@@ -409,11 +410,18 @@ bool ProcessGameChunks() {
   // Without its header a file says nothing about the game: not a game, however well formed.
   if (g.corruption.empty() && g.headerPayload == 0) GameFile_MarkCorrupt("no header chunk (GEN8)");
   bool unknown = false;
+  bool codeRead = false;
   if (g.corruption.empty()) {
     WalkChunks(g.image, g.length, 8, [&](const Chunk& c) {
       const std::string tag = TagText(c.tag);
       SilentConsole->Output("Process Chunk: %s   %d\n", tag.c_str(), static_cast<int>(c.size));
       if (c.size == 0) return true;
+      // The code units read so far point into the table the code chunk bound: another table would
+      // be bound under them.
+      if (c.tag == Tag("CODE") && std::exchange(codeRead, true)) {
+        GameFile_MarkCorrupt("CODE: a second code chunk");
+        return false;
+      }
       if (!ProcessChunk(c)) {
         DebugConsole->Output("unknown Chunk %s:%d\n", tag.c_str(), static_cast<int>(c.tag));
         unknown = true;

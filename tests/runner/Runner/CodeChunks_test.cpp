@@ -232,6 +232,25 @@ TEST_F(CodeChunksTest, CodeEntryOutsideTheFileIsDamage) {
   EXPECT_THAT(console_.Main(), HasSubstr("CODE: entry 0 lies outside the file"));
 }
 
+// The units the other readers make point into the table the code chunk bound: a second code
+// chunk would rebind it under them (and convert shared old bytecode twice).
+TEST_F(CodeChunksTest, ASecondCodeChunkIsDamage) {
+  CompiledCode_Register("gml_Script_a", [](CInstance*, CInstance*, RValue* r, int, RValue**) { return r; });
+  CompiledCodeLink link{nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+  CompiledCode_Install(&link);
+  auto w = MinimalWriter();
+  datafile::AddCodeChunk(w, Units());
+  datafile::DataFile file = Finish(w);
+  const datafile::ChunkInfo* code = file.layout.Find("CODE");
+  const std::vector<uint8_t> again(file.bytes.begin() + code->offset,
+                                   file.bytes.begin() + code->payloadOffset + code->size);
+  file.bytes.insert(file.bytes.end(), again.begin(), again.end());
+  datafile::PatchFormSize(file.bytes, static_cast<uint32_t>(file.bytes.size() - 8));
+  EXPECT_FALSE(Load(file.bytes));
+  EXPECT_EQ(console_.Main(), "Game data file is damaged: CODE: a second code chunk\n");
+  CompiledCode_ClearRegistry();
+}
+
 TEST_F(CodeChunksTest, OldOpcodesAreConverted) {
   struct Case {
     uint32_t oldOpcode;
