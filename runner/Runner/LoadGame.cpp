@@ -108,8 +108,11 @@ void AdoptImage(std::vector<uint8_t>& bytes) {
   FreeImage();
   GameFileState& g = g_GameFile;
   g.length = bytes.size();
-  g.image = new uint8_t[g.length > 0 ? g.length : 1];
+  // A NUL past the end: the loader rewrites words of the image in place (bound occurrences,
+  // remapped page items), which can take the terminator of a text already found whole.
+  g.image = new uint8_t[g.length + 1];
   if (!bytes.empty()) std::memcpy(g.image, bytes.data(), bytes.size());
+  g.image[g.length] = 0;
   g.formOk = FormRuleHolds(g.image, g.length);
 }
 
