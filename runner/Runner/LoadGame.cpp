@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "host/fs/Files.h"
 #include "runner/Base/IniFile.h"
@@ -107,8 +108,11 @@ void AdoptImage(std::vector<uint8_t>& bytes) {
   FreeImage();
   GameFileState& g = g_GameFile;
   g.length = bytes.size();
-  g.image = new uint8_t[g.length > 0 ? g.length : 1];
+  // A NUL past the end: the loader rewrites words of the image in place (bound occurrences,
+  // remapped page items), which can take the terminator of a text already found whole.
+  g.image = new uint8_t[g.length + 1];
   if (!bytes.empty()) std::memcpy(g.image, bytes.data(), bytes.size());
+  g.image[g.length] = 0;
   g.formOk = FormRuleHolds(g.image, g.length);
 }
 
@@ -409,11 +413,18 @@ bool ProcessGameChunks() {
   // Without its header a file says nothing about the game: not a game, however well formed.
   if (g.corruption.empty() && g.headerPayload == 0) GameFile_MarkCorrupt("no header chunk (GEN8)");
   bool unknown = false;
+  bool codeRead = false;
   if (g.corruption.empty()) {
     WalkChunks(g.image, g.length, 8, [&](const Chunk& c) {
       const std::string tag = TagText(c.tag);
       SilentConsole->Output("Process Chunk: %s   %d\n", tag.c_str(), static_cast<int>(c.size));
       if (c.size == 0) return true;
+      // The code units read so far point into the table the code chunk bound: another table would
+      // be bound under them.
+      if (c.tag == Tag("CODE") && std::exchange(codeRead, true)) {
+        GameFile_MarkCorrupt("CODE: a second code chunk");
+        return false;
+      }
       if (!ProcessChunk(c)) {
         DebugConsole->Output("unknown Chunk %s:%d\n", tag.c_str(), static_cast<int>(c.tag));
         unknown = true;

@@ -379,6 +379,9 @@ bool Sound_Shutdown() {
 
 void Sound_DeleteAll() {
   Sound_ClearTable();
+  // The shut-down frees the groups only when the mixer ran: not under -noaudio, nor after a load
+  // that failed before the sound start.
+  AudioGroup_DestroyAll();
   Audio_FreeEmitters();
   delete g_Device;
   g_Device = nullptr;

@@ -189,6 +189,51 @@ INSTANTIATE_TEST_SUITE_P(
         VariableDamage{"GlobalSlotAtTheArgumentsId", 4, 3, 0, -5, 10000000, "slot 10000000 of score is out of range"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A bound occurrence keeps the top four bits of its word: over the file's last NUL, the binding
+// takes the end of the last text, which the next name then runs into.
+TEST_F(CodeChunksTest, AChainOverTheLastTextsEndLeavesEveryTextEndingInTheImage) {
+  auto put = [](std::vector<uint8_t>& b, size_t at, uint32_t v) { std::memcpy(b.data() + at, &v, 4); };
+  // The header (format 17), two variables, then the strings "aa" and "bbbb" and three bytes
+  // that are not NUL: the NUL after "bbbb" is the file's last.
+  std::vector<uint8_t> header(132, 0);
+  header[1] = 17;
+  put(header, 44, 1);
+  const uint32_t variAt = 8 + 8 + 132, strgAt = variAt + 8 + 52, recordA = strgAt + 8 + 12, recordB = recordA + 7;
+  const uint32_t lastNul = recordB + 4 + 4;
+  std::vector<uint8_t> vari(52, 0);
+  put(vari, 0, 4);
+  put(vari, 4, 4);
+  put(vari, 8, 1);
+  // "aa": one occurrence, whose next word is the last NUL and the three bytes after it.
+  for (const auto& [at, v] : std::vector<std::pair<size_t, uint32_t>>{
+           {12, recordA + 4}, {16, 0xFFFFFFFFu}, {20, 0}, {24, 1}, {28, lastNul - 4},
+           {32, recordB + 4}, {36, 0xFFFFFFFFu}, {40, 1}, {44, 0}, {48, 0}})
+    put(vari, at, v);
+  std::vector<uint8_t> strg(12, 0);
+  put(strg, 0, 2);
+  put(strg, 4, recordA);
+  put(strg, 8, recordB);
+  for (const char* text : {"aa", "bbbb"}) {
+    const uint32_t length = static_cast<uint32_t>(std::strlen(text));
+    strg.resize(strg.size() + 4);
+    put(strg, strg.size() - 4, length);
+    strg.insert(strg.end(), text, text + length + 1);
+  }
+  strg.insert(strg.end(), 3, 0x11);
+  std::vector<uint8_t> bytes = {'F', 'O', 'R', 'M', 0, 0, 0, 0};
+  for (const auto& [tag, payload] : {std::pair{"GEN8", &header}, {"VARI", &vari}, {"STRG", &strg}}) {
+    bytes.insert(bytes.end(), tag, tag + 4);
+    bytes.resize(bytes.size() + 4);
+    put(bytes, bytes.size() - 4, static_cast<uint32_t>(payload->size()));
+    bytes.insert(bytes.end(), payload->begin(), payload->end());
+  }
+  put(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+  ASSERT_EQ(bytes.size(), lastNul + 4u);
+  ASSERT_EQ(bytes[lastNul], 0);
+  EXPECT_FALSE(Load(bytes));
+  EXPECT_THAT(console_.Main(), HasSubstr("STRG: string table lies outside the file"));
+}
+
 TEST_F(CodeChunksTest, SlotsUpToTheLimitAreTaken) {
   auto w = MinimalWriter();
   datafile::VariablesDef vars;
@@ -230,6 +275,25 @@ TEST_F(CodeChunksTest, CodeEntryOutsideTheFileIsDamage) {
   datafile::PatchU32(file.bytes, file.layout.Find("CODE")->payloadOffset + 4, 0xFFFFFFF0u);
   EXPECT_FALSE(Load(file.bytes));
   EXPECT_THAT(console_.Main(), HasSubstr("CODE: entry 0 lies outside the file"));
+}
+
+// The units the other readers make point into the table the code chunk bound: a second code
+// chunk would rebind it under them (and convert shared old bytecode twice).
+TEST_F(CodeChunksTest, ASecondCodeChunkIsDamage) {
+  CompiledCode_Register("gml_Script_a", [](CInstance*, CInstance*, RValue* r, int, RValue**) { return r; });
+  CompiledCodeLink link{nullptr, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+  CompiledCode_Install(&link);
+  auto w = MinimalWriter();
+  datafile::AddCodeChunk(w, Units());
+  datafile::DataFile file = Finish(w);
+  const datafile::ChunkInfo* code = file.layout.Find("CODE");
+  const std::vector<uint8_t> again(file.bytes.begin() + code->offset,
+                                   file.bytes.begin() + code->payloadOffset + code->size);
+  file.bytes.insert(file.bytes.end(), again.begin(), again.end());
+  datafile::PatchFormSize(file.bytes, static_cast<uint32_t>(file.bytes.size() - 8));
+  EXPECT_FALSE(Load(file.bytes));
+  EXPECT_EQ(console_.Main(), "Game data file is damaged: CODE: a second code chunk\n");
+  CompiledCode_ClearRegistry();
 }
 
 TEST_F(CodeChunksTest, OldOpcodesAreConverted) {

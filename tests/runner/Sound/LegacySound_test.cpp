@@ -420,6 +420,33 @@ TEST_F(LegacySoundTest, TheAudioSystemAnnouncesItselfOnceTheGameHasStarted) {
   Async_ResetForTests();
 }
 
+// The AGRP records of a file go with the sounds, whether or not the mixer ever started.
+TEST(LegacySoundOff, TheAudioGroupsOfTheFileAreFreedWithTheSounds) {
+  const bool saved = g_CommandLine.noAudio;
+  datafile::DataFileWriter w;
+  datafile::AddAudioGroupChunk(w, {"audiogroup_default", "audiogroup_music"});
+  w.AddStringChunk();
+  const datafile::DataFile file = w.Finish();
+  ASSERT_TRUE(file.ok()) << file.error;
+  const uint8_t* image = file.bytes.data();
+  const datafile::ChunkInfo* agrp = file.layout.Find("AGRP");
+  ASSERT_NE(agrp, nullptr);
+  for (const bool noAudio : {true, false}) {
+    SCOPED_TRACE(noAudio ? "-noaudio" : "no sound start");
+    g_CommandLine.noAudio = noAudio;
+    // Without -noaudio the load failed before the sound start: nothing was started.
+    if (noAudio) Sound_SystemInit();
+    ASSERT_TRUE(AudioGroup_Load(image + agrp->payloadOffset, agrp->size, image, image + file.bytes.size()));
+    ASSERT_EQ(AudioGroup_Count(), 2);
+    Sound_Shutdown();
+    Sound_DeleteAll();
+    EXPECT_EQ(AudioGroup_Count(), 0);
+    g_AudioOff = false;
+  }
+  AudioGroup_DestroyAll();
+  g_CommandLine.noAudio = saved;
+}
+
 TEST(LegacySoundOff, WithNoAudioTheMixerIsNeverOpenedAndTheTickDoesNothing) {
   const bool saved = g_CommandLine.noAudio;
   g_CommandLine.noAudio = true;
