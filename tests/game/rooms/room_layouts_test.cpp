@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,23 +20,31 @@ class RoomLayouts : public EveryGeneratedRoom {
     return manifest_.objects.at(static_cast<size_t>(i->object_index)).name;
   }
 
+  // Each room of the order from the first level room on, entered and three steps in (the guards on
+  // their rounds); `visit` runs in those the game stays in.
+  void VisitEachRoom(const std::function<void(const gamedata::RoomEntry&)>& visit) {
+    for (const gamedata::RoomEntry& room : manifest_.rooms) {
+      if (room.index < kFirstLevelRoom) continue;
+      ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+      game.Step(3);
+      Collect(room.name);
+      if (CurrentRoomIndex == room.index) visit(room);
+    }
+  }
+
   static std::string At(const CInstance* i) {
     return " at (" + std::to_string(static_cast<int>(i->x)) + ", " + std::to_string(static_cast<int>(i->y)) + ")";
   }
 };
 
-// Every room of the order that holds a character, a few steps in (the guards on their rounds).
+// Every room of the order that holds a character.
 TEST_F(RoomLayouts, TheCharacterReachesWhatEachRoomNeedsAndNothingStandsInAWallOrOutside) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   std::string report;
   int rooms = 0, walled = 0, reached = 0, placed = 0;
-  for (const gamedata::RoomEntry& room : manifest_.rooms) {
-    if (room.index < kFirstLevelRoom) continue;
-    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
-    game.Step(3);
-    Collect(room.name);
+  VisitEachRoom([&](const gamedata::RoomEntry& room) {
     CInstance* player = Player();
-    if (CurrentRoomIndex != room.index || player == nullptr) continue;
+    if (player == nullptr) return;
     ++rooms;
     const auto fault = [&](const std::string& what) { report += room.name + ": " + what + "\n"; };
     const std::vector<Box> solids = Solids();
@@ -56,7 +65,7 @@ TEST_F(RoomLayouts, TheCharacterReachesWhatEachRoomNeedsAndNothingStandsInAWallO
     const Walkable walkable = WalkableFrom(room, player);
     if (walkable.Empty()) {
       fault("the character starts in a wall");
-      continue;
+      return;
     }
     for (const char* kind : {"obj_stairs_room", "obj_stairs_level", "obj_door_parent", "obj_item_parent",
                              "obj_checkpoint_parent", "obj_doodad_parent", "o_speech_collide", "obj_npc_parent"}) {
@@ -65,7 +74,7 @@ TEST_F(RoomLayouts, TheCharacterReachesWhatEachRoomNeedsAndNothingStandsInAWallO
         if (!walkable.Touches(t)) fault(NameOf(t) + " out of reach" + At(t));
       }
     }
-  }
+  });
   EXPECT_GT(rooms, 70) << "the rooms with a character were not entered";
   EXPECT_GT(walled, 5) << "no room's walls were seen";
   EXPECT_GT(reached, 300);
@@ -80,27 +89,23 @@ TEST_F(RoomLayouts, TheViewFollowsTheCharacterToTheFarCornerOfEachRoom) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   std::string report;
   int rooms = 0;
-  for (const gamedata::RoomEntry& room : manifest_.rooms) {
-    if (room.index < kFirstLevelRoom) continue;
-    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
-    game.Step(3);
-    Collect(room.name);
+  VisitEachRoom([&](const gamedata::RoomEntry& room) {
     CInstance* player = Player();
-    if (CurrentRoomIndex != room.index || player == nullptr) continue;
+    if (player == nullptr) return;
     const double x = player->x < room.width / 2 ? room.width - 40 : 40;
     const double y = player->y < room.height / 2 ? room.height - 40 : 40;
     game.Set(player, "x", x);
     game.Set(player, "y", y);
     game.Step(120);
-    if (CurrentRoomIndex != room.index || Player() != player) continue;  // it walked into a way out
-    if (player->x < 0 || player->y < 0 || player->x >= room.width || player->y >= room.height) continue;  // walked out
+    if (CurrentRoomIndex != room.index || Player() != player) return;  // it walked into a way out
+    if (player->x < 0 || player->y < 0 || player->x >= room.width || player->y >= room.height) return;  // walked out
     const std::vector<CInstance*> cameras = game.Instances("obj_player_camera");
     if (cameras.size() != 1) {
       report += room.name + ": " + std::to_string(cameras.size()) + " cameras\n";
-      continue;
+      return;
     }
     // Framing a conversation, or held on a snap point between the character and a figure.
-    if (game.Get(cameras[0], "dialogue_flag").real() != 0 || !game.Instances("obj_camera_snap").empty()) continue;
+    if (game.Get(cameras[0], "dialogue_flag").real() != 0 || !game.Instances("obj_camera_snap").empty()) return;
     ++rooms;
     const Value camera = game.Get(nullptr, "view_camera[0]");
     const double left = game.Call("camera_get_view_x", {camera}).real();
@@ -111,7 +116,7 @@ TEST_F(RoomLayouts, TheViewFollowsTheCharacterToTheFarCornerOfEachRoom) {
       report += room.name + ": the character" + At(player) + ", the view at (" + std::to_string(left) + ", " +
                 std::to_string(top) + ")\n";
     }
-  }
+  });
   EXPECT_GT(rooms, 60) << "the rooms with a character were not entered";
   EXPECT_EQ(report, "") << "rooms whose view leaves the character behind (room: where)";
   EXPECT_EQ(failures_, "");
@@ -122,12 +127,7 @@ TEST_F(RoomLayouts, EveryConversationsOtherPartyStandsInItsRoom) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   std::string report;
   int talks = 0;
-  for (const gamedata::RoomEntry& room : manifest_.rooms) {
-    if (room.index < kFirstLevelRoom) continue;
-    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
-    game.Step(3);
-    Collect(room.name);
-    if (CurrentRoomIndex != room.index) continue;
+  VisitEachRoom([&](const gamedata::RoomEntry& room) {
     for (CInstance* talk : game.Instances("o_speech_parent")) {
       ++talks;
       const Value party = game.Get(talk, "object_follow");
@@ -137,7 +137,7 @@ TEST_F(RoomLayouts, EveryConversationsOtherPartyStandsInItsRoom) {
                   ", which is not in the room\n";
       }
     }
-  }
+  });
   EXPECT_GT(talks, 30);
   EXPECT_EQ(report, "") << "conversations whose other party is missing (room: which)";
   EXPECT_EQ(failures_, "");

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -158,6 +160,28 @@ class GCStressTest : public GCFixture, public ::testing::WithParamInterface<Stre
     }
   }
 
+  // 200 steps of 40 changes each made by `change` on the objects then reachable, each step ended
+  // by a collection, the model's reachable objects checked alive after each; then a full
+  // collection leaves exactly those.
+  void Run(const std::function<void(const std::vector<TBObjectBase*>&)>& change) {
+    global_ = NewObject();
+    Variable_Global_SetInstance(global_, 0);
+    GC_Start(global_);
+    for (int i = 0; i < 8; ++i) rootObjects_.push_back(NewObject());
+    GC_RootValuesScope running(roots_, kRootValues);
+    for (int step = 0; step < 200; ++step) {
+      std::set<TBObjectBase*> reachable = Reachable();
+      const std::vector<TBObjectBase*> live(reachable.begin(), reachable.end());
+      for (int i = 0; i < 40; ++i) change(live);
+      Collect(step);
+      ASSERT_NO_FATAL_FAILURE(Check(Reachable(), step));
+    }
+    GC_CollectAll();
+    const std::set<TBObjectBase*> reachable = Reachable();
+    ASSERT_NO_FATAL_FAILURE(Check(reachable, -1));
+    EXPECT_EQ(GlobalObjectTable.count, static_cast<int32_t>(reachable.size()));
+  }
+
   void Collect(int step) {
     const int kind = std::uniform_int_distribution<int>(0, 19)(random_);
     if (kind < 13) {
@@ -176,33 +200,18 @@ class GCStressTest : public GCFixture, public ::testing::WithParamInterface<Stre
   std::map<TBObjectBase*, std::vector<TBObjectBase*>> arrays_;
 };
 
+std::string StressName(const ::testing::TestParamInfo<StressCase>& info) {
+  return std::string(info.param.multithread ? "Threaded" : "Single") + std::to_string(info.param.seed);
+}
+
 TEST_P(GCStressTest, ReachableObjectsAreNeverFreedAndGarbageIsAllCollected) {
-  global_ = NewObject();
-  Variable_Global_SetInstance(global_, 0);
-  GC_Start(global_);
-  for (int i = 0; i < 8; ++i) rootObjects_.push_back(NewObject());
-  GC_RootValuesScope running(roots_, kRootValues);
-  for (int step = 0; step < 200; ++step) {
-    std::set<TBObjectBase*> reachable = Reachable();
-    const std::vector<TBObjectBase*> live(reachable.begin(), reachable.end());
-    for (int i = 0; i < 40; ++i) Mutate(live);
-    Collect(step);
-    ASSERT_NO_FATAL_FAILURE(Check(Reachable(), step));
-  }
-  GC_CollectAll();
-  const std::set<TBObjectBase*> reachable = Reachable();
-  ASSERT_NO_FATAL_FAILURE(Check(reachable, -1));
-  EXPECT_EQ(GlobalObjectTable.count, static_cast<int32_t>(reachable.size()));
+  Run([this](const std::vector<TBObjectBase*>& live) { Mutate(live); });
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GCStressTest,
                          ::testing::Values(StressCase{1, false}, StressCase{2, false}, StressCase{3, false},
                                            StressCase{4, true}, StressCase{5, true}, StressCase{6, true}),
-                         [](const ::testing::TestParamInfo<StressCase>& info) {
-                           return std::string(info.param.multithread ? "Threaded" : "Single") +
-                                  std::to_string(info.param.seed);
-                         });
-
+                         StressName);
 
 // The same graphs, with objects also written into holders' arrays in place (array_set through a
 // copy of the array value, as a call made from any code writes), so no holder is the write target.
@@ -234,36 +243,18 @@ class GCSharedArrayStressTest : public GCStressTest {
 };
 
 TEST_P(GCSharedArrayStressTest, ObjectsSetIntoSharedArraysAreNeverFreedWhileHeld) {
-  global_ = NewObject();
-  Variable_Global_SetInstance(global_, 0);
-  GC_Start(global_);
-  for (int i = 0; i < 8; ++i) rootObjects_.push_back(NewObject());
-  GC_RootValuesScope running(roots_, kRootValues);
-  for (int step = 0; step < 200; ++step) {
-    std::set<TBObjectBase*> reachable = Reachable();
-    const std::vector<TBObjectBase*> live(reachable.begin(), reachable.end());
-    for (int i = 0; i < 40; ++i) {
-      if (std::uniform_int_distribution<int>(0, 3)(random_) == 0) {
-        SetThroughCopy(live);
-      } else {
-        Mutate(live);
-      }
+  Run([this](const std::vector<TBObjectBase*>& live) {
+    if (std::uniform_int_distribution<int>(0, 3)(random_) == 0) {
+      SetThroughCopy(live);
+    } else {
+      Mutate(live);
     }
-    Collect(step);
-    ASSERT_NO_FATAL_FAILURE(Check(Reachable(), step));
-  }
-  GC_CollectAll();
-  const std::set<TBObjectBase*> reachable = Reachable();
-  ASSERT_NO_FATAL_FAILURE(Check(reachable, -1));
-  EXPECT_EQ(GlobalObjectTable.count, static_cast<int32_t>(reachable.size()));
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GCSharedArrayStressTest,
                          ::testing::Values(StressCase{11, false}, StressCase{12, false}, StressCase{13, false},
                                            StressCase{14, true}, StressCase{15, true}, StressCase{16, true}),
-                         [](const ::testing::TestParamInfo<StressCase>& info) {
-                           return std::string(info.param.multithread ? "Threaded" : "Single") +
-                                  std::to_string(info.param.seed);
-                         });
+                         StressName);
 
 }  // namespace

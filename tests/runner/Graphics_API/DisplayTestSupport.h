@@ -106,6 +106,15 @@ inline void CloseGlDisplay(SDL_Window* window) {
   if (window != nullptr) SDL_DestroyWindow(window);
 }
 
+// What the window's fullscreen request does, then the reset that applies it: the windowed size
+// remembered for the way back, fullscreen wanted. The reset's result.
+inline bool GoFullscreen() {
+  g_WindowState.savedWidth = g_Display.windowWidth;
+  g_WindowState.savedHeight = g_Display.windowHeight;
+  g_WindowState.fullscreenWanted = true;
+  return GR_ResetDevice();
+}
+
 // Pixel space for a w x h target: identity view and world, a projection with y pointing down.
 inline void UsePixelSpace(int w, int h) {
   const float projection[16] = {2.0f / w, 0, 0, 0, 0, -2.0f / h, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1};

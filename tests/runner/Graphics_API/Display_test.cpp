@@ -181,10 +181,7 @@ TEST_F(DisplayDeviceTest, ARebuiltDeviceKeepsTheFramesFullscreenSize) {
   script_.clientW = 800;
   script_.clientH = 600;
   ASSERT_TRUE(Init(0, 800, 600));
-  g_WindowState.savedWidth = g_Display.windowWidth;
-  g_WindowState.savedHeight = g_Display.windowHeight;
-  g_WindowState.fullscreenWanted = true;
-  ASSERT_TRUE(GR_ResetDevice());
+  ASSERT_TRUE(disptest::GoFullscreen());
   ASSERT_EQ(g_Display.screenTarget.width, 1920);
   ASSERT_EQ(g_Display.screenTarget.height, 1080);
   ASSERT_EQ(g_Display.windowWidth, 800);
@@ -207,11 +204,7 @@ TEST_F(DisplayDeviceTest, FullscreenOnAndOffRestoresTheWindowedSize) {
   script_.clientW = 800;
   script_.clientH = 600;
   ASSERT_TRUE(Init(0, 800, 600));
-  // What the window's fullscreen request does: remember the windowed size, want fullscreen.
-  g_WindowState.savedWidth = g_Display.windowWidth;
-  g_WindowState.savedHeight = g_Display.windowHeight;
-  g_WindowState.fullscreenWanted = true;
-  ASSERT_TRUE(GR_ResetDevice());
+  ASSERT_TRUE(disptest::GoFullscreen());
   EXPECT_TRUE(g_WindowState.fullscreenApplied);
   EXPECT_TRUE(g_Display.swapChain->GetFullscreenState());
   EXPECT_EQ(g_Display.clientWidth, 1920);

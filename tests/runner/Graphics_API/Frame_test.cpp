@@ -316,10 +316,7 @@ TEST_F(FramePacingTest, InvalidPresentWithFocusRebuildsTheSwapChainAndSleepsASec
 // The rebuilt screen target keeps the frame's size: in fullscreen the client's, not the window's.
 TEST_F(FramePacingTest, AnInvalidPresentInFullscreenKeepsTheFramesSize) {
   g_FramePacing.vsyncCounting = false;
-  g_WindowState.savedWidth = g_Display.windowWidth;
-  g_WindowState.savedHeight = g_Display.windowHeight;
-  g_WindowState.fullscreenWanted = true;
-  ASSERT_TRUE(GR_ResetDevice());
+  ASSERT_TRUE(disptest::GoFullscreen());
   ASSERT_EQ(g_Display.screenTarget.width, 1920);
   ASSERT_EQ(g_Display.screenTarget.height, 1080);
   ASSERT_EQ(g_Display.windowWidth, 640);
