@@ -274,6 +274,55 @@ TEST_F(PrimitivesGlTest, DrawAlphaBlendsAndClearAlphaClearsTransparent) {
   EXPECT_EQ(gputest::Pixel(Screen(), kPrimitivesSize, 5, 5), 0xFF3366CCu);
 }
 
+// With blending off the pixel is the vertex colour itself: the script colour's low 24 bits under
+// the draw alpha truncated to a byte, whichever shape carries it.
+TEST_F(PrimitivesGlTest, DrawColourAndAlphaAreTheVertexColourOfEveryShape) {
+  struct Case {
+    uint32_t colour;
+    float alpha;
+    uint32_t want;
+  };
+  const Case cases[] = {
+      {0x0000FF, 1.0f, 0xFF0000FFu},   {0x00FF00, 1.0f, 0xFF00FF00u},   {0xFF0000, 1.0f, 0xFFFF0000u},
+      {0x123456, 1.0f, 0xFF123456u},   {0xABCDEF, 0.5f, 0x7FABCDEFu},   {0xFFFFFF, 0.0f, 0x00FFFFFFu},
+      {0xFFFFFF, 0.25f, 0x3FFFFFFFu},  {0xFFFFFF, 0.5f, 0x7FFFFFFFu},   {0x808080, 0.999f, 0xFE808080u},
+      {0x7F000001, 2.0f, 0xFF000001u},  // top byte dropped, alpha clamped to 1
+      {0x010203, -1.0f, 0x00010203u},   // alpha clamped to 0
+  };
+  constexpr int kShapes = 10;
+  for (const Case& c : cases) {
+    for (int shape = 0; shape < kShapes; ++shape) {
+      SCOPED_TRACE(testing::Message() << "shape " << shape << " colour " << std::hex << c.colour << " alpha " << c.alpha);
+      Black();
+      RenderState_Set(kRS_BlendEnable, 0);
+      GR_SetDrawAlpha(c.alpha);
+      GR_SetDrawColour(c.colour);
+      switch (shape) {
+        case 0: GR_Draw_Rectangle(10, 10, 22, 22, false); break;
+        case 1: GR_Draw_RectangleColour(10, 10, 22, 22, c.colour, c.colour, c.colour, c.colour, false); break;
+        case 2: GR_Draw_Circle(16, 16, 6, false); break;
+        case 3: GR_Draw_CircleColour(16, 16, 6, c.colour, c.colour, false); break;
+        case 4: GR_Draw_Ellipse(10, 10, 22, 22, false); break;
+        case 5: GR_Draw_Triangle(10, 10, 26, 10, 16, 26, false); break;
+        case 6: GR_Draw_TriangleColour(10, 10, 26, 10, 16, 26, c.colour, c.colour, c.colour, false); break;
+        case 7: GR_Draw_RoundRect(8, 8, 24, 24, 3, 3, false); break;
+        case 8: GR_Draw_LineWidth(8, 16.5f, 24, 16.5f, 4); break;
+        default:
+          EXPECT_TRUE(GR_Primitive_Begin(kPrimTriangleList, -1));
+          GR_Primitive_Vertex(8, 8);
+          GR_Primitive_Vertex(24, 8);
+          GR_Primitive_Vertex(16, 24);
+          GR_Primitive_End();
+          break;
+      }
+      const std::vector<uint8_t> px = Screen();
+      EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, 16, 16), c.want) << std::hex << gputest::Pixel(px, kPrimitivesSize, 16, 16);
+      EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, 1, 30), 0xFF000000u);
+      RenderState_Set(kRS_BlendEnable, 1);
+    }
+  }
+}
+
 TEST_F(PrimitivesGlTest, TexturedPrimitiveMapsItsCoordinatesIntoTheItem) {
   Texture_FreeTable();
   TexturePages_Reset();
