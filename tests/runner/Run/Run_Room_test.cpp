@@ -731,3 +731,50 @@ TEST_F(RunRoomTest, ASystemMadeWhileTheRoomIsTornDownIsOnALayerOfTheNextRoom) {
   Particle_InitModule();
   g_GameFile.secondGeneration = false;
 }
+
+// Rooms made, duplicated or assigned at run time start from their own records: the placed
+// instances, size and tiles they were given, while the room they came from starts as before.
+TEST_F(RunRoomTest, RoomsMadeAtRunTimeStartFromTheirOwnRecords) {
+  datafile::RoomDef first = RoomDef("rm_0", {RoomInstance(0, 100001), RoomInstance(2, 100005)});
+  datafile::TileDef tile;
+  tile.width = tile.height = 8;
+  tile.id = 10000001;
+  first.tiles = {tile};
+  LoadGame({first, RoomDef("rm_1", {RoomInstance(2, 100002)})});
+  Game_Start();
+
+  const int32_t added = Room_AddNew();
+  CRoomClass* made = Room_Get(added);
+  const int32_t placed = made->AddInstanceRecord(10.7f, -3.5f, 2);
+  made->width = 300;
+  const int32_t copy = Room_Duplicate(0);
+  CRoomClass* copied = Room_Get(copy);
+  const int32_t extra = copied->AddInstanceRecord(1, 1, 2);
+  copied->ClearTiles();
+  copied->width = 111;
+  ASSERT_TRUE(Room_Assign(1, copy));
+
+  const struct {
+    int32_t room;
+    std::vector<int32_t> ids;
+    int32_t width;
+    int32_t tiles;
+  } rows[] = {
+      {added, {placed}, 300, 0},
+      {copy, {100001, 100005, extra}, 111, 0},
+      {0, {100001, 100005}, 640, 1},
+      {1, {100001, 100005, extra}, 111, 0},
+  };
+  for (const auto& row : rows) {
+    Room_Switch(row.room);
+    ASSERT_EQ(CurrentRoomIndex, row.room);
+    EXPECT_THAT(Ids(CurrentRoom->active), ::testing::UnorderedElementsAreArray(row.ids)) << row.room;
+    EXPECT_EQ(CurrentRoom->width, row.width) << row.room;
+    EXPECT_EQ(CurrentRoom->tileCount, row.tiles) << row.room;
+  }
+  Room_Switch(added);
+  ASSERT_NE(InstanceIdMap_Find(placed), nullptr);
+  EXPECT_EQ(InstanceIdMap_Find(placed)->x, 10.0f) << "record positions are whole numbers";
+  EXPECT_EQ(InstanceIdMap_Find(placed)->y, -3.0f);
+  EXPECT_STREQ(Room_GetName(1), "rm_1") << "an assigned room keeps its name";
+}
