@@ -386,9 +386,10 @@ KW_BUILTIN(F_sprite_collision_mask) {
 
 // ---- saving --------------------------------------------------------------------------------------
 
+// Null for a frame the sprite does not have: saving never wraps onto another frame.
 const CBitmap32* FrameBitmap(const CSprite* s, int32_t frame) {
-  if (s->bitmaps.empty() || s->frameCount <= 0) return nullptr;
-  const auto f = static_cast<size_t>(s->WrapFrame(frame));
+  if (s->bitmaps.empty() || frame < 0 || frame >= s->frameCount) return nullptr;
+  const auto f = static_cast<size_t>(frame);
   return f < s->bitmaps.size() && s->bitmaps[f] != nullptr && s->bitmaps[f]->valid ? s->bitmaps[f] : nullptr;
 }
 

@@ -190,6 +190,40 @@ TEST_F(SpriteResourceTest, SavingSpritesWithoutFrameBitmaps) {
   EXPECT_EQ(Errors(), "");
 }
 
+// Each frame the sprite has is saved with its own pixels; a frame it does not have writes no
+// file, never another frame's pixels.
+TEST_F(SpriteResourceTest, SavedFramesAreTheFramesAskedFor) {
+  testkit::ScratchDir dir("spriteframe");
+  Paths_SetSavePrePend((dir.path().string() + "/").c_str());
+  const int32_t s = FilledSprite(3, 4, 2);
+  struct Case {
+    double frame;
+    int32_t saved;  // the frame written, -1 for none
+  };
+  for (const Case& c : {Case{0, 0}, Case{2, 2}, Case{1.7, 1}, Case{3, -1}, Case{-1, -1}, Case{100, -1}}) {
+    SCOPED_TRACE(c.frame);
+    ClearErrors();
+    const std::filesystem::path file = dir.path() / "frame.png";
+    std::filesystem::remove(file);
+    Call("sprite_save", {Real(s), Real(c.frame), Str("frame.png")});
+    if (c.saved < 0) {
+      EXPECT_EQ(DebugText(), "sprite_save() failed - no bitmap data available\n");
+      EXPECT_FALSE(std::filesystem::exists(file));
+      continue;
+    }
+    EXPECT_EQ(DebugText(), "");
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DecodedImage image;
+    std::string error;
+    ASSERT_TRUE(ImageDecode_PNG(bytes.data(), bytes.size(), &image, &error)) << error;
+    ASSERT_EQ(image.width, 4);
+    ASSERT_EQ(image.height, 2);
+    EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), FrameColour(c.saved)), 8);
+  }
+  Paths_SetSavePrePend(nullptr);
+}
+
 // A strip holds every frame; one longer than a PNG side may be is refused with a line, never
 // written cut short.
 TEST_F(SpriteResourceTest, SavedStripsHoldEveryFrameOrAreRefused) {
