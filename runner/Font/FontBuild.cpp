@@ -1,11 +1,13 @@
 // Fonts made from sprites (one frame per character) and the built-in table font.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "runner/Base/Utf8.h"
 #include "runner/Font/CFontLW.h"
 #include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics_API/Bitmap.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
@@ -20,6 +22,19 @@ char* CopyText(const char* text) {
 }
 
 int16_t Clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
+
+// A frame held as a bitmap of the sprite's own (loaded or made at run time) sits on an untrimmed
+// item: its drawn columns are the bitmap's opaque ones. False for file frames and clear frames.
+bool OpaqueColumns(const CSprite* spr, size_t frame, int64_t* left, int64_t* right) {
+  if (!spr->HoldsOwnFrames() || frame >= spr->bitmaps.size() || spr->bitmaps[frame] == nullptr ||
+      !spr->bitmaps[frame]->valid)
+    return false;
+  const std::unique_ptr<BitmapRect> r(spr->bitmaps[frame]->GetOpaqueBounds());
+  if (r->right < r->left || r->bottom < r->top) return false;
+  *left = r->left;
+  *right = int64_t{r->right} + 1;
+  return true;
+}
 
 }  // namespace
 
@@ -47,7 +62,9 @@ void CFontLW::BuildFromSprite(int32_t spriteIndex, const char* map, bool proport
     int64_t shift = int64_t{separation} + spr->width, offset = 0;
     if (proportional) {
       int64_t left = 0, right = 0;
-      if (const TexturePageItem* it = spr->FrameItem(static_cast<int32_t>(j)); it != nullptr) {
+      if (OpaqueColumns(spr, j, &left, &right)) {
+        // measured from the frame's own pixels
+      } else if (const TexturePageItem* it = spr->FrameItem(static_cast<int32_t>(j)); it != nullptr) {
         left = it->targetX;
         right = it->targetX + it->targetWidth;
       } else {

@@ -65,7 +65,6 @@ void RValue_SetDirectoryText(RValue* result, const char* text);
 // ---- runner state owned by the variables --------------------------------------------------
 struct BuiltinVariableState {
   int32_t currentView = 0;
-  int32_t fontTexturePageSize = 1024;
   char* workingDirectory = nullptr;  // tracked; kept for the life of the process
 };
 extern BuiltinVariableState g_BuiltinVariableState;

@@ -7,6 +7,7 @@
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
+#include "runner/Font/Font.h"
 #include "runner/Function/Function_Action.h"
 #include "runner/Function/Tamble_Platform.h"
 #include "runner/Graphics/GuiDisplay.h"
@@ -205,10 +206,10 @@ bool Set_error_last(CInstance*, int32_t, RValue* v) {
   return true;
 }
 bool Get_font_texture_page_size(CInstance*, int32_t, RValue* r) {
-  return BuiltinVar_Real(r, g_BuiltinVariableState.fontTexturePageSize);
+  return BuiltinVar_Real(r, Font_GetGlyphPageSize());
 }
 bool Set_font_texture_page_size(CInstance*, int32_t, RValue* v) {
-  g_BuiltinVariableState.fontTexturePageSize = Arg_GetInt32(v, 0);
+  Font_SetGlyphPageSize(Arg_GetInt32(v, 0));
   return true;
 }
 

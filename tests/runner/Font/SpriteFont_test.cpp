@@ -3,15 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "runner/Font/CFontLW.h"
 #include "runner/Font/Font.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Graphics_API/ImageDecode.h"
+#include "runner/Support/Paths.h"
 #include "runner/Sprite/Sprite.h"
 #include "tests/runner/Graphics/TexturePageFixture.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/ScratchDir.h"
 
 namespace {
 
@@ -115,6 +121,63 @@ TEST_F(SpriteFontTest, ExtremeSeparationsGiveTheLimitsOfAnAdvance) {
       EXPECT_EQ(f->GetCharWidth('A'), want);
       EXPECT_EQ(f->GetCharWidth(' '), want);
     }
+  }
+}
+
+// Sprites loaded at run time hold their frames as bitmaps on untrimmed items of their own: a
+// proportional font measures each frame by its opaque pixels.
+class LoadedSpriteFontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Font_Init();
+    Sprite_FreeTable();
+    const std::string root = std::filesystem::weakly_canonical(dir_.path()).string();
+    std::filesystem::create_directories(dir_.path() / "game");
+    Paths_SetSavePrePend((root + "/save/").c_str());
+    Paths_SetDataFilePath((root + "/game/data.win").c_str());
+    // A strip of two 8 x 4 frames: opaque columns 1..5 in the first, 2..4 in the second.
+    std::vector<uint32_t> px(16 * 4, 0);
+    for (int32_t y = 0; y < 4; ++y) {
+      for (int32_t x = 1; x <= 5; ++x) px[static_cast<size_t>(y * 16 + x)] = 0xFF0000FFu;
+      for (int32_t x = 2; x <= 4; ++x) px[static_cast<size_t>(y * 16 + 8 + x)] = 0xFF00FF00u;
+    }
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(ImageEncode_PNG(px.data(), 16, 4, &png));
+    std::ofstream(root + "/game/letters.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    sprite_ = Sprite_Add("letters.png", 2, false, false, false, false, 0, 0);
+    ASSERT_GE(sprite_, 0);
+  }
+  void TearDown() override {
+    Font_FreeTextures();
+    Sprite_FreeAll();
+    Texture_FreeAll();
+    Paths_SetSavePrePend("");
+    Paths_SetDataFilePath("");
+  }
+  testkit::ScratchDir dir_{"sprite_font"};
+  int32_t sprite_ = -1;
+  ConsoleCapture consoles_;
+};
+
+TEST_F(LoadedSpriteFontTest, ProportionalAdvancesComeFromEachFramesOpaquePixels) {
+  struct Case {
+    bool proportional;
+    int16_t shiftA, offsetA, shiftB, offsetB;
+  };
+  for (const Case& c : {Case{true, 1 + 5, -1, 1 + 3, -2}, Case{false, 1 + 8, 0, 1 + 8, 0}}) {
+    SCOPED_TRACE(c.proportional);
+    CFontLW* f = Font_Data(Font_AddSpriteExt(sprite_, "AB", c.proportional, 1));
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->GetGlyph('A'), nullptr);
+    ASSERT_NE(f->GetGlyph('B'), nullptr);
+    EXPECT_EQ(f->GetGlyph('A')->shift, c.shiftA);
+    EXPECT_EQ(f->GetGlyph('A')->offset, c.offsetA);
+    EXPECT_EQ(f->GetGlyph('B')->shift, c.shiftB);
+    EXPECT_EQ(f->GetGlyph('B')->offset, c.offsetB);
+    EXPECT_EQ(f->GetCharWidth(' '), std::max(c.shiftA, c.shiftB));
+    const uint32_t line[] = {'A', 'B', 'A', 0};
+    EXPECT_EQ(f->TextWidth(line), 2 * c.shiftA + c.shiftB);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -23,10 +24,12 @@
 #include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Run/Run_Score.h"
+#include "runner/Sprite/Sprite.h"
 #include "runner/Support/Paths.h"
 #include "tests/host/gpu/GpuTestSupport.h"
 #include "tests/runner/Font/FontFixture.h"
@@ -387,6 +390,86 @@ TEST_F(FreeTypeGlTest, AGlyphWiderThanItsCellShowsNoOtherGlyph) {
         return std::max(Expected('H', 2, 10, h, x, y), Expected(0x132, 2 + h->shift, 10, ij, x, y, cell));
       },
       1, 0xFFFFFFu);
+}
+
+// A font deleted in the frame it drew in: its queued glyphs still show, and text drawn after it
+// is gone comes from the default font.
+TEST_F(FreeTypeGlTest, AFontDeletedInTheFrameItDrewInStillShowsItsGlyphs) {
+  const int32_t index = Font_Add("sans.ttf", 15, false, false, 32, 127);
+  CFontLW* f = Font_Data(index);
+  GR_Text_SetFont(index);
+  Clear();
+  GR_Text_Draw(10, 10, "g", -1, -1);
+  const FontGlyph g = *f->GetGlyph('g');
+  ASSERT_TRUE(Font_Delete(index));
+  FlushVertexBatch();
+  Expect([&](int32_t x, int32_t y) { return Expected('g', 10, 10, &g, x, y); }, 1, 0xFFFFFFu);
+  GR_Text_Draw(30, 30, "ABC", -1, -1);
+  FlushVertexBatch();
+  // Replaced while current, in the same frame.
+  const int32_t again = Font_Add("sans.ttf", 15, false, false, 32, 127);
+  EXPECT_EQ(again, index + 1);
+  GR_Text_SetFont(again);
+  GR_Text_Draw(10, 40, "xyz", -1, -1);
+  EXPECT_TRUE(Font_ReplaceSpriteExt(again, 99, "ab", true, 0));
+  GR_Text_Draw(10, 40, "ab", -1, -1);
+  FlushVertexBatch();
+}
+
+// A sprite loaded at run time as a font: a strip of two 8 x 4 frames, red in columns 1..5 of the
+// first and green in columns 2..4 of the second, the rest clear.
+class SpriteFontGlTest : public TextGlTest {
+ protected:
+  void SetUp() override {
+    TextGlTest::SetUp();
+    if (!screen_.IsOpen()) return;
+    Sprite_FreeTable();
+    fs::create_directories(dir_.path() / "game");
+    const std::string root = fs::weakly_canonical(dir_.path()).string();
+    Paths_SetDataFilePath((root + "/game/data.win").c_str());
+    std::vector<uint32_t> px(16 * 4, 0);
+    for (int32_t y = 0; y < 4; ++y) {
+      for (int32_t x = 1; x <= 5; ++x) px[static_cast<size_t>(y * 16 + x)] = 0xFF0000FFu;
+      for (int32_t x = 2; x <= 4; ++x) px[static_cast<size_t>(y * 16 + 8 + x)] = 0xFF00FF00u;
+    }
+    std::vector<uint8_t> png;
+    ASSERT_TRUE(ImageEncode_PNG(px.data(), 16, 4, &png));
+    std::ofstream(root + "/game/letters.png", std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    sprite_ = Sprite_Add("letters.png", 2, false, false, false, false, 0, 0);
+    ASSERT_GE(sprite_, 0);
+  }
+  void TearDown() override {
+    if (screen_.IsOpen()) {
+      FlushVertexBatch();
+      Font_FreeTextures();
+      Sprite_FreeAll();
+    }
+    TextGlTest::TearDown();
+  }
+  // Red columns at [a, a + 5), green at [b, b + 3), rows [top, top + 4).
+  void ExpectLetters(int32_t a, int32_t b, int32_t top) {
+    Expect([&](int32_t x, int32_t y) {
+      if (y < top || y >= top + 4) return kBlack;
+      if (x >= a && x < a + 5) return 0xFF0000FFu;
+      if (x >= b && x < b + 3) return 0xFF00FF00u;
+      return kBlack;
+    });
+  }
+  testkit::ScratchDir dir_{"sprite_font_gl"};
+  int32_t sprite_ = -1;
+};
+
+TEST_F(SpriteFontGlTest, ProportionalLettersStandSeparationApart) {
+  const int32_t index = Font_AddSpriteExt(sprite_, "AB", true, 1);
+  GR_Text_SetFont(index);
+  Clear();
+  GR_Text_Draw(10, 10, "AB", -1, -1);
+  ExpectLetters(10, 16, 10);
+  Clear();
+  // The added space advances as far as the widest letter.
+  GR_Text_Draw(10, 20, "A B", -1, -1);
+  ExpectLetters(10, 22, 20);
 }
 
 }  // namespace text_gl_test

@@ -12,6 +12,7 @@
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
+#include "runner/Font/Font.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Room/CollisionTree.h"
@@ -573,6 +574,16 @@ TEST_F(BuiltinVariablesTest, ScoreTakesTheInteger) {
   EXPECT_EQ(Num("score"), 2);
   Set("cursor_sprite", 3.5);
   EXPECT_EQ(g_RunnerGlobals.cursorSprite, 4);
+}
+
+// The variable and font_set_dynamic_texture_size are two ways to one setting.
+TEST_F(BuiltinVariablesTest, FontTexturePageSizeIsTheFontsGlyphPageSize) {
+  Font_SetGlyphPageSize(2048);
+  EXPECT_EQ(Num("font_texture_page_size"), 2048);
+  EXPECT_TRUE(Set("font_texture_page_size", 512));
+  EXPECT_EQ(Font_GetGlyphPageSize(), 512);
+  EXPECT_EQ(Num("font_texture_page_size"), 512);
+  Font_SetGlyphPageSize(1024);
 }
 
 TEST_F(BuiltinVariablesTest, TransitionKindIsPutBackToZero) {
