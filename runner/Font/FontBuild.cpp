@@ -23,17 +23,26 @@ char* CopyText(const char* text) {
 
 int16_t Clamp16(int64_t v) { return static_cast<int16_t>(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
 
-// A frame held as a bitmap of the sprite's own (loaded or made at run time) sits on an untrimmed
-// item: its drawn columns are the bitmap's opaque ones. False for file frames and clear frames.
-bool OpaqueColumns(const CSprite* spr, size_t frame, int64_t* left, int64_t* right) {
-  if (!spr->HoldsOwnFrames() || frame >= spr->bitmaps.size() || spr->bitmaps[frame] == nullptr ||
-      !spr->bitmaps[frame]->valid)
-    return false;
-  const std::unique_ptr<BitmapRect> r(spr->bitmaps[frame]->GetOpaqueBounds());
-  if (r->right < r->left || r->bottom < r->top) return false;
-  *left = r->left;
-  *right = int64_t{r->right} + 1;
-  return true;
+// The columns a frame draws. A frame the sprite holds as a bitmap of its own (loaded or made at
+// run time) sits on an untrimmed item, so its opaque pixels give them; a file frame's trimmed item
+// gives them; else (a clear frame, no item) the sprite's box.
+void DrawnColumns(const CSprite* spr, size_t frame, int64_t* left, int64_t* right) {
+  if (spr->HoldsOwnFrames() && frame < spr->bitmaps.size() && spr->bitmaps[frame] != nullptr &&
+      spr->bitmaps[frame]->valid) {
+    const std::unique_ptr<BitmapRect> r(spr->bitmaps[frame]->GetOpaqueBounds());
+    if (r->right >= r->left && r->bottom >= r->top) {
+      *left = r->left;
+      *right = int64_t{r->right} + 1;
+      return;
+    }
+  }
+  if (const TexturePageItem* it = spr->FrameItem(static_cast<int32_t>(frame)); it != nullptr) {
+    *left = it->targetX;
+    *right = it->targetX + it->targetWidth;
+    return;
+  }
+  *left = spr->bbox.left;
+  *right = int64_t{spr->bbox.right} + 1;
 }
 
 }  // namespace
@@ -62,15 +71,7 @@ void CFontLW::BuildFromSprite(int32_t spriteIndex, const char* map, bool proport
     int64_t shift = int64_t{separation} + spr->width, offset = 0;
     if (proportional) {
       int64_t left = 0, right = 0;
-      if (OpaqueColumns(spr, j, &left, &right)) {
-        // measured from the frame's own pixels
-      } else if (const TexturePageItem* it = spr->FrameItem(static_cast<int32_t>(j)); it != nullptr) {
-        left = it->targetX;
-        right = it->targetX + it->targetWidth;
-      } else {
-        left = spr->bbox.left;
-        right = int64_t{spr->bbox.right} + 1;
-      }
+      DrawnColumns(spr, j, &left, &right);
       shift = separation + right - left;
       offset = -left;
     }
