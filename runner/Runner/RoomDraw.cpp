@@ -65,8 +65,18 @@ bool RoomHasLayers(const CRoomClass* room) {
 
 uint32_t WindowClearColour() { return 0xFF000000u | (static_cast<uint32_t>(Window_GetColour()) & 0xFFFFFFu); }
 
-int32_t WindowWidth() { return g_Display.windowWidth; }
-int32_t WindowHeight() { return g_Display.windowHeight; }
+// The frame drawn into: in fullscreen the screen, while the window keeps its windowed size for the
+// way back.
+int32_t WindowWidth() {
+  int32_t w = 0, h = 0;
+  Display_FrameSize(&w, &h);
+  return w;
+}
+int32_t WindowHeight() {
+  int32_t w = 0, h = 0;
+  Display_FrameSize(&w, &h);
+  return h;
+}
 
 void SetRect(float out[4], float l, float t, float r, float b) {
   out[0] = l, out[1] = t, out[2] = r, out[3] = b;

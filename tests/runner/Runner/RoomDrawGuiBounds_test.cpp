@@ -7,6 +7,9 @@
 
 #include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/GuiDisplay.h"
+#include "runner/Graphics/Window.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/Frame.h"
 #include "tests/runner/Room/RoomDrawWorld.h"
 
 namespace room_draw_gui_bounds_test {
@@ -49,6 +52,25 @@ TEST_F(RoomDrawGuiBoundsTest, OutOfRangeAndNaNBoundsSaturate) {
     EXPECT_EQ(r.right, c.right);
     EXPECT_EQ(r.bottom, c.bottom);
   }
+}
+
+// In fullscreen the frame is the screen while the window keeps its windowed size for the way back:
+// the pointer mapping and the GUI take the screen, so a 16:9 window on a 4:3 screen letterboxes.
+TEST_F(RoomDrawGuiBoundsTest, AFullscreenFrameMapsTheScreenNotTheWindowedSize) {
+  display_.script_.screenW = 1024;
+  display_.script_.screenH = 768;
+  g_WindowState.savedWidth = g_Display.windowWidth;
+  g_WindowState.savedHeight = g_Display.windowHeight;
+  g_WindowState.fullscreenWanted = true;
+  ASSERT_TRUE(GR_ResetDevice());
+  ASSERT_EQ(g_Display.windowWidth, 640);
+  Display_SetGuiMaximise(0, nullptr);
+  DrawRoom();
+  EXPECT_EQ(g_WindowDisplay.dispW, 1024);
+  EXPECT_EQ(g_WindowDisplay.dispH, 768);
+  const GR_CullRect& r = GR_GetCullBounds();
+  EXPECT_EQ(r.right, 1024);
+  EXPECT_EQ(r.bottom, 768);
 }
 
 }  // namespace room_draw_gui_bounds_test
