@@ -98,6 +98,9 @@ class FontBuiltinsTest : public ResourceBuiltinTest {
   }
   void TearDown() override {
     Font_Init();
+    // The settings are the process's: later tests read the defaults.
+    Font_SetGlyphPageSize(1024);
+    Font_SetAddAntiAlias(true);
     Sprite_FreeAll();
     TexturePages_Reset();
     Texture_FreeAll();
