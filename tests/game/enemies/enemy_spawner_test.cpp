@@ -91,6 +91,45 @@ TEST_F(EnemySpawnerTest, ASpawnerThatNamesNoEnemyMakesNothing) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// Odd placement values (a name where an index belongs, an object that is no enemy, the spawner
+// itself) make nothing, stop nothing, and the spawner still goes after its one step.
+TEST_F(EnemySpawnerTest, ASpawnerThatNamesSomethingOtherThanAnEnemyMakesNothingOnce) {
+  struct Case {
+    const char* label;
+    Value type;
+    const char* made;  // the object it must not have made
+  };
+  const Case cases[] = {
+      {"a name", Value("obj_enemy_parent"), "obj_enemy_parent"},
+      {"a non-enemy", Object("obj_enemy_grid"), "obj_enemy_grid"},
+      {"itself", Object("obj_enemy_spawner"), "obj_enemy_spawner"},
+  };
+  for (const Case& c : cases) {
+    CInstance* s = Spawner(c.type, 0);
+    game.Set(s, "has_path", 1);
+    game.Set(s, "path", route);
+    game.Step(3);
+    EXPECT_EQ(game.LastError(), "") << c.label;
+    EXPECT_TRUE(game.Instances("obj_enemy_spawner").empty()) << c.label;
+    EXPECT_TRUE(game.Instances(c.made).empty()) << c.label;
+    for (CInstance* i : game.Instances(c.made)) game.Call("instance_destroy", {Id(i)});
+  }
+  EXPECT_NE(Printed().find("Enemy spawner at 300, 120 names no enemy object"), std::string::npos);
+}
+
+// A path given as a name is no path: the enemy stands, once.
+TEST_F(EnemySpawnerTest, ASpawnerWhosePathIsANameMakesOneEnemyStanding) {
+  CInstance* s = Spawner(Object("obj_enemy_melee_t2_thug"), 0);
+  game.Set(s, "has_path", 1);
+  game.Set(s, "path", Value("route"));
+  game.Step(3);
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_TRUE(game.Instances("obj_enemy_spawner").empty());
+  ASSERT_EQ(game.Instances("obj_enemy_melee_t2_thug").size(), 1u);
+  EXPECT_EQ(Builtin(game.Instances("obj_enemy_melee_t2_thug")[0], "path_index"), -1);
+  EXPECT_NE(Printed().find("Enemy spawner at 300, 120 has no path to give"), std::string::npos);
+}
+
 TEST_F(EnemySpawnerTest, ASpawnerWhosePathIsMissingMakesItsEnemyStanding) {
   CInstance* s = Spawner(Object("obj_enemy_parent"), 0);
   game.Set(s, "has_path", 1);

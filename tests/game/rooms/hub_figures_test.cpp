@@ -1,0 +1,88 @@
+// The hub's character figures in the generated game: each spawner stands the figure of a character
+// that is not being played, dressed for that character's conversation, and goes; a restarted hub
+// stands the same figures again and nothing of the earlier ones stays behind.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/rooms/GeneratedRoomsGame.h"
+
+namespace xyl::test {
+namespace hub_figures_test {
+
+struct Figure {
+  int character;
+  const char* object;
+  double x, sprite;
+  const char* npc;
+};
+// The hub's spawner entries 14 to 16, as the room places and configures them.
+constexpr Figure kFigures[] = {{54, "obj_dodor_doodad", 704, 69, "Dodor"},
+                               {56, "obj_spider_doodad", 752, 155, "Vudodu"},
+                               {55, "obj_ziv_doodad", 800, 197, "Ziv"}};
+
+class HubFigures : public EveryGeneratedRoom {
+ protected:
+  int LiveLists() {
+    int n = 0;
+    for (int i = 0; i < 20000; ++i) n += game.Call("ds_exists", {i, kDsTypeList}).real() == 1 ? 1 : 0;
+    return n;
+  }
+  std::vector<CInstance*> ShadowsOf(CInstance* owner) {
+    std::vector<CInstance*> out;
+    for (CInstance* s : game.Instances("obj_life_shadow")) {
+      if (game.Get(s, "creator").real() == owner->id) out.push_back(s);
+    }
+    return out;
+  }
+  // The figures standing for the played character `played`, checked against the placement.
+  void CheckFigures(int played) {
+    EXPECT_TRUE(game.Instances("obj_doodad_spawner").empty()) << "spawners gone after their step";
+    for (const Figure& f : kFigures) {
+      SCOPED_TRACE(f.object);
+      const std::vector<CInstance*> made = game.Instances(f.object);
+      if (f.character == played) {
+        EXPECT_TRUE(made.empty()) << "no figure of the played character";
+        continue;
+      }
+      ASSERT_EQ(made.size(), 1u);
+      CInstance* d = made[0];
+      EXPECT_EQ(d->x, f.x);
+      EXPECT_EQ(d->y, 32);
+      EXPECT_EQ(d->sprite_index, f.sprite);
+      EXPECT_EQ(game.Get(d, "activate_trigger").real(), 1);
+      EXPECT_EQ(game.Get(d, "spawn_trigger_dialogue").real(), 1);
+      EXPECT_EQ(game.Get(d, "npc_name").text(), std::string(f.npc));
+      EXPECT_EQ(std::string(game.Get(d, "section").text()).rfind("level16_start_", 0), 0u);
+      EXPECT_EQ(ShadowsOf(d).size(), 1u);
+    }
+  }
+};
+
+TEST_F(HubFigures, TheHubStandsTheTwoOtherCharactersAndARestartStandsThemOnce) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const int hub = game.Call("asset_get_index", {"rm_16_0_1"}).int32();
+  for (const Figure& played : kFigures) {
+    SCOPED_TRACE(played.object);
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(hub));
+    game.SetGlobal("character", played.character);
+    game.Step(3);
+    ASSERT_EQ(CurrentRoomIndex, hub);
+    CheckFigures(played.character);
+    const int lists = LiveLists();
+    const size_t shadows = game.Instances("obj_life_shadow").size();
+    for (int round = 0; round < 3; ++round) {
+      game.Call("room_restart");
+      game.Step(3);
+      CheckFigures(played.character);
+    }
+    EXPECT_EQ(LiveLists(), lists) << "lists left by the figures of earlier starts";
+    EXPECT_EQ(game.Instances("obj_life_shadow").size(), shadows);
+    Collect("rm_16_0_1");
+  }
+  EXPECT_EQ(failures_, "");
+}
+
+}  // namespace hub_figures_test
+}  // namespace xyl::test
