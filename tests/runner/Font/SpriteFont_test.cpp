@@ -14,6 +14,7 @@
 #include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Support/Paths.h"
 #include "runner/Sprite/Sprite.h"
+#include "tests/runner/Font/FontFixture.h"
 #include "tests/runner/Graphics/TexturePageFixture.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 #include "testkit/ConsoleCapture.h"
@@ -132,20 +133,9 @@ class LoadedSpriteFontTest : public ::testing::Test {
     Font_Init();
     Sprite_FreeTable();
     const std::string root = std::filesystem::weakly_canonical(dir_.path()).string();
-    std::filesystem::create_directories(dir_.path() / "game");
     Paths_SetSavePrePend((root + "/save/").c_str());
-    Paths_SetDataFilePath((root + "/game/data.win").c_str());
-    // A strip of two 8 x 4 frames: opaque columns 1..5 in the first, 2..4 in the second.
-    std::vector<uint32_t> px(16 * 4, 0);
-    for (int32_t y = 0; y < 4; ++y) {
-      for (int32_t x = 1; x <= 5; ++x) px[static_cast<size_t>(y * 16 + x)] = 0xFF0000FFu;
-      for (int32_t x = 2; x <= 4; ++x) px[static_cast<size_t>(y * 16 + 8 + x)] = 0xFF00FF00u;
-    }
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(ImageEncode_PNG(px.data(), 16, 4, &png));
-    std::ofstream(root + "/game/letters.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    sprite_ = Sprite_Add("letters.png", 2, false, false, false, false, 0, 0);
+    // Opaque columns 1..5 in the first frame, 2..4 in the second.
+    sprite_ = fontfix::LoadLetterStrip(root);
     ASSERT_GE(sprite_, 0);
   }
   void TearDown() override {

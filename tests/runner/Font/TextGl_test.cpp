@@ -416,27 +416,14 @@ TEST_F(FreeTypeGlTest, AFontDeletedInTheFrameItDrewInStillShowsItsGlyphs) {
   FlushVertexBatch();
 }
 
-// A sprite loaded at run time as a font: a strip of two 8 x 4 frames, red in columns 1..5 of the
-// first and green in columns 2..4 of the second, the rest clear.
+// A sprite loaded at run time as a font: the letter strip of the font fixture.
 class SpriteFontGlTest : public TextGlTest {
  protected:
   void SetUp() override {
     TextGlTest::SetUp();
     if (!screen_.IsOpen()) return;
     Sprite_FreeTable();
-    fs::create_directories(dir_.path() / "game");
-    const std::string root = fs::weakly_canonical(dir_.path()).string();
-    Paths_SetDataFilePath((root + "/game/data.win").c_str());
-    std::vector<uint32_t> px(16 * 4, 0);
-    for (int32_t y = 0; y < 4; ++y) {
-      for (int32_t x = 1; x <= 5; ++x) px[static_cast<size_t>(y * 16 + x)] = 0xFF0000FFu;
-      for (int32_t x = 2; x <= 4; ++x) px[static_cast<size_t>(y * 16 + 8 + x)] = 0xFF00FF00u;
-    }
-    std::vector<uint8_t> png;
-    ASSERT_TRUE(ImageEncode_PNG(px.data(), 16, 4, &png));
-    std::ofstream(root + "/game/letters.png", std::ios::binary)
-        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-    sprite_ = Sprite_Add("letters.png", 2, false, false, false, false, 0, 0);
+    sprite_ = fontfix::LoadLetterStrip(fs::weakly_canonical(dir_.path()).string());
     ASSERT_GE(sprite_, 0);
   }
   void TearDown() override {
