@@ -79,6 +79,16 @@ class SpriteResourceTest : public ResourceBuiltinTest {
 
   // A run-time sprite of `frames` frames of w x h, frame i filled with FrameColour(i). Made from
   // strips the image loader takes, merged one after another.
+  // The picture a saving built-in wrote to `file` (an empty one, with a test failure, when it does
+  // not decode).
+  static DecodedImage SavedImage(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    DecodedImage image;
+    std::string error;
+    EXPECT_TRUE(ImageDecode_PNG(bytes.data(), bytes.size(), &image, &error)) << file << ": " << error;
+    return image;
+  }
   static int32_t FilledSprite(int32_t frames, int32_t w, int32_t h) {
     const int32_t index = Sprite_AddEmpty();
     CSprite* sprite = Sprite_Data(index);
@@ -212,11 +222,7 @@ TEST_F(SpriteResourceTest, SavedFramesAreTheFramesAskedFor) {
       continue;
     }
     EXPECT_EQ(DebugText(), "");
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    DecodedImage image;
-    std::string error;
-    ASSERT_TRUE(ImageDecode_PNG(bytes.data(), bytes.size(), &image, &error)) << error;
+    const DecodedImage image = SavedImage(file);
     ASSERT_EQ(image.width, 4);
     ASSERT_EQ(image.height, 2);
     EXPECT_EQ(std::count(image.pixels.begin(), image.pixels.end(), FrameColour(c.saved)), 8);
@@ -255,11 +261,7 @@ TEST_F(SpriteResourceTest, SavedStripsHoldEveryFrameOrAreRefused) {
       continue;
     }
     EXPECT_EQ(DebugText(), "");
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    DecodedImage image;
-    std::string error;
-    ASSERT_TRUE(ImageDecode_PNG(bytes.data(), bytes.size(), &image, &error)) << error;
+    const DecodedImage image = SavedImage(file);
     ASSERT_EQ(image.width, c.frames * c.width);
     ASSERT_EQ(image.height, c.height);
     int32_t wrong = 0;
