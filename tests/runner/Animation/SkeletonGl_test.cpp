@@ -32,10 +32,7 @@ class SkeletonGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
-    g_FramePacing.vsyncCounting = false;
+    if (!disptest::StartGlScreen(kSize, &window_, &why)) GTEST_SKIP() << why;
     Texture_FreeTable();
     TexturePages_Reset();
     Surface_Init();

@@ -38,10 +38,7 @@ class D3DPixelsGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kD3DSize, kD3DSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kD3DSize, kD3DSize, 0));
-    g_FramePacing.vsyncCounting = false;
+    if (!disptest::StartGlScreen(kD3DSize, &window_, &why)) GTEST_SKIP() << why;
     Texture_FreeTable();
     TexturePages_Reset();
     Surface_Init();

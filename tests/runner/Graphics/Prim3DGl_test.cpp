@@ -32,10 +32,7 @@ class Prim3DGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kPrim3DSize, kPrim3DSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kPrim3DSize, kPrim3DSize, 0));
-    g_FramePacing.vsyncCounting = false;
+    if (!disptest::StartGlScreen(kPrim3DSize, &window_, &why)) GTEST_SKIP() << why;
     Texture_FreeTable();
     TexturePages_Reset();
     Surface_Init();

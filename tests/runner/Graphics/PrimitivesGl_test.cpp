@@ -56,10 +56,7 @@ class PrimitivesGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kPrimitivesSize, kPrimitivesSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kPrimitivesSize, kPrimitivesSize, 0));
-    g_FramePacing.vsyncCounting = false;
+    if (!disptest::StartGlScreen(kPrimitivesSize, &window_, &why)) GTEST_SKIP() << why;
     // Shapes of the textured layout draw with the white texture, made at start-up by the runner.
     disptest::ResetGlDrawing();
     // Room pixels to clip space, y down.

@@ -23,10 +23,7 @@ class TexturePageGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kPageGlSize, kPageGlSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kPageGlSize, kPageGlSize, 0));
-    g_FramePacing.vsyncCounting = false;
+    if (!disptest::StartGlScreen(kPageGlSize, &window_, &why)) GTEST_SKIP() << why;
     Texture_FreeTable();
     TexturePages_Reset();
     // Room pixels to clip space: x / 16 - 1, 1 - y / 16.

@@ -31,10 +31,7 @@ class ParticleDrawGlTest : public ParticleTest {
   void SetUp() override {
     ParticleTest::SetUp();
     std::string why;
-    window_ = disptest::OpenGlDisplay(kSize, kSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kSize, kSize, 0));
-    g_FramePacing.vsyncCounting = false;
+    if (!disptest::StartGlScreen(kSize, &window_, &why)) GTEST_SKIP() << why;
     GR_ResetTextureStages();
     GR_Draw_InitDefaults();
     GR_D3D_ResetState();

@@ -35,10 +35,7 @@ class VectorGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    window_ = disptest::OpenGlDisplay(kVectorGlSize, kVectorGlSize, &why);
-    if (window_ == nullptr) GTEST_SKIP() << why;
-    ASSERT_TRUE(GR_D3D_Init(window_, kVectorGlSize, kVectorGlSize, 0));
-    g_FramePacing.vsyncCounting = false;
+    if (!disptest::StartGlScreen(kVectorGlSize, &window_, &why)) GTEST_SKIP() << why;
     GR_ResetCullBounds();
     GR_Draw_InitDefaults();
     GR_SetSwfAntiAlias(false);
