@@ -1,14 +1,12 @@
 // Loading the store library, start-up, the per-step callback pump and shut-down.
 #include "runner/Steam/Steam.h"
 
-#include <cstring>
 #include <set>
 #include <string>
 
 #include "host/fs/AtomicFile.h"
 #include "host/os/SharedLibrary.h"
 #include "runner/Code/Console.h"
-#include "runner/Platform/FileSandbox.h"
 #include "runner/Steam/SteamInternal.h"
 #include "runner/Support/Paths.h"
 #include "runner/Support/Timing.h"
@@ -271,13 +269,6 @@ uint32_t Steam_UtilsAppId() {
 
 bool Steam_LoggedOn() {
   return g_pSteamInterfaces != nullptr && g_pSteamInterfaces->user != nullptr && g_pSteamInterfaces->user->BLoggedOn();
-}
-
-bool Steam_ResolveLocalFile(const char* name, char* path, int size) {
-  const std::string resolved = File_ExistingPath(name);
-  if (resolved.empty() || resolved.size() >= static_cast<size_t>(size)) return false;
-  std::memcpy(path, resolved.c_str(), resolved.size() + 1);
-  return true;
 }
 
 // ---- call results -------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include "runner/Code/Console.h"
 #include "runner/Platform/AsyncRequests.h"
+#include "runner/Platform/FileSandbox.h"
 #include "runner/Steam/SteamInternal.h"
 #include "runner/Steam/SteamOps.h"
 #include "runner/Support/CDS_Map.h"
@@ -73,12 +74,12 @@ double Steam_IsScreenshotRequested() {
 
 double Steam_SendScreenshot(const char* name, int32_t width, int32_t height) {
   if (Screenshots() == nullptr) return -1;
-  char path[1024];
-  if (!Steam_ResolveLocalFile(name, path, sizeof(path))) {
+  const std::string path = File_ExistingPath(name);
+  if (path.empty()) {
     DebugConsole->Output("steam_send_screenshot: failed to find file %s\n", name);
     return -1;
   }
-  return Screenshots()->AddScreenshotToLibrary(path, nullptr, width, height);
+  return Screenshots()->AddScreenshotToLibrary(path.c_str(), nullptr, width, height);
 }
 
 double Steam_IsOverlayActivated() { return g_friends != nullptr && g_friends->overlayActive ? 1 : 0; }

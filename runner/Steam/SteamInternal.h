@@ -130,7 +130,5 @@ void Steam_UGC_Shutdown();
 extern bool g_SteamStatsReady;
 extern bool g_SteamStorePending;
 
-// Save-area path when the file is there, else its bundle path when it is there; false for neither.
-bool Steam_ResolveLocalFile(const char* name, char* path, int size);
 // Event 69 for a map built by the store modules.
 constexpr int32_t kSteamAsyncEvent = 69;

@@ -119,15 +119,15 @@ double Steam_FileWrite(const char* name, const void* bytes, int32_t size) {
 
 double Steam_FileWriteFile(const char* name, const char* localName) {
   if (Storage() == nullptr) return -1;
-  char path[1024];
-  if (!Steam_ResolveLocalFile(localName, path, sizeof(path))) {
+  const std::string path = File_ExistingPath(localName);
+  if (path.empty()) {
     DebugConsole->Output("Failed to find local file %s\n", localName);
     return 0;
   }
   int64_t size = 0;
-  uint8_t* bytes = File_ReadWholeFile(path, &size);
+  uint8_t* bytes = File_ReadWholeFile(path.c_str(), &size);
   if (bytes == nullptr) {
-    DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", path);
+    DebugConsole->Output("ERROR!!! :: Failed to open file: %s\n", path.c_str());
     return 0;
   }
   // The library takes a 32-bit size; a larger file cannot be sent whole.

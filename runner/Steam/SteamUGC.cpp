@@ -391,13 +391,13 @@ double Ugc_SetItemContent(int64_t u, const char* folder) {
 
 double Ugc_SetItemPreview(int64_t u, const char* file) {
   if (Ugc() == nullptr) return -1;
-  char path[1024];
-  if (!Steam_ResolveLocalFile(file, path, sizeof(path))) {
+  const std::string path = File_ExistingPath(file);
+  if (path.empty()) {
     DebugConsole->Output("ERROR:failed to find preview file %s\n", file);
     return 0;
   }
-  DebugConsole->Output("found preview file: %s\n", path);
-  const bool ok = Ugc()->SetItemPreview(U(u), path);
+  DebugConsole->Output("found preview file: %s\n", path.c_str());
+  const bool ok = Ugc()->SetItemPreview(U(u), path.c_str());
   DebugConsole->Output("SetItemPreview result=%d\n", ok ? 1 : 0);
   return ok ? 1 : 0;
 }

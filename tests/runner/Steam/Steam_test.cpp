@@ -558,6 +558,31 @@ TEST_F(SteamTest, OverlayScreenshotsAndQueries) {
   EXPECT_GT(Http_NextRequestId(), static_cast<int32_t>(request));
 }
 
+// Save-area paths can run well past a thousand bytes; a file there is as present as any other.
+TEST_F(SteamTest, LocalFilesAreFoundWhateverTheLengthOfTheirPath) {
+  SteamDoubleState* st = StartWithDouble();
+  testkit::ScratchDir dir("steamdeep");
+  const std::string save = std::filesystem::weakly_canonical(dir.path()).string() + "/";
+  Paths_SetSavePrePend(save.c_str());
+  std::string folder;
+  for (char c = 'a'; c < 'g'; ++c) folder += std::string(200, c) + "/";
+  std::filesystem::create_directories(save + folder);
+  const std::string file = folder + "shot.png";
+  std::ofstream(save + file) << "PNG";
+  Start();
+  ASSERT_TRUE(Steam_IsInitialised());
+  RValue name = Str(file.c_str()), cloud = Str("cloud"), handle{};
+  RValue_SetInt64(&handle, 9);
+  EXPECT_EQ(Call("steam_send_screenshot", {name, Num(2), Num(3)}).val, 42);
+  EXPECT_TRUE(st->Called("AddScreenshotToLibrary " + save + file + " 2 3"));
+  EXPECT_EQ(Call("steam_file_write_file", {cloud, name}).val, 1);
+  EXPECT_EQ(st->cloud["cloud"], "PNG");
+  EXPECT_EQ(Call("steam_ugc_set_item_preview", {handle, name}).val, 1);
+  EXPECT_NE(console_.Debug().find("found preview file: " + save + file + "\n"), std::string::npos);
+  Paths_SetSavePrePend("");
+  for (RValue* v : {&name, &cloud}) RValue_Free(v);
+}
+
 TEST_F(SteamTest, WorkshopItemsAllowTheirFoldersAndReportRequests) {
   SteamDoubleState* st = StartWithDouble();
   st->subscribed = {31, 32};
