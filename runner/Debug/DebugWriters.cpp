@@ -503,7 +503,10 @@ void Debug_WriteInstance(IBuffer* reply, CInstance* instance) {
   DebugReply_F32(reply, static_cast<float>(ReadVariable(instance, "timeline_speed", ARRAY_INDEX_NONE)));
   DebugReply_F32(reply, static_cast<float>(ReadVariable(instance, "timeline_position", ARRAY_INDEX_NONE)));
   DebugReply_U32(reply, WordOf(ReadVariable(instance, "timeline_loop", ARRAY_INDEX_NONE) != 0 ? 1 : 0));
-  if (g_GameFile.header.majorVersion >= 2) DebugReply_F32(reply, static_cast<float>(instance->layer));
+  // As the variable reads: -1 on an automatic layer, whose id the game never sees.
+  if (g_GameFile.header.majorVersion >= 2) {
+    DebugReply_F32(reply, static_cast<float>(ReadVariable(instance, "layer", ARRAY_INDEX_NONE)));
+  }
   Debug_WriteInstanceVariables(reply, instance, true, kVariableSlotBase);
 }
 

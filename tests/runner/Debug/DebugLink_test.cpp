@@ -51,6 +51,7 @@
 #include "runner/Script/Script.h"
 #include "runner/Runner/Subsystems.h"
 #include "runner/Room/RoomSeams.h"
+#include "runner/Room/RoomLayers.h"
 #include "runner/Run/RunSeams.h"
 #include "runner/IO/Gamepad_Class.h"
 #include "runner/IO/Gesture.h"
@@ -344,6 +345,34 @@ TEST_F(DebugLinkTest, AnInstanceRecordSendsTheTimeLineNumbersTheVariablesRead) {
     EXPECT_EQ(speed, k.speed) << k.name;
     EXPECT_EQ(position, k.position) << k.name;
     Buffer_DeleteByIndex(index);
+  }
+}
+
+// A second-generation record ends with the layer as the variable reads it: an automatic layer's
+// id stays hidden (-1), a layer of the room's own shows its id.
+TEST_F(DebugLinkTest, AnInstanceRecordSendsTheLayerTheVariableReads) {
+  g_GameFile.secondGeneration = true;
+  g_GameFile.header.majorVersion = 2;
+  enum Place { kAutomatic, kNamed, kNone };
+  struct Case {
+    const char* name;
+    Place place;
+  };
+  const Case cases[] = {{"automatic layer", kAutomatic}, {"named layer", kNamed}, {"no layer", kNone}};
+  CLayer* named = RoomLayers_CreateLayer(room, 70, "named");
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    CInstance* i = Make(0, 50);
+    RoomLayers_RemoveInstance(room, i);
+    if (k.place == kAutomatic) RoomLayers_AddInstanceToLayer(room, RoomLayers_CreateAutomaticLayer(room, 50), i);
+    if (k.place == kNamed) RoomLayers_AddInstanceToLayer(room, named, i);
+    const float expected = k.place == kNamed ? static_cast<float>(named->id) : -1.0f;
+    Buffer_Standard reply(64, eBuffer_Grow, 1);
+    Debug_WriteInstance(&reply, i);
+    // The layer, then the variable count (u32, none here).
+    float layer = 0;
+    std::memcpy(&layer, reply.m_pData + reply.m_Position - 8, 4);
+    EXPECT_EQ(layer, expected);
   }
 }
 
