@@ -1,5 +1,6 @@
-// Sprites and backgrounds made from the back buffer on the GL back end (SDL's offscreen driver):
-// their frames hold the colours the screen showed, and drawn back they show them again.
+// Sprites and backgrounds made from the back buffer and from surfaces on the GL back end (SDL's
+// offscreen driver): their frames hold the colours the screen showed, and drawn back they show
+// them again; the part of a rectangle outside its surface is clear.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "runner/Background/Background.h"
+#include "runner/Function/Function_Surface.h"
+#include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/Bitmap.h"
 #include "runner/Graphics_API/ViewArea.h"
@@ -34,11 +37,16 @@ class SpriteFromScreenGlTest : public ResourceBuiltinTest {
     ResourceBuiltinTest::SetUp();
     std::string why;
     if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
+    int index = -1;
+    if (!Code_Function_Find("surface_create", &index)) Surface_RegisterBuiltins();
+    Surface_Init();
     Background_FreeTable();
   }
   void TearDown() override {
     if (screen_.IsOpen()) {
       Background_FreeAll();
+      FlushVertexBatch();
+      Surface_FreeAll();
       screen_.Close();
     }
     ResourceBuiltinTest::TearDown();
@@ -109,6 +117,52 @@ TEST_F(SpriteFromScreenGlTest, GrabbedFramesHoldTheScreensColours) {
   for (int y = 4; y < 12; ++y)
     for (int x = 8; x < 16; ++x) wrong += drawn[y * kSize + x] != Source(x, y) ? 1 : 0;
   EXPECT_EQ(wrong, 0) << "at (8, 4) " << std::hex << drawn[4 * kSize + 8] << ", shown " << Source(8, 4);
+}
+
+TEST_F(SpriteFromScreenGlTest, SurfaceRectanglesOutsideTheSurfaceAreClear) {
+  constexpr int kW = 4, kH = 3;
+  const int32_t surface = static_cast<int32_t>(CallReal("surface_create", {Real(kW), Real(kH)}));
+  std::vector<uint32_t> px;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) px.push_back(Source(x, y) & (x == 1 ? 0x40FFFFFFu : 0xFFFFFFFFu));
+  ASSERT_TRUE(Surface_WritePixels(surface, px.data(), 0, 0, kW, kH));
+  struct Case {
+    const char* what;
+    int32_t x, y, w, h;
+  };
+  const Case cases[] = {{"inside", 1, 1, 2, 2},
+                        {"over the top left corner", -1, -2, 3, 4},
+                        {"over the bottom right corner", 2, 1, 5, 5},
+                        {"wholly outside", 5, 0, 2, 2},
+                        {"no width", 0, 0, 0, 2},
+                        {"negative height", 0, 0, 2, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The image's alpha kept, origin (1, -2).
+    const int32_t sprite = static_cast<int32_t>(CallReal("sprite_create_from_surface",
+        {Real(surface), Real(c.x), Real(c.y), Real(c.w), Real(c.h), Real(0), Real(0), Real(1), Real(-2)}));
+    const CSprite* s = Sprite_Data(sprite);
+    ASSERT_NE(s, nullptr);
+    if (c.w <= 0 || c.h <= 0) {
+      EXPECT_EQ(s->frameCount, 0);
+      continue;
+    }
+    ASSERT_EQ(s->frameCount, 1);
+    ASSERT_EQ(s->bitmaps.size(), 1u);
+    EXPECT_EQ(s->width, c.w);
+    EXPECT_EQ(s->height, c.h);
+    EXPECT_EQ(s->xOrigin, 1);
+    EXPECT_EQ(s->yOrigin, -2);
+    int wrong = 0;
+    for (int y = 0; y < c.h; ++y) {
+      for (int x = 0; x < c.w; ++x) {
+        const int sx = c.x + x, sy = c.y + y;
+        const uint32_t want = sx >= 0 && sx < kW && sy >= 0 && sy < kH ? px[static_cast<size_t>(sy * kW + sx)] : 0u;
+        wrong += s->bitmaps[0]->pixels[y * c.w + x] != want ? 1 : 0;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 }  // namespace sprite_from_screen_gl_test
