@@ -71,10 +71,7 @@ uint32_t* GR_ReadScreenPixels(int32_t x, int32_t y, int32_t* width, int32_t* hei
   if (out == nullptr) return nullptr;
   // The target holds RGBA; callers take the back buffer's BGRA.
   const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
-  for (size_t k = 0; k < count; ++k) {
-    const uint32_t p = out[k];
-    out[k] = (p & 0xFF00FF00u) | ((p & 0xFFu) << 16) | ((p >> 16) & 0xFFu);
-  }
+  for (size_t k = 0; k < count; ++k) out[k] = GR_SwapRedBlue(out[k]);
   *width = w;
   *height = h;
   return out;

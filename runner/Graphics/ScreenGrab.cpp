@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "runner/Graphics/ScreenCapture.h"
@@ -25,10 +24,13 @@ TBitmap* GR_ScreenGrabBitmap(int32_t x, int32_t y, int32_t w, int32_t h) {
   const int32_t cw = std::min(w, readW), ch = std::min(h, readH);
   TBitmap* bitmap = nullptr;
   if (cw > 0 && ch > 0) {
+    // Back in RGBA, the order sprite and background frames and their textures take: a grab kept in
+    // the back buffer's BGRA would show red as blue when drawn.
     std::vector<uint32_t> rect(static_cast<size_t>(cw) * static_cast<size_t>(ch));
     for (int32_t row = 0; row < ch; ++row) {
-      std::memcpy(&rect[static_cast<size_t>(row) * static_cast<size_t>(cw)],
-                  pixels + static_cast<size_t>(row) * static_cast<size_t>(readW), sizeof(uint32_t) * cw);
+      const uint32_t* src = pixels + static_cast<size_t>(row) * static_cast<size_t>(readW);
+      uint32_t* dst = &rect[static_cast<size_t>(row) * static_cast<size_t>(cw)];
+      for (int32_t col = 0; col < cw; ++col) dst[col] = GR_SwapRedBlue(src[col]);
     }
     BitmapLoader loader(reinterpret_cast<const uint8_t*>(rect.data()), cw, ch);
     bitmap = loader.GetFrameCount() > 0 ? loader.CreateBitmap(0) : nullptr;
