@@ -14,6 +14,7 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Sound/AudioInternal.h"
 #include "runner/Sound/Sound.h"
+#include "runner/Support/Mutex.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
 
@@ -457,6 +458,38 @@ TEST_F(AudioStreamsTest, AVoiceOfADestroyedStreamIsFreedOnlyOnceItsChannelEnds) 
       return !Audio_IsPlaying(next) && Audio_State().ogg.PendingDeletions() == 0;
     }));
   }
+}
+
+// A stopped streamed voice waits, active, for the stream thread to end its channel; until the Ogg
+// tick frees it, its soft stop's countdown is over and its id finds it again. It must not read as
+// playing then, neither by its voice id nor by its sound.
+TEST_F(AudioStreamsTest, AStoppedStreamedVoiceIsNotPlayingWhileItsChannelEnds) {
+  ALint source = 0;
+  const int32_t id = PlayStreamedTone("stopped.ogg", 3.0, 0, &source);
+  ASSERT_NE(id, 0);
+  AudioVoice* voice = Audio_FindVoiceById(id);
+  const int32_t stream = voice->soundId;
+  COggAudio& ogg = Audio_State().ogg;
+  OggStreamGroup* streams = ogg.StreamGroup(voice->sourceIndex % ogg.GroupCount());
+  ASSERT_NE(streams, nullptr);
+  // While the group's lock is held here, the stream thread takes no request: the channel goes on.
+  Mutex_Lock(streams->mutex);
+  Audio_Stop(id);
+  uint64_t now = 1000;
+  for (int tick = 1; tick <= 4; ++tick) {
+    TickAt(now += 16000);
+    EXPECT_FALSE(Audio_IsPlaying(id)) << tick;
+    EXPECT_FALSE(Audio_IsPlaying(stream)) << tick;
+    EXPECT_FALSE(Audio_Exists(id)) << tick;
+  }
+  EXPECT_EQ(voice->active, 1);
+  EXPECT_EQ(voice->hardStopped, 1);
+  Mutex_Unlock(streams->mutex);
+  ASSERT_TRUE(WaitFor([&] {
+    TickAt(now += 16000);
+    return voice->active == 0;
+  }));
+  EXPECT_FALSE(Audio_IsPlaying(id));
 }
 
 }  // namespace
