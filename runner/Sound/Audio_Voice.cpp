@@ -91,7 +91,8 @@ bool Audio_IsVoicePlaying(const AudioVoice* voice) {
 }
 
 bool Audio_IsVoicePaused(const AudioVoice* voice) {
-  return voice != nullptr && voice->active != 0 && SourceState(voice) == AL_PAUSED;
+  // A stopped Ogg voice's source stays paused until the stream thread closes its channel.
+  return voice != nullptr && voice->active != 0 && voice->hardStopped == 0 && SourceState(voice) == AL_PAUSED;
 }
 
 AudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {
