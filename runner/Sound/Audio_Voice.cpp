@@ -84,13 +84,15 @@ bool Audio_IsVoicePlaying(const AudioVoice* voice) {
   if (voice == nullptr || voice->active == 0) return false;
   const SoundAsset* sound = Audio_GetSound(voice->soundId);
   if (sound == nullptr) return false;
-  if (SoundAsset_IsOgg(sound)) return true;
+  // A stopped Ogg voice stays active until the Ogg tick sees its channel end: it no longer plays.
+  if (SoundAsset_IsOgg(sound)) return voice->hardStopped == 0;
   const ALint state = SourceState(voice);
   return state == AL_PLAYING || state == AL_PAUSED;
 }
 
 bool Audio_IsVoicePaused(const AudioVoice* voice) {
-  return voice != nullptr && voice->active != 0 && SourceState(voice) == AL_PAUSED;
+  // A stopped Ogg voice's source stays paused until the stream thread closes its channel.
+  return voice != nullptr && voice->active != 0 && voice->hardStopped == 0 && SourceState(voice) == AL_PAUSED;
 }
 
 AudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {

@@ -14,6 +14,7 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Sound/AudioInternal.h"
 #include "runner/Sound/Sound.h"
+#include "runner/Support/Mutex.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
 
@@ -456,6 +457,49 @@ TEST_F(AudioStreamsTest, AVoiceOfADestroyedStreamIsFreedOnlyOnceItsChannelEnds) 
       TickAt(now += 1000);
       return !Audio_IsPlaying(next) && Audio_State().ogg.PendingDeletions() == 0;
     }));
+  }
+}
+
+// A stopped streamed voice waits, active, for the stream thread to end its channel; until the Ogg
+// tick frees it, its soft stop's countdown is over and its id finds it again. It must read as
+// neither playing nor paused then, by its voice id or by its sound, whether it played or was paused.
+TEST_F(AudioStreamsTest, AStoppedStreamedVoiceIsNeitherPlayingNorPausedWhileItsChannelEnds) {
+  for (const bool paused : {false, true}) {
+    SCOPED_TRACE(paused ? "paused" : "playing");
+    ALint source = 0;
+    const int32_t id = PlayStreamedTone(paused ? "stopped_paused.ogg" : "stopped.ogg", 3.0, 0, &source);
+    ASSERT_NE(id, 0);
+    AudioVoice* voice = Audio_FindVoiceById(id);
+    const int32_t stream = voice->soundId;
+    if (paused) {
+      Audio_Pause(id);
+      ASSERT_TRUE(Audio_IsPaused(id));
+    }
+    COggAudio& ogg = Audio_State().ogg;
+    OggStreamGroup* streams = ogg.StreamGroup(voice->sourceIndex % ogg.GroupCount());
+    ASSERT_NE(streams, nullptr);
+    // While the group's lock is held here, the stream thread takes no request: the channel goes on.
+    Mutex_Lock(streams->mutex);
+    Audio_Stop(id);
+    uint64_t now = 1000;
+    TickAt(now += 16000);
+    TickAt(now += 16000);  // the hard stop that ends the soft one
+    for (int tick = 3; tick <= 4; ++tick) {
+      TickAt(now += 16000);
+      EXPECT_FALSE(Audio_IsPlaying(id)) << tick;
+      EXPECT_FALSE(Audio_IsPlaying(stream)) << tick;
+      EXPECT_FALSE(Audio_Exists(id)) << tick;
+      EXPECT_FALSE(Audio_IsPaused(id)) << tick;
+      EXPECT_FALSE(Audio_IsPaused(stream)) << tick;
+    }
+    EXPECT_EQ(voice->active, 1);
+    EXPECT_EQ(voice->hardStopped, 1);
+    Mutex_Unlock(streams->mutex);
+    ASSERT_TRUE(WaitFor([&] {
+      TickAt(now += 16000);
+      return voice->active == 0;
+    }));
+    EXPECT_FALSE(Audio_IsPlaying(id));
   }
 }
 
