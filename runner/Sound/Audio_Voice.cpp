@@ -48,6 +48,9 @@ AudioVoice* BeginPlay(int32_t soundId, double priority, int32_t notLoaded, int32
     *result = 0;
     return nullptr;
   }
+  // A play queue keeps its one voice from play to play: the new play decides its emitter, and the
+  // one it played on before must neither move nor stop it.
+  if (voice->emitter != nullptr) AudioEmitter_RemoveVoice(voice->emitter, voice);
   *soundOut = sound;
   return voice;
 }

@@ -465,6 +465,35 @@ TEST_F(AudioBufferSoundsTest, ANewPlayOnAStoppedIdleQueueVoiceKeepsPlaying) {
   }
 }
 
+TEST_F(AudioBufferSoundsTest, AQueuePlayedAgainLeavesTheEmitterItPlayedOn) {
+  struct Case {
+    const char* name;
+    bool onEmitter;  // the second play is on another emitter rather than at a place
+  };
+  const Case cases[] = {{"on another emitter", true}, {"at a place", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAudioAgain();
+    const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+    ASSERT_GT(Audio_QueueSound(queue, FilledBuffer(8000, 8000), 0, 0), 0);
+    const int32_t first = AudioEmitter_Create();
+    const int32_t second = AudioEmitter_Create();
+    ASSERT_GT(Audio_PlaySound(first, queue, 0, 1), 0);
+    const int32_t voice = c.onEmitter ? Audio_PlaySound(second, queue, 0, 1)
+                                      : Audio_PlaySoundAt(queue, 50, 0, 0, 100, 300, 1, 0, 1);
+    ASSERT_GT(voice, 0);
+    const AudioVoice* played = Audio_FindVoiceById(voice);
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(played->emitter, c.onEmitter ? AudioEmitter_Get(second) : nullptr);
+    // The emitter it left goes: the play it no longer carries goes on.
+    AudioEmitter_Free(first);
+    RenderFrames(480);
+    TickAt(20000);
+    EXPECT_TRUE(Audio_IsPlaying(voice));
+    EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+  }
+}
+
 TEST_F(AudioBufferSoundsTest, AChunkWithoutAVoiceToPlayItDoesNotKeepItsBufferLocked) {
   const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
   const int32_t b = FilledBuffer(40, 40);
