@@ -236,3 +236,11 @@ void aluAdvanceSources(ALCdevice_struct* device, int32_t frames) {
     s->frameIndex = static_cast<uint32_t>(index);
   }
 }
+
+void aluMixBlock(ALCdevice_struct* device, void* out, int32_t frames) {
+  // A source played, queued or moved between the two would be advanced past a block it was never
+  // mixed into: a sound shorter than a block would then end unheard.
+  MixerLock lock;
+  aluMixData(device, out, frames);
+  aluAdvanceSources(device, frames);
+}

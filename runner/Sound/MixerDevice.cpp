@@ -22,6 +22,5 @@ ALCdevice_manual::ALCdevice_manual(ALenum deviceFormat, int32_t deviceRate) {
 }
 
 void ALCdevice_manual::Render(void* out, int32_t frames) {
-  aluMixData(this, out, frames);
-  aluAdvanceSources(this, frames);
+  aluMixBlock(this, out, frames);
 }

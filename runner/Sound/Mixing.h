@@ -11,6 +11,9 @@ struct ALsource;
 void aluMixData(ALCdevice_struct* device, void* out, int32_t frames);
 // Moves the playing sources past the block just mixed.
 void aluAdvanceSources(ALCdevice_struct* device, int32_t frames);
+// What a device does for each block: aluMixData then aluAdvanceSources, with the context mutex
+// held across both.
+void aluMixBlock(ALCdevice_struct* device, void* out, int32_t frames);
 
 // The ten values {nine channel gains by output slot, pitch factor} of one source.
 void CalcSourceParams(const ALsource* source, const ALCcontext* context, const ALCdevice_struct* device,

@@ -48,9 +48,7 @@ void ALC_UseHeadlessOutput() { host::audio::PreferSilentDriver(); }
 namespace {
 
 void FillFromMixer(void* user, void* out, int32_t frames) {
-  auto* device = static_cast<ALCdevice_struct*>(user);
-  aluMixData(device, out, frames);
-  aluAdvanceSources(device, frames);
+  aluMixBlock(static_cast<ALCdevice_struct*>(user), out, frames);
 }
 
 }  // namespace
@@ -125,8 +123,7 @@ int32_t ALCdevice_null::MixDue(uint64_t now) {
   int64_t due = static_cast<int64_t>((now - start_) * static_cast<uint64_t>(rate) / 1000000u);
   int32_t mixed = 0;
   while (due >= updateSize) {
-    aluMixData(this, block_, updateSize);
-    aluAdvanceSources(this, updateSize);
+    aluMixBlock(this, block_, updateSize);
     due -= updateSize;
     start_ += static_cast<uint64_t>(updateSize) * 1000000u / static_cast<uint64_t>(rate);
     ++mixed;

@@ -11,9 +11,11 @@
 #include <vector>
 
 #include "MixerFixture.h"
+#include "host/os/CriticalSection.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Sound/MixerRecords.h"
 #include "runner/Sound/Mixing.h"
+#include "runner/Support/Mutex.h"
 #include "testkit/ConsoleCapture.h"
 
 namespace {
@@ -446,6 +448,41 @@ TEST_F(MixingTest, BuffersDeletedAndRefilledWhileAThreadMixes) {
   mixer.join();
   EXPECT_EQ(GetI(source, AL_BUFFER), 0);
   EXPECT_EQ(GetI(other, AL_BUFFERS_QUEUED), 0);
+}
+
+TEST_F(MixingTest, ASoundPlayedWhileAThreadMixesIsMixedBeforeItMovesOn) {
+  // This thread snatches the context mutex whenever it is free and plays a sound half a block
+  // long each time the last play has ended. Every play must be mixed before the block's advance
+  // moves it on: one let in between the two would end unheard, still marked just started.
+  const std::vector<int16_t> samples(32, 10000);
+  const ALint buffer = NewBuffer(AL_FORMAT_MONO16, samples.data(), 64, 48000);
+  const ALint id = NewSource();
+  alSourcei(id, AL_BUFFER, buffer);
+  const ALsource* s = Record(context_, id);
+  std::atomic<int> blocks{0};
+  std::atomic<bool> stop{false};
+  std::thread mixer([&] {
+    std::vector<int16_t> out(2 * 64);
+    while (!stop.load()) {
+      device_->Render(out.data(), 64);
+      ++blocks;
+    }
+  });
+  int plays = 0;
+  int unheard = 0;
+  while (blocks.load() < 40000) {
+    if (!host::CriticalSection_TryEnter(context_->mutex->section)) continue;
+    if (s->state != AL_PLAYING) {
+      if (plays > 0 && s->justStarted != 0) ++unheard;
+      alSourcePlay(id);
+      ++plays;
+    }
+    host::CriticalSection_Leave(context_->mutex->section);
+  }
+  stop.store(true);
+  mixer.join();
+  EXPECT_GT(plays, 100);
+  EXPECT_EQ(unheard, 0) << "of " << plays << " plays";
 }
 
 TEST_F(MixingTest, DeletedSourceLetsGoOfDeletedBuffers) {
