@@ -240,6 +240,38 @@ TEST_F(MissionFloors, TheWayOutLeadsToTheNextRoomOnceTheObjectivesAreDone) {
   EXPECT_EQ(failures_, "");
 }
 
+// The first floor of each chapter hands the next floor the health and energy the character leaves
+// it with, instead of a refill: its room code sets the flag on the way out the player takes.
+TEST_F(MissionFloors, TheFirstFloorsWayOutCarriesTheCharactersHealthAndEnergyOn) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string report;
+  for (const char* name : {"rm_1_1", "rm_2_1", "rm_3_1", "rm_4_1", "rm_5_1", "rm_6_1", "rm_7_1", "rm_8_1", "rm_11_1",
+                           "rm_12_1", "rm_13_1", "rm_14_1", "rm_15_1"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NO_FATAL_FAILURE(EnterEmptied(name));
+    const int index = CurrentRoomIndex;
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    const double hp = game.Get(player, "hp").real() - 3, energy = game.Get(player, "energy").real() - 1;
+    game.Set(player, "hp", hp);
+    game.Set(player, "energy", energy);
+    const int next = LeaveByTheWayOut(index);
+    Collect(name);
+    player = Player();
+    if (CurrentRoomIndex != next || player == nullptr) {
+      report += std::string(name) + ": not left for the next floor\n";
+      continue;
+    }
+    const double hpThere = game.Get(player, "hp").real(), energyThere = game.Get(player, "energy").real();
+    if (hpThere != hp || energyThere != energy) {
+      report += std::string(name) + ": left with " + std::to_string(hp) + " health and " + std::to_string(energy) +
+                " energy, arrived with " + std::to_string(hpThere) + " and " + std::to_string(energyThere) + "\n";
+    }
+  }
+  EXPECT_EQ(report, "") << "floors whose way out refilled the character (floor: what)";
+  EXPECT_EQ(failures_, "");
+}
+
 // The key cards a floor holds open its doors: each card taken adds one to the cards held, and each
 // door asked to open spends one and opens.
 TEST_F(MissionFloors, TheKeyCardsOfAFloorOpenItsDoors) {
