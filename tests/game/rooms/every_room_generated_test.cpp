@@ -5,6 +5,9 @@
 // error.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "game/rooms/GeneratedRoomsGame.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sprite/Sprite.h"
@@ -405,6 +408,7 @@ TEST_F(EveryGeneratedRoom, EveryPlacedItemAndPickupCanBeTaken) {
                                        "obj_health"};
   std::string report;
   std::map<std::string, int> seen;
+  std::set<int> kitLevels;
   for (const gamedata::RoomEntry& room : manifest_.rooms) {
     if (room.index < kFirstLevelRoom) continue;
     if (!Places(room, [&](const std::string& o) { return kinds.count(o) != 0; })) continue;
@@ -448,6 +452,21 @@ TEST_F(EveryGeneratedRoom, EveryPlacedItemAndPickupCanBeTaken) {
           if (game.Instances("obj_dialogue").empty()) fault("a datapad read without its box");
         }
         if (kind == "obj_key" && game.Global("key_temp").real() != cards + 1) fault("a key card taken but not held");
+        if (kind == "obj_upgrade_kit") {
+          // The kit row of the room's level: its floor is the one the row's text names.
+          const std::string level = room.name.substr(3, room.name.rfind('_') - 3);
+          const std::string floor = room.name.back() == '1' ? "first floor" : "second floor";
+          bool marked = false;
+          for (int r = 0; r < game.Call("ds_grid_height", {grid}).real(); ++r) {
+            const Value cell = game.Call("ds_grid_get", {grid, 1, r}), key = game.Call("ds_grid_get", {grid, 0, r});
+            const std::string text = cell.is_string() ? cell.text() : "";
+            if (!key.is_string() || key.text() != level || text.rfind("(Optional)", 0) != 0) continue;
+            if (text.find(floor) == std::string::npos) fault("a kit on a floor its objective does not name");
+            marked = game.Call("ds_grid_get", {grid, 2, r}).real() == 1;
+          }
+          if (!marked) fault("a kit taken without its objective done");
+          kitLevels.insert(std::stoi(level));
+        }
         if (game.Call("instance_exists", {id}).real() == 1) {
           fault(kind + " at (" + std::to_string(x) + ", " + std::to_string(y) + ") not taken");
         }
@@ -456,9 +475,12 @@ TEST_F(EveryGeneratedRoom, EveryPlacedItemAndPickupCanBeTaken) {
     }
     Collect(room.name);
   }
-  // The generated rooms place no pickups or kits yet; they are checked wherever they appear.
+  // The generated rooms place no pickups yet; they are checked wherever they appear. Each of
+  // levels 1 to 15 has one kit, whose optional objective can be done.
   EXPECT_GT(seen["obj_datapad"], 5);
   EXPECT_GT(seen["obj_key"], 20);
+  EXPECT_EQ(seen["obj_upgrade_kit"], 15);
+  EXPECT_EQ(kitLevels.size(), 15u);
   EXPECT_EQ(report, "") << "items that cannot be taken (room: why)";
   EXPECT_EQ(failures_, "");
 }
@@ -502,6 +524,7 @@ TEST_F(EveryGeneratedRoom, AnUpgradeKitTakenOnEveryMissionFloorMarksItsLevelsRow
     }
     CInstance* kit = game.Create("obj_upgrade_kit", players[0]->x, players[0]->y);
     ASSERT_NE(kit, nullptr);
+    const int kitId = kit->id;
     game.Set(kit, "picked_up", 1);
     game.Step();
     // The point goes to the character standing in the room (a floor may be played by another).
@@ -512,7 +535,7 @@ TEST_F(EveryGeneratedRoom, AnUpgradeKitTakenOnEveryMissionFloorMarksItsLevelsRow
     // Each of the fifteen levels before the last has its kit row.
     if (row < 0 && std::stoi(level) < 16) report += room.name + ": no kit row\n";
     if (row >= 0 && game.Call("ds_grid_get", {grid, 2, row}).real() != 1) report += room.name + ": row not marked\n";
-    if (!game.Instances("obj_upgrade_kit").empty()) report += room.name + ": kit not taken\n";
+    if (game.Call("instance_exists", {kitId}).real() == 1) report += room.name + ": kit not taken\n";
     Collect(room.name);
   }
   EXPECT_GT(floors, 30);
