@@ -30,7 +30,8 @@ struct Follower {
 
 // Each room's path followers at its start, then walked: the path's points and the follower's box
 // along it stay in the room and off the walls and blocked grid cells, and a follower that still
-// patrols after the walk has moved and stands within its path's bounds.
+// patrols after the walk, or walks its path without being a guard, has moved and stands within its
+// path's bounds.
 TEST_F(PathFollowersInRooms, EachFollowerKeepsToItsPathInsideTheRoomAndOffTheWalls) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   const int walls = game.ObjectIndex("obj_collision_parent");
@@ -113,8 +114,9 @@ TEST_F(PathFollowersInRooms, EachFollowerKeepsToItsPathInsideTheRoomAndOffTheWal
       if (enemy) {
         ++patrolling;
         if (Path_GetInstanceField(f.instance->pathState, kPathField_Index) != f.path) report += who + " no longer walks it\n";
-        if (x == starts[n].first && y == starts[n].second && !halted) report += who + " stands still on it\n";
       }
+      // A follower that is no guard has nothing else to do than walk its path.
+      if (x == starts[n].first && y == starts[n].second && !halted) report += who + " stands still on it\n";
     }
     Collect(room.name);
   }

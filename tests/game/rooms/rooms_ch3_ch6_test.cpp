@@ -988,7 +988,7 @@ TEST(LaterGeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheRightObjec
       {Kind::Posted, {"obj_enemy_melee_t1_thug", "obj_enemy_melee_t1_hp", "obj_enemy_melee_t1_security", "obj_ziv",
                       "obj_zazizov", "obj_mason"}},
       {Kind::Patrol, {"obj_enemy_melee_t1_thug", "obj_enemy_melee_t1_hp", "obj_enemy_melee_t1_security"}},
-      {Kind::Follower, {"obj_bar_small_1_down"}},
+      {Kind::Follower, {"obj_crate"}},
       {Kind::Reverse, {"obj_enemy_melee_t1_thug"}},
       {Kind::Door, {"obj_door"}},
       {Kind::Turret, {"obj_turret"}},
