@@ -30,7 +30,8 @@ class StartUpRoadE2ETest : public ::testing::Test {
                              kBuildDir + "/data.win' -headless -record input.rec",
                          [&](const std::string& output) {
                            return output.find("Language Index: ") != std::string::npos && Steps() > kTitleRoom + 60;
-                         });
+                         },
+                         kRoadLimitSeconds);
   }
   size_t Steps() const {
     std::error_code error;
@@ -41,6 +42,9 @@ class StartUpRoadE2ETest : public ::testing::Test {
   // once on an empty save area), 120 in the first room, each logo room 180 + 102 + its wait at
   // black (30, then 90), and the title room's first.
   static constexpr size_t kTitleRoom = 1 + 120 + (180 + 102 + 30) + (180 + 102 + 90) + 1;
+  // About 870 paced steps under the sanitizers: the same bound as the other runs of the boot road,
+  // which a loaded machine needs.
+  static constexpr int kRoadLimitSeconds = 240;
   fs::path Save(const std::string& name) const { return dir_ / "xdg" / "Kestrune" / "-1" / name; }
   void Put(const std::string& name, const std::string& bytes) const {
     fs::create_directories(Save(name).parent_path());
