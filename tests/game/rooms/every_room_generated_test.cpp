@@ -15,6 +15,19 @@
 namespace xyl::test {
 namespace {
 
+// The level a room belongs to, as the objective grid keys it: "3" for "rm_3_2".
+std::string LevelOf(const std::string& room) { return room.substr(3, room.find('_', 3) - 3); }
+
+// The grid row of the level's optional objective, the upgrade kit's, or -1.
+int KitRow(GameHarness& game, const Value& grid, const std::string& level) {
+  int row = -1;
+  for (int r = 0; r < game.Call("ds_grid_height", {grid}).int32(); ++r) {
+    const Value key = game.Call("ds_grid_get", {grid, 0, r}), text = game.Call("ds_grid_get", {grid, 1, r});
+    if (key.is_string() && key.text() == level && text.is_string() && text.text()[0] == '(') row = r;
+  }
+  return row;
+}
+
 TEST_F(EveryGeneratedRoom, EachRoomStartsAndRunsAFewStepsWithoutAnError) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   for (const gamedata::RoomEntry& room : manifest_.rooms) {
@@ -454,17 +467,16 @@ TEST_F(EveryGeneratedRoom, EveryPlacedItemAndPickupCanBeTaken) {
         if (kind == "obj_key" && game.Global("key_temp").real() != cards + 1) fault("a key card taken but not held");
         if (kind == "obj_upgrade_kit") {
           // The kit row of the room's level: its floor is the one the row's text names.
-          const std::string level = room.name.substr(3, room.name.rfind('_') - 3);
+          const std::string level = LevelOf(room.name);
           const std::string floor = room.name.back() == '1' ? "first floor" : "second floor";
-          bool marked = false;
-          for (int r = 0; r < game.Call("ds_grid_height", {grid}).real(); ++r) {
-            const Value cell = game.Call("ds_grid_get", {grid, 1, r}), key = game.Call("ds_grid_get", {grid, 0, r});
-            const std::string text = cell.is_string() ? cell.text() : "";
-            if (!key.is_string() || key.text() != level || text.rfind("(Optional)", 0) != 0) continue;
-            if (text.find(floor) == std::string::npos) fault("a kit on a floor its objective does not name");
-            marked = game.Call("ds_grid_get", {grid, 2, r}).real() == 1;
+          const int kitRow = KitRow(game, grid, level);
+          const std::string text = kitRow < 0 ? "" : game.Call("ds_grid_get", {grid, 1, kitRow}).text();
+          if (text.find(floor) == std::string::npos) {
+            fault("a kit on a floor its objective does not name");
           }
-          if (!marked) fault("a kit taken without its objective done");
+          if (kitRow < 0 || game.Call("ds_grid_get", {grid, 2, kitRow}).real() != 1) {
+            fault("a kit taken without its objective done");
+          }
           kitLevels.insert(std::stoi(level));
         }
         if (game.Call("instance_exists", {id}).real() == 1) {
@@ -515,13 +527,9 @@ TEST_F(EveryGeneratedRoom, AnUpgradeKitTakenOnEveryMissionFloorMarksItsLevelsRow
     std::vector<CInstance*> players = game.Instances("obj_player_parent");
     if (CurrentRoomIndex != room.index || players.empty()) continue;
     ++floors;
-    const std::string level = room.name.substr(3, room.name.find('_', 3) - 3);
+    const std::string level = LevelOf(room.name);
     const Value grid = game.Global("objective_grid_checkpoint_temp");
-    int row = -1;
-    for (int r = 0; r < game.Call("ds_grid_height", {grid}).int32(); ++r) {
-      const Value key = game.Call("ds_grid_get", {grid, 0, r}), text = game.Call("ds_grid_get", {grid, 1, r});
-      if (key.is_string() && key.text() == level && text.is_string() && text.text()[0] == '(') row = r;
-    }
+    const int row = KitRow(game, grid, level);
     CInstance* kit = game.Create("obj_upgrade_kit", players[0]->x, players[0]->y);
     ASSERT_NE(kit, nullptr);
     const int kitId = kit->id;
