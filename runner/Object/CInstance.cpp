@@ -257,7 +257,8 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
     DestroySkeleton(skeleton);
     GetSkeletonInstance();
   }
-  if (std::trunc(image_index) >= static_cast<float>(frames)) image_index = 0;
+  // Not less than the count: a frame that is no number starts over too.
+  if (!(std::trunc(image_index) < static_cast<float>(frames))) image_index = 0;
   MarkBoundsStale();
 }
 
@@ -392,7 +393,9 @@ void InstanceList::InsertByDepth(CInstance* instance) {
     return;
   }
   CInstance* after = last;
-  while (after != nullptr && after->sortDepth > instance->depth) after = after->previous;
+  // Back to the last one at most as deep; one whose depth is no number is never that, so the
+  // numbers stay in order around it.
+  while (after != nullptr && !(after->sortDepth <= instance->depth)) after = after->previous;
   if (after == nullptr) {
     instance->previous = nullptr;
     instance->next = first;

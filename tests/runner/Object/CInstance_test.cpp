@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "runner/Function/CollisionFixture.h"
 #include "runner/Object/EventRecorder.h"
 #include "runner/Platform/GlobalObjectTable.h"
@@ -282,3 +284,56 @@ TEST_F(CInstanceCopyTreeTest, CopyEntersTheCollisionTree) {
   EXPECT_EQ(at(-3), copy);
   EXPECT_EQ(at(0), copy);
 }
+
+namespace {
+
+// A frame that is no number is not less than any frame count: a change of sprite starts the new
+// one at frame 0, as it does for a frame past its end.
+using CInstanceSpriteFrameTest = CollisionTest;
+
+TEST_F(CInstanceSpriteFrameTest, ASpriteChangeRestartsAFrameThatIsNoNumber) {
+  LoadAndBuild({Obj("o")});
+  const int32_t four = AddSprite(8, 8, 0, 0, {0, 0, 7, 7}, kSpriteCollision_Rectangle, 4);
+  const int32_t two = AddSprite(8, 8, 0, 0, {0, 0, 7, 7}, kSpriteCollision_Rectangle, 2);
+  struct Case {
+    float frame;
+    int32_t sprite;
+    float expected;
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const Case cases[] = {
+      {nan, four, 0.0f}, {nan, two, 0.0f}, {nan, 99, 0.0f},  // 99: no such sprite, no frames
+      {3.5f, two, 0.0f}, {1.5f, two, 1.5f}, {-1.5f, two, -1.5f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.frame << " to sprite " << c.sprite);
+    CInstance* i = Spawn(0);
+    i->SetSpriteIndex(c.sprite == four ? two : four);
+    i->image_index = c.frame;
+    i->SetSpriteIndex(c.sprite);
+    EXPECT_EQ(i->sprite_index, c.sprite);
+    EXPECT_EQ(i->image_index, c.expected);
+  }
+}
+
+// Numbers keep their order whatever depths that are no number stand in the list: the walk from the
+// back passes over every instance whose depth is not at most the new one's.
+TEST_F(CInstanceTest, DepthListKeepsNumberDepthsInOrderPastDepthsThatAreNoNumber) {
+  LoadAndBuild({Obj("o")});
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  CInstance* a = Spawn(0, 10);
+  CInstance* b = Spawn(0, nan);
+  CInstance* c = Spawn(0, 5);
+  CInstance* d = Spawn(0, nan);
+  CInstance* e = Spawn(0, 10);
+  CInstance* f = Spawn(0, 7);
+  CInstance* g = Spawn(0, 3);
+  std::vector<CInstance*> order;
+  for (CInstance* i = room->active.first; i != nullptr; i = i->next) order.push_back(i);
+  EXPECT_EQ(order, (std::vector<CInstance*>{g, d, c, f, b, a, e}));
+  EXPECT_EQ(room->active.first, g);
+  EXPECT_EQ(room->active.last, e);
+  EXPECT_EQ(room->active.count, 7);
+}
+
+}  // namespace
