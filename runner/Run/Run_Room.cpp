@@ -6,6 +6,7 @@
 #include "runner/Base/Random.h"
 #include "runner/Code/CCode.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/RealTruncate.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/Variable_Global.h"
@@ -91,7 +92,8 @@ CLayer* LayerForCarried(CRoomClass* room, CInstance* copy, size_t i) {
   if (!Room_SecondGeneration()) return nullptr;
   const char* name = g_Carry.hasLayerName[i] ? g_Carry.layerNames[i].c_str() : nullptr;
   CLayer* layer = name != nullptr ? RoomLayers_FindLayerByName(room, name) : nullptr;
-  if (layer == nullptr) layer = RoomLayers_CreateLayer(room, static_cast<int32_t>(copy->depth), name);
+  // The whole depth as placing an instance takes it: saturated, and 0 for no number.
+  if (layer == nullptr) layer = RoomLayers_CreateLayer(room, Real_TruncateSaturating<int32_t>(copy->depth), name);
   return layer;
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -778,3 +779,42 @@ TEST_F(RunRoomTest, RoomsMadeAtRunTimeStartFromTheirOwnRecords) {
   EXPECT_EQ(InstanceIdMap_Find(placed)->y, -3.0f);
   EXPECT_STREQ(Room_GetName(1), "rm_1") << "an assigned room keeps its name";
 }
+
+namespace {
+
+// A persistent instance on a layer made at run time goes to a new layer at its depth in the next
+// room; a depth beyond the range of layer depths, or one that is no number, gives the layer depth
+// an instance placed at that depth gets.
+TEST_F(RunRoomTest, ACarriedInstanceOfAnyDepthGetsALayerAtItsWholeDepth) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float depth;
+    int32_t layerDepth;
+  } cases[] = {
+      {12.75f, 12}, {-40.5f, -40}, {3e9f, INT32_MAX}, {-3e9f, INT32_MIN}, {nan, 0},
+  };
+  g_GameFile.secondGeneration = true;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    LoadGame({RunRoomLayeredDef("rm_0", {RoomInstance(0, 100001)}),
+              RunRoomLayeredDef("rm_1", {RoomInstance(2, 100002)})});
+    Game_Start();
+    CInstance* p = Instance_CreateDepth(1, 0, 0, 7);
+    ASSERT_NE(p, nullptr);
+    const int32_t id = p->id;
+    p->depth = c.depth;
+    InstanceDepthChangeList.AppendOnce(p);
+    UpdateActiveLists();
+    Room_Switch(1);
+    CInstance* carried = InstanceIdMap_Find(id);
+    ASSERT_NE(carried, nullptr);
+    CLayer* layer = RoomLayers_FindLayerById(CurrentRoom, carried->layer);
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->depth, c.layerDepth);
+    Game_Finish();
+    RunRoom_Reset();
+  }
+  g_GameFile.secondGeneration = false;
+}
+
+}  // namespace
