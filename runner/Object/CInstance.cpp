@@ -302,7 +302,8 @@ float CInstance::GetImageIndex() {
     const float factor = frames / framesSeen;
     image_index *= factor;
     const float scaled = Skeleton_GetFrame(skeleton) * factor;
-    Skeleton_SetFrame(skeleton, static_cast<float>(static_cast<int64_t>(scaled)));
+    // Toward zero as a float: a frame beyond any integer type's range stays itself.
+    Skeleton_SetFrame(skeleton, std::trunc(scaled));
     framesSeen = frames;
   } else if (framesSeen <= 0) {
     framesSeen = frames;

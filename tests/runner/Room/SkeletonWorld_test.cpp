@@ -390,4 +390,38 @@ TEST_F(SkeletonWorldTest, InstanceDrawsPoseAtTheFractionalImageIndex) {
   }
 }
 
+// Reading image_index of a skeleton instance rescales it, and the skeleton's own frame, when the
+// animation's frame count has changed since the last read: the frame is cut to a whole one
+// however large it is.
+TEST_F(SkeletonWorldTest, ImageIndexFollowsAChangeOfTheAnimationsFrameCount) {
+  LoadAndBuild({Obj("obj_skel", -1, {})});
+  ASSERT_TRUE(skelfix::Load(file_, {skelfix::Sprite("spr_skel", skelfix::kJson, skelfix::kAtlas)}));
+  struct Case {
+    float skeletonFrame;  // the frame the skeleton was last posed at
+    float imageIndex, frameAfter;
+  };
+  const Case cases[] = {
+      {7.6f, 20.0f, 15.0f},
+      {-3.5f, 20.0f, -7.0f},
+      {1e30f, 20.0f, 2e30f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.skeletonFrame);
+    CInstance* i = Make(0);
+    i->sprite_index = 0;
+    CSkeletonInstance* si = i->GetSkeletonInstance();
+    ASSERT_NE(si, nullptr);
+    ASSERT_TRUE(CSkeletonInstance_SetAnimation(si, "walk"));
+    ASSERT_EQ(Skeleton_FrameCount(si), 30);
+    i->image_index = 10;
+    EXPECT_EQ(i->GetImageIndex(), 10.0f) << "the first read only notes the count";
+    ASSERT_TRUE(CSkeletonInstance_SetAnimation(si, "idle"));
+    ASSERT_EQ(Skeleton_FrameCount(si), 60);
+    Skeleton_SetFrame(si, c.skeletonFrame);
+    EXPECT_EQ(i->GetImageIndex(), c.imageIndex);
+    EXPECT_EQ(Skeleton_GetFrame(si), c.frameAfter);
+    EXPECT_EQ(i->GetImageIndex(), c.imageIndex) << "the same count again changes nothing";
+  }
+}
+
 }  // namespace
