@@ -36,10 +36,11 @@ constexpr int kSoundVolume = 206;
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
 
 // A stored volume as the settings map holds it. A missing key, or a value that is no finite number
-// (a hand-edited file), gives the default user volume, as at start-up: -1 would be a negative gain,
-// a text would stop the bars' arithmetic and NaN or an infinity would reach every channel's gain.
+// or is negative (a hand-edited file), gives the default user volume, as at start-up: a negative
+// gain leaves the channel at full volume, a text would stop the bars' arithmetic and NaN or an
+// infinity would reach every channel's gain.
 Value stored_volume(const char* key, const Value& fallback) {
-  const Value stored = persist_stored_number(key, -1);
+  const Value stored = persist_stored_volume(key, -1);
   if (stored == -1) return fallback;
   return stored;
 }

@@ -26,6 +26,9 @@ void persist_closing_steps();               // 16
 void persist_language_fonts();
 // A number key of the settings map as stored; a text, NaN or an infinity reads as `missing`.
 Value persist_stored_number(const char* key, const Value& missing);
+// A volume key of the settings map as stored; besides what persist_stored_number rejects, a negative
+// factor reads as `missing`.
+Value persist_stored_volume(const char* key, const Value& missing);
 
 // The Step event's audio half: positions, dims, fade-ins and clamps of the five channels.
 void persist_audio_upkeep();

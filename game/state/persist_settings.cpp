@@ -88,15 +88,22 @@ Value persist_stored_number(const char* key, const Value& missing) {
   }
 }
 
+// The emitters ignore a negative gain and keep the one they had, full volume at the start: a
+// negative factor would play its channel loudest.
+Value persist_stored_volume(const char* key, const Value& missing) {
+  const Value stored = persist_stored_number(key, missing);
+  return stored.real() < 0 ? missing : stored;
+}
+
 namespace {
 
 void ReadStoredSettings() {
   // An empty name is a cell the keyboard menu left without a key.
   for (const Binding& b : kKeyboard) ReadBinding(b, [](const Value& name) { return controls_menu_key_code(name); });
   for (const Binding& b : kController) ReadBinding(b, [](const Value& name) { return controller_key_code(name); });
-  global::sound_volume_scalar = persist_stored_number("sound_volume", global::sound_volume_scalar_default);
-  global::music_volume_scalar = persist_stored_number("music_volume", global::music_volume_scalar_default);
-  global::ambience_volume_scalar = persist_stored_number("ambience_volume", global::ambience_volume_scalar_default);
+  global::sound_volume_scalar = persist_stored_volume("sound_volume", global::sound_volume_scalar_default);
+  global::music_volume_scalar = persist_stored_volume("music_volume", global::music_volume_scalar_default);
+  global::ambience_volume_scalar = persist_stored_volume("ambience_volume", global::ambience_volume_scalar_default);
   const Value window = persist_stored_number("window", -1);
   // The player's step reads its sneak key only under a toggle of 0 or 1: any other left that key
   // unset, and a pad player's first step stopped on reading it.

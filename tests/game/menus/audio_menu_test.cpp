@@ -82,6 +82,18 @@ TEST_F(AudioMenuTest, ANonFiniteStoredVolumeGivesTheDefault) {
   EXPECT_EQ(G("ambience_volume_scalar"), 1);
 }
 
+// The emitters ignore a negative gain: a negative stored volume would leave the channel at full volume.
+TEST_F(AudioMenuTest, ANegativeStoredVolumeGivesTheDefault) {
+  game.RunScript("game_settings_ini");
+  game.RunScript("game_settings_write", {"sound_volume", -0.5});
+  game.RunScript("game_settings_write", {"music_volume", -3});
+  game.RunScript("game_settings_write", {"ambience_volume", -0.01});
+  game.Create("obj_audio_menu", 0, 0, "controllers");
+  EXPECT_EQ(G("sound_volume_scalar"), 1);
+  EXPECT_EQ(G("music_volume_scalar"), 0.8);
+  EXPECT_EQ(G("ambience_volume_scalar"), 1);
+}
+
 TEST_F(AudioMenuTest, OnlyAMenuThatHasDrawnWhileActiveTakesInput) {
   ConnectPlayerPad();
   game.Set(audio, "active", 1);

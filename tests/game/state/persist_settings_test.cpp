@@ -198,6 +198,14 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"sound_volume_scalar", 1}, {"music_volume_scalar", 0.8}, {"ambience_volume_scalar", 1},
                     {"sound_volume", 1}, {"music_volume", 0.8}, {"stealth_toggle", 0}, {"grenade_impact", 1},
                     {"aura_active", 1}, {"language_index", 0}}, {}, 1, 3},
+        // A negative factor is no volume: the emitters ignore a negative gain, so the channel would
+        // play at full volume.
+        StoredCase{"negative volumes read as missing keys",
+                   R"({"sound_volume": -0.5, "music_volume": -3, "ambience_volume": -0.01, "kb+m_up": "W"})", true,
+                   0, false,
+                   {{"sound_volume_scalar", 1}, {"music_volume_scalar", 0.8}, {"ambience_volume_scalar", 1},
+                    {"sound_volume", 1}, {"music_volume", 0.8}, {"music_volume_3", 0.8}, {"ambience_volume", 1}},
+                   {}, 1, 3},
         StoredCase{"language Infinity is no language", R"({"language": Infinity})", true, 0, false,
                    {{"language_index", 0}}, {}, 1, 3},
         // The sneak keys follow a toggle of 0 or 1 only: with any other, a pad player's first step
