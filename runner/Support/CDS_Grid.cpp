@@ -40,6 +40,19 @@ Range ClampRange(int32_t a, int32_t b, int32_t size) {
   return Range{lo < 0 ? 0 : lo, hi > size - 1 ? size - 1 : hi};
 }
 
+// The clamped ranges of a region, empty together: a grid without rows may still be 2^31 columns
+// wide (a text can say so), and walking those columns would visit no cell.
+struct Block {
+  Range x;
+  Range y;
+};
+
+Block RegionOf(const CDS_Grid* grid, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+  Block b{ClampRange(x1, x2, grid->width), ClampRange(y1, y2, grid->height)};
+  if (b.x.from > b.x.to || b.y.from > b.y.to) b.x = b.y = Range{0, -1};
+  return b;
+}
+
 // floor / ceil of a disk bound, clamped into [lo, hi] without overflowing the conversion.
 int32_t ClampedBound(double v, int32_t lo, int32_t hi) {
   if (!(v >= lo)) return lo;
@@ -205,8 +218,9 @@ void CDS_Grid::CopyFrom(const CDS_Grid* source) {
 }
 
 void CDS_Grid::Region(GridOp op, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const RValue* value) {
-  const Range xr = ClampRange(x1, x2, width);
-  const Range yr = ClampRange(y1, y2, height);
+  const Block block = RegionOf(this, x1, y1, x2, y2);
+  const Range xr = block.x;
+  const Range yr = block.y;
   for (int32_t x = xr.from; x <= xr.to; ++x) {
     for (int32_t y = yr.from; y <= yr.to; ++y) GridCellOp(op, Cell(x, y), value);
   }
@@ -256,8 +270,9 @@ void CDS_Grid::GridRegion(GridOp op, const CDS_Grid* source, int32_t x1, int32_t
 
 void CDS_Grid::RegionStat(GridStat stat, int32_t x1, int32_t y1, int32_t x2, int32_t y2, RValue* result,
                           const char* name) const {
-  const Range xr = ClampRange(x1, x2, width);
-  const Range yr = ClampRange(y1, y2, height);
+  const Block block = RegionOf(this, x1, y1, x2, y2);
+  const Range xr = block.x;
+  const Range yr = block.y;
   if (stat == GRID_STAT_SUM && RegionHoldsObject(this, xr, yr)) {
     // An object cell converts through its valueOf, script code that may destroy or resize this
     // grid: the sum runs over copies of the cells taken before the first conversion.
@@ -329,8 +344,9 @@ void CDS_Grid::DiskStat(GridStat stat, double xm, double ym, double r, RValue* r
 
 bool CDS_Grid::FindInRegion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const RValue* value, int32_t* foundX,
                             int32_t* foundY) const {
-  const Range xr = ClampRange(x1, x2, width);
-  const Range yr = ClampRange(y1, y2, height);
+  const Block block = RegionOf(this, x1, y1, x2, y2);
+  const Range xr = block.x;
+  const Range yr = block.y;
   for (int32_t x = xr.from; x <= xr.to; ++x) {
     for (int32_t y = yr.from; y <= yr.to; ++y) {
       if (DsCompare(Cell(x, y), value) == 0) {
