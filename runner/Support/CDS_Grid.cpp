@@ -218,9 +218,7 @@ void CDS_Grid::CopyFrom(const CDS_Grid* source) {
 }
 
 void CDS_Grid::Region(GridOp op, int32_t x1, int32_t y1, int32_t x2, int32_t y2, const RValue* value) {
-  const Block block = RegionOf(this, x1, y1, x2, y2);
-  const Range xr = block.x;
-  const Range yr = block.y;
+  const auto [xr, yr] = RegionOf(this, x1, y1, x2, y2);
   for (int32_t x = xr.from; x <= xr.to; ++x) {
     for (int32_t y = yr.from; y <= yr.to; ++y) GridCellOp(op, Cell(x, y), value);
   }
@@ -270,9 +268,7 @@ void CDS_Grid::GridRegion(GridOp op, const CDS_Grid* source, int32_t x1, int32_t
 
 void CDS_Grid::RegionStat(GridStat stat, int32_t x1, int32_t y1, int32_t x2, int32_t y2, RValue* result,
                           const char* name) const {
-  const Block block = RegionOf(this, x1, y1, x2, y2);
-  const Range xr = block.x;
-  const Range yr = block.y;
+  const auto [xr, yr] = RegionOf(this, x1, y1, x2, y2);
   if (stat == GRID_STAT_SUM && RegionHoldsObject(this, xr, yr)) {
     // An object cell converts through its valueOf, script code that may destroy or resize this
     // grid: the sum runs over copies of the cells taken before the first conversion.
@@ -344,9 +340,7 @@ void CDS_Grid::DiskStat(GridStat stat, double xm, double ym, double r, RValue* r
 
 bool CDS_Grid::FindInRegion(int32_t x1, int32_t y1, int32_t x2, int32_t y2, const RValue* value, int32_t* foundX,
                             int32_t* foundY) const {
-  const Block block = RegionOf(this, x1, y1, x2, y2);
-  const Range xr = block.x;
-  const Range yr = block.y;
+  const auto [xr, yr] = RegionOf(this, x1, y1, x2, y2);
   for (int32_t x = xr.from; x <= xr.to; ++x) {
     for (int32_t y = yr.from; y <= yr.to; ++y) {
       if (DsCompare(Cell(x, y), value) == 0) {
