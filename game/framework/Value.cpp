@@ -56,6 +56,13 @@ void Value::ClearOwner(const RValue* from) {
 
 bool Value::SlowTruth() const { return RValue_ToBool(&v_); }
 
+Value& Value::SlowIncrement() {
+  RValue before;
+  RValue_PostIncrement(&before, &v_);
+  RValue_Free(&before);
+  return *this;
+}
+
 Value operator%(const Value& a, const Value& b) {
   Value r(Value::Raw{});
   RValue_Mod(&r.v_, &a.v_, &b.v_);

@@ -109,7 +109,14 @@ class Value {
     RValue_DivAssign(&v_, &right.v_);
     return *this;
   }
-  Value& operator++() { return *this += Value(1.0); }
+  // x++ is the runtime's increment, not x += 1: a text becomes a number and integers stay integers.
+  Value& operator++() {
+    if (RValue_Kind(&v_) == VALUE_REAL) [[likely]] {
+      v_.val += 1.0;
+      return *this;
+    }
+    return SlowIncrement();
+  }
   Value& operator--() { return *this -= Value(1.0); }
 
  private:
@@ -129,6 +136,7 @@ class Value {
     v_.kind = kind;
   }
   bool SlowTruth() const;
+  Value& SlowIncrement();
   // The payload was taken from `from`, which no longer holds it: an array owned there has no
   // owner now, as when the script language copies a value and releases the source. Left at the
   // old address, the array would still copy for its real holder, and a value later placed there

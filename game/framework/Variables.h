@@ -26,7 +26,10 @@ class VariableOps {
   Self& operator-=(const Value& v) { return Store(Me().get() - v); }
   Self& operator*=(const Value& v) { return Store(Me().get() * v); }
   Self& operator/=(const Value& v) { return Store(Me().get() / v); }
-  Self& operator++() { return Store(Me().get() + Value(1.0)); }
+  Self& operator++() {
+    Value v = Me().get();
+    return Store(++v);
+  }
   Self& operator--() { return Store(Me().get() - Value(1.0)); }
 
  private:

@@ -188,6 +188,17 @@ TEST_F(GameCodeTest, GlobalsAreWrittenAndReadBySlot) {
   EXPECT_FALSE(game.GlobalExists("fw_unset"));
 }
 
+// ++ on a variable is the runtime's x++: a text holding a number becomes the number one past it.
+TEST_F(GameCodeTest, IncrementingAVariableHoldingATextGivesTheNextNumber) {
+  LoadGame();
+  Run([] {
+    global::fw_text = "4";
+    ++global::fw_text;
+  });
+  ASSERT_TRUE(game.Global("fw_text").is_number());
+  EXPECT_EQ(game.Global("fw_text").real(), 5);
+}
+
 TEST_F(GameCodeTest, ReadingAGlobalNeverSetReportsIt) {
   LoadGame();
   Run([&] { Value v = global::fw_unset; });

@@ -35,6 +35,40 @@ TEST(ValueTest, NumbersUseTheRuntimeOperators) {
   EXPECT_EQ(v.real(), 4.5);
 }
 
+// x++ in game code is the runtime's increment: a text becomes the number one past it, and the
+// integer kinds stay integers.
+TEST(ValueTest, IncrementIsTheRuntimesIncrementForEveryKind) {
+  ErrorCapture errors;
+  Value text = "4";
+  ++text;
+  EXPECT_TRUE(text.is_number());
+  EXPECT_EQ(text.real(), 5);
+  RValue raw;
+  raw.v64 = 0;
+  raw.flags = 0;
+  raw.kind = VALUE_INT32;
+  raw.v32 = 7;
+  Value small = Value::Adopt(raw);
+  ++small;
+  EXPECT_EQ(small.kind(), VALUE_INT32);
+  EXPECT_EQ(small.raw()->v32, 8);
+  raw.v64 = INT64_C(1) << 40;
+  raw.kind = VALUE_INT64;
+  Value wide = Value::Adopt(raw);
+  ++wide;
+  EXPECT_EQ(wide.kind(), VALUE_INT64);
+  EXPECT_EQ(wide.raw()->v64, (INT64_C(1) << 40) + 1);
+  Value flag = true;
+  ++flag;
+  EXPECT_EQ(flag.kind(), VALUE_BOOL);
+  EXPECT_EQ(flag.raw()->val, 2);
+  EXPECT_TRUE(errors.Dialogs().empty());
+  Value none;
+  ++none;
+  EXPECT_FALSE(errors.Dialogs().empty()) << "undefined cannot be incremented";
+  EXPECT_TRUE(none.is_undefined());
+}
+
 TEST(ValueTest, TextsJoinWithPlus) {
   Value joined = "MB" + Value("27");
   EXPECT_EQ(Text(joined), "MB27");
