@@ -117,5 +117,41 @@ TEST_F(GeneratedStartUp, WithBothFilesUnreadableTheGameGoesOnWithTheDefaultsAndK
   EXPECT_THAT(game.console().Main(), ::testing::HasSubstr("Could not read \"save.json\": its defaults apply"));
 }
 
+// Each platform's own object outlives the start-up room: the flow it drives goes on in the rooms
+// after it (the loads, the wait for the title menu). The console objects leave that room in their
+// own Create.
+struct PlatformCase {
+  int osType;
+  const char* object;
+  bool drivesTheTitleMenu;  // marks the platform ready there without a pad press first
+};
+
+class GeneratedPlatformObjects : public GeneratedStartUp, public ::testing::WithParamInterface<PlatformCase> {};
+
+TEST_P(GeneratedPlatformObjects, LiveOnAfterTheStartRoom) {
+  game.SetOsType(GetParam().osType);
+  LoadGenerated();
+  game.Start();
+  ASSERT_GE(StepsToLeaveTheStartRoom(), 1);
+  ASSERT_EQ(game.Instances(GetParam().object).size(), 1u);
+  if (!GetParam().drivesTheTitleMenu) return;
+  game.Step(2);
+  game.Call("room_goto", {4});
+  game.Step(1);
+  ASSERT_EQ(game.RunScript("platform_test_room").real(), 4);
+  const std::vector<CInstance*> platform = game.Instances(GetParam().object);
+  ASSERT_EQ(platform.size(), 1u);
+  game.RunEvent(platform[0], EVENT_STEP, 0);
+  EXPECT_EQ(game.Global("Console_Ready").real(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPlatform, GeneratedPlatformObjects,
+                         ::testing::Values(PlatformCase{6, "obj_steam", true}, PlatformCase{15, "obj_xboxone", false},
+                                           PlatformCase{14, "obj_ps4", true},
+                                           PlatformCase{21, "obj_nintendoswitch", true}),
+                         [](const ::testing::TestParamInfo<PlatformCase>& info) {
+                           return std::string(info.param.object) + "_" + std::to_string(info.param.osType);
+                         });
+
 }  // namespace
 }  // namespace xyl::test
