@@ -283,16 +283,14 @@ void navigation(const Frame& f) {
   const int move_down = pad.down;
   const int move_right = pad.right;
   const int move_left = pad.left;
-  Value move_step = 0;
-  Value move_step_h = 0;
-  if (mouse_active == 0) {
-    move_step = move_down - move_up;
-    move_step_h = move_right - move_left;
-  }
-  move_step = move_step - max(keyboard_check_pressed(38), keyboard_check_pressed(87), 0);
-  move_step = move_step + max(keyboard_check_pressed(40), keyboard_check_pressed(83), 0);
-  move_step_h = move_step_h - max(keyboard_check_pressed(37), keyboard_check_pressed(65), 0);
-  move_step_h = move_step_h + max(keyboard_check_pressed(39), keyboard_check_pressed(68), 0);
+  const bool pad_moves = mouse_active == 0;
+  // The arrows and W, A, S, D are also bound to the direction actions, so one key press is reported
+  // twice: each direction counts once per step, by key or by action, or a press would skip a cell.
+  const Value move_step = max(pad_moves ? move_down : 0, keyboard_check_pressed(40), keyboard_check_pressed(83), 0) -
+                          max(pad_moves ? move_up : 0, keyboard_check_pressed(38), keyboard_check_pressed(87), 0);
+  const Value move_step_h =
+      max(pad_moves ? move_right : 0, keyboard_check_pressed(39), keyboard_check_pressed(68), 0) -
+      max(pad_moves ? move_left : 0, keyboard_check_pressed(37), keyboard_check_pressed(65), 0);
   if (move_step != 0 && active_index >= 3) {
     mouse_active = 0;
     play(kSoundMove);

@@ -284,16 +284,13 @@ void navigation(const Frame& f) {
   const int nav_down = pad.down;
   const int nav_right = pad.right;
   const int nav_left = pad.left;
-  Value move_dy = 0;
-  Value move_dx = 0;
-  if (mouse_active == 0) {
-    move_dy = move_dy - nav_up + nav_down;
-    move_dx = move_dx - nav_left + nav_right;
-  }
-  move_dy = move_dy - max(keyboard_check_pressed(38), keyboard_check_pressed(87), 0);
-  move_dy = move_dy + max(keyboard_check_pressed(40), keyboard_check_pressed(83), 0);
-  move_dx = move_dx - max(keyboard_check_pressed(37), keyboard_check_pressed(65), 0);
-  move_dx = move_dx + max(keyboard_check_pressed(39), keyboard_check_pressed(68), 0);
+  const bool pad_moves = mouse_active == 0;
+  // The arrows and W, A, S, D are also bound to the direction actions, so one key press is reported
+  // twice: each direction counts once per step, by key or by action, or a press would skip a cell.
+  const Value move_dy = max(pad_moves ? nav_down : 0, keyboard_check_pressed(40), keyboard_check_pressed(83), 0) -
+                        max(pad_moves ? nav_up : 0, keyboard_check_pressed(38), keyboard_check_pressed(87), 0);
+  const Value move_dx = max(pad_moves ? nav_right : 0, keyboard_check_pressed(39), keyboard_check_pressed(68), 0) -
+                        max(pad_moves ? nav_left : 0, keyboard_check_pressed(37), keyboard_check_pressed(65), 0);
   if (move_dy != 0 && active_index >= 3) {
     mouse_active = 0;
     play(kSoundMove);

@@ -109,9 +109,8 @@ TEST_F(TitleMenuE2ETest, ALanguageChosenInTheSettingsIsWrittenByTheHubsBackRow) 
 // One visit to each of the game options, the keyboard and the audio menus, then the hub's Back
 // row: every change reaches the file. The options menu ticks Simple Lighting, Toggle Sneak and
 // Grenades, and its Confirm writes the window as it is (full screen, as a first start leaves it).
-// The keyboard screen's first arrow moves one row and the later ones two (the key and the action
-// both count once the pointer is out of play): Down, Space picks the cell, K fills it, Up wraps to
-// the button row, Space confirms. The audio bars take Space on a square: the fifth of the sound
+// The keyboard screen's arrows move one row each: Down, Space picks the cell, K fills it, Up twice
+// wraps to the button row, Space confirms. The audio bars take Space on a square: the fifth of the sound
 // bar, then the fourth of the music bar.
 TEST_F(TitleMenuE2ETest, ChangesInTheGameKeyboardAndAudioMenusAreWrittenByTheHubsBackRow) {
   const std::string saved = "Attempting to save \"settings.json\"";
@@ -120,7 +119,7 @@ TEST_F(TitleMenuE2ETest, ChangesInTheGameKeyboardAndAudioMenusAreWrittenByTheHub
                                    kDown, kEnter, kDown, kEnter, kDown, kEnter,               // the three ticks
                                    kDown, kDown, kEnter,                                      // Confirm
                                    kDown, kDown, kEnter,                                      // hub: Controls
-                                   kDown, kSpace, kK, kUp, kSpace,                            // Down := K, Confirm
+                                   kDown, kSpace, kK, kUp, kUp, kSpace,                       // Down := K, Confirm
                                    kDown, kDown, kDown, kEnter,                               // hub: Audio
                                    kRight, kRight, kRight, kRight, kSpace, kDown, kLeft, kSpace,  // 0.5, 0.4
                                    kDown, kDown, kEnter,                                      // Confirm

@@ -48,10 +48,9 @@ e2e::Recording Flat() {
   r.moves.push_back({10, kCornerX, kCornerY});
   r.keys.push_back({kWalkRight, e2e::Key('d'), kWalkSteps});
   // Escape opens the pause menu; its fourth row, "Settings", the hub; the hub's third row the
-  // keyboard controls. There an arrow key moves the cursor once while the menu is still the
-  // pointer's (its first key), then twice (the key and its direction action): Down, Down reach
-  // the fourth row, Left wraps from the first column to the third, the Interact cell. Space
-  // picks it, G is captured, and Escape closes the menus, applying the bindings.
+  // keyboard controls. There each arrow key moves the cursor once: Down three times reaches the
+  // fourth row, Left wraps from the first column to the third, the Interact cell. Space picks it,
+  // G is captured, and Escape closes the menus, applying the bindings.
   key(kPauseForKeys, e2e::kKeyEscape);
   for (int i = 0; i < 3; ++i) key(kPauseForKeys + 40 + 20 * i, e2e::kKeyDown);
   key(kPauseForKeys + 100, e2e::kKeyEnter);
@@ -60,6 +59,7 @@ e2e::Recording Flat() {
   key(kPauseForKeys + 200, e2e::kKeyEnter);
   key(kPauseForKeys + 280, e2e::kKeyDown);
   key(kPauseForKeys + 300, e2e::kKeyDown);
+  key(kPauseForKeys + 320, e2e::kKeyDown);
   key(kPauseForKeys + 340, e2e::kKeyLeft);
   key(kPauseForKeys + 370, e2e::kKeySpace);
   key(kPauseForKeys + 400, kKeyG);

@@ -457,13 +457,13 @@ TEST_F(ControllerMenuTest, CursorMovesAndWrapsAsATable) {
            {"left on a binding row wraps", false, 1, 0, {kLeft}, 1, 1},
            {"right on a binding row wraps", false, 1, 1, {kRight}, 1, 0},
            {"left from Confirm to Reset", false, 4, 0, {kLeft}, 4, 2},
-           {"left from Reset: two, onto Confirm", false, 4, 2, {kLeft}, 4, 0},
+           {"left from Reset to Keyboard", false, 4, 2, {kLeft}, 4, 1},
            {"right from Reset to Confirm", false, 4, 2, {kRight}, 4, 0},
            {"console row wraps between two", true, 4, 1, {kRight}, 4, 0},
-           {"up and W together move two", false, 1, 0, {kUp, 87}, 4, 0},
+           {"up and W together move one", false, 1, 0, {kUp, 87}, 0, 0},
            {"down from Reset: column set back the frame after", false, 4, 2, {kDown}, 0, 0},
-           {"the arrow and its own action move two", false, 0, 0, {kDown}, 2, 0},
-           {"two past the last row wraps to row 0", false, 3, 1, {kDown}, 0, 1}}) {
+           {"the arrow and its own action move one", false, 0, 0, {kDown}, 1, 0},
+           {"down from the last row to the button row", false, 3, 1, {kDown}, 4, 1}}) {
     SCOPED_TRACE(c.what);
     Fresh();
     if (c.console) game.SetOsType(14);
@@ -476,6 +476,36 @@ TEST_F(ControllerMenuTest, CursorMovesAndWrapsAsATable) {
     EXPECT_EQ(Var(con, "button_pos"), c.wantButtonPos);
     EXPECT_EQ(Var(con, "mouse_active"), 0);
   }
+}
+
+// An arrow is also its direction action's press, and the pad's direction may come in the same
+// step: each press moves one cell, so the keys reach every cell and every button.
+TEST_F(ControllerMenuTest, OnePressMovesOneCellSoTheKeysReachEveryCell) {
+  ConnectPlayerPad();
+  Ready(0, 0);
+  std::vector<double> rows;
+  for (int i = 0; i < 5; ++i) {
+    Tap(kDown);
+    rows.push_back(Var(con, "mpos"));
+  }
+  EXPECT_THAT(rows, ElementsAre(1, 2, 3, 4, 0));
+  std::vector<double> columns;
+  for (int key : {kRight, kRight, kLeft}) {
+    Tap(key);
+    columns.push_back(Var(con, "button_pos"));
+  }
+  EXPECT_THAT(columns, ElementsAre(1, 0, 1));
+  game.Set(con, "mpos", 4);
+  game.Set(con, "button_pos", 0);
+  columns.clear();
+  for (int i = 0; i < 3; ++i) {
+    Tap(kRight);
+    columns.push_back(Var(con, "button_pos"));
+  }
+  EXPECT_THAT(columns, ElementsAre(1, 2, 0));
+  game.Set(con, "mpos", 1);
+  Press({kDown}, {32782});  // the arrow and the pad's down in one step
+  EXPECT_EQ(Var(con, "mpos"), 2);
 }
 
 // One cursor sound per direction moved, whatever the size of the move.
@@ -505,8 +535,8 @@ TEST_F(ControllerMenuTest, TheFirstThreeStepsIgnoreMovesButAMoveStillGivesUpAWai
   EXPECT_THAT(SoundsSince(), IsEmpty());
   EXPECT_EQ(Var(con, "last_pressed_key_x"), -1);
   Frame(2);
-  Tap(kDown);  // the arrow and its own action: two rows
-  EXPECT_EQ(Var(con, "mpos"), 2);
+  Tap(kDown);  // the arrow and its own action: one row
+  EXPECT_EQ(Var(con, "mpos"), 1);
 }
 
 TEST_F(ControllerMenuTest, TheDirectionActionsMoveOnlyInKeyboardModeOncePerPress) {

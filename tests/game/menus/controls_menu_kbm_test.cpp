@@ -427,14 +427,14 @@ TEST_F(KeyboardMenuTest, CursorWrapsAsATable) {
     int key;
     double wantMpos, wantButtonPos;
   };
-  // In keyboard mode each arrow also presses its own direction action: a move of two.
+  // In keyboard mode each arrow also presses its own direction action; the two count once.
   for (const Case& c : std::vector<Case>{{"up from row 0 to the button row", 0, 0, kUp, 4, 0},
                                          {"down from the button row to row 0", 4, 1, kDown, 0, 1},
                                          {"left from column 0 lands on column 2", 1, 0, kLeft, 1, 2},
                                          {"right from column 2 lands on column 0", 1, 2, kRight, 1, 0},
                                          {"right from Reset lands on Confirm", 4, 2, kRight, 4, 0},
-                                         {"left from Controller lands on Reset", 4, 1, kLeft, 4, 2},
-                                         {"down from row 3 to row 0", 3, 0, kDown, 0, 0}}) {
+                                         {"left from Controller lands on Confirm", 4, 1, kLeft, 4, 0},
+                                         {"down from row 3 to the button row", 3, 0, kDown, 4, 0}}) {
     SCOPED_TRACE(c.what);
     Fresh();
     Ready(c.mpos, c.buttonPos);
@@ -442,6 +442,28 @@ TEST_F(KeyboardMenuTest, CursorWrapsAsATable) {
     EXPECT_EQ(Var(kbm, "mpos"), c.wantMpos);
     EXPECT_EQ(Var(kbm, "button_pos"), c.wantButtonPos);
   }
+}
+
+// An arrow is also its direction action's press, and the pad's direction may come in the same
+// step: each press moves one cell, so the keys reach every cell and the Controller button.
+TEST_F(KeyboardMenuTest, OnePressMovesOneCellSoTheKeysReachEveryCell) {
+  ConnectPlayerPad();
+  Ready(0, 0);
+  std::vector<double> rows;
+  for (int i = 0; i < 5; ++i) {
+    Tap(kDown);
+    rows.push_back(Var(kbm, "mpos"));
+  }
+  EXPECT_THAT(rows, ElementsAre(1, 2, 3, 4, 0));
+  std::vector<double> columns;
+  for (int key : {kRight, kRight, kRight, kLeft}) {
+    Tap(key);
+    columns.push_back(Var(kbm, "button_pos"));
+  }
+  EXPECT_THAT(columns, ElementsAre(1, 2, 0, 2));
+  game.Set(kbm, "mpos", 1);
+  Press({kUp}, {32781});  // the arrow and the pad's up in one step
+  EXPECT_EQ(Var(kbm, "mpos"), 0);
 }
 
 // The button row, Controller in the middle (x 822.86 to 1097.14), Confirm left of it and Reset
@@ -534,7 +556,7 @@ TEST_F(KeyboardMenuTest, WhatTheKeysAndThePadMoveAsATable) {
   for (const Case& c : std::vector<Case>{
            {"up and down keys together", 0, {kUp, kDown}, {}, 2, 1, 0, 0},
            {"the pad's up and down together", 0, {}, {kPadUp, kPadDown}, 2, 1, 0, 0},
-           {"up and right keys: both axes", 0, {kUp, kRight}, {}, 0, 2, 0, 2},
+           {"up and right keys: both axes", 0, {kUp, kRight}, {}, 1, 2, 0, 2},
            {"the pad's up and right: up only", 0, {}, {kPadUp, kPadRight}, 1, 1, 0, 1},
            {"pointer mode: the pad moves nothing", 1, {}, {kPadDown}, 2, 1, 1, 0},
            {"pointer mode: W moves one row to the keys", 1, {87}, {}, 1, 1, 0, 1}}) {
@@ -561,7 +583,7 @@ TEST_F(KeyboardMenuTest, AMoveDropsOnlyABlankPick) {
   // Just made: the pick (0, 0) holds "W", so it stays.
   Ready(0, 0);
   Tap(kDown);
-  EXPECT_EQ(Var(kbm, "mpos"), 2);
+  EXPECT_EQ(Var(kbm, "mpos"), 1);
   EXPECT_EQ(Var(kbm, "last_pressed_key_x"), 0);
   EXPECT_EQ(Var(kbm, "last_pressed_key_y"), 0);
   // S on a pending pick: captured first, then the move drops the filled pick.
@@ -572,7 +594,7 @@ TEST_F(KeyboardMenuTest, AMoveDropsOnlyABlankPick) {
   Tap('S');
   EXPECT_EQ(Cell(kbm, "key_grid", 2, 1), "S");
   EXPECT_EQ(Cell(kbm, "key_grid", 0, 1), "");  // Down lost its S
-  EXPECT_EQ(Var(kbm, "mpos"), 3);
+  EXPECT_EQ(Var(kbm, "mpos"), 2);
   EXPECT_EQ(Var(kbm, "last_pressed_key_x"), -1);
   EXPECT_EQ(Str(kbm, "last_pressed_coord"), "");
   // Before the third step in control: no move, no chirp, and a blank pick is dropped.
