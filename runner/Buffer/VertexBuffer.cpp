@@ -32,16 +32,25 @@ bool GrowTo(VertexBufferRecord* b, int64_t needed, int32_t step) {
   return true;
 }
 
-int32_t PrimitiveSize(int32_t type) {
+// How a submit too large for one batch is cut: pieces are a multiple of `unit` vertices; a strip's
+// next piece starts again at the vertices its first primitive shares with the piece before (for a
+// triangle strip an even step, so the winding stays), and a fan's repeats its last edge vertex
+// after the centre.
+struct Piece {
+  int32_t unit;
+  int32_t shared;
+  int32_t centre;
+};
+
+Piece PieceOf(int32_t type) {
   switch (type) {
-    case kPrimPointList:
-      return 1;
-    case kPrimLineList:
-      return 2;
-    case kPrimTriangleList:
-      return 3;
-    default:
-      return 0;  // strips and fans cannot be cut into pieces
+    case kPrimPointList: return {1, 0, 0};
+    case kPrimLineList: return {2, 0, 0};
+    case kPrimLineStrip: return {1, 1, 0};
+    case kPrimTriangleList: return {3, 0, 0};
+    case kPrimTriangleStrip: return {2, 2, 0};
+    case kPrimTriangleFan: return {1, 1, 1};
+    default: return {0, 0, 0};
   }
 }
 
@@ -211,20 +220,25 @@ const char* VertexBuffer_Submit(VertexBufferRecord* b, int32_t type, GPUTexture*
     if (out != nullptr) std::memcpy(out, b->data, static_cast<size_t>(stride) * static_cast<size_t>(count));
     return nullptr;
   }
-  const int32_t perPrimitive = PrimitiveSize(type);
-  if (perPrimitive == 0) return nullptr;
+  const Piece piece = PieceOf(type);
+  if (piece.unit == 0) return nullptr;
   int32_t chunk = std::min(maxBytes / stride, maxVertices);
-  chunk -= chunk % perPrimitive;
-  if (chunk <= 0) return nullptr;
-  for (int32_t done = 0; done < count;) {
-    const int32_t n = std::min(chunk, count - done);
-    void* out = AllocBatchVertices(type, texture, f->id, n);
+  chunk -= chunk % piece.unit;
+  // Every piece must move past the vertices it shares with the next one.
+  if (chunk - piece.shared - piece.centre < 1) return nullptr;
+  const size_t bytes = static_cast<size_t>(stride);
+  for (int32_t done = 0;;) {
+    // After the first piece of a fan, the centre vertex leads each piece.
+    const int32_t lead = done > 0 ? piece.centre : 0;
+    const int32_t n = std::min(chunk - lead, count - done);
+    auto* out = static_cast<uint8_t*>(AllocBatchVertices(type, texture, f->id, lead + n));
     if (out == nullptr) break;
-    std::memcpy(out, b->data + static_cast<size_t>(done) * static_cast<size_t>(stride),
-                static_cast<size_t>(n) * static_cast<size_t>(stride));
-    done += n;
+    if (lead > 0) std::memcpy(out, b->data, bytes);
+    std::memcpy(out + lead * bytes, b->data + static_cast<size_t>(done) * bytes, static_cast<size_t>(n) * bytes);
+    if (done + n >= count) break;
+    done += n - piece.shared;
     // A batch holds one chunk at most: the next one goes out in a batch of its own.
-    if (done < count) FlushVertexBatch();
+    FlushVertexBatch();
   }
   return nullptr;
 }

@@ -376,8 +376,9 @@ TEST_F(VertexBufferTest, LargeSubmitGoesOutInWholePrimitiveChunks) {
       {4, {16383, 3617}},  // 16384 rounded down to whole triangles
       {2, {16384, 3616}},
       {1, {16384, 3616}},
-      {5, {}},  // strips and fans this large draw nothing
-      {6, {}},
+      {3, {16384, 3617}},  // the next piece starts again at the last vertex
+      {5, {16384, 3618}},  // ... at the last two, an even step on
+      {6, {49146, 10848}},  // fans go as triangle lists: 16382 and 3616 triangles
   };
   for (const Case& c : cases) {
     Rec().Reset();
@@ -389,6 +390,30 @@ TEST_F(VertexBufferTest, LargeSubmitGoesOutInWholePrimitiveChunks) {
     if (c.type == 4 && Rec().draws.size() == 2) {
       EXPECT_EQ(FloatAt(Rec().draws[1].vertices.data(), 0), 16383.0f);
     }
+    // Every primitive of the whole buffer is drawn once, with its winding: x is the vertex index.
+    std::vector<std::vector<float>> drawn, model;
+    for (const auto& d : Rec().draws) {
+      std::vector<float> xs;
+      for (size_t at = 0; at + 12 <= d.vertices.size(); at += 12) xs.push_back(FloatAt(d.vertices.data(), at));
+      const size_t n = xs.size();
+      if (c.type == 5) {
+        for (size_t i = 0; i + 2 < n; ++i)
+          drawn.push_back(i % 2 == 0 ? std::vector<float>{xs[i], xs[i + 1], xs[i + 2]}
+                                     : std::vector<float>{xs[i + 1], xs[i], xs[i + 2]});
+      } else if (c.type == 3) {
+        for (size_t i = 0; i + 1 < n; ++i) drawn.push_back({xs[i], xs[i + 1]});
+      } else if (c.type == 6) {
+        for (size_t i = 0; i + 2 < n; i += 3) drawn.push_back({xs[i], xs[i + 1], xs[i + 2]});
+      }
+    }
+    for (int i = 0; i < 20000; ++i) {
+      const float x = static_cast<float>(i);
+      if (c.type == 5 && i + 2 < 20000)
+        model.push_back(i % 2 == 0 ? std::vector<float>{x, x + 1, x + 2} : std::vector<float>{x + 1, x, x + 2});
+      if (c.type == 3 && i + 1 < 20000) model.push_back({x, x + 1});
+      if (c.type == 6 && i >= 1 && i + 1 < 20000) model.push_back({0, x, x + 1});
+    }
+    EXPECT_EQ(drawn, model) << "type " << c.type;
   }
   EXPECT_FALSE(Fatal());
 }
