@@ -278,6 +278,17 @@ void Error_ExitProcess(int code) { g_Sink.exitProcess(code); }
 
 void Error_EndGame() { Code_Seams().gameEnd(); }
 
+// A game that ended by an error would otherwise leave the next one dropping every report it makes,
+// fatal ones included, and reading the old game's error as its own.
+void Error_ResetForNextGame() {
+  g_ErrorState.endingByError = false;
+  g_ErrorState.pending = false;
+  g_ErrorState.reported = false;
+  g_ErrorState.shown = false;
+  CountedString_Release(g_LastError);
+  g_LastError = nullptr;
+}
+
 const char* Error_GetLast() { return g_LastError != nullptr ? OrEmpty(g_LastError->text) : ""; }
 
 CountedString* Error_GetLastString() { return g_LastError; }

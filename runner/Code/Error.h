@@ -19,3 +19,5 @@ void VM_FrameError(const char* format, ...) __attribute__((format(printf, 1, 2))
 void Error_ExitProcess(int code);
 // Ends only the running game (after a game change the process goes on).
 void Error_EndGame();
+// Forgets the errors of the game that ended, for the next game the process runs.
+void Error_ResetForNextGame();

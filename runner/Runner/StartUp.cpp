@@ -254,5 +254,6 @@ void Runner_FreeGlobals() {
   g = RunnerGlobals{};
   g_RunnerState.running = false;
   g_RunnerState.quitRequested = false;
+  Error_ResetForNextGame();
   Runner_RunPhase(RunnerPhase::kFreeGlobals);
 }

@@ -155,4 +155,82 @@ TEST(GameChangeE2ETest, TheNextGameStartsWithNothingOfTheOneBefore) {
   EXPECT_EQ(lines, expected) << run.output;
 }
 
+// One object whose Create event runs `program`; `strings` are interned first, in order.
+std::vector<uint8_t> CreateOnlyGame(const char* name, const std::vector<std::string>& strings, const char* program) {
+  datafile::DataFileWriter w;
+  for (const std::string& s : strings) w.Strings().Intern(s);
+  datafile::HeaderDef h;
+  h.gameName = name;
+  h.majorVersion = 2;
+  h.lastInstanceId = 100010;
+  h.roomOrder = {0};
+  datafile::AddHeaderChunk(w, h);
+  datafile::AssembledCode code = datafile::AssembleBytecode(program);
+  EXPECT_TRUE(code.ok()) << code.error;
+  datafile::CodeDef unit;
+  unit.name = std::string("xyl_Object_obj_") + name + "_Create_0";
+  unit.bytecode = code.bytes;
+  unit.localCount = 1;
+  datafile::AddCodeChunk(w, {unit});
+  datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
+  datafile::ObjectDef object;
+  object.name = std::string("obj_") + name;
+  object.events = {{0, 0, {0}}};
+  datafile::AddObjectChunk(w, {object});
+  datafile::AddRoomChunk(w, {e2e::OneInstanceRoom(std::string("rm_") + name)});
+  w.AddStringChunk();
+  datafile::DataFile file = w.Finish();
+  EXPECT_TRUE(file.ok()) << file.error;
+  return file.bytes;
+}
+
+// Game one ends by a fatal error and "-exit" starts game two: the end by an error was game one's,
+// so game two's own reports are still shown.
+TEST(GameChangeE2ETest, TheReturnGameStillReportsItsErrorsAfterAGameThatEndedByOne) {
+  e2e::ScratchDir dir("e2e_return_errors");
+  const char* const one = R"(
+    push.d 1
+    conv.d.v
+    push.s 0
+    conv.s.v
+    call.i show_error 2
+    popz.v)";
+  const char* const two = R"(
+    push.d 0
+    conv.d.v
+    push.s 0
+    conv.s.v
+    call.i show_error 2
+    popz.v
+    push.d 1
+    conv.d.v
+    push.s 1
+    conv.s.v
+    call.i show_error 2
+    popz.v
+    push.d 6
+    conv.d.v
+    call.i fixture_end 1
+    popz.v)";
+  std::string error;
+  ASSERT_TRUE(
+      datafile::WriteFile((dir.path() / "one.win").string(), CreateOnlyGame("one", {"one: fatal"}, one), &error))
+      << error;
+  ASSERT_TRUE(datafile::WriteFile((dir.path() / "two.win").string(),
+                                  CreateOnlyGame("two", {"two: plain", "two: fatal"}, two), &error))
+      << error;
+  const e2e::RunResult run = e2e::RunIn(
+      dir.path(), "env KW_FIXTURE_BYTECODE=1 '" KW_FIXTURE_EXECUTABLE "' -game one.win -headless -exit two.win");
+  EXPECT_EQ(run.exitCode, 6) << run.output;
+  std::vector<std::string> shown;
+  // Each report's message stands after the two empty lines of its header.
+  const std::string mark = "ERROR!!! :: ";
+  for (size_t at = run.output.find(mark); at != std::string::npos; at = run.output.find(mark, at + 1)) {
+    const size_t message = run.output.find("\n\n\n", at);
+    if (message == std::string::npos) break;
+    shown.push_back(run.output.substr(message + 3, run.output.find('\n', message + 3) - message - 3));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"one: fatal", "two: plain", "two: fatal"})) << run.output;
+}
+
 }  // namespace

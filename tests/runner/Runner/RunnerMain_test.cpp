@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/window/EventPump.h"
+#include "runner/Code/Error.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/RunnerTestState.h"
@@ -137,6 +138,24 @@ TEST_F(RunnerMainTest, AGameChangeRunsAnotherPassWithTheRebuiltCommandLine) {
     if (call.rfind("Load ", 0) == 0) loads.push_back(call);
   }
   EXPECT_THAT(loads, ElementsAre("Load one.win", "Load two.win"));
+}
+
+// A game that ended by an error leaves nothing of it to the next game the process runs: that one
+// would otherwise drop every report of its own and read the old error as its last.
+TEST_F(RunnerMainTest, TheNextGameStartsWithoutTheErrorOfTheOneBefore) {
+  InstallRunningGame();
+  ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
+    Error_Show("boom", true);
+    g_RunnerState.running = false;
+    return true;
+  });
+  g_ErrorState.headless = true;
+  SetCommandLine("k -game " + Game("one.win"));
+  EXPECT_FALSE(Runner_RunPass());
+  EXPECT_NE(console_.Main().find("ERROR!!! :: boom\n"), std::string::npos) << console_.Main();
+  EXPECT_FALSE(g_ErrorState.endingByError);
+  EXPECT_FALSE(g_ErrorState.shown);
+  EXPECT_STREQ(Error_GetLast(), "");
 }
 
 TEST_F(RunnerMainTest, AFailedStartEndsWithExitCodeOne) {
