@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchValues.h"
 #include "bench/LuaPeer.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/BufferNumber.h"
@@ -29,18 +30,10 @@ namespace {
 
 constexpr int kValues = 1000000;
 
-RValue Number(double d) {
-  RValue v;
-  v.val = d;
-  v.flags = 0;
-  v.kind = VALUE_REAL;
-  return v;
-}
-
 const std::vector<RValue>& Values() {
   static const std::vector<RValue> values = [] {
     std::vector<RValue> v(kValues);
-    for (int i = 0; i < kValues; ++i) v[i] = Number(static_cast<double>(static_cast<uint32_t>(i) * 2654435761u));
+    for (int i = 0; i < kValues; ++i) v[i] = BenchNumber(static_cast<double>(static_cast<uint32_t>(i) * 2654435761u));
     return v;
   }();
   return values;
@@ -75,7 +68,7 @@ void BM_BufferWriteReadDirect(benchmark::State& state) {
     buffer->Seek(eBuffer_SeekStart, 0);
     for (int i = 0; i < kValues; ++i) Buffer_WriteValueByIndex(index, eBuffer_U32, const_cast<RValue*>(&values[i]));
     buffer->Seek(eBuffer_SeekStart, 0);
-    RValue result = Number(0);
+    RValue result = BenchNumber(0);
     uint64_t sum = 0;
     for (int i = 0; i < kValues; ++i) {
       buffer->Read(eBuffer_U32, &result);
@@ -96,7 +89,7 @@ void BM_BufferInlineCaseAlone(benchmark::State& state) {
     buffer->Seek(eBuffer_SeekStart, 0);
     for (int i = 0; i < kValues; ++i) buffer_number::TryWrite(buffer, eBuffer_U32, values[i].val);
     buffer->Seek(eBuffer_SeekStart, 0);
-    RValue result = Number(0);
+    RValue result = BenchNumber(0);
     uint64_t sum = 0;
     for (int i = 0; i < kValues; ++i) {
       buffer_number::TryRead(buffer, eBuffer_U32, &result);
@@ -119,11 +112,11 @@ void BM_BufferWriteReadBuiltins(benchmark::State& state) {
   }
   Code_Function_Find("buffer_read", &readIndex);
   const int32_t index = Buffer_Create(4 * kValues, eBuffer_Fixed, 4);
-  RValue bufferArg = Number(index);
-  RValue typeArg = Number(eBuffer_U32);
+  RValue bufferArg = BenchNumber(index);
+  RValue typeArg = BenchNumber(eBuffer_U32);
   for (auto _ : state) {
     Buffer_Get(index)->Seek(eBuffer_SeekStart, 0);
-    RValue result = Number(0);
+    RValue result = BenchNumber(0);
     for (int i = 0; i < kValues; ++i) {
       RValue args[3] = {bufferArg, typeArg, values[i]};
       RValue* pointers[3] = {&args[0], &args[1], &args[2]};
@@ -156,10 +149,10 @@ void BM_BuiltinCallFloor(benchmark::State& state) {
     RegisterBuiltinFunction("bench_nothing", F_bench_nothing, -1);
     Code_Function_Find("bench_nothing", &nothingIndex);
   }
-  RValue bufferArg = Number(0);
-  RValue typeArg = Number(eBuffer_U32);
+  RValue bufferArg = BenchNumber(0);
+  RValue typeArg = BenchNumber(eBuffer_U32);
   for (auto _ : state) {
-    RValue result = Number(0);
+    RValue result = BenchNumber(0);
     for (int i = 0; i < kValues; ++i) {
       RValue args[3] = {bufferArg, typeArg, values[i]};
       RValue* pointers[3] = {&args[0], &args[1], &args[2]};

@@ -4,24 +4,17 @@
 
 #include <cstdint>
 
+#include "bench/BenchValues.h"
 #include "runner/Code/RValue.h"
 #include "runner/Support/CDS_Grid.h"
 
 namespace {
 
-RValue Number(double d) {
-  RValue v;
-  v.val = d;
-  v.flags = 0;
-  v.kind = VALUE_REAL;
-  return v;
-}
-
 void BM_DsGridValueExists64x64(benchmark::State& state) {
   CDS_Grid grid;
   grid.SetSize(64, 64);
-  for (int32_t i = 0; i < 64 * 64; ++i) grid.cells[i] = Number(i);
-  const RValue absent = Number(-1);
+  for (int32_t i = 0; i < 64 * 64; ++i) grid.cells[i] = BenchNumber(i);
+  const RValue absent = BenchNumber(-1);
   for (auto _ : state) {
     int32_t x = -1, y = -1;
     benchmark::DoNotOptimize(grid.FindInRegion(0, 0, 63, 63, &absent, &x, &y));
@@ -38,12 +31,12 @@ void BM_DsGridRegionOfARowlessWideGrid(benchmark::State& state) {
     state.SkipWithError("the rowless grid text was not read");
     return;
   }
-  const RValue zero = Number(0);
+  const RValue zero = BenchNumber(0);
   for (auto _ : state) {
     int32_t x = -1, y = -1;
     benchmark::DoNotOptimize(grid.FindInRegion(0, 0, INT32_MAX, 0, &zero, &x, &y));
     grid.Region(GRID_OP_ADD, 0, 0, INT32_MAX, 0, &zero);
-    RValue sum = Number(0);
+    RValue sum = BenchNumber(0);
     grid.RegionStat(GRID_STAT_MEAN, 0, 0, INT32_MAX, 0, &sum, "ds_grid_get_mean");
     benchmark::DoNotOptimize(sum.val);
   }

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/BenchValues.h"
 #include "runner/Code/RValue.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
@@ -34,20 +35,12 @@ const Keys& TheKeys() {
   return keys;
 }
 
-RValue Number(double d) {
-  RValue v;
-  v.val = d;
-  v.flags = 0;
-  v.kind = VALUE_REAL;
-  return v;
-}
-
 void BM_DsMapInsert(benchmark::State& state) {
   const Keys& keys = TheKeys();
   for (auto _ : state) {
     auto* map = new CDS_Map;
     for (int i = 0; i < kKeys; ++i) {
-      const RValue value = Number(i);
+      const RValue value = BenchNumber(i);
       map->Insert(&keys.values[i], &value, nullptr);
     }
     benchmark::DoNotOptimize(map->Size());
@@ -77,7 +70,7 @@ void BM_DsMapLookup(benchmark::State& state) {
   const Keys& keys = TheKeys();
   CDS_Map map;
   for (int i = 0; i < kKeys; ++i) {
-    const RValue value = Number(i);
+    const RValue value = BenchNumber(i);
     map.Insert(&keys.values[i], &value, nullptr);
   }
   for (auto _ : state) {
@@ -108,7 +101,7 @@ void BM_DsMapIterate(benchmark::State& state) {
   const Keys& keys = TheKeys();
   CDS_Map map;
   for (int i = 0; i < kKeys; ++i) {
-    const RValue value = Number(i);
+    const RValue value = BenchNumber(i);
     map.Insert(&keys.values[i], &value, nullptr);
   }
   for (auto _ : state) {
