@@ -1,11 +1,16 @@
 #pragma once
 // Pieces of the small bytecode games the end-to-end tests write: the FUNC entries of a code unit's
-// calls and a room holding one instance of object 0.
+// calls, a room holding one instance of object 0, and a whole game of one such instance.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "tools/datafile/Bytecode.h"
 #include "tools/datafile/CodeChunks.h"
+#include "tools/datafile/DataFile.h"
+#include "tools/datafile/DataFileWriter.h"
+#include "tools/datafile/HeaderChunk.h"
+#include "tools/datafile/ObjectChunk.h"
 #include "tools/datafile/RoomChunk.h"
 
 namespace e2e {
@@ -32,6 +37,46 @@ inline datafile::RoomDef OneInstanceRoom(const std::string& name) {
   placed.id = 100001;
   room.instances = {placed};
   return room;
+}
+
+// The bytes of a game of one room, `room`, holding one instance of `object`, whose event (type,
+// number 0) runs `source` as the code unit `unit`; `strings` are interned first, in order. Empty
+// bytes and `error` set when the source does not assemble or the file does not build.
+inline std::vector<uint8_t> OneEventGame(const std::string& gameName, const std::string& object,
+                                         const std::string& room, int32_t eventType, const std::string& unit,
+                                         const char* source, std::string* error,
+                                         const std::vector<std::string>& strings = {}) {
+  datafile::DataFileWriter w;
+  for (const std::string& s : strings) w.Strings().Intern(s);
+  datafile::HeaderDef h;
+  h.gameName = gameName;
+  h.majorVersion = 2;
+  h.lastInstanceId = 100010;
+  h.roomOrder = {0};
+  datafile::AddHeaderChunk(w, h);
+  datafile::AssembledCode code = datafile::AssembleBytecode(source);
+  if (!code.ok()) {
+    *error = code.error;
+    return {};
+  }
+  datafile::CodeDef def;
+  def.name = unit;
+  def.bytecode = code.bytes;
+  def.localCount = 1;
+  datafile::AddCodeChunk(w, {def});
+  datafile::AddFunctionChunk(w, FunctionsOf(code));
+  datafile::ObjectDef only;
+  only.name = object;
+  only.events = {{eventType, 0, {0}}};
+  datafile::AddObjectChunk(w, {only});
+  datafile::AddRoomChunk(w, {OneInstanceRoom(room)});
+  w.AddStringChunk();
+  datafile::DataFile file = w.Finish();
+  if (!file.ok()) {
+    *error = file.error;
+    return {};
+  }
+  return file.bytes;
 }
 
 }  // namespace e2e

@@ -195,31 +195,11 @@ TEST(BytecodeE2ETest, TraceNamesTheUnitsAndScriptsThatRun) {
 // the folder.
 void WriteOneEventGame(const std::filesystem::path& folder, const char* gameName, int32_t eventType,
                        const char* unitName, const char* source) {
-  datafile::DataFileWriter w;
-  datafile::HeaderDef h;
-  h.gameName = gameName;
-  h.majorVersion = 2;
-  h.lastInstanceId = 100010;
-  h.roomOrder = {0};
-  datafile::AddHeaderChunk(w, h);
-  datafile::AssembledCode code = datafile::AssembleBytecode(source);
-  ASSERT_TRUE(code.ok()) << code.error;
-  datafile::CodeDef unit;
-  unit.name = unitName;
-  unit.bytecode = code.bytes;
-  unit.localCount = 1;
-  datafile::AddCodeChunk(w, {unit});
-  datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
-  datafile::ObjectDef vm;
-  vm.name = "obj_vm";
-  vm.events = {{eventType, 0, {0}}};
-  datafile::AddObjectChunk(w, {vm});
-  datafile::AddRoomChunk(w, {e2e::OneInstanceRoom("rm_vm")});
-  w.AddStringChunk();
-  datafile::DataFile file = w.Finish();
-  ASSERT_TRUE(file.ok()) << file.error;
   std::string error;
-  ASSERT_TRUE(datafile::WriteFile((folder / "game.win").string(), file.bytes, &error)) << error;
+  const std::vector<uint8_t> bytes =
+      e2e::OneEventGame(gameName, "obj_vm", "rm_vm", eventType, unitName, source, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_TRUE(datafile::WriteFile((folder / "game.win").string(), bytes, &error)) << error;
 }
 
 TEST(BytecodeE2ETest, ABytecodeFaultEndsTheRunWithItsReport) {

@@ -157,31 +157,12 @@ TEST(GameChangeE2ETest, TheNextGameStartsWithNothingOfTheOneBefore) {
 
 // One object whose Create event runs `program`; `strings` are interned first, in order.
 std::vector<uint8_t> CreateOnlyGame(const char* name, const std::vector<std::string>& strings, const char* program) {
-  datafile::DataFileWriter w;
-  for (const std::string& s : strings) w.Strings().Intern(s);
-  datafile::HeaderDef h;
-  h.gameName = name;
-  h.majorVersion = 2;
-  h.lastInstanceId = 100010;
-  h.roomOrder = {0};
-  datafile::AddHeaderChunk(w, h);
-  datafile::AssembledCode code = datafile::AssembleBytecode(program);
-  EXPECT_TRUE(code.ok()) << code.error;
-  datafile::CodeDef unit;
-  unit.name = std::string("xyl_Object_obj_") + name + "_Create_0";
-  unit.bytecode = code.bytes;
-  unit.localCount = 1;
-  datafile::AddCodeChunk(w, {unit});
-  datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
-  datafile::ObjectDef object;
-  object.name = std::string("obj_") + name;
-  object.events = {{0, 0, {0}}};
-  datafile::AddObjectChunk(w, {object});
-  datafile::AddRoomChunk(w, {e2e::OneInstanceRoom(std::string("rm_") + name)});
-  w.AddStringChunk();
-  datafile::DataFile file = w.Finish();
-  EXPECT_TRUE(file.ok()) << file.error;
-  return file.bytes;
+  const std::string object = std::string("obj_") + name;
+  std::string error;
+  std::vector<uint8_t> bytes = e2e::OneEventGame(name, object, std::string("rm_") + name, 0,
+                                                 "xyl_Object_" + object + "_Create_0", program, &error, strings);
+  EXPECT_FALSE(bytes.empty()) << error;
+  return bytes;
 }
 
 // Game one ends by a fatal error and "-exit" starts game two: the end by an error was game one's,
