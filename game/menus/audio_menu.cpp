@@ -35,16 +35,6 @@ constexpr int kSoundVolume = 206;
 
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
 
-// A stored volume as the settings map holds it. A missing key, or a value that is no finite number
-// or is negative (a hand-edited file), gives the default user volume, as at start-up: a negative
-// gain leaves the channel at full volume, a text would stop the bars' arithmetic and NaN or an
-// infinity would reach every channel's gain.
-Value stored_volume(const char* key, const Value& fallback) {
-  const Value stored = persist_stored_volume(key, -1);
-  if (stored == -1) return fallback;
-  return stored;
-}
-
 void write_volumes() {
   game_settings_write("sound_volume", global::sound_volume_scalar);
   game_settings_write("music_volume", global::music_volume_scalar);
@@ -92,9 +82,12 @@ KW_EVENT(obj_audio_menu, Create_0) {
   play_chirp = 1;
   button_pos_prev = button_pos;
   square_pos = 0;
-  global::sound_volume_scalar = stored_volume("sound_volume", global::sound_volume_scalar_default);
-  global::music_volume_scalar = stored_volume("music_volume", global::music_volume_scalar_default);
-  global::ambience_volume_scalar = stored_volume("ambience_volume", global::ambience_volume_scalar_default);
+  // As at start-up: a missing key, or a value that is no finite number or is negative (a hand-edited
+  // file), gives the default user volume. A negative gain would leave the channel at full volume, a
+  // text would stop the bars' arithmetic and NaN or an infinity would reach every channel's gain.
+  global::sound_volume_scalar = persist_stored_volume("sound_volume", global::sound_volume_scalar_default);
+  global::music_volume_scalar = persist_stored_volume("music_volume", global::music_volume_scalar_default);
+  global::ambience_volume_scalar = persist_stored_volume("ambience_volume", global::ambience_volume_scalar_default);
   cursor_sprite = 995;
   depth = -9999;
   text_scale = 1;
