@@ -6,6 +6,7 @@
 #include "runner/Base/Random.h"
 #include "runner/Code/CCode.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/ErrorState.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/RealTruncate.h"
@@ -296,7 +297,12 @@ void PersistentCopies_Free() {
 }
 
 void Game_PublishExitCode() {
-  if (GameExitCode != 0) g_RunnerState.exitCode = GameExitCode;
+  if (GameExitCode != 0) {
+    g_RunnerState.exitCode = GameExitCode;
+  } else if (g_ErrorState.endingByError) {
+    // A game stopped by a fatal error report did not end well, whichever report stopped it.
+    g_RunnerState.exitCode = 1;
+  }
 }
 
 void Run_Start() {

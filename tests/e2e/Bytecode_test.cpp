@@ -241,4 +241,21 @@ TEST(BytecodeE2ETest, AFatalBuiltinErrorEndsTheProcessAtOnceWithCodeOne) {
   }
 }
 
+// show_error with its abort flag ends the game through a quit request: the process still exits with
+// 1, as after any fatal report, and not with the 0 of a game that ended well.
+TEST(BytecodeE2ETest, AnAbortingShowErrorEndsTheProcessWithCodeOne) {
+  e2e::ScratchDir dir("vm_show_error");
+  std::string error;
+  const std::vector<uint8_t> bytes =
+      e2e::OneEventGame("ShowError", "obj_vm", "rm_vm", 3, "xyl_Object_obj_vm_Step_0",
+                        "push.d 1\nconv.d.v\npush.s 0\nconv.s.v\ncall.i show_error 2\npopz.v", &error,
+                        {"stopped by the game"});
+  ASSERT_FALSE(bytes.empty()) << error;
+  ASSERT_TRUE(datafile::WriteFile((dir.path() / "game.win").string(), bytes, &error)) << error;
+  const e2e::RunResult run =
+      e2e::RunIn(dir.path(), "env KW_FIXTURE_BYTECODE=1 '" KW_FIXTURE_EXECUTABLE "' -game game.win -headless");
+  EXPECT_EQ(run.exitCode, 1) << run.output;
+  EXPECT_NE(run.output.find("stopped by the game"), std::string::npos) << run.output;
+}
+
 }  // namespace bytecode_test
