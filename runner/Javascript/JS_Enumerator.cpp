@@ -43,9 +43,17 @@ bool ObjectStillHeld(const JS_PropertyEnumerator* e) {
   return e->object != nullptr && i >= 0 && i < table.capacity && table.items[i] == e->object;
 }
 
-bool SameProperty(const RValue* a, const RValue* b) {
-  return RValue_Kind(a) == RValue_Kind(b) && a->v64 == b->v64 &&
-         (a->flags & RVALUE_ATTRIBUTE_MASK) == (b->flags & RVALUE_ATTRIBUTE_MASK);
+// The object along the chain from `start` whose own property a lookup of the name finds.
+TBObjectBase* Provider(TBObjectBase* start, const char* name) {
+  for (TBObjectBase* p = start; p != nullptr; p = p->prototype) {
+    RValue own;
+    RValue_InitUnset(&own);
+    JS_GetOwnProperty(p, &own, name);
+    const bool found = RValue_Kind(&own) != VALUE_UNSET;
+    RValue_Free(&own);
+    if (found) return p;
+  }
+  return nullptr;
 }
 
 // One raw step: a name and its value, or false when this object has no more.
@@ -150,19 +158,9 @@ bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* e, RValue* name) {
     if (text.empty() && RValue_Kind(&value) == VALUE_UNSET) continue;
     if (e->mask != 0 && (value.flags & e->mask) == 0) continue;
     if (RValue_Kind(&value) == VALUE_UNSET) continue;
-    if (e->start != nullptr) {
-      // A prototype's name counts only where the starting object does not shadow it.
-      RValue fromStart;
-      RValue fromHere;
-      RValue_InitUnset(&fromStart);
-      RValue_InitUnset(&fromHere);
-      JS_GetProperty(e->start, &fromStart, text.c_str());
-      JS_GetProperty(e->object, &fromHere, text.c_str());
-      const bool same = SameProperty(&fromStart, &fromHere);
-      RValue_Free(&fromStart);
-      RValue_Free(&fromHere);
-      if (!same) continue;
-    }
+    // A prototype's name counts only where nothing nearer the starting object shadows it: the test
+    // is which object a lookup finds, since a shadowing property may hold an equal value.
+    if (e->start != nullptr && Provider(e->start, text.c_str()) != e->object) continue;
     RValue_SetString(name, text.c_str());
     return true;
   }

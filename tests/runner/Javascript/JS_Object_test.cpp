@@ -266,6 +266,26 @@ TEST_F(JSObjectTest, EnumerationYieldsOwnThenUnshadowedPrototypeNames) {
   EXPECT_NE(std::find(everything.begin(), everything.end(), "[[internal]]"), everything.end());
 }
 
+// A name shadowed by a property of equal value and attributes is still shadowed: the inherited
+// one is not listed a second time, at any depth of the chain.
+TEST_F(JSObjectTest, ANameShadowedByAnEqualValueIsListedOnce) {
+  TBObjectBase* base = NewObject();
+  JS_DefineNumber(base, "count", 0, JS_ATTR_ALL);
+  JS_DefineNumber(base, "deep", 7, JS_ATTR_ALL);
+  RValue yes = jstest::Bool(true);
+  JS_DefineValue(base, "flag", &yes, JS_ATTR_ALL);
+  TBObjectBase* middle = NewObject();
+  middle->prototype = base;
+  JS_DefineNumber(middle, "deep", 7, JS_ATTR_ALL);
+  TBObjectBase* derived = NewObject();
+  derived->prototype = middle;
+  JS_DefineNumber(derived, "count", 0, JS_ATTR_ALL);
+  JS_DefineValue(derived, "flag", &yes, JS_ATTR_ALL);
+  std::vector<std::string> names = Names(derived, MEMBER_ENUMERABLE, true);
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, ElementsAre("count", "deep", "flag"));
+}
+
 TEST_F(JSObjectTest, EnumerationOfAnArrayGivesMembersThenIndices) {
   Held array;
   JS_NewArrayObject(&array.v, 4);
