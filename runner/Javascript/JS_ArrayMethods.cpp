@@ -461,7 +461,12 @@ void Unshift(RValue* result, CInstance* self, CInstance*, int argc, RValue* args
       RValue_InitUnset(&store->slots[i]);
     }
     store->slotCount = total;
-    for (int32_t i = 0; i < argc; ++i) RValue_CopyConstruct(&store->slots[i], &args[i]);
+    // Values passed as arguments carry no attributes of their own: as in the constructor, the new
+    // elements are enumerable, configurable and writable, or no later write could change them.
+    for (int32_t i = 0; i < argc; ++i) {
+      RValue_CopyConstruct(&store->slots[i], &args[i]);
+      store->slots[i].flags = (store->slots[i].flags & ~RVALUE_ATTRIBUTE_MASK) | JS_ATTR_ALL;
+    }
   }
   RValue_SetReal(result, store->slotCount);
 }

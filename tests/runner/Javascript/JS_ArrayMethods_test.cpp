@@ -481,6 +481,33 @@ TEST_F(JSArrayMethodsTest, UnshiftLeavesTheStoreExactlyAsLargeAsItsElements) {
   EXPECT_TRUE(LastError().empty()) << LastError();
 }
 
+// Elements unshift puts in front are written, moved and removed like any other: the values it is
+// given carry no attributes, and copied as they were the elements could not be written at all.
+TEST_F(JSArrayMethodsTest, ElementsUnshiftAddsCanBeWrittenAgain) {
+  Held a;
+  Make(&a, {Num(1), Num(2)});
+  Held n;
+  CallMethod(a.Object(), "unshift", {Num(0)}, &n);
+  ASSERT_EQ(Dump(a.Object()), "0|1|2");
+  RValue nine = Num(9);
+  EXPECT_TRUE(JS_Put(a.Object(), &nine, "0", false));
+  EXPECT_EQ(Dump(a.Object()), "9|1|2");
+  Held r;
+  CallMethod(a.Object(), "reverse", {}, &r);
+  EXPECT_EQ(Dump(a.Object()), "2|1|9");
+  EXPECT_TRUE(LastError().empty()) << LastError();
+  CallMethod(a.Object(), "unshift", {Num(7), Num(8)}, &n);
+  Held removed;
+  CallMethod(a.Object(), "splice", {Num(0), Num(1), Num(6)}, &removed);
+  EXPECT_EQ(Dump(removed.Object()), "7");
+  EXPECT_EQ(Dump(a.Object()), "6|8|2|1|9");
+  Held first;
+  CallMethod(a.Object(), "shift", {}, &first);
+  EXPECT_EQ(first.v.val, 6.0);
+  EXPECT_EQ(Dump(a.Object()), "8|2|1|9");
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
 TEST_F(JSArrayMethodsTest, IndexOfAndLastIndexOf) {
   Held a;
   Str s("1");
