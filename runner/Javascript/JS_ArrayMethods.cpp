@@ -77,6 +77,14 @@ bool GetAt(TBObjectBase* object, uint32_t i, RValue* out) {
   return step.Done();
 }
 
+// The element as a method answers it: a missing one is undefined, as the code that receives the
+// answer would take an unset value for a variable that does not exist.
+bool GetAnswerAt(TBObjectBase* object, uint32_t i, RValue* out) {
+  if (!GetAt(object, i, out)) return false;
+  if (RValue_Kind(out) == VALUE_UNSET) RValue_SetUndefined(out);
+  return true;
+}
+
 bool PutAt(TBObjectBase* object, uint32_t i, const RValue* value) {
   const Step step;
   JS_Put(object, value, IndexName(i).c_str(), true);
@@ -289,7 +297,7 @@ void Pop(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   if (!FullLengthOf(object, &length) || length == 0) return;
   // Once deleted the element lives only in result, across the length's setter.
   GC_RootValuesScope held(result, 1);
-  if (GetAt(object, length - 1, result) && DeleteAt(object, length - 1)) PutLength(object, length - 1.0);
+  if (GetAnswerAt(object, length - 1, result) && DeleteAt(object, length - 1)) PutLength(object, length - 1.0);
 }
 
 void Push(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
@@ -358,7 +366,7 @@ void Shift(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   }
   // Once overwritten the first element lives only in result, across the getters and setters below.
   GC_RootValuesScope held(result, 1);
-  if (!GetAt(object, 0, result)) return;
+  if (!GetAnswerAt(object, 0, result)) return;
   for (uint32_t k = 1; k < length; ++k) {
     if (!Move(object, k, k - 1)) return;
   }
@@ -461,7 +469,12 @@ void Unshift(RValue* result, CInstance* self, CInstance*, int argc, RValue* args
       RValue_InitUnset(&store->slots[i]);
     }
     store->slotCount = total;
-    for (int32_t i = 0; i < argc; ++i) RValue_CopyConstruct(&store->slots[i], &args[i]);
+    // Values passed as arguments carry no attributes of their own: as in the constructor, the new
+    // elements are enumerable, configurable and writable, or no later write could change them.
+    for (int32_t i = 0; i < argc; ++i) {
+      RValue_CopyConstruct(&store->slots[i], &args[i]);
+      store->slots[i].flags = (store->slots[i].flags & ~RVALUE_ATTRIBUTE_MASK) | JS_ATTR_ALL;
+    }
   }
   RValue_SetReal(result, store->slotCount);
 }

@@ -229,7 +229,8 @@ KW_BUILTIN(Function_bind) {
   TBObjectBase* poison = JS_NewNativeAccessor(&PoisonAccessor, &PoisonAccessor);
   JS_SetPropertyDirect(bound, "caller", poison, 0);
   JS_SetPropertyDirect(bound, "arguments", poison, 0);
-  const int32_t length = LengthOf(bound) + 1 - argc;
+  // Less the bound arguments, those after thisArg: without any argument there are none.
+  const int32_t length = LengthOf(bound) - (argc > 1 ? argc - 1 : 0);
   RValue v;
   RValue_InitUnset(&v);
   RValue_SetReal(&v, length > 0 ? length : 0);

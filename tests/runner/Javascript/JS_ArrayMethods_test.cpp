@@ -238,6 +238,50 @@ TEST_F(JSArrayMethodsTest, PushPopShiftUnshift) {
   EXPECT_TRUE(LastError().empty()) << LastError();
 }
 
+// A missing element taken off an end is answered as undefined: code receiving an unset value
+// takes it for a variable that does not exist (even discarding it is then a ReferenceError).
+TEST_F(JSArrayMethodsTest, PopAndShiftOfAMissingElementAnswerUndefined) {
+  struct Case {
+    const char* name;
+    const char* method;
+    std::vector<double> values;  // NaN: a hole
+    const char* after;
+  };
+  const double hole = std::nan("");
+  const Case cases[] = {
+      {"pop of a hole", "pop", {1, hole}, "1"},
+      {"pop of new Array(3)", "pop", {hole, hole, hole}, "_|_"},
+      {"shift of a hole", "shift", {hole, 2}, "2"},
+      {"shift of new Array(1)", "shift", {hole}, ""},
+  };
+  for (const Case& c : cases) {
+    // new Array(n) with the values that are no hole put in.
+    Held a;
+    New("Array", {Num(static_cast<double>(c.values.size()))}, &a);
+    TBObjectBase* store = JS_ElementStore(a.Object());
+    for (size_t i = 0; i < c.values.size(); ++i) {
+      if (!std::isnan(c.values[i])) RValue_SetReal(&store->slots[i], c.values[i]);
+    }
+    Held taken;
+    CallMethod(a.Object(), c.method, {}, &taken);
+    EXPECT_EQ(taken.Kind(), VALUE_UNDEFINED) << c.name;
+    EXPECT_EQ(GetNumber(a.Object(), "length"), static_cast<double>(c.values.size() - 1)) << c.name;
+    EXPECT_EQ(Dump(a.Object()), c.after) << c.name;
+  }
+  // The generic forms on a plain object with nothing at the index.
+  for (const char* method : {"pop", "shift"}) {
+    TBObjectBase* o = NewObject();
+    o->prototype = g_JS.arrayPrototype;
+    RValue two = Num(2);
+    JS_Put(o, &two, "length", false);
+    Held taken;
+    CallMethod(o, method, {}, &taken);
+    EXPECT_EQ(taken.Kind(), VALUE_UNDEFINED) << method;
+    EXPECT_EQ(GetNumber(o, "length"), 1.0) << method;
+  }
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
 // pop and push touch only the end, so on a plain object they work with the whole uint32 length,
 // far past what an element store can hold.
 TEST_F(JSArrayMethodsTest, GenericPopAndPushUseTheWholeLength) {
@@ -478,6 +522,33 @@ TEST_F(JSArrayMethodsTest, UnshiftLeavesTheStoreExactlyAsLargeAsItsElements) {
   CallMethod(b.Object(), "unshift", {}, &n);
   EXPECT_EQ(n.v.val, 5.0);
   EXPECT_EQ(JS_ElementStore(b.Object())->slotCapacity, 5);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
+// Elements unshift puts in front are written, moved and removed like any other: the values it is
+// given carry no attributes, and copied as they were the elements could not be written at all.
+TEST_F(JSArrayMethodsTest, ElementsUnshiftAddsCanBeWrittenAgain) {
+  Held a;
+  Make(&a, {Num(1), Num(2)});
+  Held n;
+  CallMethod(a.Object(), "unshift", {Num(0)}, &n);
+  ASSERT_EQ(Dump(a.Object()), "0|1|2");
+  RValue nine = Num(9);
+  EXPECT_TRUE(JS_Put(a.Object(), &nine, "0", false));
+  EXPECT_EQ(Dump(a.Object()), "9|1|2");
+  Held r;
+  CallMethod(a.Object(), "reverse", {}, &r);
+  EXPECT_EQ(Dump(a.Object()), "2|1|9");
+  EXPECT_TRUE(LastError().empty()) << LastError();
+  CallMethod(a.Object(), "unshift", {Num(7), Num(8)}, &n);
+  Held removed;
+  CallMethod(a.Object(), "splice", {Num(0), Num(1), Num(6)}, &removed);
+  EXPECT_EQ(Dump(removed.Object()), "7");
+  EXPECT_EQ(Dump(a.Object()), "6|8|2|1|9");
+  Held first;
+  CallMethod(a.Object(), "shift", {}, &first);
+  EXPECT_EQ(first.v.val, 6.0);
+  EXPECT_EQ(Dump(a.Object()), "8|2|1|9");
   EXPECT_TRUE(LastError().empty()) << LastError();
 }
 

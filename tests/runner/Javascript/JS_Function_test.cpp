@@ -194,6 +194,28 @@ TEST_F(JSFunctionTest, BindMakesAFunctionThatCallsItsTarget) {
   EXPECT_THAT(TakeError(), HasSubstr("TypeError: NoMessage"));
 }
 
+// The bound function's "length" is the target's less the arguments bound after thisArg; bind
+// called with nothing at all binds none, so the length stays the target's.
+TEST_F(JSFunctionTest, BoundLengthCountsOnlyTheBoundArguments) {
+  struct Case {
+    std::vector<RValue> args;
+    double length;  // the target's "length" is 2
+  };
+  const Case cases[] = {
+      {{}, 2},
+      {{jstest::Undefined()}, 2},
+      {{jstest::Undefined(), Num(1)}, 1},
+      {{jstest::Undefined(), Num(1), Num(2)}, 0},
+      {{jstest::Undefined(), Num(1), Num(2), Num(3)}, 0},
+  };
+  for (const Case& c : cases) {
+    Held bound;
+    ASSERT_EQ(CallMethod("bind", record_, &bound, c.args), JS_DONE);
+    EXPECT_EQ(GetNumber(bound.Object(), "length"), c.length) << c.args.size() << " arguments";
+  }
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
 TEST_F(JSFunctionTest, ToStringNamesTheBody) {
   Held text;
   CallMethod("toString", record_, &text, {});
