@@ -113,7 +113,7 @@ bool File_WildcardMatch(const char* pattern, const char* name) {
 void NameList_AddUnique(FileFindList* list, const char* name) {
   if (list == nullptr || name == nullptr) return;
   if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) return;
-  if (std::find(list->names.begin(), list->names.end(), name) != list->names.end()) return;
+  if (!list->listed.emplace(name).second) return;
   list->names.emplace_back(name);
   list->count = static_cast<int32_t>(list->names.size());
 }
@@ -121,6 +121,7 @@ void NameList_AddUnique(FileFindList* list, const char* name) {
 void FileFindList_Clear(FileFindList* list) {
   if (list == nullptr) return;
   list->names.clear();
+  list->listed.clear();
   list->cursor = 0;
   list->count = 0;
 }

@@ -4,6 +4,7 @@
 // without regard to case, as the file systems the games were written for do.
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // The attribute bits scripts see; searches and queries keep only those of 0x37.
@@ -21,6 +22,8 @@ struct FileFindList {
   int32_t cursor = 0;
   int32_t count = 0;
   std::vector<std::string> names;
+  // The names already listed, so that adding one does not compare it with every earlier name.
+  std::unordered_set<std::string> listed;
 };
 
 // Appends a copy of the name unless it is "." or ".." or already listed (bytes compared).

@@ -48,6 +48,23 @@ TEST(FileSearch, NameListKeepsTheFirstOfEachName) {
   FileFindList_Clear(&list);
   EXPECT_EQ(list.count, 0);
   EXPECT_TRUE(list.names.empty());
+  // A cleared list has forgotten its names.
+  for (const char* name : {"a", "c", "a"}) NameList_AddUnique(&list, name);
+  EXPECT_EQ(list.names, (std::vector<std::string>{"a", "c"}));
+}
+
+// Many names, each given twice among others: the first of each stays, in the order given.
+TEST(FileSearch, NameListOfManyNamesKeepsTheFirstOfEach) {
+  FileFindList list;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string name = "n" + std::to_string(i * 7 % 3000);
+    NameList_AddUnique(&list, name.c_str());
+    expected.push_back(name);
+    if (i % 3 == 0) NameList_AddUnique(&list, ("n" + std::to_string(i / 3 * 7 % 3000)).c_str());
+  }
+  EXPECT_EQ(list.names, expected);
+  EXPECT_EQ(list.count, 3000);
 }
 
 TEST(FileSearch, FindAllOverTwoFolders) {
