@@ -400,6 +400,78 @@ TEST_F(OggManagerTest, OppositeRequestsTakenUpTogetherEndAsTheLaterOneAsks) {
   ogg_.DestroySyncGroup(group);
 }
 
+// A start asked for while the group is paused plays it again from its first frame: the blocks
+// still queued from before are taken back, not queued a second time and played on from the
+// frame the pause left them at.
+TEST_F(OggManagerTest, AStartWhilePausedPlaysTheGroupAgainFromItsFirstFrame) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 2.0, 300.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = OggFixture_Sound(tone, "tone");
+  ogg_.Init(4, kVoices, sources_);
+  const int32_t group = ogg_.CreateSyncGroup(true);
+  ASSERT_EQ(ogg_.PlaySound(6, &sound, true, 0.0f, 1, group), 0);
+  OggSyncGroup* sync = ogg_.SyncGroup(group);
+  const int32_t block = kOggBlockBytes / 4;
+  // Renders only once the thread has refilled what was played, so the group never runs dry.
+  auto play = [&](size_t frames) {
+    std::vector<int16_t> played;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (played.size() / 2 < frames && std::chrono::steady_clock::now() < end) {
+      ALint processed = 0;
+      ALint queued = 0;
+      alGetSourcei(sync->source, AL_BUFFERS_PROCESSED, &processed);
+      alGetSourcei(sync->source, AL_BUFFERS_QUEUED, &queued);
+      if (processed != 0 || queued != 2 || State(sync->source) != AL_PLAYING) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      const std::vector<int16_t> out = Render(512);
+      played.insert(played.end(), out.begin(), out.end());
+    }
+    return played;
+  };
+  auto restarted = [&] { return sync->framesQueued == 2 * block && State(sync->source) == AL_PLAYING; };
+  // Waits without rendering, so the thread's first two blocks stay unplayed.
+  auto waitFor = [](auto done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+  };
+
+  ogg_.SyncGroupPlay(group);
+  auto fullGain = [&] {
+    MixerLock lock;
+    return Mixer_FindSource(context_, sync->source)->gain == 1.0f;
+  };
+  ASSERT_TRUE(waitFor([&] { return restarted() && fullGain(); }));
+  // Into the fourth block, so the queue's order and frame index differ from a fresh start.
+  ASSERT_EQ(play(3 * block + 1024).size() / 2, 3u * block + 1024);
+  ogg_.SyncGroupPause(group);
+  ASSERT_TRUE(waitFor([&] { return State(sync->source) == AL_PAUSED; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  alGetError();
+
+  ogg_.SyncGroupPlay(group);
+  ASSERT_TRUE(waitFor(restarted));
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+  ALint queued = 0;
+  alGetSourcei(sync->source, AL_BUFFERS_QUEUED, &queued);
+  EXPECT_EQ(queued, 2);
+  EXPECT_DOUBLE_EQ(ogg_.SyncGroupGetPosition(group), 2.0 * block / 44100.0);
+
+  const std::vector<int16_t> played = play(3 * block);
+  size_t sounding = 0;
+  while (sounding < played.size() && played[sounding] == 0) ++sounding;
+  const size_t start = sounding / 2 > 0 ? sounding / 2 - 1 : 0;
+  ASSERT_GE(played.size() / 2, start + 2 * block);
+  for (size_t f = 0; f < 2u * block; ++f) {
+    for (size_t c = 0; c < 2; ++c) {
+      ASSERT_NEAR(played[(start + f) * 2 + c], tone.reference[f * 2 + c], 6) << "frame " << f << ", channel " << c;
+    }
+  }
+  ogg_.DestroySyncGroup(group);
+}
+
 // The game thread sets a sound's gain while its group's thread mixes it: once the blocks mixed
 // before the change have played, the group is silent.
 TEST_F(OggManagerTest, ASyncGroupFollowsAGainTheGameSetsWhileItPlays) {
