@@ -58,6 +58,8 @@ bool StartPlaying(OggSyncGroup* group) {
     // The game thread's debug overlay reads the sync length and the block size under the mutex.
     Mutex_Lock(group->mutex);
     channel->syncLength = total > 0 ? total : INT64_MAX;
+    // A sound that ended on an earlier start of a group that does not loop plays again.
+    channel->active = 1;
     if (!haveFormat) {
       group->format = channel->stream.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
       group->rate = channel->stream.rate;
