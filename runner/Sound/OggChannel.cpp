@@ -238,7 +238,13 @@ void OggChannel_Seek(OggThreadGroup* group, SOggChannel* channel, int32_t seekMs
   channel->refills = 0;
   if (channel->openMode == kOggEnded) channel->openMode = kOggOnce;
   OggStream_TimeSeek(&channel->stream, seekMs);
-  FillAndQueue(group, channel);
+  if (FillAndQueue(group, channel) == 0) {
+    // Nothing left to play from there: the stream ends, as one whose start reads nothing. Played
+    // on with no buffer, its source would never stop and its voice never be handed back.
+    OggChannel_Close(channel);
+    OggChannel_MakeInactive(group, channel);
+    return;
+  }
   alSourcePlay(channel->source);
   alSourcef(channel->source, AL_SAMPLE_OFFSET, 0.0f);
   if (state == AL_PAUSED) alSourcePause(channel->source);

@@ -29,6 +29,10 @@ float SoundGain(const SOggChannel* channel) {
 // Opens every channel up to the last one with a sound and mixes their first block into half 0;
 // false when a stream cannot be opened (the group then finishes).
 bool StartPlaying(OggSyncGroup* group) {
+  // A paused source still holds its two blocks: queued again they would be refused, and the
+  // source would play on from its old frame through blocks refilled under it.
+  alSourceStop(group->source);
+  OggChannel_UnqueueAll(group->source);
   std::memset(group->mix, 0, 2 * kOggBlockBytes);
   group->framesQueued = 0;
   int32_t last = -1;
@@ -54,6 +58,8 @@ bool StartPlaying(OggSyncGroup* group) {
     // The game thread's debug overlay reads the sync length and the block size under the mutex.
     Mutex_Lock(group->mutex);
     channel->syncLength = total > 0 ? total : INT64_MAX;
+    // A sound that ended on an earlier start of a group that does not loop plays again.
+    channel->active = 1;
     if (!haveFormat) {
       group->format = channel->stream.channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
       group->rate = channel->stream.rate;

@@ -362,6 +362,48 @@ TEST_F(OggChannelTest, ASeekOnAPausedStreamRefillsFromThereAndStaysPausedAtFrame
   EXPECT_LE(MaxDifference(Half(0, kOggBlockBytes), expected), kRounding);
 }
 
+// A seek from which nothing is left to read ends a stream played once, as a start with nothing
+// to read does: left playing with no buffer, its voice would never be handed back. A looping
+// stream wraps to its start instead.
+TEST_F(OggChannelTest, ASeekWithNothingLeftToPlayEndsAStreamPlayedOnce) {
+  const OggFixture& tone = OggFixture_Tone(44100, 1, 0.5);
+  ASSERT_FALSE(tone.ogg.empty());
+  struct Case {
+    const char* name;
+    bool loop;
+    bool decodeToTheEnd;  // before the seek
+    int32_t seekMs;
+    bool active;  // afterwards
+  };
+  const Case cases[] = {
+      {"once, to its end", false, false, 500, false},
+      {"once, decoded to its end, past its end", false, true, 5000, false},
+      {"looping, to its end", true, false, 500, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundAsset sound = OggFixture_Sound(tone);
+    if (channel_ != nullptr) OggChannel_Destroy(channel_);
+    SOggChannel* channel = Channel(&sound);
+    OggChannel_Start(group_.get(), channel, c.loop, 0);
+    ASSERT_EQ(GetI(source_, AL_BUFFERS_QUEUED), 2);
+    for (int cycle = 0; cycle < 50 && c.decodeToTheEnd && channel->openMode != kOggEnded; ++cycle) {
+      Render16(1024);
+      OggChannel_Refill(group_.get(), channel);
+    }
+    ASSERT_EQ(channel->openMode == kOggEnded, c.decodeToTheEnd);
+    OggChannel_Seek(group_.get(), channel, c.seekMs);
+    for (int cycle = 0; cycle < 20 && channel->active != 0; ++cycle) {
+      Render16(1024);
+      OggChannel_Refill(group_.get(), channel);
+    }
+    EXPECT_EQ(channel->active != 0, c.active);
+    EXPECT_EQ(OggStream_IsOpen(&channel->stream), c.active);
+    EXPECT_EQ(GetI(source_, AL_SOURCE_STATE), c.active ? AL_PLAYING : AL_STOPPED);
+    EXPECT_EQ(GetI(source_, AL_BUFFERS_QUEUED), c.active ? 2 : 0);
+  }
+}
+
 TEST_F(OggChannelTest, AStreamThatCannotBeOpenedIsReportedAndItsChannelMadeInactive) {
   const std::vector<uint8_t> junk(100, 1);
   SoundAsset sound = OggFixture_Sound(junk, "junk");

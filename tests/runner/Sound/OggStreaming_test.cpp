@@ -65,6 +65,45 @@ class OggManagerTest : public ::testing::Test {
     alGetSourcei(source, AL_SOURCE_STATE, &state);
     return state;
   }
+  // Waits without rendering, so what the threads queue stays unplayed.
+  template <typename Pred>
+  static bool WaitFor(Pred done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return done();
+  }
+  // True once a sync group's thread has just started its source: two blocks queued, full gain.
+  bool SyncJustStarted(const OggSyncGroup* sync) {
+    if (sync->framesQueued != 2 * (kOggBlockBytes / 4) || State(sync->source) != AL_PLAYING) return false;
+    MixerLock lock;
+    return Mixer_FindSource(context_, sync->source)->gain == 1.0f;
+  }
+  // Renders a stereo sync group only once its thread has refilled what was played, so it never
+  // runs dry however late the thread wakes.
+  std::vector<int16_t> RenderRefilled(const OggSyncGroup* sync, size_t frames) {
+    std::vector<int16_t> played;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (played.size() / 2 < frames && std::chrono::steady_clock::now() < end) {
+      ALint processed = 0;
+      ALint queued = 0;
+      alGetSourcei(sync->source, AL_BUFFERS_PROCESSED, &processed);
+      alGetSourcei(sync->source, AL_BUFFERS_QUEUED, &queued);
+      if (processed != 0 || queued != 2 || State(sync->source) != AL_PLAYING) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      const std::vector<int16_t> out = Render(512);
+      played.insert(played.end(), out.begin(), out.end());
+    }
+    return played;
+  }
+  // The frame of played at which a sound starting with a zero sample begins (the mixer may
+  // start a source part-way into a block).
+  static size_t FirstFrame(const std::vector<int16_t>& played) {
+    size_t sounding = 0;
+    while (sounding < played.size() && played[sounding] == 0) ++sounding;
+    return sounding / 2 > 0 ? sounding / 2 - 1 : 0;
+  }
   // A three-second stereo tone playing on voice 0 of a one-group manager: its channel, or null
   // when the tone could not be made or did not start.
   SOggChannel* PlayTone() {
@@ -396,6 +435,76 @@ TEST_F(OggManagerTest, OppositeRequestsTakenUpTogetherEndAsTheLaterOneAsks) {
     std::this_thread::sleep_for(std::chrono::milliseconds(120));
     EXPECT_EQ(State(sync->source), c.state);
     EXPECT_EQ(ogg_.SyncGroupIsPlaying(group), c.state != AL_STOPPED);
+  }
+  ogg_.DestroySyncGroup(group);
+}
+
+// A start asked for while the group is paused plays it again from its first frame: the blocks
+// still queued from before are taken back, not queued a second time and played on from the
+// frame the pause left them at.
+TEST_F(OggManagerTest, AStartWhilePausedPlaysTheGroupAgainFromItsFirstFrame) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 2.0, 300.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = OggFixture_Sound(tone, "tone");
+  ogg_.Init(4, kVoices, sources_);
+  const int32_t group = ogg_.CreateSyncGroup(true);
+  ASSERT_EQ(ogg_.PlaySound(6, &sound, true, 0.0f, 1, group), 0);
+  OggSyncGroup* sync = ogg_.SyncGroup(group);
+  const int32_t block = kOggBlockBytes / 4;
+  ogg_.SyncGroupPlay(group);
+  ASSERT_TRUE(WaitFor([&] { return SyncJustStarted(sync); }));
+  // Into the fourth block, so the queue's order and frame index differ from a fresh start.
+  ASSERT_EQ(RenderRefilled(sync, 3 * block + 1024).size() / 2, 3u * block + 1024);
+  ogg_.SyncGroupPause(group);
+  ASSERT_TRUE(WaitFor([&] { return State(sync->source) == AL_PAUSED; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(40));
+  alGetError();
+
+  ogg_.SyncGroupPlay(group);
+  ASSERT_TRUE(WaitFor([&] { return SyncJustStarted(sync); }));
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+  ALint queued = 0;
+  alGetSourcei(sync->source, AL_BUFFERS_QUEUED, &queued);
+  EXPECT_EQ(queued, 2);
+  EXPECT_DOUBLE_EQ(ogg_.SyncGroupGetPosition(group), 2.0 * block / 44100.0);
+
+  const std::vector<int16_t> played = RenderRefilled(sync, 3 * block);
+  const size_t start = FirstFrame(played);
+  ASSERT_GE(played.size() / 2, start + 2 * block);
+  for (size_t f = 0; f < 2u * block; ++f) {
+    for (size_t c = 0; c < 2; ++c) {
+      ASSERT_NEAR(played[(start + f) * 2 + c], tone.reference[f * 2 + c], 6) << "frame " << f << ", channel " << c;
+    }
+  }
+  ogg_.DestroySyncGroup(group);
+}
+
+// A group that does not loop, started again once its sounds have ended, plays them whole again.
+TEST_F(OggManagerTest, AGroupThatDoesNotLoopPlaysItsEndedSoundsWholeWhenStartedAgain) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 0.5, 500.0);
+  ASSERT_FALSE(tone.ogg.empty());
+  SoundAsset sound = OggFixture_Sound(tone, "tone");
+  ogg_.Init(4, kVoices, sources_);
+  const int32_t group = ogg_.CreateSyncGroup(false);
+  ASSERT_EQ(ogg_.PlaySound(6, &sound, false, 0.0f, 1, group), 0);
+  OggSyncGroup* sync = ogg_.SyncGroup(group);
+  const size_t length = tone.reference.size() / 2;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    ogg_.SyncGroupPlay(group);
+    ASSERT_TRUE(WaitFor([&] { return SyncJustStarted(sync); }));
+    // Past the sound's end: the group plays on in silence.
+    const std::vector<int16_t> played = RenderRefilled(sync, length + 3 * (kOggBlockBytes / 4));
+    const size_t start = FirstFrame(played);
+    ASSERT_GE(played.size() / 2, start + length + 4096);
+    for (size_t f = 0; f < length + 4096; ++f) {
+      for (size_t c = 0; c < 2; ++c) {
+        const int want = f < length ? tone.reference[f * 2 + c] : 0;
+        ASSERT_NEAR(played[(start + f) * 2 + c], want, 6) << "frame " << f << ", channel " << c;
+      }
+    }
+    ogg_.SyncGroupStop(group);
+    ASSERT_TRUE(WaitFor([&] { return State(sync->source) == AL_STOPPED; }));
   }
   ogg_.DestroySyncGroup(group);
 }
