@@ -19,8 +19,8 @@ void CRunnerContactListener::PostSolve(b2Contact* contact, const b2ContactImpuls
 void PhysicsContactStack::Add(b2Contact* contact) {
   b2WorldManifold wm;
   contact->GetWorldManifold(&wm);
-  b2Fixture* a = contact->GetFixtureA();
-  b2Fixture* b = contact->GetFixtureB();
+  b2Fixture* a = Physics_ContactFixture(contact->GetFixtureA());
+  b2Fixture* b = Physics_ContactFixture(contact->GetFixtureB());
   // The pair in either order: the key is symmetric.
   const auto pa = reinterpret_cast<uintptr_t>(a), pb = reinterpret_cast<uintptr_t>(b);
   const std::pair<uintptr_t, uintptr_t> key = pa < pb ? std::make_pair(pa, pb) : std::make_pair(pb, pa);
@@ -143,6 +143,15 @@ bool Physics_GetContactNormal(CInstance* self, int32_t n, float* x, float* y) {
   *x = e->worldManifolds[m].normal.x;
   *y = e->worldManifolds[m].normal.y;
   return true;
+}
+
+b2Fixture* Physics_ContactFixture(b2Fixture* fixture) {
+  if (fixture->GetType() != b2Shape::e_chain) return fixture;
+  const CInstance* inst = Physics_BodyInstance(fixture->GetBody());
+  if (inst == nullptr || inst->physicsBody == nullptr) return fixture;
+  const auto& twins = inst->physicsBody->twinChains;
+  const auto it = twins.find(fixture);
+  return it == twins.end() ? fixture : it->second;
 }
 
 void Physics_ForgetFixture(PhysicsWorld* w, const b2Fixture* fixture) {

@@ -101,12 +101,19 @@ struct PhysicsBody {
   int32_t category = -1;
   int32_t fixtureCount = 0;
   std::unordered_map<int32_t, b2Fixture*> fixtures;
+  // The engine's chains stop what meets them from one side only. Each solid chain fixture has a
+  // twin through the same points in reverse, which stops what comes from the other side; the twin
+  // takes no index and its contacts count as the chain's own. Chain -> twin and twin -> chain.
+  std::unordered_map<const b2Fixture*, b2Fixture*> chainTwins;
+  std::unordered_map<const b2Fixture*, b2Fixture*> twinChains;
 };
 
 inline CInstance* Physics_BodyInstance(b2Body* body) {
   return body == nullptr ? nullptr : reinterpret_cast<CInstance*>(body->GetUserData().pointer);
 }
 
+// The fixture a contact names for scripts: a chain's twin stands for its chain.
+b2Fixture* Physics_ContactFixture(b2Fixture* fixture);
 // Clears a fixture from waiting contact entries and from the one being dispatched.
 void Physics_ForgetFixture(PhysicsWorld* world, const b2Fixture* fixture);
 

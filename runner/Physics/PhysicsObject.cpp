@@ -2,6 +2,7 @@
 // built-ins and the physics variables, and bodies made from an object's physics settings.
 #include "runner/Physics/PhysicsObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -122,7 +123,8 @@ constexpr char kFrictionCheck[] = "friction that is a finite number";
 constexpr char kRestitutionCheck[] = "restitution that is a finite number";
 
 // The library fixture from the definition; null when its shape cannot be made.
-b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr_t bits) {
+b2Fixture* MakeFixture(PhysicsWorld* w, PhysicsBody* p, PhysicsFixture* f, uintptr_t bits) {
+  b2Body* body = p->body;
   b2FixtureDef def;  // the engine's friction and restitution for values that are refused
   if (Physics_Assert(std::isfinite(f->friction), kFrictionCheck)) def.friction = f->friction;
   if (Physics_Assert(std::isfinite(f->restitution), kRestitutionCheck)) def.restitution = f->restitution;
@@ -194,7 +196,29 @@ b2Fixture* MakeFixture(PhysicsWorld* w, b2Body* body, PhysicsFixture* f, uintptr
     Physics_Assert(false, "IsLocked() == false");
     return nullptr;
   }
-  return body->CreateFixture(&def);
+  b2Fixture* made = body->CreateFixture(&def);
+  // A sensor's overlap is tested from both sides already; a solid chain needs its reverse twin.
+  if (f->shapeType == b2Shape::e_chain && !def.isSensor) {
+    std::reverse(links.begin(), links.end());
+    b2ChainShape back;
+    const auto n = static_cast<int32>(links.size());
+    if (f->chainLoop) {
+      back.CreateLoop(links.data(), n);
+    } else {
+      back.CreateChain(links.data(), n, links.front(), links.back());
+    }
+    def.shape = &back;
+    b2Fixture* twin = body->CreateFixture(&def);
+    p->chainTwins[made] = twin;
+    p->twinChains[twin] = made;
+  }
+  return made;
+}
+
+// The chain's reverse twin, or null.
+b2Fixture* TwinOf(PhysicsBody* p, const b2Fixture* fixture) {
+  const auto it = p->chainTwins.find(fixture);
+  return it == p->chainTwins.end() ? nullptr : it->second;
 }
 
 int32_t AddFixture(PhysicsBody* p, b2Fixture* fixture) {
@@ -225,7 +249,7 @@ int32_t BindIn(PhysicsWorld* w, PhysicsFixture* f, CInstance* inst, float ox, fl
   int32_t index = -1;
   if (PhysicsBody* existing = inst->physicsBody) {
     if (existing->body->GetFixtureList() == nullptr) existing->body->SetType(type);
-    index = AddFixture(existing, MakeFixture(w, existing->body, f, bits));
+    index = AddFixture(existing, MakeFixture(w, existing, f, bits));
   } else {
     if (w->world->IsLocked()) {
       Physics_Assert(false, "IsLocked() == false");
@@ -263,7 +287,7 @@ int32_t BindIn(PhysicsWorld* w, PhysicsFixture* f, CInstance* inst, float ox, fl
     p->previousY = body->GetPosition().y;
     p->category = slot;
     inst->physicsBody = p;
-    index = AddFixture(p, MakeFixture(w, body, f, bits));
+    index = AddFixture(p, MakeFixture(w, p, f, bits));
   }
   // The new fixture already has its category's current bits; the other bodies need them again
   // only when the table changed, which keeps binding many instances linear.
@@ -465,6 +489,12 @@ void PhysicsObject_SetFixtureProperty(CInstance* inst, int32_t index, PhysicsFix
       if (Physics_Assert(std::isfinite(value), kRestitutionCheck)) f->SetRestitution(value);
       break;
   }
+  // A chain has no mass, so its twin's density needs no mass reset.
+  if (b2Fixture* twin = TwinOf(Body(inst), f)) {
+    twin->SetDensity(f->GetDensity());
+    twin->SetFriction(f->GetFriction());
+    twin->SetRestitution(f->GetRestitution());
+  }
 }
 
 bool PhysicsObject_RemoveFixture(CInstance* inst, int32_t index) {
@@ -472,6 +502,12 @@ bool PhysicsObject_RemoveFixture(CInstance* inst, int32_t index) {
   if (p == nullptr) return false;
   auto it = p->fixtures.find(index);
   if (it == p->fixtures.end() || it->second == nullptr) return false;
+  if (b2Fixture* twin = TwinOf(p, it->second)) {
+    Physics_ForgetFixture(p->world, twin);
+    p->twinChains.erase(twin);
+    p->chainTwins.erase(it->second);
+    p->body->DestroyFixture(twin);
+  }
   Physics_ForgetFixture(p->world, it->second);
   p->body->DestroyFixture(it->second);
   p->fixtures.erase(it);
@@ -485,8 +521,11 @@ bool PhysicsWorld_TestOverlap(CInstance* a, CInstance* b, float x, float y, floa
   if (pa->body->GetFixtureList() == nullptr || pb->body->GetFixtureList() == nullptr) return false;
   const b2Transform xa(b2Vec2(x, y), b2Rot(angle));
   const b2Transform& xb = pb->body->GetTransform();
+  // A chain's own first link is tested; its twin's first link is another of the chain's links.
   for (b2Fixture* fa = pa->body->GetFixtureList(); fa != nullptr; fa = fa->GetNext()) {
+    if (pa->twinChains.count(fa) != 0) continue;
     for (b2Fixture* fb = pb->body->GetFixtureList(); fb != nullptr; fb = fb->GetNext()) {
+      if (pb->twinChains.count(fb) != 0) continue;
       if (b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, xa, xb)) return true;
     }
   }

@@ -306,6 +306,12 @@ int32_t PhysicsWorld_EndGroup(PhysicsWorld* w) {
     Physics_Assert(false, "3 <= count && count <= b2_maxPolygonVertices");
     fill = false;
   }
+  // So is a polygon whose points lie in a line: it has no inside, yet the inside test takes every
+  // lattice point on the line, and a long line would fill without bound past the fit check below.
+  if (fill && s->shape == GroupShape::Polygon && !(ShapeArea(s) > 0)) {
+    Physics_Assert(false, "polygon points too close together or in a line");
+    fill = false;
+  }
   const float stride = 2.0f * s->radius * kParticleStride;
   const b2Transform xf(s->defPosition, b2Rot(s->defAngle));
   // The shape's bounds in its own frame, filled on a lattice aligned to the world.

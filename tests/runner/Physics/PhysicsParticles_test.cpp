@@ -214,6 +214,22 @@ TEST_F(PhysicsParticleTest, AGroupPolygonOfTwoPointsIsReportedWithDebuggingOn) {
   EXPECT_EQ(P("physics_particle_count", {}), 0);
 }
 
+// Points in a line enclose nothing: the group is made empty and reported, however long the line
+// (the fit check, which goes by area, let a long one fill its whole length with particles).
+TEST_F(PhysicsParticleTest, AGroupPolygonOfPointsInALineIsEmptyAndReported) {
+  Physics_InstallAssertHandler();
+  for (const double length : {200.0, 2e7}) {
+    SCOPED_TRACE(length);
+    Begin(0, 0);
+    Call("physics_particle_group_polygon", nullptr, {});
+    for (const double t : {0.0, 100.0, length}) Call("physics_particle_group_add_point", nullptr, {t, t});
+    EXPECT_EQ(P("physics_particle_group_end", {}), 0);
+    EXPECT_EQ(P("physics_particle_count", {}), 0);
+    Call("physics_particle_group_delete", nullptr, {0});
+  }
+  EXPECT_TRUE(Saw("polygon points too close together or in a line"));
+}
+
 TEST_F(PhysicsParticleTest, AZeroBoxExtentBecomesOne) {
   Physics_SetScale(World(), 1.0f);
   Call("physics_particle_set_radius", nullptr, {0.25});

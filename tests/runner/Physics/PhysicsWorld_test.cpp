@@ -2,6 +2,7 @@
 // collision events from the contact stack, and the physics variables reading the body.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "runner/Physics/PhysicsBody.h"
@@ -589,6 +590,50 @@ TEST_F(PhysicsTest, ARepeatedChainPointIsLeftOut) {
   // Both are real fixtures (a refused one reads 0).
   EXPECT_FLOAT_EQ(Real("physics_get_friction", a, {0}), 0.2f);
   EXPECT_FLOAT_EQ(Real("physics_get_friction", a, {1}), 0.2f);
+  EXPECT_EQ(Errors(), "");
+}
+
+// A chain is a wall from both of its sides, whichever way its points run: a ball falling onto it
+// from above or below comes to rest on it, with one contact (both events) per update, and removing
+// the chain's fixture takes the whole wall away.
+TEST_F(PhysicsTest, AChainStopsBodiesFromEitherSide) {
+  LoadAndBuild({Obj("obj_wall", -1, {Ev(EVENT_COLLISION, 1, 2)}), Obj("obj_ball", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  for (const bool loop : {false, true}) {
+    for (const bool reversed : {false, true}) {
+      for (const float down : {1.0f, -1.0f}) {
+        SCOPED_TRACE(testing::Message() << "loop " << loop << " reversed " << reversed << " down " << down);
+        CInstance* wall = Spawn(0, 0, 100, 100);
+        const double f = Real("physics_fixture_create", wall, {});
+        Call("physics_fixture_set_chain_shape", wall, {f, double(loop)});
+        // Open: a line across y = 100. Loop: a tall box whose top side is that line.
+        std::vector<std::pair<double, double>> points = {{-100, 0}, {100, 0}};
+        if (loop) points = {{-100, 0}, {100, 0}, {100, 200 * down}, {-100, 200 * down}};
+        if (reversed) std::reverse(points.begin(), points.end());
+        for (auto [x, y] : points) Call("physics_fixture_add_point", wall, {f, x, y});
+        ASSERT_EQ(Real("physics_fixture_bind", wall, {f, double(wall->id)}), 0);
+        Call("physics_fixture_delete", wall, {f});
+        Physics_SetGravity(World(), 0, 10 * down);
+        CInstance* ball = Spawn(1, 0, 100, 100 - 20 * down);
+        BindCircle(ball, 5, 1);
+        Update(40);
+        EXPECT_NEAR(ball->y, 100 - 5 * down, 0.5);
+        // An overlap test meets a chain's first link only (the box's top, or its bottom when
+        // reversed), not the other links the wall has.
+        if (loop) {
+          EXPECT_EQ(Real("physics_test_overlap", ball, {100, 100, 0, double(wall->id)}), reversed ? 0 : 1);
+          EXPECT_EQ(Real("physics_test_overlap", ball, {100, 100 + 200 * down, 0, double(wall->id)}), reversed ? 1 : 0);
+        }
+        log.clear();
+        Update();
+        EXPECT_EQ(log.size(), 2u);
+        EXPECT_EQ(Real("physics_remove_fixture", wall, {double(wall->id), 0}), 1);
+        Update(30);
+        EXPECT_GT((ball->y - 100) * down, 0);
+        Physics_DestroyBody(wall, room);
+        Physics_DestroyBody(ball, room);
+      }
+    }
+  }
   EXPECT_EQ(Errors(), "");
 }
 
