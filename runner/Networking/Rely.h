@@ -6,7 +6,8 @@
 // then the payload (a list of 32-bit sequence numbers for kind 2). A kind-0 payload starts at 8.
 //
 // Sequence numbers count per peer (address, port and socket) from 1, so the receiver can tell a
-// lost packet from one sent elsewhere and keep the order. Acknowledgement packets are not
+// lost packet from one sent elsewhere and keep the order; a socket made again on the port of one
+// that has gone goes on with its numbering. Acknowledgement packets are not
 // themselves acknowledged or repeated; a repeated data packet is acknowledged again instead.
 //
 // The receiver keeps a bounded table of peer records; an idle one it has never sent to makes room

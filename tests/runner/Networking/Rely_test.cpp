@@ -2,8 +2,8 @@
 // datagrams, the resend timer, acknowledgements gathered for a second or sent at once when the
 // window fills, acknowledgements that are not themselves acknowledged, the bounded peer table
 // (records that make room, records that may not), gaps given up after a while, the bound on held
-// bytes, and a lossy, reordering proxy between two sockets through which every message arrives
-// once and in order.
+// bytes, a sender's socket made again on its port, and a lossy, reordering proxy between two
+// sockets through which every message arrives once and in order.
 #include <string>
 #include <utility>
 
@@ -367,6 +367,43 @@ TEST_F(RelyTest, ARecordWeSentToKeepsOurNumbering) {
   ASSERT_EQ(OfType(3).size(), 2u);
   EXPECT_EQ(Net_ReadU32(OfType(3)[1].data.data() + 8), 2u);
   EXPECT_EQ(OfType(3)[1].Num("port"), portA);
+}
+
+// A sender's socket made again keeps the receiver's record of it: on the same port its numbering
+// goes on, so that its first packets are not taken for repeats (acknowledged, then dropped); on
+// another port it is a new peer and starts again at 1.
+TEST_F(RelyTest, ASocketMadeAgainGoesOnWithItsNumberingOnTheSamePort) {
+  const int32_t b = Udp();
+  const int32_t portB = PortOf(b);  // (a socket's port turns into its last sender's once it receives)
+  Call("network_set_config", {2, b});
+  int32_t a = Udp();
+  const int32_t portA = PortOf(a);
+  Call("network_set_config", {2, a});
+  const int32_t before = BufferOf("before");
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Num(Call("network_send_udp", {a, "127.0.0.1", portB, before, 6})), 6);
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 3u);
+  // On another port a number that went on would leave the packet held as one far ahead.
+  struct Case {
+    const char* payload;
+    bool samePort;
+  };
+  for (const Case& c : {Case{"again", true}, Case{"other", false}}) {
+    SCOPED_TRACE(c.payload);
+    Call("network_destroy", {a});
+    a = Num(Call("network_create_socket_ext", {1, c.samePort ? portA : 0}));
+    ASSERT_GE(a, 0);
+    ASSERT_EQ(PortOf(a) == portA, c.samePort);
+    Call("network_set_config", {2, a});
+    const int32_t buffer = BufferOf(c.payload);
+    events.clear();
+    ASSERT_EQ(Num(Call("network_send_udp", {a, "127.0.0.1", portB, buffer, 5})), 5);
+    Settle();
+    ASSERT_EQ(OfType(3).size(), 1u) << console.Debug();
+    EXPECT_EQ(OfType(3)[0].Num("id"), b);
+    EXPECT_EQ(OfType(3)[0].Data(), c.payload);
+    EXPECT_EQ(Count("Already received packet"), 0u);
+  }
 }
 
 TEST_F(RelyTest, AGapOpenTooLongIsGivenUp) {
