@@ -1,5 +1,6 @@
 #include "runner/Networking/Rely.h"
 
+#include <cstdio>
 #include <cstring>
 #include <list>
 #include <map>
@@ -301,6 +302,50 @@ void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, cons
   GiveUpOldGaps(peer, now, sink);
 }
 
+namespace {
+
+class CollectPayloads : public RelySink {
+ public:
+  std::vector<std::vector<uint8_t>> payloads;
+  void OnPayload(const uint8_t* data, int32_t length) override { payloads.emplace_back(data, data + length); }
+};
+
+// A gap is given up when the peer's next data packet comes; a peer that sends nothing more would
+// leave its held packets (acknowledged, so never sent again) short of the scripts for good. They
+// go to the receiving socket from the sender, as a datagram just received would.
+void GiveUpSilentGaps(int64_t now) {
+  struct Due {
+    int32_t socket;
+    tbSocket* receiver;
+    uint64_t serial;
+    std::string address;
+    int32_t port;
+    std::vector<std::vector<uint8_t>> payloads;
+  };
+  std::vector<Due> due;
+  for (Peer& p : Peers()) {
+    if (p.held.empty() || now - p.held.begin()->second.arrived <= kRely_GapGiveUpUs) continue;
+    tbSocket* receiver = SocketTable_UsableSocket(p.socket);
+    if (receiver == nullptr) continue;  // nowhere to hand them
+    CollectPayloads collect;
+    GiveUpOldGaps(&p, now, &collect);
+    due.push_back(Due{p.socket, receiver, receiver->Serial(), p.address, p.port, std::move(collect.payloads)});
+  }
+  // Events run scripts that may destroy the socket, or make another at its index.
+  for (const Due& d : due) {
+    tbSocket* s = d.receiver;
+    for (const std::vector<uint8_t>& payload : d.payloads) {
+      if (!tbSocket::IsLive(d.serial) || SocketTable_UsableSocket(d.socket) != s) break;
+      std::snprintf(s->m_address, sizeof s->m_address, "%s", d.address.c_str());
+      s->m_port = d.port;
+      if (SocketTable_Get(d.socket)->server != nullptr) s->m_otherPort = d.port;
+      s->Deliver(static_cast<int32_t>(payload.size()), payload.data());
+    }
+  }
+}
+
+}  // namespace
+
 void Rely_PollTimers() {
   const int64_t now = Net_Now();
   for (Peer& p : Peers()) {
@@ -318,6 +363,7 @@ void Rely_PollTimers() {
     send.sent = now;
     pending.push_back(std::move(send));
   }
+  GiveUpSilentGaps(now);
 }
 
 void Rely_ForgetSocket(int32_t socketIndex) {

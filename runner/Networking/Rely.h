@@ -14,8 +14,8 @@
 // for a new sender (a record we sent to keeps our numbering). Packets that arrive ahead of a
 // missing one are held, within a per-peer count and a total byte bound (beyond either they are
 // not acknowledged, so the sender repeats them). A gap that stays open too long is given up: the
-// peer's next data packet hands the held packets on from the lowest, and a resumed peer whose
-// record made room carries on the same way.
+// peer's next data packet, or the step's timers when none comes, hand the held packets on from the
+// lowest, and a resumed peer whose record made room carries on the same way.
 #include <cstdint>
 
 constexpr int32_t kRely_HeaderSize = 12;

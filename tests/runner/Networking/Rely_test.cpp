@@ -1,9 +1,10 @@
 // Reliable UDP on loopback, on a fake clock: the checksum, duplicates and damaged or short
 // datagrams, the resend timer, acknowledgements gathered for a second or sent at once when the
 // window fills, acknowledgements that are not themselves acknowledged, the bounded peer table
-// (records that make room, records that may not), gaps given up after a while, the bound on held
-// bytes, a sender's socket made again on its port, and a lossy, reordering proxy between two
-// sockets through which every message arrives once and in order.
+// (records that make room, records that may not), gaps given up after a while (also for a peer
+// that falls silent), the bound on held bytes, a sender's socket made again on its port, and a
+// lossy, reordering proxy between two sockets through which every message arrives once and in
+// order.
 #include <string>
 #include <utility>
 
@@ -445,6 +446,57 @@ TEST_F(RelyTest, AGapOpenTooLongIsGivenUp) {
     }
     EXPECT_EQ(sink.got, c.delivered);
     EXPECT_EQ(Count(" never came, skipped.\n"), c.givenUp);
+  }
+}
+
+// A peer that falls silent behind a gap still gets its held packets (acknowledged, so never sent
+// again) to the scripts: the step's timers give the gap up once it is old enough.
+TEST_F(RelyTest, HeldPacketsOfAPeerThatFallsSilentAreHandedOnOnceTheGapIsGivenUp) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> sent;
+    std::vector<std::string> before, after;
+  };
+  const Case cases[] = {
+      {"a gap behind the first packet", {1, 3, 4}, {"1"}, {"1", "3", "4"}},
+      {"a fresh record meeting a peer far into its numbering", {40}, {}, {"40"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t a = Udp(), b = Udp();
+    const int32_t portA = PortOf(a), portB = PortOf(b);
+    Call("network_set_config", {2, b});
+    events.clear();
+    console.Clear();
+    for (uint32_t sequence : c.sent) {
+      const std::vector<uint8_t> d = Packet(1, sequence, std::to_string(sequence));
+      const int32_t buffer = Buffer_Create(static_cast<int32_t>(d.size()), eBuffer_Fixed, 1);
+      std::memcpy(Buffer_Get(buffer)->m_pData, d.data(), d.size());
+      Call("network_send_udp_raw", {a, "127.0.0.1", portB, buffer, static_cast<int>(d.size())});
+      Buffer_DeleteByIndex(buffer);
+    }
+    Settle();
+    // (a, without the reliable layer, gets b's acknowledgements as data)
+    const auto delivered = [this, b, portA] {
+      std::vector<std::string> out;
+      for (const NetEvent& e : OfType(3)) {
+        if (e.Num("id") != b) continue;
+        out.push_back(e.Data());
+        EXPECT_EQ(e.Text("ip"), "127.0.0.1");
+        EXPECT_EQ(e.Num("port"), portA);
+      }
+      return out;
+    };
+    EXPECT_EQ(delivered(), c.before);
+    Advance(kRely_GapGiveUpUs - 1000000);
+    Settle();
+    EXPECT_EQ(delivered(), c.before);
+    Advance(2000000);
+    Settle();
+    EXPECT_EQ(delivered(), c.after);
+    EXPECT_EQ(Count(" never came, skipped.\n"), 1u);
+    Call("network_destroy", {a});
+    Call("network_destroy", {b});
   }
 }
 
