@@ -1,9 +1,11 @@
 #include "runner/Networking/Rely.h"
 
+#include <cstdio>
 #include <cstring>
 #include <list>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "runner/Base/Crc32.h"
@@ -39,6 +41,7 @@ struct Peer {
   std::map<uint32_t, Held> held;                  // arrived before an earlier one
   // Sending.
   uint32_t nextSend = 1;
+  int32_t localPort = 0;  // the port our socket sent from (0 while it has none)
 };
 
 struct PendingSend {
@@ -58,6 +61,24 @@ std::list<PendingSend>& Pending() {
   static std::list<PendingSend> pending;
   return pending;
 }
+// The next number of each destination whose socket has gone, by the port it was sent from: a
+// socket made again on that port goes on from there, or the peer (whose record of us lives on)
+// would take its first packets for repeats, acknowledge them and drop them.
+using SendKey = std::tuple<int32_t, std::string, int32_t>;
+std::map<SendKey, uint32_t>& KeptNumbering() {
+  static std::map<SendKey, uint32_t> kept;
+  return kept;
+}
+constexpr size_t kKeptNumberingLimit = 4096;
+
+// The local port of the socket at the index; 0 when it has none yet.
+int32_t LocalPort(int32_t socketIndex) {
+  const tbSocket* s = SocketTable_UsableSocket(socketIndex);
+  host::WsAddressIn local{};
+  if (s == nullptr || s->m_socket == host::INVALID_SOCKET || host::WsGetSockName(s->m_socket, &local) != 0) return 0;
+  return host::WsNetToHostShort(local.port);
+}
+
 // Payload bytes held over all peers.
 int64_t& HeldBytes() {
   static int64_t bytes = 0;
@@ -204,10 +225,20 @@ int32_t Rely_SendData(int32_t socketIndex, const char* address, int32_t port, in
     DebugConsole->Output("RELY: too many peers, send to %s:%d refused.\n", to.c_str(), port);
     return -1;
   }
+  if (peer->nextSend == 1 && peer->localPort == 0) {
+    peer->localPort = LocalPort(socketIndex);
+    const auto kept = KeptNumbering().find(SendKey{peer->localPort, to, port});
+    if (peer->localPort != 0 && kept != KeptNumbering().end()) {
+      peer->nextSend = kept->second;
+      KeptNumbering().erase(kept);
+    }
+  }
   const uint32_t sequence = peer->nextSend++;
   std::vector<uint8_t> packet(static_cast<size_t>(size) + kRely_HeaderSize);
   Rely_BuildPacket(1, sequence, buffer->m_pData, size, packet.data());
   const int32_t rc = SendRaw(socketIndex, to, port, packet.data(), static_cast<int32_t>(packet.size()));
+  // An unbound socket gets its port from its first send.
+  if (peer->localPort == 0) peer->localPort = LocalPort(socketIndex);
   Pending().push_back(PendingSend{sequence, std::move(packet), to, port, socketIndex, Net_Now()});
   if (rc > kRely_HeaderSize) return rc - kRely_HeaderSize;
   if (rc >= 0) return -4;
@@ -271,6 +302,50 @@ void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, cons
   GiveUpOldGaps(peer, now, sink);
 }
 
+namespace {
+
+class CollectPayloads : public RelySink {
+ public:
+  std::vector<std::vector<uint8_t>> payloads;
+  void OnPayload(const uint8_t* data, int32_t length) override { payloads.emplace_back(data, data + length); }
+};
+
+// A gap is given up when the peer's next data packet comes; a peer that sends nothing more would
+// leave its held packets (acknowledged, so never sent again) short of the scripts for good. They
+// go to the receiving socket from the sender, as a datagram just received would.
+void GiveUpSilentGaps(int64_t now) {
+  struct Due {
+    int32_t socket;
+    tbSocket* receiver;
+    uint64_t serial;
+    std::string address;
+    int32_t port;
+    std::vector<std::vector<uint8_t>> payloads;
+  };
+  std::vector<Due> due;
+  for (Peer& p : Peers()) {
+    if (p.held.empty() || now - p.held.begin()->second.arrived <= kRely_GapGiveUpUs) continue;
+    tbSocket* receiver = SocketTable_UsableSocket(p.socket);
+    if (receiver == nullptr) continue;  // nowhere to hand them
+    CollectPayloads collect;
+    GiveUpOldGaps(&p, now, &collect);
+    due.push_back(Due{p.socket, receiver, receiver->Serial(), p.address, p.port, std::move(collect.payloads)});
+  }
+  // Events run scripts that may destroy the socket, or make another at its index.
+  for (const Due& d : due) {
+    tbSocket* s = d.receiver;
+    for (const std::vector<uint8_t>& payload : d.payloads) {
+      if (!tbSocket::IsLive(d.serial) || SocketTable_UsableSocket(d.socket) != s) break;
+      std::snprintf(s->m_address, sizeof s->m_address, "%s", d.address.c_str());
+      s->m_port = d.port;
+      if (SocketTable_Get(d.socket)->server != nullptr) s->m_otherPort = d.port;
+      s->Deliver(static_cast<int32_t>(payload.size()), payload.data());
+    }
+  }
+}
+
+}  // namespace
+
 void Rely_PollTimers() {
   const int64_t now = Net_Now();
   for (Peer& p : Peers()) {
@@ -288,11 +363,16 @@ void Rely_PollTimers() {
     send.sent = now;
     pending.push_back(std::move(send));
   }
+  GiveUpSilentGaps(now);
 }
 
 void Rely_ForgetSocket(int32_t socketIndex) {
   for (Peer& p : Peers()) {
-    if (p.socket == socketIndex) DropHeld(&p);
+    if (p.socket != socketIndex) continue;
+    DropHeld(&p);
+    if (p.nextSend == 1 || p.localPort == 0) continue;
+    if (KeptNumbering().size() >= kKeptNumberingLimit) KeptNumbering().erase(KeptNumbering().begin());
+    KeptNumbering()[SendKey{p.localPort, p.address, p.port}] = p.nextSend;
   }
   Peers().remove_if([socketIndex](const Peer& p) { return p.socket == socketIndex; });
   Pending().remove_if([socketIndex](const PendingSend& s) { return s.socket == socketIndex; });
@@ -300,6 +380,7 @@ void Rely_ForgetSocket(int32_t socketIndex) {
 
 void Rely_FreeAll() {
   Peers().clear();
+  KeptNumbering().clear();
   HeldBytes() = 0;
   Pending().clear();
 }

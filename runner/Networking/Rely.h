@@ -6,15 +6,16 @@
 // then the payload (a list of 32-bit sequence numbers for kind 2). A kind-0 payload starts at 8.
 //
 // Sequence numbers count per peer (address, port and socket) from 1, so the receiver can tell a
-// lost packet from one sent elsewhere and keep the order. Acknowledgement packets are not
+// lost packet from one sent elsewhere and keep the order; a socket made again on the port of one
+// that has gone goes on with its numbering. Acknowledgement packets are not
 // themselves acknowledged or repeated; a repeated data packet is acknowledged again instead.
 //
 // The receiver keeps a bounded table of peer records; an idle one it has never sent to makes room
 // for a new sender (a record we sent to keeps our numbering). Packets that arrive ahead of a
 // missing one are held, within a per-peer count and a total byte bound (beyond either they are
 // not acknowledged, so the sender repeats them). A gap that stays open too long is given up: the
-// peer's next data packet hands the held packets on from the lowest, and a resumed peer whose
-// record made room carries on the same way.
+// peer's next data packet, or the step's timers when none comes, hand the held packets on from the
+// lowest, and a resumed peer whose record made room carries on the same way.
 #include <cstdint>
 
 constexpr int32_t kRely_HeaderSize = 12;

@@ -1,9 +1,10 @@
 // Reliable UDP on loopback, on a fake clock: the checksum, duplicates and damaged or short
 // datagrams, the resend timer, acknowledgements gathered for a second or sent at once when the
 // window fills, acknowledgements that are not themselves acknowledged, the bounded peer table
-// (records that make room, records that may not), gaps given up after a while, the bound on held
-// bytes, and a lossy, reordering proxy between two sockets through which every message arrives
-// once and in order.
+// (records that make room, records that may not), gaps given up after a while (also for a peer
+// that falls silent), the bound on held bytes, a sender's socket made again on its port, and a
+// lossy, reordering proxy between two sockets through which every message arrives once and in
+// order.
 #include <string>
 #include <utility>
 
@@ -369,6 +370,43 @@ TEST_F(RelyTest, ARecordWeSentToKeepsOurNumbering) {
   EXPECT_EQ(OfType(3)[1].Num("port"), portA);
 }
 
+// A sender's socket made again keeps the receiver's record of it: on the same port its numbering
+// goes on, so that its first packets are not taken for repeats (acknowledged, then dropped); on
+// another port it is a new peer and starts again at 1.
+TEST_F(RelyTest, ASocketMadeAgainGoesOnWithItsNumberingOnTheSamePort) {
+  const int32_t b = Udp();
+  const int32_t portB = PortOf(b);  // (a socket's port turns into its last sender's once it receives)
+  Call("network_set_config", {2, b});
+  int32_t a = Udp();
+  const int32_t portA = PortOf(a);
+  Call("network_set_config", {2, a});
+  const int32_t before = BufferOf("before");
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(Num(Call("network_send_udp", {a, "127.0.0.1", portB, before, 6})), 6);
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 3u);
+  // On another port a number that went on would leave the packet held as one far ahead.
+  struct Case {
+    const char* payload;
+    bool samePort;
+  };
+  for (const Case& c : {Case{"again", true}, Case{"other", false}}) {
+    SCOPED_TRACE(c.payload);
+    Call("network_destroy", {a});
+    a = Num(Call("network_create_socket_ext", {1, c.samePort ? portA : 0}));
+    ASSERT_GE(a, 0);
+    ASSERT_EQ(PortOf(a) == portA, c.samePort);
+    Call("network_set_config", {2, a});
+    const int32_t buffer = BufferOf(c.payload);
+    events.clear();
+    ASSERT_EQ(Num(Call("network_send_udp", {a, "127.0.0.1", portB, buffer, 5})), 5);
+    Settle();
+    ASSERT_EQ(OfType(3).size(), 1u) << console.Debug();
+    EXPECT_EQ(OfType(3)[0].Num("id"), b);
+    EXPECT_EQ(OfType(3)[0].Data(), c.payload);
+    EXPECT_EQ(Count("Already received packet"), 0u);
+  }
+}
+
 TEST_F(RelyTest, AGapOpenTooLongIsGivenUp) {
   constexpr int64_t kBound = kRely_GapGiveUpUs;
   struct Step {
@@ -408,6 +446,57 @@ TEST_F(RelyTest, AGapOpenTooLongIsGivenUp) {
     }
     EXPECT_EQ(sink.got, c.delivered);
     EXPECT_EQ(Count(" never came, skipped.\n"), c.givenUp);
+  }
+}
+
+// A peer that falls silent behind a gap still gets its held packets (acknowledged, so never sent
+// again) to the scripts: the step's timers give the gap up once it is old enough.
+TEST_F(RelyTest, HeldPacketsOfAPeerThatFallsSilentAreHandedOnOnceTheGapIsGivenUp) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> sent;
+    std::vector<std::string> before, after;
+  };
+  const Case cases[] = {
+      {"a gap behind the first packet", {1, 3, 4}, {"1"}, {"1", "3", "4"}},
+      {"a fresh record meeting a peer far into its numbering", {40}, {}, {"40"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t a = Udp(), b = Udp();
+    const int32_t portA = PortOf(a), portB = PortOf(b);
+    Call("network_set_config", {2, b});
+    events.clear();
+    console.Clear();
+    for (uint32_t sequence : c.sent) {
+      const std::vector<uint8_t> d = Packet(1, sequence, std::to_string(sequence));
+      const int32_t buffer = Buffer_Create(static_cast<int32_t>(d.size()), eBuffer_Fixed, 1);
+      std::memcpy(Buffer_Get(buffer)->m_pData, d.data(), d.size());
+      Call("network_send_udp_raw", {a, "127.0.0.1", portB, buffer, static_cast<int>(d.size())});
+      Buffer_DeleteByIndex(buffer);
+    }
+    Settle();
+    // (a, without the reliable layer, gets b's acknowledgements as data)
+    const auto delivered = [this, b, portA] {
+      std::vector<std::string> out;
+      for (const NetEvent& e : OfType(3)) {
+        if (e.Num("id") != b) continue;
+        out.push_back(e.Data());
+        EXPECT_EQ(e.Text("ip"), "127.0.0.1");
+        EXPECT_EQ(e.Num("port"), portA);
+      }
+      return out;
+    };
+    EXPECT_EQ(delivered(), c.before);
+    Advance(kRely_GapGiveUpUs - 1000000);
+    Settle();
+    EXPECT_EQ(delivered(), c.before);
+    Advance(2000000);
+    Settle();
+    EXPECT_EQ(delivered(), c.after);
+    EXPECT_EQ(Count(" never came, skipped.\n"), 1u);
+    Call("network_destroy", {a});
+    Call("network_destroy", {b});
   }
 }
 
