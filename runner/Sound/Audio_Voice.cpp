@@ -63,6 +63,8 @@ void FillVoice(AudioVoice* voice, int32_t soundId, int32_t loop, double priority
   voice->stopCountdown = 0;
   voice->loop = loop > 0 ? 1 : 0;
   voice->priority = static_cast<float>(priority);
+  // A taken voice still holds the pitch set on its last play: the new play is not set to it.
+  voice->pitch = 1.0f;
   voice->gain = 1.0f;
   voice->fadeEndTime = 0;
 }
