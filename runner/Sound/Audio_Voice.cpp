@@ -236,6 +236,8 @@ bool Audio_StartVoice(SoundAsset* sound, AudioVoice* voice) {
   const ALint source = Audio_SourceOf(voice);
   bool started = false;
   if (sound->isQueue) {
+    // The source takes the mask of whichever play set it last.
+    alcSetPlayListenerMask(voice->listenerMask);
     alSourcePlay(source);
     started = true;
   } else if (SoundAsset_IsOgg(sound)) {

@@ -253,6 +253,26 @@ TEST_F(AudioBufferSoundsTest, QueuedChunksPlayInTurnAndEachIsReportedAsItEnds) {
   EXPECT_EQ(PostedAudioEvents().size(), 3u);
 }
 
+// A queue plays to the default listener mask its voice carries, whatever mask the play before it
+// started its own source with: on a mask the device does not listen to, it would be mixed silent.
+TEST_F(AudioBufferSoundsTest, AQueuePlaysToItsOwnListenerMask) {
+  const int32_t emitter = AudioEmitter_Create();
+  AudioEmitter_SetListenerMask(emitter, 2);
+  const int32_t sound = Audio_CreateBufferSound(FilledBuffer(80, 80), kAudioBufferU8, 8000, 0, 0, 0);
+  ASSERT_GT(Audio_PlaySound(emitter, sound, 1, 1), 0);
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  ASSERT_GT(Audio_QueueSound(queue, FilledBuffer(80, 80, eBuffer_Fixed), 0, 0), 0);
+  const int32_t id = Audio_PlaySimpleSound(queue, 1, 0);
+  ASSERT_GT(id, 0);
+  const ALsource* source = Mixer_FindSource(context_, Audio_SourceOf(Audio_FindVoiceById(id)));
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(Audio_GetVoiceListenerMask(id), 1u);
+  EXPECT_EQ(source->listenerMask, 1u);
+  std::vector<int16_t> out(800);
+  device_->Render(out.data(), 400);
+  EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](int16_t v) { return v != 0; }));
+}
+
 // A queue that has run dry may be fed and played again before the tick has collected the chunks
 // it played: the new chunk is what plays next, and every chunk is reported once.
 TEST_F(AudioBufferSoundsTest, AQueueFedAgainAfterItRanDryPlaysTheNewChunk) {
