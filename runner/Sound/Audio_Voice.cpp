@@ -361,6 +361,8 @@ void Audio_ResumeVoice(AudioVoice* voice) {
   const SoundAsset* sound = Audio_GetSound(voice->soundId);
   if (sound == nullptr) return;
   if (SoundAsset_IsOgg(sound)) {
+    // As below: a playing source takes the mask of whichever play set it last.
+    alcSetPlayListenerMask(voice->listenerMask);
     Audio_State().ogg.Resume(voice->sourceIndex);
     return;
   }

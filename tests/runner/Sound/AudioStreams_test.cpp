@@ -289,6 +289,48 @@ TEST_F(AudioStreamsTest, PlayingInASyncGroupTakesOnlyOggSoundsThatAreLoaded) {
   Audio_DestroySyncGroup(group);  // a freed index is ignored
 }
 
+// A play on an emitter whose listener mask the device does not hear leaves that mask in the mixer
+// for the next source to start. A sync group's source must play to its sounds' mask regardless.
+TEST_F(AudioStreamsTest, ASyncGroupPlaysToItsSoundsListenerMask) {
+  LoadSounds({Sound("snd_wave", 0)}, {Tone()});
+  const int32_t stream = CreateToneStream("sync_mask.ogg", 2.0);
+  ASSERT_GE(stream, 300000);
+  const int32_t emitter = AudioEmitter_Create();
+  AudioEmitter_SetListenerMask(emitter, 2);
+  const int32_t group = Audio_CreateSyncGroup(1);
+  ASSERT_EQ(Audio_PlayInSyncGroup(group, stream), 0);
+  OggSyncGroup* sync = Audio_State().ogg.SyncGroup(group);
+  const auto mask = [&] { return Mixer_FindSource(context_, sync->source)->listenerMask; };
+  ASSERT_GT(Audio_PlaySound(emitter, 0, 1, 1), 0);
+  Audio_StartSyncGroup(group);
+  ASSERT_TRUE(WaitFor([&] { return GetI(sync->source, AL_SOURCE_STATE) == AL_PLAYING; }));
+  EXPECT_EQ(mask(), 1u);
+  Audio_PauseSyncGroup(group);
+  ASSERT_TRUE(WaitFor([&] { return GetI(sync->source, AL_SOURCE_STATE) == AL_PAUSED; }));
+  ASSERT_GT(Audio_PlaySound(emitter, 0, 1, 1), 0);
+  Audio_ResumeSyncGroup(group);
+  ASSERT_TRUE(WaitFor([&] { return GetI(sync->source, AL_SOURCE_STATE) == AL_PLAYING; }));
+  EXPECT_EQ(mask(), 1u);
+  Audio_DestroySyncGroup(group);
+}
+
+// The same for a streamed voice resumed after such a play: it plays on to its own mask.
+TEST_F(AudioStreamsTest, AResumedStreamedVoicePlaysToItsOwnListenerMask) {
+  LoadSounds({Sound("snd_wave", 0)}, {Tone()});
+  ALint source = 0;
+  const int32_t id = PlayStreamedTone("resume_mask.ogg", 2.0, 1, &source);
+  ASSERT_NE(id, 0);
+  Audio_Pause(id);
+  ASSERT_TRUE(Audio_IsPaused(id));
+  const int32_t emitter = AudioEmitter_Create();
+  AudioEmitter_SetListenerMask(emitter, 2);
+  ASSERT_GT(Audio_PlaySound(emitter, 0, 1, 1), 0);
+  Audio_Resume(id);
+  EXPECT_EQ(GetI(source, AL_SOURCE_STATE), AL_PLAYING);
+  EXPECT_EQ(Mixer_FindSource(context_, source)->listenerMask, 1u);
+  Audio_StopAll(true);
+}
+
 // A destroyed stream that a playing sync group still mixes is kept: the group's thread reads its
 // gain and the position reads its rate. Once the group is destroyed the next tick frees it.
 TEST_F(AudioStreamsTest, ADestroyedStreamIsKeptWhileAPlayingSyncGroupHoldsIt) {
