@@ -314,6 +314,45 @@ TEST_F(AudioStreamsTest, ASyncGroupPlaysToItsSoundsListenerMask) {
   Audio_DestroySyncGroup(group);
 }
 
+// The stream thread plays a streamed voice's source on after a seek and after an underrun: it is
+// not a new play, and keeps the mask it had.
+TEST_F(AudioStreamsTest, AStreamedVoiceSoughtOrRunDryKeepsItsListenerMask) {
+  LoadSounds({Sound("snd_wave", 0)}, {Tone()});
+  const int32_t emitter = AudioEmitter_Create();
+  AudioEmitter_SetListenerMask(emitter, 2);
+  uint64_t now = 1000;
+  for (const bool seek : {true, false}) {
+    SCOPED_TRACE(seek ? "seek" : "underrun");
+    ALint source = 0;
+    const int32_t id = PlayStreamedTone(seek ? "seek_mask.ogg" : "dry_mask.ogg", 3.0, 1, &source);
+    ASSERT_NE(id, 0);
+    AudioVoice* voice = Audio_FindVoiceById(id);
+    const SOggChannel* channel = Audio_State().ogg.FindChannel(voice->sourceIndex, -1);
+    ASSERT_TRUE(PlayFor(source, 4800));
+    Audio_SetVoiceListenerMask(id, 5);
+    ASSERT_GT(Audio_PlaySound(emitter, 0, 1, 1), 0);
+    if (seek) {
+      Audio_SetTrackPos(id, 1.0f);
+      // Until the thread has sought, the position counts what played before the seek as well; while
+      // it seeks, the source is stopped.
+      ASSERT_TRUE(
+          WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING && Audio_GetTrackPos(id) == 1.0f; }));
+    } else {
+      const int32_t refills = channel->refills;
+      Render16(48000);  // far more than the two queued buffers hold
+      ASSERT_EQ(GetI(source, AL_SOURCE_STATE), AL_STOPPED);
+      ASSERT_TRUE(WaitFor([&] { return channel->refills > refills && GetI(source, AL_SOURCE_STATE) == AL_PLAYING; }));
+    }
+    EXPECT_EQ(GetI(source, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_EQ(Mixer_FindSource(context_, source)->listenerMask, 5u);
+    Audio_StopAll(true);
+    ASSERT_TRUE(WaitFor([&] {
+      TickAt(now += 1000);
+      return voice->active == 0;
+    }));
+  }
+}
+
 // The same for a streamed voice resumed after such a play: it plays on to its own mask.
 TEST_F(AudioStreamsTest, AResumedStreamedVoicePlaysToItsOwnListenerMask) {
   LoadSounds({Sound("snd_wave", 0)}, {Tone()});
