@@ -105,6 +105,24 @@ TEST_F(AudioStreamsTest, StreamsAreFoundInTheSaveAreaOrTheBundleAndGetStreamIds)
   EXPECT_EQ(Audio_GetType(300000), 1);
 }
 
+// A stream's own gain fades like any other sound's, and reaches the voices that play it.
+TEST_F(AudioStreamsTest, AStreamsGainFadesOverTime) {
+  ALint source = 0;
+  const int32_t id = PlayStreamedTone("fade.ogg", 2.0, 1, &source);
+  ASSERT_NE(id, 0);
+  const int32_t stream = Audio_FindVoiceById(id)->soundId;
+  TickAt(1000000);
+  Audio_SetGain(stream, 0.0f, 1000);
+  TickAt(1500000);
+  EXPECT_NEAR(Audio_GetGain(stream), 0.5f, 1e-6);
+  EXPECT_NEAR(SourceGain(Audio_FindVoiceById(id)), 0.5f, 1e-6);
+  TickAt(2000001);
+  EXPECT_EQ(Audio_GetGain(stream), 0.0f);
+  EXPECT_EQ(Audio_GetSound(stream)->fadeEndTime, 0u);
+  EXPECT_EQ(SourceGain(Audio_FindVoiceById(id)), 0.0f);
+  Audio_StopAll(true);
+}
+
 TEST_F(AudioStreamsTest, OnlyStreamIdsAreDestroyedAndTheirSlotsAreReused) {
   ASSERT_EQ(Audio_CreateStream("music.ogg"), 300000);
   const int32_t b = Buffer_Create(8, 0, 1);
