@@ -48,15 +48,15 @@ AudioVoice* BeginPlay(int32_t soundId, double priority, int32_t notLoaded, int32
     *result = 0;
     return nullptr;
   }
-  // A play queue keeps its one voice from play to play: the new play decides its emitter, and the
-  // one it played on before must neither move nor stop it.
-  if (voice->emitter != nullptr) AudioEmitter_RemoveVoice(voice->emitter, voice);
   *soundOut = sound;
   return voice;
 }
 
 void FillVoice(AudioVoice* voice, int32_t soundId, int32_t loop, double priority) {
   AudioState& s = Audio_State();
+  // A play queue keeps its one voice from play to play: the new play decides its emitter, and the
+  // one it played on before must neither move nor stop it. A refused play leaves it where it is.
+  if (voice->emitter != nullptr) AudioEmitter_RemoveVoice(voice->emitter, voice);
   voice->voiceId = s.nextVoiceId++;
   voice->soundId = soundId;
   // A voice taken while an earlier stop still counts down must not have that stop end this play.

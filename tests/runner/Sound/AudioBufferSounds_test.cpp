@@ -513,6 +513,25 @@ TEST_F(AudioBufferSoundsTest, ANewPlayOnAStoppedIdleQueueVoiceKeepsPlaying) {
   }
 }
 
+// A plain play of a queue that is already playing is refused and changes nothing: the queue
+// stays on the emitter it plays on, follows it and goes with it.
+TEST_F(AudioBufferSoundsTest, ARefusedPlayOfAPlayingQueueLeavesItOnItsEmitter) {
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  ASSERT_GT(Audio_QueueSound(queue, FilledBuffer(8000, 8000), 0, 0), 0);
+  const int32_t emitter = AudioEmitter_Create();
+  const int32_t voice = Audio_PlaySound(emitter, queue, 0, 1);
+  ASSERT_GT(voice, 0);
+  EXPECT_EQ(Audio_PlaySimpleSound(queue, 1, 0), -1);
+  const AudioVoice* played = Audio_FindVoiceById(voice);
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(played->emitter, AudioEmitter_Get(emitter));
+  AudioEmitter_SetPosition(emitter, 40, 0, 0);
+  TickAt(20000);
+  EXPECT_EQ(Mixer_FindSource(context_, Audio_SourceOf(played))->position[0], 40.0f);
+  AudioEmitter_Free(emitter);
+  EXPECT_FALSE(Audio_IsPlaying(voice));
+}
+
 TEST_F(AudioBufferSoundsTest, AQueuePlayedAgainLeavesTheEmitterItPlayedOn) {
   struct Case {
     const char* name;
