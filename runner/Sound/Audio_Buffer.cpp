@@ -243,6 +243,11 @@ int32_t Audio_QueueSound(int32_t queueId, int32_t bufferIndex, int32_t offset, i
     voice->loop = 0;
     voice->priority = kQueuePriority;
     const ALint source = Audio_SourceOf(voice);
+    // A voice the tick freed when its sound ended on an emitter still holds that sound's buffer:
+    // the chunks would queue behind it and never play. A taken voice has no chunks queued.
+    ALint state = 0;
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (state == AL_INITIAL || state == AL_STOPPED) alSourcei(source, AL_BUFFER, 0);
     alSourcef(source, AL_MAX_DISTANCE, 100000.0f);
     alSourcef(source, AL_GAIN, queue->gain);
     alSourcef(source, AL_PITCH, queue->pitch);

@@ -98,6 +98,8 @@ void Audio_Tick() {
   FadeSounds(s.sounds, now);
   FadeSounds(s.bufferSounds, now);
   FadeSounds(s.queues, now);
+  // A stream takes a fade like any sound: left out, its gain would never move.
+  FadeSounds(s.streams, now);
 
   for (AudioVoice* voice : s.voices) {
     // A play queue's voice can be stopped before it ever played: its stop must still come, or its

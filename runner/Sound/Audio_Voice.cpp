@@ -48,21 +48,23 @@ AudioVoice* BeginPlay(int32_t soundId, double priority, int32_t notLoaded, int32
     *result = 0;
     return nullptr;
   }
-  // A play queue keeps its one voice from play to play: the new play decides its emitter, and the
-  // one it played on before must neither move nor stop it.
-  if (voice->emitter != nullptr) AudioEmitter_RemoveVoice(voice->emitter, voice);
   *soundOut = sound;
   return voice;
 }
 
 void FillVoice(AudioVoice* voice, int32_t soundId, int32_t loop, double priority) {
   AudioState& s = Audio_State();
+  // A play queue keeps its one voice from play to play: the new play decides its emitter, and the
+  // one it played on before must neither move nor stop it. A refused play leaves it where it is.
+  if (voice->emitter != nullptr) AudioEmitter_RemoveVoice(voice->emitter, voice);
   voice->voiceId = s.nextVoiceId++;
   voice->soundId = soundId;
   // A voice taken while an earlier stop still counts down must not have that stop end this play.
   voice->stopCountdown = 0;
   voice->loop = loop > 0 ? 1 : 0;
   voice->priority = static_cast<float>(priority);
+  // A taken voice still holds the pitch set on its last play: the new play is not set to it.
+  voice->pitch = 1.0f;
   voice->gain = 1.0f;
   voice->fadeEndTime = 0;
 }
@@ -234,6 +236,8 @@ bool Audio_StartVoice(SoundAsset* sound, AudioVoice* voice) {
   const ALint source = Audio_SourceOf(voice);
   bool started = false;
   if (sound->isQueue) {
+    // The source takes the mask of whichever play set it last.
+    alcSetPlayListenerMask(voice->listenerMask);
     alSourcePlay(source);
     started = true;
   } else if (SoundAsset_IsOgg(sound)) {
@@ -357,6 +361,8 @@ void Audio_ResumeVoice(AudioVoice* voice) {
   const SoundAsset* sound = Audio_GetSound(voice->soundId);
   if (sound == nullptr) return;
   if (SoundAsset_IsOgg(sound)) {
+    // As below: a playing source takes the mask of whichever play set it last.
+    alcSetPlayListenerMask(voice->listenerMask);
     Audio_State().ogg.Resume(voice->sourceIndex);
     return;
   }

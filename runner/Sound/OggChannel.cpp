@@ -8,6 +8,7 @@
 #include "runner/Code/Console.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Sound/Mixer.h"
+#include "runner/Sound/MixerInternal.h"
 #include "runner/Sound/OggAudio.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Sound/SoundAsset.h"
@@ -170,6 +171,18 @@ void OggChannel_MakeInactive(OggThreadGroup* group, SOggChannel* channel) {
 
 namespace {
 
+// Plays a source on (an underrun, a seek): not a new play, so it keeps its listener mask rather
+// than take the one the last play on any thread left in the mixer. One hold of the mixer, so no
+// pass mixes it on another mask in between.
+void PlayOn(ALint source) {
+  MixerLock lock;
+  const ALsource* s = lock.context != nullptr ? Mixer_FindSource(lock.context, source) : nullptr;
+  if (s == nullptr) return;
+  const uint32_t mask = s->listenerMask;
+  alSourcePlay(source);
+  alSourceSetListenerMask(source, mask);
+}
+
 // Fills both buffers from half 0 and queues those that got data; the count queued.
 int32_t FillAndQueue(OggThreadGroup* group, SOggChannel* channel) {
   const bool loop = channel->openMode == kOggLooping;
@@ -225,7 +238,7 @@ void OggChannel_Refill(OggThreadGroup* group, SOggChannel* channel) {
     OggChannel_Close(channel);
     OggChannel_MakeInactive(group, channel);
   } else {
-    alSourcePlay(channel->source);  // an underrun: play on with what is queued
+    PlayOn(channel->source);  // an underrun: play on with what is queued
   }
 }
 
@@ -245,7 +258,7 @@ void OggChannel_Seek(OggThreadGroup* group, SOggChannel* channel, int32_t seekMs
     OggChannel_MakeInactive(group, channel);
     return;
   }
-  alSourcePlay(channel->source);
+  PlayOn(channel->source);
   alSourcef(channel->source, AL_SAMPLE_OFFSET, 0.0f);
   if (state == AL_PAUSED) alSourcePause(channel->source);
 }

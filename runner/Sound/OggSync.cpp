@@ -7,6 +7,7 @@
 #include "runner/Code/Console.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Sound/Mixer.h"
+#include "runner/Sound/MixerInternal.h"
 #include "runner/Sound/OggAudio.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Sound/SoundAsset.h"
@@ -24,6 +25,17 @@ int16_t* MixHalf(OggSyncGroup* group, int32_t half) {
 
 float SoundGain(const SOggChannel* channel) {
   return channel->sound != nullptr ? SoundAsset_SharedGain(channel->sound) : 0.0f;
+}
+
+// A starting source takes the mask that the last play on any thread left in the mixer: the group's
+// source is given its sounds' mask under the same hold of the mixer, so no pass mixes it on another.
+void PlayGroupSource(OggSyncGroup* group) {
+  Mutex_Lock(group->mutex);
+  const uint32_t mask = group->channels.empty() ? 1u : group->channels[0]->listenerMask;
+  Mutex_Unlock(group->mutex);
+  MixerLock lock;
+  alSourcePlay(group->source);
+  alSourceSetListenerMask(group->source, mask);
 }
 
 // Opens every channel up to the last one with a sound and mixes their first block into half 0;
@@ -80,7 +92,7 @@ bool StartPlaying(OggSyncGroup* group) {
   group->framesQueued += group->blockFrames;
   alSourceQueueBuffers(group->source, 2, group->buffers);
   group->positionBase = group->framesQueued.load();
-  alSourcePlay(group->source);
+  PlayGroupSource(group);
   alSourcef(group->source, AL_GAIN, 1.0f);
   group->mixHalf = 0;
   return true;
@@ -148,12 +160,12 @@ int32_t SyncThread(Thread* thread) {
     if (state == AL_PLAYING || underrun) {
       Requeue(group);
       if (underrun) {
-        alSourcePlay(group->source);
+        PlayGroupSource(group);
         ++group->underruns;
       }
     }
     if (pause && state == AL_PLAYING) alSourcePause(group->source);
-    if (resume && state == AL_PAUSED) alSourcePlay(group->source);
+    if (resume && state == AL_PAUSED) PlayGroupSource(group);
     OggThread_SleepRestOfCycle(started);
   }
 }

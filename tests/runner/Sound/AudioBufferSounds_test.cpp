@@ -253,6 +253,54 @@ TEST_F(AudioBufferSoundsTest, QueuedChunksPlayInTurnAndEachIsReportedAsItEnds) {
   EXPECT_EQ(PostedAudioEvents().size(), 3u);
 }
 
+// A queue plays to the default listener mask its voice carries, whatever mask the play before it
+// started its own source with: on a mask the device does not listen to, it would be mixed silent.
+TEST_F(AudioBufferSoundsTest, AQueuePlaysToItsOwnListenerMask) {
+  const int32_t emitter = AudioEmitter_Create();
+  AudioEmitter_SetListenerMask(emitter, 2);
+  const int32_t sound = Audio_CreateBufferSound(FilledBuffer(80, 80), kAudioBufferU8, 8000, 0, 0, 0);
+  ASSERT_GT(Audio_PlaySound(emitter, sound, 1, 1), 0);
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  ASSERT_GT(Audio_QueueSound(queue, FilledBuffer(80, 80, eBuffer_Fixed), 0, 0), 0);
+  const int32_t id = Audio_PlaySimpleSound(queue, 1, 0);
+  ASSERT_GT(id, 0);
+  const ALsource* source = Mixer_FindSource(context_, Audio_SourceOf(Audio_FindVoiceById(id)));
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(Audio_GetVoiceListenerMask(id), 1u);
+  EXPECT_EQ(source->listenerMask, 1u);
+  std::vector<int16_t> out(800);
+  device_->Render(out.data(), 400);
+  EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](int16_t v) { return v != 0; }));
+}
+
+// A voice whose sound ended on an emitter is freed by the tick with that sound's buffer still on
+// its source. A queue that takes the voice plays its own chunks, and reports them, not that sound.
+TEST_F(AudioBufferSoundsTest, AQueueOnAVoiceThatEndedOnAnEmitterPlaysItsChunks) {
+  const int32_t emitter = AudioEmitter_Create();
+  const int32_t sound = Audio_CreateBufferSound(FilledBuffer(80, 80), kAudioBufferU8, 8000, 0, 0, 0);
+  ASSERT_GT(Audio_PlaySound(emitter, sound, 0, 1), 0);
+  RenderFrames(1000);
+  TickAt(20000);
+  ASSERT_EQ(Audio_VoiceAt(0)->active, 0);
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  const int32_t chunk = FilledBuffer(80, 80);
+  ASSERT_GT(Audio_QueueSound(queue, chunk, 0, 0), 0);
+  ASSERT_EQ(Audio_FindVoiceBySound(queue), Audio_VoiceAt(0));
+  const int32_t id = Audio_PlaySimpleSound(queue, 1, 0);
+  ASSERT_GT(id, 0);
+  const ALsource* source = Mixer_FindSource(context_, Audio_SourceOf(Audio_FindVoiceById(id)));
+  ASSERT_NE(source->buffer, nullptr);
+  EXPECT_NE(source->buffer->id, Audio_GetSound(sound)->alBuffer);
+  RenderFrames(1000);
+  TickAt(40000);
+  const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(MapNumber(events[0].map, "buffer_id"), chunk);
+  EXPECT_EQ(MapNumber(events[0].map, "queue_shutdown"), 0);
+  EXPECT_EQ(Buffer_Get(chunk)->m_UseCount, 0);
+  EXPECT_EQ(console_.Debug(), "create queue 200000\n");
+}
+
 // A queue that has run dry may be fed and played again before the tick has collected the chunks
 // it played: the new chunk is what plays next, and every chunk is reported once.
 TEST_F(AudioBufferSoundsTest, AQueueFedAgainAfterItRanDryPlaysTheNewChunk) {
@@ -463,6 +511,25 @@ TEST_F(AudioBufferSoundsTest, ANewPlayOnAStoppedIdleQueueVoiceKeepsPlaying) {
       EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
     }
   }
+}
+
+// A plain play of a queue that is already playing is refused and changes nothing: the queue
+// stays on the emitter it plays on, follows it and goes with it.
+TEST_F(AudioBufferSoundsTest, ARefusedPlayOfAPlayingQueueLeavesItOnItsEmitter) {
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  ASSERT_GT(Audio_QueueSound(queue, FilledBuffer(8000, 8000), 0, 0), 0);
+  const int32_t emitter = AudioEmitter_Create();
+  const int32_t voice = Audio_PlaySound(emitter, queue, 0, 1);
+  ASSERT_GT(voice, 0);
+  EXPECT_EQ(Audio_PlaySimpleSound(queue, 1, 0), -1);
+  const AudioVoice* played = Audio_FindVoiceById(voice);
+  ASSERT_NE(played, nullptr);
+  EXPECT_EQ(played->emitter, AudioEmitter_Get(emitter));
+  AudioEmitter_SetPosition(emitter, 40, 0, 0);
+  TickAt(20000);
+  EXPECT_EQ(Mixer_FindSource(context_, Audio_SourceOf(played))->position[0], 40.0f);
+  AudioEmitter_Free(emitter);
+  EXPECT_FALSE(Audio_IsPlaying(voice));
 }
 
 TEST_F(AudioBufferSoundsTest, AQueuePlayedAgainLeavesTheEmitterItPlayedOn) {

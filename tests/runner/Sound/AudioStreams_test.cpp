@@ -105,6 +105,24 @@ TEST_F(AudioStreamsTest, StreamsAreFoundInTheSaveAreaOrTheBundleAndGetStreamIds)
   EXPECT_EQ(Audio_GetType(300000), 1);
 }
 
+// A stream's own gain fades like any other sound's, and reaches the voices that play it.
+TEST_F(AudioStreamsTest, AStreamsGainFadesOverTime) {
+  ALint source = 0;
+  const int32_t id = PlayStreamedTone("fade.ogg", 2.0, 1, &source);
+  ASSERT_NE(id, 0);
+  const int32_t stream = Audio_FindVoiceById(id)->soundId;
+  TickAt(1000000);
+  Audio_SetGain(stream, 0.0f, 1000);
+  TickAt(1500000);
+  EXPECT_NEAR(Audio_GetGain(stream), 0.5f, 1e-6);
+  EXPECT_NEAR(SourceGain(Audio_FindVoiceById(id)), 0.5f, 1e-6);
+  TickAt(2000001);
+  EXPECT_EQ(Audio_GetGain(stream), 0.0f);
+  EXPECT_EQ(Audio_GetSound(stream)->fadeEndTime, 0u);
+  EXPECT_EQ(SourceGain(Audio_FindVoiceById(id)), 0.0f);
+  Audio_StopAll(true);
+}
+
 TEST_F(AudioStreamsTest, OnlyStreamIdsAreDestroyedAndTheirSlotsAreReused) {
   ASSERT_EQ(Audio_CreateStream("music.ogg"), 300000);
   const int32_t b = Buffer_Create(8, 0, 1);
@@ -287,6 +305,87 @@ TEST_F(AudioStreamsTest, PlayingInASyncGroupTakesOnlyOggSoundsThatAreLoaded) {
   g_AudioEngine = true;
   Audio_DestroySyncGroup(group);
   Audio_DestroySyncGroup(group);  // a freed index is ignored
+}
+
+// A play on an emitter whose listener mask the device does not hear leaves that mask in the mixer
+// for the next source to start. A sync group's source must play to its sounds' mask regardless.
+TEST_F(AudioStreamsTest, ASyncGroupPlaysToItsSoundsListenerMask) {
+  LoadSounds({Sound("snd_wave", 0)}, {Tone()});
+  const int32_t stream = CreateToneStream("sync_mask.ogg", 2.0);
+  ASSERT_GE(stream, 300000);
+  const int32_t emitter = AudioEmitter_Create();
+  AudioEmitter_SetListenerMask(emitter, 2);
+  const int32_t group = Audio_CreateSyncGroup(1);
+  ASSERT_EQ(Audio_PlayInSyncGroup(group, stream), 0);
+  OggSyncGroup* sync = Audio_State().ogg.SyncGroup(group);
+  const auto mask = [&] { return Mixer_FindSource(context_, sync->source)->listenerMask; };
+  ASSERT_GT(Audio_PlaySound(emitter, 0, 1, 1), 0);
+  Audio_StartSyncGroup(group);
+  ASSERT_TRUE(WaitFor([&] { return GetI(sync->source, AL_SOURCE_STATE) == AL_PLAYING; }));
+  EXPECT_EQ(mask(), 1u);
+  Audio_PauseSyncGroup(group);
+  ASSERT_TRUE(WaitFor([&] { return GetI(sync->source, AL_SOURCE_STATE) == AL_PAUSED; }));
+  ASSERT_GT(Audio_PlaySound(emitter, 0, 1, 1), 0);
+  Audio_ResumeSyncGroup(group);
+  ASSERT_TRUE(WaitFor([&] { return GetI(sync->source, AL_SOURCE_STATE) == AL_PLAYING; }));
+  EXPECT_EQ(mask(), 1u);
+  Audio_DestroySyncGroup(group);
+}
+
+// The stream thread plays a streamed voice's source on after a seek and after an underrun: it is
+// not a new play, and keeps the mask it had.
+TEST_F(AudioStreamsTest, AStreamedVoiceSoughtOrRunDryKeepsItsListenerMask) {
+  LoadSounds({Sound("snd_wave", 0)}, {Tone()});
+  const int32_t emitter = AudioEmitter_Create();
+  AudioEmitter_SetListenerMask(emitter, 2);
+  uint64_t now = 1000;
+  for (const bool seek : {true, false}) {
+    SCOPED_TRACE(seek ? "seek" : "underrun");
+    ALint source = 0;
+    const int32_t id = PlayStreamedTone(seek ? "seek_mask.ogg" : "dry_mask.ogg", 3.0, 1, &source);
+    ASSERT_NE(id, 0);
+    AudioVoice* voice = Audio_FindVoiceById(id);
+    const SOggChannel* channel = Audio_State().ogg.FindChannel(voice->sourceIndex, -1);
+    ASSERT_TRUE(PlayFor(source, 4800));
+    Audio_SetVoiceListenerMask(id, 5);
+    ASSERT_GT(Audio_PlaySound(emitter, 0, 1, 1), 0);
+    if (seek) {
+      Audio_SetTrackPos(id, 1.0f);
+      // Until the thread has sought, the position counts what played before the seek as well; while
+      // it seeks, the source is stopped.
+      ASSERT_TRUE(
+          WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING && Audio_GetTrackPos(id) == 1.0f; }));
+    } else {
+      const int32_t refills = channel->refills;
+      Render16(48000);  // far more than the two queued buffers hold
+      ASSERT_EQ(GetI(source, AL_SOURCE_STATE), AL_STOPPED);
+      ASSERT_TRUE(WaitFor([&] { return channel->refills > refills && GetI(source, AL_SOURCE_STATE) == AL_PLAYING; }));
+    }
+    EXPECT_EQ(GetI(source, AL_SOURCE_STATE), AL_PLAYING);
+    EXPECT_EQ(Mixer_FindSource(context_, source)->listenerMask, 5u);
+    Audio_StopAll(true);
+    ASSERT_TRUE(WaitFor([&] {
+      TickAt(now += 1000);
+      return voice->active == 0;
+    }));
+  }
+}
+
+// The same for a streamed voice resumed after such a play: it plays on to its own mask.
+TEST_F(AudioStreamsTest, AResumedStreamedVoicePlaysToItsOwnListenerMask) {
+  LoadSounds({Sound("snd_wave", 0)}, {Tone()});
+  ALint source = 0;
+  const int32_t id = PlayStreamedTone("resume_mask.ogg", 2.0, 1, &source);
+  ASSERT_NE(id, 0);
+  Audio_Pause(id);
+  ASSERT_TRUE(Audio_IsPaused(id));
+  const int32_t emitter = AudioEmitter_Create();
+  AudioEmitter_SetListenerMask(emitter, 2);
+  ASSERT_GT(Audio_PlaySound(emitter, 0, 1, 1), 0);
+  Audio_Resume(id);
+  EXPECT_EQ(GetI(source, AL_SOURCE_STATE), AL_PLAYING);
+  EXPECT_EQ(Mixer_FindSource(context_, source)->listenerMask, 1u);
+  Audio_StopAll(true);
 }
 
 // A destroyed stream that a playing sync group still mixes is kept: the group's thread reads its

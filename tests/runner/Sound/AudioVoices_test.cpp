@@ -185,6 +185,31 @@ TEST_F(AudioVoicesTest, TrackPositionsOfSoundsAndVoices) {
   EXPECT_EQ(console_.Debug(), "Error: audio_sound_set_track_position not supported on sound queues.\n");
 }
 
+// A new play on a taken voice answers the pitch it plays at, not one set on the voice's last play.
+TEST_F(AudioVoicesTest, APlayOnATakenVoiceDoesNotKeepTheLastPlaysPitch) {
+  const int32_t emitter = AudioEmitter_Create();
+  struct Case {
+    const char* name;
+    int32_t (*play)(int32_t emitter);
+  };
+  const Case cases[] = {
+      {"play", [](int32_t) { return Audio_PlaySimpleSound(1, 1, 0); }},
+      {"play at", [](int32_t) { return Audio_PlaySoundAt(1, 5, 0, 0, 1, 100, 1, 0, 1); }},
+      {"play on an emitter", [](int32_t e) { return Audio_PlaySound(e, 1, 0, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int32_t old = Audio_PlaySimpleSound(0, 1, 0);
+    Audio_SetPitch(old, 2.0f);
+    Audio_StopAll(true);
+    const int32_t id = c.play(emitter);
+    ASSERT_EQ(Audio_FindVoiceById(id), Audio_VoiceAt(0));
+    EXPECT_EQ(Audio_GetPitch(id), 1.0f);
+    EXPECT_EQ(GetF(Audio_SourceOf(Audio_FindVoiceById(id)), AL_PITCH), 1.0f);
+    Audio_StopAll(true);
+  }
+}
+
 TEST_F(AudioVoicesTest, ListenerMasksOfVoices) {
   Audio_SetListenerMask(6);
   const int32_t id = Audio_PlaySimpleSound(0, 1, 0);
