@@ -104,6 +104,19 @@ class OggManagerTest : public ::testing::Test {
     while (sounding < played.size() && played[sounding] == 0) ++sounding;
     return sounding / 2 > 0 ? sounding / 2 - 1 : 0;
   }
+  // Checks that played holds `frames` stereo frames of the reference from its first sounding frame
+  // on, silence after the reference's end.
+  static void ExpectReferenceFromFirstFrame(const std::vector<int16_t>& played, const std::vector<int16_t>& reference,
+                                            size_t frames) {
+    const size_t start = FirstFrame(played);
+    ASSERT_GE(played.size() / 2, start + frames);
+    for (size_t f = 0; f < frames; ++f) {
+      for (size_t c = 0; c < 2; ++c) {
+        const int want = f * 2 < reference.size() ? reference[f * 2 + c] : 0;
+        ASSERT_NEAR(played[(start + f) * 2 + c], want, 6) << "frame " << f << ", channel " << c;
+      }
+    }
+  }
   // A three-second stereo tone playing on voice 0 of a one-group manager: its channel, or null
   // when the tone could not be made or did not start.
   SOggChannel* PlayTone() {
@@ -468,14 +481,7 @@ TEST_F(OggManagerTest, AStartWhilePausedPlaysTheGroupAgainFromItsFirstFrame) {
   EXPECT_EQ(queued, 2);
   EXPECT_DOUBLE_EQ(ogg_.SyncGroupGetPosition(group), 2.0 * block / 44100.0);
 
-  const std::vector<int16_t> played = RenderRefilled(sync, 3 * block);
-  const size_t start = FirstFrame(played);
-  ASSERT_GE(played.size() / 2, start + 2 * block);
-  for (size_t f = 0; f < 2u * block; ++f) {
-    for (size_t c = 0; c < 2; ++c) {
-      ASSERT_NEAR(played[(start + f) * 2 + c], tone.reference[f * 2 + c], 6) << "frame " << f << ", channel " << c;
-    }
-  }
+  ExpectReferenceFromFirstFrame(RenderRefilled(sync, 3 * block), tone.reference, 2u * block);
   ogg_.DestroySyncGroup(group);
 }
 
@@ -494,15 +500,9 @@ TEST_F(OggManagerTest, AGroupThatDoesNotLoopPlaysItsEndedSoundsWholeWhenStartedA
     ogg_.SyncGroupPlay(group);
     ASSERT_TRUE(WaitFor([&] { return SyncJustStarted(sync); }));
     // Past the sound's end: the group plays on in silence.
-    const std::vector<int16_t> played = RenderRefilled(sync, length + 3 * (kOggBlockBytes / 4));
-    const size_t start = FirstFrame(played);
-    ASSERT_GE(played.size() / 2, start + length + 4096);
-    for (size_t f = 0; f < length + 4096; ++f) {
-      for (size_t c = 0; c < 2; ++c) {
-        const int want = f < length ? tone.reference[f * 2 + c] : 0;
-        ASSERT_NEAR(played[(start + f) * 2 + c], want, 6) << "frame " << f << ", channel " << c;
-      }
-    }
+    ExpectReferenceFromFirstFrame(RenderRefilled(sync, length + 3 * (kOggBlockBytes / 4)), tone.reference,
+                                  length + 4096);
+    if (HasFatalFailure()) return;
     ogg_.SyncGroupStop(group);
     ASSERT_TRUE(WaitFor([&] { return State(sync->source) == AL_STOPPED; }));
   }
