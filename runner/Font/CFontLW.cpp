@@ -250,6 +250,15 @@ void SpriteFrameQuad(CSprite* spr, int32_t frame, float x, float y, float xscale
                      (sy + h) * e->texelHeight, colours);
 }
 
+// The quad's corner for the glyph's one-pixel margin: one scaled texel left of and above the
+// glyph, turned with it about the pen, so that turned text stays where unturned text is drawn.
+void MarginCorner(float x, float y, float offset, float xscale, float yscale, float c, float s, float* left,
+                  float* top) {
+  const float across = offset - xscale, down = -yscale;
+  *left = x + across * c + down * s;
+  *top = y - across * s + down * c;
+}
+
 uint32_t MergeAlpha(uint32_t a, uint32_t b, float t, float alpha) {
   return GR_ColourWithAlpha(Colour_Merge(a, b, t), alpha);
 }
@@ -347,9 +356,8 @@ void CFontLW::DrawTextTransformed(float x, float y, const uint32_t* line, float 
     } else {
       FontPage page;
       if (PageOf(&page)) {
-        // The one-pixel margin turns with the glyph.
-        const float left = turn ? x + o * c - 1 : x + (g->offset - 1) * xscale;
-        const float top = turn ? y - (o * s - 1) : y - yscale;
+        float left = 0, top = 0;
+        MarginCorner(x, y, o, xscale, yscale, c, s, &left, &top);
         int32_t w = 0, h = 0;
         DrawnSize(g, &w, &h);
         GlyphQuad(page, g, w, h, 0.0f, left, top, (w + 2) * xscale, (h + 2) * yscale, c, s, colours);
@@ -388,9 +396,11 @@ void CFontLW::DrawTextTransformedColour(float x, float y, const uint32_t* line, 
     } else {
       FontPage page;
       if (PageOf(&page)) {
+        float left = 0, top = 0;
+        MarginCorner(x, y, o, xscale, yscale, c, s, &left, &top);
         int32_t w = 0, h = 0;
         DrawnSize(g, &w, &h);
-        GlyphQuad(page, g, w, h, 0.0f, x + o * c - 1, y - (o * s - 1), (w + 2) * xscale, (h + 2) * yscale, c, s, colours);
+        GlyphQuad(page, g, w, h, 0.0f, left, top, (w + 2) * xscale, (h + 2) * yscale, c, s, colours);
       }
     }
     pos += step;
