@@ -287,7 +287,9 @@ void CFontLW::DrawText(float x, float y, const uint32_t* line, uint32_t colour, 
     const FontGlyph* g = GetGlyph(static_cast<int32_t>(*line));
     FontPage page;
     if (g == nullptr || !PageOf(&page)) continue;
-    const float left = x + g->offset * scaleX - 1 - margin, top = y - 1 - margin;
+    // The one-pixel margin at the font's scale, as the glyph quad spans it: unscaled it moved the
+    // ink of a font scaled in its file off the pen by the scale less one pixel.
+    const float left = x + (g->offset - 1) * scaleX - margin, top = y - scaleY - margin;
     int32_t w = 0, h = 0;
     DrawnSize(g, &w, &h);
     GlyphQuad(page, g, w, h, margin, left, top, (w + 2) * scaleX + 2 * margin, (h + 2) * scaleY + 2 * margin, 1.0f,
@@ -323,11 +325,13 @@ void CFontLW::DrawTextColour(float x, float y, const uint32_t* line, uint32_t c1
       int32_t w = 0, h = 0;
       DrawnSize(g, &w, &h);
       const float cw = static_cast<float>(w + 2), ch = static_cast<float>(h + 2);
-      const float px = x + g->offset * scaleX - 1, py = top - 1;
-      if (item != nullptr)
+      if (item != nullptr) {
+        const float px = x + (g->offset - 1) * scaleX, py = top - scaleY;
         GR_DrawTexturePageItemGeneral(item, left, cellTop, cw, ch, px, py, scaleX, scaleY, 0.0f, k1, k2, k3, k4, alpha);
-      else
+      } else {
+        const float px = x + g->offset * scaleX - 1, py = top - 1;
         GR_DrawTextureGeneral(texture, left, cellTop, cw, ch, px, py, 1.0f, 1.0f, 0.0f, k1, k2, k3, k4, alpha);
+      }
     }
     s += step;
     x += step;

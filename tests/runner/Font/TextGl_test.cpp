@@ -251,6 +251,37 @@ TEST_F(TextGlTest, TurnedTextKeepsItsGlyphsOnTheirPen) {
   }
 }
 
+// A font scaled in its file draws each glyph pixel as a block of its scale from the pen, plainly,
+// as gradient and transformed: plain and gradient text kept the margin one pixel wide and drew
+// the ink a pixel right of and below the pen at scale 2.
+TEST_F(TextGlTest, AFontScaledInItsFileDrawsItsInkFromThePen) {
+  FlushVertexBatch();
+  Font_Init();
+  fontfix::FontFile scaled = file_;
+  scaled.fonts[0]->scaleX = 2;
+  scaled.fonts[0]->scaleY = 2;
+  ASSERT_TRUE(scaled.Build());
+  ASSERT_TRUE(scaled.Load());
+  GR_Text_SetFont(0);
+  const uint32_t w = 0xFFFFFF;
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+  } cases[] = {
+      {"plain", [] { GR_Text_Draw(20, 20, "B", -1, -1); }},
+      {"gradient", [&] { GR_Text_DrawColour(20, 20, "B", -1, -1, w, w, w, w, 1); }},
+      {"transformed", [] { GR_Text_DrawTransformed(20, 20, "B", -1, -1, 1, 1, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    c.draw();
+    Expect([&](int32_t x, int32_t y) {
+      return x >= 20 && y >= 20 && GlyphOn('B', 0, 0, (x - 20) / 2, (y - 20) / 2) ? kWhite : kBlack;
+    });
+  }
+}
+
 // Gradient text of a font on a page item goes through the item's own quad helper: a glyph at the
 // item's left edge is cut to the item instead of showing the page beside it in its margin, and
 // with corner ids on each corner carries its number.
