@@ -250,6 +250,15 @@ void SpriteFrameQuad(CSprite* spr, int32_t frame, float x, float y, float xscale
                      (sy + h) * e->texelHeight, colours);
 }
 
+// The quad's corner for the glyph's one-pixel margin: one scaled texel left of and above the
+// glyph, turned with it about the pen, so that turned text stays where unturned text is drawn.
+void MarginCorner(float x, float y, float offset, float xscale, float yscale, float c, float s, float* left,
+                  float* top) {
+  const float across = offset - xscale, down = -yscale;
+  *left = x + across * c + down * s;
+  *top = y - across * s + down * c;
+}
+
 uint32_t MergeAlpha(uint32_t a, uint32_t b, float t, float alpha) {
   return GR_ColourWithAlpha(Colour_Merge(a, b, t), alpha);
 }
@@ -278,7 +287,9 @@ void CFontLW::DrawText(float x, float y, const uint32_t* line, uint32_t colour, 
     const FontGlyph* g = GetGlyph(static_cast<int32_t>(*line));
     FontPage page;
     if (g == nullptr || !PageOf(&page)) continue;
-    const float left = x + g->offset * scaleX - 1 - margin, top = y - 1 - margin;
+    // The one-pixel margin at the font's scale, as the glyph quad spans it: unscaled it moved the
+    // ink of a font scaled in its file off the pen by the scale less one pixel.
+    const float left = x + (g->offset - 1) * scaleX - margin, top = y - scaleY - margin;
     int32_t w = 0, h = 0;
     DrawnSize(g, &w, &h);
     GlyphQuad(page, g, w, h, margin, left, top, (w + 2) * scaleX + 2 * margin, (h + 2) * scaleY + 2 * margin, 1.0f,
@@ -314,11 +325,13 @@ void CFontLW::DrawTextColour(float x, float y, const uint32_t* line, uint32_t c1
       int32_t w = 0, h = 0;
       DrawnSize(g, &w, &h);
       const float cw = static_cast<float>(w + 2), ch = static_cast<float>(h + 2);
-      const float px = x + g->offset * scaleX - 1, py = top - 1;
-      if (item != nullptr)
+      if (item != nullptr) {
+        const float px = x + (g->offset - 1) * scaleX, py = top - scaleY;
         GR_DrawTexturePageItemGeneral(item, left, cellTop, cw, ch, px, py, scaleX, scaleY, 0.0f, k1, k2, k3, k4, alpha);
-      else
+      } else {
+        const float px = x + g->offset * scaleX - 1, py = top - 1;
         GR_DrawTextureGeneral(texture, left, cellTop, cw, ch, px, py, 1.0f, 1.0f, 0.0f, k1, k2, k3, k4, alpha);
+      }
     }
     s += step;
     x += step;
@@ -347,9 +360,8 @@ void CFontLW::DrawTextTransformed(float x, float y, const uint32_t* line, float 
     } else {
       FontPage page;
       if (PageOf(&page)) {
-        // The one-pixel margin turns with the glyph.
-        const float left = turn ? x + o * c - 1 : x + (g->offset - 1) * xscale;
-        const float top = turn ? y - (o * s - 1) : y - yscale;
+        float left = 0, top = 0;
+        MarginCorner(x, y, o, xscale, yscale, c, s, &left, &top);
         int32_t w = 0, h = 0;
         DrawnSize(g, &w, &h);
         GlyphQuad(page, g, w, h, 0.0f, left, top, (w + 2) * xscale, (h + 2) * yscale, c, s, colours);
@@ -388,9 +400,11 @@ void CFontLW::DrawTextTransformedColour(float x, float y, const uint32_t* line, 
     } else {
       FontPage page;
       if (PageOf(&page)) {
+        float left = 0, top = 0;
+        MarginCorner(x, y, o, xscale, yscale, c, s, &left, &top);
         int32_t w = 0, h = 0;
         DrawnSize(g, &w, &h);
-        GlyphQuad(page, g, w, h, 0.0f, x + o * c - 1, y - (o * s - 1), (w + 2) * xscale, (h + 2) * yscale, c, s, colours);
+        GlyphQuad(page, g, w, h, 0.0f, left, top, (w + 2) * xscale, (h + 2) * yscale, c, s, colours);
       }
     }
     pos += step;

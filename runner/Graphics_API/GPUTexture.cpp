@@ -48,7 +48,9 @@ void Check(Result r, const char* call, int line) { GR_CheckHResult(static_cast<i
 int32_t DeviceBytesPerPixel(int32_t format) {
   switch (format) {
     case 6:
-    case 10: return 4;
+    case 10:
+    case 12:
+    case 13: return 4;
     case 9:
     case 11: return 2;
     default: return 1;
@@ -110,6 +112,10 @@ uint32_t GR_DeviceFormat(int32_t format) {
     case 4: return 74;
     case 5: return 77;
     case 6: return 28;
+    // The special surface kinds are held as 32-bit surfaces: without a device format their
+    // textures were never made, and drawing aimed at such a surface landed on the target below.
+    case 12:
+    case 13: return 28;
     case 9: return 54;
     case 10: return 41;
     case 11: return 85;

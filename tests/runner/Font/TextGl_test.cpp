@@ -219,6 +219,69 @@ TEST_F(TextGlTest, GradientAndTransformedText) {
   });
 }
 
+// Turned text keeps its glyphs on their pen: the one-pixel margin of each glyph quad turns with
+// it. A hair's turn, or the gradient form at no turn at all, draws what unturned text draws (it
+// was two pixels lower); a half turn puts glyph pixel (u, v) at (29 - u, 29 - v) about a pen at
+// (30, 30) (it was two pixels further left); scaled, a hair's turn keeps each pixel's 2 x 2 block.
+TEST_F(TextGlTest, TurnedTextKeepsItsGlyphsOnTheirPen) {
+  const uint32_t w = 0xFFFFFF;
+  const auto upright = [](int32_t x, int32_t y) { return GlyphOn('B', 30, 30, x, y); };
+  const auto halfTurn = [](int32_t x, int32_t y) { return GlyphOn('B', 0, 0, 29 - x, 29 - y); };
+  const auto doubled = [](int32_t x, int32_t y) {
+    return x >= 20 && y >= 20 && GlyphOn('B', 0, 0, (x - 20) / 2, (y - 20) / 2);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+    std::function<bool(int32_t, int32_t)> on;
+  } cases[] = {
+      {"hair's turn", [] { GR_Text_DrawTransformed(30, 30, "B", -1, -1, 1, 1, 0.01f); }, upright},
+      {"gradient, no turn", [&] { GR_Text_DrawTransformedColour(30, 30, "B", -1, -1, 1, 1, 0, w, w, w, w, 1); },
+       upright},
+      {"half turn", [] { GR_Text_DrawTransformed(30, 30, "B", -1, -1, 1, 1, 180); }, halfTurn},
+      {"gradient, half turn", [&] { GR_Text_DrawTransformedColour(30, 30, "B", -1, -1, 1, 1, 180, w, w, w, w, 1); },
+       halfTurn},
+      {"doubled, hair's turn", [] { GR_Text_DrawTransformed(20, 20, "B", -1, -1, 2, 2, 0.01f); }, doubled},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    c.draw();
+    Expect([&](int32_t x, int32_t y) { return c.on(x, y) ? kWhite : kBlack; });
+  }
+}
+
+// A font scaled in its file draws each glyph pixel as a block of its scale from the pen, plainly,
+// as gradient and transformed: plain and gradient text kept the margin one pixel wide and drew
+// the ink a pixel right of and below the pen at scale 2.
+TEST_F(TextGlTest, AFontScaledInItsFileDrawsItsInkFromThePen) {
+  FlushVertexBatch();
+  Font_Init();
+  fontfix::FontFile scaled = file_;
+  scaled.fonts[0]->scaleX = 2;
+  scaled.fonts[0]->scaleY = 2;
+  ASSERT_TRUE(scaled.Build());
+  ASSERT_TRUE(scaled.Load());
+  GR_Text_SetFont(0);
+  const uint32_t w = 0xFFFFFF;
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+  } cases[] = {
+      {"plain", [] { GR_Text_Draw(20, 20, "B", -1, -1); }},
+      {"gradient", [&] { GR_Text_DrawColour(20, 20, "B", -1, -1, w, w, w, w, 1); }},
+      {"transformed", [] { GR_Text_DrawTransformed(20, 20, "B", -1, -1, 1, 1, 0); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    c.draw();
+    Expect([&](int32_t x, int32_t y) {
+      return x >= 20 && y >= 20 && GlyphOn('B', 0, 0, (x - 20) / 2, (y - 20) / 2) ? kWhite : kBlack;
+    });
+  }
+}
+
 // Gradient text of a font on a page item goes through the item's own quad helper: a glyph at the
 // item's left edge is cut to the item instead of showing the page beside it in its margin, and
 // with corner ids on each corner carries its number.

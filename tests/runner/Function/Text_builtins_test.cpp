@@ -308,9 +308,10 @@ TEST_F(DrawTextBuiltinsTest, AlignedLinesOfSaturatedWidthsArePlaced) {
     float left = v[0].x;
     for (const VertexTexColourPos& p : v) left = std::min(left, p.x);
     // The last glyph's pen is two advances (-1e9 each) past the aligned start; its quad of
-    // 1 + 2 texels (the margin included) reaches 3e9 further left.
+    // 1 + 2 texels starts at the margin, a texel at the font's scale (1e9 to the right, mirrored),
+    // and reaches 3e9 further left.
     const double pen = 10 + (halign == 1 ? 1073741824.0 : 2147483648.0);
-    EXPECT_NEAR(left, pen - 2e9 - 1 - 3e9, 4096.0);
+    EXPECT_NEAR(left, pen - 2e9 + 1e9 - 3e9, 4096.0);
   }
   GR_Text_SetHAlign(0);
 }

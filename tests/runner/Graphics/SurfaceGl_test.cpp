@@ -210,6 +210,26 @@ TEST_F(SurfaceGlTest, ReadBackOfPixelsIsClipped) {
   delete grab;
 }
 
+// Every kind of special surface holds what is drawn into it while it is the target: kinds 1 and
+// 2 had no device format, so their textures were never made and the drawing went to the screen.
+TEST_F(SurfaceGlTest, SpecialSurfacesHoldWhatIsDrawnIntoThem) {
+  std::vector<uint32_t> white(16, 0xFFFFFFFFu);
+  const int32_t tex = Texture_CreateFromPixels(4, 4, reinterpret_cast<const uint8_t*>(white.data()), 64);
+  for (int kind : {0, 1, 2, 3}) {
+    SCOPED_TRACE(kind);
+    Display_BindScreenTarget();
+    ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+    const int32_t id = static_cast<int32_t>(CallReal("surface_create_special", {Real(kSurf), Real(kSurf), Real(kind)}));
+    ASSERT_GE(id, 0);
+    ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+    ASSERT_TRUE(GR_DrawTexture(tex, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+    ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+    EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(id), Real(1), Real(1)}), 0xFFFFFFFFu);
+    EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(id), Real(5), Real(5)}), 0);
+    EXPECT_EQ(Screen()[4u * (kScreen + 1)], 0);  // red of screen pixel (1, 1)
+  }
+}
+
 TEST_F(SurfaceGlTest, StretchedOntoTheFrame) {
   const int32_t id = PatternSurface();
   FlushVertexBatch();

@@ -298,7 +298,7 @@ TEST_F(GPUTextureTest, FormatsAndSizes) {
   EXPECT_EQ(GR_DeviceFormat(9), 54u);
   EXPECT_EQ(GR_DeviceFormat(10), 41u);
   EXPECT_EQ(GR_DeviceFormat(11), 85u);
-  EXPECT_EQ(GR_DeviceFormat(12), 0u);
+  EXPECT_EQ(GR_DeviceFormat(7), 0u);
   GPUTexture t;
   t.format = 8;
   EXPECT_EQ(GR_FormatBytesPerPixel(&t), 4);
