@@ -104,6 +104,15 @@ class OggManagerTest : public ::testing::Test {
     while (sounding < played.size() && played[sounding] == 0) ++sounding;
     return sounding / 2 > 0 ? sounding / 2 - 1 : 0;
   }
+  // The tone as the one sound (voice 6) of a new sync group of a four-group manager; the group, or
+  // -1 when the tone could not be made or played.
+  int32_t ToneInSyncGroup(const OggFixture& tone, SoundAsset* sound, bool looping) {
+    if (tone.ogg.empty()) return -1;
+    *sound = OggFixture_Sound(tone, "tone");
+    ogg_.Init(4, kVoices, sources_);
+    const int32_t group = ogg_.CreateSyncGroup(looping);
+    return ogg_.PlaySound(6, sound, looping, 0.0f, 1, group) == 0 ? group : -1;
+  }
   // Checks that played holds `frames` stereo frames of the reference from its first sounding frame
   // on, silence after the reference's end.
   static void ExpectReferenceFromFirstFrame(const std::vector<int16_t>& played, const std::vector<int16_t>& reference,
@@ -457,11 +466,9 @@ TEST_F(OggManagerTest, OppositeRequestsTakenUpTogetherEndAsTheLaterOneAsks) {
 // frame the pause left them at.
 TEST_F(OggManagerTest, AStartWhilePausedPlaysTheGroupAgainFromItsFirstFrame) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 2.0, 300.0);
-  ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = OggFixture_Sound(tone, "tone");
-  ogg_.Init(4, kVoices, sources_);
-  const int32_t group = ogg_.CreateSyncGroup(true);
-  ASSERT_EQ(ogg_.PlaySound(6, &sound, true, 0.0f, 1, group), 0);
+  SoundAsset sound;
+  const int32_t group = ToneInSyncGroup(tone, &sound, true);
+  ASSERT_NE(group, -1);
   OggSyncGroup* sync = ogg_.SyncGroup(group);
   const int32_t block = kOggBlockBytes / 4;
   ogg_.SyncGroupPlay(group);
@@ -488,11 +495,9 @@ TEST_F(OggManagerTest, AStartWhilePausedPlaysTheGroupAgainFromItsFirstFrame) {
 // A group that does not loop, started again once its sounds have ended, plays them whole again.
 TEST_F(OggManagerTest, AGroupThatDoesNotLoopPlaysItsEndedSoundsWholeWhenStartedAgain) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 0.5, 500.0);
-  ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = OggFixture_Sound(tone, "tone");
-  ogg_.Init(4, kVoices, sources_);
-  const int32_t group = ogg_.CreateSyncGroup(false);
-  ASSERT_EQ(ogg_.PlaySound(6, &sound, false, 0.0f, 1, group), 0);
+  SoundAsset sound;
+  const int32_t group = ToneInSyncGroup(tone, &sound, false);
+  ASSERT_NE(group, -1);
   OggSyncGroup* sync = ogg_.SyncGroup(group);
   const size_t length = tone.reference.size() / 2;
   for (int run = 0; run < 2; ++run) {
@@ -513,11 +518,9 @@ TEST_F(OggManagerTest, AGroupThatDoesNotLoopPlaysItsEndedSoundsWholeWhenStartedA
 // before the change have played, the group is silent.
 TEST_F(OggManagerTest, ASyncGroupFollowsAGainTheGameSetsWhileItPlays) {
   const OggFixture& tone = OggFixture_Tone(44100, 2, 2.0, 300.0);
-  ASSERT_FALSE(tone.ogg.empty());
-  SoundAsset sound = OggFixture_Sound(tone, "tone");
-  ogg_.Init(4, kVoices, sources_);
-  const int32_t group = ogg_.CreateSyncGroup(true);
-  ASSERT_EQ(ogg_.PlaySound(6, &sound, true, 0.0f, 1, group), 0);
+  SoundAsset sound;
+  const int32_t group = ToneInSyncGroup(tone, &sound, true);
+  ASSERT_NE(group, -1);
   ogg_.SyncGroupPlay(group);
   OggSyncGroup* sync = ogg_.SyncGroup(group);
   std::vector<int16_t> before;
