@@ -488,6 +488,10 @@ bool CSprite::ShapeHitPoint(int32_t id, float x, float y, float angle, float xsc
         const auto side = [&](size_t p, size_t q) {
           return (xy[2 * q] - xy[2 * p]) * (py - xy[2 * p + 1]) - (xy[2 * q + 1] - xy[2 * p + 1]) * (px - xy[2 * p]);
         };
+        // A triangle of no area covers nothing: its three sides are all zero along its whole line.
+        const float area = (xy[2 * b] - xy[2 * a]) * (xy[2 * c + 1] - xy[2 * a + 1]) -
+                           (xy[2 * b + 1] - xy[2 * a + 1]) * (xy[2 * c] - xy[2 * a]);
+        if (!(area != 0.0f)) continue;
         const float s1 = side(a, b), s2 = side(b, c), s3 = side(c, a);
         if ((s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0)) return true;
       }

@@ -236,6 +236,41 @@ TEST_F(VectorSpriteTest, PointTestAndGradients) {
   EXPECT_EQ(Vector_GradientColour(two, 128) & 0xFFu, 127u);
 }
 
+// Triangles of no area cover no point: the edge tests they pass (all three sides zero) hold along
+// their whole line, or everywhere when their corners meet. A triangulation may hold such slivers.
+TEST_F(VectorSpriteTest, PointTestIgnoresTrianglesWithoutArea) {
+  vecfix::Extra extra;
+  vecfix::Words& d = extra.before;
+  d.I(1), d.I(9);
+  for (int i = 0; i < 4; ++i) d.U(0);
+  d.I(1), d.I(1), d.I(0), d.I(1);  // one style group: one solid fill, one subshape
+  d.I(1), d.U(0xFF0000FFu);
+  d.U(0), d.I(0), d.I(-1), d.I(4), d.I(0), d.I(2), d.I(0), d.I(0), d.I(0), d.I(0), d.I(0), d.I(0);
+  // Corners (0, 0), (200, 0), (400, 0), (400, 400) twips: (0, 1, 2) lies on the top edge.
+  for (float v : {0.0f, 0.0f, 200.0f, 0.0f, 400.0f, 0.0f, 400.0f, 400.0f}) d.F(v);
+  d.U(0), d.U(1), d.U(2), d.U(0), d.U(2), d.U(3);
+  extra.shapesBefore = 1;
+  CSprite s;
+  const auto data = Data(Square{}, {{1, 0, 0}}, extra);
+  ASSERT_TRUE(s.LoadVectorData(data.data(), data.size(), 0, 0, false));
+  ASSERT_NE(s.FindVectorShape(9), nullptr);
+  struct Case {
+    int32_t id;
+    float xscale, yscale, px, py;
+    bool hit;
+  };
+  // Placed at (100, 100): shape 9 is the triangle (100, 100), (120, 100), (120, 120).
+  for (const Case& c : {Case{9, 1, 1, 118, 105, true}, Case{9, 1, 1, 300, 100, false}, Case{9, 1, 1, 60, 100, false},
+                        Case{9, 1, 1, 110, 100, true}, Case{7, 1, 1, 110, 110, true},
+                        // Scales of 0 fold every triangle of the square onto its place or a line.
+                        Case{7, 0, 0, 500, 500, false}, Case{7, 0, 0, 100, 100, false},
+                        Case{7, 0, 1, 100, 300, false}}) {
+    SCOPED_TRACE(testing::Message() << "shape " << c.id << " at scale " << c.xscale << ", " << c.yscale << " point "
+                                    << c.px << ", " << c.py);
+    EXPECT_EQ(s.ShapeHitPoint(c.id, 100, 100, 0, c.xscale, c.yscale, c.px, c.py), c.hit);
+  }
+}
+
 // A gradient fill carries the index of a pre-rendered page item from version 8 on only; read at
 // the wrong version, every word after it would shift.
 TEST_F(VectorSpriteTest, GradientFillsReadTheirPageItemFromVersionEightOn) {
