@@ -23,12 +23,14 @@ void CSprite::DrawGeneral(int32_t frame, float left, float top, float w, float h
   frame = WrapFrame(frame);
   const GR_CullRect& b = GR_GetCullBounds();
   if (!GR_SpriteCullingOff()) {
-    // The part's own circle: centred on the turned rectangle, half its diagonal across.
+    // The part's own circle: centred on the turned rectangle, half its diagonal across. Each side
+    // takes its own signed scale: a mirrored part reaches back from (x, y), and one common scale
+    // (negative when both are) put the circle on the wrong side or gave it a negative radius.
     const float a = angle * kDegToRad;
-    const float s = xscale > yscale ? xscale : yscale;
-    const float d = std::sqrt(w * w + h * h) * s * 0.5f;
-    const float cx = x + (std::cos(a) * w * 0.5f + std::sin(a) * h * 0.5f) * s;
-    const float cy = y - (std::sin(a) * w * 0.5f - std::cos(a) * h * 0.5f) * s;
+    const float sw = w * xscale, sh = h * yscale;
+    const float d = std::sqrt(sw * sw + sh * sh) * 0.5f;
+    const float cx = x + (std::cos(a) * sw + std::sin(a) * sh) * 0.5f;
+    const float cy = y - (std::sin(a) * sw - std::cos(a) * sh) * 0.5f;
     const bool outside = static_cast<float>(b.top) - cy > d || cy - static_cast<float>(b.bottom) > d ||
                          static_cast<float>(b.left) - cx > d || cx - static_cast<float>(b.right) > d;
     if (outside) {

@@ -5,6 +5,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 
@@ -222,6 +223,32 @@ TEST_F(SpriteDrawGlTest, CullingByTheScaledRadius) {
   s->Draw(0, 4, 4, 1, 1, 0, 0xFFFFFF, 1);
   EXPECT_NE(gputest::Pixel(Screen(), kSize, 4, 4), kBlack);
   GR_SetNoCull(false);
+}
+
+// A general draw culls by the circle round the quad it draws: a mirrored part reaches back from
+// its position, and one reaching into the view from just past its edge is drawn.
+TEST_F(SpriteDrawGlTest, MirroredGeneralDrawsCullByTheQuadTheyDraw) {
+  CSprite* s = Sprite_Data(0);
+  struct Case {
+    float x, y, xscale, yscale;
+    int32_t left, top;  // the drawn quad's top-left pixel
+  };
+  // The 4 x 2 part, mirrored, drawn with its position past the right or bottom edge of the view.
+  for (const Case& c : {Case{34, 10, -1, 1, 30, 10}, Case{10, 33, 1, -1, 10, 31}, Case{34, 33, -1, -1, 30, 31},
+                        Case{36, 10, -2, -2, 28, 6}}) {
+    SCOPED_TRACE(testing::Message() << "at " << c.x << ", " << c.y << " scaled " << c.xscale << ", " << c.yscale);
+    GR_SetCullBounds(0, 0, 31, 31);
+    Clear();
+    s->DrawGeneral(0, 0, 0, 4, 2, c.x, c.y, c.xscale, c.yscale, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1);
+    const int32_t w = static_cast<int32_t>(std::fabs(4 * c.xscale)), h = static_cast<int32_t>(std::fabs(2 * c.yscale));
+    Expect([&](int32_t x, int32_t y) {
+      if (x < c.left || x >= c.left + w || y < c.top || y >= c.top + h) return kBlack;
+      const int32_t u = (c.xscale < 0 ? c.left + w - 1 - x : x - c.left) * 4 / w;
+      const int32_t v = (c.yscale < 0 ? c.top + h - 1 - y : y - c.top) * 2 / h;
+      return Block(u, v);
+    });
+  }
+  GR_ResetCullBounds();
 }
 
 // An orthographic d3d projection shows what it was given, not the view: while its flag is up no
