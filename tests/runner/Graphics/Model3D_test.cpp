@@ -236,6 +236,58 @@ TEST_F(Model3DTest, EachTextureKeepsItsRecordingAndAFreedTextureRebuildsIt) {
   Texture_Free(b);
 }
 
+// Playback draws with repeat on everywhere, then gives every stage back its own addressing: the
+// sampler states as the gpu_* setters left them, and the flags the texture_* setters keep.
+TEST_F(Model3DTest, PlaybackGivesEveryStageBackItsOwnTextureAddressing) {
+  struct Case {
+    const char* what;
+    void (*set)();
+  };
+  const Case cases[] = {
+      {"wrap set through the sampler states alone",
+       [] {
+         GR_SetTextureRepeatAll(false);
+         for (int s = 0; s < kSamplerStages; ++s) {
+           SamplerState_Set(s, kSS_AddressU, 0);
+           SamplerState_Set(s, kSS_AddressV, 0);
+         }
+       }},
+      {"one stage clamped among repeating ones",
+       [] {
+         GR_SetTextureRepeatAll(true);
+         GR_SetTextureRepeatStage(2, false);
+       }},
+      {"only stage 5 repeating, vertically",
+       [] {
+         GR_SetTextureRepeatAll(false);
+         SamplerState_Set(5, kSS_AddressV, 0);
+       }},
+  };
+  GraphicsRecorder r;
+  VertexPosNormColourTex v[3] = {};
+  GraphicsRecorder_AddPrimitive(&r, kPrimTriangleList, 3, v);
+  for (const Case& c : cases) {
+    c.set();
+    uint32_t before[kSamplerStages][2];
+    bool flags[kSamplerStages];
+    for (int s = 0; s < kSamplerStages; ++s) {
+      before[s][0] = SamplerState_Get(s, kSS_AddressU);
+      before[s][1] = SamplerState_Get(s, kSS_AddressV);
+      flags[s] = g_RenderState.repeat[s];
+    }
+    Rec().Reset();
+    GraphicsRecorder_Draw(&r, 0, 0, 0);
+    EXPECT_EQ(Rec().draws.size(), 1u) << c.what;
+    for (int s = 0; s < kSamplerStages; ++s) {
+      EXPECT_EQ(SamplerState_Get(s, kSS_AddressU), before[s][0]) << c.what << ", stage " << s;
+      EXPECT_EQ(SamplerState_Get(s, kSS_AddressV), before[s][1]) << c.what << ", stage " << s;
+      EXPECT_EQ(g_RenderState.repeat[s], flags[s]) << c.what << ", stage " << s;
+    }
+  }
+  GraphicsRecorder_Destroy(&r);
+  GR_SetTextureRepeatAll(false);
+}
+
 // ---- built-ins -----------------------------------------------------------------------------------
 
 class ModelBuiltinsTest : public BuiltinDisplayTest {
