@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/Code/CompiledCode.h"
+#include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 #include "testkit/SurfaceStandIns.h"
