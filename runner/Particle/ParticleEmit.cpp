@@ -17,11 +17,17 @@ constexpr int32_t kParticleGrowth = 100;
 // A script number far beyond any real effect would ask for gigabytes: the system stops growing here.
 constexpr int32_t kMaxParticlesPerSystem = 1 << 20;
 
-// The part of `number` that still fits in the system; a line on the debug console when cut.
-int32_t Fitting(const ParticleSystem* s, int32_t number) {
+// The part of `number` that still fits in the system; a line on the debug console when cut. A
+// runaway death chain is cut once for every dying particle, so only the first cut since the
+// system last had room is reported.
+int32_t Fitting(ParticleSystem* s, int32_t number) {
   const int32_t room = kMaxParticlesPerSystem - s->particleCount;
-  if (number <= room) return number;
-  DebugConsole->Output("particle system is full: %d particles not created\n", number - room);
+  if (number <= room) {
+    if (number > 0) s->fullReported = 0;
+    return number;
+  }
+  if (!s->fullReported) DebugConsole->Output("particle system is full: %d particles not created\n", number - room);
+  s->fullReported = 1;
   return room < 0 ? 0 : room;
 }
 

@@ -73,4 +73,5 @@ struct ParticleSystem {
   uint8_t automaticDraw;
   int32_t layerElement;  // -1 none
   uint8_t destroyAtRoomEnd;
+  uint8_t fullReported;  // a creation was cut at the particle limit and none has fitted since
 };

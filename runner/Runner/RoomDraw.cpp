@@ -296,8 +296,11 @@ class SystemsByDepth {
     while (Any() && (orEqual ? depth_ >= depth : depth_ > depth)) {
       if (setDepth_) GR_SetDrawDepth(std::min(depth_, kDepthLimit));
       ParticleSystem_DrawAtDepth(depth_);
-      // DrawAtDepth took every system within its 0.01 band.
-      depth_ = ParticleSystem_GetNextDepthBelow(depth_ - 0.01f);
+      // DrawAtDepth took every system within its 0.01 band; one just outside it is still to draw.
+      const float drawn = depth_;
+      do {
+        depth_ = ParticleSystem_GetNextDepthBelow(depth_);
+      } while (Any() && std::fabs(depth_ - drawn) < 0.01f);
     }
   }
   void DrawRest() { DrawDownTo(kNoSystems, false); }

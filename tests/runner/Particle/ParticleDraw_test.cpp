@@ -275,6 +275,44 @@ TEST_F(ParticleDrawTest, OneFrameOfASystemWithTwoTypes) {
   EXPECT_TRUE(Draws().empty());
 }
 
+// Systems a hundredth apart lie outside each other's band of drawing: the room draws each once,
+// and a system inside the band of a deeper one is not drawn a second time.
+TEST_F(ParticleDrawTest, RoomWithoutLayersDrawsSystemsAHundredthApart) {
+  CRoomClass room;
+  room.width = 320;
+  room.height = 240;
+  Room_SetCurrent(0, &room);
+  struct Case {
+    std::vector<float> depths;
+    std::vector<float> lefts;  // the quads' left edges, in drawing order
+  };
+  const Case cases[] = {
+      {{10.0f, 9.99f}, {-32, 68}},
+      {{0.0f, -0.01f}, {-32, 68}},
+      {{10.0f, 10.005f, 9.0f}, {-32, 68, 168}},
+      {{-0.01f, 0.0f, 50.0f}, {168, 68, -32}},
+  };
+  for (const Case& c : cases) {
+    Particle_InitModule();
+    const int32_t t = ParticleType_Create();
+    for (size_t k = 0; k < c.depths.size(); ++k) {
+      const int32_t s = ParticleSystem_Create(-1, true);
+      ParticleSystem_SetDepth(s, c.depths[k]);
+      Put(s, t, 100.0f * static_cast<float>(k), 0);
+    }
+    Rec().Reset();
+    Rec().enabled = true;
+    const float rect[4] = {0, 0, 320, 240};
+    DrawTheRoom(rect);
+    std::vector<float> lefts;
+    for (const host::gpu::DrawRecord& d : Draws()) {
+      const std::vector<V> v = Vertices(d);
+      for (size_t quad = 0; quad < v.size(); quad += 6) lefts.push_back(v[quad].x);
+    }
+    EXPECT_EQ(lefts, c.lefts) << c.depths.size() << " systems from depth " << c.depths[0];
+  }
+}
+
 TEST_F(ParticleDrawTest, LayerElementDrawsTheSystemAtTheLayerDepth) {
   g_GameFile.secondGeneration = true;
   RoomLayers_ShutDown();

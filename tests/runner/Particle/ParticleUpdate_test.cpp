@@ -182,6 +182,27 @@ TEST_F(ParticleUpdateTest, SpawnsOfLifeOneDieAndSpawnInTheSamePass) {
   for (int k = 0; k < 6; ++k) EXPECT_EQ(P(s, k)->type, last);
 }
 
+// A type of life 1 whose death makes two of its own kind never ends its ageing pass by itself: the
+// system's particle limit ends it, and the cut is one console line for the pass, not one for every
+// particle that dies once the system is full.
+TEST_F(ParticleUpdateTest, RunawayDeathChainStopsAtTheLimitWithOneLine) {
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t t = TypeWithLife(1);
+  ParticleType_SetDeath(t, 2, t);
+  // The count stays odd, so the first cut leaves one of the two out.
+  const std::string line = "particle system is full: 1 particles not created\n";
+  for (int pass = 1; pass <= 2; ++pass) {
+    ParticleSystem_CreateParticles(s, 0, 0, t, 1);
+    ParticleSystem_Update(s);
+    EXPECT_EQ(ParticleSystem_ParticleCount(s), 0) << pass;
+    EXPECT_EQ(Sys(s)->particleCapacity, 1 << 20) << pass;
+    ASSERT_LE(consoles_.Debug().size(), 4 * line.size()) << pass;
+    std::string expected;
+    for (int k = 0; k < pass; ++k) expected += line;
+    EXPECT_EQ(consoles_.Debug(), expected) << pass;
+  }
+}
+
 TEST_F(ParticleUpdateTest, StepSpawnsAndTheSameTypeError) {
   const int32_t s = ParticleSystem_Create(-1, true);
   const int32_t child = TypeWithLife(50);
