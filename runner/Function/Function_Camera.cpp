@@ -165,17 +165,19 @@ void SetMatrix(RValue* result, int argc, RValue* args, const char* name, void (*
   if (!Count(argc, 2, text)) return;
   CCamera* c = CameraManager_Find(Arg_GetInt32(args, 0));
   if (c == nullptr) return;
-  if (!IsArray(&args[1]) || args[1].pArray->rowCount < 1) {
+  if (!IsArray(&args[1])) {
     std::snprintf(text, sizeof text, "%s() - array invalid (has it been created properly?)", name);
     Error_ReportRuntime(text, false);
     return;
   }
-  const ArrayRow& row = args[1].pArray->rows[0];
-  if (row.length != 16) {
+  // An empty array has no first row: too short like any other.
+  const CountedArray* array = args[1].pArray;
+  if (array->rowCount < 1 || array->rows[0].length != 16) {
     std::snprintf(text, sizeof text, "%s() - must be 16 entries in array", name);
     Error_ReportRuntime(text, false);
     return;
   }
+  const ArrayRow& row = array->rows[0];
   float m[16];
   for (int i = 0; i < 16; ++i) m[i] = static_cast<float>(RValue_ToReal(&row.items[i]));
   if (c->dirty) Camera_Rebuild(c);

@@ -22,6 +22,9 @@ void Assets_ResetTables(bool secondGeneration) {
   Room_ResetGlobals();
   if (secondGeneration) {
     CameraManager_FreeAll();
+    // The default camera comes first, before any room's view cameras, and exists even when no
+    // room lists a view.
+    Camera_SetDefaultId(CameraManager_Create()->id);
     RoomDraw_Reset();
   }
 }

@@ -105,6 +105,10 @@ TEST_F(CameraViewBuiltinsTest, MatricesAreSetFromSixteenEntryArrays) {
   ClearErrors();
   CallReal("camera_set_view_mat", {Real(id), Numbers({1, 2, 3})});
   EXPECT_TRUE(SawError("camera_set_view_mat() - must be 16 entries in array")) << Errors();
+  // An empty array is still an array: it is its missing row that is refused.
+  ClearErrors();
+  CallReal("camera_set_view_mat", {Real(id), Numbers({})});
+  EXPECT_TRUE(SawError("camera_set_view_mat() - must be 16 entries in array")) << Errors();
   ClearErrors();
   CallReal("camera_set_proj_mat", {Real(id), Numbers({1, 2, 3})});
   EXPECT_TRUE(SawError("camera_set_proj_mat() - must be 16 entries in array")) << Errors();

@@ -9,6 +9,7 @@
 
 #include "runner/Background/Background.h"
 #include "runner/Font/Font.h"
+#include "runner/Graphics/Camera.h"
 #include "runner/Javascript/JS_Object.h"
 #include "runner/Object/Object.h"
 #include "runner/Path/PathTable.h"
@@ -18,6 +19,7 @@
 #include "runner/Timeline/Timeline.h"
 #include "runner/Runner/Subsystems.h"
 #include "tools/datafile/ObjectChunk.h"
+#include "tools/datafile/RoomChunk.h"
 #include "runner/Runner/StartUp.h"
 #include "runner/Sprite/Sprite.h"
 #include "testkit/ScratchDir.h"
@@ -63,6 +65,38 @@ TEST_F(LoadGameTest, TheAssetTablesAreEmptiedBeforeTheChunksAreRead) {
   EXPECT_FALSE(Room_Exists(room));
   EXPECT_FALSE(Font_Exists(font));
   EXPECT_FALSE(Object_Exists(0));
+}
+
+// A second-generation game has its default camera from the load on, whether or not its rooms
+// list any views; a first-generation game makes none.
+TEST_F(LoadGameTest, SecondGenerationDataMakesTheDefaultCameraBeforeTheChunks) {
+  struct Case {
+    uint32_t major;
+    bool withDefault;
+  };
+  for (const Case c : {Case{2, true}, Case{1, false}}) {
+    SCOPED_TRACE(c.major);
+    Camera_Init();
+    const int32_t before = CameraManager_Create()->id;
+    datafile::DataFileWriter w;
+    datafile::HeaderDef h;
+    h.gameName = "Kestrune";
+    h.majorVersion = c.major;
+    datafile::AddHeaderChunk(w, h);
+    w.AddStringChunk();
+    datafile::AddRoomChunk(w, {datafile::RoomDef{}});
+    ASSERT_TRUE(Load(Finish(w).bytes));
+    const int32_t id = Camera_GetDefaultId();
+    if (c.withDefault) {
+      EXPECT_EQ(id, 0);
+      ASSERT_NE(CameraManager_Find(id), nullptr);
+      EXPECT_EQ(CameraManager_Find(id)->viewWidth, 0);
+    } else {
+      EXPECT_EQ(id, -1);
+      EXPECT_NE(CameraManager_Find(before), nullptr);
+    }
+  }
+  Camera_Init();
 }
 
 TEST_F(LoadGameTest, UnknownChunkFailsThePassButTheWalkGoesOn) {
