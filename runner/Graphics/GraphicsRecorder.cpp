@@ -49,34 +49,6 @@ void DrawList(RecorderList* list, int32_t type, GPUTexture* texture) {
   GR_DrawFromHWBuffer(type, list->count, 0, kStride, texture, list->frozen);
 }
 
-// Playback repeats textures on every stage; afterwards each stage gets back its own addressing
-// and flag. Stage 0's flag alone would not do: the gpu_* setters change the addressing without
-// the flags, and the texture_* ones may leave the stages differing.
-class RepeatEverywhere {
- public:
-  RepeatEverywhere() {
-    for (int s = 0; s < kSamplerStages; ++s) {
-      flags_[s] = g_RenderState.repeat[s];
-      u_[s] = SamplerState_Get(s, kSS_AddressU);
-      v_[s] = SamplerState_Get(s, kSS_AddressV);
-    }
-    GR_SetTextureRepeatAll(true);
-  }
-  ~RepeatEverywhere() {
-    for (int s = 0; s < kSamplerStages; ++s) {
-      g_RenderState.repeat[s] = flags_[s];
-      SamplerState_Set(s, kSS_AddressU, u_[s]);
-      SamplerState_Set(s, kSS_AddressV, v_[s]);
-    }
-  }
-  RepeatEverywhere(const RepeatEverywhere&) = delete;
-  RepeatEverywhere& operator=(const RepeatEverywhere&) = delete;
-
- private:
-  bool flags_[kSamplerStages];
-  uint32_t u_[kSamplerStages], v_[kSamplerStages];
-};
-
 void RecolourList(RecorderList* list, uint32_t from, uint32_t to) {
   for (int32_t i = 0; i < list->count; ++i)
     if (list->vertices[i].colour == from) list->vertices[i].colour = to;
@@ -168,7 +140,7 @@ void GraphicsRecorder_Draw(GraphicsRecorder* r, float x, float y, float z) {
   GR_SetMatrix(kMatrixWorld, world);
   GR_InvalidateCullBounds();
   {
-    const RepeatEverywhere repeat;
+    const TextureRepeatScope repeat;
     DrawList(&r->triangles, kPrimTriangleList, r->texture);
     DrawList(&r->lines, kPrimLineList, r->texture);
     DrawList(&r->points, kPrimPointList, r->texture);

@@ -10,18 +10,6 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-struct RepeatScope {
-  bool saved;
-  RepeatScope() : saved(GR_GetTextureRepeat()) {
-    FlushVertexBatch();
-    GR_SetTextureRepeatAll(true);
-  }
-  ~RepeatScope() {
-    FlushVertexBatch();
-    GR_SetTextureRepeatAll(saved);
-  }
-};
-
 int32_t ClampSteps(int32_t steps) { return steps < 3 ? 3 : steps > 128 ? 128 : steps; }
 
 struct Ring {
@@ -46,7 +34,7 @@ void BottomFan(const Ring& r, int32_t n, float cx, float cy, float rx, float ry,
 }  // namespace
 
 void Mesh_DrawBlock(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v) {
-  RepeatScope repeat;
+  const TextureRepeatScope repeat;
   struct Corner {
     float x, y, z;
   };
@@ -73,7 +61,7 @@ void Mesh_DrawBlock(float x1, float y1, float z1, float x2, float y2, float z2, 
 
 void Mesh_DrawCylinder(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v,
                        bool closed, int32_t steps) {
-  RepeatScope repeat;
+  const TextureRepeatScope repeat;
   const int32_t n = ClampSteps(steps);
   const Ring r(n);
   const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
@@ -95,7 +83,7 @@ void Mesh_DrawCylinder(float x1, float y1, float z1, float x2, float y2, float z
 
 void Mesh_DrawCone(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v,
                    bool closed, int32_t steps) {
-  RepeatScope repeat;
+  const TextureRepeatScope repeat;
   const int32_t n = ClampSteps(steps);
   const Ring r(n);
   const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, rx = (x2 - x1) / 2, ry = (y2 - y1) / 2;
@@ -111,7 +99,7 @@ void Mesh_DrawCone(float x1, float y1, float z1, float x2, float y2, float z2, i
 
 void Mesh_DrawEllipsoid(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v,
                         int32_t steps) {
-  RepeatScope repeat;
+  const TextureRepeatScope repeat;
   const int32_t n = ClampSteps(steps);
   const Ring r(n);
   const float cx = (x1 + x2) / 2, cy = (y1 + y2) / 2, cz = (z1 + z2) / 2;
@@ -136,7 +124,7 @@ void Mesh_DrawEllipsoid(float x1, float y1, float z1, float x2, float y2, float 
 }
 
 void Mesh_DrawWall(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v) {
-  RepeatScope repeat;
+  const TextureRepeatScope repeat;
   const float length = std::sqrt((x2 - x1) * (x2 - x1) + (y2 - y1) * (y2 - y1));
   if (length == 0.0f) return;
   const float nx = (y2 - y1) / length, ny = -(x2 - x1) / length;
@@ -149,7 +137,7 @@ void Mesh_DrawWall(float x1, float y1, float z1, float x2, float y2, float z2, i
 }
 
 void Mesh_DrawFloor(float x1, float y1, float z1, float x2, float y2, float z2, int64_t texture, float h, float v) {
-  RepeatScope repeat;
+  const TextureRepeatScope repeat;
   const float length = std::sqrt((x2 - x1) * (x2 - x1) + (z2 - z1) * (z2 - z1));
   if (length == 0.0f) return;
   const float nx = -(z2 - z1) / length, nz = (x2 - x1) / length;

@@ -289,6 +289,25 @@ void GR_SetTextureRepeatAll(bool on) {
   }
 }
 
+TextureRepeatScope::TextureRepeatScope() {
+  FlushVertexBatch();
+  for (int s = 0; s < kSamplerStages; ++s) {
+    flags_[s] = g_RenderState.repeat[s];
+    u_[s] = SamplerState_Get(s, kSS_AddressU);
+    v_[s] = SamplerState_Get(s, kSS_AddressV);
+  }
+  GR_SetTextureRepeatAll(true);
+}
+
+TextureRepeatScope::~TextureRepeatScope() {
+  FlushVertexBatch();
+  for (int s = 0; s < kSamplerStages; ++s) {
+    g_RenderState.repeat[s] = flags_[s];
+    SamplerState_Set(s, kSS_AddressU, u_[s]);
+    SamplerState_Set(s, kSS_AddressV, v_[s]);
+  }
+}
+
 void GR_SetTextureRepeatStage(int stage, bool on) {
   if (stage < 0 || stage >= kSamplerStages) return;
   g_RenderState.repeat[stage] = on;

@@ -107,3 +107,18 @@ bool GR_GetAlphaTestEnable();
 int32_t GR_GetAlphaTestRef();
 bool GR_GetTextureInterpolation();
 bool GR_GetTextureRepeat();
+
+// Repeats textures on every stage while it lives (flushing the batch on the way in and out), then
+// gives each stage back its own addressing and flag: the gpu_* setters change the addressing
+// without the flags, and the texture_* ones may leave the stages differing.
+class TextureRepeatScope {
+ public:
+  TextureRepeatScope();
+  ~TextureRepeatScope();
+  TextureRepeatScope(const TextureRepeatScope&) = delete;
+  TextureRepeatScope& operator=(const TextureRepeatScope&) = delete;
+
+ private:
+  bool flags_[kSamplerStages];
+  uint32_t u_[kSamplerStages], v_[kSamplerStages];
+};

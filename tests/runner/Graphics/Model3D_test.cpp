@@ -2,8 +2,10 @@
 // by hand here), damaged texts, and drawing through recordings on the recording device.
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
@@ -236,9 +238,10 @@ TEST_F(Model3DTest, EachTextureKeepsItsRecordingAndAFreedTextureRebuildsIt) {
   Texture_Free(b);
 }
 
-// Playback draws with repeat on everywhere, then gives every stage back its own addressing: the
-// sampler states as the gpu_* setters left them, and the flags the texture_* setters keep.
-TEST_F(Model3DTest, PlaybackGivesEveryStageBackItsOwnTextureAddressing) {
+// Model playback and the d3d solids draw with repeat on everywhere, then give every stage back its
+// own addressing: the sampler states as the gpu_* setters left them, and the flags the texture_*
+// setters keep.
+TEST_F(Model3DTest, PlaybackAndSolidsGiveEveryStageBackItsOwnTextureAddressing) {
   struct Case {
     const char* what;
     void (*set)();
@@ -266,22 +269,28 @@ TEST_F(Model3DTest, PlaybackGivesEveryStageBackItsOwnTextureAddressing) {
   GraphicsRecorder r;
   VertexPosNormColourTex v[3] = {};
   GraphicsRecorder_AddPrimitive(&r, kPrimTriangleList, 3, v);
-  for (const Case& c : cases) {
-    c.set();
-    uint32_t before[kSamplerStages][2];
-    bool flags[kSamplerStages];
-    for (int s = 0; s < kSamplerStages; ++s) {
-      before[s][0] = SamplerState_Get(s, kSS_AddressU);
-      before[s][1] = SamplerState_Get(s, kSS_AddressV);
-      flags[s] = g_RenderState.repeat[s];
-    }
-    Rec().Reset();
-    GraphicsRecorder_Draw(&r, 0, 0, 0);
-    EXPECT_EQ(Rec().draws.size(), 1u) << c.what;
-    for (int s = 0; s < kSamplerStages; ++s) {
-      EXPECT_EQ(SamplerState_Get(s, kSS_AddressU), before[s][0]) << c.what << ", stage " << s;
-      EXPECT_EQ(SamplerState_Get(s, kSS_AddressV), before[s][1]) << c.what << ", stage " << s;
-      EXPECT_EQ(g_RenderState.repeat[s], flags[s]) << c.what << ", stage " << s;
+  const std::pair<const char*, std::function<void()>> draws[] = {
+      {"model playback", [&] { GraphicsRecorder_Draw(&r, 0, 0, 0); }},
+      {"d3d block", [] { Mesh_DrawBlock(0, 0, 0, 1, 1, 1, -1, 1, 1); }},
+  };
+  for (const auto& [drawn, draw] : draws) {
+    for (const Case& c : cases) {
+      c.set();
+      uint32_t before[kSamplerStages][2];
+      bool flags[kSamplerStages];
+      for (int s = 0; s < kSamplerStages; ++s) {
+        before[s][0] = SamplerState_Get(s, kSS_AddressU);
+        before[s][1] = SamplerState_Get(s, kSS_AddressV);
+        flags[s] = g_RenderState.repeat[s];
+      }
+      Rec().Reset();
+      draw();
+      EXPECT_FALSE(Rec().draws.empty()) << drawn << ", " << c.what;
+      for (int s = 0; s < kSamplerStages; ++s) {
+        EXPECT_EQ(SamplerState_Get(s, kSS_AddressU), before[s][0]) << drawn << ", " << c.what << ", stage " << s;
+        EXPECT_EQ(SamplerState_Get(s, kSS_AddressV), before[s][1]) << drawn << ", " << c.what << ", stage " << s;
+        EXPECT_EQ(g_RenderState.repeat[s], flags[s]) << drawn << ", " << c.what << ", stage " << s;
+      }
     }
   }
   GraphicsRecorder_Destroy(&r);
