@@ -20,14 +20,15 @@ class VisionTest : public PerceptionTest {
   static constexpr double kCamY = 50;
   static constexpr double kFloor3Depth = -200;
 
-  void LoadVisionGame() {
+  // `forReal` leaves drawing and surfaces to the graphics layer (a GL screen must be open).
+  void LoadVisionGame(bool forReal = false) {
     PerceptionCalls().clear();
     Replace("scr_spawn_mark", "perception_test_record_scr_spawn_mark");
     for (const char* name : {"draw_primitive_begin", "draw_primitive_end", "draw_vertex", "draw_vertex_colour",
                              "draw_set_colour", "draw_set_alpha", "draw_clear_alpha", "draw_set_blend_mode_ext",
                              "draw_set_blend_mode", "draw_surface_ext", "draw_circle_color",
                              "draw_set_circle_precision", "path_end"}) {
-      game.StandIn(name);
+      if (!forReal || std::string(name) == "path_end") game.StandIn(name);
     }
     game.StandIn("camera_get_view_x", [](const std::vector<Value>&) { return Value(kCamX); });
     game.StandIn("camera_get_view_y", [](const std::vector<Value>&) { return Value(kCamY); });
@@ -66,7 +67,7 @@ class VisionTest : public PerceptionTest {
     game.AddRoom(room);
     ASSERT_TRUE(game.Load());
     game.Start();
-    StandInSurfaces(game, surfaces);
+    if (!forReal) StandInSurfaces(game, surfaces);
     game.RunScript("surface_safe_ini");
     game.Call("game_set_speed", {60, 0});
   }

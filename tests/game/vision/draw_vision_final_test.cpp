@@ -181,6 +181,53 @@ TEST_F(DrawVisionFinalTest, AStillEnemyConeRedrawsItsGridAndAnythingElseRebuilds
   }
 }
 
+TEST_F(DrawVisionFinalTest, ADirectionPastAFullTurnGivesTheSamePolygonAcrossTheZeroLine) {
+  Block(300, 200, 2);  // on the axis, below the zero line
+  Polygon(350, 40, 100, 10);
+  const auto v = Vertices();
+  ASSERT_GT(v.size(), 8u);
+  EXPECT_NEAR(Angle(v[1]), -30, 1e-3);
+  EXPECT_NEAR(Angle(v.back()), 10, 1e-3);
+  double previous = -31;
+  for (size_t i = 1; i < v.size(); ++i) {
+    EXPECT_GE(Angle(v[i]), previous - 0.2) << i;  // corner rays turn 0.1 degree past their corner
+    previous = Angle(v[i]);
+  }
+  for (double dir : {-10.0, 710.0}) {
+    SCOPED_TRACE(dir);
+    game.Set(drawer, "move_angle_prev", -1);  // no redraw from the grid
+    Polygon(dir, 40, 100, 10);
+    const auto w = Vertices();
+    ASSERT_EQ(w.size(), v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+      EXPECT_NEAR(w[i].first, v[i].first, 1e-2) << i;
+      EXPECT_NEAR(w[i].second, v[i].second, 1e-2) << i;
+    }
+  }
+}
+
+TEST_F(DrawVisionFinalTest, AnApexInsideABlockOrAConeOfNoLengthStaysAtTheApex) {
+  struct Case {
+    const char* name;
+    bool inBlock;
+    double length;
+    size_t vertices;
+  };
+  // Inside a block both edges stop on it at once: the triangle. Of no length, every point lies
+  // one pixel out: seven sweep rays and the two edge points.
+  for (const Case& c : std::vector<Case>{{"inside a block", true, 100, 4}, {"no length", false, 0, 10}}) {
+    SCOPED_TRACE(c.name);
+    for (CInstance* b : game.Instances("obj_collision_block_inner")) game.Call("instance_destroy", {b->id});
+    if (c.inBlock) Block(192, 192);
+    game.Set(drawer, "move_angle_prev", -1);
+    Polygon(0, 60, c.length, 10);
+    EXPECT_EQ(game.LastError(), "");
+    const auto v = Vertices();
+    ASSERT_EQ(v.size(), c.vertices);
+    for (const auto& p : v) EXPECT_LE(Distance(p), 2.5);
+  }
+}
+
 TEST_F(DrawVisionFinalTest, ASweepStepThatDoesNotAdvanceDrawsNothing) {
   Polygon(0, 60, 100, 0);
   EXPECT_TRUE(After().empty());
