@@ -329,12 +329,14 @@ bool Camera_CameraViewArea(int32_t cameraId, float corners[8], int32_t rect[4]) 
     c = CameraManager_Find(cameraId);
     if (c == nullptr) return false;
   }
-  // Clip-space corners back into the room: top-left, top-right, bottom-right, bottom-left.
+  // Clip-space corners back into the room through the unflipped projection: bottom-left,
+  // bottom-right, top-right, top-left for an unturned camera. The outside-view tests need this
+  // order: an instance lies on the outer side of an edge only when it is beyond it.
   const float clip[4][2] = {{-1, 1}, {1, 1}, {1, -1}, {-1, -1}};
   float minX = 0, minY = 0, maxX = 0, maxY = 0;
   for (int i = 0; i < 4; ++i) {
     float p[3];
-    Point(c->invViewProjMat, clip[i][0], -clip[i][1], 0, p);
+    Point(c->invViewProjMat, clip[i][0], clip[i][1], 0, p);
     corners[2 * i] = p[0], corners[2 * i + 1] = p[1];
     if (i == 0 || p[0] < minX) minX = p[0];
     if (i == 0 || p[0] > maxX) maxX = p[0];

@@ -531,6 +531,19 @@ float FollowAxis(float v, float size, float border, float target, float roomSize
   return n;
 }
 
+// The room rectangle a view covers: its own, or for a turned first-generation view the rectangle
+// round it, whose corners the turned view shows too.
+void ViewRectangle(const RoomView& v, float rect[4]) {
+  float W = v.width, H = v.height;
+  if (!g_GameFile.secondGeneration && std::fabs(v.angle) >= 0.001f) {
+    const float a = v.angle * 0.017453292f, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    W = c * v.width + s * v.height;
+    H = s * v.width + c * v.height;
+  }
+  SetRect(rect, v.x + (v.width - W) / 2, v.y + (v.height - H) / 2, v.x + (v.width + W) / 2,
+          v.y + (v.height + H) / 2);
+}
+
 CInstance* FollowTarget(int32_t target) {
   InstanceIterator it;
   it.Init(target, nullptr, nullptr, false);
@@ -760,7 +773,8 @@ void DrawRoom() {
       } else if (!g_GameFile.secondGeneration) {
         GR_SetViewArea(v.x, v.y, v.width, v.height, v.angle);
       }
-      const float rect[4] = {v.x, v.y, v.x + v.width, v.y + v.height};
+      float rect[4];
+      ViewRectangle(v, rect);
       DrawTheRoom(rect);
       if (ownSurface) Surface_ResetTarget();
       if (g_GameFile.secondGeneration) {

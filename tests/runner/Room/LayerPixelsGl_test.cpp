@@ -280,4 +280,35 @@ TEST_F(LayerPixelsGlTest, BackgroundFramesAndTurnedSprites) {
   }
 }
 
+// A turned view shows room beyond its own rectangle in the corners of its port: an instance's
+// sprite there is drawn, not culled against the unturned rectangle.
+TEST_F(LayerPixelsGlTest, ATurnedViewDrawsWhatItsCornersShow) {
+  g_GameFile.secondGeneration = false;
+  room->viewsEnabled = true;
+  RoomView& v = room->views[0];
+  v.visible = true;
+  v.width = v.height = 32;
+  v.portWidth = v.portHeight = kScreen;
+  CInstance* block = room->CreateInstanceAtDepth(0, 0, 0, -1);
+  block->sprite_index = 0;
+  block->instanceFlags |= INSTANCE_VISIBLE;
+  const struct {
+    const char* what;
+    float angle, x, y;
+    bool drawn;
+  } cases[] = {{"unturned, inside", 0, 16, 16, true},
+               {"unturned, above the view", 0, 16, -5, false},
+               {"turned, above the rectangle in a corner", 45, 16, -5, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    v.angle = k.angle;
+    block->SetPosition(k.x, k.y);
+    const std::vector<uint8_t> px = Draw();
+    int lit = 0;
+    for (uint32_t y = 0; y < kScreen; ++y)
+      for (uint32_t x = 0; x < kScreen; ++x) lit += (gputest::Pixel(px, kScreen, x, y) & 0xFFFFFFu) != 0 ? 1 : 0;
+    EXPECT_EQ(lit > 0, k.drawn) << lit;
+  }
+}
+
 }  // namespace layer_pixels_gl_test

@@ -12,6 +12,7 @@
 
 #include "host/window/Messages.h"
 #include "host/window/SdlWindow.h"
+#include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/DebugOverlay.h"
 #include "runner/IO/IO_Input.h"
@@ -549,3 +550,66 @@ TEST_F(StepTest, TheWorldStepsAtTheClocksSpeedSaturated) {
   g_GameFile.secondGeneration = secondGeneration;
   g_GameClock = clock;
 }
+
+namespace {
+
+// A view's area has its inside where the view shows: an instance there is not outside the view,
+// whether the view is turned (first generation) or a camera's (second). One just past a turned
+// view's edge, inside its bounding rectangle, is outside; a box across a camera view's edge is on
+// its boundary.
+TEST_F(StepTest, OnlyWhatLiesBeyondAViewIsOutsideIt) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_OTHER, 40, 0), Ev(EVENT_OTHER, 50, 1)})});
+  room->width = room->height = 1000;
+  room->viewsEnabled = true;
+  CInstance* a = Make(0);
+  struct Case {
+    const char* what;
+    bool secondGeneration;
+    float angle, x, y;
+    bool shape;
+    std::vector<int32_t> events;  // Other sub-types, in order
+  } cases[] = {
+      {"turned view, at its centre", false, 30, 150, 120, false, {}},
+      {"turned view, past its corner", false, 30, 100, 80, false, {40}},
+      {"camera, at its centre", true, 0, 150, 120, false, {}},
+      {"camera, beyond its right", true, 0, 500, 120, false, {40}},
+      {"turned camera, at its centre", true, 30, 150, 120, false, {}},
+      {"turned camera, past its corner", true, 30, 100, 80, false, {40}},
+      {"camera, a box inside", true, 0, 140, 110, true, {}},
+      {"camera, a box across its right edge", true, 0, 195, 110, true, {50}},
+      {"camera, a box beyond", true, 0, 300, 110, true, {40}},
+  };
+  const bool secondGeneration = g_GameFile.secondGeneration;
+  Camera_Init();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_GameFile.secondGeneration = c.secondGeneration;
+    RoomView& v = room->views[0];
+    v = RoomView{};
+    v.visible = true;
+    v.x = 100, v.y = 100, v.width = 100, v.height = 40, v.angle = c.angle;
+    if (c.secondGeneration) {
+      CCamera* camera = CameraManager_Create();
+      camera->viewX = v.x, camera->viewY = v.y, camera->viewWidth = v.width, camera->viewHeight = v.height;
+      camera->angle = c.angle;
+      Camera_Rebuild(camera);
+      v.camera = camera->id;
+    }
+    a->sprite_index = a->mask_index = -1;
+    a->SetPosition(c.x, c.y);
+    if (c.shape) {
+      Shape(a);
+      a->bbox_left = static_cast<int32_t>(c.x), a->bbox_top = static_cast<int32_t>(c.y);
+      a->bbox_right = a->bbox_left + 20, a->bbox_bottom = a->bbox_top + 20;
+    }
+    log.clear();
+    HandleOther();
+    std::vector<int32_t> events;
+    for (const EventRecord& r : log) events.push_back(r.number);
+    EXPECT_EQ(events, c.events);
+    CameraManager_FreeAll();
+  }
+  g_GameFile.secondGeneration = secondGeneration;
+}
+
+}  // namespace
