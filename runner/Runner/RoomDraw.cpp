@@ -531,17 +531,16 @@ float FollowAxis(float v, float size, float border, float target, float roomSize
   return n;
 }
 
-// The room rectangle a view covers: its own, or for a turned first-generation view the rectangle
-// round it, whose corners the turned view shows too.
-void ViewRectangle(const RoomView& v, float rect[4]) {
-  float W = v.width, H = v.height;
-  if (!g_GameFile.secondGeneration && std::fabs(v.angle) >= 0.001f) {
-    const float a = v.angle * 0.017453292f, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
-    W = c * v.width + s * v.height;
-    H = s * v.width + c * v.height;
+// The room rectangle a view area covers: the area itself, or for a turned one the rectangle round
+// it, whose corners the turned view shows too.
+void AreaRectangle(float x, float y, float w, float h, float angle, float rect[4]) {
+  float W = w, H = h;
+  if (std::fabs(angle) >= 0.001f) {
+    const float a = angle * 0.017453292f, c = std::fabs(std::cos(a)), s = std::fabs(std::sin(a));
+    W = c * w + s * h;
+    H = s * w + c * h;
   }
-  SetRect(rect, v.x + (v.width - W) / 2, v.y + (v.height - H) / 2, v.x + (v.width + W) / 2,
-          v.y + (v.height + H) / 2);
+  SetRect(rect, x + (w - W) / 2, y + (h - H) / 2, x + (w + W) / 2, y + (h + H) / 2);
 }
 
 CInstance* FollowTarget(int32_t target) {
@@ -774,7 +773,15 @@ void DrawRoom() {
         GR_SetViewArea(v.x, v.y, v.width, v.height, v.angle);
       }
       float rect[4];
-      ViewRectangle(v, rect);
+      if (camera != nullptr) {
+        // What the camera sees: its scripts or camera_set_view_pos may have moved it away from
+        // the view's record.
+        float area[5];
+        GR_GetViewArea(area);
+        AreaRectangle(area[0], area[1], area[2], area[3], area[4], rect);
+      } else {
+        AreaRectangle(v.x, v.y, v.width, v.height, g_GameFile.secondGeneration ? 0.0f : v.angle, rect);
+      }
       DrawTheRoom(rect);
       if (ownSurface) Surface_ResetTarget();
       if (g_GameFile.secondGeneration) {

@@ -94,10 +94,11 @@ e2e::Recording Flat() {
 // when he stands in the middle).
 constexpr int kBandTop = 95, kBandBottom = 100;
 
-// The key names' colour (251, 73, 52), also the dim trace of a thin glyph.
+// The key names' colour (251, 73, 52), also the dim trace of a thin glyph; not the flat's dark red
+// railing (105, 30, 40), which leans to blue.
 bool Highlight(uint32_t rgb) {
   const int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
-  return r > 50 && r > 2 * g && r > 2 * b;
+  return r > 50 && r > 2 * g && r > 2 * b && g >= b;
 }
 bool Text(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 100 && (rgb >> 8 & 0xFF) > 100 && (rgb & 0xFF) > 100; }
 bool Prompt(uint32_t rgb) { return Text(rgb) || Highlight(rgb); }
@@ -222,12 +223,17 @@ TEST_F(FlatTutorialE2ETest, TheInteractPromptFollowsTheBindingAndTheLanguage) {
   EXPECT_EQ(output_.find("ERROR!!!"), std::string::npos) << output_;
 }
 
+// Dodor's purple card, wherever it stands in the picture.
+e2e::Bounds DodorsCard(const Picture& p) {
+  return e2e::BoundsOf(p, 0, 0, p.width, p.height, [](uint32_t rgb) {
+    return (rgb >> 16 & 0xFF) > 0x60 && (rgb & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) < 0x70;
+  });
+}
+
 // The prompt's pixels in the band beside Dodor's card, which stands in the band when the camera
 // frames him low (it leans toward the pointer in the window's corner).
 int PromptBesideDodor(const Picture& p) {
-  const e2e::Bounds card = e2e::BoundsOf(p, 0, 0, p.width, p.height, [](uint32_t rgb) {
-    return (rgb >> 16 & 0xFF) > 0x60 && (rgb & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) < 0x70;
-  });
+  const e2e::Bounds card = DodorsCard(p);
   int n = 0;
   for (int y = kBandTop; y < kBandBottom; ++y) {
     for (int x = 0; x < p.width; ++x) {
@@ -243,8 +249,13 @@ int PromptBesideDodor(const Picture& p) {
 TEST_F(FlatTutorialE2ETest, BothPromptsVanishOnceThePhoneCallHasEnded) {
   const Picture& call = shots_.at(kInCall);
   const Picture& after = shots_.at(kCallOver);
-  // The call's lines, in the window's upper part.
-  const auto callText = [](const Picture& p) { return p.Count(0, 0, p.width, 80, Text); };
+  // The call's lines, in the window's upper part, beside Dodor's white number.
+  const auto callText = [](const Picture& p) {
+    const e2e::Bounds card = DodorsCard(p);
+    int n = p.Count(0, 0, p.width, 80, Text);
+    if (card.count > 0) n -= p.Count(card.x0, 0, card.x1, 80, Text);
+    return n;
+  };
   EXPECT_GT(callText(call), callText(after) + 50) << "the call's window, gone afterwards";
   const PromptLine over = At(kCallOver), back = At(kBackInMovementArea);
   EXPECT_EQ(over.key.count, 0);

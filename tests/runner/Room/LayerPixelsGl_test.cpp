@@ -311,4 +311,46 @@ TEST_F(LayerPixelsGlTest, ATurnedViewDrawsWhatItsCornersShow) {
   }
 }
 
+// A view's camera moved away from where the view's record puts it (camera_set_view_pos moves the
+// camera only) shows its own part of the room whole: the tiled background covers it and a sprite
+// there is drawn, as in a view whose camera and record agree.
+TEST_F(LayerPixelsGlTest, AViewShowsWhatItsCameraSeesWhereverItsRecordLies) {
+  room->width = room->height = 128;
+  room->viewsEnabled = true;
+  RoomView& v = room->views[0];
+  v.visible = true;
+  v.width = v.height = 32;
+  v.portWidth = v.portHeight = kScreen;
+  CCamera* c = CameraManager_Create();
+  c->viewWidth = c->viewHeight = 32;
+  v.camera = c->id;
+  CLayer* back = RoomLayers_CreateLayer(room, 100, "Back");
+  CLayerBackgroundProperties* p = Background(back, 1);
+  p->htiled = p->vtiled = true;
+  CLayer* front = RoomLayers_CreateLayer(room, 0, "Front");
+  CLayerSpriteElement* block = SpriteAt(front, 0, 0, 0);
+  const struct {
+    const char* what;
+    float viewX, viewY, cameraX, cameraY;
+  } cases[] = {{"camera and record agree", 64, 40, 64, 40},
+               {"camera right of its record", 0, 0, 64, 40},
+               {"camera left of its record", 90, 90, 5, 0}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    v.x = k.viewX, v.y = k.viewY;
+    c->viewX = k.cameraX, c->viewY = k.cameraY;
+    Camera_Rebuild(c);
+    Camera_PrepareRoom(room);
+    // The block's top-left (origin (1, 1)) at (20, 12) of the view.
+    block->x = k.cameraX + 21, block->y = k.cameraY + 13;
+    const auto roomX = [&](int32_t x) { return static_cast<int32_t>(k.cameraX) + x; };
+    const auto roomY = [&](int32_t y) { return static_cast<int32_t>(k.cameraY) + y; };
+    Expect([&](int32_t x, int32_t y) {
+      if (x >= 20 && x < 24 && y >= 12 && y < 14) return Block(x - 20, y - 12);
+      return Square(Mod(roomX(x), 3), Mod(roomY(y), 3));
+    });
+    Camera_RoomEnd(room);
+  }
+}
+
 }  // namespace layer_pixels_gl_test
