@@ -69,6 +69,19 @@ class ParticleDrawTest : public batchtest::BatchTest {
     FlushVertexBatch();
     return Rec().draws;
   }
+  // The room drawn over (0, 0, w, h): the first vertex of every quad, in the order drawn.
+  std::vector<V> QuadCornersOfTheRoom(float w, float h) {
+    Rec().Reset();
+    Rec().enabled = true;
+    const float rect[4] = {0, 0, w, h};
+    DrawTheRoom(rect);
+    std::vector<V> corners;
+    for (const host::gpu::DrawRecord& d : Draws()) {
+      const std::vector<V> v = Vertices(d);
+      for (size_t quad = 0; quad < v.size(); quad += 6) corners.push_back(v[quad]);
+    }
+    return corners;
+  }
 
   ErrorCapture errors_;
 
@@ -300,15 +313,8 @@ TEST_F(ParticleDrawTest, RoomWithoutLayersDrawsSystemsAHundredthApart) {
       ParticleSystem_SetDepth(s, c.depths[k]);
       Put(s, t, 100.0f * static_cast<float>(k), 0);
     }
-    Rec().Reset();
-    Rec().enabled = true;
-    const float rect[4] = {0, 0, 320, 240};
-    DrawTheRoom(rect);
     std::vector<float> lefts;
-    for (const host::gpu::DrawRecord& d : Draws()) {
-      const std::vector<V> v = Vertices(d);
-      for (size_t quad = 0; quad < v.size(); quad += 6) lefts.push_back(v[quad].x);
-    }
+    for (const V& corner : QuadCornersOfTheRoom(320, 240)) lefts.push_back(corner.x);
     EXPECT_EQ(lefts, c.lefts) << c.depths.size() << " systems from depth " << c.depths[0];
   }
 }
@@ -352,15 +358,8 @@ TEST_F(ParticleDrawTest, TheDeepestLayerIsDrawnFirst) {
     Put(s, t, 5, 5);
   }
   Particle_MoveSystems();
-  Rec().Reset();
-  Rec().enabled = true;
-  const float rect[4] = {0, 0, 100, 100};
-  DrawTheRoom(rect);
   std::vector<float> order;
-  for (const host::gpu::DrawRecord& d : Draws()) {
-    const std::vector<V> v = Vertices(d);
-    for (size_t quad = 0; quad < v.size(); quad += 6) order.push_back(v[quad].z);
-  }
+  for (const V& corner : QuadCornersOfTheRoom(100, 100)) order.push_back(corner.z);
   EXPECT_EQ(order, (std::vector<float>{400, 0, -400}));
   Particle_InitModule();
   RoomLayers_ClearRoom(&room);
