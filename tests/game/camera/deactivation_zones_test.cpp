@@ -16,6 +16,11 @@ namespace {
 class ZonesTest : public GameTest {
  protected:
   void LoadZoneGame(int speed = 60) {
+    game.AddSprite("spr_zone_test", 1, 32, 32);
+    game.AddSprite("spr_thing_test", 1, 16, 16);
+    TestObject boxed("obj_thing_boxed");
+    boxed.sprite = "spr_thing_test";
+    game.AddObject(boxed);
     game.AddObject({"obj_deactivate"});
     game.AddObject({"obj_deactivate_controller"});
     game.AddObject({"obj_shadow"});
@@ -61,6 +66,37 @@ TEST_F(ZonesTest, AZoneSleepsUntilTheCameraReachesItByMoreThanAnEdge) {
   game.RunEvent(zone, EVENT_STEP, 1);
   EXPECT_FALSE(Awake(zone));
   EXPECT_TRUE(Awake(inside));
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// A zone with a box: 128 x 32 pixels from (400, 100), so its box ends at 527.
+TEST_F(ZonesTest, ABoxedZoneSleepsWhatOverlapsItAndWakesOnOnePixelOfView) {
+  LoadZoneGame();
+  Start();
+  ViewAt(3000, 3000);
+  CInstance* zone = game.Create("obj_deactivate", 400, 100);
+  game.Set(zone, "sprite_index", game.Call("asset_get_index", {"spr_zone_test"}));
+  game.Set(zone, "image_xscale", 4);
+  ASSERT_EQ(game.Get(zone, "bbox_right").real(), 527);
+  CInstance* across = game.Create("obj_thing_boxed", 390, 90);  // one corner inside
+  CInstance* last = game.Create("obj_thing_boxed", 528, 100);   // on the rectangle's far edge
+  CInstance* beyond = game.Create("obj_thing_boxed", 529, 100);
+  CInstance* point = game.Create("obj_thing", 528, 132);        // no box: its position counts
+  game.RunEvent(zone, EVENT_STEP, 1);
+  EXPECT_FALSE(Awake(across));
+  EXPECT_FALSE(Awake(last));
+  EXPECT_FALSE(Awake(point));
+  EXPECT_TRUE(Awake(beyond));
+  ViewAt(527, 0);  // the view's left edge on the box's right edge: not in view
+  game.RunEvent(zone, EVENT_STEP, 1);
+  EXPECT_TRUE(Awake(zone));
+  EXPECT_FALSE(Awake(across));
+  ViewAt(526, 0);
+  game.RunEvent(zone, EVENT_STEP, 1);
+  EXPECT_FALSE(Awake(zone));
+  EXPECT_TRUE(Awake(across));
+  EXPECT_TRUE(Awake(last));
+  EXPECT_TRUE(Awake(point));
   EXPECT_EQ(game.LastError(), "");
 }
 

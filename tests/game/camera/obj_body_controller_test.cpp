@@ -15,6 +15,8 @@ namespace {
 class BodyTest : public GameTest {
  protected:
   void LoadBodyGame() {
+    game.AddSprite("spr_body_mask_test", 1, 16, 16);
+    game.AddSprite("spr_player_box_test", 1, 16, 32);
     game.AddObject({"obj_body_controller"});
     game.AddObject({"obj_enemy_body", "", false, false});  // a stand-in: its own events do not run
     game.AddObject({"obj_shadow"});
@@ -65,6 +67,26 @@ TEST_F(BodyTest, APlayerInReachGetsTheBodyAsACandidate) {
   game.RunEvent(c, EVENT_STEP, 0);
   game.RunEvent(second, EVENT_STEP, 0);
   EXPECT_EQ(Rows().size(), 3u);
+}
+
+// With real boxes the reach is the gap from the controller's right edge to the player's left edge.
+TEST_F(BodyTest, TheReachIsMeasuredBetweenTheBoxes) {
+  LoadBodyGame();
+  const Value mask = game.Call("asset_get_index", {"spr_body_mask_test"});
+  const Value box = game.Call("asset_get_index", {"spr_player_box_test"});
+  CInstance* c = Body(100, 100);
+  game.Set(c, "mask_index", mask);
+  const double right = game.Get(c, "bbox_right").real();
+  ASSERT_EQ(right, 115);
+  CInstance* player = Player(static_cast<float>(right + 39), 90);
+  game.Set(player, "sprite_index", box);
+  ASSERT_EQ(game.Get(player, "bbox_left").real(), right + 39);
+  game.RunEvent(c, EVENT_STEP, 0);
+  const double body = game.Get(c, "creator").real();
+  EXPECT_EQ(Rows(), (std::vector<std::vector<double>>{{body, 39}}));
+  player->SetPosition(static_cast<float>(right + 40), 90);
+  game.RunEvent(c, EVENT_STEP, 0);
+  EXPECT_EQ(Rows().size(), 1u) << "a gap of 40 is out of reach";
 }
 
 TEST_F(BodyTest, ACarriedBodyTrailsThePlayerByAStep) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/Object/CInstance.h"
@@ -16,9 +17,13 @@ namespace {
 class EnemyGridTest : public GameTest {
  protected:
   void LoadGridGame(int speed) {
+    game.AddSprite("spr_wall_test", 1, 32, 16);
     game.AddObject({"obj_enemy_grid"});
     game.AddObject({"obj_collision_parent"});
     game.AddObject({"obj_wall_test", "obj_collision_parent"});
+    TestObject boxed("obj_wall_boxed_test", "obj_collision_parent");
+    boxed.sprite = "spr_wall_test";
+    game.AddObject(boxed);
     TestRoom room("rm_grid", {}, {"Instances", "controllers"});
     room.speed = speed;
     game.AddRoom(room);
@@ -59,6 +64,29 @@ TEST_F(EnemyGridTest, WallsAreMarkedInTheStepAfterHalfASecond) {
   EXPECT_EQ(game.Get(g, "grid_add_index").real(), 13);
   game.RunEvent(g, EVENT_STEP, 0);
   EXPECT_EQ(game.Get(g, "grid_add_index").real(), 13) << "the counter stops";
+}
+
+// A box's right and bottom edges are its last covered pixels: a wall from (64, 32) to (95, 47)
+// fills exactly two cells.
+TEST_F(EnemyGridTest, AWallBlocksOnlyTheCellsItsBoxCovers) {
+  LoadGridGame(60);
+  CInstance* wall = game.Create("obj_wall_boxed_test", 64, 32);
+  ASSERT_EQ(game.Get(wall, "bbox_right").real(), 95);
+  ASSERT_EQ(game.Get(wall, "bbox_bottom").real(), 47);
+  CInstance* g = game.Create("obj_enemy_grid", 0, 0, "controllers");
+  const Value grid = game.Get(g, "enemy_grid");
+  for (int step = 1; step <= 30; ++step) {
+    game.RunEvent(g, EVENT_STEP, 0);
+    ASSERT_EQ(Cell(grid, 4, 2), 0) << step;
+  }
+  game.RunEvent(g, EVENT_STEP, 0);  // the thirty-first Step
+  std::vector<std::pair<int, int>> blocked;
+  for (int c = 0; c < 62; ++c) {
+    for (int r = 0; r < 37; ++r) {
+      if (Cell(grid, c, r) == -1) blocked.emplace_back(c, r);
+    }
+  }
+  EXPECT_EQ(blocked, (std::vector<std::pair<int, int>>{{4, 2}, {5, 2}}));
 }
 
 TEST_F(EnemyGridTest, TheGridGoesWithTheInstance) {
