@@ -7,7 +7,7 @@
 
 namespace xyl {
 
-KW_FUNCTIONS(instance_exists);
+KW_FUNCTIONS(instance_exists, instance_find, variable_instance_exists);
 KW_INSTANCE_VARS(hp, max_hp, energy, energy_max, ammo_clip, ammo_clip_size, ammo_capacity, grenade_amount, kills,
                  medkit_amount, stim_amount, invisibility_amount);
 KW_OBJECTS(obj_player_parent);
@@ -44,8 +44,10 @@ bool Parse(const std::string& text, Requirement& out) {
   return out.sign == "<" || out.sign == ">" || out.sign == "=" || out.sign == "<=" || out.sign == ">=";
 }
 
-// The statistic of the first character, or undefined for a word that names none.
+// The statistic of the first character, or undefined for a word that names none or one this
+// character does not have (Dodor has no stims): reading it unset would stop the game.
 Value Statistic(const std::string& word) {
+  if (!variable_instance_exists(instance_find(obj_player_parent, 0), word.c_str())) return Value();
   if (word == "hp") return hp.of(obj_player_parent);
   if (word == "max_hp") return max_hp.of(obj_player_parent);
   if (word == "energy") return energy.of(obj_player_parent);

@@ -51,6 +51,8 @@ TEST_F(DialogSkillcheckTest, RequirementsAreCheckedAgainstTheCharacter) {
       {"hp>5x", 0},       // trailing text
       {"hp=>5", 0},       // no such sign
       {"Enter an answer here", 0},
+      {"stim_amount>0", 0},  // a statistic this character never set
+      {"max_hp<=100", 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run("dialog_skillcheck", {c.requirement}).real(), c.expected) << "\"" << c.requirement << "\"";
