@@ -19,7 +19,8 @@ uint32_t RoleColour(const SpriteEntry& s) {
   static const struct {
     const char* name;
     uint32_t rgb;
-  } kNamed[] = {{"red", 0xD03030}, {"white", 0xF0F0F0}, {"green", 0x30B040}, {"blue", 0x3060D0}, {"yellow", 0xE0C020}};
+  } kNamed[] = {{"red", 0xD03030}, {"white", 0xF0F0F0}, {"green", 0x30B040}, {"blue", 0x3060D0}, {"yellow", 0xE0C020},
+               {"black", 0x000000}};
   for (const auto& n : kNamed)
     if (s.colour == n.name) return Rgba(n.rgb >> 16, (n.rgb >> 8) & 0xFF, n.rgb & 0xFF, 255);
   uint32_t h = 2166136261u;

@@ -17,6 +17,10 @@ class ObjectiveGridTest : public ItemsGameTest {
     committed = Grid();
     game.SetGlobal("objective_grid_checkpoint_temp", live);
     game.SetGlobal("objective_grid", committed);
+    // A localisation table without rows: every text stays as it is.
+    game.SetGlobal("local_csv", game.Call("ds_grid_create", {9, 1}));
+    game.SetGlobal("local_csv_width", 8);
+    game.SetGlobal("local_csv_height", 0);
   }
   // 4 columns, 32 rows: the level's number as text, the objective, done, XP. The kit rows hold the
   // levels' optional objectives 1 to 15; every other row a plain objective of level 16.
@@ -264,6 +268,43 @@ TEST_F(UpgradeKitTest, AKitAlreadyFoundCountsItsPointAgainAndGoes) {
   EXPECT_EQ(Points("spider"), 1);
   EXPECT_EQ(Points("dodor"), 0);
   EXPECT_EQ(Points("ziv"), 0);
+}
+
+// The live grid holds its objectives in the player's language (the persistent controller
+// translates them in place): the kit still knows its row by the row's English text.
+TEST_F(UpgradeKitTest, TheKitFindsItsRowWhileTheObjectivesShowInAnotherLanguage) {
+  roomName = "rm_3_1";
+  const std::string optional = "(Optional) Find the upgrade kit on the first floor. (5 XP + 1 UP)";
+  const std::string plain = "Reach the exit.";
+  const Value table = game.Call("ds_grid_create", {9, 2});
+  for (int language = 0; language < 9; ++language) {
+    // A translation need not begin with the bracket ("（可选）" in Chinese).
+    const std::string tag = language == 0 ? "" : "[" + std::to_string(language) + "] ";
+    game.Call("ds_grid_set", {table, language, 0, (tag + optional).c_str()});
+    game.Call("ds_grid_set", {table, language, 1, (tag + plain).c_str()});
+  }
+  game.SetGlobal("local_csv", table);
+  game.SetGlobal("local_csv_height", 1);
+  game.SetGlobal("language_index", 6);
+  for (int row = 0; row < 32; ++row) {
+    const bool kitRow = game.Call("ds_grid_get", {live, 1, row}).text()[0] == '(';
+    game.Call("ds_grid_set", {live, 1, row, ("[6] " + (kitRow ? optional : plain)).c_str()});
+  }
+  game.SetGlobal("character", 55);
+  Player("obj_ziv");
+  CInstance* kit = game.Create("obj_upgrade_kit", 0, 0);
+  game.Set(kit, "picked_up", 1);
+  StepOf(kit);
+  EXPECT_EQ(Done(live, kKitRows[2]), 1);
+  int marked = 0;
+  for (int row = 0; row < 32; ++row) marked += Done(live, row) == 1;
+  EXPECT_EQ(marked, 1);
+  EXPECT_EQ(Points("ziv"), 1);
+  // Its room entered again: the kit found is gone, and its point counts.
+  game.Create("obj_upgrade_kit", 0, 0);
+  EXPECT_EQ(Count("obj_upgrade_kit"), 0u);
+  EXPECT_EQ(Points("ziv"), 1);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(UpgradeKitTest, AKitStillToFindLeavesTheCountersAtZeroAndDrawsJustBehindItsHeight) {
