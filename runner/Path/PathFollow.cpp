@@ -226,7 +226,10 @@ bool Path_Advance(CInstance* instance) {
     instance->vspeed = ty - instance->y;
     Motion_ComputeSpeedDirection(instance);
   }
-  if (instance->speed != 0) {
+  // The path moves the instance itself: it keeps the heading, never a speed. A move too short for
+  // the speed to register (the last fraction of a pixel onto the path's end) would otherwise leave
+  // its hspeed behind, and the instance would creep on after the path had ended.
+  if (instance->speed != 0 || instance->hspeed != 0 || instance->vspeed != 0) {
     instance->speed = 0;
     Motion_ComputeHVSpeed(instance);
   }

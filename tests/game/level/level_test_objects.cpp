@@ -6,12 +6,19 @@
 namespace xyl {
 
 KW_INSTANCE_VARS(message_list, message_list_own, hide_ui);
-KW_FUNCTIONS(ds_list_create);
+KW_FUNCTIONS(ds_list_create, path_start);
 
 KW_EVENT(level_test_dialogue, Create_0) {
   message_list = ds_list_create();
   message_list_own = message_list;
   hide_ui = 1;
+}
+
+// Starts a path on the instance it runs as, as room creation code does: path, speed, end action,
+// absolute.
+KW_SCRIPT(level_test_path_start) {
+  path_start(argument[0], argument[1], argument[2], argument[3]);
+  return 0;
 }
 
 }  // namespace xyl

@@ -43,6 +43,7 @@ class NpcTest : public GameTest {
     for (int i = 0; i < kWalking; ++i) game.AddScript("");
     game.AddScript("scr_macro");
     game.AddScript("Documentation");
+    game.AddScript("level_test_path_start");
     ASSERT_TRUE(game.Load());
     game.Start();
     game.SetGlobal("sound_volume", 0.7);
@@ -240,6 +241,29 @@ TEST_F(NpcTest, OnlyTheWalkingStateLetsAPathMoveTheNpc) {
   game.Step();
   EXPECT_FLOAT_EQ(Builtin(clark, "path_speed"), 2.5 / 3);
   EXPECT_DOUBLE_EQ(Builtin(clark, "image_speed"), 0.5);
+}
+
+// A walk that stops at its path's end leaves the NPC standing there: it stays put and rests on the
+// idle sprite of the way it walked, however many steps follow.
+TEST_F(NpcTest, AnNpcAtTheEndOfItsPathStandsStillOnItsIdleSprite) {
+  CInstance* clark = game.Create("obj_clark", 100, 100);
+  const Value path = game.Call("path_add", {});
+  game.Call("path_add_point", {path, 100, 100, 100});
+  game.Call("path_add_point", {path, 150, 100, 100});
+  game.Call("path_set_closed", {path, false});
+  game.RunScript("level_test_path_start", {path, 2.5 / 3, 0, true}, clark);
+  game.Set(clark, "state", kWalking);
+  game.Step(30);
+  EXPECT_EQ(Builtin(clark, "sprite_index"), 349) << "walking right";
+  game.Step(40);
+  ASSERT_EQ(game.LastError(), "");
+  ASSERT_EQ(Builtin(clark, "path_position"), 1);
+  const double x = Builtin(clark, "x");
+  EXPECT_NEAR(x, 150, 0.001);
+  game.Step(20);
+  EXPECT_EQ(Builtin(clark, "x"), x);
+  EXPECT_EQ(Builtin(clark, "y"), 100);
+  EXPECT_EQ(Builtin(clark, "sprite_index"), 357) << "standing, facing right";
 }
 
 TEST_F(NpcTest, AtNoHitPointsTheNpcTurnsInvisibleOnceAndLeavesOneBody) {

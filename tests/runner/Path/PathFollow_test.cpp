@@ -204,6 +204,32 @@ TEST_F(PathFollowTest, MovementPhaseFollowsThePathAndRunsTheEndEvent) {
   EXPECT_FALSE(Path_IsFollowing(i));
 }
 
+// A path that stops at its end leaves the follower standing there. The last step of a walk can be
+// a fraction of a pixel (the rounding of the positions before it); it moves the follower onto the
+// end and leaves no speed behind, so the follower does not creep on after the path has ended.
+TEST_F(PathFollowTest, AStoppedPathLeavesItsFollowerStillAtTheEnd) {
+  struct Case {
+    float x0, x1, speed;
+  };
+  for (const Case& c : {Case{300, 350, 2.5f / 3}, Case{100, 164, 0.666666666666667f}, Case{0, 100, 40}}) {
+    SCOPED_TRACE(c.speed);
+    const int32_t p = Straight({{c.x0, 200, 100}, {c.x1, 200, 100}});
+    CInstance* i = Spawn(0, 0, 0, 0);
+    Path_Start(i, p, c.speed, 1, 0, false, 0);
+    for (int step = 0; step < 200 && Path_IsFollowing(i); ++step) HandleInstanceMovement(true);
+    ASSERT_FALSE(Path_IsFollowing(i));
+    EXPECT_NEAR(i->x, c.x1, 0.001);
+    const float end = i->x;
+    EXPECT_EQ(i->hspeed, 0);
+    EXPECT_EQ(i->vspeed, 0);
+    EXPECT_EQ(i->speed, 0);
+    EXPECT_EQ(i->direction, 0) << "the heading of the last move";
+    for (int step = 0; step < 10; ++step) HandleInstanceMovement(true);
+    EXPECT_EQ(i->x, end);
+    EXPECT_EQ(i->y, 200);
+  }
+}
+
 // The step keeps the previous path position of every instance with path state, also once its
 // path has ended: the two agree again rather than keeping the last step's difference.
 TEST_F(PathFollowTest, PreviousPositionCatchesUpAfterThePathEnds) {
