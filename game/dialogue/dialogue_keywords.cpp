@@ -1,7 +1,8 @@
 // The dialogue windows' keywords: where each keyword of the keyword table stands in the wrapped
 // text and where its tooltip goes (laid out once per text into the table's scratch columns), and
 // the per-frame highlight, hover fade and tooltip of every revealed keyword. The table is one
-// global grid, so the window that laid out last owns the positions.
+// global grid, so the window that laid out last owns the positions; the conversation draws from
+// its own copy of them.
 #include "game/dialogue/DialogueText.h"
 #include "game/framework/GameCode.h"
 
@@ -10,7 +11,7 @@ namespace xyl {
 KW_GLOBALS(substring_grid, language_index, gui_width, fnt_18, Blackbar_Offset);
 KW_INSTANCE_VARS(substring_grid_update, substring_grid_flag, new_string, message_draw, _fnt_dialogue,
                  _substring_color, _keyword_color, _substring_hover_color, _tooltip_box_color, _tooltip_fnt_scale,
-                 ignore_space);
+                 ignore_space, _keyword_places, _keyword_places_rows);
 KW_FUNCTIONS(ds_grid_height, ds_grid_get, ds_grid_set, draw_set_font, draw_set_colour, draw_set_alpha, draw_text,
              draw_text_ext_transformed, draw_roundrect_color, string_width, string_height, string_height_ext,
              string_count, string_pos, string_copy, string_length, point_in_rectangle, floor, clamp, max, min, abs);
@@ -41,6 +42,19 @@ Value number(int column, const Value& row) {
 }
 void put(int column, const Value& row, const Value& v) { ds_grid_set(global::substring_grid, column, row, v); }
 bool occurs(const Value& k, const Value& text) { return string_pos(k, text) != 0; }
+
+// The conversation keeps its own copy of where its keywords stand (columns 2 to 11 of each row):
+// the hint box it opens lays its own text out into the same cells of the table.
+constexpr int kPlaceColumns = kTipTextY - kKeywordLeft + 1;
+Value place_index(int column, const Value& row) { return row * kPlaceColumns + (column - kKeywordLeft); }
+void keep_place(int column, const Value& row, const Value& v) { _keyword_places[place_index(column, row)] = v; }
+Value place(int column, const Value& row) {
+  if (_keyword_places_rows.is_set() && row < _keyword_places_rows) {
+    const Value v = _keyword_places.get().at(place_index(column, row).int32());
+    if (v.is_number()) return v;
+  }
+  return number(column, row);
+}
 
 // The tooltip text's line separation and wrap width, in the tooltip font; the window's font after.
 void tooltip_measures(const Value& text, const Value& divisor, Value& separation, Value& wrap) {
@@ -122,10 +136,10 @@ void highlight_conversation(const MessageTextFrame& frame) {
       Value x1 = 0, x2 = 0, y1 = 0, y2 = 0, fade = 0, level = 0;
       const bool revealed = occurs(k, message_draw);
       if (revealed) {
-        x1 = number(kKeywordLeft, r);
-        x2 = number(kKeywordRight, r);
-        y1 = number(kKeywordTop, r);
-        y2 = number(kKeywordBottom, r);
+        x1 = place(kKeywordLeft, r);
+        x2 = place(kKeywordRight, r);
+        y1 = place(kKeywordTop, r);
+        y2 = place(kKeywordBottom, r);
         fade = number(kTooltipFade, r);
         level = number(kKeywordFade, r);
         draw_set_alpha(1);
@@ -155,8 +169,8 @@ void highlight_conversation(const MessageTextFrame& frame) {
       draw_set_alpha(number(kTooltipFade, r));
       draw_set_colour(kWhite);
       draw_set_font(global::fnt_18);
-      draw_tooltip_box(number(kBoxLeft, r), number(kBoxLower, r), number(kBoxRight, r), number(kBoxUpper, r));
-      draw_text_ext_transformed(floor(number(kTipTextX, r)), floor(number(kTipTextY, r)), text, separation, wrap,
+      draw_tooltip_box(place(kBoxLeft, r), place(kBoxLower, r), place(kBoxRight, r), place(kBoxUpper, r));
+      draw_text_ext_transformed(floor(place(kTipTextX, r)), floor(place(kTipTextY, r)), text, separation, wrap,
                                 _tooltip_fnt_scale, _tooltip_fnt_scale, 0);
     }
   }
@@ -172,7 +186,9 @@ void dialogue_keyword_layout(const MessageTextFrame& frame) {
     substring_grid_flag = 1;
   }
   const Value padding = frame.keyword_padding;
-  for (Value r = 0; r < ds_grid_height(global::substring_grid); r += 1) {
+  const bool conversation = frame.window == TextWindow::Conversation;
+  Value r = 0;
+  for (; r < ds_grid_height(global::substring_grid); r += 1) {
     const Value k = keyword(r);
     const Value text = string_(keyword_cell(kTooltipColumn, r));
     Value separation, wrap;
@@ -205,6 +221,12 @@ void dialogue_keyword_layout(const MessageTextFrame& frame) {
     put(kKeywordRight, r, x2);
     put(kKeywordTop, r, y1);
     put(kKeywordBottom, r, y2);
+    if (conversation) {
+      keep_place(kKeywordLeft, r, x1);
+      keep_place(kKeywordRight, r, x2);
+      keep_place(kKeywordTop, r, y1);
+      keep_place(kKeywordBottom, r, y2);
+    }
 
     draw_set_font(global::fnt_18);
     const Value height = string_height_ext(text, separation, wrap);
@@ -233,7 +255,16 @@ void dialogue_keyword_layout(const MessageTextFrame& frame) {
     put(kBoxUpper, r, box_upper);
     put(kTipTextX, r, text_left);
     put(kTipTextY, r, text_top);
+    if (conversation) {
+      keep_place(kBoxLeft, r, box_left);
+      keep_place(kBoxRight, r, box_right);
+      keep_place(kBoxLower, r, box_lower);
+      keep_place(kBoxUpper, r, box_upper);
+      keep_place(kTipTextX, r, text_left);
+      keep_place(kTipTextY, r, text_top);
+    }
   }
+  if (conversation) _keyword_places_rows = r;
   if (!cutscene) substring_grid_update = 0;
 }
 

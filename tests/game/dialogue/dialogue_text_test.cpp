@@ -226,6 +226,43 @@ TEST_F(ConversationTextTest, InFrenchTheHintTextIsQueuedInEnglish) {
   EXPECT_EQ(Num(c, "_alreadyspawned"), 1);
 }
 
+// The hint box lays its own text out into the same cells of the keyword table when it opens; the
+// message's keyword stays where it stands in the message, for its highlight and for hovering.
+TEST_F(ConversationTextTest, TheHintBoxsLayoutDoesNotMoveTheMessagesKeyword) {
+  SetKeywords({{"Syndicate", "A ring of smugglers"}});
+  CInstance* c = Talk("Meet the Syndicate");
+  game.Set(c, "spawn_tooltip_message", 1);
+  Frame(19);
+  ASSERT_EQ(game.Instances("obj_dialogue_tooltip_demo").size(), 1u);
+  // What the hint box's layout leaves for a keyword its text lacks: under its last line.
+  const double hint_x = 50 + 300, hint_y = 1080 - 302 - 266 + 220;
+  const Value grid = game.Global("substring_grid");
+  const double cells[] = {hint_x, hint_x + 90, hint_y, hint_y + 30, hint_x - 50, hint_x + 140,
+                          hint_y - 10, hint_y - 70, hint_x - 35, hint_y - 60};
+  for (int col = 2; col <= 11; ++col) game.Call("ds_grid_set", {grid, col, 0, cells[col - 2]});
+
+  FrameFresh();
+  const auto drawn = KeywordDraws("Syndicate");
+  ASSERT_EQ(drawn.size(), 2u);
+  for (const auto& d : drawn) {
+    EXPECT_EQ(d.arguments[0].real(), kTextX + 90);
+    EXPECT_EQ(d.arguments[1].real(), kMessageY);
+  }
+  PointAt(hint_x + 10, hint_y + 10);
+  Frame();
+  EXPECT_EQ(KeywordCell(12, 0), 0) << "nothing of the message lies there";
+  PointAt(kTextX + 100, kMessageY + 10);
+  FrameFresh();
+  EXPECT_NEAR(KeywordCell(12, 0), 0.2, 1e-9) << "the word in the message is hovered";
+  bool tooltip_above_word = false;
+  for (const auto& d : Drawn("draw_text_ext_transformed")) {
+    if (std::string(d.arguments[2].text()) == "A ring of smugglers") {
+      tooltip_above_word = d.arguments[1].real() < kMessageY && d.arguments[0].real() > kTextX;
+    }
+  }
+  EXPECT_TRUE(tooltip_above_word);
+}
+
 TEST_F(ConversationTextTest, TheHintBoxOpensOnceAfterTheFirstCompleteMessage) {
   CInstance* c = Talk("Hi");
   game.Set(c, "spawn_tooltip_message", 1);
