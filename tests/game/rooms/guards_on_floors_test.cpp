@@ -245,6 +245,62 @@ TEST_F(GuardsOnFloors, AKilledEnemyFallsThroughItsDeathToItsBody) {
   EXPECT_EQ(failures_, "");
 }
 
+// Every level room that places watchers shows their rising suspicion: each calm guard or turret
+// whose meter is partly filled gets its question mark (with the ring) in the room's next frame.
+TEST_F(GuardsOnFloors, EveryRoomWithWatchersMarksTheirRisingSuspicion) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const auto watcher = [](const std::string& object) {
+    return object.rfind("obj_enemy_", 0) == 0 || object.rfind("obj_bot_", 0) == 0 || object == "obj_turret" ||
+           object == "obj_mine";
+  };
+  const auto rising = [&](CInstance* w) {
+    const double level = game.Get(w, "see_time").real(), cap = game.Get(w, "see_time_current").real();
+    return level > 0 && level < cap;
+  };
+  const auto calmEnemy = [&](CInstance* e) {
+    const double state = game.Get(e, "state").real();
+    return state != 35 && state != 36 && state != 177;
+  };
+  const auto calmTurret = [&](CInstance* t) {
+    return game.Get(t, "aggro").real() == 0 && game.Get(t, "activate_aggro").real() == 0 &&
+           game.Get(t, "state").real() != 177;
+  };
+  std::string report;
+  int rooms = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index < kFirstLevelRoom || !Places(room, watcher)) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(3);
+    if (CurrentRoomIndex != room.index) continue;
+    ++rooms;
+    std::vector<CInstance*> watchers = game.Instances("obj_enemy_parent");
+    for (CInstance* t : game.Instances("obj_turret")) watchers.push_back(t);
+    for (CInstance* w : watchers) game.Set(w, "see_time", game.Get(w, "see_time_current").real() / 2);
+    game.Step();
+    int marked = 0, due = 0;
+    for (CInstance* w : watchers) {
+      const bool enemy = game.Call("object_is_ancestor", {w->object_index, game.Call("asset_get_index",
+                                                                                       {"obj_enemy_parent"})})
+                             .real() > 0.5;
+      if (!rising(w) || !(enemy ? calmEnemy(w) : calmTurret(w))) continue;
+      ++due;
+      for (CInstance* mark : game.Instances("obj_question")) {
+        if (game.Get(mark, "create_id").real() == w->id) {
+          ++marked;
+          break;
+        }
+      }
+    }
+    if (due == 0) report += room.name + ": no watcher left calm with a rising meter\n";
+    if (marked < due) report += room.name + ": " + std::to_string(due - marked) + " of " + std::to_string(due) +
+                                " rising meters unmarked\n";
+    Collect(room.name);
+  }
+  EXPECT_GT(rooms, 30) << "the rooms with watchers were not entered";
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(failures_, "");
+}
+
 // The story characters the player may shoot fall the same way: the body bleeds red, the landing
 // sounds once and the body ends lying in its own sprite.
 TEST_F(GuardsOnFloors, AKilledStoryCharacterFallsThroughItsDeathToItsBody) {
