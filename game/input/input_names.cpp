@@ -1,8 +1,10 @@
 // Names of keys and buttons: the library's display name of every input code and its keyboard test,
 // the gamepad button names the settings store, the key name maps' lookups, and the two key checks
 // the game makes in whichever input mode it is in.
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -71,11 +73,12 @@ std::optional<double> code_number(const Value& code) {
     case VALUE_STRING: {
       const char* text = code.text();
       if (text == nullptr) return std::nullopt;
-      const char first = text[0] == '-' || text[0] == '+' ? text[1] : text[0];
-      if (!((first >= '0' && first <= '9') || first == '.')) return std::nullopt;
-      char* end = nullptr;
-      const double n = std::strtod(text, &end);
-      if (end == text) return std::nullopt;
+      // Only the decimal number at the start counts ("0x10" is 0), read alike in every locale.
+      const char* start = text[0] == '+' ? text + 1 : text;
+      double n = 0;
+      const std::from_chars_result read =
+          std::from_chars(start, start + std::strlen(start), n, std::chars_format::fixed);
+      if (read.ec == std::errc::invalid_argument) return std::nullopt;
       return n;
     }
     default: return std::nullopt;

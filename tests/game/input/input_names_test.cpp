@@ -70,6 +70,9 @@ TEST_F(InputNamesTest, DisplayNamesOfInputCodes) {
       {-10000, "Up (Hat 0)"}, {-10000.5, "Up (Hat 0)"}, {-10002, "Up-Right (Hat 0)"}, {-20005, "Down (Hat 1)"},
       {-40007, "Down-Left (Hat 3)"}, {-10008, "UNSUPPORTED"}, {-50000, "UNSUPPORTED"},
       {"13", "ENTER"}, {"ENTER", "UNSUPPORTED"}, {"", "UNSUPPORTED"}, {true, "LMB"}, {false, "<none>"},
+      // A text counts by the decimal number at its start.
+      {"13abc", "ENTER"}, {"0x10", "<none>"}, {"0x20", "<none>"}, {"-10000.5", "Up (Hat 0)"}, {".", "UNSUPPORTED"},
+      {"-", "UNSUPPORTED"}, {"1.000004", "LMB"}, {"+13", "ENTER"}, {".000004", "<none>"},
       {Value::Undefined(), "UNSUPPORTED"},
   };
   for (const Case& c : cases) {
@@ -86,7 +89,7 @@ TEST_F(InputNamesTest, KeyboardCodes) {
   const Case cases[] = {
       {0, 1},     {1, 1},      {2, 1},      {3, 1},          {5, 1},     {6, 1},     {13, 1},    {254, 1},
       {65.000004, 1}, {"65", 1}, {4, 0},    {7, 0},          {252, 0},   {255, 0},   {32769, 0}, {200000, 0},
-      {-10000, 0}, {65.5, 0},  {"A", 0},    {Value::Undefined(), 0},
+      {-10000, 0}, {65.5, 0},  {"A", 0},    {Value::Undefined(), 0}, {"0x100", 1}, {"0xFC", 1}, {"252x", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Run("input_is_keyboard_key", {c.code}), c.answer) << c.code.real();
   // Exactly the codes below the gamepad buttons that have a display name.
