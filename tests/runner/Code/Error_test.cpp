@@ -29,35 +29,35 @@ struct World {
   std::vector<int> roomRequests;
   std::vector<std::string> debuggerTexts;
 };
-World* g_World = nullptr;
+World* g_ErrorWorld = nullptr;
 
 class ErrorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_World = &world_;
+    g_ErrorWorld = &world_;
     CodeSeams& seams = Code_Seams();
-    seams.getContext = [](ErrorReportContext* out) { *out = g_World->context; };
+    seams.getContext = [](ErrorReportContext* out) { *out = g_ErrorWorld->context; };
     seams.objectName = [](int object) -> const char* { return object == 5 ? "obj_player" : nullptr; };
     seams.roomName = [](int room) -> const char* { return room == 3 ? "rm_test" : nullptr; };
     seams.timelineName = [](int) -> const char* { return "tl_intro"; };
     seams.eventName = [](int type, int number) -> const char* {
       return type == 3 && number == 0 ? " Step Event0" : "Create Event";
     };
-    seams.gameChangePending = [] { return g_World->gameChangePending; };
-    seams.gameEnd = [] { ++g_World->gameEnds; };
-    seams.ioClear = [] { ++g_World->ioClears; };
-    seams.beforeModalDialog = [] { ++g_World->modalHooks; };
-    seams.postQuit = [] { ++g_World->quits; };
-    seams.setRoomRequest = [](int r) { g_World->roomRequests.push_back(r); };
-    seams.debuggerConnected = [] { return g_World->debuggerConnected; };
-    seams.debuggerShowError = [](const char* t) { g_World->debuggerTexts.emplace_back(t); };
+    seams.gameChangePending = [] { return g_ErrorWorld->gameChangePending; };
+    seams.gameEnd = [] { ++g_ErrorWorld->gameEnds; };
+    seams.ioClear = [] { ++g_ErrorWorld->ioClears; };
+    seams.beforeModalDialog = [] { ++g_ErrorWorld->modalHooks; };
+    seams.postQuit = [] { ++g_ErrorWorld->quits; };
+    seams.setRoomRequest = [](int r) { g_ErrorWorld->roomRequests.push_back(r); };
+    seams.debuggerConnected = [] { return g_ErrorWorld->debuggerConnected; };
+    seams.debuggerShowError = [](const char* t) { g_ErrorWorld->debuggerTexts.emplace_back(t); };
     world_.context.eventType = 3;
     world_.context.eventNumber = 0;
     world_.context.eventObject = 5;
     world_.context.eventAction = 0;
     world_.context.room = 3;
   }
-  void TearDown() override { g_World = nullptr; }
+  void TearDown() override { g_ErrorWorld = nullptr; }
 
   std::string Report(const std::string& header, const std::string& stack, const std::string& frameLine = "") {
     return kHashes + "\n" + header + "\n" + frameLine + kHashes + "\n" + kHyphens + "\n" + stack;

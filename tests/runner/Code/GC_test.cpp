@@ -474,7 +474,7 @@ struct DisposeLog {
   bool make = false;       // global slot 0 = {}
   TBObjectBase* made = nullptr;
 };
-DisposeLog g_Log;
+DisposeLog g_DisposeLog;
 
 bool InTable(const TBObjectBase* object) {
   const int32_t i = object->tableIndex;
@@ -482,32 +482,33 @@ bool InTable(const TBObjectBase* object) {
 }
 
 void StoreInGlobal(int32_t slot, TBObjectBase* object) {
-  GC_WriteTargetScope scope(g_Log.global);
+  GC_WriteTargetScope scope(g_DisposeLog.global);
   if (object == nullptr) {
-    RValue_SetUndefined(g_Log.global->GetSlot(slot));
+    RValue_SetUndefined(g_DisposeLog.global->GetSlot(slot));
   } else {
-    RValue_SetObject(g_Log.global->GetSlot(slot), object);
+    RValue_SetObject(g_DisposeLog.global->GetSlot(slot), object);
   }
 }
 
 void LoggedDispose(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   TBObjectBase* object = JS_ThisObject(self);
-  g_Log.selves.push_back(object);
+  g_DisposeLog.selves.push_back(object);
   // By slot: a deleted function object must not be read.
-  g_Log.methodAlive = g_Log.methodAlive && GlobalObjectTable.items[g_Log.methodSlot] == g_Log.method;
+  g_DisposeLog.methodAlive =
+      g_DisposeLog.methodAlive && GlobalObjectTable.items[g_DisposeLog.methodSlot] == g_DisposeLog.method;
   RValue held;
   RValue_InitUnset(&held);
   JS_Get(object, &held, "held");
   if (TBObjectBase* h = JS_ObjectOf(&held)) {
-    g_Log.heldAlive = g_Log.heldAlive && InTable(h);
-    if (g_Log.storeHeld) StoreInGlobal(1, h);
+    g_DisposeLog.heldAlive = g_DisposeLog.heldAlive && InTable(h);
+    if (g_DisposeLog.storeHeld) StoreInGlobal(1, h);
   }
   RValue_Free(&held);
-  if (g_Log.storeSelf) StoreInGlobal(1, object);
-  if (g_Log.make) {
-    g_Log.made = JS_AllocObject(0);
-    JS_InitStandardObject(g_Log.made);
-    StoreInGlobal(0, g_Log.made);
+  if (g_DisposeLog.storeSelf) StoreInGlobal(1, object);
+  if (g_DisposeLog.make) {
+    g_DisposeLog.made = JS_AllocObject(0);
+    JS_InitStandardObject(g_DisposeLog.made);
+    StoreInGlobal(0, g_DisposeLog.made);
   }
   RValue_SetUndefined(result);
 }
@@ -523,8 +524,8 @@ class GCDisposeTest : public GCFixture, public ::testing::WithParamInterface<boo
     Variable_Global_SetInstance(global_, 16);
     rootObjects_.push_back(global_);
     JS_Init();
-    g_Log = DisposeLog{};
-    g_Log.global = global_;
+    g_DisposeLog = DisposeLog{};
+    g_DisposeLog.global = global_;
     GC_RequestMultithread(GetParam());
   }
   void TearDown() override {
@@ -544,11 +545,11 @@ class GCDisposeTest : public GCFixture, public ::testing::WithParamInterface<boo
     v.kind = VALUE_OBJECT;
     ASSERT_TRUE(JS_Put(object, &v, name, false));
   }
-  // The logged dispose method, as the one g_Log watches.
+  // The logged dispose method, as the one g_DisposeLog watches.
   static CScriptRef* NewDisposeMethod() {
-    g_Log.method = JS_NewNativeFunction(&LoggedDispose, 0);
-    g_Log.methodSlot = g_Log.method->tableIndex;
-    return g_Log.method;
+    g_DisposeLog.method = JS_NewNativeFunction(&LoggedDispose, 0);
+    g_DisposeLog.methodSlot = g_DisposeLog.method->tableIndex;
+    return g_DisposeLog.method;
   }
   // An unreachable object whose dispose method sits in a lower table slot than itself.
   static TBObjectBase* ObjectAfterItsDispose() {
@@ -560,9 +561,9 @@ class GCDisposeTest : public GCFixture, public ::testing::WithParamInterface<boo
   }
   // The one dispose call ran on `o`, through a function object still alive.
   static void ExpectDisposedOnceThroughALiveMethod(const TBObjectBase* o) {
-    ASSERT_EQ(g_Log.selves.size(), 1u);
-    EXPECT_EQ(g_Log.selves[0], o);
-    EXPECT_TRUE(g_Log.methodAlive) << "dispose ran through a freed function object";
+    ASSERT_EQ(g_DisposeLog.selves.size(), 1u);
+    EXPECT_EQ(g_DisposeLog.selves[0], o);
+    EXPECT_TRUE(g_DisposeLog.methodAlive) << "dispose ran through a freed function object";
   }
   void Collect() { GC_CollectGeneration(0, ++frame_, true); }
   bool Multithreaded() const { return GetParam(); }
@@ -583,7 +584,7 @@ TEST_P(GCDisposeTest, AMethodMadeBeforeItsObjectOutlivesTheCall) {
   }
   Collect();
   Collect();
-  EXPECT_EQ(g_Log.selves.size(), 1u);
+  EXPECT_EQ(g_DisposeLog.selves.size(), 1u);
   EXPECT_EQ(GlobalObjectTable.count, before);
 }
 
@@ -602,16 +603,16 @@ TEST_P(GCDisposeTest, WhatTheFinalCollectionsDisposeStoresIsKept) {
   Put(held, "leaf", leaf);
   TBObjectBase* o = ObjectAfterItsDispose();
   Put(o, "held", held);
-  g_Log.storeHeld = true;
+  g_DisposeLog.storeHeld = true;
   GC_CollectAll();
   ExpectDisposedOnceThroughALiveMethod(o);
-  EXPECT_TRUE(g_Log.heldAlive);
+  EXPECT_TRUE(g_DisposeLog.heldAlive);
   EXPECT_FALSE(InTable(o));
   EXPECT_EQ(global_->GetSlot(1)->pObject, held);
   EXPECT_TRUE(InTable(held)) << "the object global slot 1 holds was freed";
   EXPECT_TRUE(InTable(leaf));
   // Once nothing holds it, the next final collection takes it.
-  g_Log.storeHeld = false;
+  g_DisposeLog.storeHeld = false;
   StoreInGlobal(1, nullptr);
   GC_CollectAll();
   EXPECT_FALSE(InTable(held));
@@ -630,17 +631,17 @@ TEST_P(GCDisposeTest, AnObjectTheDisposeMakesIsNotSweptWithIt) {
   Collect();
   ASSERT_EQ(GlobalObjectTable.items[hole], nullptr);
   rootObjects_.erase(std::find(rootObjects_.begin(), rootObjects_.end(), o));
-  g_Log.make = true;
+  g_DisposeLog.make = true;
   Collect();
-  ASSERT_EQ(g_Log.selves.size(), 1u);
-  ASSERT_NE(g_Log.made, nullptr);
-  EXPECT_TRUE(InTable(g_Log.made)) << "the object global slot 0 holds was freed";
-  EXPECT_EQ(global_->GetSlot(0)->pObject, g_Log.made);
-  g_Log.make = false;
+  ASSERT_EQ(g_DisposeLog.selves.size(), 1u);
+  ASSERT_NE(g_DisposeLog.made, nullptr);
+  EXPECT_TRUE(InTable(g_DisposeLog.made)) << "the object global slot 0 holds was freed";
+  EXPECT_EQ(global_->GetSlot(0)->pObject, g_DisposeLog.made);
+  g_DisposeLog.make = false;
   StoreInGlobal(0, nullptr);
   Collect();
   Collect();
-  EXPECT_FALSE(InTable(g_Log.made));
+  EXPECT_FALSE(InTable(g_DisposeLog.made));
   EXPECT_EQ(GlobalObjectTable.count, before + 1);  // b
 }
 
@@ -653,10 +654,10 @@ TEST_P(GCDisposeTest, WhatItsObjectHoldsIsThereForTheCallAndKeptWhenStored) {
   TBObjectBase* o = ModelObject();
   Put(o, "held", held);
   Put(o, "dispose", NewDisposeMethod());
-  g_Log.storeHeld = true;
+  g_DisposeLog.storeHeld = true;
   Collect();
-  ASSERT_EQ(g_Log.selves.size(), 1u);
-  EXPECT_TRUE(g_Log.heldAlive) << "dispose read an object the sweep had freed";
+  ASSERT_EQ(g_DisposeLog.selves.size(), 1u);
+  EXPECT_TRUE(g_DisposeLog.heldAlive) << "dispose read an object the sweep had freed";
   EXPECT_EQ(global_->GetSlot(1)->pObject, held);
   EXPECT_TRUE(InTable(held));
   EXPECT_TRUE(InTable(leaf));
@@ -666,11 +667,11 @@ TEST_P(GCDisposeTest, WhatItsObjectHoldsIsThereForTheCallAndKeptWhenStored) {
   EXPECT_EQ(JS_ObjectOf(&v), leaf);
   RValue_Free(&v);
   // Once nothing holds them they go as any garbage does.
-  g_Log.storeHeld = false;
+  g_DisposeLog.storeHeld = false;
   StoreInGlobal(1, nullptr);
   Collect();
   Collect();
-  EXPECT_EQ(g_Log.selves.size(), 1u);
+  EXPECT_EQ(g_DisposeLog.selves.size(), 1u);
   EXPECT_EQ(GlobalObjectTable.count, before);
 }
 
@@ -678,19 +679,19 @@ TEST_P(GCDisposeTest, WhatItsObjectHoldsIsThereForTheCallAndKeptWhenStored) {
 // holds, in the sweep as in the final collection; once let go again it is disposed and freed.
 TEST_P(GCDisposeTest, AnObjectItsDisposeStoresIsKept) {
   for (const bool final : {false, true}) {
-    g_Log.selves.clear();
+    g_DisposeLog.selves.clear();
     const int32_t before = GlobalObjectTable.count;
     TBObjectBase* held = ModelObject();
     TBObjectBase* o = ObjectAfterItsDispose();
     Put(o, "held", held);
-    g_Log.storeSelf = true;
+    g_DisposeLog.storeSelf = true;
     if (final) {
       GC_CollectAll();
     } else {
       Collect();
     }
-    g_Log.storeSelf = false;
-    ASSERT_EQ(g_Log.selves.size(), 1u) << final;
+    g_DisposeLog.storeSelf = false;
+    ASSERT_EQ(g_DisposeLog.selves.size(), 1u) << final;
     EXPECT_EQ(global_->GetSlot(1)->pObject, o) << final;
     ASSERT_TRUE(InTable(o)) << final << ": the object global slot 1 holds was freed";
     EXPECT_TRUE(InTable(held)) << final;
@@ -700,10 +701,10 @@ TEST_P(GCDisposeTest, AnObjectItsDisposeStoresIsKept) {
     EXPECT_EQ(JS_ObjectOf(&v), held) << final;
     RValue_Free(&v);
     Collect();
-    EXPECT_EQ(g_Log.selves.size(), 1u) << final << ": disposed again while held";
+    EXPECT_EQ(g_DisposeLog.selves.size(), 1u) << final << ": disposed again while held";
     StoreInGlobal(1, nullptr);
     for (int i = 0; i < 3; ++i) Collect();
-    EXPECT_EQ(g_Log.selves.size(), 2u) << final;
+    EXPECT_EQ(g_DisposeLog.selves.size(), 2u) << final;
     EXPECT_EQ(GlobalObjectTable.count, before) << final;
   }
 }
@@ -718,13 +719,13 @@ TEST_P(GCDisposeTest, DisposingObjectsThatHoldEachOtherAreEachDisposedOnceAndFre
   Put(a, "held", b);
   Put(b, "held", a);
   for (int i = 0; i < 3; ++i) Collect();
-  std::vector<TBObjectBase*> selves = g_Log.selves;
+  std::vector<TBObjectBase*> selves = g_DisposeLog.selves;
   std::sort(selves.begin(), selves.end());
   std::vector<TBObjectBase*> expected{a, b};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(selves, expected);
-  EXPECT_TRUE(g_Log.heldAlive) << "one dispose read the other object after it was freed";
-  EXPECT_TRUE(g_Log.methodAlive);
+  EXPECT_TRUE(g_DisposeLog.heldAlive) << "one dispose read the other object after it was freed";
+  EXPECT_TRUE(g_DisposeLog.methodAlive);
   EXPECT_EQ(GlobalObjectTable.count, before);
 }
 

@@ -29,11 +29,11 @@ using ::testing::HasSubstr;
 void ArrayLiteralStandIn(RValue*, CInstance*, CInstance*, int, RValue*) {}
 
 void GetFortyTwo(RValue* result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(result, 42); }
-double g_SetterSaw = 0;
-TBObjectBase* g_SetterThis = nullptr;
+double g_MemberSetterSaw = 0;
+TBObjectBase* g_MemberSetterThis = nullptr;
 void RecordSet(RValue*, CInstance* self, CInstance*, int argc, RValue* args) {
-  g_SetterThis = reinterpret_cast<TBObjectBase*>(self);
-  g_SetterSaw = argc == 1 && RValue_Kind(&args[0]) == VALUE_REAL ? args[0].val : -1;
+  g_MemberSetterThis = reinterpret_cast<TBObjectBase*>(self);
+  g_MemberSetterSaw = argc == 1 && RValue_Kind(&args[0]) == VALUE_REAL ? args[0].val : -1;
 }
 void ThrowBoom(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("boom"); }
 
@@ -54,8 +54,8 @@ class VMObjectMemberTest : public jstest::JSTest {
     RegisterBuiltinFunction("t_unset", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
       RValue_SetUnset(result);
     }, 0);
-    g_SetterSaw = 0;
-    g_SetterThis = nullptr;
+    g_MemberSetterSaw = 0;
+    g_MemberSetterThis = nullptr;
 
     prototype_ = NewObject();
     JS_DefineNumber(prototype_, "inherited", 7, JS_ATTR_ALL);
@@ -210,8 +210,8 @@ TEST_F(VMObjectMemberTest, WritesStoreAddAndCallSetters) {
 TEST_F(VMObjectMemberTest, AWriteToAnAccessorRunsItsSetterWithTheHolderAsThis) {
   Run(std::string("push.d 3\n") + kHolder + "pop.v.d -9:$acc");
   EXPECT_EQ(TakeError(), "");
-  EXPECT_EQ(g_SetterSaw, 3.0);
-  EXPECT_EQ(g_SetterThis, object_);
+  EXPECT_EQ(g_MemberSetterSaw, 3.0);
+  EXPECT_EQ(g_MemberSetterThis, object_);
   Held member;
   JS_GetOwnProperty(object_, &member.v, "acc");
   EXPECT_TRUE(JS_IsAccessorValue(&member.v)) << "the accessor stays";

@@ -22,7 +22,7 @@ struct FakeWorld {
   std::vector<FakeInstance*> reRegistrations;
   std::vector<FakeInstance*> activationChanges;
 };
-FakeWorld* g_World = nullptr;
+FakeWorld* g_WithWorld = nullptr;
 
 CInstance* AsInstance(FakeInstance* f) { return reinterpret_cast<CInstance*>(f); }
 FakeInstance* AsFake(CInstance* i) { return reinterpret_cast<FakeInstance*>(i); }
@@ -34,31 +34,31 @@ void VisitAll(const std::vector<FakeInstance*>& list, WithVisitor visit, void* c
 class WithIteratorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    g_World = &world_;
+    g_WithWorld = &world_;
     CodeSeams& s = Code_Seams();
     s.instanceFlags = [](CInstance* i) { return AsFake(i)->flags; };
     s.instanceObjectIndex = [](CInstance* i) { return AsFake(i)->object; };
     s.findInstanceById = [](int32_t id) -> CInstance* {
-      for (FakeInstance* f : g_World->room) {
+      for (FakeInstance* f : g_WithWorld->room) {
         if (f->id == id) return AsInstance(f);
       }
       return nullptr;
     };
-    s.visitRoomActive = [](WithVisitor visit, void* context) { VisitAll(g_World->room, visit, context); };
+    s.visitRoomActive = [](WithVisitor visit, void* context) { VisitAll(g_WithWorld->room, visit, context); };
     s.visitObjectInstances = [](int32_t object, WithVisitor visit, void* context) {
-      VisitAll(g_World->objects[object], visit, context);
+      VisitAll(g_WithWorld->objects[object], visit, context);
     };
     s.visitReRegistrations = [](WithVisitor visit, void* context) {
-      VisitAll(g_World->reRegistrations, visit, context);
+      VisitAll(g_WithWorld->reRegistrations, visit, context);
     };
     s.visitActivationChanges = [](WithVisitor visit, void* context) {
-      VisitAll(g_World->activationChanges, visit, context);
+      VisitAll(g_WithWorld->activationChanges, visit, context);
     };
     world_.room = {&a_, &b_, &c_};
   }
   void TearDown() override {
     Code_ResetSeams();
-    g_World = nullptr;
+    g_WithWorld = nullptr;
   }
 
   // Runs a with-block the way compiled code does and records (self, other) of every pass.
