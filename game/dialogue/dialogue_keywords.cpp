@@ -217,16 +217,15 @@ void dialogue_keyword_layout(const MessageTextFrame& frame) {
     const Value x2 = x1 + string_width(k);
     const Value y1 = frame.text_y + j * frame.line_height;
     const Value y2 = y1 + string_height(k);
-    put(kKeywordLeft, r, x1);
-    put(kKeywordRight, r, x2);
-    put(kKeywordTop, r, y1);
-    put(kKeywordBottom, r, y2);
-    if (conversation) {
-      keep_place(kKeywordLeft, r, x1);
-      keep_place(kKeywordRight, r, x2);
-      keep_place(kKeywordTop, r, y1);
-      keep_place(kKeywordBottom, r, y2);
-    }
+    // Into the shared table, and the conversation's own copy.
+    auto lay = [&](int column, const Value& v) {
+      put(column, r, v);
+      if (conversation) keep_place(column, r, v);
+    };
+    lay(kKeywordLeft, x1);
+    lay(kKeywordRight, x2);
+    lay(kKeywordTop, y1);
+    lay(kKeywordBottom, y2);
 
     draw_set_font(global::fnt_18);
     const Value height = string_height_ext(text, separation, wrap);
@@ -249,20 +248,12 @@ void dialogue_keyword_layout(const MessageTextFrame& frame) {
       box_right = box_right - d - padding * 1.5;
       text_left = box_left + padding * 1.5;
     }
-    put(kBoxLeft, r, box_left);
-    put(kBoxRight, r, box_right);
-    put(kBoxLower, r, box_lower);
-    put(kBoxUpper, r, box_upper);
-    put(kTipTextX, r, text_left);
-    put(kTipTextY, r, text_top);
-    if (conversation) {
-      keep_place(kBoxLeft, r, box_left);
-      keep_place(kBoxRight, r, box_right);
-      keep_place(kBoxLower, r, box_lower);
-      keep_place(kBoxUpper, r, box_upper);
-      keep_place(kTipTextX, r, text_left);
-      keep_place(kTipTextY, r, text_top);
-    }
+    lay(kBoxLeft, box_left);
+    lay(kBoxRight, box_right);
+    lay(kBoxLower, box_lower);
+    lay(kBoxUpper, box_upper);
+    lay(kTipTextX, text_left);
+    lay(kTipTextY, text_top);
   }
   if (conversation) _keyword_places_rows = r;
   if (!cutscene) substring_grid_update = 0;
