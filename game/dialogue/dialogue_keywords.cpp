@@ -187,8 +187,7 @@ void dialogue_keyword_layout(const MessageTextFrame& frame) {
   }
   const Value padding = frame.keyword_padding;
   const bool conversation = frame.window == TextWindow::Conversation;
-  Value r = 0;
-  for (; r < ds_grid_height(global::substring_grid); r += 1) {
+  for (Value r = 0; r < ds_grid_height(global::substring_grid); r += 1) {
     const Value k = keyword(r);
     const Value text = string_(keyword_cell(kTooltipColumn, r));
     Value separation, wrap;
@@ -255,7 +254,7 @@ void dialogue_keyword_layout(const MessageTextFrame& frame) {
     lay(kTipTextX, text_left);
     lay(kTipTextY, text_top);
   }
-  if (conversation) _keyword_places_rows = r;
+  if (conversation) _keyword_places_rows = ds_grid_height(global::substring_grid);
   if (!cutscene) substring_grid_update = 0;
 }
 

@@ -3,7 +3,6 @@
 // the game makes in whichever input mode it is in.
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <optional>
