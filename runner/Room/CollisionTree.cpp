@@ -408,6 +408,12 @@ constexpr uint32_t kObjectTreeFlags = OBJECT_IN_COLLISION_PAIR | OBJECT_IN_COLLI
 
 bool InTree(const CInstance* instance) { return (instance->instanceFlags & INSTANCE_IN_COLLISION_TREE) != 0; }
 
+// An object whose collisions are off keeps its instances out of the tree: entered by a query, they
+// would never be moved again (the entry update ignores them) and be found only where they were.
+bool CollisionsEnabled(const CObjectClass* object) {
+  return object != nullptr && (object->flags & OBJECT_COLLISIONS_ENABLED) != 0;
+}
+
 // Bulk insertion: the box is brought up to date without touching the tree, then entered.
 void InsertForQuery(CInstance* instance) {
   RTree* tree = CollisionTree_Get();
@@ -552,6 +558,7 @@ int32_t CollisionTree_PrepareQuery(int32_t target, CObjectClass** object) {
       CObjectClass* o = Object_FindByIndex(i);
       if (o == nullptr || (o->flags & kObjectTreeFlags) != 0) continue;
       o->flags |= OBJECT_IN_COLLISION_TREE;
+      if (!CollisionsEnabled(o)) continue;
       for (ObjectInstanceNode* n = o->ownInstances.first; n != nullptr; n = n->next) {
         CInstance* instance = n->instance;
         if (instance == nullptr || !instance->Alive() || InTree(instance)) continue;
@@ -570,7 +577,7 @@ int32_t CollisionTree_PrepareQuery(int32_t target, CObjectClass** object) {
   o->MarkInCollisionTree();
   for (ObjectInstanceNode* n = o->allInstances.first; n != nullptr; n = n->next) {
     CInstance* instance = n->instance;
-    if (instance == nullptr || !instance->Alive() || InTree(instance)) continue;
+    if (instance == nullptr || !instance->Alive() || InTree(instance) || !CollisionsEnabled(instance->object)) continue;
     InsertForQuery(instance);
   }
   return 1;

@@ -175,6 +175,26 @@ TEST_F(CollisionTreeTest, SolidInstanceIsInTheTreeNonSolidOnlyAfterAQueryNamesIt
   EXPECT_TRUE((Object_FindByIndex(1)->flags & OBJECT_IN_COLLISION_TREE) != 0);
 }
 
+// Queries that fill the tree leave out an object whose collisions are off. Entered by the first
+// query, its instance was found there until it moved and never after: the entry stayed behind.
+TEST_F(CollisionTreeTest, QueriesLeaveInstancesOfAnObjectWithCollisionsOffOutOfTheTree) {
+  SetFlags(true, false);
+  LoadAndBuild({Obj("quiet"), Obj("caller")});
+  Object_FindByIndex(0)->flags &= ~OBJECT_COLLISIONS_ENABLED;
+  const int32_t s = AddBlock(8, 8);
+  CInstance* quiet = Make(0, 0, 0, s);
+  CInstance* caller = Make(1, 100, 100, s);
+  for (const int32_t target : {0, -3}) {
+    EXPECT_EQ(Collision_QueryRectangle(nullptr, 0, 0, 7, 7, target, false, false, nullptr), nullptr) << target;
+    EXPECT_FALSE(Instance_PlaceMeeting(caller, target, 0, 0)) << target;
+    EXPECT_FALSE(quiet->HasFlag(INSTANCE_IN_COLLISION_TREE)) << target;
+  }
+  quiet->SetPosition(50, 50);
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, 50, 50, 57, 57, -3, false, false, nullptr), nullptr);
+  EXPECT_FALSE(Instance_PlaceMeeting(caller, 0, 50, 50));
+  EXPECT_FALSE(quiet->HasFlag(INSTANCE_IN_COLLISION_TREE));
+}
+
 TEST_F(CollisionTreeTest, QueryAboutAllFillsTheTreeWithEveryInstanceThatHasASprite) {
   SetFlags(true, false);
   LoadAndBuild({Obj("a"), Obj("b")});
