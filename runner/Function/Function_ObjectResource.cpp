@@ -8,6 +8,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Resource.h"
 #include "runner/Object/Object.h"
+#include "runner/Room/CollisionTree.h"
 #include "runner/Support/GameFile.h"
 
 namespace {
@@ -70,6 +71,13 @@ KW_BUILTIN(F_object_set_flag) {
   const bool on = Arg_GetBool(args, 1);
   if (object == nullptr) return;
   object->flags = on ? (object->flags | Flag) : (object->flags & ~Flag);
+}
+
+KW_BUILTIN(F_object_set_collisions) {
+  KW_NEED_ARGS(2);
+  CObjectClass* object = ObjectArg(args);
+  const bool on = Arg_GetBool(args, 1);
+  if (object != nullptr) CollisionTree_SetCollisions(object, on);
 }
 
 KW_BUILTIN(F_object_get_physics) {
@@ -167,7 +175,7 @@ const BuiltinRow kRows[] = {
     {"object_set_solid", F_object_set_flag<OBJECT_SOLID>, 2},
     {"object_set_visible", F_object_set_flag<OBJECT_VISIBLE>, 2},
     {"object_set_persistent", F_object_set_flag<OBJECT_PERSISTENT>, 2},
-    {"object_set_collisions", F_object_set_flag<OBJECT_COLLISIONS_ENABLED>, 2},
+    {"object_set_collisions", F_object_set_collisions, 2},
     {"object_set_parent", F_object_set_parent, 2},
     {"object_add", F_object_add, 0},
     {"object_delete", F_object_delete, 1},

@@ -547,6 +547,24 @@ void CollisionTree_Rebuild(bool clearObjectFlags) {
   }
 }
 
+void CollisionTree_SetCollisions(CObjectClass* object, bool on) {
+  const bool was = CollisionsEnabled(object);
+  object->flags = on ? (object->flags | OBJECT_COLLISIONS_ENABLED) : (object->flags & ~OBJECT_COLLISIONS_ENABLED);
+  // The entry update skips such instances, so without this an entry would stay where it was, or
+  // a standing instance would never come back.
+  if (was == on || !CollisionTreeOn()) return;
+  for (ObjectInstanceNode* n = object->ownInstances.first; n != nullptr; n = n->next) {
+    CInstance* instance = n->instance;
+    if (instance == nullptr) continue;
+    if (!on && InTree(instance)) {
+      RemoveEntry(instance, Instance_NormalisedBox(instance));
+      instance->instanceFlags &= ~INSTANCE_IN_COLLISION_TREE;
+    } else if (on && instance->Alive()) {
+      Compute_BoundingBox(instance, true);
+    }
+  }
+}
+
 int32_t CollisionTree_PrepareQuery(int32_t target, CObjectClass** object) {
   if (object != nullptr) *object = nullptr;
   if (target >= 100000 || !CollisionTreeOn()) return 2;

@@ -109,6 +109,8 @@ void CollisionTree_Update(CInstance* instance, const CollisionRect& oldBox);
 void CollisionTree_Remove(CInstance* instance);
 void CollisionTree_FlushDirty();
 void CollisionTree_Rebuild(bool clearObjectFlags);
+// Sets or clears the object's collisions flag and takes its instances out of the tree or back in.
+void CollisionTree_SetCollisions(CObjectClass* object, bool on);
 // 2 brute force, -1 nothing can be found, 1 the tree is ready; *object set for an object target.
 int32_t CollisionTree_PrepareQuery(int32_t target, CObjectClass** object);
 // Makes the tree when there is none.

@@ -195,6 +195,27 @@ TEST_F(CollisionTreeTest, QueriesLeaveInstancesOfAnObjectWithCollisionsOffOutOfT
   EXPECT_FALSE(quiet->HasFlag(INSTANCE_IN_COLLISION_TREE));
 }
 
+// Switching an object's collisions takes its standing instances out of the tree and back in.
+TEST_F(CollisionTreeTest, SwitchingCollisionsMovesStandingInstancesOutOfTheTreeAndBack) {
+  SetFlags(true, false);
+  LoadAndBuild({Obj("door"), Obj("caller")});
+  const int32_t s = AddBlock(8, 8);
+  CInstance* door = Make(0, 0, 0, s);
+  CInstance* caller = Make(1, 100, 100, s);
+  CObjectClass* object = Object_FindByIndex(0);
+  for (const int32_t target : {0, -3}) {
+    SCOPED_TRACE(target);
+    EXPECT_EQ(Collision_QueryRectangle(nullptr, 0, 0, 7, 7, target, false, false, nullptr), door);
+    CollisionTree_SetCollisions(object, false);
+    EXPECT_FALSE(door->HasFlag(INSTANCE_IN_COLLISION_TREE));
+    EXPECT_EQ(Collision_QueryRectangle(nullptr, 0, 0, 7, 7, target, false, false, nullptr), nullptr);
+    EXPECT_FALSE(Instance_PlaceMeeting(caller, target, 0, 0));
+    CollisionTree_SetCollisions(object, true);
+    EXPECT_EQ(Collision_QueryRectangle(nullptr, 0, 0, 7, 7, target, false, false, nullptr), door);
+    EXPECT_TRUE(Instance_PlaceMeeting(caller, target, 0, 0));
+  }
+}
+
 TEST_F(CollisionTreeTest, QueryAboutAllFillsTheTreeWithEveryInstanceThatHasASprite) {
   SetFlags(true, false);
   LoadAndBuild({Obj("a"), Obj("b")});
