@@ -274,9 +274,11 @@ bool Variable_Global_Load(IValueStream* buffer) {
   for (int32_t i = 0; i < block.count; ++i) {
     RValue* slot = g_GlobalInstance->GetSlot(i);
     if (slot == nullptr) continue;
+    // The saved bytes hold no flags word: the slot's member attributes stay as they are.
+    const uint32_t flags = slot->flags;
     WriteTargetScope target(g_GlobalInstance);
     RValue_Assign(slot, &block.values[i]);
-    slot->flags = block.values[i].flags & ~RVALUE_FLAG_OWNED;
+    slot->flags = flags & ~RVALUE_FLAG_OWNED;
   }
   if (GlobalVariableFlags != nullptr) MemoryManager_Free(GlobalVariableFlags);
   GlobalVariableFlags = block.flags;
