@@ -274,9 +274,13 @@ bool Variable_Global_Load(IValueStream* buffer) {
   for (int32_t i = 0; i < block.count; ++i) {
     RValue* slot = g_GlobalInstance->GetSlot(i);
     if (slot == nullptr) continue;
+    // The saved bytes hold no flags word: a global keeps its member attributes, and one that
+    // comes into being here gets those of a new global, as a write would give it.
+    const uint32_t flags = slot->flags;
+    const bool wasUnset = RValue_Kind(slot) == VALUE_UNSET;
     WriteTargetScope target(g_GlobalInstance);
     RValue_Assign(slot, &block.values[i]);
-    slot->flags = block.values[i].flags & ~RVALUE_FLAG_OWNED;
+    slot->flags = wasUnset && RValue_Kind(slot) != VALUE_UNSET ? kNewGlobalFlags : flags & ~RVALUE_FLAG_OWNED;
   }
   if (GlobalVariableFlags != nullptr) MemoryManager_Free(GlobalVariableFlags);
   GlobalVariableFlags = block.flags;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "runner/Code/Console.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
@@ -325,6 +326,9 @@ bool ReadInstance(SaveReader& r, bool registerIt, bool inActiveList, std::unorde
       if (ok && slot != nullptr) {
         RValue_Free(slot);
         *slot = value;
+        // The array was made owned by the local it was read into: the slot owns it now.
+        if (RValue_Kind(slot) == VALUE_ARRAY && slot->pArray != nullptr && slot->pArray->owner == &value)
+          slot->pArray->owner = slot;
       } else {
         RValue_Free(&value);
       }

@@ -127,6 +127,30 @@ TEST_F(VariableGlobalTest, SaveAndLoadRoundTrip) {
   EXPECT_EQ(result.val, 9.0);
 }
 
+// The block carries values, not the members' attributes: a loaded global stays writable,
+// enumerable and deletable as it was, and one that the load brings into being is a new global.
+TEST_F(VariableGlobalTest, LoadKeepsEachGlobalsAttributes) {
+  SetGlobal(0, 1.5);
+  SetGlobal(1, 2.5);
+  global->slots[1].flags = 5;  // not configurable
+  SetGlobal(3, 4.5);
+  const std::vector<uint8_t> saved = Saved();
+  SetGlobal(0, -1);
+  RValue_SetUnset(&global->slots[3]);
+  global->slots[3].flags = 0;
+  ValueMemoryStream stream(saved.data(), saved.size());
+  ASSERT_TRUE(Variable_Global_Load(&stream));
+  EXPECT_EQ(global->slots[0].val, 1.5);
+  EXPECT_EQ(global->slots[0].flags, 7u);
+  EXPECT_EQ(global->slots[1].flags, 5u);
+  EXPECT_EQ(global->slots[2].flags, 0u);  // never set
+  EXPECT_EQ(global->slots[3].val, 4.5);
+  EXPECT_EQ(global->slots[3].flags, 7u);
+  EXPECT_FALSE(GlobalScope_Delete(100001, ARRAY_INDEX_NONE));
+  EXPECT_TRUE(GlobalScope_Delete(100000, ARRAY_INDEX_NONE));
+  EXPECT_EQ(global->slots[0].kind, VALUE_UNSET);
+}
+
 TEST_F(VariableGlobalTest, FlagWordsLoadAsBools) {
   ValueMemoryStream stream;
   stream.WriteS32(kSlots);

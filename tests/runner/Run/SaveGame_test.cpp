@@ -14,7 +14,9 @@
 
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Code/RValue.h"
 #include "runner/Code/ValueBytes.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/IO/IO_VirtualButtons.h"
@@ -702,6 +704,36 @@ TEST_F(SaveGameTest, AVariableCountMismatchWarnsAndGoesOn) {
   const char* error = nullptr;
   EXPECT_TRUE(Load(bytes, &error)) << error;
   EXPECT_EQ(consoles.Debug(), "WARNING! game_load variable mismatch - unpredictable results!");
+}
+
+// A loaded array variable is its instance's own, as before the save: a copy taken after the load
+// sees the instance's later writes, and the copy's writes stay its own.
+TEST_F(SaveGameTest, ALoadedArrayVariableIsOwnedByItsInstance) {
+  Object_Seams().instanceVariableCount = [] { return int32_t{1}; };
+  CInstance* a = Make(0);
+  const int32_t id = a->id;
+  RValue one;
+  RValue_InitUnset(&one);
+  RValue_SetReal(&one, 1);
+  RValue_ArraySetElement(a->GetSlot(0), &one, 0);
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  CInstance* back = InstanceIdMap_Find(id);
+  ASSERT_NE(back, nullptr);
+  RValue* slot = back->GetSlot(0);
+  ASSERT_EQ(RValue_Kind(slot), VALUE_ARRAY);
+  EXPECT_EQ(slot->pArray->owner, slot);
+
+  RValue copy;
+  RValue_InitUnset(&copy);
+  RValue_Assign(&copy, slot);
+  RValue_SetReal(RValue_ArrayElementForWrite(slot, 0), 5);
+  EXPECT_EQ(copy.pArray, slot->pArray);
+  EXPECT_EQ(RValue_ArrayElementOrNull(&copy, 0)->val, 5.0);
+  RValue_SetReal(RValue_ArrayElementForWrite(&copy, 0), 7);
+  EXPECT_EQ(RValue_ArrayElementOrNull(slot, 0)->val, 5.0);
+  RValue_Free(&copy);
 }
 
 TEST_F(SaveGameTest, ARoomWithPhysicsReportsYetTheStreamIsComplete) {
