@@ -276,6 +276,9 @@ bool ReadInstance(SaveReader& r, bool registerIt, bool inActiveList, std::unorde
     // that step is still in the active list and still listed: the update unlists it, unless it is
     // reactivated first.
     instance->SetObjectIndex(object, registerIt && inActiveList);
+    // Taking the object's defaults reset visible and solid: the instance keeps what it had when saved.
+    constexpr uint32_t kSavedLooks = INSTANCE_VISIBLE | INSTANCE_SOLID;
+    instance->instanceFlags = (instance->instanceFlags & ~kSavedLooks) | (flags & kSavedLooks);
     instance->framesSeen = -1.0f;
     instance->sprite_index = sprite;
     instance->image_index = image[0];

@@ -921,4 +921,30 @@ TEST_F(SaveGameTest, TheHeadersGameIdIsLoaded) {
   g_GameFile.header.gameId = kept;
 }
 
+// Visible and solid are the instance's own, changed at run time away from its object's defaults:
+// they come back as saved, in the active list and in the deactivated one.
+TEST_F(SaveGameTest, AnInstancesVisibleAndSolidComeBackAsSaved) {
+  const uint32_t looks[] = {0, INSTANCE_VISIBLE, INSTANCE_SOLID, INSTANCE_VISIBLE | INSTANCE_SOLID};
+  for (const bool deactivated : {false, true}) {
+    for (const uint32_t look : looks) {
+      CInstance* i = Make(0);
+      i->instanceFlags = (i->instanceFlags & ~(INSTANCE_VISIBLE | INSTANCE_SOLID)) | look;
+      if (deactivated) {
+        i->instanceFlags |= INSTANCE_DEACTIVATED;
+        room->active.Unlink(i);
+        room->deactivated.Append(i);
+      }
+      const int32_t id = i->id;
+      const std::vector<uint8_t> bytes = StreamBytes(*Save());
+      const char* error = nullptr;
+      ASSERT_TRUE(Load(bytes, &error)) << error;
+      room = CurrentRoom;
+      CInstance* back = InstanceIdMap_Find(id);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->instanceFlags & (INSTANCE_VISIBLE | INSTANCE_SOLID), look)
+          << "flags " << look << (deactivated ? " deactivated" : " active");
+    }
+  }
+}
+
 }  // namespace
