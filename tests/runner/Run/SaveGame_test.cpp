@@ -947,4 +947,20 @@ TEST_F(SaveGameTest, AnInstancesVisibleAndSolidComeBackAsSaved) {
   }
 }
 
+// A save made from an instance's Clean Up event holds the mark of that run; the loaded instance
+// is not in its Clean Up, so a destroy without events still runs it and removes the instance.
+TEST_F(SaveGameTest, AnInstanceSavedFromItsCleanUpCanBeDestroyedAfterTheLoad) {
+  CInstance* i = Make(0);
+  const int32_t id = i->id;
+  i->instanceFlags |= INSTANCE_CLEANUP_RUNNING;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  i->instanceFlags &= ~INSTANCE_CLEANUP_RUNNING;
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  CInstance* back = InstanceIdMap_Find(id);
+  ASSERT_NE(back, nullptr);
+  Instance_DestroyTargets(back, back, id, false);
+  EXPECT_TRUE(back->HasFlag(INSTANCE_DEAD));
+}
+
 }  // namespace
