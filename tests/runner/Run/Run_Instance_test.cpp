@@ -479,3 +479,19 @@ TEST_F(RunInstanceTest, DestroyWithoutEventsFromItsOwnEndEventsRunsCleanUpOnce) 
     EXPECT_EQ(room->active.count, 0);
   }
 }
+
+// A copy made from inside the source's Clean Up event is not in a Clean Up of its own: a destroy
+// without events runs its Clean Up and removes it.
+TEST_F(RunInstanceTest, CopyMadeInACleanUpEventCanBeDestroyedWithoutEvents) {
+  CInstance* source = Instance_Create(0, 0, 0);
+  CInstance* copy = nullptr;
+  actions[2] = [&](CInstance* self, CInstance*) {
+    if (copy == nullptr) copy = Instance_Copy(self, false);
+  };
+  Instance_Destroy(source);
+  ASSERT_NE(copy, nullptr);
+  log.clear();
+  Instance_DestroyTargets(nullptr, nullptr, copy->id, false);
+  EXPECT_TRUE(copy->HasFlag(INSTANCE_DEAD));
+  EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{EVENT_CLEANUP, 0}}));
+}
