@@ -59,13 +59,14 @@ void MarkDead(CInstance* instance) {
   ++PendingRemovalCount;
 }
 
-// A Clean Up that destroys its own instance (or one whose Clean Up destroys it back) without
-// events would otherwise start it again, down to the nesting limit.
+// Once per run: a Clean Up that destroys its own instance without events (or one whose Clean Up
+// destroys it back), or changes its object with events, would otherwise start it again, down to
+// the nesting limit.
 void RunCleanUp(CInstance* instance) {
-  const uint32_t running = instance->instanceFlags & INSTANCE_CLEANUP_RUNNING;
+  if (instance->HasFlag(INSTANCE_CLEANUP_RUNNING)) return;
   instance->instanceFlags |= INSTANCE_CLEANUP_RUNNING;
   PerformEventForInstance(instance, instance, EVENT_CLEANUP, 0);
-  instance->instanceFlags = (instance->instanceFlags & ~INSTANCE_CLEANUP_RUNNING) | running;
+  instance->instanceFlags &= ~INSTANCE_CLEANUP_RUNNING;
 }
 
 }  // namespace

@@ -495,3 +495,17 @@ TEST_F(RunInstanceTest, CopyMadeInACleanUpEventCanBeDestroyedWithoutEvents) {
   EXPECT_TRUE(copy->HasFlag(INSTANCE_DEAD));
   EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{EVENT_CLEANUP, 0}}));
 }
+
+// An instance destroyed without events whose Clean Up changes it into another object with events
+// gets the old object's Destroy and the new one's start events, and no second Clean Up: the change
+// started the running Clean Up again, down to the nesting limit.
+TEST_F(RunInstanceTest, ChangeWithEventsFromItsCleanUpRunsNoSecondCleanUp) {
+  CInstance* i = Instance_Create(0, 0, 0);
+  actions[2] = [](CInstance* self, CInstance*) { Instance_ChangeObject(self, 1, true); };
+  log.clear();
+  Instance_DestroyTargets(i, i, -1, false);
+  EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{
+                          {EVENT_CLEANUP, 0}, {EVENT_DESTROY, 0}, {EVENT_PRECREATE, 1}, {EVENT_CREATE, 1}}));
+  EXPECT_TRUE(i->HasFlag(INSTANCE_DEAD));
+  EXPECT_FALSE(g_ErrorState.endingByError);
+}
