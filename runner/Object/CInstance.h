@@ -30,6 +30,8 @@ constexpr uint32_t INSTANCE_DEFAULT_TRANSFORM = 0x4000;
 constexpr uint32_t INSTANCE_IN_COLLISION_TREE = 0x8000;
 // Made while a room change was pending: the gate let no Create run, so no Clean Up runs either.
 constexpr uint32_t INSTANCE_CREATE_GATED = 0x10000;
+// Its Clean Up event is running: a destroy without events from inside it would run it again.
+constexpr uint32_t INSTANCE_CLEANUP_RUNNING = 0x20000;
 
 constexpr uint32_t kInstanceDefaultKindUnset = 0xFFFFFF;
 constexpr int kInstanceAlarmCount = 12;

@@ -59,6 +59,16 @@ void MarkDead(CInstance* instance) {
   ++PendingRemovalCount;
 }
 
+// Once per run: a Clean Up that destroys its own instance without events (or one whose Clean Up
+// destroys it back), or changes its object with events, would otherwise start it again, down to
+// the nesting limit.
+void RunCleanUp(CInstance* instance) {
+  if (instance->HasFlag(INSTANCE_CLEANUP_RUNNING)) return;
+  instance->instanceFlags |= INSTANCE_CLEANUP_RUNNING;
+  PerformEventForInstance(instance, instance, EVENT_CLEANUP, 0);
+  instance->instanceFlags &= ~INSTANCE_CLEANUP_RUNNING;
+}
+
 }  // namespace
 
 void RunInstance_Reset() {
@@ -122,8 +132,9 @@ CInstance* Instance_Copy(CInstance* self, bool runEvents) {
   auto* copy = new CInstance(self->x, self->y, id, self->object_index, true);
   copy->CopyFrom(self, true);
   // The source's layer element and tree entry are its own; the copy gets its own below. A source
-  // copied from its Destroy event has begun its destruction, the copy has not.
-  copy->instanceFlags &= ~(INSTANCE_ON_LAYER | INSTANCE_IN_COLLISION_TREE | INSTANCE_DESTROY_GUARD);
+  // copied from its Destroy or Clean Up event has begun its destruction, the copy has not.
+  copy->instanceFlags &=
+      ~(INSTANCE_ON_LAYER | INSTANCE_IN_COLLISION_TREE | INSTANCE_DESTROY_GUARD | INSTANCE_CLEANUP_RUNNING);
   copy->id = id;
   CurrentRoom->AddInstance(copy);
   return runEvents ? RunCreationEvents(copy) : copy;
@@ -135,8 +146,11 @@ void Instance_Destroy(CInstance* instance) {
   if (instance == nullptr || instance->HasFlag(INSTANCE_DESTROY_GUARD)) return;
   instance->instanceFlags |= INSTANCE_DESTROY_GUARD;
   PerformEventForInstance(instance, instance, EVENT_DESTROY, 0);
-  PerformEventForInstance(instance, instance, EVENT_CLEANUP, 0);
-  MarkDead(instance);
+  // Destroyed without events from its Destroy event: its Clean Up has run and it is dead already.
+  if (!instance->HasFlag(INSTANCE_DEAD)) {
+    RunCleanUp(instance);
+    MarkDead(instance);
+  }
   if (instance->HasFlag(INSTANCE_DEACTIVATED)) {
     DeactivatedListStale = true;
   } else {
@@ -157,9 +171,10 @@ void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, 
     if (!instance->Alive()) continue;
     if (runEvents) {
       Instance_Destroy(instance);
-    } else {
-      PerformEventForInstance(instance, instance, EVENT_CLEANUP, 0);
-      MarkDead(instance);
+    } else if (!instance->HasFlag(INSTANCE_CLEANUP_RUNNING)) {
+      RunCleanUp(instance);
+      // Its Clean Up may have destroyed it without events itself.
+      if (!instance->HasFlag(INSTANCE_DEAD)) MarkDead(instance);
     }
   }
 }
@@ -194,7 +209,7 @@ void Instance_ChangeObject(CInstance* instance, int32_t object, bool runEvents) 
   if (runEvents && !instance->HasFlag(INSTANCE_DESTROY_GUARD)) {
     PerformEventForInstance(instance, instance, EVENT_DESTROY, 0);
     // Destroyed from its Destroy event (or before, without events): Clean Up has run already.
-    if (!instance->HasFlag(INSTANCE_DEAD)) PerformEventForInstance(instance, instance, EVENT_CLEANUP, 0);
+    if (!instance->HasFlag(INSTANCE_DEAD)) RunCleanUp(instance);
   }
   instance->SetObjectDeferred(object);
   if (runEvents) {

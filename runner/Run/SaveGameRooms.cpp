@@ -271,12 +271,16 @@ bool ReadInstance(SaveReader& r, bool registerIt, bool inActiveList, std::unorde
     instance = new CInstance(0, 0, 0, 0, false);
     instance->id = id;
     const uint32_t keep = instance->instanceFlags & INSTANCE_ON_LAYER;
-    instance->instanceFlags = (flags & ~INSTANCE_ON_LAYER) | keep;
+    // A save made from an instance's Clean Up holds the mark of that run, which ended in that game.
+    instance->instanceFlags = (flags & ~(INSTANCE_ON_LAYER | INSTANCE_CLEANUP_RUNNING)) | keep;
     // One activated in the step that saved is still in the deactivated list: the list update
     // that moves it lists it under its object, as it would have in that step. One deactivated in
     // that step is still in the active list and still listed: the update unlists it, unless it is
     // reactivated first.
     instance->SetObjectIndex(object, registerIt && inActiveList);
+    // Taking the object's defaults reset visible and solid: the instance keeps what it had when saved.
+    constexpr uint32_t kSavedLooks = INSTANCE_VISIBLE | INSTANCE_SOLID;
+    instance->instanceFlags = (instance->instanceFlags & ~kSavedLooks) | (flags & kSavedLooks);
     instance->framesSeen = -1.0f;
     instance->sprite_index = sprite;
     instance->image_index = image[0];

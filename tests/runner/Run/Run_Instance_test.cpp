@@ -434,3 +434,78 @@ TEST_F(RunInstanceTest, DeactivatedInItsDestroyEventIsStillRemoved) {
   EXPECT_EQ(room->deactivated.count, 0);
   EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 1);
 }
+
+// A destroy without events made from the instance's own Destroy or Clean Up event, or from the
+// Clean Up of an instance whose Clean Up destroys it back, leaves each Clean Up run once: the
+// instance is already on its way out. Clean Up ran twice from a Destroy event, and from a Clean Up
+// it started itself again down to the nesting limit, which ends the game.
+TEST_F(RunInstanceTest, DestroyWithoutEventsFromItsOwnEndEventsRunsCleanUpOnce) {
+  using Sequence = std::vector<std::pair<int, int>>;
+  const auto destroySelfQuietly = [](CInstance* self, CInstance*) { Instance_DestroyTargets(self, self, -1, false); };
+  // Each instance's Clean Up destroys the other obj_thing without events.
+  const auto destroyPartnerQuietly = [](CInstance* self, CInstance*) {
+    Instance_DestroyTargets(self, self, 0, false);
+  };
+  struct Case {
+    const char* name;
+    int eventCode;  // the event of obj_thing that destroys: 1 Destroy, 2 Clean Up
+    bool partner;   // a second obj_thing, destroyed from the first one's Clean Up
+    bool withEvents;
+    Sequence expected;
+  };
+  const Case cases[] = {
+      {"self from Destroy", 1, false, true, {{EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}}},
+      {"self from Clean Up, destroyed with events", 2, false, true, {{EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}}},
+      {"self from Clean Up, destroyed without events", 2, false, false, {{EVENT_CLEANUP, 0}}},
+      {"each other from Clean Up", 2, true, false, {{EVENT_CLEANUP, 0}, {EVENT_CLEANUP, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInstance* first = Instance_Create(0, 0, 0);
+    CInstance* second = c.partner ? Instance_Create(0, 0, 0) : nullptr;
+    actions[1] = actions[2] = nullptr;
+    actions[c.eventCode] = c.partner ? std::function<void(CInstance*, CInstance*)>(destroyPartnerQuietly)
+                                     : std::function<void(CInstance*, CInstance*)>(destroySelfQuietly);
+    log.clear();
+    PendingRemovalCount = 0;
+    Instance_DestroyTargets(first, first, first->id, c.withEvents);
+    EXPECT_EQ(Events(), c.expected);
+    EXPECT_TRUE(first->HasFlag(INSTANCE_DEAD));
+    EXPECT_TRUE(second == nullptr || second->HasFlag(INSTANCE_DEAD));
+    EXPECT_EQ(PendingRemovalCount, c.partner ? 2 : 1);
+    EXPECT_EQ(first->instanceFlags & INSTANCE_CLEANUP_RUNNING, 0u);
+    EXPECT_FALSE(g_ErrorState.endingByError);
+    room->RemoveDeadInstances();
+    EXPECT_EQ(room->active.count, 0);
+  }
+}
+
+// A copy made from inside the source's Clean Up event is not in a Clean Up of its own: a destroy
+// without events runs its Clean Up and removes it.
+TEST_F(RunInstanceTest, CopyMadeInACleanUpEventCanBeDestroyedWithoutEvents) {
+  CInstance* source = Instance_Create(0, 0, 0);
+  CInstance* copy = nullptr;
+  actions[2] = [&](CInstance* self, CInstance*) {
+    if (copy == nullptr) copy = Instance_Copy(self, false);
+  };
+  Instance_Destroy(source);
+  ASSERT_NE(copy, nullptr);
+  log.clear();
+  Instance_DestroyTargets(nullptr, nullptr, copy->id, false);
+  EXPECT_TRUE(copy->HasFlag(INSTANCE_DEAD));
+  EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{EVENT_CLEANUP, 0}}));
+}
+
+// An instance destroyed without events whose Clean Up changes it into another object with events
+// gets the old object's Destroy and the new one's start events, and no second Clean Up: the change
+// started the running Clean Up again, down to the nesting limit.
+TEST_F(RunInstanceTest, ChangeWithEventsFromItsCleanUpRunsNoSecondCleanUp) {
+  CInstance* i = Instance_Create(0, 0, 0);
+  actions[2] = [](CInstance* self, CInstance*) { Instance_ChangeObject(self, 1, true); };
+  log.clear();
+  Instance_DestroyTargets(i, i, -1, false);
+  EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{
+                          {EVENT_CLEANUP, 0}, {EVENT_DESTROY, 0}, {EVENT_PRECREATE, 1}, {EVENT_CREATE, 1}}));
+  EXPECT_TRUE(i->HasFlag(INSTANCE_DEAD));
+  EXPECT_FALSE(g_ErrorState.endingByError);
+}

@@ -953,4 +953,46 @@ TEST_F(SaveGameTest, TheHeadersGameIdIsLoaded) {
   g_GameFile.header.gameId = kept;
 }
 
+// Visible and solid are the instance's own, changed at run time away from its object's defaults:
+// they come back as saved, in the active list and in the deactivated one.
+TEST_F(SaveGameTest, AnInstancesVisibleAndSolidComeBackAsSaved) {
+  const uint32_t looks[] = {0, INSTANCE_VISIBLE, INSTANCE_SOLID, INSTANCE_VISIBLE | INSTANCE_SOLID};
+  for (const bool deactivated : {false, true}) {
+    for (const uint32_t look : looks) {
+      CInstance* i = Make(0);
+      i->instanceFlags = (i->instanceFlags & ~(INSTANCE_VISIBLE | INSTANCE_SOLID)) | look;
+      if (deactivated) {
+        i->instanceFlags |= INSTANCE_DEACTIVATED;
+        room->active.Unlink(i);
+        room->deactivated.Append(i);
+      }
+      const int32_t id = i->id;
+      const std::vector<uint8_t> bytes = StreamBytes(*Save());
+      const char* error = nullptr;
+      ASSERT_TRUE(Load(bytes, &error)) << error;
+      room = CurrentRoom;
+      CInstance* back = InstanceIdMap_Find(id);
+      ASSERT_NE(back, nullptr);
+      EXPECT_EQ(back->instanceFlags & (INSTANCE_VISIBLE | INSTANCE_SOLID), look)
+          << "flags " << look << (deactivated ? " deactivated" : " active");
+    }
+  }
+}
+
+// A save made from an instance's Clean Up event holds the mark of that run; the loaded instance
+// is not in its Clean Up, so a destroy without events still runs it and removes the instance.
+TEST_F(SaveGameTest, AnInstanceSavedFromItsCleanUpCanBeDestroyedAfterTheLoad) {
+  CInstance* i = Make(0);
+  const int32_t id = i->id;
+  i->instanceFlags |= INSTANCE_CLEANUP_RUNNING;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  i->instanceFlags &= ~INSTANCE_CLEANUP_RUNNING;
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  CInstance* back = InstanceIdMap_Find(id);
+  ASSERT_NE(back, nullptr);
+  Instance_DestroyTargets(back, back, id, false);
+  EXPECT_TRUE(back->HasFlag(INSTANCE_DEAD));
+}
+
 }  // namespace
