@@ -7,6 +7,8 @@
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Support/CDS_Grid.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl {
 
@@ -36,6 +38,21 @@ Value BuiltinFunction::Call(const Value* const* arguments, int count, int line) 
   // An unknown index calls nothing: the result stays undefined.
   CallBuiltinByIndex(Self(), Other(), &result, count, index(), pointers);
   return Value::Adopt(result);
+}
+
+Value grid_read(const Value& grid, const Value& x, const Value& y, std::source_location at) {
+  SetLine(static_cast<int>(at.line()));
+  const int32_t index = grid.int32();
+  const int32_t column = x.int32();
+  const int32_t row = y.int32();
+  Value result;
+  if (AccessorChecks) {
+    DsGrid_Get(result.raw(), index, column, row);
+  } else if (const CDS_Grid* cells = DsGrid_Lookup(index); cells != nullptr && cells->Contains(column, row)) {
+    // Unchecked reads are silent, but still never outside the grid.
+    result = Value(*cells->Cell(column, row));
+  }
+  return result;
 }
 
 Value Script::Call(const Value* const* arguments, int count, int line) const {

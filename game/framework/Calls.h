@@ -102,6 +102,12 @@ class Constant : public NameUse {
   mutable uint32_t generation_ = 0;
 };
 
+// The grid accessor's read (`grid[# x, y]`), the form compiled code reads a cell in: outside the
+// grid it gives undefined after the console's "reading" line, where the built-in ds_grid_get tells
+// a bad position as "writing".
+Value grid_read(const Value& grid, const Value& x, const Value& y,
+                std::source_location at = std::source_location::current());
+
 // Runs the parent object's handler of the running event for the same self and other.
 void event_inherited(std::source_location at = std::source_location::current());
 

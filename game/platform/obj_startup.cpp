@@ -14,7 +14,7 @@ KW_INSTANCE_VARS(textures_array);
 KW_BUILTIN_VARS(os_type);
 KW_FUNCTIONS(randomize, variable_global_exists, load_csv, ds_grid_create, ds_grid_width, ds_grid_height,
              ds_grid_set_region,
-             ds_grid_value_y, ds_grid_get, instance_exists, instance_create_depth, array_length_1d, draw_sprite,
+             ds_grid_value_y, instance_exists, instance_create_depth, array_length_1d, draw_sprite,
              draw_clear_alpha, show_debug_message, os_get_language, string);
 KW_SCRIPTS(language_return_default);
 KW_OBJECTS(obj_buffer_async, obj_xboxone, obj_ps4_startup, obj_nintendoswitch, obj_steam, obj_gog);
@@ -48,7 +48,7 @@ Value LoadTable(const char* file) {
 
 Value Translate(const Value& grid, const Value& width, const Value& height, const Value& text) {
   const Value row = ds_grid_value_y(grid, 0, 0, width, height, text);
-  const Value translated = string(ds_grid_get(grid, global::language_index, row));
+  const Value translated = string(grid_read(grid, global::language_index, row));
   return translated != "undefined" ? translated : text;
 }
 

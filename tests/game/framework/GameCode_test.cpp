@@ -14,6 +14,7 @@
 #include "runner/Code/CompiledCode.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/Variable_Registry.h"
+#include "runner/Function/Function_DS.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
@@ -166,6 +167,45 @@ TEST_F(GameCodeTest, CallingAMissingBuiltinOrScriptDoesNothing) {
   });
   EXPECT_TRUE(fromBuiltin.is_undefined());
   EXPECT_TRUE(fromScript == 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// The grid accessor's read: a cell's value; outside the grid undefined, told on the console as a
+// read (the built-in ds_grid_get says "writing"), and silent but still undefined with the
+// accessor checks off.
+class GridReadTest : public GameCodeTest {
+ protected:
+  void TearDown() override { DS_SelectGridAccessors(true); }
+};
+
+TEST_F(GridReadTest, ReadsACellAndNothingOutsideTheGrid) {
+  LoadGame();
+  const Value grid = game.Call("ds_grid_create", {2, 3});
+  game.Call("ds_grid_set", {grid, 1, 2, "cell"});
+  const std::string prefix = "Grid " + std::to_string(grid.int32()) + ", index out of bounds reading ";
+  struct Case {
+    bool checked;
+    double x, y;
+    const char* value;  // null: undefined
+    const char* line;   // null: nothing on the console
+  };
+  for (const Case& c : {Case{true, 1, 2, "cell", nullptr}, Case{true, 1.9, 2.7, "cell", nullptr},
+                        Case{true, 1, -1, nullptr, "[1,-1] - size is [2,3]\n"},
+                        Case{true, 2, 0, nullptr, "[2,0] - size is [2,3]\n"},
+                        Case{false, 1, 2, "cell", nullptr}, Case{false, 1, -1, nullptr, nullptr},
+                        Case{false, 5, 9, nullptr, nullptr}}) {
+    SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y) + (c.checked ? " checked" : " unchecked"));
+    DS_SelectGridAccessors(c.checked);
+    game.console().Clear();
+    Value got;
+    Run([&] { got = grid_read(grid, c.x, c.y); });
+    if (c.value != nullptr) {
+      EXPECT_EQ(got.text(), std::string(c.value));
+    } else {
+      EXPECT_TRUE(got.is_undefined());
+    }
+    EXPECT_EQ(game.console().Main(), c.line != nullptr ? prefix + c.line : std::string());
+  }
   EXPECT_EQ(game.LastError(), "");
 }
 

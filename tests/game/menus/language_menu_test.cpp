@@ -118,6 +118,38 @@ TEST_F(LanguageMenuTest, ConfirmAndTheTitleFollowTheLanguageTheNamesNever) {
   EXPECT_EQ(game.Get(language, "title_text").text(), std::string("x"));
 }
 
+// A label the table lacks keeps its text; its read of row -1 leaves one line on the console, and a
+// language past the table's columns one line per label.
+TEST_F(LanguageMenuTest, ALabelTheTableLacksKeepsItsTextWithOneReadingLine) {
+  SetLocalisation({{"Confirm", "Valider"}, {"Back", "Retour"}});
+  // Alone: the hub would look its own texts up too.
+  language = game.Create("obj_language_menu", 0, 0, "controllers");
+  const std::string grid = "Grid " + std::to_string(game.Global("local_csv").int32()) + ", index out of bounds ";
+  struct Case {
+    double language;
+    const char* confirm;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c : {Case{1, "Valider", {grid + "reading [1,-1] - size is [2,2]\n"}},
+                        Case{4, "Valider", {grid + "reading [4,0] - size is [2,2]\n",
+                                            grid + "reading [4,-1] - size is [2,2]\n"}}}) {
+    SCOPED_TRACE(c.language);
+    game.console().Clear();
+    game.SetGlobal("language_index", c.language);
+    Frame();
+    EXPECT_EQ(Texts(language)[9], c.confirm);
+    EXPECT_EQ(game.Get(language, "title_text").text(), std::string("LANGUAGES"));
+    std::string expected;
+    for (const std::string& line : c.lines) expected += line;
+    std::string got;
+    const std::string& text = game.console().Main();
+    for (size_t at = text.find("Grid "); at != std::string::npos; at = text.find("Grid ", at + 1)) {
+      got += text.substr(at, text.find('\n', at) + 1 - at);
+    }
+    EXPECT_EQ(got, expected) << text;
+  }
+}
+
 TEST_F(LanguageMenuTest, ChoosingARowMakesItsLanguageCurrentWritesTheSettingAndLoadsItsFontSet) {
   Ready();
   struct Case {

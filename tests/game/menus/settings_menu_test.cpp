@@ -178,6 +178,9 @@ TEST_F(SettingsMenuTest, ATextTheTableLacksKeepsItsTextWithOneConsoleLineAndIsNo
   for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++count;
   EXPECT_EQ(count, 2u) << text;
   EXPECT_THAT(text, HasSubstr(" [1,-1] - size is [2,4]\n"));
+  // A read of the table, told as one.
+  EXPECT_THAT(text, HasSubstr(line + " reading [1,-1] - size is [2,4]\n"));
+  EXPECT_THAT(text, Not(HasSubstr("writing")));
   game.console().Clear();
   Frame(2);
   EXPECT_THAT(game.console().Main(), Not(HasSubstr("index out of bounds")));

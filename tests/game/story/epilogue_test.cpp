@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/story/EpilogueTexts.h"
@@ -368,12 +369,14 @@ TEST_F(EpilogueTest, InAnotherLanguageTheWitnessPiecesAreTranslatedOnly) {
     if (text == t::news_protest_head) return Value(1);
     return Value(-1);
   });
-  game.StandIn("ds_grid_get", [](const std::vector<Value>& a) {
-    if (a[2].real() == 0) return Value("des mafias");
-    if (a[2].real() == 1) return Value("\"Manifs: ");
-    return Value();
-  });
-  game.SetGlobal("local_csv", 4);
+  // The cells the search finds: the French column between two others.
+  const Value table = game.Call("ds_grid_create", {3, 2});
+  for (const auto& [x, y, text] : std::vector<std::tuple<int, int, const char*>>{
+           {0, 0, "mobs"}, {1, 0, "des mafias"}, {2, 0, "de las mafias"},
+           {0, 1, "Protests: "}, {1, 1, "\"Manifs: "}, {2, 1, "Protestas: "}}) {
+    game.Call("ds_grid_set", {table, x, y, text});
+  }
+  game.SetGlobal("local_csv", table);
   game.SetGlobal("local_csv_width", 9);
   game.SetGlobal("local_csv_height", 300);
   SetRecord({{3, 11}, {4, 9}, {9, 9}, {13, 9}}, {{13, 1}});  // the mobs only
@@ -383,11 +386,10 @@ TEST_F(EpilogueTest, InAnotherLanguageTheWitnessPiecesAreTranslatedOnly) {
   game.SetGlobal("language_index", 1);
   CInstance* e = Epilogue();
   EXPECT_EQ(game.Calls("ds_grid_value_y").size(), 12u) << "eight phrases and four frame pieces";
-  EXPECT_EQ(game.Calls("ds_grid_value_y")[0].arguments[0].real(), 4);
+  EXPECT_EQ(game.Calls("ds_grid_value_y")[0].arguments[0].real(), table.real());
   EXPECT_EQ(game.Calls("ds_grid_value_y")[0].arguments[3].real(), 9);
   EXPECT_EQ(game.Calls("ds_grid_value_y")[0].arguments[4].real(), 300);
-  EXPECT_EQ(game.Calls("ds_grid_get")[0].arguments[1].real(), 1) << "the language's column";
-  EXPECT_EQ(game.Get(e, "witness_string").text(), std::string("des mafias"));
+  EXPECT_EQ(game.Get(e, "witness_string").text(), std::string("des mafias")) << "the language's column";
   const std::vector<std::string> news = Lines(e, "news_list");
   EXPECT_EQ(news[0], t::news_intro) << "the box translates whole lines itself";
   ASSERT_EQ(news.size(), 7u) << "two witnesses: the protest story";
