@@ -1,6 +1,7 @@
 #include "runner/Run/Run_Room.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/Base/Random.h"
@@ -232,14 +233,17 @@ void ResumePersistentRoom(CRoomClass* room) {
   CollisionTree_Rebuild(false);
 }
 
-// A persistent room keeps its instances while the game is elsewhere, out of every lookup.
+// A persistent room keeps its instances while the game is elsewhere, out of every lookup. Their
+// elements stay where they are on the room's layers: the teardown only lets go of the instances,
+// and the next visit attaches them again, so the layers come back with the same elements, ids and
+// order (taken off and placed again, a layer's instances would come back reversed, and an
+// automatic layer under a new id).
 void ParkPersistentRoom(CRoomClass* room) {
+  std::vector<std::pair<CInstance*, int32_t>> layerIds;
   for (CInstance* instance = room->active.first; instance != nullptr; instance = instance->next) {
     if (instance->HasFlag(INSTANCE_DEAD | INSTANCE_DEACTIVATED | INSTANCE_PERSISTENT)) continue;
     if (instance->object != nullptr) instance->object->RemoveInstance(instance);
-    const int32_t layer = instance->layer;
-    RoomLayers_RemoveInstance(room, instance);
-    instance->layer = layer;
+    layerIds.emplace_back(instance, instance->layer);
     InstanceIdMap_Remove(instance->id);
   }
   // Deactivated ones too: reached by id from another room, an activation would land in lists
@@ -248,6 +252,8 @@ void ParkPersistentRoom(CRoomClass* room) {
     if (InstanceIdMap_Find(instance->id) == instance) InstanceIdMap_Remove(instance->id);
   }
   RoomLayers_TearDownRoom(room);
+  // A save made while the room is parked writes each instance's layer id.
+  for (const auto& [instance, layer] : layerIds) instance->layer = layer;
   CollisionTree_Reset();
 }
 
