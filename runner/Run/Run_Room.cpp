@@ -27,6 +27,7 @@
 #include "runner/Room/CRoom.h"
 #include "runner/Room/CollisionPhase.h"
 #include "runner/Room/CollisionTree.h"
+#include "runner/Room/LayerScripts.h"
 #include "runner/Room/RoomInstances.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomRenderSize.h"
@@ -231,6 +232,17 @@ void ResumePersistentRoom(CRoomClass* room) {
     instance->instanceFlags &= ~INSTANCE_IN_COLLISION_TREE;
   }
   CollisionTree_Rebuild(false);
+  // Its layers keep their scripts: the instance those run as comes back with them, as it does
+  // with a room copied from its definition. Without it, the draw events would take the shortcut
+  // for rooms whose layers have no scripts.
+  if (room->layers != nullptr) {
+    for (const CLayer* l = room->layers->first; l != nullptr; l = l->next) {
+      if (l->beginScript != -1 || l->endScript != -1) {
+        LayerScript_Instance();
+        break;
+      }
+    }
+  }
 }
 
 // A persistent room keeps its instances while the game is elsewhere, out of every lookup. Their

@@ -866,4 +866,37 @@ TEST_F(RunRoomTest, APersistentRoomKeepsItsLayersAndElementsBetweenVisits) {
   g_GameFile.secondGeneration = false;
 }
 
+// A persistent room whose layers were given scripts comes back with the instance those scripts
+// run as, which the room end deleted: the draw events take their one-instance shortcut only
+// while no layer has a script.
+TEST_F(RunRoomTest, APersistentRoomWithLayerScriptsComesBackWithTheScriptInstance) {
+  struct Case {
+    int32_t begin, end;
+    bool made;
+  };
+  g_GameFile.secondGeneration = true;
+  for (const Case c : {Case{3, -1, true}, Case{-1, 4, true}, Case{-1, -1, false}}) {
+    SCOPED_TRACE(c.begin * 10 + c.end);
+    datafile::RoomDef kept = RunRoomLayeredDef("rm_0", {RoomInstance(0, 100001)});
+    kept.persistent = true;
+    LoadGame({kept, RunRoomLayeredDef("rm_1", {RoomInstance(2, 100009)})});
+    Game_Start();
+    CLayer* layer = RoomLayers_FindLayerById(CurrentRoom, 1);
+    ASSERT_NE(layer, nullptr);
+    layer->beginScript = c.begin;
+    layer->endScript = c.end;
+    Room_Switch(1);
+    ASSERT_EQ(LayerScriptInstance, nullptr);
+    Room_Switch(0);
+    EXPECT_EQ(LayerScriptInstance != nullptr, c.made);
+    // Taken off before the game ends: the scripts are not in the fixture's code.
+    layer = RoomLayers_FindLayerById(CurrentRoom, 1);
+    ASSERT_NE(layer, nullptr);
+    layer->beginScript = layer->endScript = -1;
+    Game_Finish();
+    RunRoom_Reset();
+  }
+  g_GameFile.secondGeneration = false;
+}
+
 }  // namespace
