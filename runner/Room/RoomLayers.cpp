@@ -1193,7 +1193,9 @@ void RoomLayers_RemoveElement(CRoomClass* room, CLayer* layer, CLayerElementBase
   if (element->kind == eLayerElement_Instance) {
     auto* ie = static_cast<CLayerInstanceElement*>(element);
     RemoveInstanceElementEntry(s, ie);
-    if (destroyInstance && ie->instanceId != -14) {
+    // A stored definition's elements only name instances by id: the running room's instance of
+    // that id is not theirs to destroy.
+    if (destroyInstance && ie->instanceId != -14 && room == CurrentRoom) {
       CInstance* instance = InstanceIdMap_Find(ie->instanceId);
       if (instance != nullptr && instance->Alive()) Instance_Destroy(instance);
     }
