@@ -732,11 +732,15 @@ void RoomLayers_SetLayerDepth(CRoomClass* room, CLayer* layer, int32_t depth, bo
       return;
     }
     if (other->depth == depth && merge && other->automatic && layer->automatic) {
+      // The elements of active instances that join it go to the front, where a layer keeps them:
+      // appended after a particle system there, the walks of the draw events would not reach them.
+      std::vector<CLayerElementBase*> active;
       for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) {
         e->layer = other;
         if (e->kind == eLayerElement_Instance) {
           CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
           if (i != nullptr) i->layer = other->id;
+          if (i != nullptr && !i->HasFlag(INSTANCE_DEACTIVATED)) active.push_back(e);
         }
       }
       LayerElementList& to = other->elements;
@@ -749,6 +753,10 @@ void RoomLayers_SetLayerDepth(CRoomClass* room, CLayer* layer, int32_t depth, bo
       }
       from = LayerElementList{};
       RoomLayers_MoveDeactivatedToEnd(other);
+      for (auto e = active.rbegin(); e != active.rend(); ++e) {
+        UnlinkElement(other, *e);
+        InsertElementAfter(other, nullptr, *e);
+      }
       UnlinkLayer(s, layer);
       auto* entry = s->layerMap.FindEntry(layer->id);
       if (entry != nullptr && entry->value == layer) s->layerMap.Remove(layer->id);
@@ -1193,7 +1201,9 @@ void RoomLayers_RemoveElement(CRoomClass* room, CLayer* layer, CLayerElementBase
   if (element->kind == eLayerElement_Instance) {
     auto* ie = static_cast<CLayerInstanceElement*>(element);
     RemoveInstanceElementEntry(s, ie);
-    if (destroyInstance && ie->instanceId != -14) {
+    // A stored definition's elements only name instances by id: the running room's instance of
+    // that id is not theirs to destroy.
+    if (destroyInstance && ie->instanceId != -14 && room == CurrentRoom) {
       CInstance* instance = InstanceIdMap_Find(ie->instanceId);
       if (instance != nullptr && instance->Alive()) Instance_Destroy(instance);
     }

@@ -1,6 +1,7 @@
 #include "runner/Run/Run_Room.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/Base/Random.h"
@@ -26,6 +27,7 @@
 #include "runner/Room/CRoom.h"
 #include "runner/Room/CollisionPhase.h"
 #include "runner/Room/CollisionTree.h"
+#include "runner/Room/LayerScripts.h"
 #include "runner/Room/RoomInstances.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomRenderSize.h"
@@ -230,16 +232,30 @@ void ResumePersistentRoom(CRoomClass* room) {
     instance->instanceFlags &= ~INSTANCE_IN_COLLISION_TREE;
   }
   CollisionTree_Rebuild(false);
+  // Its layers keep their scripts: the instance those run as comes back with them, as it does
+  // with a room copied from its definition. Without it, the draw events would take the shortcut
+  // for rooms whose layers have no scripts.
+  if (room->layers != nullptr) {
+    for (const CLayer* l = room->layers->first; l != nullptr; l = l->next) {
+      if (l->beginScript != -1 || l->endScript != -1) {
+        LayerScript_Instance();
+        break;
+      }
+    }
+  }
 }
 
-// A persistent room keeps its instances while the game is elsewhere, out of every lookup.
+// A persistent room keeps its instances while the game is elsewhere, out of every lookup. Their
+// elements stay where they are on the room's layers: the teardown only lets go of the instances,
+// and the next visit attaches them again, so the layers come back with the same elements, ids and
+// order (taken off and placed again, a layer's instances would come back reversed, and an
+// automatic layer under a new id).
 void ParkPersistentRoom(CRoomClass* room) {
+  std::vector<std::pair<CInstance*, int32_t>> layerIds;
   for (CInstance* instance = room->active.first; instance != nullptr; instance = instance->next) {
     if (instance->HasFlag(INSTANCE_DEAD | INSTANCE_DEACTIVATED | INSTANCE_PERSISTENT)) continue;
     if (instance->object != nullptr) instance->object->RemoveInstance(instance);
-    const int32_t layer = instance->layer;
-    RoomLayers_RemoveInstance(room, instance);
-    instance->layer = layer;
+    layerIds.emplace_back(instance, instance->layer);
     InstanceIdMap_Remove(instance->id);
   }
   // Deactivated ones too: reached by id from another room, an activation would land in lists
@@ -248,6 +264,8 @@ void ParkPersistentRoom(CRoomClass* room) {
     if (InstanceIdMap_Find(instance->id) == instance) InstanceIdMap_Remove(instance->id);
   }
   RoomLayers_TearDownRoom(room);
+  // A save made while the room is parked writes each instance's layer id.
+  for (const auto& [instance, layer] : layerIds) instance->layer = layer;
   CollisionTree_Reset();
 }
 

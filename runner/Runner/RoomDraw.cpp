@@ -231,22 +231,21 @@ void DrawRoomLayers(CRoomClass* room) {
     LayerScript_Run(layer, layer->beginScript, kDrawEventType, kDrawEvent_Draw);
     layer = RoomLayers_FindLayerById(room, id);
     ListElements(layer, &listed);
+    // Deactivated instances sit at the end of the list: the instances drawn stop at the first.
+    // One deactivated while the room draws keeps its place until the lists are next updated, so
+    // the layer's other elements are still drawn after it.
+    bool instancesDone = false;
     for (const ListedElement& l : listed) {
       if (!l.StillOn(layer)) continue;
       CLayerElementBase* e = l.element;
-      bool stop = false;
       switch (e->kind) {
         case eLayerElement_Background:
           DrawBackgroundElement(layer, static_cast<CLayerBackgroundElement*>(e), room);
           break;
         case eLayerElement_Instance: {
           CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
-          // Deactivated instances sit at the end of the list: the walk stops at the first.
-          if (i != nullptr && i->HasFlag(INSTANCE_DEACTIVATED)) {
-            stop = true;
-            break;
-          }
-          if (i != nullptr) RoomDraw_Instance(i);
+          if (i != nullptr && i->HasFlag(INSTANCE_DEACTIVATED)) instancesDone = true;
+          if (i != nullptr && !instancesDone) RoomDraw_Instance(i);
           break;
         }
         case eLayerElement_OldTiles: DrawOldTilesElement(static_cast<CLayerOldTilemapElement*>(e)); break;
@@ -260,7 +259,6 @@ void DrawRoomLayers(CRoomClass* room) {
           break;
         default: break;
       }
-      if (stop) break;
       // Destroyed by what the element ran: its records are gone.
       if (RoomLayers_FindLayerById(room, id) != layer) {
         layer = nullptr;

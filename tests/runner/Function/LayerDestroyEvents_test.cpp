@@ -113,4 +113,49 @@ TEST_F(LayerDestroyEventsTest, ASuccessorMadeOnTheLayerByADestroyEventLivesOn) {
   room->RemoveDeadInstances();
 }
 
+// A stored room definition's instance elements only name instances by id: destroying the layer
+// or its instances there changes the definition, and the running room's instance of that id
+// lives on.
+TEST_F(LayerDestroyEventsTest, DestroyingInADefinitionLeavesTheRunningRoomsInstances) {
+  const int32_t def = Room_AddNew();
+  CRoomClass* definition = Room_Get(def);
+  ASSERT_NE(definition, nullptr);
+  int destroyed = 0;
+  actions[1] = [&](CInstance*, CInstance*) { ++destroyed; };
+  for (const char* member : {"layer_destroy", "layer_destroy_instances"}) {
+    const int32_t layerId = RoomLayers_CreateLayer(room, 10, "Guards")->id;
+    CInstance* live = Instance_CreateLayerId(0, 0, 0, layerId);
+    ASSERT_NE(live, nullptr) << member;
+    const int32_t defLayer = RoomLayers_CreateLayer(definition, 10, "Guards")->id;
+    LayerTargetRoomIndex = def;
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find("layer_add_instance", &index));
+    RValue args[2], result;
+    RValue_InitUnset(&result);
+    RValue_SetReal(&args[0], defLayer);
+    RValue_SetReal(&args[1], live->id);
+    RValue* pointers[] = {&args[0], &args[1]};
+    CallBuiltinByIndex(nullptr, nullptr, &result, 2, index, pointers);
+    ASSERT_EQ(RoomLayers_LayerIdOfInstance(definition, live->id), defLayer) << member;
+    destroyed = 0;
+    CallWithLayer(member, defLayer);
+    LayerTargetRoomIndex = -1;
+    EXPECT_EQ(RoomLayers_LayerIdOfInstance(definition, live->id), -1) << member;
+    EXPECT_FALSE(live->HasFlag(INSTANCE_DEAD)) << member;
+    EXPECT_EQ(destroyed, 0) << member;
+    EXPECT_TRUE(live->HasFlag(INSTANCE_ON_LAYER)) << member;
+    EXPECT_EQ(live->layer, layerId) << member;
+    // In the running room the same members destroy it.
+    CallWithLayer(member, layerId);
+    EXPECT_TRUE(live->HasFlag(INSTANCE_DEAD)) << member;
+    EXPECT_EQ(destroyed, 1) << member;
+    RoomLayers_DestroyLayer(room, layerId, false);
+    RoomLayers_DestroyLayer(definition, defLayer, false);
+    room->RemoveDeadInstances();
+  }
+  actions[1] = nullptr;
+  RoomLayers_ClearRoom(definition);
+  Room_FreeAll();
+}
+
 }  // namespace

@@ -60,6 +60,32 @@ TEST_F(LayerDrawEventsTest, EachDrawEventRunsFromTheDeepestLayerToTheShallowest)
   EXPECT_EQ(Order(76), want);
 }
 
+// An instance whose depth change moves its own automatic layer onto the depth of an automatic
+// layer holding a particle system joins that layer at its front, as it would have been put there:
+// the draw events still reach it.
+TEST_F(LayerDrawEventsTest, AnInstanceMergedOntoAParticleSystemsLayerStillGetsItsDrawEvents) {
+  RoomLayers_AddElementAtDepth(room, 0, RoomLayers_NewParticleElement(), true, true);
+  CInstance* moved = Spawn(0);
+  moved->depth = -5;
+  RoomLayers_PlaceInstance(room, moved);
+  CInstance* other = Spawn(0);
+  other->depth = 50;
+  RoomLayers_PlaceInstance(room, other);
+  moved->depth = 0;
+  RoomLayers_ApplyDepthChange(room, moved);
+  CLayer* merged = RoomLayers_FindLayerById(room, moved->layer);
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->depth, 0);
+  ASSERT_EQ(merged->elements.count, 2);
+  EXPECT_EQ(merged->elements.first->kind, eLayerElement_Instance);
+  EXPECT_EQ(merged->elements.last->kind, eLayerElement_ParticleSystem);
+  DrawRoom();
+  const std::vector<int> want = {other->id, moved->id};
+  EXPECT_EQ(Order(64), want);
+  EXPECT_EQ(Order(74), want);
+  EXPECT_EQ(Order(76), want);
+}
+
 // Objects: o_drawn (Draw GUI, Draw GUI Begin, Pre Draw), o_plain (none), o_other (Draw GUI Begin).
 class SingleInstanceDrawEventTest : public RoomDrawTest {
  protected:

@@ -311,6 +311,36 @@ TEST_F(LayerPixelsGlTest, ATurnedViewDrawsWhatItsCornersShow) {
   }
 }
 
+// An instance deactivated while the room draws (from a draw event) keeps its element's place at
+// the front of its layer until the lists are next updated: the instances after it are not drawn,
+// and the layer's other elements still are.
+TEST_F(LayerPixelsGlTest, AnInstanceDeactivatedInPlaceLeavesTheLayersOtherElementsDrawn) {
+  CLayer* front = RoomLayers_CreateLayer(room, 0, "Front");
+  SpriteAt(front, 1, 20, 20);
+  CInstance* behind = room->CreateInstanceOnLayer(10, 10, front->id, -1);
+  CInstance* first = room->CreateInstanceOnLayer(0, 0, front->id, -1);
+  ASSERT_NE(behind, nullptr);
+  ASSERT_NE(first, nullptr);
+  behind->sprite_index = 0;
+  behind->instanceFlags |= INSTANCE_VISIBLE;
+  ASSERT_EQ(front->elements.first, room->layers->instanceElementMap.FindEntry(first->id)->value);
+  const auto square = [&](int32_t x, int32_t y) {
+    return x >= 20 && x < 23 && y >= 20 && y < 23 ? Square(x - 20, y - 20) : kBlack;
+  };
+  {
+    SCOPED_TRACE("all active");
+    Expect([&](int32_t x, int32_t y) {
+      return x >= 9 && x < 13 && y >= 9 && y < 11 ? Block(x - 9, y - 9) : square(x, y);
+    });
+  }
+  first->SetDeactivated(true);
+  {
+    SCOPED_TRACE("the first deactivated in place");
+    Expect(square);
+  }
+  first->SetDeactivated(false);
+}
+
 // A view's camera moved away from where the view's record puts it (camera_set_view_pos moves the
 // camera only) shows its own part of the room whole: the tiled background covers it and a sprite
 // there is drawn, as in a view whose camera and record agree.

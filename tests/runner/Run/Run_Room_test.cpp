@@ -818,3 +818,85 @@ TEST_F(RunRoomTest, ACarriedInstanceOfAnyDepthGetsALayerAtItsWholeDepth) {
 }
 
 }  // namespace
+
+namespace {
+
+// A persistent room comes back with its layers as it left them: the elements of the room's
+// instances in their order and under their ids, and an automatic layer under its id, each
+// instance on its layer again.
+TEST_F(RunRoomTest, APersistentRoomKeepsItsLayersAndElementsBetweenVisits) {
+  g_GameFile.secondGeneration = true;
+  datafile::RoomDef kept =
+      RunRoomLayeredDef("rm_0", {RoomInstance(0, 100001), RoomInstance(0, 100002), RoomInstance(0, 100003)});
+  kept.persistent = true;
+  LoadGame({kept, RunRoomLayeredDef("rm_1", {RoomInstance(2, 100009)})});
+  Game_Start();
+  CInstance* made = Instance_CreateDepth(2, 0, 0, 7);
+  ASSERT_NE(made, nullptr);
+  // Each layer: id, depth, automatic flag, then element id and instance id per element.
+  auto layers = [] {
+    std::vector<std::vector<int32_t>> out;
+    for (CLayer* l = RoomLayers_State(CurrentRoom)->first; l != nullptr; l = l->next) {
+      std::vector<int32_t> row = {l->id, l->depth, l->automatic ? 1 : 0};
+      for (CLayerElementBase* e = l->elements.first; e != nullptr; e = e->next) {
+        row.push_back(e->id);
+        row.push_back(e->kind == eLayerElement_Instance ? static_cast<CLayerInstanceElement*>(e)->instanceId : -1);
+      }
+      out.push_back(row);
+    }
+    return out;
+  };
+  const auto before = layers();
+  ASSERT_EQ(before.size(), 2u);
+  const int32_t automaticId = made->layer;
+  for (int visit = 1; visit <= 2; ++visit) {
+    Room_Switch(1);
+    Room_Switch(0);
+    EXPECT_EQ(layers(), before) << "visit " << visit;
+  }
+  for (int32_t id : {100001, 100002, 100003}) {
+    CInstance* i = InstanceIdMap_Find(id);
+    ASSERT_NE(i, nullptr) << id;
+    EXPECT_TRUE(i->HasFlag(INSTANCE_ON_LAYER)) << id;
+    EXPECT_EQ(i->layer, 1) << id;
+  }
+  EXPECT_TRUE(made->HasFlag(INSTANCE_ON_LAYER));
+  EXPECT_EQ(made->layer, automaticId);
+  Game_Finish();
+  g_GameFile.secondGeneration = false;
+}
+
+// A persistent room whose layers were given scripts comes back with the instance those scripts
+// run as, which the room end deleted: the draw events take their one-instance shortcut only
+// while no layer has a script.
+TEST_F(RunRoomTest, APersistentRoomWithLayerScriptsComesBackWithTheScriptInstance) {
+  struct Case {
+    int32_t begin, end;
+    bool made;
+  };
+  g_GameFile.secondGeneration = true;
+  for (const Case c : {Case{3, -1, true}, Case{-1, 4, true}, Case{-1, -1, false}}) {
+    SCOPED_TRACE(c.begin * 10 + c.end);
+    datafile::RoomDef kept = RunRoomLayeredDef("rm_0", {RoomInstance(0, 100001)});
+    kept.persistent = true;
+    LoadGame({kept, RunRoomLayeredDef("rm_1", {RoomInstance(2, 100009)})});
+    Game_Start();
+    CLayer* layer = RoomLayers_FindLayerById(CurrentRoom, 1);
+    ASSERT_NE(layer, nullptr);
+    layer->beginScript = c.begin;
+    layer->endScript = c.end;
+    Room_Switch(1);
+    ASSERT_EQ(LayerScriptInstance, nullptr);
+    Room_Switch(0);
+    EXPECT_EQ(LayerScriptInstance != nullptr, c.made);
+    // Taken off before the game ends: the scripts are not in the fixture's code.
+    layer = RoomLayers_FindLayerById(CurrentRoom, 1);
+    ASSERT_NE(layer, nullptr);
+    layer->beginScript = layer->endScript = -1;
+    Game_Finish();
+    RunRoom_Reset();
+  }
+  g_GameFile.secondGeneration = false;
+}
+
+}  // namespace
