@@ -40,6 +40,7 @@ struct Transfer {
   bool refused = false;    // the caller ended the exchange
   bool headWithBody = false;  // a HEAD that sends a body: the answer ends with its headers
   bool headEnded = false;     // ... and they came whole
+  bool atBlockStart = true;   // the next header line is a response's status line
 };
 
 // The library follows every 3xx answer that names a place to go (300 and unknown ones too): its
@@ -58,7 +59,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
   const std::string line(data, n);
-  if (line.compare(0, 5, "HTTP/") == 0) {
+  const bool statusLine = t.atBlockStart;
+  t.atBlockStart = line == "\r\n" || line == "\n";
+  // Only the first line of a block is a status line: a header named "HTTP/..." is no new response.
+  if (statusLine && line.compare(0, 5, "HTTP/") == 0) {
     // A new response (after an interim answer or a redirect) starts its header block afresh.
     t.headers.clear();
     t.hasLocation = false;

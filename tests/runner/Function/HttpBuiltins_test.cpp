@@ -116,6 +116,8 @@ class H(http.server.BaseHTTPRequestHandler):
                 '/raw-cut-chunk': b'HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n10\r\nabc',
                 '/raw-interim': b'HTTP/1.1 100 Continue\r\nX-Test: interim\r\n\r\n'
                                 b'HTTP/1.1 201 Created\r\nX-Test: final\r\nContent-Length: 2\r\n\r\nok',
+                '/raw-status-like-header': b'HTTP/1.1 200 OK\r\nHTTP/2 404: x\r\n'
+                                           b'X-Test: kept\r\nContent-Length: 2\r\n\r\nok',
             }[p])
         elif p == '/to-file': self.send(302, b'', [('Location', 'file:///etc/hostname')])
         elif p == '/to-ftp': self.send(302, b'', [('Location', 'ftp://127.0.0.1/x')])
@@ -472,6 +474,8 @@ TEST_F(HttpTest, LyingSizesAndRedirectsAwayFromHttpAreContained) {
       {"/raw-short-length", 0, 200, "abc", "<none>"},
       {"/raw-cut-chunk", -1, 200, "abcdeabc", "<none>"},
       {"/raw-interim", 0, 201, "ok", "final"},
+      // A header line that begins like a status line is a header, not a new response.
+      {"/raw-status-like-header", 0, 200, "ok", "kept"},
       {"/to-file", -1, 200, "", "<none>"},
       {"/to-ftp", -1, 200, "", "<none>"},
       {"/loop", -1, 200, "", "<none>"},
