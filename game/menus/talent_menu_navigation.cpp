@@ -1,7 +1,7 @@
 // obj_talent_menu in gamepad mode: the pad directions and the arrow and W, A, S, D keys step the
-// selection cursor over the 4 by 4 grid, the button row above it (row -1: BACK at columns 0 and
-// 1, FINISH at 2 and 3) and a stop below it (row 4) that selects nothing; the right stick moves
-// the pointer.
+// selection cursor over the 4 by 4 grid and the button row above it (row -1: BACK at columns 0
+// and 1, FINISH at 2 and 3), wrapping from the last tree to the button row and back; the right
+// stick moves the pointer.
 #include "game/menus/TalentMenuDraw.h"
 
 #include "game/framework/GameCode.h"
@@ -70,8 +70,8 @@ void talent_menu_navigate() {
   if (y_step != 0) {
     audio_play_sound_on(global::sound_em, kCursorSound, false, 100);
     controller_y_pos += y_step;
-    if (controller_y_pos < -1) controller_y_pos = 4;
-    if (controller_y_pos > 4) controller_y_pos = -1;
+    if (controller_y_pos < -1) controller_y_pos = 3;
+    if (controller_y_pos > 3) controller_y_pos = -1;
   }
   if (x_step != 0) {
     audio_play_sound_on(global::sound_em, kCursorSound, false, 100);

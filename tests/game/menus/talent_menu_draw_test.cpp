@@ -159,9 +159,10 @@ TEST_F(TalentMenuDrawTest, TheCursorStepsWithWrapAroundInGamepadMode) {
     double to_x, to_y;
   };
   const int up = 32781, down = 32782, left = 32783, right = 32784;  // the d-pad
-  for (const Case& c : {Case{0, 0, down, 0, 1}, Case{0, 3, down, 0, 4}, Case{0, 4, down, 0, -1},
-                        Case{1, -1, down, 1, 0}, Case{0, 0, up, 0, -1}, Case{0, -1, up, 0, 4},
-                        Case{0, 4, up, 0, 3}, Case{2, 1, right, 3, 1}, Case{3, 1, right, 0, 1},
+  // Down from the last tree is the button row, up from the button row the last tree.
+  for (const Case& c : {Case{0, 0, down, 0, 1}, Case{0, 3, down, 0, -1}, Case{0, 2, down, 0, 3},
+                        Case{1, -1, down, 1, 0}, Case{0, 0, up, 0, -1}, Case{0, -1, up, 0, 3},
+                        Case{0, 3, up, 0, 2}, Case{3, -1, up, 3, 3}, Case{2, 1, right, 3, 1}, Case{3, 1, right, 0, 1},
                         Case{0, 2, left, 3, 2}, Case{0, -1, right, 2, -1}, Case{1, -1, right, 3, -1},
                         Case{2, -1, right, 0, -1}, Case{3, -1, right, 0, -1}, Case{0, -1, left, 3, -1},
                         Case{1, -1, left, 3, -1}, Case{2, -1, left, 0, -1}, Case{3, -1, left, 1, -1}}) {
@@ -189,7 +190,8 @@ TEST_F(TalentMenuDrawTest, AKeyBoundToADirectionStepsTwiceInGamepadMode) {
     size_t sounds;
   };
   // The arrows and W, A, S, D count once as the direction action and once as the key.
-  for (const Case& c : {Case{0, 0, {40}, 0, 2, 1}, Case{0, 3, {40}, 0, -1, 1}, Case{2, 1, {39}, 0, 1, 1},
+  for (const Case& c : {Case{0, 0, {40}, 0, 2, 1}, Case{0, 3, {40}, 0, -1, 1}, Case{0, 0, {38}, 0, 3, 1},
+                        Case{0, 2, {40}, 0, -1, 1}, Case{2, 1, {39}, 0, 1, 1},
                         Case{1, 1, {83}, 1, 3, 1}, Case{0, 0, {40, 83}, 0, 2, 1}, Case{1, 1, {37, 39}, 1, 1, 0},
                         Case{1, 1, {40, 39}, 2, 3, 2}}) {
     game.Set(menu, "controller_x_pos", c.x);
