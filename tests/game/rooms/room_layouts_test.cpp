@@ -225,5 +225,48 @@ TEST_F(RoomLayouts, DodorsStairsAtTheEndOfChapter13SendHimToTheCallOrToBed) {
   EXPECT_EQ(failures_, "");
 }
 
+// The tutorial floor marks two of its gates for its ability trigger: the character touching the
+// trigger opens attacking and shooting in those two and in no other gate, and the trigger goes.
+TEST_F(RoomLayouts, TheTutorialFloorsAbilityTriggerOpensAttackAndShootingInItsMarkedGates) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const int index = game.Call("asset_get_index", {"rm_1_1"}).int32();
+  ASSERT_NO_FATAL_FAILURE(Enter(index));
+  game.Step(3);
+  ASSERT_EQ(CurrentRoomIndex, index);
+  const std::vector<CInstance*> triggers = game.Instances("obj_ability_allow_trigger");
+  ASSERT_EQ(triggers.size(), 1u) << "the floor holds no ability trigger for its marked gates";
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  const gamedata::RoomEntry& room = manifest_.rooms.at(static_cast<size_t>(index));
+  EXPECT_TRUE(WalkableFrom(room, player).Touches(triggers[0])) << "the trigger is out of reach" << At(triggers[0]);
+  const std::vector<CInstance*> gates = game.Instances("obj_ability_allow");
+  int marked = 0;
+  for (CInstance* g : gates) {
+    if (game.Get(g, "trigger").real() != 1) continue;
+    ++marked;
+    EXPECT_EQ(game.Get(g, "allow_attack").real(), 0) << "a marked gate" << At(g) << " before the touch";
+    EXPECT_EQ(game.Get(g, "allow_shoot").real(), 0) << "a marked gate" << At(g) << " before the touch";
+  }
+  EXPECT_EQ(marked, 2);
+  std::vector<std::pair<double, double>> before;
+  for (CInstance* g : gates) before.emplace_back(game.Get(g, "allow_attack").real(), game.Get(g, "allow_shoot").real());
+  player->SetPosition(triggers[0]->x + 16, triggers[0]->y + 16);
+  game.Step();
+  EXPECT_TRUE(game.Instances("obj_ability_allow_trigger").empty()) << "the trigger stayed after the touch";
+  for (size_t i = 0; i < gates.size(); ++i) {
+    const bool isMarked = game.Get(gates[i], "trigger").real() == 1;
+    const double attack = game.Get(gates[i], "allow_attack").real(), shoot = game.Get(gates[i], "allow_shoot").real();
+    if (isMarked) {
+      EXPECT_EQ(attack, 1) << "a marked gate" << At(gates[i]);
+      EXPECT_EQ(shoot, 1) << "a marked gate" << At(gates[i]);
+    } else {
+      EXPECT_EQ(attack, before[i].first) << "an unmarked gate" << At(gates[i]);
+      EXPECT_EQ(shoot, before[i].second) << "an unmarked gate" << At(gates[i]);
+    }
+  }
+  Collect("rm_1_1");
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace
 }  // namespace xyl::test
