@@ -207,7 +207,7 @@ TEST_F(DialogueDatabaseTest, NodesHoldTheirLinesAnswersTriggersAndDestinations) 
        {"[Kill him.]", "kill", "@c 4=1", "Exit1"}, 0},
       {"level7_end", "Message29", "\"Disappear. Yes.", 1, {"[Leave.]", "leave", "@c 7=0", "Exit1"}, 0},
       {"level9_end", "Message19", "\"You're leaving me here?", 2,
-       {"\"Find your own way out.\"", "leave", "@c 9=1", "Exit1"}, 0},
+       {"\"Hmm. See you around, Vuve.\"", "leave", "@c 9=1", "Exit1"}, 0},
       {"level11_end", "Message17", "\"The Path.", 4, {"\"You keep your chair.\"", "", "", "Message21"}, 3},
       {"level11_end", "Message21", "\"Keep it?", 1, {"\"Keep it, and end this war.\"", "@c10=3", "", "Message22"}, 0},
       {"level12_start_3", "Message5", "\"All three.", 1, {"[Continue.]", "phone_ring", "", "Exit1"}, 0},

@@ -399,5 +399,39 @@ TEST(DialogueSections, EveryTriggerIsOneTheDatabaseUsesWhereItUsesIt) {
   for (const auto& [trigger, count] : cells) EXPECT_LE(count, Triggers().at(trigger).cells) << trigger;
 }
 
+// The answers the story names for a recorded choice record that choice themselves.
+TEST(DialogueSections, TheNamedChoiceAnswersRecordTheirChoice) {
+  struct Named {
+    const char* section;
+    int slot;
+    int value;
+    const char* text;
+  };
+  const Named named[] = {
+      {"level9_end", 9, 0, "\"Come with me, you can't stay here.\""},
+      {"level9_end", 9, 1, "\"Hmm. See you around, Vuve.\""},
+  };
+  for (const Named& n : named) {
+    SCOPED_TRACE(std::string(n.section) + ": " + n.text);
+    int found = 0;
+    for (const DialogueSectionRow& section : DialogueDatabaseSections()) {
+      if (std::string_view(section.key) != n.section) continue;
+      for (const DialogueMessageRow& message : section.messages) {
+        for (const DialogueAnswerRow& a : message.answers) {
+          if (a.text == nullptr || std::string_view(a.text) != n.text) continue;
+          ++found;
+          bool records = false;
+          for (const char* trigger : {a.trigger2, a.trigger3}) {
+            int slot = 0, value = 0;
+            if (ChoiceRecord(trigger, &slot, &value) && slot == n.slot && value == n.value) records = true;
+          }
+          EXPECT_TRUE(records) << "Message" << message.number;
+        }
+      }
+    }
+    EXPECT_GE(found, 1);
+  }
+}
+
 }  // namespace
 }  // namespace xyl::test
