@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -26,8 +27,6 @@ inline constexpr const char* kNpcHitboxKey = "607573a0_48ec_4d24_9fe0_58f660d854
 
 inline constexpr double kGolden = 250 + 189 * 256 + 47 * 65536;
 inline constexpr double kFlesh = 251 + 73 * 256 + 52 * 65536;
-inline constexpr double kDarkRed = 153;
-inline constexpr double kCyan = 16776960;
 
 class CombatGameTest : public GameTest {
  protected:

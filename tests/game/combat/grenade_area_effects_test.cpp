@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/combat/AreaEffectGame.h"
 
 namespace xyl::test {
 namespace {
-
-constexpr double kWhite = 16777215;
 
 class AreaEffectsTest : public AreaEffectGameTest {
  protected:

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "game/enemies/EnemyGame.h"
+#include "game/enemies/EnemyStates.h"
 
 namespace xyl::test {
 namespace {
 
-constexpr int kPatrol = 33, kInvestigate = 34, kAggro = 35, kAttack = 36;
 constexpr const char* kPlayerHitboxGuid = "cf81c632_612c_4784_a667_d7bc58b9222f";
 
 class GuardRangeTest : public EnemyGameTest {
