@@ -172,7 +172,7 @@ TEST_F(AreaEffectsTest, AHitboxWhoseOwnerIsGoneIsIgnored) {
   CInstance* guard = Enemy(120, 120, 33);
   CInstance* hitbox = hitboxOf[guard];
   game.Call("instance_destroy", {Id(guard)});
-  Collide("obj_force", kHitboxGuid, field, hitbox);
+  Collide("obj_force", kEnemyHitboxKey, field, hitbox);
   EXPECT_TRUE(Numbers().empty());
   EXPECT_TRUE(game.LastError().empty()) << game.LastError();
 }

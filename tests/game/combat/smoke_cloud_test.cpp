@@ -293,7 +293,7 @@ TEST_F(SmokeCloudTest, AHitboxWhoseOwnerIsGoneIsIgnored) {
   CInstance* guard = Enemy(120, 120, 33);
   CInstance* hitbox = hitboxOf[guard];
   game.Call("instance_destroy", {Id(guard)});
-  Collide("obj_smoke_new", kHitboxGuid, cloud, hitbox);
+  Collide("obj_smoke_new", kEnemyHitboxKey, cloud, hitbox);
   EXPECT_TRUE(Numbers().empty());
   EXPECT_TRUE(game.ListItems(game.Get(cloud, "enemy_list")).empty());
   EXPECT_TRUE(game.LastError().empty()) << game.LastError();

@@ -162,7 +162,7 @@ TEST_F(OlderSmokeTest, WithoutDodorTheCloudNeverFadesAndAGoneOwnerIsIgnored) {
   CInstance* guard = Enemy(120, 120, 33);
   CInstance* hitbox = hitboxOf[guard];
   game.Call("instance_destroy", {Id(guard)});
-  Collide("obj_smoke", kHitboxGuid, cloud, hitbox);
+  Collide("obj_smoke", kEnemyHitboxKey, cloud, hitbox);
   EXPECT_TRUE(Numbers().empty());
   game.Step(100);
   EXPECT_EQ(Var(cloud, "fade"), 0);

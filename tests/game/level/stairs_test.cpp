@@ -465,7 +465,7 @@ TEST_F(StairsTest, WithoutACharacterObjectTheBoxKeepsItsPortrait) {
   ExpectOneLineBox(Boxes()[0], kTerminal);
 }
 
-struct TranslationCase {
+struct StairsTranslationCase {
   const char* what;
   double language;
   const char* english;  // the table's row (nullptr: none)
@@ -473,14 +473,14 @@ struct TranslationCase {
 };
 
 TEST_F(StairsTest, TheRoomStairsTranslateTheirLineInAnotherLanguage) {
-  const std::vector<TranslationCase> cases = {
+  const std::vector<StairsTranslationCase> cases = {
       {"English", 0, kTerminal, kTerminal},
       {"French, in the table", 1, kTerminal, "[fr] terminal"},
       {"French, not in the table", 1, nullptr, kTerminal},
   };
   LoadStairs("rm_1_0_2");
   game.Create("o_speech_trigger");
-  for (const TranslationCase& c : cases) {
+  for (const StairsTranslationCase& c : cases) {
     SCOPED_TRACE(c.what);
     const Value grid = game.Call("ds_grid_create", {2, 1});
     game.Call("ds_grid_set", {grid, 0, 0, c.english != nullptr ? c.english : "another line"});
