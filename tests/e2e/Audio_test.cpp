@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kCodeNames[] = {"xyl_Object_obj_sound_Other_4", "xyl_Object_obj_sound_Step_0"};
+const char* const kSoundCodeNames[] = {"xyl_Object_obj_sound_Other_4", "xyl_Object_obj_sound_Step_0"};
 
 std::vector<uint8_t> SoundGame(float volume, int32_t amplitude) {
   datafile::DataFileWriter w;
@@ -30,7 +30,7 @@ std::vector<uint8_t> SoundGame(float volume, int32_t amplitude) {
   datafile::OptionsDef options;
   options.bits |= 1u << 2;  // the audio system
   datafile::AddOptionsChunk(w, options);
-  datafile::AddCodeChunk(w, datafile::CompiledCodeUnits({std::begin(kCodeNames), std::end(kCodeNames)}));
+  datafile::AddCodeChunk(w, datafile::CompiledCodeUnits({std::begin(kSoundCodeNames), std::end(kSoundCodeNames)}));
   datafile::ObjectDef object;
   object.name = "obj_sound";
   object.events = {{7, 4, {0}}, {3, 0, {1}}};

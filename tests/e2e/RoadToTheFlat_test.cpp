@@ -45,8 +45,8 @@ e2e::Recording Road(int lastSpace) {
 }
 
 // Colour classes of the placeholder cards.
-bool Purple(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0x60 && (rgb & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) < 0x70; }
-bool Green(uint32_t rgb) { return (rgb >> 8 & 0xFF) > 0x90 && (rgb >> 16 & 0xFF) < 0x90 && (rgb & 0xFF) < 0x90; }
+bool FlatPurple(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0x60 && (rgb & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) < 0x70; }
+bool FlatGreen(uint32_t rgb) { return (rgb >> 8 & 0xFF) > 0x90 && (rgb >> 16 & 0xFF) < 0x90 && (rgb & 0xFF) < 0x90; }
 bool Lit(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) > 200; }
 
 int Count(const std::string& text, const std::string& part) {
@@ -140,8 +140,8 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   ASSERT_TRUE(runTo(2560)) << game_->Output();
   const e2e::Picture lying = Shot();
   e2e::WritePicture(lying, dir_ / "flat.png");  // dust drifts at random in the flat: no reference
-  EXPECT_GT(lying.Count(0, 0, 240, 135, Green), 300);
-  EXPECT_LT(lying.Count(0, 0, 240, 135, Purple), 100) << "Dodor hidden";
+  EXPECT_GT(lying.Count(0, 0, 240, 135, FlatGreen), 300);
+  EXPECT_LT(lying.Count(0, 0, 240, 135, FlatPurple), 100) << "Dodor hidden";
 
   // 3.5 seconds after the room started the get-up plays its frames (the card's frame mark moves
   // right frame by frame), then Dodor stands there, visible, and the get-up is gone.
@@ -150,23 +150,23 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   for (int step = 2580; step <= 2800; step += 2) {
     ASSERT_TRUE(runTo(step)) << game_->Output();
     const e2e::Picture p = Shot();
-    if (p.Count(0, 0, 240, 135, Purple) > 300) {
+    if (p.Count(0, 0, 240, 135, FlatPurple) > 300) {
       upAt = step;
-      EXPECT_EQ(p.Count(0, 0, 240, 135, Green), 0) << "step " << step;
+      EXPECT_EQ(p.Count(0, 0, 240, 135, FlatGreen), 0) << "step " << step;
       break;
     }
     // The frame mark: the leftmost dark pixel on the card's bottom row.
     int bottom = -1, left = -1, right = -1;
     for (int y = 0; y < 135; ++y)
       for (int x = 0; x < 240; ++x)
-        if (Green(e2e::Picture::Rgb(p.At(x, y)))) {
+        if (FlatGreen(e2e::Picture::Rgb(p.At(x, y)))) {
           bottom = y;
           if (left < 0 || x < left) left = x;
           right = std::max(right, x);
         }
     int mark = -1;
     for (int x = left; bottom >= 0 && x <= right && mark < 0; ++x)
-      if (!Green(e2e::Picture::Rgb(p.At(x, bottom)))) mark = x - left;
+      if (!FlatGreen(e2e::Picture::Rgb(p.At(x, bottom)))) mark = x - left;
     marks.push_back(mark);
   }
   ASSERT_GT(upAt, 0) << "Dodor did not get up";
@@ -187,11 +187,11 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   ASSERT_TRUE(runTo(2840)) << game_->Output();
   const e2e::Picture up = Shot();
   e2e::WritePicture(up, dir_ / "dodor.png");  // dust drifts at random in the flat: no reference
-  EXPECT_GT(up.Count(0, 0, 240, 135, Purple), 300) << "one Dodor card";
-  EXPECT_EQ(up.Count(0, 0, 240, 135, Green), 0) << "the get-up is gone";
+  EXPECT_GT(up.Count(0, 0, 240, 135, FlatPurple), 300) << "one Dodor card";
+  EXPECT_EQ(up.Count(0, 0, 240, 135, FlatGreen), 0) << "the get-up is gone";
   // One Dodor: a single card. His drop shadow lies under him at his feet: over the
   // flat's black floor it does not show, and nothing of it darkens the foot of his card.
-  const CardBox dodor = WideCard(up, Purple);
+  const CardBox dodor = WideCard(up, FlatPurple);
   const int width = dodor.right - dodor.left + 1, height = dodor.bottom - dodor.top + 1;
   EXPECT_GE(dodor.left, 0) << "no card of Dodor's";
   // Sprite 71's card is about three quarters as wide as it is tall; a second card beside it would
@@ -200,7 +200,7 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   EXPECT_LT(width, height) << width << " x " << height;
   const auto white = [](uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0xC0 && (rgb >> 8 & 0xFF) > 0xC0 && (rgb & 0xFF) > 0xC0; };
   EXPECT_EQ(up.Count(dodor.left + 1, dodor.bottom - height / 6, dodor.right + 1, dodor.bottom + 1,
-                     [&](uint32_t rgb) { return !Purple(rgb) && !white(rgb); }),
+                     [&](uint32_t rgb) { return !FlatPurple(rgb) && !white(rgb); }),
             0)
       << "the foot of Dodor's card is his own colour and his frame mark only";
 
@@ -217,7 +217,7 @@ TEST_F(RoadWindowE2ETest, NewGameLeadsThroughTheBroadcastToDodorGettingUpInHisFl
   EXPECT_GT(paused.Count(35, 5, 90, 60, orange), up.Count(35, 5, 90, 60, orange) + 100) << "the menu's rows";
   ASSERT_TRUE(runTo(2980)) << game_->Output();
   const e2e::Picture resumed = Shot();
-  EXPECT_GT(resumed.Count(0, 0, 240, 135, Purple), 300);
+  EXPECT_GT(resumed.Count(0, 0, 240, 135, FlatPurple), 300);
   EXPECT_EQ(Count(game_->Output(), "Attempting to save \"settings.json\"") - savesBefore, 1) << game_->Output();
   EXPECT_EQ(e2e::JsonProblem(SaveArea() / "settings.json"), "");
   EXPECT_FALSE(fs::exists(SaveArea() / "save.json")) << "New Game writes no saved game";
@@ -245,8 +245,8 @@ TEST_F(RoadWindowE2ETest, TheRoadInFrenchReachesTheFlat) {
   ASSERT_TRUE(runTo(3000)) << game_->Output();
   const e2e::Picture flat = Shot();
   e2e::WritePicture(flat, dir_ / "dodor_fr.png");  // dust drifts at random in the flat: no reference
-  EXPECT_GT(flat.Count(0, 0, 240, 135, Purple), 300);
-  EXPECT_EQ(flat.Count(0, 0, 240, 135, Green), 0);
+  EXPECT_GT(flat.Count(0, 0, 240, 135, FlatPurple), 300);
+  EXPECT_EQ(flat.Count(0, 0, 240, 135, FlatGreen), 0);
   EXPECT_NE(game_->Output().find("Language Index: 1"), std::string::npos) << game_->Output();
   EXPECT_EQ(game_->Output().find("ERROR!!!"), std::string::npos) << game_->Output();
   game_->End();

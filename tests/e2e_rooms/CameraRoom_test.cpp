@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e_rooms/FixtureRoom.h"
+#include "e2e_rooms/PictureAreas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,7 +19,7 @@
 namespace {
 
 bool Purple(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0x60 && (rgb & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) < 0x70; }
-bool Lit(uint32_t rgb) { return rgb != 0; }
+using e2e::NotBlack;
 int Brightness(uint32_t rgb) {
   const int r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
   return r > g ? (r > b ? r : b) : (g > b ? g : b);
@@ -73,12 +74,12 @@ double Apart(Spot a, Spot b) { return std::hypot(a.x - b.x, a.y - b.y); }
 // upright line does not). -1 when not found.
 int BlockLeft(const e2e::Picture& p) {
   for (int x = 15; x < 60; ++x)
-    if (p.Count(x, 26, x + 1, 34, Lit) >= 6) return x;
+    if (p.Count(x, 26, x + 1, 34, NotBlack) >= 6) return x;
   return -1;
 }
 int BlockTop(const e2e::Picture& p) {
   for (int y = 8; y < 40; ++y)
-    if (p.Count(20, y, 105, y + 1, Lit) >= 3) return y;
+    if (p.Count(20, y, 105, y + 1, NotBlack) >= 3) return y;
   return -1;
 }
 
@@ -137,7 +138,7 @@ TEST_F(CameraRoomE2ETest, TheViewLeansTowardTheMouseEasesInStaysInTheRoomAndShow
   ASSERT_GT(first, 0) << "the room was never drawn";
   const e2e::Picture firstFrame = run.Shot();
   e2e::WritePicture(firstFrame, dir / "first.png");
-  EXPECT_GT(firstFrame.Count(196, 0, 240, 98, Lit), 3) << "no rain in the room's first frame (step " << first << ")";
+  EXPECT_GT(firstFrame.Count(196, 0, 240, 98, NotBlack), 3) << "no rain in the room's first frame (step " << first << ")";
   const Spot start = DodorAt(firstFrame);
   EXPECT_NEAR(start.x, 108, 4) << "Dodor's card about the middle of the window";
 
@@ -170,8 +171,8 @@ TEST_F(CameraRoomE2ETest, TheViewLeansTowardTheMouseEasesInStaysInTheRoomAndShow
   ASSERT_TRUE(run.RunTo(kWalked, input));
   const e2e::Picture edge = run.Shot();
   e2e::WritePicture(edge, dir / "edge.png");
-  EXPECT_GT(edge.Count(0, 10, 3, 100, Lit), 10) << "the wall at the window's edge";
-  EXPECT_GT(edge.Count(13, 10, 16, 100, Lit), 10) << "the wall's right side";
+  EXPECT_GT(edge.Count(0, 10, 3, 100, NotBlack), 10) << "the wall at the window's edge";
+  EXPECT_GT(edge.Count(13, 10, 16, 100, NotBlack), 10) << "the wall's right side";
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 

@@ -34,7 +34,7 @@ using e2e::Placed;
 // next room places Dodor at the top right, where nothing stood in the first.
 constexpr int kStartX = 100, kY = 135, kNodeX = 150, kFirstCardX = 112, kSecondCardX = 196, kCardY = 150,
               kTrapX = 172, kTrapY = 172, kStairsX = 300, kStairsY = 120, kNextX = 360, kNextY = 80;
-constexpr int P(int room) { return room / 2; }
+using e2e::P;
 
 // Placeholder colours: the node's card (blue) and its lit card (yellow), the key cards, Dodor's idle.
 const NearColour kNode{0x3060D0}, kLitNode{0xE0C020}, kKeyCard{0x30B040}, kDodor{0x963CD2};

@@ -25,6 +25,8 @@ namespace e2e {
 // Key codes of the played-back records.
 constexpr int kKeyEnter = 13, kKeyEscape = 27, kKeySpace = 32, kKeyLeft = 37, kKeyUp = 38, kKeyRight = 39,
               kKeyDown = 40;
+// The game's own key bindings: D walks right, A left, W up and S down; space interacts.
+constexpr int kWalkRight = 'D', kWalkLeft = 'A', kWalkUp = 'W', kWalkDown = 'S', kInteract = kKeySpace;
 inline int Key(char letter) { return letter >= 'a' && letter <= 'z' ? letter - 'a' + 'A' : letter; }
 
 // The step New Game is pressed on the title menu, once it has faded in.

@@ -15,7 +15,7 @@ namespace {
 
 bool Red(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0xC0 && (rgb >> 8 & 0xFF) < 0x80 && (rgb & 0xFF) < 0x70; }
 bool Cyan(uint32_t rgb) { return (rgb >> 16 & 0xFF) < 0x40 && (rgb >> 8 & 0xFF) > 0xB0 && (rgb & 0xFF) > 0xC0; }
-bool Lit(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) > 120; }
+bool HudLit(uint32_t rgb) { return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) > 120; }
 bool White(uint32_t rgb) { return (rgb >> 16 & 0xFF) > 0x90 && (rgb >> 8 & 0xFF) > 0x90 && (rgb & 0xFF) > 0x90; }
 
 // A new game's Dodor has 50 of 50 hit points and 10 of 10 energy: both bars are rows of ten full
@@ -47,7 +47,7 @@ TEST(HudRoomE2ETest, DodorsHudShowsHisBarsTheWeaponPanelAndTheFourSlotsWithTheir
     EXPECT_GT(p.Count(11, bar.y0, 61, bar.y1, bar.colour), 4 * 10 * 3);
     EXPECT_GT(p.Count(56, bar.y0, 61, bar.y1, bar.colour), 8) << "the tenth cell";
     EXPECT_EQ(p.Count(63, bar.y0 - 2, 120, bar.y1 + 2, bar.colour), 0) << "cells past the tenth";
-    EXPECT_EQ(p.Count(63, bar.y0 - 2, 80, bar.y1 + 2, Lit), 0) << "the frame ends after ten cells";
+    EXPECT_EQ(p.Count(63, bar.y0 - 2, 80, bar.y1 + 2, HudLit), 0) << "the frame ends after ten cells";
   }
 
   // Weapon panel: the clip figure right-aligned before the spare count, both over the card.
@@ -56,18 +56,18 @@ TEST(HudRoomE2ETest, DodorsHudShowsHisBarsTheWeaponPanelAndTheFourSlotsWithTheir
   EXPECT_GT(clip, 12) << "clip 6 in the 60-pixel font";
   EXPECT_GT(spare, 1) << "\"/12\" in the 24-pixel font";
   EXPECT_GT(clip, 2 * spare) << "the clip figure is the big one";
-  EXPECT_GT(p.Count(214, 123, 236, 131, Lit), 40) << "the weapon card at full strength";
+  EXPECT_GT(p.Count(214, 123, 236, 131, HudLit), 40) << "the weapon card at full strength";
 
   // The slot row: cards at picture x 93, 111, 129 and 147 (GUI 496 to 784), labels at y 127.
   const int slots[] = {93, 111, 129, 147};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE("slot " + std::to_string(i));
-    EXPECT_GT(p.Count(slots[i] - 6, 110, slots[i] + 6, 121, Lit), 60) << "the slot's icon";
+    EXPECT_GT(p.Count(slots[i] - 6, 110, slots[i] + 6, 121, HudLit), 60) << "the slot's icon";
     const int label = p.Count(slots[i] - 3, 125, slots[i] + 4, 130, White);
     if (i < 3) {
       EXPECT_GT(label, 0) << "a key name under an ability slot";
     } else {
-      EXPECT_EQ(p.Count(slots[i] - 8, 124, slots[i] + 8, 132, Lit), 0) << "the passive slot has no key";
+      EXPECT_EQ(p.Count(slots[i] - 8, 124, slots[i] + 8, 132, HudLit), 0) << "the passive slot has no key";
     }
   }
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();

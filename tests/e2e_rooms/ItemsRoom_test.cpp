@@ -41,10 +41,12 @@ void ShowDamageVolumes(gamedata::Manifest& m) {
 
 // The game's own key bindings: D walks right, W up; the left button swings, F throws and
 // space interacts. Swings and throws aim at the pointer.
-constexpr int kWalkRight = 'D', kWalkUp = 'W', kThrow = 'F', kInteract = e2e::kKeySpace;
+using e2e::kInteract;
+using e2e::kWalkRight;
+using e2e::kWalkUp;
+constexpr int kThrow = 'F';
 
-// A picture pixel is two room pixels.
-constexpr int P(int room) { return room / 2; }
+using e2e::P;
 
 constexpr int kLightX = 420, kLightY = 40;
 

@@ -24,8 +24,7 @@ using e2e::NearColour;
 using e2e::Picture;
 using e2e::Placed;
 
-// A picture pixel is two room pixels.
-constexpr int P(int room) { return room / 2; }
+using e2e::P;
 
 // The floor, so that a shadow darkens something: its grey at the shadow's 0.4 black is 0x4D4D4D
 // (and so is the prompt's key box, black at 0.4, which stands right of the grenade).
@@ -47,7 +46,8 @@ int Tint(uint32_t c) {
 // Dodor walks along.
 constexpr int kKeyY = 150, kKeyA = 120, kKeyB = 140;
 // Keys: D walks right, F throws the grenade and sets it off.
-constexpr int kWalkRight = 'D', kGrenade = 'F';
+using e2e::kWalkRight;
+constexpr int kGrenade = 'F';
 // The pointer (window pixels; room (400, 170)), where the throw aims.
 constexpr int kPointerX = 1067, kPointerY = 453;
 constexpr double kPointerRoomX = kPointerX * 480.0 / 1280, kPointerRoomY = kPointerY * 270.0 / 720;

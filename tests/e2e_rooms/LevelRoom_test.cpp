@@ -21,10 +21,13 @@ using e2e::Placed;
 // Placeholder colour of the key card.
 const NearColour kKeyCard{0x30B040};
 
-constexpr int kWalkRight = 'D', kWalkLeft = 'A', kWalkUp = 'W', kWalkDown = 'S', kInteract = e2e::kKeySpace;
+using e2e::kInteract;
+using e2e::kWalkDown;
+using e2e::kWalkLeft;
+using e2e::kWalkRight;
+using e2e::kWalkUp;
 
-// A picture pixel is two room pixels.
-constexpr int P(int room) { return room / 2; }
+using e2e::P;
 
 constexpr int kDoorX = 200, kDoorY = 40, kKeyX = 150, kKeyY = 196, kWallX = 300, kWallY = 140;
 constexpr int kShadowX = 60, kShadowY = 150;

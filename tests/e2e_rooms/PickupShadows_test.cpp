@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using e2e::NearColour;
 using e2e::Placed;
 
-constexpr int P(int room) { return room / 2; }  // a picture pixel is two room pixels
+using e2e::P;
 constexpr uint32_t kFloor = 0x808080;
 
 struct Pickup {

@@ -14,6 +14,12 @@
 
 namespace e2e {
 
+// A picture pixel is two room pixels.
+constexpr int P(int room) { return room / 2; }
+
+// True for any colour but black.
+inline bool NotBlack(uint32_t rgb) { return rgb != 0; }
+
 // True for colours within `tolerance` of `rgb` in each channel.
 struct NearColour {
   uint32_t rgb;

@@ -46,7 +46,7 @@ int Window(const Picture& p, Keep keep) {
 bool AllOf(const Picture& p, uint32_t rgb) {
   return Window(p, e2e::NearColour{rgb, 8}) == p.width * p.height - 16;
 }
-bool NotBlack(uint32_t rgb) { return rgb != 0; }
+using e2e::NotBlack;
 
 // The frames written once the sound card has played `ms` on past now.
 size_t MarkAfter(const AudioCapture& audio, int ms) {

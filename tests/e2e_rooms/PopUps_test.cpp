@@ -23,8 +23,7 @@ namespace fs = std::filesystem;
 using e2e::NearColour;
 using e2e::Placed;
 
-// A picture pixel is two room pixels.
-constexpr int P(int room) { return room / 2; }
+using e2e::P;
 
 // The pop-ups' colours at their alpha of 0.75, over the black floor or over Dodor's purple card:
 // orange texts and green gains.
@@ -39,7 +38,8 @@ bool Green(uint32_t c) { return NearAny(c, {0x00BF00, 0x25CE34}); }
 // The placeholder card of sprite 80 (a filler) and the health bar's cells.
 const NearColour kSprite80{0xD23C3E, 30}, kHealth{0xFB4934, 10}, kBattery{0x0BE7A4, 12};
 
-constexpr int kWalkRight = 'D', kInteract = e2e::kKeySpace;
+using e2e::kInteract;
+using e2e::kWalkRight;
 const int kAbility = e2e::Key('q');
 
 class PopUpsE2ETest : public ::testing::Test {
@@ -47,13 +47,13 @@ class PopUpsE2ETest : public ::testing::Test {
   testkit::ScratchDir scratch_{"e2e_pop_ups"};
 };
 
-constexpr int kKeyX = 170, kKeyY = 128, kAmmoX = 240, kAmmoY = 135;
+constexpr int kCardX = 170, kCardY = 128, kClipX = 240, kClipY = 135;
 
 TEST_F(PopUpsE2ETest, KeyCardAndAmmunitionShowTheirPopUpsOverDodor) {
   std::vector<gamedata::PlacedEntry> room = e2e::RoomControllers(240, 135);
   room.push_back(Placed("obj_dodor", "Instances", 100, 135));
-  room.push_back(Placed("obj_key", "Instances", kKeyX, kKeyY));
-  room.push_back(Placed("obj_ammo", "Instances", kAmmoX, kAmmoY));
+  room.push_back(Placed("obj_key", "Instances", kCardX, kCardY));
+  room.push_back(Placed("obj_ammo", "Instances", kClipX, kClipY));
   e2e::FixtureRoomRun run(scratch_.path(), room, {});
   if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
   // He walks up to the card and takes it, waits for its label to go, then walks on over the pickup

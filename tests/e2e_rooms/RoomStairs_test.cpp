@@ -8,6 +8,7 @@
 
 #include "e2e/E2ESupport.h"
 #include "e2e_rooms/FixtureRoom.h"
+#include "e2e_rooms/PictureAreas.h"
 #include "testkit/ScratchDir.h"
 
 namespace room_stairs_test {
@@ -47,7 +48,7 @@ int TopOfRunner(const Picture& p) {
 // The fixture room: Dodor left of the stairs; the next room of the order: Dodor standing at the top
 // right, where nothing stood before.
 constexpr int kStairsX = 250, kStairsY = 140, kNextX = 360, kNextY = 80;
-constexpr int P(int room) { return room / 2; }
+using e2e::P;
 
 TEST(RoomStairsE2ETest, DodorClimbsTheStairsBehindAFadeAndTheNextRoomStarts) {
   testkit::ScratchDir scratch{"e2e_room_stairs"};

@@ -19,10 +19,12 @@ namespace wall_fade_and_locked_door_test {
 
 using e2e::Placed;
 
-constexpr int kWalkRight = 'D', kWalkUp = 'W', kWalkDown = 'S', kInteract = e2e::kKeySpace;
+using e2e::kInteract;
+using e2e::kWalkDown;
+using e2e::kWalkRight;
+using e2e::kWalkUp;
 
-// A picture pixel is two room pixels.
-constexpr int P(int room) { return room / 2; }
+using e2e::P;
 
 // The wall: 6 x 4 cells of 16 pixels from (64, 160), the top two rows tiles of "tile_walls", the
 // bottom two of "tile_walls2" (tile set 1, white cards).

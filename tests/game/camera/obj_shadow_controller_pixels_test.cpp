@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameColours.h"
+#include "game/GamePixels.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Primitives.h"
@@ -29,9 +31,6 @@
 
 namespace xyl::test {
 namespace {
-
-constexpr int kScreen = 128;
-constexpr double kWhite = 16777215;
 
 class ShadowPixelsTest : public GameTest {
  protected:

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/HitboxKeys.h"
 #include "game/combat/RecordedScripts.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Object/CInstance.h"
@@ -17,7 +18,6 @@
 
 namespace xyl::test {
 
-inline constexpr const char* kHitboxGuid = "9c16b8bd_40e1_4fbf_be79_935e41619590";
 inline constexpr const char* kCloudPartnerGuid = "4771216e_27e2_40f7_9328_407f985cd668";
 inline constexpr const char* kCratePartnerGuid = "be49647e_91e7_4c46_9070_7a74e2c87216";
 
@@ -58,7 +58,7 @@ class AreaEffectGameTest : public GameTest {
     add("obj_guard_test", "obj_enemy_parent", false, "");
     add("obj_enemy_hitbox", "", false, "spr_small_test");
     add("obj_shadow", "", false, "spr_area_test");
-    game.AddCollisionPartner(kHitboxGuid, "obj_enemy_hitbox");
+    game.AddCollisionPartner(kEnemyHitboxKey, "obj_enemy_hitbox");
     game.AddCollisionPartner(kCloudPartnerGuid, "obj_smoke_new");
     game.AddCollisionPartner(kCratePartnerGuid, "obj_crate_collision");
     game.AddCollisionPartner("bd79664f_8c3c_47d6_887d_d3f694894323", "obj_exclamation");
@@ -119,7 +119,7 @@ class AreaEffectGameTest : public GameTest {
     entry->event(self, other);
   }
   void Touch(const std::string& object, CInstance* effect, CInstance* enemy) {
-    Collide(object, kHitboxGuid, effect, hitboxOf.at(enemy));
+    Collide(object, kEnemyHitboxKey, effect, hitboxOf.at(enemy));
   }
 
   // Removes every instance, for the next case of a table.

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameColours.h"
+#include "game/HitboxKeys.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -19,15 +21,8 @@
 namespace xyl::test {
 
 
-// Collision handler keys: the partner objects.
-inline constexpr const char* kPlayerHitboxKey = "cf81c632_612c_4784_a667_d7bc58b9222f";
-inline constexpr const char* kEnemyHitboxKey = "9c16b8bd_40e1_4fbf_be79_935e41619590";
-inline constexpr const char* kNpcHitboxKey = "607573a0_48ec_4d24_9fe0_58f660d854b2";
-
 inline constexpr double kGolden = 250 + 189 * 256 + 47 * 65536;
 inline constexpr double kFlesh = 251 + 73 * 256 + 52 * 65536;
-inline constexpr double kDarkRed = 153;
-inline constexpr double kCyan = 16776960;
 
 class CombatGameTest : public GameTest {
  protected:

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/HitboxKeys.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
@@ -14,7 +15,6 @@
 namespace xyl::test {
 
 inline constexpr const char* kEnemyBodyGuid = "00c28512_22e1_4ecf_950e_67648216ce10";
-inline constexpr const char* kEnemyHitboxGuid = "9c16b8bd_40e1_4fbf_be79_935e41619590";
 
 class GrenadeGameTest : public GameTest {
  protected:
@@ -60,7 +60,7 @@ class GrenadeGameTest : public GameTest {
       game.AddObject({name, "", false, false});
     }
     game.AddCollisionPartner(kEnemyBodyGuid, "obj_enemy_parent");
-    game.AddCollisionPartner(kEnemyHitboxGuid, "obj_enemy_hitbox");
+    game.AddCollisionPartner(kEnemyHitboxKey, "obj_enemy_hitbox");
     for (const char* script : {"scr_trigger_grenade", "display_convert_world_to_gui", "controller_key_name",
                                "keyboard_key_name", "draw_circle_width_scripts"}) {
       game.AddScript(script);

@@ -7,14 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "game/HitboxKeys.h"
 #include "game/combat/RecordedScripts.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 
 namespace xyl::test {
-
-inline constexpr const char* kPlayerHitboxGuid = "cf81c632_612c_4784_a667_d7bc58b9222f";
 
 class ShotGameTest : public GameTest {
  protected:
@@ -46,7 +45,7 @@ class ShotGameTest : public GameTest {
     }
     add("obj_combat_test_explosion_parent", "", true, "");
     add("obj_explosion_missile", "obj_combat_test_explosion_parent", false, "");
-    game.AddCollisionPartner(kPlayerHitboxGuid, "obj_player_hitbox_dodor");
+    game.AddCollisionPartner(kPlayerHitboxKey, "obj_player_hitbox_dodor");
     game.AddRoom(TestRoom("rm_shot_test", {}, {"Instances", "controllers", "lights_small", "lights_point"}));
     ASSERT_TRUE(game.Load()) << game.LastError();
     game.Start();

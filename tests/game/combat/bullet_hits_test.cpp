@@ -102,7 +102,7 @@ TEST_F(BulletHitsTest, ZivsArmourAbsorbsAShotAndAStunShotShowsCyan) {
     EXPECT_EQ(Var(ziv, "hit_rect_flag"), c.rect) << c.armour;
     if (c.lethal == 0) {
       EXPECT_TRUE(Blends("obj_blood").empty()) << "a stun shot spills no blood";
-      for (double b : Blends("obj_hit_effect")) EXPECT_EQ(b, kCyan);
+      for (double b : Blends("obj_hit_effect")) EXPECT_EQ(b, kAqua);
     }
     for (const char* o : {"obj_blood", "obj_hit_effect"}) game.Call("instance_destroy", {game.Call("asset_get_index", {o})});
     Destroy(ziv);
@@ -305,7 +305,7 @@ TEST_F(BulletHitsTest, AStunBoltStunsEvenWhenItKnocksTheEnemyOut) {
     EXPECT_EQ(Var(guard, "attacked"), 0);
     EXPECT_EQ(Var(guard, "blood_flag"), c.hp <= 5 ? 0 : 1);
     EXPECT_TRUE(Blends("obj_blood").empty());
-    for (double b : Blends("obj_hit_effect")) EXPECT_EQ(b, kCyan);
+    for (double b : Blends("obj_hit_effect")) EXPECT_EQ(b, kAqua);
     const auto stuns = ScriptCalls("scr_stunned");
     ASSERT_EQ(stuns.size(), 1u);
     EXPECT_EQ(stuns[0].self, Id(guard));

@@ -284,7 +284,7 @@ TEST_F(DamageHitEnemyTest, ZivsStimShowsAGoldenNumber) {
 
 TEST_F(DamageHitEnemyTest, BurstsTakeTheColourOfTheCharacterAndTheCameraShakes) {
   const std::vector<std::pair<const char*, double>> cases = {
-      {"obj_dodor", kCyan}, {"obj_spider", kCyan}, {"obj_ziv", kDarkRed}};
+      {"obj_dodor", kAqua}, {"obj_spider", kAqua}, {"obj_ziv", kDarkRed}};
   for (const auto& [who, colour] : cases) {
     CInstance* camera = Camera();
     CInstance* player = Character(who, 100, 125);

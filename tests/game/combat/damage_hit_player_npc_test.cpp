@@ -193,7 +193,7 @@ TEST_F(DamageHitPlayerTest, AnNpcInsideAVolumeIsHurtInEveryStep) {
   ASSERT_EQ(Sounds().size(), 2u);
   for (const auto& s : Sounds()) EXPECT_TRUE(s.first >= 27 && s.first <= 29) << "the player's impact sounds";
   for (CInstance* b : game.Instances("obj_hit_effect")) {
-    EXPECT_EQ(b->image_blend, kCyan);
+    EXPECT_EQ(b->image_blend, kAqua);
     EXPECT_EQ(b->depth, -150);
     EXPECT_LE(std::abs(b->x - 140), 10);
     EXPECT_LE(std::abs(b->y - 60), 10) << "20 above the NPC's hitbox";

@@ -4,12 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/combat/AreaEffectGame.h"
 
 namespace xyl::test {
 namespace {
-
-constexpr double kWhite = 16777215;
 
 class AreaEffectsTest : public AreaEffectGameTest {
  protected:
@@ -173,7 +172,7 @@ TEST_F(AreaEffectsTest, AHitboxWhoseOwnerIsGoneIsIgnored) {
   CInstance* guard = Enemy(120, 120, 33);
   CInstance* hitbox = hitboxOf[guard];
   game.Call("instance_destroy", {Id(guard)});
-  Collide("obj_force", kHitboxGuid, field, hitbox);
+  Collide("obj_force", kEnemyHitboxKey, field, hitbox);
   EXPECT_TRUE(Numbers().empty());
   EXPECT_TRUE(game.LastError().empty()) << game.LastError();
 }

@@ -105,7 +105,7 @@ TEST_F(GrenadeKindsTest, AnEnemysTouchSetsTheGrenadeOffOnlyWithContactDetonation
     bool goes_off;
   };
   for (const Thrower& t : kThrowers) {
-    for (const char* guid : {kEnemyBodyGuid, kEnemyHitboxGuid}) {
+    for (const char* guid : {kEnemyBodyGuid, kEnemyHitboxKey}) {
       for (const Case& c : {Case{1, true, true}, Case{0, true, false}, Case{0.7, true, false}, Case{1, false, false}}) {
         SCOPED_TRACE(t.grenade + " " + guid + " impact " + std::to_string(c.grenade_impact));
         game.SetGlobal("grenade_impact", c.grenade_impact);
@@ -126,7 +126,7 @@ TEST_F(GrenadeKindsTest, AnEnemysTouchSetsTheGrenadeOffOnlyWithContactDetonation
 }
 
 TEST_F(GrenadeKindsTest, TheFragGrenadeHasNoContactEvents) {
-  for (const char* guid : {kEnemyBodyGuid, kEnemyHitboxGuid}) {
+  for (const char* guid : {kEnemyBodyGuid, kEnemyHitboxKey}) {
     EXPECT_EQ(CompiledCode_Find((std::string("xyl_Object_obj_frag_grenade_Collision_") + guid).c_str()), nullptr);
   }
 }

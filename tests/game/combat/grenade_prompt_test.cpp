@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/combat/GrenadeGame.h"
 
 namespace xyl::test {
 namespace {
 
-constexpr double kAmber = 250 + 189 * 256 + 47 * 65536.0;
 constexpr int kFont20 = 4;
 constexpr int kPadIcons = 9;
 constexpr int kKeyF = 70;

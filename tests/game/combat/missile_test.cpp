@@ -95,7 +95,7 @@ TEST_F(MissileTest, TouchingThePlayerArmsItOnceAndItExplodesTheNextStep) {
   Character("obj_dodor", 300, 300);
   for (int touch = 0; touch < 3; ++touch) {
     const CompiledFunctionEntry* entry =
-        CompiledCode_Find((std::string("xyl_Object_obj_missile_Collision_") + kPlayerHitboxGuid).c_str());
+        CompiledCode_Find((std::string("xyl_Object_obj_missile_Collision_") + kPlayerHitboxKey).c_str());
     ASSERT_NE(entry, nullptr);
     entry->event(m, hitbox);
   }

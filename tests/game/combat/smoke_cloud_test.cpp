@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/combat/AreaEffectGame.h"
 
 namespace xyl::test {
 namespace {
-
-constexpr double kGreen = 109 + 255 * 256 + 172 * 65536.0;
 
 class SmokeCloudTest : public AreaEffectGameTest {
  protected:
@@ -60,7 +59,7 @@ TEST_F(SmokeCloudTest, ItTakesItsStrengthFromDodorAndStartsAsAPoint) {
     EXPECT_EQ(Var(cloud, "damage"), upgraded);
     EXPECT_EQ(Var(cloud, "damage_threshold"), upgraded == 1 ? 32 : 24);
     EXPECT_EQ(Var(cloud, "damage_counter"), 0);
-    EXPECT_EQ(cloud->image_blend, upgraded == 1 ? kGreen : 16777215);
+    EXPECT_EQ(cloud->image_blend, upgraded == 1 ? kSmokeGreen : 16777215);
     EXPECT_FLOAT_EQ(cloud->image_speed, 2.75f);
     EXPECT_EQ(cloud->image_xscale, 0);
     EXPECT_EQ(cloud->image_yscale, 0);
@@ -294,7 +293,7 @@ TEST_F(SmokeCloudTest, AHitboxWhoseOwnerIsGoneIsIgnored) {
   CInstance* guard = Enemy(120, 120, 33);
   CInstance* hitbox = hitboxOf[guard];
   game.Call("instance_destroy", {Id(guard)});
-  Collide("obj_smoke_new", kHitboxGuid, cloud, hitbox);
+  Collide("obj_smoke_new", kEnemyHitboxKey, cloud, hitbox);
   EXPECT_TRUE(Numbers().empty());
   EXPECT_TRUE(game.ListItems(game.Get(cloud, "enemy_list")).empty());
   EXPECT_TRUE(game.LastError().empty()) << game.LastError();

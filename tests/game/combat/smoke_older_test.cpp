@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/combat/AreaEffectGame.h"
 
 namespace xyl::test {
 namespace smoke_older_test {
 
-constexpr double kGreen = 109 + 255 * 256 + 172 * 65536.0;
 const std::vector<std::string> kOlderClouds = {"obj_smoke", "obj_smoke2"};
 
 class OlderSmokeTest : public AreaEffectGameTest {
@@ -39,7 +39,7 @@ TEST_F(OlderSmokeTest, BothHoldThreeSecondsLessThanDodorsGrenadeAndTickEverySeco
     EXPECT_EQ(Var(cloud, "damage_counter"), 0);
     const bool sprite_cloud = kind == "obj_smoke";
     EXPECT_FLOAT_EQ(cloud->image_speed, sprite_cloud ? 2.75f : 1.0f);
-    EXPECT_EQ(cloud->image_blend, sprite_cloud ? kGreen : 16777215);
+    EXPECT_EQ(cloud->image_blend, sprite_cloud ? kSmokeGreen : 16777215);
     EXPECT_EQ(cloud->image_xscale, sprite_cloud ? 0 : 2.5);
     EXPECT_EQ(cloud->image_yscale, sprite_cloud ? 0 : 2.5);
   }
@@ -162,7 +162,7 @@ TEST_F(OlderSmokeTest, WithoutDodorTheCloudNeverFadesAndAGoneOwnerIsIgnored) {
   CInstance* guard = Enemy(120, 120, 33);
   CInstance* hitbox = hitboxOf[guard];
   game.Call("instance_destroy", {Id(guard)});
-  Collide("obj_smoke", kHitboxGuid, cloud, hitbox);
+  Collide("obj_smoke", kEnemyHitboxKey, cloud, hitbox);
   EXPECT_TRUE(Numbers().empty());
   game.Step(100);
   EXPECT_EQ(Var(cloud, "fade"), 0);

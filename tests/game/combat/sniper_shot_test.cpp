@@ -3,15 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/combat/ShotGame.h"
 
 namespace xyl::test {
 
 namespace {
-
-constexpr double kRed = 251 + 73 * 256 + 52 * 65536.0;
-constexpr double kDarkRed = 153;
-constexpr double kCyan = 16776960;
 
 class SniperShotTest : public ShotGameTest {
  protected:
@@ -125,7 +122,7 @@ TEST_F(SniperShotTest, AStunShotStunsWithCyanBurstsAndNoBloodAndNonHumansDoNotBl
   EXPECT_EQ(Var(dodor, "hp"), 75);
   EXPECT_TRUE(ScriptCalls("scr_spawn_blood").empty());
   EXPECT_EQ(ScriptCalls("scr_stunned").size(), 1u);
-  EXPECT_EQ(ScriptCalls("scr_spawn_effect").at(0).arguments.at(7).real(), kCyan);
+  EXPECT_EQ(ScriptCalls("scr_spawn_effect").at(0).arguments.at(7).real(), kAqua);
   game.Set(dodor, "life_type", "robot");
   CInstance* lethal = Fire();
   game.RunEvent(lethal, EVENT_STEP, 2);

@@ -40,12 +40,12 @@ class GeneratedFonts : public xyl::test::GameTest {
   testkit::ScratchDir scratch_{"fonts"};
 };
 
-struct Expect {
+struct FontExpect {
   const char* name;
   int32_t index, size;
   const char* sample;  // text the font must draw
 };
-const Expect kCases[] = {
+const FontExpect kFontCases[] = {
     {"fnt_debug", 0, 12, "Debug 0123"},
     {"fnt_12", 1, 12, "Réglages ç ñ ü ß ã õ — “…” ’"},
     {"fnt_16", 2, 16, "Pусский"},
@@ -62,7 +62,7 @@ const Expect kCases[] = {
 TEST_F(GeneratedFonts, EveryRegistryFontLoadsByNameAndDrawsItsTexts) {
   EXPECT_EQ(Font_Number(), 17);
   EXPECT_EQ(Font_CountLoaded(), 17);
-  for (const Expect& e : kCases) {
+  for (const FontExpect& e : kFontCases) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(Font_Find(e.name), e.index);
     EXPECT_STREQ(Font_Name(e.index), e.name);

@@ -34,13 +34,13 @@ class GeneratedSounds : public xyl::test::GameTest {
   testkit::ScratchDir scratch_{"sounds"};
 };
 
-struct Expect {
+struct SoundExpect {
   const char* name;
   int32_t index;
   float minSeconds, maxSeconds;
 };
 // Loops are 4 to 8 s; effects under 0.3 s; fillers 50 ms.
-const Expect kCases[] = {
+const SoundExpect kSoundCases[] = {
     {"snd_179", 179, 4.0f, 8.0f}, {"snd_187", 187, 4.0f, 8.0f},   {"snd_188", 188, 4.0f, 8.0f},
     {"snd_220", 220, 4.0f, 8.0f}, {"snd_189", 189, 0.01f, 0.3f},  {"snd_200", 200, 0.005f, 0.1f},
     {"snd_43", 43, 0.01f, 0.3f},  {"snd_10", 10, 0.049f, 0.051f}, {"snd_255", 255, 0.01f, 0.3f},
@@ -62,7 +62,7 @@ TEST_F(GeneratedSounds, EveryRegistryNumberIsASoundOfTheAudioEngine) {
     EXPECT_EQ(sound->group, 0) << i;
     EXPECT_NE(sound->alBuffer, 0) << "sound " << i << " has no samples";
   }
-  for (const Expect& e : kCases) {
+  for (const SoundExpect& e : kSoundCases) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(Audio_FindSoundIndex(e.name), e.index);
     EXPECT_STREQ(Audio_GetSoundName(e.index), e.name);

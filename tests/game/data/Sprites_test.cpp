@@ -24,12 +24,12 @@ namespace sprites_test {
 
 using xyl::test::GameManifest;
 
-struct Expect {
+struct SpriteExpect {
   const char* name;
   int32_t index, width, height, frames, xOrigin, yOrigin;
 };
 // Fixed sprites of the manifest, a new one above the fixed range, and fillers.
-const Expect kCases[] = {
+const SpriteExpect kSpriteCases[] = {
     {"spr_71", 71, 48, 64, 4, 24, 60},          {"spr_960", 960, 512, 256, 1, 256, 128},
     {"spr_1063", 1063, 1920, 1080, 1, 0, 0},    {"spr_controller_24", 1020, 24, 24, 16, 0, 0},
     {"spr_1004", 1004, 48, 48, 10, 24, 24},     {"spr_dodor_getup", 1064, 64, 64, 28, 32, 60},
@@ -90,7 +90,7 @@ TEST_F(GeneratedSprites, EveryRegistryNumberLoadsWithItsGeometry) {
   ASSERT_EQ(table.size(), static_cast<size_t>(highest) + 1);
   EXPECT_EQ(Sprite_Number(), highest + 1);
   EXPECT_EQ(Sprite_CountLoaded(), highest + 1);
-  for (const Expect& e : kCases) {
+  for (const SpriteExpect& e : kSpriteCases) {
     SCOPED_TRACE(e.name);
     EXPECT_EQ(Sprite_Find(e.name), e.index);
     EXPECT_STREQ(Sprite_Name(e.index), e.name);

@@ -15,7 +15,7 @@ namespace xyl::test {
 namespace {
 
 constexpr const char* kHighlight = "[c=fb4934]";
-constexpr const char* kWhite = "[c=ffffff]";
+constexpr const char* kWhiteTag = "[c=ffffff]";
 constexpr const char* kPlaceholder = "[c=030303]---[c=ffffff]";
 constexpr int kRussian = 5;
 constexpr int kJapanese = 8;
@@ -198,7 +198,7 @@ TEST(TutorialPromptTextsTest, EveryEntryHasTheKeyPlacesAndPlaceholdersOfItsEngli
         // it returns to white.
         for (int p = 0; p < Pieces(t); ++p) {
           if (p + 1 < Pieces(t)) { EXPECT_TRUE(std::string(t.kbm[p]).ends_with(kHighlight)) << Where(t); }
-          if (p > 0) { EXPECT_TRUE(std::string(t.kbm[p]).starts_with(kWhite)) << Where(t); }
+          if (p > 0) { EXPECT_TRUE(std::string(t.kbm[p]).starts_with(kWhiteTag)) << Where(t); }
         }
         break;
       }
@@ -320,7 +320,7 @@ TEST(TutorialPromptTextsTest, HighlightedRuns) {
   EXPECT_EQ(Count(Joined(shoot->kbm, Pieces(*shoot)), kHighlight), 3u);
   for (const PromptText& t : TutorialPromptTexts()) {
     const std::string kbm = Joined(t.kbm, Pieces(t));
-    EXPECT_EQ(Count(kbm, kHighlight), Count(kbm, kWhite)) << Where(t);
+    EXPECT_EQ(Count(kbm, kHighlight), Count(kbm, kWhiteTag)) << Where(t);
     if (t.language < 6 || IdOf(t).kind == PromptKind::Interact) continue;
     EXPECT_EQ(Count(kbm, kHighlight), static_cast<size_t>(IdOf(t).key_places)) << Where(t);
     if (t.con != nullptr) { EXPECT_EQ(Count(t.con, kHighlight), 0u) << Where(t); }

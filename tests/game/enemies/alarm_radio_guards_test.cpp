@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/enemies/SignalsGame.h"
 
 namespace xyl::test {
@@ -13,8 +14,6 @@ namespace {
 class AlarmRadioGuardsTest : public SignalsGameTest {};
 
 constexpr double kFuchsia = 16711935;
-constexpr double kTeal = 8421376;
-constexpr double kAmber = 250 + 189 * 256 + 47 * 65536;
 
 TEST_F(AlarmRadioGuardsTest, CreateGivesBothGuardsTheirParameters) {
   LoadSignalsGame(30);

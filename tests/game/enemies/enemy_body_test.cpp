@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
@@ -16,7 +17,6 @@ namespace xyl::test {
 namespace {
 
 constexpr int kOutlineShader = 5;
-constexpr double kRed = 251 + 73 * 256 + 52 * 65536;
 constexpr int kSoundEmitter = 7;
 
 class EnemyBodyTest : public GameTest {

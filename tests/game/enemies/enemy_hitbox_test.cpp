@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/enemies/EnemyGame.h"
+#include "game/enemies/EnemyStates.h"
 
 namespace xyl::test {
 namespace {
-
-constexpr int kPatrol = 33, kStunned = 177;
-constexpr double kAmber = 47 * 65536 + 189 * 256 + 250;
 
 class EnemyHitboxTest : public EnemyGameTest {
  protected:

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "game/enemies/EnemyGame.h"
+#include "game/enemies/EnemyStates.h"
 
 namespace xyl::test {
 namespace enemy_parent_reactions_test {
 
-constexpr int kPatrol = 33, kAggro = 35, kAttack = 36, kStunned = 177;
 constexpr const char* kEnemyGuid = "00c28512_22e1_4ecf_950e_67648216ce10";
 constexpr const char* kPlayerGuid = "e0e95724_74ce_45b9_b194_08049127678d";
 constexpr const char* kCrateGuid = "f05105c7_2dee_42c3_9bf6_f8cdf5e18f44";

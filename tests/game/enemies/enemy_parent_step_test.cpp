@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "game/enemies/EnemyGame.h"
+#include "game/enemies/EnemyStates.h"
 
 namespace xyl::test {
 namespace enemy_parent_step_test {
-
-constexpr int kPatrol = 33, kInvestigate = 34, kAggro = 35, kAttack = 36, kAlarmRun = 38, kStunned = 177;
 
 class EnemyStepTest : public EnemyGameTest {
  protected:

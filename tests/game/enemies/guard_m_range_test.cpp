@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "game/HitboxKeys.h"
 #include "game/enemies/EnemyGame.h"
+#include "game/enemies/EnemyStates.h"
 
 namespace xyl::test {
 namespace {
-
-constexpr int kPatrol = 33, kInvestigate = 34, kAggro = 35, kAttack = 36;
-constexpr const char* kPlayerHitboxGuid = "cf81c632_612c_4784_a667_d7bc58b9222f";
 
 class GuardRangeTest : public EnemyGameTest {
  protected:
@@ -26,7 +25,7 @@ class GuardRangeTest : public EnemyGameTest {
     TestObject hitbox("obj_player_hitbox_dodor", "", false, false);
     hitbox.sprite = "spr_dot";
     game.AddObject(hitbox);
-    game.AddCollisionPartner(kPlayerHitboxGuid, "obj_player_hitbox_dodor");
+    game.AddCollisionPartner(kPlayerHitboxKey, "obj_player_hitbox_dodor");
     LoadEnemyGame(60);
   }
   // A tier 1 thug standing at (x, y) with the 16 x 16 test sprite (body centre y + 8).

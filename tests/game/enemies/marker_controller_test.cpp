@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/enemies/SignalsGame.h"
 
 namespace xyl::test {
@@ -26,9 +27,6 @@ class MarkerControllerTest : public SignalsGameTest {
     return t;
   }
 };
-
-constexpr double kAmber = 250 + 189 * 256 + 47 * 65536;
-constexpr double kRed = 251 + 73 * 256 + 52 * 65536;
 
 TEST_F(MarkerControllerTest, EachEndStepPutsTheControllerInFront) {
   LoadSignalsGame();

@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "game/enemies/EnemyStates.h"
 #include "game/enemies/EnemyStatesGame.h"
 
 namespace xyl::test {
 namespace {
-
-constexpr double kPatrol = 33, kInvestigate = 34, kAggro = 35, kAttack = 36, kStunned = 177, kIdle = 178;
 
 class StunStatesTest : public EnemyStatesTest {
  protected:

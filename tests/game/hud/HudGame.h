@@ -10,16 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "testkit/GameHarness.h"
 
 namespace xyl::test {
 
 constexpr double kHudCharWidth = 10;
-constexpr double kWhite = 16777215;
-constexpr double kRed = 251 + 73 * 256 + 52 * 65536.0;
-constexpr double kAmber = 250 + 189 * 256 + 47 * 65536.0;
-constexpr double kCyan = 0 + 222 * 256 + 253 * 65536.0;
-constexpr double kGreen = 11 + 231 * 256 + 164 * 65536.0;
+constexpr double kEnergyCyan = 0 + 222 * 256 + 253 * 65536.0;
+constexpr double kBatteryGreen = 11 + 231 * 256 + 164 * 65536.0;
 
 // One drawn primitive, sprite or text, with the draw state it met.
 struct Drawn {

@@ -166,8 +166,8 @@ TEST_F(HudBarsTest, EnergyCellsFillToTheValueAndNeverBelowZero) {
     Energy(dodor, c.max, c.value);
     EXPECT_EQ(Backgrounds(kEnergyBoxTop), c.cells) << c.value;
     EXPECT_EQ(Frame(), c.frame) << c.value;
-    EXPECT_THAT(Fills(kCyan, kEnergyBoxTop), ElementsAreArray(c.cyan)) << c.value;
-    EXPECT_THAT(Of("draw_sprite_ext").at(0).n, ElementsAre(847, 0, 22, 654, 1, 1, 0, kCyan, 1));
+    EXPECT_THAT(Fills(kEnergyCyan, kEnergyBoxTop), ElementsAreArray(c.cyan)) << c.value;
+    EXPECT_THAT(Of("draw_sprite_ext").at(0).n, ElementsAre(847, 0, 22, 654, 1, 1, 0, kEnergyCyan, 1));
   }
 }
 
@@ -187,12 +187,12 @@ TEST_F(HudBarsTest, VudodusBatteryFollowsTheLastCellWithEnergy) {
     Energy(spider, 4, c.energy);
     EXPECT_EQ(Backgrounds(kEnergyBoxTop), 5u) << c.energy;
     EXPECT_EQ(Frame(), std::vector<double>({54, 191})) << c.energy;
-    EXPECT_EQ(Fills(kCyan, kEnergyBoxTop).size(), c.cyan) << c.energy;
-    EXPECT_THAT(Fills(kGreen, kEnergyBoxTop), ElementsAre(c.green)) << c.energy << " " << c.battery;
+    EXPECT_EQ(Fills(kEnergyCyan, kEnergyBoxTop).size(), c.cyan) << c.energy;
+    EXPECT_THAT(Fills(kBatteryGreen, kEnergyBoxTop), ElementsAre(c.green)) << c.energy << " " << c.battery;
     // Its outline in green at 0.6 round the cell.
     bool outlined = false;
     for (const Drawn& d : Of("draw_rectangle")) {
-      outlined |= d.outline && d.colour == kGreen && d.alpha == 0.6 && d.n[0] == kBarX + c.green.offset - 2;
+      outlined |= d.outline && d.colour == kBatteryGreen && d.alpha == 0.6 && d.n[0] == kBarX + c.green.offset - 2;
     }
     EXPECT_TRUE(outlined) << c.energy;
   }

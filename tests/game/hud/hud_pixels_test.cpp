@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GamePixels.h"
 #include "game/hud/HudGame.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
@@ -29,12 +30,6 @@
 namespace xyl::test {
 namespace {
 
-constexpr int kScreen = 128;
-
-struct Rgb {
-  int r, g, b;
-};
-
 class HudPixelsTest : public GameTest {
  protected:
   void SetUp() override {
@@ -51,7 +46,7 @@ class HudPixelsTest : public GameTest {
   void TearDown() override {
     screen_.Close();
   }
-  Rgb At(int x, int y) {
+  Pixel At(int x, int y) {
     FlushVertexBatch();
     const int c = static_cast<int>(game.Call("surface_getpixel", {surface, x, y}).real());
     return {c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF};
@@ -66,7 +61,7 @@ TEST_F(HudPixelsTest, AWideFramesCornersAreNoDarkerThanItsSides) {
   game.Call("draw_set_alpha", {0.5});
   game.RunScript("scr_draw_rectangle_width", {20, 20, 100, 80, 6}, self);
   ASSERT_EQ(game.LastError(), "");
-  const Rgb side = At(60, 20);
+  const Pixel side = At(60, 20);
   EXPECT_NEAR(side.r, 128, 3);
   // Every corner square at the side's shade: drawn once.
   for (const auto& [x, y] : std::vector<std::pair<int, int>>{{18, 18}, {101, 18}, {18, 81}, {101, 81}, {20, 20}}) {
@@ -85,8 +80,8 @@ TEST_F(HudPixelsTest, AQuarterFanShadesTheUpperLeftOfTheSlot) {
   // A quarter of the turn left: from 12 o'clock counter-clockwise to 9 o'clock.
   game.RunScript("scr_draw_cooldown", {20, 20, 100, 100, 40, 10, 90, 360, 1, kRed}, self);
   ASSERT_EQ(game.LastError(), "");
-  const Rgb red{251, 73, 52};
-  const Rgb in = At(40, 40);
+  const Pixel red{251, 73, 52};
+  const Pixel in = At(40, 40);
   EXPECT_NEAR(in.r, red.r, 2);
   EXPECT_NEAR(in.g, red.g, 2);
   EXPECT_NEAR(in.b, red.b, 2);

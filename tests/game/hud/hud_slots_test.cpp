@@ -51,7 +51,7 @@ class HudSlotsTest : public HudGameTest {
   std::vector<double> Pips(double x) const {
     std::vector<double> out;
     for (const Drawn& d : Of("draw_rectangle_color")) {
-      if (!d.outline && d.colour == kCyan && std::abs((d.n[0] + d.n[2]) / 2 - x) < 40) out.push_back(d.alpha);
+      if (!d.outline && d.colour == kEnergyCyan && std::abs((d.n[0] + d.n[2]) / 2 - x) < 40) out.push_back(d.alpha);
     }
     return out;
   }

@@ -90,7 +90,7 @@ TEST_F(SweepPipsTest, PipsAreCentredCyanBlocks) {
     for (const Drawn& d : Of("draw_rectangle_color")) {
       centres.push_back((d.n[0] + d.n[2]) / 2);
       EXPECT_THAT(std::vector<double>({d.n[2] - d.n[0], d.n[1], d.n[3], d.colour, d.alpha}),
-                  ElementsAre(8, 211, 215, kCyan, 0.5));
+                  ElementsAre(8, 211, 215, kEnergyCyan, 0.5));
       EXPECT_FALSE(d.outline);
     }
     EXPECT_EQ(centres, c.centres) << c.quantity;
@@ -103,7 +103,7 @@ TEST_F(SweepPipsTest, PipsAreCentredCyanBlocks) {
 
 TEST_F(SweepPipsTest, TheSpriteFormStopsAtSix) {
   RunDrawing("scr_draw_quantity_old", {3, 1, 100, 200, 2, 2, 45, kWhite, 0.5}, self);
-  EXPECT_THAT(Of("draw_sprite_ext").at(0).n, ElementsAre(831, 1, 100, 200, 2, 2, 45, kCyan, 0.5));
+  EXPECT_THAT(Of("draw_sprite_ext").at(0).n, ElementsAre(831, 1, 100, 200, 2, 2, 45, kEnergyCyan, 0.5));
   RunDrawing("scr_draw_quantity_old", {7, 1, 100, 200, 2, 2, 45, kWhite, 0.5}, self);
   EXPECT_TRUE(Log().empty());
 }

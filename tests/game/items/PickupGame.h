@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/HitboxKeys.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
@@ -14,7 +15,6 @@
 namespace xyl::test {
 
 inline constexpr const char* kPlayerGuid = "e0e95724_74ce_45b9_b194_08049127678d";
-inline constexpr const char* kHitboxGuid = "cf81c632_612c_4784_a667_d7bc58b9222f";
 
 class PickupGameTest : public GameTest {
  protected:
@@ -34,7 +34,7 @@ class PickupGameTest : public GameTest {
     game.AddObject({"obj_dmg_number", "", false, false});
     game.AddObject({"obj_pickup_parent"});
     game.AddCollisionPartner(kPlayerGuid, "obj_player_parent");
-    game.AddCollisionPartner(kHitboxGuid, "obj_player_hitbox_dodor");
+    game.AddCollisionPartner(kPlayerHitboxKey, "obj_player_hitbox_dodor");
     for (const char* kind : {"obj_ammo", "obj_energy", "obj_health"}) {
       TestObject k(kind, "obj_pickup_parent");
       k.sprite = "spr_pickup_test";

@@ -317,14 +317,14 @@ TEST_F(StairsTest, WithoutAFadeTheStairsOwnFlagDecidesWhatTheNextRoomKeeps) {
   }
 }
 
-struct BlockCase {
+struct StairsBlockCase {
   const char* room;
   std::vector<const char*> present;  // story objects in the room
   const char* line;                  // nullptr: the stairs take the character on
 };
 
 TEST_F(StairsTest, StoryObjectsHoldTheRoomStairsWithTheLineOfTheRoom) {
-  const std::vector<BlockCase> cases = {
+  const std::vector<StairsBlockCase> cases = {
       {"rm_1_0_2", {"o_speech_trigger", "obj_phone"}, kTerminal},
       {"rm_1_0_2", {"obj_phone"}, nullptr},
       {"rm_1_0_2", {"obj_bed_ziv"}, nullptr},
@@ -355,7 +355,7 @@ TEST_F(StairsTest, StoryObjectsHoldTheRoomStairsWithTheLineOfTheRoom) {
       {"rm_epilogue_ziv", {"obj_phone"}, nullptr},
   };
   LoadStairs("rm_test");
-  for (const BlockCase& c : cases) {
+  for (const StairsBlockCase& c : cases) {
     SCOPED_TRACE(std::string(c.room) + (c.present.empty() ? "" : std::string(" with ") + c.present[0]));
     roomName = c.room;
     for (const char* o : c.present) game.Create(o);
@@ -465,7 +465,7 @@ TEST_F(StairsTest, WithoutACharacterObjectTheBoxKeepsItsPortrait) {
   ExpectOneLineBox(Boxes()[0], kTerminal);
 }
 
-struct TranslationCase {
+struct StairsTranslationCase {
   const char* what;
   double language;
   const char* english;  // the table's row (nullptr: none)
@@ -473,14 +473,14 @@ struct TranslationCase {
 };
 
 TEST_F(StairsTest, TheRoomStairsTranslateTheirLineInAnotherLanguage) {
-  const std::vector<TranslationCase> cases = {
+  const std::vector<StairsTranslationCase> cases = {
       {"English", 0, kTerminal, kTerminal},
       {"French, in the table", 1, kTerminal, "[fr] terminal"},
       {"French, not in the table", 1, nullptr, kTerminal},
   };
   LoadStairs("rm_1_0_2");
   game.Create("o_speech_trigger");
-  for (const TranslationCase& c : cases) {
+  for (const StairsTranslationCase& c : cases) {
     SCOPED_TRACE(c.what);
     const Value grid = game.Call("ds_grid_create", {2, 1});
     game.Call("ds_grid_set", {grid, 0, 0, c.english != nullptr ? c.english : "another line"});

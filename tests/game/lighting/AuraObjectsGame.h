@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
@@ -35,7 +36,6 @@ inline const std::vector<std::string> kCasters = {"obj_Aura_ShadowCaster_Box",  
                                                   "obj_Aura_ShadowCaster_Rotate", "obj_Aura_ShadowCaster_Door",
                                                   "obj_Aura_ShadowCaster_Tiles"};
 
-inline constexpr double kWhite = 16777215;
 inline constexpr int kPoolSprite = 934;  // spr_pool, the light objects' own sprite
 
 class AuraObjectsTest : public GameTest {

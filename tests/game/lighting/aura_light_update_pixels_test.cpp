@@ -10,14 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "tests/game/lighting/AuraShadowGame.h"
 #include "tests/runner/Graphics_API/GlShapeScreen.h"
 
 namespace xyl::test {
 namespace {
-
-constexpr double kWhite = 16777215;
 
 class LightUpdatePixelsTest : public AuraShadowTest {
  protected:

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameColours.h"
+#include "game/GamePixels.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Primitives.h"
@@ -31,9 +33,6 @@
 
 namespace xyl::test {
 namespace aura_pixels_test {
-
-constexpr int kScreen = 128;
-constexpr double kWhite = 16777215;
 
 class AuraPixelsTest : public AuraTest {
  protected:

@@ -13,7 +13,7 @@
 namespace xyl::test {
 namespace {
 
-using Box = std::array<double, 8>;  // x1, y1, x2, y2, x3, y3, x4, y4
+using CasterQuad = std::array<double, 8>;  // x1, y1, x2, y2, x3, y3, x4, y4
 
 class TileCastersTest : public AuraShadowTest {
  protected:
@@ -34,11 +34,11 @@ class TileCastersTest : public AuraShadowTest {
     return Controller(-1, game.Call("layer_get_id", {"Shadow_Tiles"}).real(), list);
   }
   double Run(const std::vector<Value>& arguments) { return game.RunScript("Aura_Shadow_Caster_Tile_Init", arguments).real(); }
-  std::vector<Box> Boxes() {
-    std::vector<Box> out;
+  std::vector<CasterQuad> Boxes() {
+    std::vector<CasterQuad> out;
     const char* const keys[8] = {"x1", "y1", "x2", "y2", "x3", "y3", "x4", "y4"};
     for (const Value& map : game.ListItems(list)) {
-      Box b{};
+      CasterQuad b{};
       for (int k = 0; k < 8; ++k) b[k] = game.MapGet(map, keys[k]).real();
       out.push_back(b);
     }
@@ -46,7 +46,7 @@ class TileCastersTest : public AuraShadowTest {
     return out;
   }
   // The record of the rectangle of cells (column, row) to (last column, last row).
-  static Box Cells(int c0, int r0, int c1, int r1) {
+  static CasterQuad Cells(int c0, int r0, int c1, int r1) {
     const double l = 32 * c0, t = 32 * r0, r = 32 * c1 + 31, b = 32 * r1 + 31;
     return {l, t, r, t, r, b, l, b};
   }
@@ -66,7 +66,7 @@ TEST_F(TileCastersTest, FilledCellsBecomeTheFewestRectanglesOfEqualRowsAndColumn
   struct Row {
     const char* what;
     std::set<std::pair<int, int>> cells;  // (column, row)
-    std::vector<Box> boxes;
+    std::vector<CasterQuad> boxes;
   };
   const std::vector<Row> rows = {
       {"a 3 x 1 wall", {{2, 1}, {3, 1}, {4, 1}}, {Cells(2, 1, 4, 1)}},
@@ -84,7 +84,7 @@ TEST_F(TileCastersTest, FilledCellsBecomeTheFewestRectanglesOfEqualRowsAndColumn
     game.Call("ds_list_clear", {list});
     CInstance* c = TileController();
     EXPECT_EQ(Run({32, 32, 0}), 1);
-    std::vector<Box> want = row.boxes;
+    std::vector<CasterQuad> want = row.boxes;
     std::sort(want.begin(), want.end());
     EXPECT_EQ(Boxes(), want);
     EXPECT_TRUE(game.Instances("obj_Aura_ShadowCaster_Tiles").empty()) << "the tile casters are gone";
@@ -99,7 +99,7 @@ TEST_F(TileCastersTest, EveryRecordCoversOnlyFilledCellsAndEveryFilledCellIsCove
   TileController();
   ASSERT_EQ(Run({32, 32, 1}), 1);
   std::multiset<std::pair<int, int>> covered;
-  for (const Box& b : Boxes()) {
+  for (const CasterQuad& b : Boxes()) {
     for (int cx = static_cast<int>(b[0]) / 32; cx <= static_cast<int>(b[2]) / 32; ++cx) {
       for (int cy = static_cast<int>(b[1]) / 32; cy <= static_cast<int>(b[5]) / 32; ++cy) covered.insert({cx, cy});
     }

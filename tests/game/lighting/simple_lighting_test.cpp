@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
@@ -97,8 +98,6 @@ class SimpleLightingTest : public GameTest {
   std::vector<TwinMade> twins;
   size_t mark = 0;
 };
-
-constexpr double Rgb(int r, int g, int b) { return r + 256.0 * g + 65536.0 * b; }
 
 TEST_F(SimpleLightingTest, EachLightTakesItsGlowAfterTheParentDefaults) {
   struct Row {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/menus/MenuGame.h"
 #include "runner/Code/CompiledCode.h"
 
@@ -25,9 +26,7 @@ struct UpgradeTestInput {
 };
 UpgradeTestInput& UpgradeInput();
 
-inline constexpr double kGold = 250 + 189 * 256 + 47 * 65536;
 inline constexpr double kLight = 243 + 243 * 256 + 243 * 65536;
-inline constexpr double kGrey = 4210752;
 inline constexpr double kUpgradeOrange = 254 + 143 * 256 + 25 * 65536;
 
 class UpgradeMenuGameTest : public MenuGameTest {

@@ -22,8 +22,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 
-constexpr double kRed = 251 + 73 * 256 + 52 * 65536;
-
 class AudioDrawTest : public AudioMenuGameTest {
  protected:
   void SetUp() override {

@@ -19,7 +19,6 @@ namespace confirm_menu_draw_test {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr double kRed = 251 + 73 * 256 + 52 * 65536;
 constexpr double kBaseY = 1080 / 1.9;           // over the title screen
 constexpr double kRow0 = kBaseY + 3 * 72 + 43.2;  // centre of row 0; row 1 is 72 lower
 

@@ -18,8 +18,6 @@ using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr double kRed = 251 + 73 * 256 + 52 * 65536;
-
 class LevelSelectDrawTest : public LevelSelectGameTest {
  protected:
   void SetUp() override {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/menus/TabMenuGame.h"
 
 namespace xyl::test {
@@ -17,7 +18,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr double Rgb(int r, int g, int b) { return r + g * 256.0 + b * 65536.0; }
 const double kFloor = Rgb(254, 143, 25), kPlayer = Rgb(230, 57, 45), kItem = Rgb(26, 168, 115),
              kCheckpoint = Rgb(255, 206, 66), kDoor = Rgb(34, 139, 201), kStairs = Rgb(212, 98, 214);
 

@@ -18,9 +18,9 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr double kSpace = 1080 / 17.5;
+constexpr double kRowSpacing = 1080 / 17.5;
 constexpr double kTop = 1080 / (6 - 4.1325);
-constexpr double kFirstRow = kTop + kSpace + (kSpace - kSpace / 2.5);
+constexpr double kFirstRow = kTop + kRowSpacing + (kRowSpacing - kRowSpacing / 2.5);
 
 class OptionsDrawTest : public OptionsMenuGameTest {
  protected:
@@ -37,7 +37,7 @@ class OptionsDrawTest : public OptionsMenuGameTest {
     ForgetCalls();
     game.RunEvent(video, EVENT_DRAW, 64);
   }
-  static double RowY(int i) { return kFirstRow + i * kSpace; }
+  static double RowY(int i) { return kFirstRow + i * kRowSpacing; }
   // The filled tick-box rectangles (fills of ticks and of the current row) of row i, by alpha.
   std::vector<double> Fills(int i) {
     std::vector<double> out;
@@ -53,8 +53,8 @@ class OptionsDrawTest : public OptionsMenuGameTest {
   std::vector<std::vector<double>> Bar() {
     std::vector<std::vector<double>> out;
     for (const auto& d : Drawn("draw_rectangle_color")) {
-      if (std::abs(d.arguments[1].real() - (RowY(5) - kSpace / 2.5)) < 1e-9 ||
-          std::abs(d.arguments[1].real() - (RowY(5) - kSpace / 2.5 - 2.5)) < 1e-9) {
+      if (std::abs(d.arguments[1].real() - (RowY(5) - kRowSpacing / 2.5)) < 1e-9 ||
+          std::abs(d.arguments[1].real() - (RowY(5) - kRowSpacing / 2.5 - 2.5)) < 1e-9) {
         out.push_back({d.alpha, d.arguments[8].real()});
       }
     }
@@ -68,10 +68,10 @@ TEST_F(OptionsDrawTest, TheLayoutFollowsPlayAndThePlatform) {
     bool player, console;
     double space, shift, top, titleFont;
   };
-  for (const Case& c : {Case{"front end", false, false, kSpace, -4.1325, kTop, 2},
+  for (const Case& c : {Case{"front end", false, false, kRowSpacing, -4.1325, kTop, 2},
                         Case{"in play", true, false, 1080 / 11.75, -0.49, 1080 / 5.51, 4},
                         Case{"console in play", true, true, 1080 / 11.75, 3, 180, 4},
-                        Case{"console front end", false, true, kSpace, -1.1, 1080 / 1.9, 2}}) {
+                        Case{"console front end", false, true, kRowSpacing, -1.1, 1080 / 1.9, 2}}) {
     SCOPED_TRACE(c.what);
     for (CInstance* p : game.Instances("obj_player_parent")) game.Call("instance_destroy", {p->id});
     if (c.player) game.Create("obj_ziv");
@@ -181,7 +181,7 @@ TEST_F(OptionsDrawTest, TheConfirmBarLightsWhenCurrentAndThePointerTakesItWithOn
   EXPECT_EQ(label.colour, kOrange);
   EXPECT_EQ(label.alpha, 1);
   // The pointer comes onto the bar: one chirp; the bar is still faint in that frame, the label dark.
-  PointAt(999, RowY(5) + kSpace / 2.5);
+  PointAt(999, RowY(5) + kRowSpacing / 2.5);
   DrawOptions();
   EXPECT_EQ(Var(video, "mpos"), 5);
   EXPECT_EQ(Var(video, "mouse_hover_flag"), 1);
@@ -257,8 +257,8 @@ TEST_F(OptionsDrawTest, TheFadeToBlackCoversTheMenuAndArmsAlarmZeroOnce) {
   DrawOptions();
   std::vector<std::vector<double>> bar;
   for (const auto& d : Drawn("draw_rectangle_color")) {
-    if (std::abs(d.arguments[1].real() - (RowY(5) - kSpace / 2.5)) < 1e-9 ||
-        std::abs(d.arguments[1].real() - (RowY(5) - kSpace / 2.5 - 2.5)) < 1e-9) {
+    if (std::abs(d.arguments[1].real() - (RowY(5) - kRowSpacing / 2.5)) < 1e-9 ||
+        std::abs(d.arguments[1].real() - (RowY(5) - kRowSpacing / 2.5 - 2.5)) < 1e-9) {
       bar.push_back({d.alpha, d.arguments[8].real(), d.arguments[4].real()});
     }
   }
@@ -279,7 +279,7 @@ TEST_F(OptionsDrawTest, TheFadeToBlackCoversTheMenuAndArmsAlarmZeroOnce) {
   EXPECT_EQ(cover.alpha, 1);
   EXPECT_EQ(cover.arguments[4].real(), 0);
   for (const auto& d : Drawn("draw_rectangle_color")) {
-    if (std::abs(d.arguments[1].real() - (RowY(5) - kSpace / 2.5)) < 1e-9) {
+    if (std::abs(d.arguments[1].real() - (RowY(5) - kRowSpacing / 2.5)) < 1e-9) {
       EXPECT_EQ(d.alpha, 0.25);
       EXPECT_EQ(d.arguments[4].real(), kOrange);
     }

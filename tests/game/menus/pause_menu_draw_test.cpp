@@ -18,8 +18,6 @@ using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr double kWhite = 16777215;
-
 class PauseDrawTest : public PauseMenuGameTest {
  protected:
   void SetUp() override {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GamePixels.h"
 #include "game/input/InputGame.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Graphics/D3D.h"
@@ -31,12 +32,9 @@
 namespace xyl::test {
 namespace {
 
-constexpr int kScreen = 64;
+constexpr int kMenuScreen = 64;
 
-struct Rgb {
-  int r, g, b;
-};
-Rgb Split(double colour) {
+Pixel Split(double colour) {
   const int c = static_cast<int>(colour);
   return {c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF};
 }
@@ -45,7 +43,7 @@ class SettingsMenuPixelsTest : public InputGameTest {
  protected:
   void SetUp() override {
     std::string why;
-    if (!screen_.Open(kScreen, &why)) GTEST_SKIP() << why;
+    if (!screen_.Open(kMenuScreen, &why)) GTEST_SKIP() << why;
     game.AddObject({"obj_menu_parent"});
     game.AddObject({"obj_settings_menu", "obj_menu_parent"});
     game.AddObject({"obj_language_menu", "obj_menu_parent"});
@@ -81,7 +79,7 @@ class SettingsMenuPixelsTest : public InputGameTest {
     game.RunEvent(hub, EVENT_DRAW, 64);
     FlushVertexBatch();
   }
-  Rgb At(double x, double y, CInstance* menu = nullptr) {
+  Pixel At(double x, double y, CInstance* menu = nullptr) {
     const Value surface = game.Get(menu == nullptr ? hub : menu, "menu_surface");
     return Split(game.Call("surface_getpixel", {surface, std::floor(x), std::floor(y)}).real());
   }
@@ -95,7 +93,7 @@ class SettingsMenuPixelsTest : public InputGameTest {
   const double top = 1080 / 1.9;
 };
 
-void ExpectNear(const Rgb& got, const Rgb& want, int tolerance, const char* what) {
+void ExpectNear(const Pixel& got, const Pixel& want, int tolerance, const char* what) {
   EXPECT_NEAR(got.r, want.r, tolerance) << what;
   EXPECT_NEAR(got.g, want.g, tolerance) << what;
   EXPECT_NEAR(got.b, want.b, tolerance) << what;
@@ -106,15 +104,15 @@ TEST_F(SettingsMenuPixelsTest, PanelBarsOutlineAndUnderlineOnTheSurface) {
   ASSERT_EQ(game.LastError(), "");
   const double left = 960 - titleW / 2;
   const double right = left + titleW;
-  const Rgb orange{254, 143, 25};
+  const Pixel orange{254, 143, 25};
   // The selected row's bar, right of its label and below the text.
   ExpectNear(At(right - 3, RowY(1) + 24), orange, 1, "the selected bar");
   // Its outline a quarter dash outside the bar.
   ExpectNear(At(right + dashHalf / 2 + 0.5, RowY(1)), orange, 1, "the outline");
   // An unselected bar: a quarter of orange over the black panel.
-  ExpectNear(At(right - 3, RowY(3) + 24), Rgb{64, 36, 6}, 3, "a faint bar");
+  ExpectNear(At(right - 3, RowY(3) + 24), Pixel{64, 36, 6}, 3, "a faint bar");
   // Between two bars only the panel: black.
-  ExpectNear(At(right - 3, RowY(3) + 36), Rgb{0, 0, 0}, 1, "the panel between bars");
+  ExpectNear(At(right - 3, RowY(3) + 36), Pixel{0, 0, 0}, 1, "the panel between bars");
   // The underline under the title, full orange.
   ExpectNear(At(left + 2, top + 72 + 1), orange, 1, "the underline");
   // Outside the panel the surface stays clear.
@@ -124,11 +122,11 @@ TEST_F(SettingsMenuPixelsTest, PanelBarsOutlineAndUnderlineOnTheSurface) {
 TEST_F(SettingsMenuPixelsTest, ANewlySelectedRowTurnsFullAndTheOldOneFaint) {
   DrawHub();
   const double right = 960 + titleW / 2;
-  ExpectNear(At(right - 3, RowY(3) + 24), Rgb{64, 36, 6}, 3, "before");
+  ExpectNear(At(right - 3, RowY(3) + 24), Pixel{64, 36, 6}, 3, "before");
   game.Set(hub, "mpos", 3);
   DrawHub();
-  ExpectNear(At(right - 3, RowY(3) + 24), Rgb{254, 143, 25}, 1, "selected");
-  ExpectNear(At(right - 3, RowY(1) + 24), Rgb{64, 36, 6}, 3, "the old row faint");
+  ExpectNear(At(right - 3, RowY(3) + 24), Pixel{254, 143, 25}, 1, "selected");
+  ExpectNear(At(right - 3, RowY(1) + 24), Pixel{64, 36, 6}, 3, "the old row faint");
 }
 
 // The language menu's "Confirm" button: half strength while another row is current, full with its
@@ -144,13 +142,13 @@ TEST_F(SettingsMenuPixelsTest, TheLanguageMenusButtonShowsWhenItIsTheCurrentRow)
   const double rowsTop = top + 72 + 43.2;
   const double space = 1080 / 38.0;
   const double centre = rowsTop + 10 * space;
-  ExpectNear(At(right - 3, centre + 0.9 * space - 3, language), Rgb{127, 71, 12}, 3, "half strength");
+  ExpectNear(At(right - 3, centre + 0.9 * space - 3, language), Pixel{127, 71, 12}, 3, "half strength");
   EXPECT_EQ(At(right + dashHalf / 2 + 0.5, centre, language).r, 0);
   game.Set(language, "mpos", 9);
   game.RunEvent(language, EVENT_DRAW, 64);
   FlushVertexBatch();
-  ExpectNear(At(right - 3, centre + 0.9 * space - 3, language), Rgb{254, 143, 25}, 1, "current");
-  ExpectNear(At(right + dashHalf / 2 + 0.5, centre, language), Rgb{254, 143, 25}, 1, "the outline");
+  ExpectNear(At(right - 3, centre + 0.9 * space - 3, language), Pixel{254, 143, 25}, 1, "current");
+  ExpectNear(At(right + dashHalf / 2 + 0.5, centre, language), Pixel{254, 143, 25}, 1, "the outline");
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr double kRed = 251 + 73 * 256 + 52 * 65536;
 constexpr double kMenuTop = 1080 / 1.9;
 constexpr double kEntryY = kMenuTop + 72 + (72 - 72 / 2.5);  // centre of entry 0
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/menus/TalentMenuGame.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Room/CRoom.h"
@@ -20,9 +21,6 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 constexpr double kEw = 1920.0 / 7;
-constexpr double kGrey = 4210752;
-constexpr double kGold = 3128826;
-constexpr double kWhite = 16777215;
 
 class TalentMenuDrawTest : public TalentMenuGameTest {
  protected:

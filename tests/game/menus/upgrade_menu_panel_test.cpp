@@ -17,7 +17,7 @@ using ::testing::DoubleNear;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr double kGreen = 86 + 210 * 256 + 163 * 65536;
+constexpr double kUpgradeGreen = 86 + 210 * 256 + 163 * 65536;
 constexpr double kHoverOrange = 255 + 187 * 256 + 104 * 65536;
 
 class UpgradePanelTest : public UpgradeMenuGameTest {
@@ -65,7 +65,7 @@ TEST_F(UpgradePanelTest, CaptionsAndLabelsOfA1920By1080Gui) {
   EXPECT_EQ(captions[0].arguments[3].real(), 20);
   EXPECT_THAT(captions[0].arguments[4].real(), DoubleNear(503.636, 1e-3));
   EXPECT_EQ(captions[0].font, 16);
-  const auto labels = ColouredTexts(kGreen);
+  const auto labels = ColouredTexts(kUpgradeGreen);
   ASSERT_EQ(labels.size(), 8u);
   EXPECT_THAT(Places(labels), ElementsAre(ElementsAre(685, 325), ElementsAre(1234, 325), ElementsAre(685, 504),
                                           ElementsAre(1234, 504), ElementsAre(685, 685), ElementsAre(1234, 685),
@@ -84,7 +84,7 @@ TEST_F(UpgradePanelTest, LabelsOfOtherGuiSizes) {
     SCOPED_TRACE(c.width);
     OpenAt(c.width, c.height);
     DrawMenu();
-    const auto labels = ColouredTexts(kGreen);
+    const auto labels = ColouredTexts(kUpgradeGreen);
     ASSERT_EQ(labels.size(), 8u);
     for (int i = 0; i < 8; ++i) {
       EXPECT_EQ(labels[i].arguments[0].real(), i % 2 == 0 ? c.left : c.right) << i;
@@ -116,7 +116,7 @@ TEST_F(UpgradePanelTest, CaptionColoursByStateWhileLabelsStayGreen) {
     game.Set(menu, "upgrade_points", c.points);
     DrawMenu();
     EXPECT_EQ(Captions()[0].colour, c.colour);
-    EXPECT_EQ(ColouredTexts(kGreen).size(), 8u);
+    EXPECT_EQ(ColouredTexts(kUpgradeGreen).size(), 8u);
   }
 }
 

@@ -11,13 +11,13 @@
 namespace xyl::test {
 namespace {
 
-const std::vector<std::string> kCarried = {
+const std::vector<std::string> kCarriedFlags = {
     "allow_healthbar", "allow_dodge",    "allow_stealth", "allow_attack",    "allow_pickup",
     "allow_grenade",   "allow_reload",   "allow_shoot",   "allow_vision",    "allow_targeting",
     "allow_medkit",    "allow_deadeye",  "allow_electro", "allow_charge",    "allow_stim",
     "allow_holo",      "allow_invis",    "allow_info",    "allow_objective", "allow_battery",
 };
-const std::vector<std::string> kSlots = {"p_draw", "e_draw", "f_draw", "q_draw", "gun_draw"};
+const std::vector<std::string> kDrawSlots = {"p_draw", "e_draw", "f_draw", "q_draw", "gun_draw"};
 constexpr double kUntouched = 7;  // a value no gate writes
 
 class AbilityGatesTest : public GameTest {
@@ -47,8 +47,8 @@ class AbilityGatesTest : public GameTest {
   // A character far from every gate, every carried flag and HUD switch at kUntouched.
   CInstance* Character(const char* object, float x = 500, float y = 500) {
     CInstance* c = game.Create(object, x, y);
-    for (const std::string& f : kCarried) game.Set(c, f, kUntouched);
-    for (const std::string& f : kSlots) game.Set(c, f, kUntouched);
+    for (const std::string& f : kCarriedFlags) game.Set(c, f, kUntouched);
+    for (const std::string& f : kDrawSlots) game.Set(c, f, kUntouched);
     game.Set(c, "allow_dermal", kUntouched);
     game.Set(c, "state", 0);
     game.Set(c, "dialogue_kill", 0);
@@ -71,7 +71,7 @@ TEST_F(AbilityGatesTest, AGateStartsWithEveryFlagForbiddenUnmarkedAndSwitchedOn)
   CInstance* g = Gate(0, 0);
   std::vector<std::pair<std::string, double>> expected = {
       {"allow_dermal", 0}, {"trigger", -1}, {"cinematic_flag", 0}, {"active", 1}};
-  for (const std::string& f : kCarried) expected.emplace_back(f, 0);
+  for (const std::string& f : kCarriedFlags) expected.emplace_back(f, 0);
   for (const auto& [name, value] : expected) EXPECT_EQ(R(g, name), value) << name;
 }
 
@@ -85,8 +85,8 @@ TEST_F(AbilityGatesTest, AClosedGateForbidsEveryCarriedFlagAndHidesEverySlot) {
   CInstance* spider = Character("obj_spider");
   game.Step();
   for (CInstance* c : {dodor, ziv, spider}) {
-    for (const std::string& f : kCarried) EXPECT_EQ(R(c, f), 0) << f;
-    for (const std::string& f : kSlots) EXPECT_EQ(R(c, f), 0) << f;
+    for (const std::string& f : kCarriedFlags) EXPECT_EQ(R(c, f), 0) << f;
+    for (const std::string& f : kDrawSlots) EXPECT_EQ(R(c, f), 0) << f;
     EXPECT_EQ(R(c, "allow_dermal"), kUntouched) << "never carried";
   }
 }
@@ -111,8 +111,8 @@ TEST_F(AbilityGatesTest, NothingIsWrittenWhileNoCharacterOverlapsOrTheGateIsSwit
     game.Set(gate, "active", c.active);
     MoveTo(dodor, c.x, c.y);
     game.Step();
-    for (const std::string& f : kCarried) EXPECT_EQ(R(dodor, f), kUntouched) << f;
-    for (const std::string& f : kSlots) EXPECT_EQ(R(dodor, f), kUntouched) << f;
+    for (const std::string& f : kCarriedFlags) EXPECT_EQ(R(dodor, f), kUntouched) << f;
+    for (const std::string& f : kDrawSlots) EXPECT_EQ(R(dodor, f), kUntouched) << f;
   }
 }
 
@@ -196,13 +196,13 @@ TEST_F(AbilityGatesTest, EachCharacterShowsExactlyTheSlotsOfItsOwnAbilities) {
       {"obj_dodor", mover}, {"obj_ziv", Character("obj_ziv")}, {"obj_spider", Character("obj_spider")}};
   for (const SlotCase& c : cases) {
     SCOPED_TRACE(std::string(c.flag) + " for " + c.character);
-    for (const std::string& f : kCarried) game.Set(gate, f, 0);
+    for (const std::string& f : kCarriedFlags) game.Set(gate, f, 0);
     game.Set(gate, "allow_dermal", 0);
     game.Set(gate, c.flag, 1);
     game.Step();
     for (const auto& [name, who] : characters) {
       if (name != c.character) continue;
-      for (const std::string& slot : kSlots) EXPECT_EQ(R(who, slot), slot == c.slot ? 1 : 0) << slot;
+      for (const std::string& slot : kDrawSlots) EXPECT_EQ(R(who, slot), slot == c.slot ? 1 : 0) << slot;
     }
     // Later cases must not find the flag raised on the gate by hand-on.
     for (CInstance* g : game.Instances("obj_ability_allow")) game.Set(g, c.flag, 0);

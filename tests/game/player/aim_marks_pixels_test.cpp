@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GamePixels.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -20,8 +21,6 @@
 
 namespace xyl::test {
 namespace aim_marks_pixels_test {
-
-constexpr int kScreen = 128;
 
 struct Rgba {
   int r, g, b, a;

@@ -12,7 +12,7 @@
 namespace xyl::test {
 namespace {
 
-constexpr int kDsTypeList = 2;
+constexpr int kDsListType = 2;
 // List indices scanned for live lists: well above what a few characters make.
 constexpr int kListScan = 4000;
 
@@ -46,7 +46,7 @@ class SharedSetUpTest : public PlayerGameTest {
   std::set<int> LiveLists() {
     std::set<int> out;
     for (int i = 0; i < kListScan; ++i) {
-      if (game.Call("ds_exists", {i, kDsTypeList}).real() == 1) out.insert(i);
+      if (game.Call("ds_exists", {i, kDsListType}).real() == 1) out.insert(i);
     }
     return out;
   }

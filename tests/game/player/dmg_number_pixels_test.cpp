@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
+#include "game/GamePixels.h"
 #include "game/data/GeneratedGame.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Object/CInstance.h"
@@ -18,12 +20,6 @@
 
 namespace xyl::test {
 namespace dmg_number_pixels_test {
-
-constexpr int kScreen = 128;
-constexpr double kWhite = 16777215;
-constexpr double kGreen = 65280;
-constexpr double kCriticalRed = 251 + 73 * 256 + 52 * 65536;
-constexpr double kOrange = 254 + 143 * 256 + 25 * 65536;
 
 struct Lit {
   int left = kScreen, right = -1, top = kScreen, bottom = -1;
@@ -97,7 +93,7 @@ TEST_F(DmgNumberPixelsTest, TheTextIsCentredOnItsSpotInTheColourOfItsKind) {
       {"a white text turns orange", Value("Blinded"), kWhite, "Blinded", kOrange},
       {"a critical number is marked", Value(7), kCriticalRed, "7!", kCriticalRed},
       {"a white number stays white", Value(12), kWhite, "12", kWhite},
-      {"a green gain stays green", Value("+1"), kGreen, "+1", kGreen},
+      {"a green gain stays green", Value("+1"), kLime, "+1", kLime},
   };
   for (const ShownCase& c : cases) {
     SCOPED_TRACE(c.name);

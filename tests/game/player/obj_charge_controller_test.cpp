@@ -17,7 +17,7 @@
 namespace xyl::test {
 namespace {
 
-constexpr int kE = 88;       // the e ability's key
+constexpr int kEKey = 88;       // the e ability's key
 constexpr int kMelee = 2;    // the melee mouse button
 constexpr int kPadE = 32771;
 constexpr int kPadMelee = 32774;
@@ -49,7 +49,7 @@ class ChargeControllerTest : public GameTest {
     game.Start();
     game.Call("game_set_speed", {60, 0});
     for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
-             {"targetting", 0}, {"pause", 0}, {"ziv_e1_flag", 1}, {"sound_em", 11}, {"e_ability_keyboard", kE},
+             {"targetting", 0}, {"pause", 0}, {"ziv_e1_flag", 1}, {"sound_em", 11}, {"e_ability_keyboard", kEKey},
              {"e_ability_controller", kPadE}, {"melee_keyboard", kMelee}, {"melee_controller", kPadMelee},
              {"expert_flag_temp", 0}, {"ability_test_pad_button", -1}, {"test_state_ran", -2},
              {"test_state_self", -2}}) {
@@ -102,7 +102,7 @@ class ChargeControllerTest : public GameTest {
   }
   // Starts an aim with a press of the e key and checks that it did.
   void StartAim() {
-    Step({kE});
+    Step({kEKey});
     ASSERT_EQ(game.LastError(), "");
     ASSERT_EQ(Global("targetting"), 1);
   }
@@ -133,7 +133,7 @@ TEST_F(ChargeControllerTest, CreateCopiesZivsWindowAndClearsTheAim) {
 TEST_F(ChargeControllerTest, StartingAnAimPaysStopsAndFacesThePointer) {
   game.Set(ziv, "state", 3);
   MarkCalls();
-  Step({kE});
+  Step({kEKey});
   ASSERT_EQ(game.LastError(), "");
   EXPECT_EQ(Global("targetting"), 1);
   EXPECT_EQ(Var(ziv, "energy"), 2);
@@ -189,7 +189,7 @@ TEST_F(ChargeControllerTest, PressesThatStartNoAim) {
       game.Set(ziv, name, value);
     }
     MarkCalls();
-    Step({kE});
+    Step({kEKey});
     ASSERT_EQ(game.LastError(), "");
     EXPECT_EQ(Global("targetting"), c.starts ? 1 : 0);
     EXPECT_DOUBLE_EQ(Var(ziv, "energy"), c.starts ? c.energy - 1 : c.energy);
@@ -205,7 +205,7 @@ TEST_F(ChargeControllerTest, NoZivNoAim) {
   CInstance* dodor = game.Create("obj_dodor", 50, 50);
   game.Set(dodor, "state", 0);
   MarkCalls();
-  Step({kE});
+  Step({kEKey});
   ASSERT_EQ(game.LastError(), "");
   EXPECT_EQ(Global("targetting"), 0);
   EXPECT_TRUE(Sounds().empty());
@@ -221,9 +221,9 @@ TEST_F(ChargeControllerTest, LaunchesOfARunningAim) {
     double padButton;
   };
   const std::vector<Case> cases = {
-      {"a second e press", {kE}, -1},
+      {"a second e press", {kEKey}, -1},
       {"a melee press", {kMelee}, -1},
-      {"e and melee together", {kE, kMelee}, -1},
+      {"e and melee together", {kEKey, kMelee}, -1},
       {"the pad's e button", {}, kPadE},
       {"the pad's melee button", {}, kPadMelee},
   };
@@ -289,18 +289,18 @@ TEST_F(ChargeControllerTest, InputThatDoesNothing) {
   // Without the upgrade an e press ends the step: the melee input is not even looked at.
   game.SetGlobal("ziv_e1_flag", 0);
   MarkCalls();
-  Step({kE, kMelee});
+  Step({kEKey, kMelee});
   ASSERT_EQ(game.LastError(), "");
   EXPECT_TRUE(CallsSince("mouse_check_button_pressed").empty());
   EXPECT_EQ(Global("targetting"), 0);
   // During the cooldown.
   game.SetGlobal("ziv_e1_flag", 1);
   StartAim();
-  Step({kE});
+  Step({kEKey});
   ASSERT_EQ(Var(ziv, "can_target"), 0);
   game.Set(ziv, "state", 0);
   MarkCalls();
-  Step({kE});
+  Step({kEKey});
   Step({kMelee});
   EXPECT_EQ(Global("targetting"), 0);
   EXPECT_TRUE(Sounds().empty());
@@ -311,7 +311,7 @@ TEST_F(ChargeControllerTest, AnAimStillSoundingIsStoppedOnlyWhilePlaying) {
   aimSoundPlaying = false;
   StartAim();
   MarkCalls();
-  Step({kE});
+  Step({kEKey});
   EXPECT_TRUE(CallsSince("audio_stop_sound").empty());
 }
 
@@ -373,7 +373,7 @@ TEST_F(ChargeControllerTest, CooldownOverLetsZivAimAgain) {
 }
 
 TEST_F(ChargeControllerTest, AWholeAimAndCooldownAtSixtyStepsASecond) {
-  WholeSteps(1, {kE});
+  WholeSteps(1, {kEKey});
   ASSERT_EQ(Global("targetting"), 1);
   WholeSteps(299);
   EXPECT_EQ(Global("targetting"), 1);
@@ -386,12 +386,12 @@ TEST_F(ChargeControllerTest, AWholeAimAndCooldownAtSixtyStepsASecond) {
   WholeSteps(1);
   EXPECT_EQ(Var(ziv, "can_target"), 1) << "and the next can start 300 steps after that";
   game.Set(ziv, "state", 0);
-  WholeSteps(1, {kE});
+  WholeSteps(1, {kEKey});
   EXPECT_EQ(Global("targetting"), 1);
 }
 
 TEST_F(ChargeControllerTest, ALaunchStartsTheCooldownAtOnce) {
-  WholeSteps(1, {kE});
+  WholeSteps(1, {kEKey});
   WholeSteps(100);
   WholeSteps(1, {kMelee});
   ASSERT_EQ(game.LastError(), "");

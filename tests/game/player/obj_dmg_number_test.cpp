@@ -16,9 +16,6 @@ namespace xyl::test {
 namespace {
 
 constexpr const char* kPartnerGuid = "a6faf46f_36fb_4ee4_aed6_2bc5d33e0b81";
-constexpr double kWhite = 16777215;
-constexpr double kGreen = 65280;
-constexpr double kCriticalRed = 251 + 73 * 256 + 52 * 65536;
 constexpr int kFont24 = 5;
 
 class DmgNumberTest : public GameTest {
@@ -135,7 +132,7 @@ TEST_F(DmgNumberTest, DrawGuiShowsTextsAndNumbersInTheirColours) {
       {"a white number", Value(12), kWhite, 2, 0, true, "12", kWhite},
       {"a white text turns orange", Value("Blinded"), kWhite, 2, 0, true, "Blinded", kOrange},
       {"another colour's text turns orange", Value("STUNNED"), 255, 2, 0, true, "STUNNED", kOrange},
-      {"a green gain stays green", Value("+1"), kGreen, 2, 0, true, "+1", kGreen},
+      {"a green gain stays green", Value("+1"), kLime, 2, 0, true, "+1", kLime},
       {"a critical number gets its mark", Value(7), kCriticalRed, 2, 0, true, "7!", kCriticalRed},
       {"a critical text keeps red", Value("STUNNED"), kCriticalRed, 2, 0, true, "STUNNED!", kCriticalRed},
       {"before its first step: coloured, not drawn", Value("Blinded"), kWhite, 1, 0, false, "", kOrange},
@@ -196,7 +193,7 @@ TEST_F(DmgNumberTest, ACriticalNumberIsMarkedOnceAndTakesTheLargeFontFromTheNext
   EXPECT_EQ(Var(n, "crit_mod"), 1);
 }
 
-struct PushCase {
+struct DmgNumberPushCase {
   const char* name;
   double selfCollision;
   double otherOwner;  // self's owner is 100001
@@ -206,7 +203,7 @@ struct PushCase {
 
 // Self at (100, 100); the collision event moves self only.
 TEST_F(DmgNumberTest, OverlapPushesANumberAwayFromAnotherOfTheSameOwner) {
-  const PushCase cases[] = {
+  const DmgNumberPushCase cases[] = {
       {"other above left", 1, 100001, 98, 97, 100.25f, 100.25f},
       {"other below right", 1, 100001, 103, 101, 99.75f, 99.75f},
       {"same x: only y moves", 1, 100001, 100.000008f, 96, 100, 100.25f},
@@ -217,7 +214,7 @@ TEST_F(DmgNumberTest, OverlapPushesANumberAwayFromAnotherOfTheSameOwner) {
   const CompiledFunctionEntry* push =
       CompiledCode_Find((std::string("xyl_Object_obj_dmg_number_Collision_") + kPartnerGuid).c_str());
   ASSERT_NE(push, nullptr);
-  for (const PushCase& c : cases) {
+  for (const DmgNumberPushCase& c : cases) {
     SCOPED_TRACE(c.name);
     CInstance* self = Make(0, 0, 5, 100001);
     CInstance* other = Make(0, 0, 5, c.otherOwner);

@@ -11,7 +11,7 @@
 namespace xyl::test {
 namespace {
 
-constexpr const char* kContact = "xyl_Object_obj_player_path_Collision_64bb6aa9_1f4b_497a_ad84_975389a22d24";
+constexpr const char* kPathCollision = "xyl_Object_obj_player_path_Collision_64bb6aa9_1f4b_497a_ad84_975389a22d24";
 
 class PlayerPathTest : public PlayerGameTest {
  protected:
@@ -39,7 +39,7 @@ class PlayerPathTest : public PlayerGameTest {
   double B(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   void SetB(CInstance* i, const char* name, const Value& v) { game.Set(i, name, v); }
   void Contact() {
-    const CompiledFunctionEntry* entry = CompiledCode_Find(kContact);
+    const CompiledFunctionEntry* entry = CompiledCode_Find(kPathCollision);
     ASSERT_NE(entry, nullptr);
     entry->event(walker, speech);
   }

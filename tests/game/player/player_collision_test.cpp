@@ -7,7 +7,7 @@
 namespace xyl::test {
 namespace {
 
-constexpr const char* kContact = "xyl_Object_obj_player_parent_Collision_00c28512_22e1_4ecf_950e_67648216ce10";
+constexpr const char* kParentCollision = "xyl_Object_obj_player_parent_Collision_00c28512_22e1_4ecf_950e_67648216ce10";
 
 class PlayerCollisionTest : public PlayerBodyGameTest {
  protected:
@@ -31,7 +31,7 @@ class PlayerCollisionTest : public PlayerBodyGameTest {
     SetB(player, "hspeed", h);
     SetB(player, "vspeed", v);
   }
-  void Touch(CInstance* guard) { Collide(kContact, player, guard); }
+  void Touch(CInstance* guard) { Collide(kParentCollision, player, guard); }
   CInstance* player = nullptr;
 };
 

@@ -10,7 +10,7 @@
 namespace xyl::test {
 namespace {
 
-using L = TestSpriteLists;
+using Lists = TestSpriteLists;
 
 class MovementEngineTest : public MovementGameTest {
  protected:
@@ -57,13 +57,13 @@ TEST_F(MovementEngineTest, AScenesHoldStopsTheCharacterAndItStands) {
     }
     game.Set(player, "move_speed", 1.75);
     Axes(-1, 0, 180);
-    SetSprite(L::run[2]);
+    SetSprite(Lists::run[2]);
     player->image_speed = 0.6f;
     Run("scr_movement_engine");
     EXPECT_EQ(V("len"), 1.75);
     EXPECT_EQ(player->hspeed, 0);
     EXPECT_EQ(player->vspeed, 0);
-    EXPECT_EQ(player->sprite_index, L::idle[2]);
+    EXPECT_EQ(player->sprite_index, Lists::idle[2]);
     EXPECT_FLOAT_EQ(player->image_speed, 0.48f);
     if (timer != nullptr) game.Call("instance_destroy", {timer->id});
   }
@@ -87,7 +87,7 @@ TEST_F(MovementEngineTest, DodorsMedkitKeepsItsSpriteWhileHeMoves) {
   // Once his alarm has run out the medkit sprite faces down.
   player->SetAlarm(1, -1);
   Run("scr_movement_engine");
-  EXPECT_EQ(player->sprite_index, L::idle[3]);
+  EXPECT_EQ(player->sprite_index, Lists::idle[3]);
   EXPECT_FLOAT_EQ(player->image_speed, 0.48f);
 }
 
@@ -98,23 +98,23 @@ TEST_F(MovementEngineTest, StandingShowsTheStandingSpriteOfTheLastFacing) {
     int before, after;
   };
   const Case cases[] = {
-      {0, 0, L::run[2], L::idle[2]},
-      {0, 0, L::run[0], L::idle[0]},
-      {3, 0, L::walk[3], L::idle_sneak[3]},
-      {3, 1, L::walk[3], L::idle_sneak[3]},
-      {0, 1, L::run[1], L::stim[1]},
-      {0, 1, L::idle[2], L::stim[2]},
-      {0, 0, 80, L::idle[3]},
-      {3, 0, 80, L::idle_sneak[3]},
-      {0, 1, 80, L::stim[3]},
-      {0, 0, L::pickup_move[1], L::idle[1]},
-      {0, 0, L::pickup_idle[0], L::idle[0]},
-      {0, 0, L::base_sneak_melee[2], L::idle[2]},
-      {0, 0, L::run_melee[3], L::idle[3]},
-      {0, 0, 86, L::idle[2]},  // an entry of the running-shot list
-      {0, 0, L::stim[0], L::idle[0]},
+      {0, 0, Lists::run[2], Lists::idle[2]},
+      {0, 0, Lists::run[0], Lists::idle[0]},
+      {3, 0, Lists::walk[3], Lists::idle_sneak[3]},
+      {3, 1, Lists::walk[3], Lists::idle_sneak[3]},
+      {0, 1, Lists::run[1], Lists::stim[1]},
+      {0, 1, Lists::idle[2], Lists::stim[2]},
+      {0, 0, 80, Lists::idle[3]},
+      {3, 0, 80, Lists::idle_sneak[3]},
+      {0, 1, 80, Lists::stim[3]},
+      {0, 0, Lists::pickup_move[1], Lists::idle[1]},
+      {0, 0, Lists::pickup_idle[0], Lists::idle[0]},
+      {0, 0, Lists::base_sneak_melee[2], Lists::idle[2]},
+      {0, 0, Lists::run_melee[3], Lists::idle[3]},
+      {0, 0, 86, Lists::idle[2]},  // an entry of the running-shot list
+      {0, 0, Lists::stim[0], Lists::idle[0]},
       {0, 0, 999, 999},
-      {7, 0, L::idle_sneak[1], L::idle[1]},
+      {7, 0, Lists::idle_sneak[1], Lists::idle[1]},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " stim " << c.stim << " sprite " << c.before);
@@ -144,10 +144,10 @@ TEST_F(MovementEngineTest, MovingShowsTheSpriteOfTheMotion) {
       game.Set(player, "state", state);
       game.Set(player, "move_speed", 1.75);
       Axes(c.xaxis, c.yaxis, c.dir);
-      SetSprite(L::idle[0]);
+      SetSprite(Lists::idle[0]);
       player->image_speed = 0.66f;
       Run("scr_movement_engine");
-      EXPECT_EQ(player->sprite_index, state == 3 ? L::walk[c.entry] : L::run[c.entry]);
+      EXPECT_EQ(player->sprite_index, state == 3 ? Lists::walk[c.entry] : Lists::run[c.entry]);
       EXPECT_FLOAT_EQ(player->image_speed, 0.66f) << "the calling state's animation speed";
     }
   }
@@ -160,14 +160,14 @@ TEST_F(MovementEngineTest, TheSpriteFollowsTheMotionLeftAfterTheWalls) {
   Run("scr_movement_engine");
   EXPECT_EQ(player->hspeed, 0);
   EXPECT_GT(player->vspeed, 0);
-  EXPECT_EQ(player->sprite_index, L::run[3]) << "the downward slide";
+  EXPECT_EQ(player->sprite_index, Lists::run[3]) << "the downward slide";
   Axes(-1, -1, 135);
   Run("scr_movement_engine");
-  EXPECT_EQ(player->sprite_index, L::run[1]);
+  EXPECT_EQ(player->sprite_index, Lists::run[1]);
   // Straight into the wall: both speeds 0 and the standing sprite of the facing shown.
   Axes(-1, 0, 180);
   Run("scr_movement_engine");
-  EXPECT_EQ(player->sprite_index, L::idle[1]);
+  EXPECT_EQ(player->sprite_index, Lists::idle[1]);
 }
 
 class AttackEngineTest : public MovementEngineTest {};
@@ -197,12 +197,12 @@ TEST_F(AttackEngineTest, ItMovesClearsTheTintAndPicksNoSprite) {
     game.Set(player, "stored_state", c.stored_state);
     Hold(c.keys);
     player->SetImageBlend(0x00FF00);
-    SetSprite(L::base_sneak_melee[2]);
+    SetSprite(Lists::base_sneak_melee[2]);
     EXPECT_EQ(Run("scr_movement_engine_attack", {1.2, 0.3, 7}), 0);
     EXPECT_EQ(V("move_speed"), 1.2);
     EXPECT_FLOAT_EQ(player->image_speed, 0.3f);
     EXPECT_EQ(player->image_blend, 0xFFFFFFFFu);
-    EXPECT_EQ(player->sprite_index, L::base_sneak_melee[2]);
+    EXPECT_EQ(player->sprite_index, Lists::base_sneak_melee[2]);
     EXPECT_EQ(V("noise_level"), c.noise);
     EXPECT_EQ(player->hspeed, c.moves ? 1.2f : 0.0f);
   }
@@ -221,11 +221,11 @@ TEST_F(AttackEngineTest, AConversationKillHoldsItButTheNoiseRuleStillApplies) {
 }
 
 TEST_F(AttackEngineTest, TheShootSpriteScriptDoesNothing) {
-  SetSprite(L::run[1]);
+  SetSprite(Lists::run[1]);
   Speeds(1, 2);
   game.Set(player, "noise_level", 42);
   EXPECT_EQ(Run("scr_set_sprite_shoot"), 0);
-  EXPECT_EQ(player->sprite_index, L::run[1]);
+  EXPECT_EQ(player->sprite_index, Lists::run[1]);
   EXPECT_EQ(player->hspeed, 1);
   EXPECT_EQ(player->vspeed, 2);
   EXPECT_EQ(V("noise_level"), 42);
@@ -252,7 +252,7 @@ TEST_F(DodgeStealthTest, TheDodgeDashesAlongTheLastDirection) {
     EXPECT_NEAR(player->vspeed, -3.5 * std::sqrt(0.5), 1e-5);
     EXPECT_FLOAT_EQ(player->image_speed, 0.5f);
     EXPECT_EQ(V("noise_level"), 100);
-    EXPECT_EQ(player->sprite_index, L::run[1]);
+    EXPECT_EQ(player->sprite_index, Lists::run[1]);
     EXPECT_EQ(KeysChecked().size(), checked) << "the dash reads no input";
   }
   game.Set(player, "noise_level", 0);
@@ -276,7 +276,7 @@ TEST_F(DodgeStealthTest, SneakingIsSlowSilentAndWalks) {
     Hold(c.keys);
     game.Set(player, "noise_level", 100);
     player->SetImageBlend(0x123456);
-    SetSprite(L::walk[0]);
+    SetSprite(Lists::walk[0]);
     EXPECT_EQ(Run("scr_stealth_state"), 0);
     EXPECT_DOUBLE_EQ(V("move_speed"), 1.2 * 1.3 * 1.15);
     EXPECT_EQ(V("noise_level"), 0);
@@ -284,12 +284,12 @@ TEST_F(DodgeStealthTest, SneakingIsSlowSilentAndWalks) {
     EXPECT_EQ(V("dir"), c.dir);
     if (c.entry >= 0) {
       EXPECT_NEAR(std::hypot(player->hspeed, player->vspeed), 1.2 * 1.3 * 1.15, 1e-5);
-      EXPECT_EQ(player->sprite_index, L::walk[c.entry]);
+      EXPECT_EQ(player->sprite_index, Lists::walk[c.entry]);
       EXPECT_FLOAT_EQ(player->image_speed, 0.66f) << "image_speed_stealth";
     } else {
       EXPECT_EQ(player->hspeed, 0);
       EXPECT_EQ(player->vspeed, 0);
-      EXPECT_EQ(player->sprite_index, L::idle_sneak[0]);
+      EXPECT_EQ(player->sprite_index, Lists::idle_sneak[0]);
       EXPECT_FLOAT_EQ(player->image_speed, 0.48f) << "standing's own speed";
     }
   }
@@ -322,11 +322,11 @@ TEST_F(SecondEngineTest, UnderTheStimStandingTakesTheStimSpriteEvenSneaking) {
     int before, after;
   };
   const Case cases[] = {
-      {3, L::walk[3], L::stim[3]},          {0, L::run[0], L::stim[0]},
-      {0, L::idle[2], L::stim[2]},          {3, L::idle_sneak[1], L::idle_sneak[1]},
-      {0, L::pickup_idle[0], L::pickup_idle[0]}, {0, L::base_sneak_melee[2], L::base_sneak_melee[2]},
-      {0, 80, 80},                          {0, L::run_melee[1], L::stim[1]},
-      {0, 86, L::stim[2]},
+      {3, Lists::walk[3], Lists::stim[3]},          {0, Lists::run[0], Lists::stim[0]},
+      {0, Lists::idle[2], Lists::stim[2]},          {3, Lists::idle_sneak[1], Lists::idle_sneak[1]},
+      {0, Lists::pickup_idle[0], Lists::pickup_idle[0]}, {0, Lists::base_sneak_melee[2], Lists::base_sneak_melee[2]},
+      {0, 80, 80},                          {0, Lists::run_melee[1], Lists::stim[1]},
+      {0, 86, Lists::stim[2]},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " sprite " << c.before);
@@ -343,9 +343,9 @@ TEST_F(SecondEngineTest, OtherwiseItMatchesTheFirstEngine) {
     double xaxis, yaxis, dir;
   };
   const Case cases[] = {
-      {0, 0, L::run[2], 0, 0, 0},   {3, 0, L::walk[3], 0, 0, 0},    {0, 0, 80, 0, 0, 0},
-      {0, 0, 999, 0, 0, 0},         {0, 1, L::idle[0], 1, 0, 0},    {3, 1, L::idle[0], -1, 1, 225},
-      {0, 0, L::idle[0], 1, -1, 45}, {3, 0, L::run[0], 0, -1, 90},
+      {0, 0, Lists::run[2], 0, 0, 0},   {3, 0, Lists::walk[3], 0, 0, 0},    {0, 0, 80, 0, 0, 0},
+      {0, 0, 999, 0, 0, 0},         {0, 1, Lists::idle[0], 1, 0, 0},    {3, 1, Lists::idle[0], -1, 1, 225},
+      {0, 0, Lists::idle[0], 1, -1, 45}, {3, 0, Lists::run[0], 0, -1, 90},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "state " << c.state << " stim " << c.stim << " sprite " << c.sprite

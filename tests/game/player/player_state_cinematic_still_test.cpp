@@ -12,7 +12,7 @@ namespace {
 
 class CinematicStateTest : public PlayerStatesTest {};
 
-struct WalkCase {
+struct CinematicWalkCase {
   const char* what;
   bool collider;
   double vert;
@@ -21,13 +21,13 @@ struct WalkCase {
 };
 
 TEST_F(CinematicStateTest, TheWalkGoesByColliderAndAxis) {
-  const WalkCase cases[] = {
+  const CinematicWalkCase cases[] = {
       {"no collider, vertical: down", false, 1, 270, 0, 1.2, Sprite("sprite_list_cinema_walk", 3)},
       {"no collider, horizontal: right", false, 0, 0, 1.2, 0, Sprite("sprite_list_cinema_walk", 0)},
       {"collider, vertical: up", true, 1, 90, 0, -1.2, Sprite("sprite_list_cinema_walk", 1)},
       {"collider, horizontal: left", true, 0, 180, -1.2, 0, Sprite("sprite_list_cinema_walk", 2)},
   };
-  for (const WalkCase& c : cases) {
+  for (const CinematicWalkCase& c : cases) {
     CInstance* dodor = Character("obj_dodor");
     CInstance* collider = c.collider ? game.Create("o_speech_collide") : nullptr;
     game.Set(dodor, "state", 10);

@@ -13,32 +13,33 @@ namespace {
 
 class ShootSpriteZivTest : public ShootGameTest {};
 
-struct Expected {
+struct ExpectedSprite {
   double sprite, frame, x, y, turn;  // turn: the rotation less the aim (the overlay's rotation is 0)
 };
 
-struct Row {
+struct ShotRow {
   const char* what;
   double angle;
   int state, storedState;
   double h, v, legsFrame;
   int legs;
-  std::vector<Expected> sprites;
+  std::vector<ExpectedSprite> sprites;
   std::vector<std::string> sequence;
 };
 
 const std::vector<std::string> kSides = {"draw_sprite_ext", "shader_reset", "draw_self", "draw_sprite_ext",
                                          "shader_reset"};
-const std::vector<std::string> kUp = {"draw_sprite_ext", "shader_reset", "draw_self"};
-const std::vector<std::string> kDown = {"draw_self", "draw_sprite_ext", "draw_sprite_ext", "shader_reset"};
+const std::vector<std::string> kUpDraws = {"draw_sprite_ext", "shader_reset", "draw_self"};
+const std::vector<std::string> kDownDraws = {"draw_self", "draw_sprite_ext", "draw_sprite_ext", "shader_reset"};
 const std::vector<std::string> kOldDown = {"draw_self", "draw_sprite_ext", "shader_reset", "draw_sprite_ext"};
 
-void Check(CInstance* p, const Row& row, const std::vector<SpriteDraw>& drawn, const std::vector<std::string>& sequence) {
+void Check(CInstance* p, const ShotRow& row, const std::vector<SpriteDraw>& drawn,
+           const std::vector<std::string>& sequence) {
   EXPECT_EQ(p->sprite_index, row.legs);
   ASSERT_EQ(drawn.size(), row.sprites.size());
   for (size_t i = 0; i < drawn.size(); ++i) {
     SCOPED_TRACE(i);
-    const Expected& e = row.sprites[i];
+    const ExpectedSprite& e = row.sprites[i];
     EXPECT_EQ(drawn[i].sprite, e.sprite);
     EXPECT_EQ(drawn[i].frame, e.frame);
     EXPECT_FLOAT_EQ(drawn[i].x, e.x);
@@ -50,25 +51,25 @@ void Check(CInstance* p, const Row& row, const std::vector<SpriteDraw>& drawn, c
 }
 
 TEST_F(ShootSpriteZivTest, ArmsOverlaysAndOffsetsByQuarterSneakingAndWalk) {
-  const Row rows[] = {
+  const ShotRow rows[] = {
       {"standing right: both arms three pixels lower", 0, 0, 0, 0, 0, 0, 10,
        {{51, 0, 99, 177, 0}, {50, 0, 99, 177, 0}}, kSides},
       {"standing right, sneaking", 20, 3, 0, 0, 0, 0, 20, {{51, 0, 99, 177, 0}, {50, 0, 99, 177, 0}}, kSides},
-      {"standing up", 90, 0, 0, 0, 0, 0, 11, {{52, 0, 104, 180, -90}}, kUp},
+      {"standing up", 90, 0, 0, 0, 0, 0, 11, {{52, 0, 104, 180, -90}}, kUpDraws},
       {"standing left", 180, 0, 0, 0, 0, 0, 12, {{54, 0, 101, 177, 180}, {53, 0, 101, 177, 180}}, kSides},
-      {"standing down", 270, 0, 0, 0, 0, 0, 13, {{55, 0, 100, 174, 90}, {245, 0, 100, 200, 0}}, kDown},
-      {"standing down, sneaking", 270, 3, 0, 0, 0, 0, 23, {{65, 0, 99, 178, 90}, {246, 0, 100, 200, 0}}, kDown},
-      {"running down, frame 2", 270, 0, 0, 0, 2, 2, 33, {{55, 0, 100, 171, 90}, {245, 0, 100, 195, 0}}, kDown},
-      {"sneaking down, frame 1", 270, 3, 0, 0, 2, 1, 43, {{65, 0, 99, 179, 90}, {246, 0, 100, 201, 0}}, kDown},
+      {"standing down", 270, 0, 0, 0, 0, 0, 13, {{55, 0, 100, 174, 90}, {245, 0, 100, 200, 0}}, kDownDraws},
+      {"standing down, sneaking", 270, 3, 0, 0, 0, 0, 23, {{65, 0, 99, 178, 90}, {246, 0, 100, 200, 0}}, kDownDraws},
+      {"running down, frame 2", 270, 0, 0, 0, 2, 2, 33, {{55, 0, 100, 171, 90}, {245, 0, 100, 195, 0}}, kDownDraws},
+      {"sneaking down, frame 1", 270, 3, 0, 0, 2, 1, 43, {{65, 0, 99, 179, 90}, {246, 0, 100, 201, 0}}, kDownDraws},
       {"running right, frame 2", 0, 0, 0, 2, 0, 2, 30, {{51, 0, 99, 173, 0}, {50, 0, 99, 173, 0}}, kSides},
       {"running right, frame 8", 0, 0, 0, 2, 0, 8, 30, {{51, 0, 99, 174, 0}, {50, 0, 99, 174, 0}}, kSides},
       {"sneaking right, frame 3", 0, 0, 3, 2, 0, 3, 40, {{51, 0, 99, 176, 0}, {50, 0, 99, 176, 0}}, kSides},
       {"backing off to the left", 180, 3, 0, 2, 0, 0, 42, {{54, 0, 101, 177, 180}, {53, 0, 101, 177, 180}}, kSides},
-      {"running up, frame 0", 100, 0, 0, 0, -2, 0, 31, {{52, 0, 104, 182, -90}}, kUp},
-      {"sneaking up, frame 1", 100, 3, 0, 0, -2, 1, 41, {{52, 0, 104, 183, -90}}, kUp},
+      {"running up, frame 0", 100, 0, 0, 0, -2, 0, 31, {{52, 0, 104, 182, -90}}, kUpDraws},
+      {"sneaking up, frame 1", 100, 3, 0, 0, -2, 1, 41, {{52, 0, 104, 183, -90}}, kUpDraws},
   };
   CInstance* p = Shooter(kShootZiv);
-  for (const Row& row : rows) {
+  for (const ShotRow& row : rows) {
     SCOPED_TRACE(row.what);
     Aim(p, row.angle);
     game.Set(p, "state", row.state);
@@ -155,13 +156,13 @@ TEST_F(ShootSpriteZivTest, TheAimHoldsWhenDeadOrIdleButAConversationShotStillTur
 class ShootSpriteZivOldTest : public ShootSpriteZivTest {};
 
 TEST_F(ShootSpriteZivOldTest, TheVariantStandsTallAndDrawsItsOverlayOutsideTheShader) {
-  const Row rows[] = {
+  const ShotRow rows[] = {
       {"standing right, sneaking: the tall legs, two pixels lower", 0, 3, 3, 0, 0, 0, 10,
        {{51, 0, 99, 176, 0}, {50, 0, 99, 176, 0}}, kSides},
-      {"standing up", 90, 0, 0, 0, 0, 0, 11, {{52, 0, 104, 182, -90}}, kUp},
+      {"standing up", 90, 0, 0, 0, 0, 0, 11, {{52, 0, 104, 182, -90}}, kUpDraws},
       {"standing down, sneaking: the tall arm", 270, 3, 0, 0, 0, 0, 13,
        {{55, 0, 100, 176, 90}, {245, 0, 100, 200, 0}}, kOldDown},
-      {"running up, frame 2", 90, 0, 0, 0, -2, 2, 31, {{52, 0, 104, 178, -90}}, kUp},
+      {"running up, frame 2", 90, 0, 0, 0, -2, 2, 31, {{52, 0, 104, 178, -90}}, kUpDraws},
       {"sneaking by state alone keeps the running lift", 0, 3, 0, 2, 0, 2, 40,
        {{51, 0, 99, 173, 0}, {50, 0, 99, 173, 0}}, kSides},
       {"sneaking by stored state, frame 2", 0, 0, 3, 2, 0, 2, 40, {{51, 0, 99, 175, 0}, {50, 0, 99, 175, 0}}, kSides},
@@ -170,7 +171,7 @@ TEST_F(ShootSpriteZivOldTest, TheVariantStandsTallAndDrawsItsOverlayOutsideTheSh
   CInstance* p = Shooter(kShootZivOld);
   CInstance* walker = game.Create("obj_player_path");
   game.Set(walker, "stop_moving", 0);
-  for (const Row& row : rows) {
+  for (const ShotRow& row : rows) {
     SCOPED_TRACE(row.what);
     Aim(p, row.angle);
     game.Set(p, "state", row.state);

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/framework/GameCode.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -26,8 +27,6 @@ KW_SCRIPT(targetting_test_room_size) {
 
 namespace xyl::test {
 namespace {
-
-constexpr double kTeal = 110 + 205 * 256 + 211 * 65536;
 
 struct Line {
   double x1, y1, x2, y2;
@@ -69,8 +68,8 @@ class TargettingGridTest : public GameTest {
       const StandInCall& c = game.Calls()[i];
       if (c.name != "draw_line_width_color") continue;
       EXPECT_EQ(c.arguments[4].real(), 0.5);
-      EXPECT_EQ(c.arguments[5].real(), kTeal);
-      EXPECT_EQ(c.arguments[6].real(), kTeal);
+      EXPECT_EQ(c.arguments[5].real(), kTargetingTeal);
+      EXPECT_EQ(c.arguments[6].real(), kTargetingTeal);
       out.push_back({c.arguments[0].real(), c.arguments[1].real(), c.arguments[2].real(), c.arguments[3].real()});
     }
     return out;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
@@ -17,7 +18,6 @@
 namespace xyl::test {
 namespace targetting_overlay_test {
 
-constexpr double kTeal = 110 + 205 * 256 + 211 * 65536;
 constexpr double kThresholds[4] = {60, 160, 175, 375};
 
 class TargettingOverlayTest : public GameTest {
@@ -152,7 +152,7 @@ TEST_F(TargettingOverlayTest, TheFirstFrameOfAWindow) {
   EXPECT_NE(Var("menu_surface"), -1);
   ASSERT_EQ(CallsSince("draw_clear_alpha").size(), 1u);
   EXPECT_EQ(CallsSince("draw_clear_alpha")[0].arguments[1].real(), 0);
-  EXPECT_EQ(CallsSince("draw_set_colour").at(0).arguments[0].real(), kTeal);
+  EXPECT_EQ(CallsSince("draw_set_colour").at(0).arguments[0].real(), kTargetingTeal);
   EXPECT_EQ(surfaces->Target(), -1) << "the previous target is back";
   const std::vector<StandInCall> composite = CallsSince("draw_surface_stretched_ext");
   ASSERT_EQ(composite.size(), 1u);

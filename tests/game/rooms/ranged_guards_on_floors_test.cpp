@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "game/enemies/EnemyStates.h"
 #include "game/rooms/GeneratedRoomsGame.h"
 
 namespace xyl::test {
 namespace ranged_guards_on_floors_test {
 
-constexpr int kAggro = 35;
 constexpr int kStunned = 177;
 
 const char* const kRangedGuards[] = {"obj_enemy_ranged_t1_thug",     "obj_enemy_ranged_t1_security",

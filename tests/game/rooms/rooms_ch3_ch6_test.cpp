@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/framework/EntryNames.h"
 #include "game/rooms/Families.h"
 #include "game/rooms/RoomEntriesGame.h"
@@ -151,10 +152,10 @@ using ::testing::IsEmpty;
 
 constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 const double kWarm = 250 + 189 * 256 + 47 * 65536;
-const double kCyan = 104 + 249 * 256 + 239 * 65536;
+const double kPaleCyan = 104 + 249 * 256 + 239 * 65536;
 // The test rooms run at 60 steps a second.
 constexpr double kRoomSpeed = 60;
-constexpr double kTeal = 8421376, kOlive = 32896, kAqua = 16776960, kLime = 65280;
+constexpr double kOlive = 32896;
 
 // The families as the room tables name them; Other is checked by its own test.
 enum class Kind { Light, Dust, Posted, Patrol, Follower, Door, Turret, Trap, Node, Reverse, Phone, Fade, Box, Pad,
@@ -229,7 +230,7 @@ const std::vector<RoomTable>& Rooms() {
                   Patrol(14, 79, 0.5), Posted(15, 0), One(16, Kind::Gate), One(17, Kind::Node), Patrol(18, 80, 0.5),
                   Posted(19, 0), One(20, Kind::Fade), Lights(21, 47, kWarm, 0.6), Lights(48, 49, kWarm, 0.4),
                   Lights(50, 51, kWarm, 0.6), Posted(52, 270), Posted(53, 270), Patrol(54, 83, 0),
-                  Lights(55, 56, kCyan), Lights(57, 57, kLime), Lights(58, 58, kWarm, 0.6), Patrol(59, 82, 0),
+                  Lights(55, 56, kPaleCyan), Lights(57, 57, kLime), Lights(58, 58, kWarm, 0.6), Patrol(59, 82, 0),
                   Patrol(60, 81, 0), Patrol(61, 79, 0), One(62, Kind::Box), {63, 67, Kind::Panel}, Posted(68, 180),
                   Posted(69, 90)}},
       {"rm_3_2", {One(0, Kind::Carrier), One(1, Kind::Fade), Follower(2, kNone, 97, 2, 0.2),
@@ -244,8 +245,9 @@ const std::vector<RoomTable>& Rooms() {
                   Posted(26, 180), Posted(27, 90), Lights(28, 43, kWarm, 0.6), Lights(44, 45, kWarm, 0.4),
                   Lights(46, 56, kWarm, 0.6), Patrol(57, 95, 0.5), Posted(58, 270), Posted(59, 270), Posted(60, 0),
                   Posted(61, 0), Posted(62, 270), Patrol(63, 95, 0), Posted(64, 90), Posted(65, 270), Posted(66, 270),
-                  Posted(67, 90), Posted(68, 0), Door(69, 905, 906, 921), Lights(70, 70, kLime), Lights(71, 71, kCyan),
-                  Lights(72, 73, kWarm, 0.6), One(74, Kind::Node), Lights(75, 76, kWarm, 0.6), Lights(77, 77, kLime),
+                  Posted(67, 90), Posted(68, 0), Door(69, 905, 906, 921), Lights(70, 70, kLime),
+                  Lights(71, 71, kPaleCyan), Lights(72, 73, kWarm, 0.6), One(74, Kind::Node), Lights(75, 76, kWarm, 0.6),
+                  Lights(77, 77, kLime),
                   Patrol(78, 91, 0.5), Patrol(79, 92, 0.5), Patrol(80, 93, 0.5), Patrol(81, 89, 0.25)}},
       {"rm_4_train", {One(0, Kind::Carrier), One(1, Kind::Train)}},
       {"rm_upgrade_menu_4", {One(0, Kind::Carrier)}},

@@ -32,7 +32,7 @@ using ::testing::Not;
 constexpr const char* kFamilies[3] = {"simp", "trad", "jp"};
 constexpr const char* kSizes[9] = {"16", "18", "20", "22", "24", "30", "34", "60", "80"};
 
-std::vector<double> Numbers(const std::vector<StandInCall>& calls) {
+std::vector<double> FirstArguments(const std::vector<StandInCall>& calls) {
   std::vector<double> numbers;
   for (const StandInCall& call : calls) numbers.push_back(call.arguments.empty() ? -999 : call.arguments[0].real());
   return numbers;
@@ -119,7 +119,7 @@ TEST_F(PersistTest, ASecondCreateKeepsTheGuardedBlocksAndRedoesTheRest) {
   EXPECT_EQ(game.Global("floor_grid").real(), -1);
   EXPECT_EQ(game.Get(persist, "stored_language_index").real(), 0);
   EXPECT_EQ(game.Get(persist, "create_map").real(), 0);
-  EXPECT_THAT(Numbers(game.Calls("draw_set_circle_precision")), ElementsAre(32, 32)) << "every run";
+  EXPECT_THAT(FirstArguments(game.Calls("draw_set_circle_precision")), ElementsAre(32, 32)) << "every run";
   EXPECT_EQ(game.LastError(), "");
 }
 
@@ -155,7 +155,7 @@ TEST_F(PersistTest, GameEndFreesExactlyTheSoundAndMusicEmitters) {
   game.SetGlobal("sound_em", 3);
   game.SetGlobal("music_em", 4);
   game.RunEvent(persist, EVENT_OTHER, 3);
-  EXPECT_THAT(Numbers(game.Calls("audio_emitter_free")), ElementsAre(3, 4));
+  EXPECT_THAT(FirstArguments(game.Calls("audio_emitter_free")), ElementsAre(3, 4));
 }
 
 // Clean Up, by which font families were added: the families' handles, and the deletions expected.
@@ -185,7 +185,7 @@ TEST_P(PersistCleanUpTest, DeletesTheFontsOfEachAddedFamilyOnly) {
     }
   }
   game.RunEvent(persist, EVENT_CLEANUP, 0);
-  EXPECT_EQ(Numbers(game.Calls("font_delete")), expected) << GetParam().what;
+  EXPECT_EQ(FirstArguments(game.Calls("font_delete")), expected) << GetParam().what;
   EXPECT_EQ(game.Calls("font_exists").size(), 3u) << "one test per family";
   // The handles keep their values.
   if (!expected.empty()) {

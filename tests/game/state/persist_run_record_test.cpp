@@ -93,14 +93,14 @@ TEST_F(RunRecordTest, TheOnceSectionsStartWithTheirValues) {
 }
 
 // The platform decides the face buttons and the prompt sprite.
-struct PlatformCase {
+struct RecordCase {
   int osType;
   double face1;
   double face2;
   double promptSprite;
 };
 
-class RunRecordPlatformTest : public RunRecordTest, public ::testing::WithParamInterface<PlatformCase> {};
+class RunRecordPlatformTest : public RunRecordTest, public ::testing::WithParamInterface<RecordCase> {};
 
 TEST_P(RunRecordPlatformTest, FaceButtonsAndPromptSprite) {
   game.StandIn("draw_set_circle_precision");
@@ -117,9 +117,9 @@ TEST_P(RunRecordPlatformTest, FaceButtonsAndPromptSprite) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, RunRecordPlatformTest,
-                         ::testing::Values(PlatformCase{21, 32770, 32769, 1037}, PlatformCase{14, 32769, 32770, 1038},
-                                           PlatformCase{0, 32769, 32770, 1020}, PlatformCase{15, 32769, 32770, 1020},
-                                           PlatformCase{3, 32769, 32770, 1020}));
+                         ::testing::Values(RecordCase{21, 32770, 32769, 1037}, RecordCase{14, 32769, 32770, 1038},
+                                           RecordCase{0, 32769, 32770, 1020}, RecordCase{15, 32769, 32770, 1020},
+                                           RecordCase{3, 32769, 32770, 1020}));
 
 TEST_F(RunRecordTest, ASecondCreateLeavesTheRunRecordAsItWas) {
   LoadGame();

@@ -14,7 +14,7 @@ namespace xyl::test {
 namespace {
 
 // A prepared row as the test writes it: kind, then column 1 and 2 as text or number.
-struct Row {
+struct TagRow {
   double kind;
   std::string text;  // column 1 of a word row, column 2 of an unrecognised tag row
   double number;     // column 2 of a word row (width), column 1 and 2 of a tag row as stated

@@ -6,14 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/GameColours.h"
 #include "game/util/UtilGame.h"
 
 namespace xyl::test {
 namespace {
 
 using ::testing::ElementsAre;
-
-constexpr double kWhite = 16777215;
 
 class TextHelpersTest : public UtilGameTest {
  protected:

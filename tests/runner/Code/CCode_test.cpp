@@ -22,7 +22,7 @@ struct Log {
 };
 
 CInstance* const kSelf = reinterpret_cast<CInstance*>(0x1000);
-CInstance* const kOther = reinterpret_cast<CInstance*>(0x2000);
+CInstance* const kOtherInstance = reinterpret_cast<CInstance*>(0x2000);
 
 class CCodeTest : public ::testing::Test {
  protected:
@@ -89,15 +89,15 @@ TEST_F(CCodeTest, UnitsTakeTheirCompiledEntryAndLiveInTheCodeList) {
 TEST_F(CCodeTest, ExecuteRunsEachKindAndClearsThePendingError) {
   CCode step(0, 0), script(1, 0), unbound(2, 0), nothing(-1, 0);
   g_ErrorState.pending = true;
-  EXPECT_TRUE(Code_Execute(&step, kSelf, kOther, nullptr));
+  EXPECT_TRUE(Code_Execute(&step, kSelf, kOtherInstance, nullptr));
   EXPECT_FALSE(g_ErrorState.pending);
   EXPECT_EQ(Log::self, kSelf);
-  EXPECT_EQ(Log::other, kOther);
-  EXPECT_TRUE(Code_ExecuteWithReport(&script, kSelf, kOther, nullptr));
+  EXPECT_EQ(Log::other, kOtherInstance);
+  EXPECT_TRUE(Code_ExecuteWithReport(&script, kSelf, kOtherInstance, nullptr));
   // A name the executable lacks runs nothing rather than calling through a null entry.
-  EXPECT_TRUE(Code_Execute(&unbound, kSelf, kOther, nullptr));
+  EXPECT_TRUE(Code_Execute(&unbound, kSelf, kOtherInstance, nullptr));
   nothing.kind = CCODE_KIND_NONE;
-  EXPECT_TRUE(Code_Execute(&nothing, kSelf, kOther, nullptr));
+  EXPECT_TRUE(Code_Execute(&nothing, kSelf, kOtherInstance, nullptr));
   EXPECT_EQ(Log::calls, (std::vector<std::string>{"step", "script"}));
 
   CCode stored(-1, 0);
@@ -105,7 +105,7 @@ TEST_F(CCodeTest, ExecuteRunsEachKindAndClearsThePendingError) {
   RValue_SetString(&stored.value, "kept");
   RValue result{};
   RValue_SetReal(&result, 9);
-  EXPECT_TRUE(Code_ExecuteForValue(&stored, kSelf, kOther, &result));
+  EXPECT_TRUE(Code_ExecuteForValue(&stored, kSelf, kOtherInstance, &result));
   EXPECT_EQ(RValue_Kind(&result), VALUE_STRING);
   EXPECT_STREQ(RValue_GetText(&result), "kept");
   RValue_Free(&result);
@@ -115,7 +115,7 @@ TEST_F(CCodeTest, NothingRunsWhileTheGameIsNotRunning) {
   Code_Seams().gameRunning = [] { return false; };
   CCode step(0, 0);
   g_ErrorState.pending = true;
-  EXPECT_TRUE(Code_Execute(&step, kSelf, kOther, nullptr));
+  EXPECT_TRUE(Code_Execute(&step, kSelf, kOtherInstance, nullptr));
   EXPECT_TRUE(Log::calls.empty());
   EXPECT_TRUE(g_ErrorState.pending);
 }
@@ -126,7 +126,7 @@ TEST_F(CCodeTest, EventFunctionIsTheCompiledEventFunctionOfACodeUnitOnly) {
   stored.kind = CCODE_KIND_VALUE;
   const CompiledEventFunction function = Code_EventFunction(&step);
   ASSERT_NE(function, nullptr);
-  function(kSelf, kOther);
+  function(kSelf, kOtherInstance);
   EXPECT_EQ(Log::calls, std::vector<std::string>{"step"});
   EXPECT_EQ(Code_EventFunction(&stepAlt), function);
   EXPECT_EQ(Code_EventFunction(&script), nullptr);
@@ -142,14 +142,14 @@ TEST_F(CCodeTest, EventFunctionIsTheCompiledEventFunctionOfACodeUnitOnly) {
 TEST_F(CCodeTest, RunEventFunctionClearsThePendingErrorAndCallsOnlyWhileTheGameRuns) {
   CCode step(0, 0);
   g_ErrorState.pending = true;
-  Code_RunEventFunction(Code_EventFunction(&step), kSelf, kOther);
+  Code_RunEventFunction(Code_EventFunction(&step), kSelf, kOtherInstance);
   EXPECT_FALSE(g_ErrorState.pending);
   EXPECT_EQ(Log::calls, std::vector<std::string>{"step"});
   EXPECT_EQ(Log::self, kSelf);
-  EXPECT_EQ(Log::other, kOther);
+  EXPECT_EQ(Log::other, kOtherInstance);
   Code_Seams().gameRunning = [] { return false; };
   g_ErrorState.pending = true;
-  Code_RunEventFunction(Code_EventFunction(&step), kSelf, kOther);
+  Code_RunEventFunction(Code_EventFunction(&step), kSelf, kOtherInstance);
   EXPECT_EQ(Log::calls.size(), 1u);
   EXPECT_TRUE(g_ErrorState.pending);
 }
@@ -159,23 +159,23 @@ TEST_F(CCodeTest, ExecuteEventRunsEachKindAsExecuteDoes) {
   stored.kind = CCODE_KIND_VALUE;
   RValue_SetString(&stored.value, "kept");
   g_ErrorState.pending = true;
-  Code_ExecuteEvent(&step, kSelf, kOther);
+  Code_ExecuteEvent(&step, kSelf, kOtherInstance);
   EXPECT_FALSE(g_ErrorState.pending);
   EXPECT_EQ(Log::self, kSelf);
-  EXPECT_EQ(Log::other, kOther);
-  Code_ExecuteEvent(&script, kSelf, kOther);
+  EXPECT_EQ(Log::other, kOtherInstance);
+  Code_ExecuteEvent(&script, kSelf, kOtherInstance);
   g_ErrorState.pending = true;
-  Code_ExecuteEvent(&unbound, kSelf, kOther);
+  Code_ExecuteEvent(&unbound, kSelf, kOtherInstance);
   EXPECT_FALSE(g_ErrorState.pending) << "a unit without a function still clears it";
-  Code_ExecuteEvent(&stored, kSelf, kOther);  // its value goes to a scratch result and is freed
-  Code_ExecuteEvent(nullptr, kSelf, kOther);
+  Code_ExecuteEvent(&stored, kSelf, kOtherInstance);  // its value goes to a scratch result and is freed
+  Code_ExecuteEvent(nullptr, kSelf, kOtherInstance);
   EXPECT_EQ(Log::calls, (std::vector<std::string>{"step", "script"}));
   EXPECT_STREQ(RValue_GetText(&stored.value), "kept");
 
   Code_Seams().gameRunning = [] { return false; };
   g_ErrorState.pending = true;
-  Code_ExecuteEvent(&step, kSelf, kOther);
-  Code_ExecuteEvent(&script, kSelf, kOther);
+  Code_ExecuteEvent(&step, kSelf, kOtherInstance);
+  Code_ExecuteEvent(&script, kSelf, kOtherInstance);
   EXPECT_EQ(Log::calls.size(), 2u);
   EXPECT_TRUE(g_ErrorState.pending);
 }
@@ -188,18 +188,18 @@ TEST_F(CCodeTest, OldExecRunsNoUnitAtAll) {
   RValue_SetString(&stored.value, "kept");
   RValue result{};
   RValue_SetReal(&result, 9);
-  EXPECT_TRUE(Code_Execute(&step, kSelf, kOther, nullptr));
-  EXPECT_TRUE(Code_ExecuteWithReport(&script, kSelf, kOther, nullptr));
-  EXPECT_TRUE(Code_ExecuteForValue(&stored, kSelf, kOther, &result));
+  EXPECT_TRUE(Code_Execute(&step, kSelf, kOtherInstance, nullptr));
+  EXPECT_TRUE(Code_ExecuteWithReport(&script, kSelf, kOtherInstance, nullptr));
+  EXPECT_TRUE(Code_ExecuteForValue(&stored, kSelf, kOtherInstance, &result));
   EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
   EXPECT_EQ(result.val, 9.0) << "the value unit is not run either";
   EXPECT_EQ(Code_EventFunction(&step), nullptr) << "no direct call that would bypass the switch";
-  Code_ExecuteEvent(&step, kSelf, kOther);
-  Code_ExecuteEvent(&script, kSelf, kOther);
+  Code_ExecuteEvent(&step, kSelf, kOtherInstance);
+  Code_ExecuteEvent(&script, kSelf, kOtherInstance);
   EXPECT_TRUE(Log::calls.empty());
   g_CommandLine.codeExecutionOn = true;
   EXPECT_NE(Code_EventFunction(&step), nullptr);
-  Code_ExecuteEvent(&step, kSelf, kOther);
+  Code_ExecuteEvent(&step, kSelf, kOtherInstance);
   EXPECT_EQ(Log::calls, std::vector<std::string>{"step"});
 }
 
@@ -246,18 +246,18 @@ TEST_F(CCodeBytecodeTest, UnitReadsItsRecordAndItsInterpreterRunIsMarkedForThePr
   EXPECT_EQ(unit.argCount, 3);
   EXPECT_EQ(unit.flags, 4);
   EXPECT_TRUE(unit.HasBytecode());
-  Code_Execute(&unit, kSelf, kOther, nullptr);
+  Code_Execute(&unit, kSelf, kOtherInstance, nullptr);
   EXPECT_EQ(Log::calls, (std::vector<std::string>{"enter 1 0", "leave"}));
 
   Log::calls.clear();
   g_CommandLine.codeExecutionOn = false;  // "-oldexec": the interpreter is not entered
-  Code_Execute(&unit, kSelf, kOther, nullptr);
+  Code_Execute(&unit, kSelf, kOtherInstance, nullptr);
   EXPECT_TRUE(Log::calls.empty());
   g_CommandLine.codeExecutionOn = true;
 
   Log::calls.clear();
   g_ProfilerActive = false;
-  Code_Execute(&unit, kSelf, kOther, nullptr);
+  Code_Execute(&unit, kSelf, kOtherInstance, nullptr);
   EXPECT_TRUE(Log::calls.empty());
 
   CCode empty(1, 0), outside(5, 0);
@@ -265,8 +265,8 @@ TEST_F(CCodeBytecodeTest, UnitReadsItsRecordAndItsInterpreterRunIsMarkedForThePr
   EXPECT_EQ(outside.name, nullptr);
   EXPECT_STREQ(outside.text, "");
   Log::calls.clear();
-  Code_Execute(&empty, kSelf, kOther, nullptr);
-  Code_Execute(&outside, kSelf, kOther, nullptr);
+  Code_Execute(&empty, kSelf, kOtherInstance, nullptr);
+  Code_Execute(&outside, kSelf, kOtherInstance, nullptr);
   EXPECT_TRUE(Log::calls.empty());
 }
 

@@ -17,7 +17,7 @@ const std::string kHashes(92, '#');
 const std::string kHyphens(92, '-');
 
 // What the neighbours report, set per test.
-struct World {
+struct ErrorWorld {
   ErrorReportContext context;
   ErrorFrameInfo frame;
   bool gameChangePending = false;
@@ -29,7 +29,7 @@ struct World {
   std::vector<int> roomRequests;
   std::vector<std::string> debuggerTexts;
 };
-World* g_ErrorWorld = nullptr;
+ErrorWorld* g_ErrorWorld = nullptr;
 
 class ErrorTest : public ::testing::Test {
  protected:
@@ -65,7 +65,7 @@ class ErrorTest : public ::testing::Test {
 
   ErrorCapture errors_;  // constructed first: it resets the seams the fixture then installs
   ConsoleCapture consoles_;
-  World world_;
+  ErrorWorld world_;
 };
 
 TEST_F(ErrorTest, FatalStepErrorListsTheCompiledCallersInnermostFirst) {

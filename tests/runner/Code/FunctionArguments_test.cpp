@@ -14,7 +14,8 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+// A namespace of its own: its Val is not the data-structure tests' Val.
+namespace function_arguments_test {
 
 // Calls the accessor inside a built-in named "probe_fn" so messages carry its name.
 std::function<void(RValue*)> g_Body;
@@ -299,4 +300,4 @@ TEST_F(FunctionScratchArena, ReleaseKeepsWhatCameBeforeTheMark) {
   EXPECT_EQ(ScratchArena_Used(), 0u);
 }
 
-}  // namespace
+}  // namespace function_arguments_test

@@ -21,12 +21,13 @@
 #include "tests/runner/Javascript/JSTestSupport.h"
 #include "tools/datafile/Bytecode.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace vm_object_members_test {
 
 using jstest::Held;
 using ::testing::HasSubstr;
 
-void ArrayLiteralStandIn(RValue*, CInstance*, CInstance*, int, RValue*) {}
+using jstest::ArrayLiteralStandIn;
 
 void GetFortyTwo(RValue* result, CInstance*, CInstance*, int, RValue*) { RValue_SetReal(result, 42); }
 double g_MemberSetterSaw = 0;
@@ -127,7 +128,7 @@ constexpr const char* kHolder = "pushglobal -5:100015\n";
 
 // ---- reads --------------------------------------------------------------------------------------
 
-struct ReadCase {
+struct MemberReadCase {
   const char* name;
   std::string program;
   double expected;
@@ -136,7 +137,7 @@ struct ReadCase {
 TEST_F(VMObjectMemberTest, ReadsTakeTheMemberAlongThePrototypeChain) {
   vmtest::StringTable strings(kStrings);
   const std::string holder = kHolder;
-  const ReadCase cases[] = {
+  const MemberReadCase cases[] = {
       {"-9 own member", holder + "push.v -9:$own", 1},
       {"-9 inherited member", holder + "push.v -9:$inherited", 7},
       {"-9 getter", holder + "push.v -9:$acc", 42},
@@ -148,7 +149,7 @@ TEST_F(VMObjectMemberTest, ReadsTakeTheMemberAlongThePrototypeChain) {
       {"-10 key to an inherited member", holder + "push.s 3\npush.v -10:0", 7},
       {"-9 string holder becomes a String", "push.s 1\npush.v -9:$length", 3},
   };
-  for (const ReadCase& c : cases) {
+  for (const MemberReadCase& c : cases) {
     Held result;
     result.v = Run(c.program + "\nret.v");
     EXPECT_EQ(TakeError(), "") << c.name;
@@ -418,4 +419,4 @@ TEST_F(VMObjectMemberTest, ToleratedBadReferencesReadUndefinedAndSkipTheStore) {
   EXPECT_THAT(TakeError(), HasSubstr("ReferenceError: Cannot find variable to delete"));
 }
 
-}  // namespace
+}  // namespace vm_object_members_test

@@ -21,13 +21,14 @@
 #include "tests/runner/Javascript/JSTestSupport.h"
 #include "tools/datafile/Bytecode.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace vm_scope_chain_test {
 
 using jstest::Held;
 using jstest::Num;
 using ::testing::HasSubstr;
 
-void ArrayLiteralStandIn(RValue*, CInstance*, CInstance*, int, RValue*) {}
+using jstest::ArrayLiteralStandIn;
 
 constexpr const char* kNotSet = ", -2147483648) not set before reading it.";
 
@@ -461,4 +462,4 @@ TEST_F(VMCollectorReadTest, AFailedLookupIsReportedAndAnUnsetValueIsPushed) {
   }
 }
 
-}  // namespace
+}  // namespace vm_scope_chain_test

@@ -13,7 +13,7 @@
 
 namespace {
 
-double Call(const char* name, std::initializer_list<double> values) {
+double DisplayCall(const char* name, std::initializer_list<double> values) {
   int index = -1;
   if (!Code_Function_Find(name, &index)) Display_RegisterBuiltins();
   EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
@@ -33,24 +33,24 @@ double Call(const char* name, std::initializer_list<double> values) {
 
 TEST(DisplayBuiltinsTest, TimingMethodTakesOnlyZeroOrOne) {
   Frame_ResetState();
-  EXPECT_EQ(Call("display_get_timing_method", {}), 1);
-  Call("display_set_timing_method", {0});
-  EXPECT_EQ(Call("display_get_timing_method", {}), 0);
-  Call("display_set_timing_method", {5});
-  EXPECT_EQ(Call("display_get_timing_method", {}), 0);
-  Call("display_set_timing_method", {1});
-  EXPECT_EQ(Call("display_get_timing_method", {}), 1);
+  EXPECT_EQ(DisplayCall("display_get_timing_method", {}), 1);
+  DisplayCall("display_set_timing_method", {0});
+  EXPECT_EQ(DisplayCall("display_get_timing_method", {}), 0);
+  DisplayCall("display_set_timing_method", {5});
+  EXPECT_EQ(DisplayCall("display_get_timing_method", {}), 0);
+  DisplayCall("display_set_timing_method", {1});
+  EXPECT_EQ(DisplayCall("display_get_timing_method", {}), 1);
 }
 
 TEST(DisplayBuiltinsTest, ResetKeepsOnlySupportedSamplesAndArmsTheCountdown) {
   Display_ResetState();
   Frame_ResetState();
   g_Display.supportedSampleMask = 2 | 4;
-  EXPECT_EQ(Call("display_reset", {8, 1}), 0);
+  EXPECT_EQ(DisplayCall("display_reset", {8, 1}), 0);
   EXPECT_EQ(g_Display.multisample, 0);
   EXPECT_TRUE(g_Display.vsync);
   EXPECT_EQ(g_WindowState.DisplayResetCountdown, 1);
-  Call("display_reset", {4, 0});
+  DisplayCall("display_reset", {4, 0});
   EXPECT_EQ(g_Display.multisample, 4);
   EXPECT_FALSE(g_Display.vsync);
   g_WindowState.DisplayResetCountdown = 0;
@@ -60,9 +60,9 @@ TEST(DisplayBuiltinsTest, ResetKeepsOnlySupportedSamplesAndArmsTheCountdown) {
 TEST(DisplayBuiltinsTest, CompatibilityEntriesReturnZeroAndVisibleIsOne) {
   for (const char* name : {"window_get_showborder", "window_get_sizeable", "display_get_orientation",
                            "display_get_windows_alternate_sync"})
-    EXPECT_EQ(Call(name, {}), 0) << name;
-  EXPECT_EQ(Call("window_set_stayontop", {1}), 0);
-  EXPECT_EQ(Call("window_get_visible", {}), 1);
+    EXPECT_EQ(DisplayCall(name, {}), 0) << name;
+  EXPECT_EQ(DisplayCall("window_set_stayontop", {1}), 0);
+  EXPECT_EQ(DisplayCall("window_get_visible", {}), 1);
 }
 
 
@@ -100,7 +100,7 @@ TEST(DisplayBuiltinsTest, TooFewArgumentsReadNothingPastTheEnd) {
       {"display_set_timing_method", 0}, {"display_set_sleep_margin", 0},
   };
   for (const auto& c : cases) DisplayBuiltinsCallShort(c.name, c.argc);
-  EXPECT_EQ(Call("display_get_timing_method", {}), 1);
+  EXPECT_EQ(DisplayCall("display_get_timing_method", {}), 1);
   EXPECT_EQ(Timing_SleepMargin, margin);
 }
 

@@ -24,7 +24,7 @@ struct Vertex {
   float u, v;
 };
 
-struct Batch {
+struct ShapeBatch {
   int32_t type = -1;
   int32_t format = 0;
   std::vector<Vertex> v;
@@ -55,8 +55,8 @@ class DrawShapesTest : public BuiltinTest {
   }
 
   // The pending batch, then dropped.
-  static Batch Take() {
-    Batch out;
+  static ShapeBatch Take() {
+    ShapeBatch out;
     const VertexBatch& b = g_VertexBatch;
     out.type = b.type;
     out.format = b.format;
@@ -86,7 +86,7 @@ class DrawShapesTest : public BuiltinTest {
 };
 
 using XY = std::pair<float, float>;
-std::vector<XY> Points(const Batch& b) {
+std::vector<XY> Points(const ShapeBatch& b) {
   std::vector<XY> out;
   for (const Vertex& v : b.v) out.emplace_back(v.x, v.y);
   return out;
@@ -94,7 +94,7 @@ std::vector<XY> Points(const Batch& b) {
 
 TEST_F(DrawShapesTest, FilledRectangleSortsItsCornersAndCoversTheSecondCorner) {
   Run("draw_rectangle", {10, 10, 0, 0, 0});
-  const Batch b = Take();
+  const ShapeBatch b = Take();
   EXPECT_EQ(b.type, kPrimTriangleList);
   EXPECT_EQ(b.format, 24);
   EXPECT_EQ(Points(b), (std::vector<XY>{{0, 0}, {11, 0}, {11, 11}, {11, 11}, {0, 11}, {0, 0}}));
@@ -132,7 +132,7 @@ TEST_F(DrawShapesTest, OutlineRectangleIsAStripThenItsFourCornersAsPoints) {
 TEST_F(DrawShapesTest, RectangleWithFourColoursMovesAWholeFarEdgeOut) {
   GR_SetDrawAlpha(0.5f);
   Run("draw_rectangle_colour", {0, 0, 10, 9.5, 0x11, 0x22, 0x33, 0x44, 0});
-  const Batch b = Take();
+  const ShapeBatch b = Take();
   EXPECT_EQ(b.type, kPrimTriangleFan);
   ASSERT_EQ(b.v.size(), 5u);
   EXPECT_FLOAT_EQ(b.v[1].x, 11.01f);
@@ -143,7 +143,7 @@ TEST_F(DrawShapesTest, RectangleWithFourColoursMovesAWholeFarEdgeOut) {
   EXPECT_EQ(b.v[3].colour, 0x7F000044u);
   EXPECT_EQ(b.v[4].colour, 0x7F000011u);
   Run("draw_rectangle_color", {0, 0, 10.5, 10, 0, 0, 0, 0, 1});
-  const Batch outline = Take();
+  const ShapeBatch outline = Take();
   EXPECT_EQ(outline.type, kPrimLineStrip);
   EXPECT_FLOAT_EQ(outline.v[1].x, 11.5f);
   EXPECT_FLOAT_EQ(outline.v[2].y, 11.01f);
@@ -152,7 +152,7 @@ TEST_F(DrawShapesTest, RectangleWithFourColoursMovesAWholeFarEdgeOut) {
 TEST_F(DrawShapesTest, CirclesWriteTheirPrecisionsVertices) {
   GR_SetDrawColour(0x0000FF);
   Run("draw_circle", {50, 40, 10, 1});
-  const Batch outline = Take();
+  const ShapeBatch outline = Take();
   EXPECT_EQ(outline.type, kPrimLineStrip);
   ASSERT_EQ(outline.v.size(), 25u);
   EXPECT_FLOAT_EQ(outline.v[0].x, 61);  // centre 51, 41 after the offset
@@ -161,13 +161,13 @@ TEST_F(DrawShapesTest, CirclesWriteTheirPrecisionsVertices) {
   EXPECT_NEAR(outline.v[6].y, 51, 1e-4);
   EXPECT_NEAR(outline.v[24].x, 61, 1e-4);
   Run("draw_circle", {50, 40, 10, 0});
-  const Batch filled = Take();
+  const ShapeBatch filled = Take();
   EXPECT_EQ(filled.type, kPrimTriangleList);
   ASSERT_EQ(filled.v.size(), 72u);
   EXPECT_EQ(filled.v[0].x, 51);
   EXPECT_EQ(filled.v[0].colour, 0xFF0000FFu);
   Run("draw_circle_colour", {0, 0, 5, 0x00FF00, 0xFF0000, 0});
-  const Batch coloured = Take();
+  const ShapeBatch coloured = Take();
   EXPECT_EQ(coloured.v[0].colour, 0xFF00FF00u) << "centre";
   EXPECT_EQ(coloured.v[1].colour, 0xFFFF0000u) << "edge";
   GR_SetCirclePrecision(4);
@@ -177,7 +177,7 @@ TEST_F(DrawShapesTest, CirclesWriteTheirPrecisionsVertices) {
 
 TEST_F(DrawShapesTest, RoundRectWritesPrecisionPlusSixAndLargeRadiiGiveTheInscribedEllipse) {
   Run("draw_roundrect", {0, 0, 40, 20, 0});
-  const Batch b = Take();
+  const ShapeBatch b = Take();
   EXPECT_EQ(b.type, kPrimTriangleFan);
   ASSERT_EQ(b.v.size(), 30u);
   EXPECT_EQ(b.v[0].x, (1 + 41.01f) / 2) << "the centre";
@@ -185,7 +185,7 @@ TEST_F(DrawShapesTest, RoundRectWritesPrecisionPlusSixAndLargeRadiiGiveTheInscri
   EXPECT_EQ(b.v[29].y, b.v[1].y);
 
   Run("draw_roundrect_ext", {0, 0, 40, 20, 500, 500, 1});
-  const Batch e = Take();
+  const ShapeBatch e = Take();
   EXPECT_EQ(e.type, kPrimLineStrip);
   ASSERT_EQ(e.v.size(), 30u);
   EXPECT_EQ(e.v[0].x, e.v[1].x) << "an outline starts on the edge";
@@ -199,14 +199,14 @@ TEST_F(DrawShapesTest, RoundRectWritesPrecisionPlusSixAndLargeRadiiGiveTheInscri
 TEST_F(DrawShapesTest, LinesAndWideLines) {
   GR_SetDrawColour(0x123456);
   Run("draw_line", {0, 0, 10, 5});
-  const Batch line = Take();
+  const ShapeBatch line = Take();
   EXPECT_EQ(line.type, kPrimLineList);
   EXPECT_EQ(line.format, 16);
   EXPECT_EQ(Points(line), (std::vector<XY>{{1, 1}, {11, 6}}));
   EXPECT_EQ(line.v[1].colour, 0xFF123456u);
 
   Run("draw_line_width_colour", {0, 0, 10, 0, 4, 0xAA, 0xBB});
-  const Batch wide = Take();
+  const ShapeBatch wide = Take();
   EXPECT_EQ(wide.type, kPrimTriangleFan);
   EXPECT_EQ(Points(wide), (std::vector<XY>{{1, 3}, {11, 3}, {11, -1}, {1, -1}}));
   EXPECT_EQ(wide.v[0].colour, 0xFF0000AAu);
@@ -223,7 +223,7 @@ TEST_F(DrawShapesTest, LinesAndWideLines) {
 
 TEST_F(DrawShapesTest, ArrowHeadIsCutToTheLineLength) {
   Run("draw_arrow", {0, 0, 10, 0, 50});
-  const Batch head = Take();
+  const ShapeBatch head = Take();
   EXPECT_EQ(head.type, kPrimTriangleList);
   ASSERT_EQ(head.v.size(), 3u);
   EXPECT_FLOAT_EQ(head.v[0].x, 1);
@@ -234,15 +234,15 @@ TEST_F(DrawShapesTest, ArrowHeadIsCutToTheLineLength) {
 
 TEST_F(DrawShapesTest, TrianglesAndPointsTakeTheOffset) {
   Run("draw_triangle", {0, 0, 10, 0, 0, 10, 1});
-  const Batch outline = Take();
+  const ShapeBatch outline = Take();
   EXPECT_EQ(outline.type, kPrimLineStrip);
   EXPECT_EQ(Points(outline), (std::vector<XY>{{1, 1}, {11, 1}, {1, 11}, {1, 1}}));
   Run("draw_triangle_colour", {0, 0, 10, 0, 0, 10, 1, 2, 3, 0});
-  const Batch filled = Take();
+  const ShapeBatch filled = Take();
   EXPECT_EQ(filled.type, kPrimTriangleList);
   EXPECT_EQ(filled.v[2].colour, 0xFF000003u);
   Run("draw_point_colour", {3, 4, 0xFFFFFF});
-  const Batch point = Take();
+  const ShapeBatch point = Take();
   EXPECT_EQ(point.type, kPrimPointList);
   EXPECT_EQ(Points(point), (std::vector<XY>{{4, 5}}));
   EXPECT_EQ(point.v[0].colour, 0xFFFFFFFFu);
@@ -276,7 +276,7 @@ TEST_F(DrawShapesTest, HealthBarColourDirectionAndAmount) {
     SCOPED_TRACE(c.direction);
     // back black, min red, max blue; mid is their merge at 0.5.
     Run("draw_healthbar", {0, 0, 100, 10, c.amount, 0, 0x0000FF, 0xFF0000, c.direction, 0, 0});
-    const Batch b = Take();
+    const ShapeBatch b = Take();
     ASSERT_EQ(b.v.size(), 5u);
     const uint32_t mid = 0xFF800080u;
     const uint32_t want = c.amount > 100 ? 0xFFFF0000u : mid;
@@ -289,7 +289,7 @@ TEST_F(DrawShapesTest, HealthBarColourDirectionAndAmount) {
   }
   // No amount: only the back (and its border) are drawn.
   Run("draw_healthbar", {0, 0, 100, 10, 0, 0x222222, 0, 0, 0, 1, 1});
-  const Batch border = Take();
+  const ShapeBatch border = Take();
   EXPECT_EQ(border.type, kPrimLineStrip);
   EXPECT_EQ(border.v[0].colour, 0xFF000000u);
 }
@@ -298,7 +298,7 @@ TEST_F(DrawShapesTest, PrimitiveSubmitsWhatItHoldsOnlyWithAWholePrimitive) {
   Run("draw_primitive_begin", {kPrimTriangleList});
   for (int i = 0; i < 4; ++i) Run("draw_vertex", {static_cast<double>(i), 0});
   Run("draw_primitive_end", {});
-  const Batch four = Take();
+  const ShapeBatch four = Take();
   EXPECT_EQ(four.type, kPrimTriangleList);
   EXPECT_EQ(four.format, 24);
   EXPECT_EQ(four.v.size(), 4u) << "the incomplete triangle goes with it";
@@ -321,7 +321,7 @@ TEST_F(DrawShapesTest, ThePrimitiveHolds1001VerticesAndDropsThe1002nd) {
   for (int i = 0; i < 1002; ++i) Run("draw_vertex", {static_cast<double>(i), 0});
   EXPECT_EQ(GR_Primitive_Count(), 1001);
   Run("draw_primitive_end", {});
-  const Batch b = Take();
+  const ShapeBatch b = Take();
   ASSERT_EQ(b.v.size(), 1001u);
   EXPECT_EQ(b.v.back().x, 1000);
   // The batch is kept after the end; a new begin empties it.
@@ -337,7 +337,7 @@ TEST_F(DrawShapesTest, VertexColourAndAlphaReplaceTheDrawAlpha) {
   Run("draw_vertex_texture_colour", {1, 1, 0.25, 0.75, 0x040506, 7});
   Run("draw_vertex_texture", {2, 2, 0.5, 0.5});
   Run("draw_primitive_end", {});
-  const Batch b = Take();
+  const ShapeBatch b = Take();
   ASSERT_EQ(b.v.size(), 3u);
   EXPECT_EQ(b.v[0].colour, 0x7F010203u);
   EXPECT_EQ(b.v[1].colour, 0xFF040506u);
@@ -376,7 +376,7 @@ TEST_F(DrawShapesTest, PathIsDrawnFromItsStartOrWhereItLies) {
   path->AddPoint(50, 20, 100);
   GR_SetDrawColour(0x00FF00);
   Run("draw_path", {static_cast<double>(index), 100, 200, 0});
-  const Batch shifted = Take();
+  const ShapeBatch shifted = Take();
   EXPECT_EQ(shifted.type, kPrimLineStrip);
   EXPECT_EQ(shifted.format, 16);
   ASSERT_EQ(shifted.v.size(), 10u) << "one vertex every 4 pixels of 40";
@@ -386,7 +386,7 @@ TEST_F(DrawShapesTest, PathIsDrawnFromItsStartOrWhereItLies) {
     EXPECT_EQ(shifted.v[k].colour, 0xFF00FF00u);
   }
   Run("draw_path", {static_cast<double>(index), 100, 200, 1});
-  const Batch absolute = Take();
+  const ShapeBatch absolute = Take();
   ASSERT_EQ(absolute.v.size(), 10u);
   EXPECT_EQ(absolute.v[0].x, 10);
   EXPECT_EQ(absolute.v[0].y, 20);

@@ -17,10 +17,10 @@
 
 namespace {
 
-struct Arg {
-  Arg(double d) : real(d), undefined(false) {}  // NOLINT: numbers read naturally in tables
-  static Arg Undefined() {
-    Arg a(0);
+struct GeometryArg {
+  GeometryArg(double d) : real(d), undefined(false) {}  // NOLINT: numbers read naturally in tables
+  static GeometryArg Undefined() {
+    GeometryArg a(0);
     a.undefined = true;
     return a;
   }
@@ -42,7 +42,7 @@ class GeometryTest : public CollisionTest {
   }
 
  public:
-  RValue Call(const char* name, CInstance* self, std::vector<Arg> args, CInstance* other = nullptr) {
+  RValue Call(const char* name, CInstance* self, std::vector<GeometryArg> args, CInstance* other = nullptr) {
     int index = -1;
     EXPECT_TRUE(Code_Function_Find(name, &index)) << name;
     std::vector<RValue> values(args.size());
@@ -62,7 +62,7 @@ class GeometryTest : public CollisionTest {
     CallBuiltinByIndex(self, other, &result, static_cast<int>(args.size()), index, pointers.data());
     return result;
   }
-  double Real(const char* name, CInstance* self, std::vector<Arg> args) {
+  double Real(const char* name, CInstance* self, std::vector<GeometryArg> args) {
     RValue r = Call(name, self, std::move(args));
     EXPECT_EQ(RValue_Kind(&r), VALUE_REAL) << name;
     return r.val;
@@ -80,7 +80,7 @@ class GeometryPureTest : public GeometryTest, public ::testing::WithParamInterfa
 
 TEST_P(GeometryPureTest, Answers) {
   const PureCase& c = GetParam();
-  std::vector<Arg> args(c.args.begin(), c.args.end());
+  std::vector<GeometryArg> args(c.args.begin(), c.args.end());
   EXPECT_EQ(Real(c.builtin, nullptr, args), c.expected);
 }
 
@@ -140,7 +140,7 @@ TEST_P(GeometryFlatShapeTest, FindsTheTurnedRectangle) {
   LoadAndBuild({Obj("o")});
   CInstance* a = Make(0, 100, 100, AddSprite(10, 10, 5, 5, {0, 0, 9, 9}, kSpriteCollision_RotatedRect));
   a->SetImageAngle(45.0f);
-  std::vector<Arg> args(c.args.begin(), c.args.end());
+  std::vector<GeometryArg> args(c.args.begin(), c.args.end());
   EXPECT_EQ(Real(c.builtin, nullptr, args), c.hit ? a->id : -4);
 }
 
@@ -179,7 +179,7 @@ TEST_P(GeometryNaNShapeTest, MeetsNothing) {
   SetMasks(precise, {std::vector<const char*>(10, "##########")});
   CInstance* plain = Make(0, 0, 0, AddBlock(10, 10));
   Make(0, 0, 20, precise);
-  std::vector<Arg> args(c.args.begin(), c.args.end());
+  std::vector<GeometryArg> args(c.args.begin(), c.args.end());
   const RValue r = Call(c.builtin, nullptr, args);
   if (RValue_Kind(&r) == VALUE_BOOL) {
     EXPECT_EQ(r.val, 0.0);
@@ -402,7 +402,7 @@ TEST_F(GeometryTest, DistanceBuiltins) {
 
 TEST_F(GeometryTest, WrongArgumentTypeNamesTheBuiltinAndPosition) {
   LoadAndBuild({Obj("a")});
-  Call("collision_point", nullptr, {Arg::Undefined(), 0, 0, 0, 0});
+  Call("collision_point", nullptr, {GeometryArg::Undefined(), 0, 0, 0, 0});
   EXPECT_NE(consoles.Main().find("collision_point argument 1 incorrect type (undefined) expecting a Number"),
             std::string::npos)
       << consoles.Main();
@@ -420,7 +420,7 @@ TEST_F(GeometryTest, PositionDestroyAndChangeSkipWhatAnEarlierEventDeactivated) 
   struct Case {
     const char* name;
     float x;  // each case on a spot of its own
-    std::vector<Arg> args;
+    std::vector<GeometryArg> args;
   };
   const Case cases[] = {{"position_destroy", 0, {5, 5}}, {"position_change", 100, {105, 5, 1, 1}}};
   // a's Destroy and b's Create deactivate the other instance on the spot.

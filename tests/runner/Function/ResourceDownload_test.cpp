@@ -37,7 +37,7 @@ namespace fs = std::filesystem;
 // Serves the folder given as its second argument. strip.png: 12 x 4, pixel (x, y) = (20x, 40y,
 // 200, 255). bg.png: 3 x 2, pixel (x, y) = (x, y, 9, 100 + 50x). dot.gif: the classic 1 x 1
 // transparent GIF. /drop promises 1000 bytes, sends a PNG's first 20 and closes.
-constexpr const char* kServer = R"PY(
+constexpr const char* kDownloadServer = R"PY(
 import base64, functools, http.server, os, socketserver, struct, sys, threading, zlib
 root = sys.argv[2]
 def png(w, h, pixel):
@@ -88,7 +88,7 @@ class ResourceDownloadTest : public RoomWorldTest {
     server = new LoopbackHttpServer("download_server");
     const fs::path www = server->dir().path() / "www";
     fs::create_directories(www);
-    server->Start(kServer, {www.string()});
+    server->Start(kDownloadServer, {www.string()});
   }
   static void TearDownTestSuite() {
     delete server;

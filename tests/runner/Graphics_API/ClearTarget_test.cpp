@@ -17,7 +17,8 @@
 #include "runner/Graphics_API/ViewArea.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+// A namespace of its own: its Call is the recorder's call record, not a built-in call.
+namespace clear_target_test {
 
 using host::gpu::Call;
 using host::gpu::Comparison;
@@ -167,4 +168,4 @@ TEST_F(ClearTargetTest, TheShaderInForceIsSetAsideForTheQuad) {
   Shader_FreeAll();
 }
 
-}  // namespace
+}  // namespace clear_target_test

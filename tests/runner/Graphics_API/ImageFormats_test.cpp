@@ -548,7 +548,7 @@ TEST_F(PngWriterTest, AnExistingFileIsReplaced) {
   ASSERT_TRUE(write_png_file("again.png", reinterpret_cast<const uint8_t*>(one), 1, 1));
   EXPECT_EQ(Decoded(ReadAll(area_.File("again.png"))), std::vector<uint32_t>(one, one + 1));
   // A write that fails before encoding leaves the file as it was.
-  EXPECT_FALSE(write_png_file("again.png", nullptr, 1, 1));
+  EXPECT_FALSE(write_png_file("again.png", static_cast<const uint8_t*>(nullptr), 1, 1));
   EXPECT_EQ(Decoded(ReadAll(area_.File("again.png"))), std::vector<uint32_t>(one, one + 1));
 }
 

@@ -24,13 +24,13 @@
 
 namespace {
 
-constexpr int kSize = 16;
+constexpr int kShaderScreen = 16;
 
 class ShaderGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
+    if (!screen_.Open(kShaderScreen, &why)) GTEST_SKIP() << why;
   }
   void TearDown() override { screen_.Close(); }
   uint32_t At(int x, int y) { return screen_.At(x, y); }
@@ -163,7 +163,7 @@ class ShaderElementsGlTest : public BuiltinTest {
     if (!Code_Function_Find("vertex_format_begin", &index)) VertexFormat_RegisterBuiltins();
     if (!Code_Function_Find("vertex_create_buffer", &index)) VertexBuffer_RegisterBuiltins();
     std::string why;
-    if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
+    if (!screen_.Open(kShaderScreen, &why)) GTEST_SKIP() << why;
   }
   void TearDown() override {
     screen_.Close();
@@ -209,7 +209,7 @@ TEST_F(ShaderElementsGlTest, EveryElementTypeReachesTheInputOfItsUsageAndIndex) 
   const int32_t format = static_cast<int32_t>(CallReal("vertex_format_end", {}));
   const int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
   Call("vertex_begin", {Real(vb), Real(format)});
-  const float corners[4][2] = {{0, 0}, {kSize, 0}, {0, kSize}, {kSize, kSize}};
+  const float corners[4][2] = {{0, 0}, {kShaderScreen, 0}, {0, kShaderScreen}, {kShaderScreen, kShaderScreen}};
   for (const auto& c : corners) {
     Call("vertex_position", {Real(vb), Real(c[0]), Real(c[1])});
     Call("vertex_argb", {Real(vb), Real(0xFF336699u)});

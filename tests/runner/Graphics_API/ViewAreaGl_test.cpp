@@ -19,7 +19,7 @@ namespace {
 using surfacegl::kScreen;
 using surfacegl::kSurf;
 
-constexpr uint32_t kBlue = 0xFFFF0000u;
+constexpr uint32_t kOpaqueBlue = 0xFFFF0000u;
 constexpr uint32_t kOdd = 0x80306090u;  // half alpha: any blending would change it
 
 uint32_t PixelOf(const std::vector<uint8_t>& px, int width, int x, int y) {
@@ -80,7 +80,7 @@ TEST_F(ViewAreaGlTest, APartialClearOfTheScreenChangesOnlyTheViewport) {
   // The colour a whole-target clear gives, as the screen holds it.
   GR_ClearTarget(kOdd, 1.0f, kClearColour);
   const uint32_t whole = ScreenPixels()[0];
-  GR_ClearTarget(kBlue, 1.0f, kClearColour);
+  GR_ClearTarget(kOpaqueBlue, 1.0f, kClearColour);
   const uint32_t blue = ScreenPixels()[0];
   ASSERT_NE(whole, blue);
 
@@ -100,18 +100,18 @@ TEST_F(ViewAreaGlTest, APartialClearOfOneAndOfTwoSurfaces) {
   EXPECT_EQ(whole, kOdd);  // a surface holds the clear colour as it was given
 
   // One surface.
-  GR_ClearTarget(kBlue, 1.0f, kClearColour);
+  GR_ClearTarget(kOpaqueBlue, 1.0f, kClearColour);
   SetHostileStates();
   const int rect[4] = {2, 3, 4, 2};
   GR_SetViewport(rect[0], rect[1], rect[2], rect[3]);
   GR_ClearTarget(kOdd, 1.0f, kClearColour);
-  ExpectRect(SurfacePixels(a), kSurf, kSurf, rect, kOdd, kBlue);
+  ExpectRect(SurfacePixels(a), kSurf, kSurf, rect, kOdd, kOpaqueBlue);
 
   // Two bound surfaces: each gets the quad, and the binding is as it was afterwards.
   GR_SetViewport(0, 0, kSurf, kSurf);
-  GR_ClearTarget(kBlue, 1.0f, kClearColour);
+  GR_ClearTarget(kOpaqueBlue, 1.0f, kClearColour);
   ASSERT_TRUE(Surface_SetTarget(1, b));
-  GR_ClearTarget(kBlue, 1.0f, kClearColour);
+  GR_ClearTarget(kOpaqueBlue, 1.0f, kClearColour);
   const int level = GR_TargetLevel();
   const int other[4] = {5, 0, 3, 8};
   GR_SetViewport(other[0], other[1], other[2], other[3]);
@@ -120,8 +120,8 @@ TEST_F(ViewAreaGlTest, APartialClearOfOneAndOfTwoSurfaces) {
   EXPECT_EQ(GR_GetTarget(0), Texture_GetTexture(Surface_GetTexture(a)));
   EXPECT_EQ(GR_GetTarget(1), Texture_GetTexture(Surface_GetTexture(b)));
   ASSERT_TRUE(Surface_ResetTarget());
-  ExpectRect(SurfacePixels(a), kSurf, kSurf, other, kOdd, kBlue);
-  ExpectRect(SurfacePixels(b), kSurf, kSurf, other, kOdd, kBlue);
+  ExpectRect(SurfacePixels(a), kSurf, kSurf, other, kOdd, kOpaqueBlue);
+  ExpectRect(SurfacePixels(b), kSurf, kSurf, other, kOdd, kOpaqueBlue);
 }
 
 // Viewports partly or wholly off the target, on the screen and on a surface: the clear changes
@@ -148,35 +148,35 @@ TEST_F(ViewAreaGlTest, APartialClearChangesTheViewportsPartOnTheTarget) {
   // The two colours as whole-target clears leave them on the screen.
   GR_ClearTarget(kOdd, 1.0f, kClearColour);
   const uint32_t odd = ScreenPixels()[0];
-  GR_ClearTarget(kBlue, 1.0f, kClearColour);
+  GR_ClearTarget(kOpaqueBlue, 1.0f, kClearColour);
   const uint32_t blue = ScreenPixels()[0];
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.viewport[0] << "," << c.viewport[1] << " " << c.viewport[2] << "x"
                                     << c.viewport[3]);
     GR_SetViewport(0, 0, kScreen, kScreen);
-    GR_ClearTarget(kBlue, 1.0f, kClearColour);
+    GR_ClearTarget(kOpaqueBlue, 1.0f, kClearColour);
     GR_SetViewport(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
     GR_ClearTarget(kOdd, 1.0f, kClearColour);
     ExpectRect(ScreenPixels(), kScreen, kScreen, c.onScreen, odd, blue);
 
     ASSERT_TRUE(Surface_SetTarget(0, id));
     GR_SetViewport(0, 0, kSurf, kSurf);
-    GR_ClearTarget(kBlue, 1.0f, kClearColour);
+    GR_ClearTarget(kOpaqueBlue, 1.0f, kClearColour);
     GR_SetViewport(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
     GR_ClearTarget(kOdd, 1.0f, kClearColour);
     ASSERT_TRUE(Surface_ResetTarget());
-    ExpectRect(SurfacePixels(id), kSurf, kSurf, c.onSurface, kOdd, kBlue);
+    ExpectRect(SurfacePixels(id), kSurf, kSurf, c.onSurface, kOdd, kOpaqueBlue);
   }
 }
 
 TEST_F(ViewAreaGlTest, ADepthOnlyPartialClearWritesDepthNotColour) {
   const int32_t a = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
   ASSERT_TRUE(Surface_SetTarget(0, a));
-  GR_ClearTarget(kBlue, 0.0f, kClearColour | kClearDepthStencil);
+  GR_ClearTarget(kOpaqueBlue, 0.0f, kClearColour | kClearDepthStencil);
   const int rect[4] = {1, 2, 5, 3};
   GR_SetViewport(rect[0], rect[1], rect[2], rect[3]);
   GR_ClearTarget(kOdd, 1.0f, kClearDepthStencil);
-  ExpectRect(SurfacePixels(a), kSurf, kSurf, rect, kBlue, kBlue);
+  ExpectRect(SurfacePixels(a), kSurf, kSurf, rect, kOpaqueBlue, kOpaqueBlue);
 
   // A green quad over the whole surface at depth 0.5 passes the test "less" only where the clear
   // wrote depth 1.
@@ -190,11 +190,11 @@ TEST_F(ViewAreaGlTest, ADepthOnlyPartialClearWritesDepthNotColour) {
   for (int i = 0; i < 4; ++i) v[i] = VertexPosColour{corners[i][0], corners[i][1], 0.5f, 0xFF00FF00u};
   FlushVertexBatch();
   ASSERT_TRUE(Surface_ResetTarget());
-  ExpectRect(SurfacePixels(a), kSurf, kSurf, rect, 0xFF00FF00u, kBlue);
+  ExpectRect(SurfacePixels(a), kSurf, kSurf, rect, 0xFF00FF00u, kOpaqueBlue);
 }
 
 TEST_F(ViewAreaGlTest, ThePerspectiveViewOfThreeDModeFillsTheScreenUpsideDown) {
-  GR_ClearTarget(kBlue, 1.0f, kClearColour);
+  GR_ClearTarget(kOpaqueBlue, 1.0f, kClearColour);
   g_3DMode = true;
   GR_SetPerspective(true);
   GR_SetViewArea(0, 0, kScreen, kScreen, 0);
@@ -227,7 +227,7 @@ TEST_F(ViewAreaGlTest, ASixteenBitTextureReadsBackAsTheColoursItDraws) {
   ASSERT_EQ(t->format, 11);
 
   // What drawing the page shows.
-  GR_ClearTarget(kBlue, 1.0f, kClearColour);
+  GR_ClearTarget(kOpaqueBlue, 1.0f, kClearColour);
   ASSERT_TRUE(GR_DrawTexture(tex, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
   const std::vector<uint32_t> screen = ScreenPixels();
   for (int i = 0; i < kW * kH; ++i) ASSERT_EQ(screen[static_cast<size_t>((i / kW) * kScreen + i % kW)], rgba[i]) << i;

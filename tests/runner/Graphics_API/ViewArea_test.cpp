@@ -15,7 +15,8 @@
 #include "runner/Graphics_API/ViewArea.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+// A namespace of its own: its Call is the recorder's call record, not a built-in call.
+namespace view_area_test {
 
 using host::gpu::Call;
 
@@ -198,4 +199,4 @@ TEST_F(ViewAreaDeviceTest, ThreeDimensionalBranches) {
   EXPECT_NEAR(std::fabs(p[1]), 100.0f / 240, 1e-5);
 }
 
-}  // namespace
+}  // namespace view_area_test

@@ -16,7 +16,8 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+// A namespace of its own: its Call, Number and Text take the pad tests' mixed arguments.
+namespace gamepad_builtins_test {
 
 struct Arg {
   Arg(double d) : number(d) {}  // NOLINT: a table of mixed arguments reads best unwrapped
@@ -245,4 +246,4 @@ TEST_F(GamepadBuiltins, OptionsAndColour) {
   EXPECT_EQ(consoles.Debug(), "setting pad color to 0x13366aa\nsetting pad color to 0x1000000\n");
 }
 
-}  // namespace
+}  // namespace gamepad_builtins_test

@@ -46,21 +46,21 @@ Result CallFor(const char* name, std::initializer_list<double> args) {
   return out;
 }
 
-double Call(const char* name, std::initializer_list<double> args) { return CallFor(name, args).number; }
+double InputCall(const char* name, std::initializer_list<double> args) { return CallFor(name, args).number; }
 std::string CallText(const char* name, std::initializer_list<double> args) { return CallFor(name, args).text; }
 
 TEST(InputBuiltins, MouseChecksAndAbsentJoysticks) {
   Code_Function_Free();
   InputBuiltins_Register();
   IO_ResetAll();
-  EXPECT_EQ(Call("mouse_check_button", {0}), 1.0);
-  EXPECT_EQ(Call("mouse_check_button", {-1}), 0.0);
+  EXPECT_EQ(InputCall("mouse_check_button", {0}), 1.0);
+  EXPECT_EQ(InputCall("mouse_check_button", {-1}), 0.0);
   IO_StepSide.mouseDown[0][1] = 1;
-  EXPECT_EQ(Call("mouse_check_button", {0}), 0.0);
-  EXPECT_EQ(Call("mouse_check_button", {-1}), 1.0);
-  EXPECT_EQ(Call("mouse_check_button", {2}), 1.0);
-  EXPECT_EQ(Call("mouse_check_button", {4}), 0.0);
-  EXPECT_EQ(Call("mouse_check_button_pressed", {2}), 0.0);
+  EXPECT_EQ(InputCall("mouse_check_button", {0}), 0.0);
+  EXPECT_EQ(InputCall("mouse_check_button", {-1}), 1.0);
+  EXPECT_EQ(InputCall("mouse_check_button", {2}), 1.0);
+  EXPECT_EQ(InputCall("mouse_check_button", {4}), 0.0);
+  EXPECT_EQ(InputCall("mouse_check_button_pressed", {2}), 0.0);
   // No joystick attached: every joystick built-in gives its default, for either joystick.
   const struct {
     const char* name;
@@ -75,7 +75,7 @@ TEST(InputBuiltins, MouseChecksAndAbsentJoysticks) {
   };
   for (double id : {1.0, 2.0}) {
     for (const auto& c : absent) {
-      const double out = c.withButton ? Call(c.name, {id, 3}) : Call(c.name, {id});
+      const double out = c.withButton ? InputCall(c.name, {id, 3}) : InputCall(c.name, {id});
       EXPECT_EQ(out, c.want) << c.name << " (" << id << ")";
     }
     EXPECT_EQ(CallText("joystick_name", {id}), "");
@@ -111,13 +111,13 @@ class JoystickBuiltins : public ::testing::Test {
   void SetUp() override {
     Code_Function_Free();
     InputBuiltins_Register();
-    ASSERT_EQ(Call("joystick_exists", {1}), 0.0) << "another test left a joystick attached";
+    ASSERT_EQ(InputCall("joystick_exists", {1}), 0.0) << "another test left a joystick attached";
   }
   void TearDown() override {
     sticks_.DetachAll();
     // Lets go of the handles the built-ins kept open.
-    Call("joystick_exists", {1});
-    Call("joystick_exists", {2});
+    InputCall("joystick_exists", {1});
+    InputCall("joystick_exists", {2});
     Code_Function_Free();
   }
   int Attach(int axes, int buttons, int hats, const char* name) { return sticks_.Attach(axes, buttons, hats, name); }
@@ -126,8 +126,8 @@ class JoystickBuiltins : public ::testing::Test {
 
 TEST_F(JoystickBuiltins, CapabilitiesOfBothJoysticks) {
   Attach(6, 12, 1, "Flight Stick");
-  EXPECT_EQ(Call("joystick_exists", {2}), 0.0);
-  EXPECT_EQ(Call("joystick_direction", {2}), 101.0) << "joystick 2 is not connected";
+  EXPECT_EQ(InputCall("joystick_exists", {2}), 0.0);
+  EXPECT_EQ(InputCall("joystick_direction", {2}), 101.0) << "joystick 2 is not connected";
   Attach(2, 4, 0, "Plain Stick");
   const struct {
     const char* name;
@@ -138,7 +138,7 @@ TEST_F(JoystickBuiltins, CapabilitiesOfBothJoysticks) {
       {"joystick_buttons", 1, 12}, {"joystick_buttons", 2, 4}, {"joystick_has_pov", 1, 1},
       {"joystick_has_pov", 2, 0}, {"joystick_axes", -1, 6},
   };
-  for (const auto& c : cases) EXPECT_EQ(Call(c.name, {c.id}), c.want) << c.name << " (" << c.id << ")";
+  for (const auto& c : cases) EXPECT_EQ(InputCall(c.name, {c.id}), c.want) << c.name << " (" << c.id << ")";
   EXPECT_EQ(CallText("joystick_name", {1}), "Flight Stick");
   EXPECT_EQ(CallText("joystick_name", {2}), "Plain Stick");
   EXPECT_EQ(CallText("joystick_name", {7}), "Flight Stick") << "every number but 2 is joystick 1";
@@ -152,9 +152,9 @@ TEST_F(JoystickBuiltins, ButtonsGiveTheirBitValueWhileHeld) {
     double button, want;
   } cases[] = {{3, 4}, {1, 0}, {2, 0}, {12, 2048}, {32, 2147483648.0}, {0, 0}, {33, 0}, {-1, 0}};
   for (const auto& c : cases) {
-    EXPECT_EQ(Call("joystick_check_button", {1, c.button}), c.want) << "button " << c.button;
+    EXPECT_EQ(InputCall("joystick_check_button", {1, c.button}), c.want) << "button " << c.button;
   }
-  EXPECT_EQ(Call("joystick_check_button", {2, 3}), 0.0) << "joystick 2 is not connected";
+  EXPECT_EQ(InputCall("joystick_check_button", {2, 3}), 0.0) << "joystick 2 is not connected";
 }
 
 TEST_F(JoystickBuiltins, AxisPositionsRunFromMinusOneToAboutOne) {
@@ -176,7 +176,7 @@ TEST_F(JoystickBuiltins, AxisPositionsRunFromMinusOneToAboutOne) {
       {"joystick_xpos", 2, 0.0},            {"joystick_ypos", 2, scaled(32768)},
       {"joystick_zpos", 2, 0.0},            {"joystick_vpos", 2, 0.0},
   };
-  for (const auto& c : cases) EXPECT_EQ(Call(c.name, {c.id}), c.want) << c.name << " (" << c.id << ")";
+  for (const auto& c : cases) EXPECT_EQ(InputCall(c.name, {c.id}), c.want) << c.name << " (" << c.id << ")";
 }
 
 TEST_F(JoystickBuiltins, PovGivesDegreesAndMinusOneWhenCentred) {
@@ -189,9 +189,9 @@ TEST_F(JoystickBuiltins, PovGivesDegreesAndMinusOneWhenCentred) {
   for (const auto& c : cases) {
     host::input::SetVirtualHat(stick, 0, c.mask);
     host::input::PumpVirtualPads();
-    EXPECT_EQ(Call("joystick_pov", {1}), c.want) << "hat mask " << static_cast<int>(c.mask);
+    EXPECT_EQ(InputCall("joystick_pov", {1}), c.want) << "hat mask " << static_cast<int>(c.mask);
   }
-  EXPECT_EQ(Call("joystick_pov", {2}), -1.0);
+  EXPECT_EQ(InputCall("joystick_pov", {2}), -1.0);
 }
 
 TEST_F(JoystickBuiltins, DirectionIsTheKeypadCodeOfTheStick) {
@@ -210,13 +210,13 @@ TEST_F(JoystickBuiltins, DirectionIsTheKeypadCodeOfTheStick) {
     host::input::SetVirtualAxis(stick, 0, static_cast<int16_t>(static_cast<int32_t>(c.x) - 32768));
     host::input::SetVirtualAxis(stick, 1, static_cast<int16_t>(static_cast<int32_t>(c.y) - 32768));
     host::input::PumpVirtualPads();
-    EXPECT_EQ(Call("joystick_direction", {1}), c.want) << c.x << "," << c.y;
+    EXPECT_EQ(InputCall("joystick_direction", {1}), c.want) << c.x << "," << c.y;
   }
 }
 
 TEST_F(JoystickBuiltins, TooFewArgumentsDoNothing) {
   Attach(6, 12, 1, "Flight Stick");
-  ASSERT_EQ(Call("joystick_exists", {1}), 1.0);
+  ASSERT_EQ(InputCall("joystick_exists", {1}), 1.0);
   const struct {
     const char* name;
     std::initializer_list<double> args;

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kSize = 32;
+constexpr int kButtonsScreen = 32;
 
 struct Box {
   int x1, y1, x2, y2;  // window pixels, x2 and y2 excluded
@@ -26,12 +26,12 @@ class VirtualButtonsGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
+    if (!screen_.Open(kButtonsScreen, &why)) GTEST_SKIP() << why;
     savedWindow_ = g_WindowState;
     savedDisplay_ = g_WindowDisplay;
     WindowGeometry_Reset();
-    g_WindowState.width = g_WindowState.height = kSize;
-    g_WindowDisplay.dispW = g_WindowDisplay.dispH = kSize;
+    g_WindowState.width = g_WindowState.height = kButtonsScreen;
+    g_WindowDisplay.dispW = g_WindowDisplay.dispH = kButtonsScreen;
     Display_InitGuiDefaults();
     IO_ResetAll();
     IO_AllocVirtualButtons();
@@ -70,12 +70,13 @@ class VirtualButtonsGlTest : public ::testing::Test {
   }
   // White inside the boxes, black everywhere else.
   static void ExpectBoxes(const std::vector<uint8_t>& px, const std::vector<Box>& boxes) {
-    ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize * 4));
-    for (int y = 0; y < kSize; ++y) {
-      for (int x = 0; x < kSize; ++x) {
+    ASSERT_EQ(px.size(), static_cast<size_t>(kButtonsScreen * kButtonsScreen * 4));
+    for (int y = 0; y < kButtonsScreen; ++y) {
+      for (int x = 0; x < kButtonsScreen; ++x) {
         bool in = false;
         for (const Box& b : boxes) in = in || (x >= b.x1 && x < b.x2 && y >= b.y1 && y < b.y2);
-        EXPECT_EQ(gputest::Pixel(px, kSize, x, y), in ? 0xFFFFFFFFu : 0xFF000000u) << "pixel " << x << ", " << y;
+        EXPECT_EQ(gputest::Pixel(px, kButtonsScreen, x, y), in ? 0xFFFFFFFFu : 0xFF000000u)
+            << "pixel " << x << ", " << y;
       }
     }
   }
@@ -93,8 +94,8 @@ TEST_F(VirtualButtonsGlTest, ShownButtonsAreWhiteRectanglesInTheSurfaceArea) {
     Box want;
   };
   const Case cases[] = {
-      {"GUI twice the window", 64, 64, kSize, kSize, {4, 6, 14, 14}},
-      {"display size, no letterbox", -1, -1, kSize, kSize, {8, 12, 28, 28}},
+      {"GUI twice the window", 64, 64, kButtonsScreen, kButtonsScreen, {4, 6, 14, 14}},
+      {"display size, no letterbox", -1, -1, kButtonsScreen, kButtonsScreen, {8, 12, 28, 28}},
       {"display size, pillarboxed surface", -1, -1, 16, 32, {12, 12, 22, 28}},
   };
   for (const Case& c : cases) {

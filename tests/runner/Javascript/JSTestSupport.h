@@ -17,6 +17,9 @@
 
 namespace jstest {
 
+// A built-in that does nothing, registered where the internal built-ins want the array literal's.
+inline void ArrayLiteralStandIn(RValue*, CInstance*, CInstance*, int, RValue*) {}
+
 inline RValue Num(double d) {
   RValue v;
   v.val = d;

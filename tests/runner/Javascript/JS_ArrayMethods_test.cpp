@@ -13,7 +13,8 @@
 #include "runner/Javascript/JS_Standard.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace js_array_methods_test {
 
 using jstest::Held;
 using jstest::JSTest;
@@ -1002,4 +1003,4 @@ TEST_F(JSArrayMethodsTest, ConcatKeepsItsArrayAcrossAnArgumentsConversion) {
   EXPECT_TRUE(LastError().empty()) << LastError();
 }
 
-}  // namespace
+}  // namespace js_array_methods_test

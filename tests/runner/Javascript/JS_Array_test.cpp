@@ -9,7 +9,8 @@
 
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace js_array_test {
 
 using jstest::Held;
 using jstest::JSTest;
@@ -305,4 +306,4 @@ TEST_F(JSErrorTest, ToStringOnAPrototypeThrows) {
   EXPECT_THAT(TakeError(), HasSubstr("Unable to find a handler for exception TypeError: NoMessage\n\n"));
 }
 
-}  // namespace
+}  // namespace js_array_test

@@ -8,7 +8,8 @@
 
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace js_compare_test {
 
 using jstest::Held;
 using jstest::JSTest;
@@ -193,4 +194,4 @@ TEST_F(JSCompareTest, ValueTests) {
   EXPECT_THAT(TakeError(), HasSubstr("unhandled type (2) for JS_ToBoolean"));
 }
 
-}  // namespace
+}  // namespace js_compare_test

@@ -16,7 +16,8 @@
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace js_date_test {
 
 using jstest::Held;
 using jstest::JSTest;
@@ -183,4 +184,4 @@ with open(sys.argv[1], 'w') as f:
   EXPECT_EQ(count, 500);
 }
 
-}  // namespace
+}  // namespace js_date_test

@@ -30,7 +30,7 @@ struct Seen {
 };
 Seen g_Seen;
 
-void Record(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
+void RecordCall(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   g_Seen.self = reinterpret_cast<TBObjectBase*>(self);
   g_Seen.args.clear();
   for (int i = 0; i < argc; ++i) g_Seen.args.push_back(RValue_Kind(&args[i]) == VALUE_REAL ? args[i].val : -1);
@@ -43,7 +43,7 @@ class JSFunctionTest : public JSTest {
   void SetUp() override {
     JSTest::SetUp();
     g_Seen = Seen{};
-    record_ = JS_NewNativeFunction(&Record, 2);
+    record_ = JS_NewNativeFunction(&RecordCall, 2);
   }
   // Calls a Function.prototype method with `self` as its this.
   int32_t CallMethod(const char* name, TBObjectBase* self, Held* result, std::vector<RValue> args) {
@@ -75,7 +75,7 @@ TEST_F(JSFunctionTest, NativeCallsGetThisAndTheirArguments) {
 }
 
 TEST_F(JSFunctionTest, ArgumentsObjectCopiesTheValues) {
-  CScriptRef* three = JS_NewNativeFunction(&Record, 3);
+  CScriptRef* three = JS_NewNativeFunction(&RecordCall, 3);
   std::vector<RValue> values = {Num(9)};
   Held arguments;
   JS_CreateArgumentsObject(&arguments.v, three, 1, values.data());
@@ -237,7 +237,7 @@ TEST_F(JSFunctionTest, TheFunctionConstructorMakesNothing) {
 }
 
 TEST_F(JSFunctionTest, ConstructAndHasInstanceUseSlotZero) {
-  CScriptRef* f = JS_NewNativeFunction(&Record, 0);
+  CScriptRef* f = JS_NewNativeFunction(&RecordCall, 0);
   TBObjectBase* prototype = NewObject();
   JS_SetFixedObjectSlot(f, 0, prototype, JS_ATTR_BUILTIN);
   Held made;
@@ -259,7 +259,7 @@ TEST_F(JSFunctionTest, ConstructAndHasInstanceUseSlotZero) {
 
 TEST_F(JSFunctionTest, BuiltinMethodValues) {
   // A method value of a registered built-in calls it.
-  RegisterBuiltinFunction("t_record", &Record, 2);
+  RegisterBuiltinFunction("t_record", &RecordCall, 2);
   int index = -1;
   ASSERT_TRUE(Code_Function_Find("t_record", &index));
   Held method;

@@ -11,7 +11,8 @@
 #include "runner/Code/Variable_Registry.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace js_global_test {
 
 using jstest::Held;
 using jstest::JSTest;
@@ -310,4 +311,4 @@ TEST_F(JSGlobalTest, ResourceObject) {
   }
 }
 
-}  // namespace
+}  // namespace js_global_test

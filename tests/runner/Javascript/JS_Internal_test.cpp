@@ -21,7 +21,8 @@
 #include "tests/runner/Javascript/JSTestSupport.h"
 #include "tools/datafile/Bytecode.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace js_internal_test {
 
 using jstest::Held;
 using jstest::Num;
@@ -29,7 +30,7 @@ using jstest::Str;
 using ::testing::HasSubstr;
 using ::testing::UnorderedElementsAre;
 
-void ArrayLiteralStandIn(RValue*, CInstance*, CInstance*, int, RValue*) {}
+using jstest::ArrayLiteralStandIn;
 
 int32_t g_Answer = -1;
 bool g_RanOn = false;
@@ -1062,9 +1063,9 @@ TEST_F(JSInternalTest, PrintAndFail) {
   EXPECT_THAT(TakeError(), HasSubstr("\n100% wrong\n"));
 }
 
-}  // namespace
+}  // namespace js_internal_test
 
-namespace {
+namespace js_internal_test {
 
 // ---- the interpreter's object-model comparisons -----------------------------------------------
 
@@ -1115,9 +1116,9 @@ TEST_F(JSCompareModeTest, InAndUnsetOperandsThrow) {
   EXPECT_EQ(GetText(result.Object(), "message"), "could not find variable before '==='/'!=='");
 }
 
-}  // namespace
+}  // namespace js_internal_test
 
-namespace {
+namespace js_internal_test {
 
 // ---- the interpreter's object-model operators and callv --------------------------------------
 
@@ -1274,9 +1275,9 @@ TEST_F(JSOperatorModeTest, CallvRefusesWhatItCannotCall) {
   EXPECT_EQ(result.v.val, 7.0);
 }
 
-}  // namespace
+}  // namespace js_internal_test
 
-namespace {
+namespace js_internal_test {
 
 using JSDeepCallTest = JSInternalTest;
 
@@ -1295,11 +1296,11 @@ TEST_F(JSDeepCallTest, EndlessNestingStopsWithTheStackOverflowReport) {
   EXPECT_EQ(codes[0], 1);
 }
 
-}  // namespace
+}  // namespace js_internal_test
 // The sanitizer build's count of allocated bytes; absent from other builds.
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
-namespace {
+namespace js_internal_test {
 
 // A script function's "Locals" object outlives its call only when a function object captured
 // it; otherwise the call gives it back, whatever the code's flags announced.
@@ -1334,4 +1335,4 @@ TEST_F(JSInternalTest, ACallGivesBackLocalsNothingCaptured) {
   GC_SetEnabled(false);
 }
 
-}  // namespace
+}  // namespace js_internal_test

@@ -17,7 +17,8 @@
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace js_json_test {
 
 using jstest::Held;
 using jstest::JSTest;
@@ -372,4 +373,4 @@ TEST_F(JSJSONTest, ValuesOutliveTheContainerDestroyedByAKeysConversion) {
   }
 }
 
-}  // namespace
+}  // namespace js_json_test

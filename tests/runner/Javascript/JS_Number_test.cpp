@@ -14,7 +14,8 @@
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace js_number_test {
 
 using jstest::Held;
 using jstest::JSTest;
@@ -283,4 +284,4 @@ TEST_F(JSNumberTest, DigitAndWhiteSpaceHelpers) {
   for (uint32_t c : {0u, 65u, 0x85u, 0x4E2Du, 0x110000u}) EXPECT_FALSE(JS_IsWhiteSpace(c)) << std::hex << c;
 }
 
-}  // namespace
+}  // namespace js_number_test

@@ -8,7 +8,8 @@
 
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace js_object_functions_test {
 
 using jstest::Bool;
 using jstest::Held;
@@ -407,4 +408,4 @@ TEST_F(JSObjectFunctionsTest, DescriptorsReadThroughCollectingGettersStayWhole) 
   }
 }
 
-}  // namespace
+}  // namespace js_object_functions_test

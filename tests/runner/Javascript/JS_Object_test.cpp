@@ -9,7 +9,8 @@
 
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace js_object_test {
 
 using jstest::Held;
 using jstest::JSTest;
@@ -333,4 +334,4 @@ TEST_F(JSObjectTest, EnumerationGivesLongNamesWhole) {
   EXPECT_THAT(Names(derived, MEMBER_ENUMERABLE, true), ElementsAre(longName));
 }
 
-}  // namespace
+}  // namespace js_object_test

@@ -16,7 +16,8 @@
 #include "tests/runner/Javascript/JSTestSupport.h"
 #include "tools/datafile/Bytecode.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace js_reg_exp_test {
 
 using jstest::Held;
 using jstest::JSTest;
@@ -714,4 +715,4 @@ TEST_F(JSRegExpTest, SplitKeepsItsArrayAcrossTheSeparatorsConversion) {
   EXPECT_TRUE(LastError().empty()) << LastError();
 }
 
-}  // namespace
+}  // namespace js_reg_exp_test

@@ -11,7 +11,8 @@
 #include "runner/Javascript/JS_Standard.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+// A namespace of its own, so that the names it takes from jstest stay in this file.
+namespace js_string_test {
 
 using jstest::Held;
 using jstest::JSTest;
@@ -206,4 +207,4 @@ TEST_F(JSStringTest, ConversionsAndTheirErrors) {
   EXPECT_EQ(JS_CodeUnitAt("abc", -1), 0);
 }
 
-}  // namespace
+}  // namespace js_string_test

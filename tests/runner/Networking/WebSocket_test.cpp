@@ -14,7 +14,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-class Record : public WsFrameSink {
+class FrameRecord : public WsFrameSink {
  public:
   std::vector<Bytes> payloads, pings;
   std::vector<int32_t> closes;
@@ -84,7 +84,7 @@ TEST(WebSocket, LengthForms) {
     for (bool masked : {false, true}) {
       const Bytes f = Ws_EncodeFrame(payload.data(), c.length, false, kWs_OpBinary, masked, 0x01020304u);
       WsDecoder decoder;
-      Record sink;
+      FrameRecord sink;
       const size_t step = c.length < 300 ? 1 : f.size();
       for (size_t at = 0; at < f.size(); at += step) {
         const size_t n = std::min(step, f.size() - at);
@@ -107,7 +107,7 @@ TEST(WebSocket, FragmentsAreJoinedIntoOneMessage) {
   stream.insert(stream.end(), last.begin(), last.end());
   stream.insert(stream.end(), whole.begin(), whole.end());
   WsDecoder decoder;
-  Record sink;
+  FrameRecord sink;
   EXPECT_EQ(Ws_Decode(&decoder, stream.data(), static_cast<int32_t>(stream.size()), &sink), eWsDecode_Ok);
   ASSERT_EQ(sink.payloads.size(), 2u);
   EXPECT_EQ(sink.payloads[0], Raw("frag-mented"));
@@ -134,7 +134,7 @@ TEST(WebSocket, CloseAndUnknownOpcodesStopTheBatch) {
     const Bytes after = Frame(0x82, Raw("after"));
     stream.insert(stream.end(), after.begin(), after.end());
     WsDecoder decoder;
-    Record sink;
+    FrameRecord sink;
     EXPECT_EQ(Ws_Decode(&decoder, stream.data(), static_cast<int32_t>(stream.size()), &sink), eWsDecode_Stopped);
     EXPECT_TRUE(sink.payloads.empty());
     if (c.close != -2) {
@@ -159,13 +159,13 @@ TEST(WebSocket, OversizedLengthsAreRefusedBeforeBuffering) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     WsDecoder decoder;
-    Record sink;
+    FrameRecord sink;
     EXPECT_EQ(Ws_Decode(&decoder, c.frame.data(), static_cast<int32_t>(c.frame.size()), &sink), eWsDecode_Oversized);
     EXPECT_EQ(decoder.pending.length(), 0);
   }
   // Fragments adding up past the limit are refused too.
   WsDecoder decoder;
-  Record sink;
+  FrameRecord sink;
   const Bytes chunk(1 << 20, 1);
   Bytes first = Frame(0x02, chunk);
   EXPECT_EQ(Ws_Decode(&decoder, first.data(), static_cast<int32_t>(first.size()), &sink), eWsDecode_Ok);
@@ -248,7 +248,7 @@ TEST(WebSocket, AFrameArrivingInSmallReadsIsNotCopiedAgainOnEachRead) {
     const Bytes frame =
         Ws_EncodeFrame(body.data(), static_cast<int32_t>(body.size()), false, kWs_OpBinary, c.masked, 0x5a6b7c8du);
     WsDecoder decoder;
-    Record record;
+    FrameRecord record;
     nettest::AccumulatorMoves moves;
     for (size_t from = 0; from < frame.size(); from += 1024) {
       const int32_t n = static_cast<int32_t>(std::min<size_t>(1024, frame.size() - from));

@@ -25,14 +25,14 @@
 
 namespace {
 
-constexpr int kSize = 32;
+constexpr int kPhysicsScreen = 32;
 constexpr uint32_t kBlack = 0xFF000000u;
 
 class PhysicsParticleDrawGlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string why;
-    if (!screen_.Open(kSize, &why)) GTEST_SKIP() << why;
+    if (!screen_.Open(kPhysicsScreen, &why)) GTEST_SKIP() << why;
     page_ = texfix::Numbered(16, 16);
     // A 4 x 2 frame at (1, 1) of the page, origin (1, 1).
     file_.pages = {{0, 0, datafile::RawImage(16, 16, page_)}};
@@ -52,10 +52,10 @@ class PhysicsParticleDrawGlTest : public ::testing::Test {
   uint32_t Block(int32_t u, int32_t v) const { return page_[static_cast<size_t>((1 + v) * 16 + 1 + u)]; }
   void Expect(const std::function<uint32_t(int32_t, int32_t)>& want) {
     const std::vector<uint8_t> px = screen_.Pixels();
-    ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize * 4));
-    for (int32_t y = 0; y < kSize; ++y) {
-      for (int32_t x = 0; x < kSize; ++x) {
-        const uint32_t got = gputest::Pixel(px, kSize, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    ASSERT_EQ(px.size(), static_cast<size_t>(kPhysicsScreen * kPhysicsScreen * 4));
+    for (int32_t y = 0; y < kPhysicsScreen; ++y) {
+      for (int32_t x = 0; x < kPhysicsScreen; ++x) {
+        const uint32_t got = gputest::Pixel(px, kPhysicsScreen, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
         ASSERT_EQ(got, want(x, y)) << "pixel " << x << ", " << y;
       }
     }

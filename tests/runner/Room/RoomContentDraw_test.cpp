@@ -47,7 +47,7 @@ std::vector<VertexTexColourPos> Vertices(const DrawRecord& d) {
   return out;
 }
 
-GPUTexture* TextureFromImage(const uint8_t* data, int32_t size, int32_t flag) {
+GPUTexture* RoomTextureFromImage(const uint8_t* data, int32_t size, int32_t flag) {
   return GR_Texture_CreateFromData(data, size, nullptr, flag);
 }
 
@@ -88,7 +88,7 @@ class LegacyContentTest : public RoomDrawTest {
     };
     Particle_InitModule();
     EmbeddedImages_InitBuiltin();
-    GR_EmbeddedImages_SetTextureFactory(TextureFromImage);
+    GR_EmbeddedImages_SetTextureFactory(RoomTextureFromImage);
     Particle_CreateTextures();
     room->width = 320;
     room->height = 240;

@@ -310,14 +310,14 @@ TEST_F(RoomTableTest, RoomStartBuildsLegacyTilesFromRecords) {
 
 // ---- damaged chunks ---------------------------------------------------------------------------
 
-struct DamageCase {
+struct RoomDamageCase {
   const char* name;
   const char* expected;
   // Patches the written file: (test, offset of room 0's record).
   void (*patch)(RoomTableTest* t, uint32_t record);
 };
 
-class RoomDamageTest : public RoomTableTest, public ::testing::WithParamInterface<DamageCase> {
+class RoomDamageTest : public RoomTableTest, public ::testing::WithParamInterface<RoomDamageCase> {
  public:
   void Patch(uint32_t at, uint32_t value) { PutU32(at, value); }
   uint32_t Word(uint32_t at) {
@@ -347,45 +347,45 @@ TEST_P(RoomDamageTest, FailsTheLoadWithAClearMessage) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RoomDamageTest,
     ::testing::Values(
-        DamageCase{"RecordOutsideFile", "ROOM: room 0: record lies outside the file",
+        RoomDamageCase{"RecordOutsideFile", "ROOM: room 0: record lies outside the file",
                    [](RoomTableTest* t, uint32_t) {
                      auto* d = static_cast<RoomDamageTest*>(t);
                      const uint32_t list = d->file.layout.Find("ROOM")->payloadOffset;
                      d->Patch(list + 4, d->Size() - 8);
                    }},
-        DamageCase{"NameOutsideFile", "room 0: name lies outside the file",
+        RoomDamageCase{"NameOutsideFile", "room 0: name lies outside the file",
                    [](RoomTableTest* t, uint32_t r) { static_cast<RoomDamageTest*>(t)->Patch(r, 0x7FFFFFF0u); }},
-        DamageCase{"HugeInstanceCount", "room 0: instance list lies outside the file",
+        RoomDamageCase{"HugeInstanceCount", "room 0: instance list lies outside the file",
                    [](RoomTableTest* t, uint32_t r) {
                      auto* d = static_cast<RoomDamageTest*>(t);
                      d->Patch(d->Word(r + 0x30), 0x40000000u);
                    }},
-        DamageCase{"InstanceRecordOutsideFile", "room 0: instance list lies outside the file",
+        RoomDamageCase{"InstanceRecordOutsideFile", "room 0: instance list lies outside the file",
                    [](RoomTableTest* t, uint32_t r) {
                      auto* d = static_cast<RoomDamageTest*>(t);
                      d->Patch(d->Word(r + 0x30) + 4, d->Size() - 20);
                    }},
-        DamageCase{"BadCodeIndex", "room 0: instance record 0 has a bad code index",
+        RoomDamageCase{"BadCodeIndex", "room 0: instance record 0 has a bad code index",
                    [](RoomTableTest* t, uint32_t r) {
                      auto* d = static_cast<RoomDamageTest*>(t);
                      const uint32_t record = d->Word(d->Word(r + 0x30) + 4);
                      d->Patch(record + 0x10, static_cast<uint32_t>(-7));
                    }},
-        DamageCase{"BadRoomCode", "room 0: creation code index -2 is not a code index",
+        RoomDamageCase{"BadRoomCode", "room 0: creation code index -2 is not a code index",
                    [](RoomTableTest* t, uint32_t r) {
                      static_cast<RoomDamageTest*>(t)->Patch(r + 0x20, static_cast<uint32_t>(-2));
                    }},
-        DamageCase{"TileListOutsideFile", "room 0: tile list lies outside the file",
+        RoomDamageCase{"TileListOutsideFile", "room 0: tile list lies outside the file",
                    [](RoomTableTest* t, uint32_t r) {
                      auto* d = static_cast<RoomDamageTest*>(t);
                      d->Patch(r + 0x34, d->Size() + 64);
                    }},
-        DamageCase{"RoomCountPastChunk", "ROOM: room list of",
+        RoomDamageCase{"RoomCountPastChunk", "ROOM: room list of",
                    [](RoomTableTest* t, uint32_t) {
                      auto* d = static_cast<RoomDamageTest*>(t);
                      d->Patch(d->file.layout.Find("ROOM")->payloadOffset, 0x10000000u);
                    }}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<RoomDamageCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RoomTableTest, LayerListIsCheckedForSecondGenerationRooms) {
   datafile::RoomDef d = RoomNamed("rm_layers");

@@ -11,7 +11,7 @@ namespace {
 
 using datafile_test::TestFileReader;
 
-DataFile Sample() {
+DataFile SampleFile() {
   DataFileWriter w;
   AddScriptChunk(w, {ScriptDef{"scr_one", 0, std::nullopt}});
   w.AddStringChunk();
@@ -45,7 +45,7 @@ TEST(DatafileBrokenFile, PatchesThatBreakTheFile) {
        false},
   };
   for (const auto& c : cases) {
-    DataFile f = Sample();
+    DataFile f = SampleFile();
     ASSERT_TRUE(f.ok());
     std::vector<uint8_t> before = f.bytes;
     EXPECT_TRUE(c.patch(f)) << c.name;
@@ -55,7 +55,7 @@ TEST(DatafileBrokenFile, PatchesThatBreakTheFile) {
 }
 
 TEST(DatafileBrokenFile, PatchesOutsideTheFileChangeNothing) {
-  DataFile f = Sample();
+  DataFile f = SampleFile();
   std::vector<uint8_t> before = f.bytes;
   EXPECT_FALSE(PatchU32(f.bytes, f.bytes.size() - 3, 1));
   EXPECT_FALSE(PatchU32(f.bytes, SIZE_MAX, 1));

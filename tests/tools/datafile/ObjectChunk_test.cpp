@@ -10,7 +10,7 @@ namespace object_chunk_test {
 
 using datafile_test::TestFileReader;
 
-ObjectDef Sample() {
+ObjectDef SampleObject() {
   ObjectDef o;
   o.name = "obj_player";
   o.sprite = 12;
@@ -42,7 +42,7 @@ TEST(DatafileObjectChunk, RecordLayoutFollowsTheFormatVersion) {
   };
   const Case cases[] = {{5, 32}, {6, 76}, {8, 76}, {9, 88}, {17, 88}};
   for (const auto& c : cases) {
-    ObjectDef def = Sample();
+    ObjectDef def = SampleObject();
     if (c.version < 6) def.points.clear();
     DataFile f = Write(c.version, {std::nullopt, def});
     ASSERT_TRUE(f.ok()) << f.error;

@@ -24,7 +24,7 @@ Written Write(const OptionsDef& d) {
   return out;
 }
 
-OptionsDef Sample(OptionsDef::Layout layout) {
+OptionsDef SampleOptions(OptionsDef::Layout layout) {
   OptionsDef d;
   d.layout = layout;
   d.bits = 0xFFFFFFFFu;
@@ -42,7 +42,7 @@ OptionsDef Sample(OptionsDef::Layout layout) {
 }
 
 TEST(DatafileOptionsChunk, NewLayout) {
-  OptionsDef d = Sample(OptionsDef::Layout::New);
+  OptionsDef d = SampleOptions(OptionsDef::Layout::New);
   d.bits = 0x0C000211u;
   Written w = Write(d);
   ASSERT_TRUE(w.file.ok()) << w.file.error;
@@ -70,7 +70,7 @@ TEST(DatafileOptionsChunk, OldLayoutPutsEachOptionInItsWord) {
                         {12, 72},  {13, 76},  {14, 80},  {15, 88},  {16, 92},  {17, 108},
                         {18, 116}, {20, 124}, {21, 128}, {22, 132}, {23, 136}};
   for (const auto& c : cases) {
-    OptionsDef d = Sample(OptionsDef::Layout::Old);
+    OptionsDef d = SampleOptions(OptionsDef::Layout::Old);
     d.bits = 1u << c.bit;
     Written w = Write(d);
     ASSERT_TRUE(w.file.ok());
@@ -79,7 +79,7 @@ TEST(DatafileOptionsChunk, OldLayoutPutsEachOptionInItsWord) {
       EXPECT_EQ(r.U32(w.p + other.offset), other.bit == c.bit ? 1u : 0u)
           << "bit " << c.bit << " word " << other.offset;
   }
-  Written w = Write(Sample(OptionsDef::Layout::Old));
+  Written w = Write(SampleOptions(OptionsDef::Layout::Old));
   TestFileReader r(w.file.bytes);
   const uint32_t p = w.p;
   EXPECT_EQ(r.U32(p + 20), 101u);

@@ -10,7 +10,7 @@ namespace {
 
 using datafile_test::TestFileReader;
 
-RoomDef Sample() {
+RoomDef SampleRoom() {
   RoomDef d;
   d.name = "rm_1_1";
   d.caption = "Level";
@@ -66,7 +66,7 @@ DataFile Write(std::vector<std::optional<RoomDef>> rooms) {
 }
 
 TEST(DatafileRoomChunk, RoomRecordAndItsLists) {
-  DataFile f = Write({std::nullopt, Sample()});
+  DataFile f = Write({std::nullopt, SampleRoom()});
   ASSERT_TRUE(f.ok()) << f.error;
   TestFileReader r(f.bytes);
   const uint32_t p = f.layout.Find("ROOM")->payloadOffset;
@@ -114,7 +114,7 @@ TEST(DatafileRoomChunk, RoomRecordAndItsLists) {
 }
 
 TEST(DatafileRoomChunk, LayerRecordsOfEveryKind) {
-  DataFile f = Write({Sample()});
+  DataFile f = Write({SampleRoom()});
   ASSERT_TRUE(f.ok()) << f.error;
   TestFileReader r(f.bytes);
   const uint32_t rec = *f.layout.Name("ROOM/0");
@@ -178,9 +178,9 @@ TEST(DatafileRoomChunk, EmptyListsAndOldFormatLevel) {
 }
 
 TEST(DatafileRoomChunk, BadDefinitionsAreRefused) {
-  RoomDef cells = Sample();
+  RoomDef cells = SampleRoom();
   cells.layers[3].cells.pop_back();
-  RoomDef level = Sample();
+  RoomDef level = SampleRoom();
   level.formatLevel = 1;
   EXPECT_EQ(Write({cells}).error, "ROOM: ROOM/0/layer/3: 5 cells for a 3 x 2 tilemap");
   EXPECT_EQ(Write({std::nullopt, level}).error, "ROOM: ROOM/1 has layers but a format level below 2");
