@@ -408,8 +408,7 @@ constexpr uint32_t kObjectTreeFlags = OBJECT_IN_COLLISION_PAIR | OBJECT_IN_COLLI
 
 bool InTree(const CInstance* instance) { return (instance->instanceFlags & INSTANCE_IN_COLLISION_TREE) != 0; }
 
-// An object whose collisions are off keeps its instances out of the tree: entered by a query, they
-// would never be moved again (the entry update ignores them) and be found only where they were.
+// An object whose collisions are off keeps its instances out of the tree.
 bool CollisionsEnabled(const CObjectClass* object) {
   return object != nullptr && (object->flags & OBJECT_COLLISIONS_ENABLED) != 0;
 }
@@ -441,7 +440,7 @@ RTree* CollisionTree_Get() {
 
 bool CollisionTree_TakesPart(const CInstance* instance) {
   const CObjectClass* object = instance->object;
-  if (object == nullptr || (object->flags & OBJECT_COLLISIONS_ENABLED) == 0) return false;
+  if (!CollisionsEnabled(object)) return false;
   return CollisionTreeHoldsAll || (object->flags & kObjectTreeFlags) != 0 ||
          (instance->instanceFlags & INSTANCE_SOLID) != 0;
 }
@@ -536,10 +535,7 @@ void CollisionTree_Rebuild(bool clearObjectFlags) {
     instance->instanceFlags &= ~INSTANCE_IN_COLLISION_TREE;
     instance->instanceFlags |= INSTANCE_BBOX_STALE;
     CollisionTree_MarkDirty(instance);
-    if (instance->Alive() && instance->object != nullptr &&
-        (instance->object->flags & OBJECT_COLLISIONS_ENABLED) != 0) {
-      Compute_BoundingBox(instance, true);
-    }
+    if (instance->Alive() && CollisionsEnabled(instance->object)) Compute_BoundingBox(instance, true);
   }
   // Deactivated instances are not in the new tree.
   for (CInstance* instance = CurrentRoom->deactivated.first; instance != nullptr; instance = instance->next) {
@@ -576,6 +572,7 @@ int32_t CollisionTree_PrepareQuery(int32_t target, CObjectClass** object) {
       CObjectClass* o = Object_FindByIndex(i);
       if (o == nullptr || (o->flags & kObjectTreeFlags) != 0) continue;
       o->flags |= OBJECT_IN_COLLISION_TREE;
+      // Entered by a query, they would never be moved again (the entry update ignores them).
       if (!CollisionsEnabled(o)) continue;
       for (ObjectInstanceNode* n = o->ownInstances.first; n != nullptr; n = n->next) {
         CInstance* instance = n->instance;
