@@ -949,7 +949,7 @@ void RoomLayers_CopyRoom(CRoomClass* room, CRoomClass* source) {
     layer->beginScript = from->beginScript;
     layer->endScript = from->endScript;
     layer->shader = from->shader;
-    if (layer->beginScript != -1 || layer->endScript != -1) LayerScript_Instance();
+    if (layer->HasScripts()) LayerScript_Instance();
     if (from->nameOwned) {
       layer->name = CopyText(from->name);
       layer->nameOwned = true;

@@ -128,6 +128,7 @@ struct CLayer {
   int32_t beginScript = -1, endScript = -1;
   int32_t shader = -1;
   LayerElementList elements;
+  bool HasScripts() const { return beginScript != -1 || endScript != -1; }
   CLayer* next = nullptr;
   CLayer* previous = nullptr;
 };

@@ -237,7 +237,7 @@ void ResumePersistentRoom(CRoomClass* room) {
   // for rooms whose layers have no scripts.
   if (room->layers != nullptr) {
     for (const CLayer* l = room->layers->first; l != nullptr; l = l->next) {
-      if (l->beginScript != -1 || l->endScript != -1) {
+      if (l->HasScripts()) {
         LayerScript_Instance();
         break;
       }
