@@ -438,9 +438,7 @@ void RValue_RepeatString(RValue* left, const RValue* right) {
     return;
   }
   const size_t total = length * count;
-  auto* block = static_cast<char*>(MemoryManager_Alloc(total + 1, __FILE__, __LINE__, false));
-  for (size_t i = 0; i < count; ++i) std::memcpy(block + i * length, text, length);
-  block[total] = '\0';
+  char* block = String_Repeat(text, length, count);
   RValue_Free(left);
   left->kind = VALUE_UNDEFINED;
   RValue_SetStringTakeText(left, block, static_cast<int32_t>(total));

@@ -199,6 +199,11 @@ TEST_F(ValueOperatorsTest, Repetition) {
   RValue_Mul(&result.v, &l.v, &r.v);
   EXPECT_STREQ(RValue_GetText(&result.v), "ababab");
   EXPECT_EQ(l.v.val, 3);
+  // An empty text stays empty however many copies are asked for, without copying each one.
+  MakeValue(&l.v, VALUE_REAL, 2147483647);
+  RValue_SetString(&r.v, "");
+  RValue_MulAssign(&l.v, &r.v);
+  EXPECT_STREQ(RValue_GetText(&l.v), "");
   EXPECT_EQ(errors.Count(), 0);
 }
 
