@@ -17,6 +17,7 @@ void persist_settings_at_start();           // 10
 void persist_objective_grids();             // 11
 void persist_menu_and_controller_globals(); // 12
 void persist_audio_channels();              // 13: the audio channels
+void persist_audio_emitters_renewed();      // 13 when guarded out: emitters freed by a restart
 void persist_game_wide_counters();          // 13: perception, upgrade points, kill and choice lists
 void persist_character_statistics();        // 14
 void persist_level_state_handles();         // 15

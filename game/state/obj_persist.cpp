@@ -37,6 +37,8 @@ KW_EVENT(obj_persist, Create_0) {
     persist_game_wide_counters();
     persist_character_statistics();
     persist_level_state_handles();
+  } else {
+    persist_audio_emitters_renewed();
   }
   persist_closing_steps();
 }

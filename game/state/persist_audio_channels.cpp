@@ -18,8 +18,8 @@ KW_GLOBALS(sound_em, music_em, music_em_2, music_em_3, ambience_em,
            music_track, music_track_2, music_track_3, ambience_track, dim_speed);
 KW_INSTANCE_VARS(fade_flag);
 KW_BUILTIN_VARS(x, y, room, alarm);
-KW_FUNCTIONS(audio_emitter_create, audio_emitter_gain, audio_emitter_position, audio_listener_position,
-             instance_exists, window_get_width, window_get_height, room_get_name, clamp);
+KW_FUNCTIONS(audio_emitter_create, audio_emitter_exists, audio_emitter_gain, audio_emitter_position,
+             audio_listener_position, instance_exists, window_get_width, window_get_height, room_get_name, clamp);
 KW_OBJECTS(obj_player_parent, obj_pause_menu, obj_start_menu);
 
 namespace {
@@ -147,6 +147,18 @@ void persist_audio_channels() {
   for (const Channel* c : {&kMusic1, &kMusic2, &kMusic3, &kAmbience, &kSound}) audio_emitter_position(c->emitter, 0, 0, 0);
   for (const Channel* c : {&kMusic1, &kMusic2, &kMusic3, &kSound, &kAmbience}) c->dim = 0;
   global::dim_speed = 0.005;
+}
+
+// Section 13 on a later run, when the guard keeps the channels: a restart of the game ran Game End,
+// which freed two emitters, but kept the globals. A channel without a live emitter gets a new one
+// at its volume, or it would stay silent and share its number with the next emitter made.
+void persist_audio_emitters_renewed() {
+  for (const Channel* c : {&kSound, &kMusic1, &kMusic2, &kMusic3, &kAmbience}) {
+    if (audio_emitter_exists(c->emitter)) continue;
+    c->emitter = audio_emitter_create();
+    audio_emitter_gain(c->emitter, c->volume);
+    audio_emitter_position(c->emitter, 0, 0, 0);
+  }
 }
 
 // The Step event's audio half, after the input upkeep.

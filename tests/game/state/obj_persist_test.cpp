@@ -214,6 +214,63 @@ TEST_F(PersistTest, AtTheEndOfTheGameGameEndRunsBeforeCleanUp) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// A restart runs Game End, which frees two of the emitters, while the globals stay; the new
+// controller's guarded set-up is skipped, so without new emitters those two channels stay silent
+// (and a freed emitter's number goes to the next object that asks for one).
+TEST_F(PersistTest, ARestartedGameGivesTheChannelsWhoseEmittersGameEndFreedNewOnes) {
+  std::vector<double> live;
+  game.StandIn("audio_emitter_create", [&live](const std::vector<Value>&) {
+    live.push_back(static_cast<double>(live.size() + 1));
+    return Value(live.back());
+  });
+  game.StandIn("audio_emitter_free", [&live](const std::vector<Value>& a) {
+    for (double& e : live) {
+      if (e == a[0].real()) e = -e;
+    }
+    return Value();
+  });
+  game.StandIn("audio_emitter_exists", [&live](const std::vector<Value>& a) {
+    for (double e : live) {
+      if (e == a[0].real()) return Value(true);
+    }
+    return Value(false);
+  });
+  game.StandIn("audio_emitter_gain");
+  game.StandIn("font_exists", [](const std::vector<Value>&) { return Value(false); });
+  persistentController = true;
+  LoadGame({PlacedInstance("obj_persist")});
+  NoLanguageFonts();
+  const char* emitters[5] = {"sound_em", "music_em", "music_em_2", "music_em_3", "ambience_em"};
+  std::vector<double> before;
+  for (const char* e : emitters) before.push_back(game.Global(e).real());
+  ASSERT_EQ(live.size(), 5u);
+  game.SetGlobal("sound_volume", 0.5);
+
+  game.Call("game_restart");
+  game.Step();
+  ASSERT_EQ(game.Instances("obj_persist").size(), 1u);
+  EXPECT_THAT(FirstArguments(game.Calls("audio_emitter_free")), ElementsAre(before[0], before[1]));
+  for (int i = 0; i < 5; ++i) {
+    const Value emitter = game.Global(emitters[i]);
+    EXPECT_TRUE(game.Call("audio_emitter_exists", {emitter}).real() > 0.5) << emitters[i];
+    if (i >= 2) {
+      EXPECT_EQ(emitter.real(), before[i]) << emitters[i] << " was not freed: it stays";
+    }
+  }
+  // The new sound emitter plays at the channel's volume.
+  bool gained = false;
+  for (const StandInCall& call : game.Calls("audio_emitter_gain")) {
+    gained = gained || (call.arguments[0] == game.Global("sound_em") && call.arguments[1].real() == 0.5);
+  }
+  EXPECT_TRUE(gained);
+
+  // A further run of the Create while the emitters live makes none.
+  const size_t made = live.size();
+  RunCreateAgain(game.Instances("obj_persist")[0]);
+  EXPECT_EQ(live.size(), made);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace xyl

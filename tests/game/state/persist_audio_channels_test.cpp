@@ -33,6 +33,9 @@ class AudioTest : public PersistGameTest {
  protected:
   void SetUp() override {
     game.StandIn("audio_emitter_create", [this](const std::vector<Value>&) { return Value(++emitters_); });
+    game.StandIn("audio_emitter_exists", [this](const std::vector<Value>& a) {
+      return Value(a[0].real() >= 1 && a[0].real() <= emitters_);
+    });
     game.StandIn("audio_emitter_gain");
     game.StandIn("audio_emitter_position");
     game.StandIn("audio_listener_position");
