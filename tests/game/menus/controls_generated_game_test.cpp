@@ -60,8 +60,8 @@ TEST_F(GeneratedGameControls, TheTitleRoomsMenusIncludeBothControlsMenusThatStep
   game.Step();
   ASSERT_EQ(CurrentRoomIndex, 4);
   game.Create("obj_menu_manager", 0, 0, "controllers");
-  // The settings menus have no Create in this build, and the title menu would take the game on
-  // to the next room: only the controls menus stay.
+  // The other menus would take the focus or the game on to the next room: only the controls menus
+  // stay.
   for (CInstance* m : game.Instances("obj_menu_parent")) {
     const int o = m->object_index;
     if (o != 254 && o != 255) game.Call("instance_destroy", {m->id});

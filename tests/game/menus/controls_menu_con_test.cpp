@@ -626,7 +626,8 @@ TEST_F(ControllerMenuTest, TheDrawingShowsLabelsGlyphsTheWaitingBoxAndThePcRow) 
   EXPECT_EQ(onSurface, 7u);
   bool black = false;
   for (const auto& d : Drawn("draw_rectangle_color")) {
-    if (d.arguments[4].real() == 0 && d.arguments[8].real() == 0 && std::abs(d.arguments[1].real() - (kRowsY - 10)) < 1e-6) {
+    const bool onRow = std::abs(d.arguments[1].real() - (kRowsY - 10)) < 1e-6;
+    if (d.arguments[4].real() == 0 && d.arguments[8].real() == 0 && onRow) {
       black = true;
     }
   }
