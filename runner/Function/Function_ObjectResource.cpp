@@ -113,6 +113,7 @@ KW_BUILTIN(F_object_set_parent) {
   CObjectClass* object = Object_FindByIndex(index);
   if (index == parent || object == nullptr) return;
   object->RemoveInheritedEvents();
+  bool relinked = false;
   if (parent < 0) {
     object->LeaveAncestorLists();
     Unlink(object);
@@ -129,9 +130,11 @@ KW_BUILTIN(F_object_set_parent) {
     object->parent = parent <= 999999 ? Object_FindByIndex(parent) : nullptr;
     if (object->parent != nullptr) object->parent->children.Insert(object->index, object);
     object->JoinAncestorLists();
-    Object_BuildEventLists();
+    relinked = true;
   }
   Object_InheritEvents(object);
+  // From the map that holds the new parent's events: the step phases walk these lists.
+  if (relinked) Object_BuildEventLists();
 }
 
 KW_BUILTIN(F_object_add) { RValue_SetReal(result, Object_AddNew()); }
