@@ -113,7 +113,6 @@ KW_BUILTIN(F_object_set_parent) {
   CObjectClass* object = Object_FindByIndex(index);
   if (index == parent || object == nullptr) return;
   object->RemoveInheritedEvents();
-  bool relinked = false;
   if (parent < 0) {
     object->LeaveAncestorLists();
     Unlink(object);
@@ -130,11 +129,11 @@ KW_BUILTIN(F_object_set_parent) {
     object->parent = parent <= 999999 ? Object_FindByIndex(parent) : nullptr;
     if (object->parent != nullptr) object->parent->children.Insert(object->index, object);
     object->JoinAncestorLists();
-    relinked = true;
   }
+  // The map is made again from the parent chain as it stands now, in the error cases too; the
+  // step phases walk lists built from the maps.
   Object_InheritEvents(object);
-  // From the map that holds the new parent's events: the step phases walk these lists.
-  if (relinked) Object_BuildEventLists();
+  Object_BuildEventLists();
 }
 
 KW_BUILTIN(F_object_add) { RValue_SetReal(result, Object_AddNew()); }

@@ -76,4 +76,24 @@ TEST_F(ObjectParentEventsTest, StepPhasesRunTheEventsTheNewParentGives) {
   }
 }
 
+// A failed call still makes the object's map again from its parent chain, which may have gained
+// events since (descendants keep what they inherited when their parent moves): the object is
+// listed for them.
+TEST_F(ObjectParentEventsTest, AFailedCallListsTheObjectForWhatItInheritsAgain) {
+  // 0 top (Begin Step), 1 middle, 2 low under the middle, 3 lowest under the low.
+  LoadAndBuild({Obj("top", -1, {Ev(EVENT_STEP, 1, 2)}), Obj("middle"), Obj("low", 1), Obj("lowest", 2)});
+  CInstance* middle = Spawn(1);
+  CInstance* low = Spawn(2);
+  SetParent(1, 0);
+  log.clear();
+  PerformEventForEventList(EVENT_STEP, 1);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_STEP, 1, middle->id, middle->id, 0}}));
+  SetParent(2, 3);  // the lowest descends from the low: a cycle, refused
+  EXPECT_EQ(Object_FindByIndex(2)->parentIndex, 1);
+  log.clear();
+  PerformEventForEventList(EVENT_STEP, 1);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_STEP, 1, middle->id, middle->id, 0},
+                                           {EVENT_STEP, 1, low->id, low->id, 0}}));
+}
+
 }  // namespace
