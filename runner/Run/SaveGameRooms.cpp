@@ -576,6 +576,11 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt) {
           }
           // An activation change still pending when saved is made by the next list update.
           if (instance->HasFlag(INSTANCE_DEACTIVATED) != (list == 1)) InstanceActivationList.AppendOnce(instance);
+        } else {
+          // Not in the room the game runs in: taking its object queued it for that room's tree and
+          // collision pass. It enters the tree when its own room starts again.
+          instance->instanceFlags &= ~INSTANCE_IN_COLLISION_TREE;
+          CollisionTree_Remove(instance);
         }
       }
       if (!ok) return false;

@@ -16,6 +16,7 @@
 #include "runner/Option/Options.h"
 #include "runner/Particle/Particle.h"
 #include "runner/Room/CollisionBBox.h"
+#include "runner/Room/CollisionPhase.h"
 #include "runner/Room/CollisionTree.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
@@ -95,14 +96,15 @@ class RunRoomTest : public RoomWorldTest {
     Room_SetCurrent(0, room);
     RoomWorldTest::TearDown();
   }
-  // Objects: 0 obj_a (all logged events), 1 obj_p (persistent, logged Create), 2 obj_plain.
-  void LoadGame(std::vector<std::optional<datafile::RoomDef>> rooms) {
+  // Objects: 0 obj_a (all logged events), 1 obj_p (persistent, logged Create), 2 obj_plain (with the
+  // events given).
+  void LoadGame(std::vector<std::optional<datafile::RoomDef>> rooms, std::vector<datafile::EventDef> plainEvents = {}) {
     datafile::ObjectDef a = Obj("obj_a", -1,
                                 {E(14, 0, kPreCreate), E(0, 0, kCreate), E(7, 2, kGameStart), E(7, 4, kRoomStart),
                                  E(7, 5, kRoomEnd), E(7, 3, kGameEnd), E(12, 0, kCleanUp)});
     datafile::ObjectDef p = Obj("obj_p", -1, {E(0, 0, kCreate), E(12, 0, kCleanUp)});
     p.persistent = true;
-    LoadAndBuild({a, p, Obj("obj_plain")});
+    LoadAndBuild({a, p, Obj("obj_plain", -1, std::move(plainEvents))});
     datafile::DataFileWriter w;
     w.SetFormatVersion(17);
     w.AddStringChunk();
@@ -617,6 +619,52 @@ TEST_F(RunRoomTest, SavingAParkedRoomLeavesItsInstancesOutOfTheRunningTree) {
   EXPECT_TRUE(RunRoomTreeHits({-1000, -1000, 1000, 1000}).empty()) << "no entry for a parked instance";
   Room_Switch(0);
   EXPECT_THAT(RunRoomTreeHits({-1000, -1000, 1000, 1000}), ElementsAre(parked)) << "one entry once it is back";
+  Game_Finish();
+  PersistentCopies_Free();
+  CollisionTree_Delete();
+  g_Options.bits = bits;
+  Sprite_SetCollisionLookup(nullptr);
+}
+
+// Loading a game restores every running room, but only the instances of the room it runs in take
+// part in its collisions. An instance of a parked persistent room, read without its object lists,
+// id and layer, was queued for the collision tree all the same; one that had left its room before
+// it ever entered the tree (it became a collider in the step that asked for the other room) was
+// then entered by the next collision pass, and met the instances of the room being played.
+TEST_F(RunRoomTest, LoadingAGameLeavesAParkedRoomsInstancesOutOfTheCollisions) {
+  RunRoomUseBlockSprite();
+  const uint32_t bits = g_Options.bits;
+  constexpr int kCollide = 13;
+  actions[kCollide] = [this](CInstance* s, CInstance* o) {
+    seq.push_back("Collision:" + std::to_string(s->id) + "/" + std::to_string(o->id));
+  };
+  // One instance in each room, both at (0, 0); obj_plain collides with itself.
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001)}, -1, true), RoomDef("rm_1", {RoomInstance(2, 100002)})},
+           {E(EVENT_COLLISION, 2, kCollide)});
+  Object_FindByIndex(0)->sprite = 0;
+  Object_FindByIndex(2)->sprite = 0;
+  g_Options.bits |= kOption_CollisionTree;
+  Game_Start();
+  CInstance* parked = InstanceIdMap_Find(100001);
+  ASSERT_NE(parked, nullptr);
+  Instance_ChangeObject(parked, 2, false);
+  UpdateActiveLists();
+  Room_Switch(1);
+  ValueMemoryStream saved;
+  Game_SaveToStream(&saved);
+  ValueMemoryStream stream(saved.Data(), saved.Size());
+  const char* error = nullptr;
+  ASSERT_TRUE(Game_LoadFromStream(&stream, &error)) << error;
+  CInstance* here = InstanceIdMap_Find(100002);
+  ASSERT_NE(here, nullptr);
+  seq.clear();
+  HandleCollision();
+  EXPECT_TRUE(seq.empty()) << seq.front();
+  EXPECT_THAT(RunRoomTreeHits({-1000, -1000, 1000, 1000}), ElementsAre(here));
+  Room_Switch(0);
+  CInstance* back = InstanceIdMap_Find(100001);
+  ASSERT_NE(back, nullptr);
+  EXPECT_THAT(RunRoomTreeHits({-1000, -1000, 1000, 1000}), ElementsAre(back)) << "one entry once it is back";
   Game_Finish();
   PersistentCopies_Free();
   CollisionTree_Delete();

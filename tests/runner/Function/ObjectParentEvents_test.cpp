@@ -1,0 +1,99 @@
+// The events an object takes part in after object_set_parent gives it another parent at run time.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
+#include "runner/Function/Function_Resource.h"
+#include "runner/Object/EventRecorder.h"
+
+namespace {
+
+class ObjectParentEventsTest : public EventRecorderTest {
+ protected:
+  void SetUp() override {
+    EventRecorderTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("object_set_parent", &index)) ObjectResource_RegisterBuiltins();
+  }
+
+  static void SetParent(int32_t object, int32_t parent) {
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find("object_set_parent", &index));
+    RValue arguments[2], result;
+    RValue_InitUnset(&result);
+    RValue* pointers[2];
+    for (int k = 0; k < 2; ++k) {
+      RValue_InitUnset(&arguments[k]);
+      RValue_SetReal(&arguments[k], k == 0 ? object : parent);
+      pointers[k] = &arguments[k];
+    }
+    CallBuiltinByIndex(nullptr, nullptr, &result, 2, index, pointers);
+    for (RValue& a : arguments) RValue_Free(&a);
+    RValue_Free(&result);
+  }
+};
+
+// The step phases walk the per-event lists: an object that gains an event through its new parent
+// must be listed for it, or its instances never run it there while event_perform would.
+TEST_F(ObjectParentEventsTest, StepPhasesRunTheEventsTheNewParentGives) {
+  // 0 walker (Step), 1 waker (Begin Step), 2 child of the waker, 3 child of the waker with a Step
+  // of its own.
+  LoadAndBuild({Obj("walker", -1, {Ev(EVENT_STEP, 0, 1)}), Obj("waker", -1, {Ev(EVENT_STEP, 1, 2)}), Obj("child", 1),
+                Obj("own", 1, {Ev(EVENT_STEP, 0, 3)})});
+  CInstance* child = Spawn(2);
+  CInstance* own = Spawn(3);
+  struct Case {
+    const char* name;
+    std::vector<std::pair<int32_t, int32_t>> parents;  // (object, new parent), in order
+    std::vector<EventRecord> step, beginStep;
+  };
+  const Case cases[] = {
+      {"the child to the walker",
+       {{2, 0}},
+       {{EVENT_STEP, 0, child->id, child->id, 0}, {EVENT_STEP, 0, own->id, own->id, 3}},
+       {{EVENT_STEP, 1, own->id, own->id, 1}}},
+      {"the own stepper to the walker too",
+       {{3, 0}},
+       {{EVENT_STEP, 0, child->id, child->id, 0}, {EVENT_STEP, 0, own->id, own->id, 3}},
+       {}},
+      {"both back to the waker",
+       {{2, 1}, {3, 1}},
+       {{EVENT_STEP, 0, own->id, own->id, 3}},
+       {{EVENT_STEP, 1, child->id, child->id, 1}, {EVENT_STEP, 1, own->id, own->id, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [object, parent] : c.parents) SetParent(object, parent);
+    log.clear();
+    PerformEventForEventList(EVENT_STEP, 0);
+    EXPECT_EQ(log, c.step);
+    log.clear();
+    PerformEventForEventList(EVENT_STEP, 1);
+    EXPECT_EQ(log, c.beginStep);
+  }
+}
+
+// A failed call still makes the object's map again from its parent chain, which may have gained
+// events since (descendants keep what they inherited when their parent moves): the object is
+// listed for them.
+TEST_F(ObjectParentEventsTest, AFailedCallListsTheObjectForWhatItInheritsAgain) {
+  // 0 top (Begin Step), 1 middle, 2 low under the middle, 3 lowest under the low.
+  LoadAndBuild({Obj("top", -1, {Ev(EVENT_STEP, 1, 2)}), Obj("middle"), Obj("low", 1), Obj("lowest", 2)});
+  CInstance* middle = Spawn(1);
+  CInstance* low = Spawn(2);
+  SetParent(1, 0);
+  log.clear();
+  PerformEventForEventList(EVENT_STEP, 1);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_STEP, 1, middle->id, middle->id, 0}}));
+  SetParent(2, 3);  // the lowest descends from the low: a cycle, refused
+  EXPECT_EQ(Object_FindByIndex(2)->parentIndex, 1);
+  log.clear();
+  PerformEventForEventList(EVENT_STEP, 1);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_STEP, 1, middle->id, middle->id, 0},
+                                           {EVENT_STEP, 1, low->id, low->id, 0}}));
+}
+
+}  // namespace
