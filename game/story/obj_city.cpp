@@ -142,9 +142,9 @@ KW_EVENT(obj_city, Draw_64) {
   const Value b = global::Blackbar_Offset;
   const auto screen = [&]() {
     const Value black = make_colour_rgb(0, 0, 0);
-    draw_roundrect_color(w - screen_width - screen_border - b * 2, screen_border + screen_height_max / 2 - screen_height_current,
-                         w - screen_border - b * 2, screen_border + screen_height_max / 2 + screen_height_current, black,
-                         black, false);
+    draw_roundrect_color(w - screen_width - screen_border - b * 2,
+                         screen_border + screen_height_max / 2 - screen_height_current, w - screen_border - b * 2,
+                         screen_border + screen_height_max / 2 + screen_height_current, black, black, false);
   };
 
   // The reporter talks while the box types; a fully typed line shows frame 0.
