@@ -117,6 +117,23 @@ TEST_F(GeneratedStartUp, WithBothFilesUnreadableTheGameGoesOnWithTheDefaultsAndK
   EXPECT_THAT(game.console().Main(), ::testing::HasSubstr("Could not read \"save.json\": its defaults apply"));
 }
 
+// The store object runs beside the desktop object for the whole game: the service is pumped in
+// every later room, and a sign-in result that arrives after the start-up room is still taken.
+TEST_F(GeneratedStartUp, OnTheDesktopTheStoreObjectRunsOnAfterTheStartRoom) {
+  game.StandIn("gog_update");
+  LoadGenerated();
+  game.Start();
+  ASSERT_GE(StepsToLeaveTheStartRoom(), 1);
+  ASSERT_EQ(game.Instances("obj_gog").size(), 1u);
+  const size_t pumped = game.Calls("gog_update").size();
+  game.Step(3);
+  EXPECT_EQ(game.Calls("gog_update").size(), pumped + 3);
+  game.DeliverAsync({{"event_type", "gog_user_stats"}, {"success", 1}}, 69);
+  const std::vector<CInstance*> store = game.Instances("obj_gog");
+  ASSERT_EQ(store.size(), 1u);
+  EXPECT_EQ(game.Get(store[0], "stats_state").real(), 1);
+}
+
 // Each platform's own object outlives the start-up room: the flow it drives goes on in the rooms
 // after it (the loads, the wait for the title menu). The console objects leave that room in their
 // own Create.
