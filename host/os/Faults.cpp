@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <signal.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,9 +20,26 @@ alignas(16) char g_AltStack[kAltStackSize];
 FaultHandler g_Handler = nullptr;
 std::atomic<CheckReportHandler> g_CheckHandler{nullptr};
 
-void OnSignal(int signal, siginfo_t* info, void*) {
-  g_Handler(signal, info != nullptr ? info->si_addr : nullptr);
+// Where the fault happened: the instruction that raised it. The signal's own address field is
+// the memory touched, or for a signal sent by raise or kill no address at all (the sender's ids).
+const void* FaultingInstruction(const siginfo_t* info, const void* context) {
+  if (context != nullptr) {
+    const auto* machine = &static_cast<const ucontext_t*>(context)->uc_mcontext;
+#if defined(__x86_64__)
+    return reinterpret_cast<const void*>(machine->gregs[REG_RIP]);
+#elif defined(__i386__)
+    return reinterpret_cast<const void*>(machine->gregs[REG_EIP]);
+#elif defined(__aarch64__)
+    return reinterpret_cast<const void*>(machine->pc);
+#else
+    (void)machine;
+#endif
+  }
+  const bool fromTheKernel = info != nullptr && info->si_code > 0;
+  return fromTheKernel && (info->si_signo == SIGILL || info->si_signo == SIGFPE) ? info->si_addr : nullptr;
 }
+
+void OnSignal(int signal, siginfo_t* info, void* context) { g_Handler(signal, FaultingInstruction(info, context)); }
 
 }  // namespace
 

@@ -10,8 +10,9 @@ enum class FaultKind { kBadAccess, kArithmetic, kIllegalInstruction, kAbort, kOt
 // The kind of fault a signal number stands for.
 FaultKind FaultKindOf(int signal);
 
-// Called with the signal and the faulting address (null when the fault has none). It runs on
-// a stack of its own inside the signal handler, so it may only use async-signal-safe code.
+// Called with the signal and the address of the instruction that faulted (null when it is not
+// known). It runs on a stack of its own inside the signal handler, so it may only use
+// async-signal-safe code.
 using FaultHandler = void (*)(int signal, const void* address);
 
 // Routes every fatal fault to handler, on an alternate stack so a stack overflow is caught

@@ -3,12 +3,14 @@
 // These tests call the C library's assertion failure, which assert.h declares only without NDEBUG.
 #undef NDEBUG
 #include <assert.h>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -53,6 +55,34 @@ TEST(HostFaultsDeathTest, AFaultReachesTheHandler) {
         raise(SIGABRT);
       },
       ::testing::ExitedWithCode(3), "fault handled");
+}
+
+// The address handed on is that of the faulting instruction, which lies in loaded code: not the
+// memory touched (null for a null read) nor, for a raised signal, the sender's process id.
+void ReportWhere(int, const void* address) {
+  Dl_info info{};
+  const char* where = address != nullptr && dladdr(address, &info) != 0 ? "in loaded code\n" : "nowhere\n";
+  host::WriteRaw(STDERR_FILENO, where, std::strlen(where));
+  std::_Exit(6);
+}
+
+[[gnu::noinline]] int ReadThrough(volatile int* pointer) { return *pointer; }
+
+TEST(HostFaultsDeathTest, TheHandlerGetsTheFaultingInstruction) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        host::InstallFaultHandler(&ReportWhere);
+        raise(SIGABRT);
+      },
+      ::testing::ExitedWithCode(6), "in loaded code");
+  EXPECT_EXIT(
+      {
+        host::InstallFaultHandler(&ReportWhere);
+        volatile int* nowhere = nullptr;
+        std::printf("%d\n", ReadThrough(nowhere));
+      },
+      ::testing::ExitedWithCode(6), "in loaded code");
 }
 
 // A false assert reports through __assert_fail; the tests call it as the macro does.
