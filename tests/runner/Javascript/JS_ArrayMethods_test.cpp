@@ -96,6 +96,9 @@ TEST_F(JSArrayMethodsTest, JoinSkipsTheSeparatorAfterAHole) {
   EXPECT_EQ(Join(b.Object()), ",,1");
   Str dash("-");
   EXPECT_EQ(Join(b.Object(), {*dash}), "--1");
+  // An undefined separator (a caller's own missing argument passed on) is the default one.
+  EXPECT_EQ(Join(b.Object(), {jstest::Undefined()}), ",,1");
+  EXPECT_EQ(Join(b.Object(), {jstest::Null()}), "nullnull1");
   Held text;
   CallMethod(b.Object(), "toString", {}, &text);
   EXPECT_EQ(text.Text(), ",,1");
