@@ -681,7 +681,8 @@ void Sort(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   TBObjectBase* array = This(self);
   JS_SortCompare compare = &JS_SortCompareDefault;
   void* context = nullptr;
-  if (argc >= 1) {
+  // An undefined comparison is the default one, as a missing one is.
+  if (argc >= 1 && RValue_Kind(&args[0]) != VALUE_UNDEFINED) {
     if (!JS_IsCallable(&args[0])) {
       JS_ThrowTypeError("Could not call comparison function from Array.prototype.sort");
       return;

@@ -671,6 +671,14 @@ TEST_F(JSArrayMethodsTest, SortOrdersByTextWithUndefinedLast) {
     EXPECT_EQ(Dump(mixed.Object()), mix.sorted);
   }
 
+  // An undefined comparison (a caller's own missing argument passed on) is the default one.
+  Held again;
+  Str c("c");
+  Make(&again, {*c, Num(2), jstest::Undefined(), *b});
+  CallMethod(again.Object(), "sort", {jstest::Undefined()}, &out);
+  EXPECT_EQ(TakeError(), "");
+  EXPECT_EQ(Dump(again.Object()), "2|b|c|undefined");
+
   Held bad;
   CallMethod(a.Object(), "sort", {Num(1)}, &bad);
   EXPECT_THAT(TakeError(), HasSubstr("TypeError: Could not call comparison function from Array.prototype.sort"));
