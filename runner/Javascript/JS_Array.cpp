@@ -169,7 +169,8 @@ void JS_Array_SetLength(RValue*, CInstance* self, CInstance*, int argc, RValue* 
   const int32_t l = static_cast<int32_t>(length);
   const int32_t k = store->slotCapacity;
   GC_WriteTargetScope target(store);
-  if (l < k) {
+  // A length equal to the room kept is a length like any below it: the count reaches it.
+  if (l <= k) {
     for (int32_t i = l; i < k && i < store->slotCount; ++i) RValue_SetUnset(&store->slots[i]);
     store->slotCount = l;
   } else if (l > k) {

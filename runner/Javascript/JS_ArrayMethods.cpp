@@ -173,7 +173,8 @@ void Join(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
     return;
   }
   std::string separator = ",";
-  if (argc >= 1) {
+  // An undefined separator is the default one, as a missing one is.
+  if (argc >= 1 && RValue_Kind(&args[0]) != VALUE_UNDEFINED) {
     // A conversion that threw passes its exception on; only a plain failure becomes a TypeError.
     const int32_t answer = JS_ToText(&args[0], &separator);
     if (answer == JS_EXCEPTION) return;
@@ -680,7 +681,8 @@ void Sort(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   TBObjectBase* array = This(self);
   JS_SortCompare compare = &JS_SortCompareDefault;
   void* context = nullptr;
-  if (argc >= 1) {
+  // An undefined comparison is the default one, as a missing one is.
+  if (argc >= 1 && RValue_Kind(&args[0]) != VALUE_UNDEFINED) {
     if (!JS_IsCallable(&args[0])) {
       JS_ThrowTypeError("Could not call comparison function from Array.prototype.sort");
       return;

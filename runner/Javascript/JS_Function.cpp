@@ -70,7 +70,8 @@ void RunScript(CScriptRef* f, TBObjectBase* self, RValue* result, int argc, RVal
   RValue arguments;
   RValue_InitUnset(&arguments);
   if ((unit->flags & 1) != 0) {
-    JS_CreateArgumentsObject(&arguments, f, n, values);
+    // Its "length" counts the arguments the caller passed; the padding only fills its store.
+    JS_CreateArgumentsObject(&arguments, f, argc, values);
     RValue* cell = JS_PropertyCell(locals, "arguments", true);
     if (cell != nullptr) {
       GC_WriteTargetScope target(locals);

@@ -96,6 +96,9 @@ TEST_F(JSArrayMethodsTest, JoinSkipsTheSeparatorAfterAHole) {
   EXPECT_EQ(Join(b.Object()), ",,1");
   Str dash("-");
   EXPECT_EQ(Join(b.Object(), {*dash}), "--1");
+  // An undefined separator (a caller's own missing argument passed on) is the default one.
+  EXPECT_EQ(Join(b.Object(), {jstest::Undefined()}), ",,1");
+  EXPECT_EQ(Join(b.Object(), {jstest::Null()}), "nullnull1");
   Held text;
   CallMethod(b.Object(), "toString", {}, &text);
   EXPECT_EQ(text.Text(), ",,1");
@@ -667,6 +670,14 @@ TEST_F(JSArrayMethodsTest, SortOrdersByTextWithUndefinedLast) {
     CallMethod(mixed.Object(), "sort", {}, &out);
     EXPECT_EQ(Dump(mixed.Object()), mix.sorted);
   }
+
+  // An undefined comparison (a caller's own missing argument passed on) is the default one.
+  Held again;
+  Str c("c");
+  Make(&again, {*c, Num(2), jstest::Undefined(), *b});
+  CallMethod(again.Object(), "sort", {jstest::Undefined()}, &out);
+  EXPECT_EQ(TakeError(), "");
+  EXPECT_EQ(Dump(again.Object()), "2|b|c|undefined");
 
   Held bad;
   CallMethod(a.Object(), "sort", {Num(1)}, &bad);

@@ -105,6 +105,26 @@ TEST_F(JSArrayTest, SettingLengthTrimsOrExtends) {
   EXPECT_EQ(GetNumber(b.Object(), "length"), 10.0);
 }
 
+// An Array literal keeps room for 8: a new length at, below or past that room is the length read
+// back, the elements beyond the old ones holes up to the room.
+TEST_F(JSArrayTest, ANewLengthUpToTheRoomKeptIsTheLengthReadBack) {
+  for (double length : {2.0, 5.0, 7.0, 8.0, 9.0}) {
+    Held a;
+    JS_NewArrayObject(&a.v, 8);
+    for (int i = 0; i < 2; ++i) {
+      RValue v = Num(i);
+      JS_Put(a.Object(), &v, std::to_string(i).c_str(), false);
+    }
+    RValue value = Num(length);
+    ASSERT_TRUE(JS_Put(a.Object(), &value, "length", false)) << length;
+    EXPECT_EQ(GetNumber(a.Object(), "length"), length);
+    EXPECT_EQ(GetNumber(a.Object(), "1"), 1.0) << length;
+    EXPECT_FALSE(Has(a.Object(), "2")) << length;
+    EXPECT_FALSE(Has(a.Object(), "7")) << length;
+  }
+  ASSERT_EQ(TakeError(), "");
+}
+
 void ArrayLengthThrows(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowTypeError("boom"); }
 
 // A new length whose conversion throws changes nothing: the exception goes on and the elements

@@ -634,9 +634,15 @@ TEST_F(JSInternalTest, MissingArgumentsArePaddedWithUndefined) {
   Held result;
   EXPECT_EQ(JS_CallFunction(NewObject(), &result.v, f, 1, one.data()), JS_DONE);
   EXPECT_EQ(result.Text(), "undefined");
+  // The arguments object's "length" counts what the caller passed, not the padding.
   CScriptRef* count = ScriptFunction("call.i t_arguments 0\nret.v", 3, 1);
   JS_CallFunction(NewObject(), &result.v, count, 1, one.data());
-  EXPECT_EQ(result.v.val, 3.0);  // n is the larger of the two counts
+  EXPECT_EQ(result.v.val, 1.0);
+  std::vector<RValue> four = {Num(1), Num(2), Num(3), Num(4)};
+  JS_CallFunction(NewObject(), &result.v, count, 4, four.data());
+  EXPECT_EQ(result.v.val, 4.0);
+  JS_CallFunction(NewObject(), &result.v, count, 0, nullptr);
+  EXPECT_EQ(result.v.val, 0.0);
   CScriptRef* first = ScriptFunction("push.v -13:0\nret.v", 3, 0);
   JS_CallFunction(NewObject(), &result.v, first, 1, one.data());
   EXPECT_EQ(result.v.val, 4.0);
