@@ -11,6 +11,7 @@
 #include "runner/Code/Function.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Option/Options.h"
+#include "runner/Room/CRoom.h"
 #include "runner/Platform/ScriptObjectTestSupport.h"
 #include "runner/Runner/CodeChunks.h"
 #include "runner/Runner/GameHeader.h"
@@ -39,6 +40,8 @@ class LoadGameFixture : public ScriptObjectTest {
   }
   static void Reset() {
     LoadGame_FreeAll();
+    // The room table outlives the loader's own tables; a loaded file's rooms go with it.
+    Room_FreeAll();
     CompiledCode_RegisterLinkSource(nullptr);
     Options_Free();
     Script_Free();
