@@ -177,9 +177,11 @@ void restore_talents(GlobalVariable& global, const char* key) {
 
 // An objective table, filled in place from the saved text. The screens index its rows and read its
 // level, done and XP columns as numbers: a saved table of another size, or with other values there,
-// reads as its key missing (the table stays as it is).
+// reads as its key missing (the table stays as it is). The read starts from the table itself, so a
+// text that holds no grid leaves its rows as they were.
 void restore_objectives(GlobalVariable& global, const char* key) {
   const Value saved = ds_grid_create(ds_grid_width(global), ds_grid_height(global));
+  ds_grid_copy(saved, global);
   ds_grid_read(saved, game_save_read(key, "-1"));
   if (ds_grid_width(saved) == ds_grid_width(global) && ds_grid_height(saved) == ds_grid_height(global) &&
       numbers_in(saved, {0, 2, 3})) {

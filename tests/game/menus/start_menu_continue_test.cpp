@@ -222,6 +222,38 @@ TEST_F(ContinueTest, ADamagedObjectiveTableLeavesTheTableAsItWas) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// A saved game without an objective table, or with a text that holds no grid there, leaves each table
+// with its texts, done flags and XP: the objective screens and the room start's translation read them.
+TEST_F(ContinueTest, AnObjectiveTableNotInTheSaveKeepsItsRows) {
+  const char* const tables[] = {"objective_grid", "objective_grid_room", "objective_grid_checkpoint",
+                                "objective_grid_checkpoint_temp"};
+  for (const Value& saved : {Value(), Value("-1"), Value("not a grid")}) {
+    const std::string what = saved.is_undefined() ? "missing" : saved.text();
+    game.Call("ds_map_clear", {game.Global("Game_Save_Map")});
+    for (const char* table : tables) {
+      const Value grid = game.Global(table);
+      game.Call("ds_grid_set", {grid, 0, 13, "7"});
+      game.Call("ds_grid_set", {grid, 1, 13, "Find Dozudov. (20 XP)"});
+      game.Call("ds_grid_set", {grid, 2, 13, 1});
+      game.Call("ds_grid_set", {grid, 3, 13, 20});
+      if (!saved.is_undefined()) Save(table, saved);
+    }
+    Continue(99);  // no room change, so the event can run again
+    for (const char* table : tables) {
+      const Value grid = game.Global(table);
+      const auto text = [&](int column) {
+        const Value cell = game.Call("ds_grid_get", {grid, column, 13});
+        return cell.is_string() ? std::string(cell.text()) : "(a number)";
+      };
+      EXPECT_EQ(text(0), "7") << table << ", " << what;
+      EXPECT_EQ(text(1), "Find Dozudov. (20 XP)") << table << ", " << what;
+      EXPECT_EQ(game.Call("ds_grid_get", {grid, 2, 13}).real(), 1) << table << ", " << what;
+      EXPECT_EQ(game.Call("ds_grid_get", {grid, 3, 13}).real(), 20) << table << ", " << what;
+    }
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // The talent screen and the characters read the four trees' cells (0 to 3, 0 to 3), and the screen's
 // commit writes each one back into the grid: a saved grid without all of them lost the talents bought
 // beyond it. It reads as its key missing, a new 4 x 4 grid of zeros.
