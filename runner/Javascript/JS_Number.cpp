@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runner/Code/GC.h"
 #include "runner/Javascript/JS_Standard.h"
@@ -196,6 +197,39 @@ void SetPrimitive(TBObjectBase* object, double value) {
   JS_DefineValue(object, "[[PrimitiveValue]]", &v, 0);
 }
 
+// The digits of a whole number, exactly: above 2^53 a quotient in doubles rounds, and the digits
+// after it would spell another number (1e21 in radix 36 read back 117036 too high).
+std::string IntegerDigits(double integer, int32_t radix) {
+  int exponent = 0;
+  const double mantissa = std::frexp(integer, &exponent);
+  auto bits = static_cast<uint64_t>(std::ldexp(mantissa, 53));
+  const int shift = exponent - 53;
+  // Below 2^53 the value is the mantissa's top bits; above, the mantissa shifted into 32-bit limbs.
+  if (shift < 0) bits >>= -shift;
+  std::vector<uint32_t> limbs;  // least significant first
+  const int whole = shift > 0 ? shift / 32 : 0;
+  const int part = shift > 0 ? shift % 32 : 0;
+  limbs.assign(static_cast<size_t>(whole), 0);
+  const uint64_t low = bits << part;
+  const uint64_t high = part > 0 ? bits >> (64 - part) : 0;
+  limbs.push_back(static_cast<uint32_t>(low));
+  limbs.push_back(static_cast<uint32_t>(low >> 32));
+  limbs.push_back(static_cast<uint32_t>(high));
+  while (!limbs.empty() && limbs.back() == 0) limbs.pop_back();
+  std::string digits;
+  while (!limbs.empty()) {
+    uint64_t remainder = 0;
+    for (size_t i = limbs.size(); i-- > 0;) {
+      const uint64_t current = (remainder << 32) | limbs[i];
+      limbs[i] = static_cast<uint32_t>(current / static_cast<uint64_t>(radix));
+      remainder = current % static_cast<uint64_t>(radix);
+    }
+    digits += kDigits[remainder];
+    while (!limbs.empty() && limbs.back() == 0) limbs.pop_back();
+  }
+  return std::string(digits.rbegin(), digits.rend());
+}
+
 double Bits(uint64_t bits) {
   double d;
   std::memcpy(&d, &bits, sizeof d);
@@ -215,13 +249,7 @@ std::string JS_NumberToRadix(double value, int32_t radix) {
   if (integer == 0) {
     text += '0';
   } else {
-    std::string digits;
-    while (integer > 0) {
-      const int digit = static_cast<int>(std::fmod(integer, radix));
-      digits += kDigits[digit];
-      integer = std::floor(integer / radix);
-    }
-    text.append(digits.rbegin(), digits.rend());
+    text += IntegerDigits(integer, radix);
   }
   if (fraction > 0) {
     text += '.';

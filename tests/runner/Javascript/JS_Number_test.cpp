@@ -62,6 +62,7 @@ TEST_F(JSNumberTest, RadixText) {
       {255, {Num(16.9)}, "ff"},
       {9007199254740992, {Num(36)}, "2gosa7pa2gw"},
       {1e21, {Num(16)}, "3635c9adc5dea00000"},
+      {1e21, {Num(36)}, "5v1j4f4ds79m9s"},  // exactly 10^21, not a rounded quotient's digits
       {0.00000095367431640625, {Num(32)}, "0.0001"},
       {123456789, {Num(7)}, "3026236221"},
   };
@@ -236,6 +237,44 @@ with open(sys.argv[1], 'w') as f:
     EXPECT_EQ(Format(x, "toString", {Num(radix)}), radixText) << value << " " << radix;
   }
   EXPECT_EQ(count, 400);
+}
+
+// Whole numbers beyond 2^53 in every radix: Python's exact integer digits of each double.
+TEST_F(JSNumberTest, LargeWholeNumbersKeepTheirExactDigitsInEveryRadix) {
+  testkit::ScratchDir scratch("number_radix_python");
+  const std::string script = scratch.File("whole_radix.py");
+  std::ofstream(script) << R"PY(
+import random, sys
+rng = random.Random(20270101)
+DIGITS = '0123456789abcdefghijklmnopqrstuvwxyz'
+def digits(i, r):
+    s = ''
+    while i > 0:
+        s = DIGITS[i % r] + s
+        i //= r
+    return s
+with open(sys.argv[1], 'w') as f:
+    values = [1e21, 2.0 ** 53 + 2, 1.7976931348623157e308]
+    values += [float(rng.randint(2 ** 53, 2 ** 64)) for _ in range(150)]
+    values += [rng.uniform(1, 2) * 2.0 ** rng.randint(54, 1023) for _ in range(150)]
+    radices = [r for r in range(2, 37) if r != 10]  # radix 10 is the shortest text
+    for n, x in enumerate(values):
+        r = radices[n % len(radices)]
+        sign = -1 if n % 5 == 0 else 1
+        f.write('%r %d %s\n' % (sign * x, r, ('-' if sign < 0 else '') + digits(int(x), r)))
+)PY";
+  const std::string cases = scratch.File("cases.txt");
+  ASSERT_EQ(std::system(("python3 '" + script + "' '" + cases + "'").c_str()), 0);
+  std::ifstream in(cases);
+  int count = 0;
+  for (std::string line; std::getline(in, line); ++count) {
+    std::istringstream fields(line);
+    std::string value, expected;
+    int radix = 0;
+    fields >> value >> radix >> expected;
+    EXPECT_EQ(Format(std::strtod(value.c_str(), nullptr), "toString", {Num(radix)}), expected) << value << " " << radix;
+  }
+  EXPECT_EQ(count, 303);
 }
 
 TEST_F(JSNumberTest, ConstructorAndValues) {
