@@ -273,8 +273,11 @@ bool Audio_Exists(int32_t id) {
 int32_t Audio_FindSoundIndex(const char* name) {
   AudioState& s = Audio_State();
   if (name == nullptr) return -1;
+  // A record without a name is found by none, the empty name included.
   for (size_t i = 0; i < s.sounds.size(); ++i) {
-    if (s.sounds[i] != nullptr && std::strcmp(s.sounds[i]->name, name) == 0) return static_cast<int32_t>(i);
+    if (s.sounds[i] != nullptr && s.hasName[i] != 0 && std::strcmp(s.sounds[i]->name, name) == 0) {
+      return static_cast<int32_t>(i);
+    }
   }
   return -1;
 }

@@ -147,6 +147,30 @@ TEST_F(AudioSoundsTest, ChunksThatLieAreRefused) {
   }
 }
 
+// A record whose name offset is 0 names no sound: no name looked up finds it, the empty one
+// included, while the sound itself still plays.
+TEST_F(AudioSoundsTest, ASoundWithoutANameIsNotFoundByName) {
+  datafile::DataFileWriter w;
+  datafile::AddSoundChunk(w, {Sound("snd_a", 0), Sound("snd_b", 0)});
+  datafile::AddAudioChunk(w, {Tone()});
+  w.AddStringChunk();
+  datafile::DataFile f = w.Finish();
+  ASSERT_TRUE(f.ok());
+  const uint32_t none = 0;
+  std::memcpy(f.bytes.data() + *f.layout.Name("SOND/0"), &none, 4);
+  const datafile::ChunkInfo sond = *f.layout.Find("SOND");
+  const datafile::ChunkInfo audo = *f.layout.Find("AUDO");
+  const uint8_t* image = f.bytes.data();
+  const uint8_t* end = image + f.bytes.size();
+  ASSERT_TRUE(Audio_Load(image + sond.payloadOffset, sond.size, image, end));
+  ASSERT_TRUE(Audio_WAVs(image + audo.payloadOffset, audo.size, image, end, 0));
+  Audio_Prepare();
+  EXPECT_EQ(Audio_SoundNameAt(0), nullptr);
+  EXPECT_EQ(Audio_FindSoundIndex(""), -1);
+  EXPECT_EQ(Audio_FindSoundIndex("snd_b"), 1);
+  EXPECT_GT(Audio_PlaySimpleSound(0, 1, 0), 400000);
+}
+
 TEST_F(AudioSoundsTest, SoundsOfGroupsWithoutAnAgrpChunkCountAsGroupZero) {
   LoadSounds({Sound("snd_music", 0, 1.0f, 3)}, {Tone()});
   EXPECT_EQ(Audio_GetSound(0)->group, 0);
