@@ -148,6 +148,10 @@ void aluMixData(ALCdevice_struct* device, void* out, int32_t frames) {
     if (s->state == AL_PLAYING && s->buffer != nullptr && (s->listenerMask & device->listenerMask) != 0) {
       g_playing.push_back(s);
       widest = std::max(widest, s->buffer->channels);
+    } else {
+      // A part-block start belongs to the pass that mixed it: a source silenced by its mask
+      // after that block still moves on by whole blocks.
+      s->mixOffset = 0;
     }
   }
   const int32_t channels = std::clamp(device->outputChannels, 0, kSpeakers);

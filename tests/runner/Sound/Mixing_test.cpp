@@ -335,6 +335,25 @@ TEST_F(MixingTest, ListenerMaskSilencesButTheSourceStillAdvances) {
   EXPECT_EQ(Render16(2), std::vector<int16_t>(4, 0));
 }
 
+TEST_F(MixingTest, ASourceSilencedByItsMaskAfterAPartBlockStartMovesOnByWholeBlocks) {
+  std::vector<int16_t> samples(8000, 1000);
+  const ALint buffer = NewBuffer(AL_FORMAT_MONO16, samples.data(), 16000, 48000);
+  const ALint id = NewSource();
+  alSourcei(id, AL_BUFFER, buffer);
+  clock_.counter = 2000000;
+  Render16(1600);
+  Audio_CurrentTime = 2010000;
+  alSourcePlay(id);
+  clock_.counter = 2033333;
+  Render16(1600);
+  ASSERT_EQ(GetI(id, AL_SAMPLE_OFFSET), 1120);
+  alSourceSetListenerMask(id, 2);
+  EXPECT_EQ(Render16(1600), std::vector<int16_t>(3200, 0));
+  EXPECT_EQ(GetI(id, AL_SAMPLE_OFFSET), 2720);
+  Render16(1600);
+  EXPECT_EQ(GetI(id, AL_SAMPLE_OFFSET), 4320);
+}
+
 TEST_F(MixingTest, LoopingBufferShorterThanABlockWrapsManyTimesInOneAdvance) {
   const int16_t samples[] = {1, 2, 3};
   const ALint buffer = NewBuffer(AL_FORMAT_MONO16, samples, sizeof samples, 48000);
