@@ -20,6 +20,7 @@
 #include "host/gpu/GlApi.h"
 #include "host/gpu/PipelineState.h"
 #include "host/gpu/SwapChain.h"
+#include "host/window/SdlWindow.h"
 
 namespace host::gpu {
 
@@ -1306,6 +1307,7 @@ void GlBackend::WindowClientSize(void* window, uint32_t* width, uint32_t* height
 
 Result GlBackend::SetFullscreen(void* window, bool fullscreen) {
   if (window == nullptr) return kInvalidArg;
+  if (fullscreen) host::window::CoverDisplay(static_cast<SDL_Window*>(window));
   const int rc = SDL_SetWindowFullscreen(static_cast<SDL_Window*>(window), fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   return rc == 0 ? kOk : kErrorNotCurrentlyAvailable;
 }

@@ -208,8 +208,18 @@ void SetSizeLimits(WindowHandle window, int minWidth, int minHeight, int maxWidt
   if (maxChanged && !maxFirst) SDL_SetWindowMaximumSize(window, maxW, maxH);
 }
 
+void CoverDisplay(WindowHandle window) {
+  if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  const int index = SDL_GetWindowDisplayIndex(window);
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(index >= 0 ? index : 0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return;
+  SDL_SetWindowPosition(window, bounds.x, bounds.y);
+  SDL_SetWindowSize(window, bounds.w, bounds.h);
+}
+
 bool SetFullscreenDesktop(WindowHandle window, bool on) {
   if (window == nullptr) return false;
+  if (on) CoverDisplay(window);
   const bool done = SDL_SetWindowFullscreen(window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
   SendPendingSizeMessages(window);
   return done;

@@ -56,6 +56,10 @@ void SetClientSize(WindowHandle window, int width, int height);
 void SetSizeLimits(WindowHandle window, int minWidth, int minHeight, int maxWidth, int maxHeight);
 // Fullscreen on the desktop's own mode, or back to windowed.
 bool SetFullscreenDesktop(WindowHandle window, bool on);
+// Gives a windowed window the place and size of the display it is on, as a step before fullscreen:
+// an X server without a window manager leaves a window as it was when fullscreen is asked for,
+// while SDL reports the display's size from then on.
+void CoverDisplay(WindowHandle window);
 void Minimize(WindowHandle window);
 void Restore(WindowHandle window);
 bool IsMaximized(WindowHandle window);

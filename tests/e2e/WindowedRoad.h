@@ -18,9 +18,12 @@ namespace e2e {
 
 class WindowedRoad {
  public:
-  explicit WindowedRoad(const std::filesystem::path& dir) : dir_(dir), audio_(dir / "audio.raw") {
+  // On a screen of the given size (the game's usual one when none is given).
+  explicit WindowedRoad(const std::filesystem::path& dir, int screenWidth = VirtualScreen::kGameWidth,
+                        int screenHeight = VirtualScreen::kGameHeight)
+      : dir_(dir), audio_(dir / "audio.raw") {
     if (!VirtualScreen::Available()) return;
-    screen_ = std::make_unique<VirtualScreen>(dir / "screen", VirtualScreen::kGameWidth, VirtualScreen::kGameHeight);
+    screen_ = std::make_unique<VirtualScreen>(dir / "screen", screenWidth, screenHeight);
     // The X libraries' own allocations at start-up are not the game's.
     const std::filesystem::path suppressions = dir / "lsan-x11.supp";
     std::ofstream(suppressions) << "leak:libdbus-1.so\n";
@@ -34,6 +37,7 @@ class WindowedRoad {
   bool Started() const { return game_ != nullptr; }
   SteppedGame& Game() { return *game_; }
   const AudioCapture& Audio() const { return audio_; }
+  const VirtualScreen& Screen() const { return *screen_; }
   // The save area the game reads and writes ("-1" is the user id without a platform).
   std::filesystem::path SaveArea() const { return dir_ / "xdg" / "Kestrune" / "-1"; }
 

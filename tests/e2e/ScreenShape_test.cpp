@@ -1,0 +1,134 @@
+// The game on a 4:3 screen, through the real executable on the generated data file: a first start
+// runs full screen, so the window covers the screen and the 16:9 picture sits between black bars
+// above and below it, the new-game warning in the middle, and the pointer picks its rows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/WindowedRoad.h"
+
+namespace screen_shape_test {
+
+namespace fs = std::filesystem;
+
+constexpr int kEnter = 13;
+// The title room's first frame, and the step by which its menu has faded in (as in the title road).
+constexpr int kTitle = 806, kFadedIn = kTitle + 100;
+constexpr int kScreenW = 1024, kScreenH = 768;
+// The 1365 x 768 surface in 1024 x 768: a picture 1024 wide from row 95 to row 671.
+constexpr int kTop = 95, kBottom = 671;
+
+// The menus' orange (254, 143, 25) at full strength.
+bool Orange(uint32_t rgb) {
+  return (rgb >> 16 & 0xFF) > 230 && (rgb >> 8 & 0xFF) > 110 && (rgb >> 8 & 0xFF) < 170 && (rgb & 0xFF) < 45;
+}
+// A row box at any strength: orange over the panel's black.
+bool Boxish(uint32_t rgb) {
+  const uint32_t r = rgb >> 16 & 0xFF, g = rgb >> 8 & 0xFF, b = rgb & 0xFF;
+  return r > 40 && r > g && g > b;
+}
+
+struct Band {
+  int top = -1, bottom = -1;  // rows, bottom excluded
+  int left = -1, right = -1;
+  int Middle() const { return (top + bottom) / 2; }
+};
+
+// The highlighted row: the tallest block of screen rows with a long run of full orange (the
+// warning's frame lines are one row high).
+Band Highlighted(const e2e::ScreenImage& s) {
+  Band best, run;
+  for (int y = 0; y <= s.height; ++y) {
+    int n = 0, x0 = -1, x1 = -1;
+    for (int x = 0; y < s.height && x < s.width; ++x) {
+      if (!Orange(s.At(x, y))) continue;
+      ++n;
+      if (x0 < 0) x0 = x;
+      x1 = x + 1;
+    }
+    if (n >= 200) {
+      if (run.top < 0) run = Band{y, y, x0, x1};
+      run.bottom = y + 1;
+      continue;
+    }
+    if (run.top >= 0 && run.bottom - run.top > best.bottom - best.top) best = run;
+    run = Band{};
+  }
+  return best;
+}
+
+// The first box above `below` in column x: a run of at least 15 rows.
+Band BoxAbove(const e2e::ScreenImage& s, int x, int below) {
+  Band b;
+  int run = 0;
+  for (int y = below - 1; y >= 0; --y) {
+    if (Boxish(s.At(x, y))) {
+      ++run;
+      continue;
+    }
+    if (run >= 15) {
+      b.top = y + 1;
+      b.bottom = y + 1 + run;
+      return b;
+    }
+    run = 0;
+  }
+  return b;
+}
+
+int Lit(const e2e::ScreenImage& s, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += s.At(x, y) != 0 ? 1 : 0;
+  return n;
+}
+
+// With a saved game, New Game shows the warning with "Cancel" highlighted. The window covers the
+// screen; the picture spans its width between two black bars; the warning's rows are
+// centred. The pointer put on "Confirm" makes it the highlighted row. The menus' pointer conversion
+// adds the letterbox's top to the scaled position without scaling it (95 GUI pixels, about 72
+// rows of the screen), so the pointer picks a row 72 rows above where the row is drawn.
+TEST(ScreenShapeE2ETest, FullScreenOnA4To3ScreenCoversItWithTheWarningCentred) {
+  testkit::ScratchDir scratch{"e2e_screen_shape"};
+  e2e::WindowedRoad road{scratch.path(), kScreenW, kScreenH};
+  if (!road.Started()) GTEST_SKIP() << "Xvfb is not installed";
+  fs::create_directories(road.SaveArea());
+  std::ofstream(road.SaveArea() / "save.json", std::ios::binary)
+      << "{ \"level\": \"rm_1_1\", \"character\": \"obj_dodor\" }";
+  constexpr int kNewGame = kFadedIn + 23, kWarning = kNewGame + 40, kPoint = kWarning + 1;
+  e2e::Recording input{{{kNewGame, kEnter}}, {}, {}};
+  ASSERT_TRUE(road.RunTo(kWarning, input)) << road.Game().Output();
+
+  const e2e::VirtualScreen::Rect window = road.Screen().LargestWindow();
+  EXPECT_EQ(window.x, 0);
+  EXPECT_EQ(window.y, 0);
+  EXPECT_EQ(window.width, kScreenW);
+  EXPECT_EQ(window.height, kScreenH);
+
+  const e2e::ScreenImage warning = road.Screen().Read();
+  ASSERT_EQ(warning.width, kScreenW);
+  // Black bars (the pointer's sprite may show in the top left corner), the picture to both edges.
+  EXPECT_EQ(Lit(warning, 32, 0, kScreenW, kTop), 0);
+  EXPECT_EQ(Lit(warning, 0, kBottom, kScreenW, kScreenH), 0);
+  EXPECT_GT(Lit(warning, 0, kTop, 8, kBottom), 8 * 500);
+  EXPECT_GT(Lit(warning, kScreenW - 8, kTop, kScreenW, kBottom), 8 * 500);
+
+  const Band cancel = Highlighted(warning);
+  ASSERT_GE(cancel.top, 0);
+  EXPECT_NEAR((cancel.left + cancel.right) / 2, kScreenW / 2, 4);
+  const int column = cancel.left + (cancel.right - cancel.left) * 4 / 5;
+  const Band confirm = BoxAbove(warning, column, cancel.top - 4);
+  ASSERT_GE(confirm.top, 0);
+
+  // The pointer as the screen has it: the window's client position is the screen's less the
+  // window's corner.
+  input.moves.push_back({kPoint, column - window.x, confirm.Middle() - 72 - window.y});
+  ASSERT_TRUE(road.RunTo(kPoint + 3, input));
+  const Band chosen = Highlighted(road.Screen().Read());
+  EXPECT_NEAR(chosen.Middle(), confirm.Middle(), 3);
+  EXPECT_EQ(road.Game().Output().find("ERROR!!!"), std::string::npos) << road.Game().Output();
+}
+
+}  // namespace screen_shape_test
