@@ -39,6 +39,7 @@ struct Peer {
   int64_t lastHeard = 0;
   uint32_t expected = 1;                          // the next sequence number to hand on
   std::map<uint32_t, Held> held;                  // arrived before an earlier one
+  bool renumbered = false;                        // the sender has started its numbering again
   // Sending.
   uint32_t nextSend = 1;
   int32_t localPort = 0;  // the port our socket sent from (0 while it has none)
@@ -165,8 +166,16 @@ void QueueAck(Peer* peer, uint32_t sequence) {
 
 // A record that has handed nothing on yet may meet a peer far into its numbering (the peer's old
 // record made room): it holds what comes, a ring's worth at most, until the gap is given up.
+// A sender that numbers from 1 again may meet a record that has, too.
 bool TakesFarAhead(const Peer& peer) {
-  return peer.expected == 1 && peer.held.size() < static_cast<size_t>(kRely_MaxHeld - 1);
+  return (peer.expected == 1 || peer.renumbered) && peer.held.size() < static_cast<size_t>(kRely_MaxHeld - 1);
+}
+
+bool LatelySeen(const Peer& peer, uint32_t sequence) {
+  for (uint32_t s : peer.ring) {
+    if (s == sequence) return true;
+  }
+  return false;
 }
 
 // Hands on the held packets that follow on from the expected one.
@@ -282,6 +291,15 @@ void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, cons
   peer->lastHeard = now;
   const uint32_t sequence = Net_ReadU32(data + 8);
   const int32_t size = length - kRely_HeaderSize;
+  // A first packet not among the numbers lately seen from this address and port is a sender whose
+  // program started again: taken for a repeat it would be acknowledged and dropped, as would all
+  // that follow. What its earlier run left held is no part of the new one.
+  if (sequence == 1 && peer->expected > 1 && !LatelySeen(*peer, sequence)) {
+    DebugConsole->Output("RELY: %s:%d numbers its packets from 1 again.\n", address, port);
+    DropHeld(peer);
+    peer->expected = 1;
+    peer->renumbered = true;
+  }
   if (sequence < peer->expected || peer->held.count(sequence) != 0) {
     DebugConsole->Output("Already received packet %d from %s:%d\n", static_cast<int32_t>(sequence), address, port);
     QueueAck(peer, sequence);  // its acknowledgement may have been lost

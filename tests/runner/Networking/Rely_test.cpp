@@ -407,6 +407,26 @@ TEST_F(RelyTest, ASocketMadeAgainGoesOnWithItsNumberingOnTheSamePort) {
   }
 }
 
+// A sender whose program started again numbers from 1 on the same address and port; the record of
+// its first run must not take the new packets for repeats (acknowledged, so never sent again).
+TEST_F(RelyTest, ASenderStartedAgainOnItsPortIsHeardFromItsFirstPacket) {
+  RelyCollect sink;
+  constexpr uint32_t kFirstRun = 300;
+  for (uint32_t s = 1; s <= kFirstRun; ++s) Arrive(-1, "10.0.0.9", 9, s, "x" + std::to_string(s), &sink);
+  ASSERT_EQ(sink.got.size(), kFirstRun);
+  sink.got.clear();
+  // A repeat still among the numbers lately seen stays a repeat.
+  Arrive(-1, "10.0.0.9", 9, kFirstRun - 10, "old", &sink);
+  EXPECT_TRUE(sink.got.empty());
+  for (uint32_t s = 1; s <= 3; ++s) Arrive(-1, "10.0.0.9", 9, s, "again" + std::to_string(s), &sink);
+  const std::vector<std::string> again = {"again1", "again2", "again3"};
+  EXPECT_EQ(sink.got, again);
+  // The new run's own repeats are repeats.
+  Arrive(-1, "10.0.0.9", 9, 2, "again2", &sink);
+  EXPECT_EQ(sink.got, again);
+  EXPECT_EQ(Count("Already received packet 2 from 10.0.0.9:9\n"), 1u);
+}
+
 TEST_F(RelyTest, AGapOpenTooLongIsGivenUp) {
   constexpr int64_t kBound = kRely_GapGiveUpUs;
   struct Step {
