@@ -62,9 +62,9 @@ std::list<PendingSend>& Pending() {
   static std::list<PendingSend> pending;
   return pending;
 }
-// The next number of each destination whose socket has gone, by the port it was sent from: a
-// socket made again on that port goes on from there, or the peer (whose record of us lives on)
-// would take its first packets for repeats, acknowledge them and drop them.
+// The next number of each destination whose socket or record has gone, by the port it was sent
+// from: a socket or record made again on that port goes on from there, or the peer (whose record
+// of us lives on) would take its first packets for repeats, acknowledge them and drop them.
 using SendKey = std::tuple<int32_t, std::string, int32_t>;
 std::map<SendKey, uint32_t>& KeptNumbering() {
   static std::map<SendKey, uint32_t> kept;
@@ -111,16 +111,23 @@ Peer* FindPeer(const std::string& address, int32_t port, int32_t socket) {
   return nullptr;
 }
 
-// The peer's record, made when missing; null when the table is full of peers still in use.
-// A record we sent to is kept: forgetting it would number our next sends from 1 again, which
-// the peer takes for repeats.
+// Keeps where our numbering to a peer stands when its record goes, for a record made again.
+void KeepNumbering(const Peer& p) {
+  if (p.nextSend == 1 || p.localPort == 0) return;
+  if (KeptNumbering().size() >= kKeptNumberingLimit) KeptNumbering().erase(KeptNumbering().begin());
+  KeptNumbering()[SendKey{p.localPort, p.address, p.port}] = p.nextSend;
+}
+
+// The peer's record, made when missing; null when the table is full of peers still in use. A
+// record we sent to may make room too: our numbering to it is kept, or our next sends would be
+// numbered from 1 again, which the peer takes for repeats.
 Peer* FindOrMakePeer(const std::string& address, int32_t port, int32_t socket) {
   if (Peer* p = FindPeer(address, port, socket)) return p;
   const int64_t now = Net_Now();
   if (static_cast<int32_t>(Peers().size()) >= kRely_MaxPeers) {
     auto idlest = Peers().end();
     for (auto it = Peers().begin(); it != Peers().end(); ++it) {
-      if (Window(*it) != 0 || it->nextSend > 1 || now - it->lastHeard < kRely_PeerIdleUs) continue;
+      if (Window(*it) != 0 || now - it->lastHeard < kRely_PeerIdleUs) continue;
       if (idlest == Peers().end() || it->lastHeard < idlest->lastHeard) idlest = it;
     }
     if (idlest == Peers().end()) return nullptr;
@@ -129,6 +136,7 @@ Peer* FindOrMakePeer(const std::string& address, int32_t port, int32_t socket) {
                            static_cast<int32_t>(idlest->held.size()), idlest->address.c_str(), idlest->port);
     }
     DropHeld(&*idlest);
+    KeepNumbering(*idlest);
     Peers().erase(idlest);
   }
   Peer& p = Peers().emplace_back();
@@ -388,9 +396,7 @@ void Rely_ForgetSocket(int32_t socketIndex) {
   for (Peer& p : Peers()) {
     if (p.socket != socketIndex) continue;
     DropHeld(&p);
-    if (p.nextSend == 1 || p.localPort == 0) continue;
-    if (KeptNumbering().size() >= kKeptNumberingLimit) KeptNumbering().erase(KeptNumbering().begin());
-    KeptNumbering()[SendKey{p.localPort, p.address, p.port}] = p.nextSend;
+    KeepNumbering(p);
   }
   Peers().remove_if([socketIndex](const Peer& p) { return p.socket == socketIndex; });
   Pending().remove_if([socketIndex](const PendingSend& s) { return s.socket == socketIndex; });

@@ -370,6 +370,35 @@ TEST_F(RelyTest, ARecordWeSentToKeepsOurNumbering) {
   EXPECT_EQ(OfType(3)[1].Num("port"), portA);
 }
 
+// A long-running sender meets many peers that come and go: the records of those it sent to make
+// room once idle like any other, and a peer it meets again still gets its next number.
+TEST_F(RelyTest, RecordsWeSentToMakeRoomOnceIdleAndKeepOurNumbering) {
+  const int32_t a = Udp(), b = Udp();
+  const int32_t portB = PortOf(b);
+  Call("network_set_config", {2, a});
+  const int32_t buffer = BufferOf("s");
+  ASSERT_EQ(Rely_SendData(a, "127.0.0.1", portB, buffer, 1), 1);
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 1u);
+  uint8_t list[4];
+  Net_WriteU32(list, 1);
+  const std::vector<uint8_t> ack = Packet(2, 0, std::string(reinterpret_cast<char*>(list), 4));
+  Rely_Receive(a, ack.data(), static_cast<int32_t>(ack.size()), "127.0.0.1", portB, nullptr);
+  for (int port = 1; Rely_PeerCount() < kRely_MaxPeers; ++port) {
+    ASSERT_EQ(Rely_SendData(a, "127.0.0.2", port, buffer, 1), 1);
+  }
+  Advance(kRely_PeerIdleUs + 1000000);
+  RelyCollect sink;
+  Arrive(a, "10.0.0.3", 5, 1, "new", &sink);
+  EXPECT_EQ(sink.got, std::vector<std::string>{"new"});
+  EXPECT_EQ(Rely_SendData(a, "127.0.0.2", 60000, buffer, 1), 1);
+  ASSERT_EQ(Rely_SendData(a, "127.0.0.1", portB, buffer, 1), 1);
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 2u);
+  EXPECT_EQ(Net_ReadU32(OfType(3)[1].data.data() + 8), 2u);
+  EXPECT_EQ(console.Debug().find("too many peers"), std::string::npos);
+}
+
 // A sender's socket made again keeps the receiver's record of it: on the same port its numbering
 // goes on, so that its first packets are not taken for repeats (acknowledged, then dropped); on
 // another port it is a new peer and starts again at 1.
