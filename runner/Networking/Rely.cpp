@@ -301,10 +301,14 @@ void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, cons
   const int32_t size = length - kRely_HeaderSize;
   // A first packet not among the numbers lately seen from this address and port is a sender whose
   // program started again: taken for a repeat it would be acknowledged and dropped, as would all
-  // that follow. What its earlier run left held is no part of the new one.
+  // that follow. What its earlier run left held (acknowledged) goes on first: its gaps are never
+  // filled now.
   if (sequence == 1 && peer->expected > 1 && !LatelySeen(*peer, sequence)) {
     DebugConsole->Output("RELY: %s:%d numbers its packets from 1 again.\n", address, port);
-    DropHeld(peer);
+    while (!peer->held.empty()) {
+      peer->expected = peer->held.begin()->first;
+      HandOnHeld(peer, sink);
+    }
     peer->expected = 1;
     peer->renumbered = true;
   }

@@ -447,8 +447,12 @@ TEST_F(RelyTest, ASenderStartedAgainOnItsPortIsHeardFromItsFirstPacket) {
   // A repeat still among the numbers lately seen stays a repeat.
   Arrive(-1, "10.0.0.9", 9, kFirstRun - 10, "old", &sink);
   EXPECT_TRUE(sink.got.empty());
+  // The first run's last packet came (acknowledged) behind a gap that run never filled: it goes on
+  // before the new run's.
+  Arrive(-1, "10.0.0.9", 9, kFirstRun + 2, "last", &sink);
+  EXPECT_TRUE(sink.got.empty());
   for (uint32_t s = 1; s <= 3; ++s) Arrive(-1, "10.0.0.9", 9, s, "again" + std::to_string(s), &sink);
-  const std::vector<std::string> again = {"again1", "again2", "again3"};
+  const std::vector<std::string> again = {"last", "again1", "again2", "again3"};
   EXPECT_EQ(sink.got, again);
   // The new run's own repeats are repeats.
   Arrive(-1, "10.0.0.9", 9, 2, "again2", &sink);
