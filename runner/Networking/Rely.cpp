@@ -39,6 +39,7 @@ struct Peer {
   int64_t lastHeard = 0;
   uint32_t expected = 1;                          // the next sequence number to hand on
   std::map<uint32_t, Held> held;                  // arrived before an earlier one
+  bool renumbered = false;                        // the sender has started its numbering again
   // Sending.
   uint32_t nextSend = 1;
   int32_t localPort = 0;  // the port our socket sent from (0 while it has none)
@@ -61,9 +62,9 @@ std::list<PendingSend>& Pending() {
   static std::list<PendingSend> pending;
   return pending;
 }
-// The next number of each destination whose socket has gone, by the port it was sent from: a
-// socket made again on that port goes on from there, or the peer (whose record of us lives on)
-// would take its first packets for repeats, acknowledge them and drop them.
+// The next number of each destination whose socket or record has gone, by the port it was sent
+// from: a socket or record made again on that port goes on from there, or the peer (whose record
+// of us lives on) would take its first packets for repeats, acknowledge them and drop them.
 using SendKey = std::tuple<int32_t, std::string, int32_t>;
 std::map<SendKey, uint32_t>& KeptNumbering() {
   static std::map<SendKey, uint32_t> kept;
@@ -110,16 +111,23 @@ Peer* FindPeer(const std::string& address, int32_t port, int32_t socket) {
   return nullptr;
 }
 
-// The peer's record, made when missing; null when the table is full of peers still in use.
-// A record we sent to is kept: forgetting it would number our next sends from 1 again, which
-// the peer takes for repeats.
+// Keeps where our numbering to a peer stands when its record goes, for a record made again.
+void KeepNumbering(const Peer& p) {
+  if (p.nextSend == 1 || p.localPort == 0) return;
+  if (KeptNumbering().size() >= kKeptNumberingLimit) KeptNumbering().erase(KeptNumbering().begin());
+  KeptNumbering()[SendKey{p.localPort, p.address, p.port}] = p.nextSend;
+}
+
+// The peer's record, made when missing; null when the table is full of peers still in use. A
+// record we sent to may make room too: our numbering to it is kept, or our next sends would be
+// numbered from 1 again, which the peer takes for repeats.
 Peer* FindOrMakePeer(const std::string& address, int32_t port, int32_t socket) {
   if (Peer* p = FindPeer(address, port, socket)) return p;
   const int64_t now = Net_Now();
   if (static_cast<int32_t>(Peers().size()) >= kRely_MaxPeers) {
     auto idlest = Peers().end();
     for (auto it = Peers().begin(); it != Peers().end(); ++it) {
-      if (Window(*it) != 0 || it->nextSend > 1 || now - it->lastHeard < kRely_PeerIdleUs) continue;
+      if (Window(*it) != 0 || now - it->lastHeard < kRely_PeerIdleUs) continue;
       if (idlest == Peers().end() || it->lastHeard < idlest->lastHeard) idlest = it;
     }
     if (idlest == Peers().end()) return nullptr;
@@ -128,6 +136,7 @@ Peer* FindOrMakePeer(const std::string& address, int32_t port, int32_t socket) {
                            static_cast<int32_t>(idlest->held.size()), idlest->address.c_str(), idlest->port);
     }
     DropHeld(&*idlest);
+    KeepNumbering(*idlest);
     Peers().erase(idlest);
   }
   Peer& p = Peers().emplace_back();
@@ -165,8 +174,16 @@ void QueueAck(Peer* peer, uint32_t sequence) {
 
 // A record that has handed nothing on yet may meet a peer far into its numbering (the peer's old
 // record made room): it holds what comes, a ring's worth at most, until the gap is given up.
+// A sender that numbers from 1 again may meet a record that has, too.
 bool TakesFarAhead(const Peer& peer) {
-  return peer.expected == 1 && peer.held.size() < static_cast<size_t>(kRely_MaxHeld - 1);
+  return (peer.expected == 1 || peer.renumbered) && peer.held.size() < static_cast<size_t>(kRely_MaxHeld - 1);
+}
+
+bool LatelySeen(const Peer& peer, uint32_t sequence) {
+  for (uint32_t s : peer.ring) {
+    if (s == sequence) return true;
+  }
+  return false;
 }
 
 // Hands on the held packets that follow on from the expected one.
@@ -282,6 +299,19 @@ void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, cons
   peer->lastHeard = now;
   const uint32_t sequence = Net_ReadU32(data + 8);
   const int32_t size = length - kRely_HeaderSize;
+  // A first packet not among the numbers lately seen from this address and port is a sender whose
+  // program started again: taken for a repeat it would be acknowledged and dropped, as would all
+  // that follow. What its earlier run left held (acknowledged) goes on first: its gaps are never
+  // filled now.
+  if (sequence == 1 && peer->expected > 1 && !LatelySeen(*peer, sequence)) {
+    DebugConsole->Output("RELY: %s:%d numbers its packets from 1 again.\n", address, port);
+    while (!peer->held.empty()) {
+      peer->expected = peer->held.begin()->first;
+      HandOnHeld(peer, sink);
+    }
+    peer->expected = 1;
+    peer->renumbered = true;
+  }
   if (sequence < peer->expected || peer->held.count(sequence) != 0) {
     DebugConsole->Output("Already received packet %d from %s:%d\n", static_cast<int32_t>(sequence), address, port);
     QueueAck(peer, sequence);  // its acknowledgement may have been lost
@@ -370,9 +400,7 @@ void Rely_ForgetSocket(int32_t socketIndex) {
   for (Peer& p : Peers()) {
     if (p.socket != socketIndex) continue;
     DropHeld(&p);
-    if (p.nextSend == 1 || p.localPort == 0) continue;
-    if (KeptNumbering().size() >= kKeptNumberingLimit) KeptNumbering().erase(KeptNumbering().begin());
-    KeptNumbering()[SendKey{p.localPort, p.address, p.port}] = p.nextSend;
+    KeepNumbering(p);
   }
   Peers().remove_if([socketIndex](const Peer& p) { return p.socket == socketIndex; });
   Pending().remove_if([socketIndex](const PendingSend& s) { return s.socket == socketIndex; });

@@ -370,6 +370,35 @@ TEST_F(RelyTest, ARecordWeSentToKeepsOurNumbering) {
   EXPECT_EQ(OfType(3)[1].Num("port"), portA);
 }
 
+// A long-running sender meets many peers that come and go: the records of those it sent to make
+// room once idle like any other, and a peer it meets again still gets its next number.
+TEST_F(RelyTest, RecordsWeSentToMakeRoomOnceIdleAndKeepOurNumbering) {
+  const int32_t a = Udp(), b = Udp();
+  const int32_t portB = PortOf(b);
+  Call("network_set_config", {2, a});
+  const int32_t buffer = BufferOf("s");
+  ASSERT_EQ(Rely_SendData(a, "127.0.0.1", portB, buffer, 1), 1);
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 1u);
+  uint8_t list[4];
+  Net_WriteU32(list, 1);
+  const std::vector<uint8_t> ack = Packet(2, 0, std::string(reinterpret_cast<char*>(list), 4));
+  Rely_Receive(a, ack.data(), static_cast<int32_t>(ack.size()), "127.0.0.1", portB, nullptr);
+  for (int port = 1; Rely_PeerCount() < kRely_MaxPeers; ++port) {
+    ASSERT_EQ(Rely_SendData(a, "127.0.0.2", port, buffer, 1), 1);
+  }
+  Advance(kRely_PeerIdleUs + 1000000);
+  RelyCollect sink;
+  Arrive(a, "10.0.0.3", 5, 1, "new", &sink);
+  EXPECT_EQ(sink.got, std::vector<std::string>{"new"});
+  EXPECT_EQ(Rely_SendData(a, "127.0.0.2", 60000, buffer, 1), 1);
+  ASSERT_EQ(Rely_SendData(a, "127.0.0.1", portB, buffer, 1), 1);
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 2u);
+  EXPECT_EQ(Net_ReadU32(OfType(3)[1].data.data() + 8), 2u);
+  EXPECT_EQ(console.Debug().find("too many peers"), std::string::npos);
+}
+
 // A sender's socket made again keeps the receiver's record of it: on the same port its numbering
 // goes on, so that its first packets are not taken for repeats (acknowledged, then dropped); on
 // another port it is a new peer and starts again at 1.
@@ -405,6 +434,30 @@ TEST_F(RelyTest, ASocketMadeAgainGoesOnWithItsNumberingOnTheSamePort) {
     EXPECT_EQ(OfType(3)[0].Data(), c.payload);
     EXPECT_EQ(Count("Already received packet"), 0u);
   }
+}
+
+// A sender whose program started again numbers from 1 on the same address and port; the record of
+// its first run must not take the new packets for repeats (acknowledged, so never sent again).
+TEST_F(RelyTest, ASenderStartedAgainOnItsPortIsHeardFromItsFirstPacket) {
+  RelyCollect sink;
+  constexpr uint32_t kFirstRun = 300;
+  for (uint32_t s = 1; s <= kFirstRun; ++s) Arrive(-1, "10.0.0.9", 9, s, "x" + std::to_string(s), &sink);
+  ASSERT_EQ(sink.got.size(), kFirstRun);
+  sink.got.clear();
+  // A repeat still among the numbers lately seen stays a repeat.
+  Arrive(-1, "10.0.0.9", 9, kFirstRun - 10, "old", &sink);
+  EXPECT_TRUE(sink.got.empty());
+  // The first run's last packet came (acknowledged) behind a gap that run never filled: it goes on
+  // before the new run's.
+  Arrive(-1, "10.0.0.9", 9, kFirstRun + 2, "last", &sink);
+  EXPECT_TRUE(sink.got.empty());
+  for (uint32_t s = 1; s <= 3; ++s) Arrive(-1, "10.0.0.9", 9, s, "again" + std::to_string(s), &sink);
+  const std::vector<std::string> again = {"last", "again1", "again2", "again3"};
+  EXPECT_EQ(sink.got, again);
+  // The new run's own repeats are repeats.
+  Arrive(-1, "10.0.0.9", 9, 2, "again2", &sink);
+  EXPECT_EQ(sink.got, again);
+  EXPECT_EQ(Count("Already received packet 2 from 10.0.0.9:9\n"), 1u);
 }
 
 TEST_F(RelyTest, AGapOpenTooLongIsGivenUp) {
