@@ -432,6 +432,8 @@ KW_BUILTIN(F_physics_joint_get_value) {
   KW_NEED_ARGS(2);
   int32_t id = 0;
   const int32_t property = Arg_GetInt32(args, 1);
+  // A number even for a joint that is not there: scripts go on computing with the read.
+  SetReal(result, 0);
   if (Joint(args, &id)) SetReal(result, PhysicsJoint_GetValue(id, property));
 }
 

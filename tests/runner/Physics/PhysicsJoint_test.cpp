@@ -134,8 +134,10 @@ TEST_F(PhysicsJointTest, AJointGoesWithItsInstancesBody) {
   b->instanceFlags |= INSTANCE_DEAD;
   Update();
   EXPECT_FALSE(PhysicsJoint_Exists(static_cast<int32_t>(j)));
-  Call("physics_joint_get_value", a, {j, 0});
+  // The read of a joint that has gone is still a number, so script arithmetic on it goes on.
+  RValue* r = Call("physics_joint_get_value", a, {j, 0});
   EXPECT_TRUE(Saw("A joint does not exist"));
+  EXPECT_EQ(RValue_Kind(r), VALUE_REAL);
 }
 
 TEST_F(PhysicsJointTest, MotorsSwitchOnlyOnMotorKinds) {
