@@ -10,7 +10,7 @@
 
 #include "runner/Animation/SkeletonRuntime.h"
 
-namespace {
+namespace skeleton_clipper_test {
 
 struct Clipped {
   std::vector<float> vertices, uvs;
@@ -87,4 +87,4 @@ TEST(SkeletonClipperTest, ConvexAndConcavePolygonsClipToTheirOverlap) {
   }
 }
 
-}  // namespace
+}  // namespace skeleton_clipper_test

@@ -24,7 +24,7 @@
 #include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace skeleton_gl_test {
 
 constexpr int kSize = 32;
 
@@ -102,4 +102,4 @@ TEST_F(SkeletonGlTest, RegionsShowTheirHalvesOfThePageWhereTheirCornersLie) {
   EXPECT_GT(green, 40) << "the arm is still drawn, turned";
 }
 
-}  // namespace
+}  // namespace skeleton_gl_test

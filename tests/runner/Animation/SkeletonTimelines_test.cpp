@@ -12,7 +12,7 @@
 
 #include "runner/Animation/SkeletonRuntime.h"
 
-namespace {
+namespace skeleton_timelines_test {
 
 constexpr float kDeg = 3.14159265358979f / 180.0f;
 
@@ -479,4 +479,4 @@ TEST_F(SkeletonTimelinesTest, BadKeysAndConstraintsAreRefusedWithTheReadersError
   }
 }
 
-}  // namespace
+}  // namespace skeleton_timelines_test

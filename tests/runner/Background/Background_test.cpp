@@ -17,7 +17,7 @@
 #include "runner/Support/GameFile.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace background_test {
 
 class BackgroundTableTest : public ::testing::Test {
  protected:
@@ -238,4 +238,4 @@ TEST_F(BackgroundTableTest, ImagesLargerThanTheDeviceAllowsBecomeOpaqueRed) {
   }
 }
 
-}  // namespace
+}  // namespace background_test

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace base64_test {
 
 std::string Encode(const std::string& data) {
   std::vector<char> out(4 * ((data.size() + 2) / 3) + 1, '?');
@@ -90,4 +90,4 @@ TEST(Base64Test, TerminateFlagBoundsTheDataAndAddsANul) {
   Decode("Zm9vYmFy", 0, true, &raw);  // no room at all: nothing written
 }
 
-}  // namespace
+}  // namespace base64_test

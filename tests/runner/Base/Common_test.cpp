@@ -6,7 +6,7 @@
 
 #include "runner/Platform/MemoryManager.h"
 
-namespace {
+namespace common_test {
 
 TEST(CommonWideToNarrowTest, KeepsTheLowByteOfEachCharacter) {
   struct Case {
@@ -27,4 +27,4 @@ TEST(CommonWideToNarrowTest, KeepsTheLowByteOfEachCharacter) {
   EXPECT_EQ(Common_WideToNarrow(nullptr), nullptr);
 }
 
-}  // namespace
+}  // namespace common_test

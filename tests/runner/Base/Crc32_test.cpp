@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-namespace {
+namespace crc32_test {
 
 TEST(Crc32Test, IsTheComplementOfTheStandardCrc) {
   EXPECT_EQ(Crc32_Bytes("123456789", 9), 0x340BC6D9u);
@@ -31,4 +31,4 @@ TEST(Crc32Test, TheTableIsTheReflectedPolynomialsAndStable) {
   EXPECT_EQ(Crc32_Text("Kestrune"), c);
 }
 
-}  // namespace
+}  // namespace crc32_test

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-namespace {
+namespace md5_test {
 
 std::string Hex(const Md5Context& context) {
   char text[33];
@@ -77,4 +77,4 @@ TEST(MD5Test, InitSetsTheReferenceState) {
   EXPECT_EQ(context.state[3], 0x10325476u);
 }
 
-}  // namespace
+}  // namespace md5_test

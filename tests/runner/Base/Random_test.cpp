@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace {
+namespace random_test {
 
 // Expected values come from an independent model of the generator, not from this code.
 struct SequenceCase {
@@ -89,4 +89,4 @@ TEST(RandomTest, ReseedingRestartsTheSequence) {
   EXPECT_EQ(Random_Next(), 3451936207u);
 }
 
-}  // namespace
+}  // namespace random_test

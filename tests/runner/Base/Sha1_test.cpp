@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-namespace {
+namespace sha1_test {
 
 std::string Hex(const Sha1Context& context) {
   char text[41];
@@ -37,4 +37,4 @@ TEST(Sha1Test, PublishedVectors) {
   }
 }
 
-}  // namespace
+}  // namespace sha1_test

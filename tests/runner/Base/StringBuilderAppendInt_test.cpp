@@ -6,7 +6,7 @@
 
 #include "runner/Base/Utf8.h"
 
-namespace {
+namespace string_builder_append_int_test {
 
 TEST(StringBuilderAppendInt, GrowsByHalfAndStaysTerminated) {
   StringBuilder b;
@@ -31,4 +31,4 @@ TEST(StringBuilderAppendInt, GrowsByHalfAndStaysTerminated) {
   StringBuilder_Free(&b);
 }
 
-}  // namespace
+}  // namespace string_builder_append_int_test

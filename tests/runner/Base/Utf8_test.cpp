@@ -7,7 +7,7 @@
 
 #include "runner/Platform/MemoryManager.h"
 
-namespace {
+namespace utf8_test {
 
 struct CodePointCase {
   int codePoint;
@@ -207,4 +207,4 @@ TEST(Utf8Test, StringBuilderGrowthFollowsHalfAgainRule) {
   StringBuilder_Free(&b);
 }
 
-}  // namespace
+}  // namespace utf8_test

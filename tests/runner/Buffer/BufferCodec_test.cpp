@@ -18,7 +18,7 @@
 #include "runner/Support/DS_TestSupport.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace buffer_codec_test {
 
 std::string Md5Hex(const void* data, size_t length) {
   Md5Context context;
@@ -231,4 +231,4 @@ TEST(BufferCodecTest, HalfWideningMatchesPython) {
   EXPECT_STREQ(text, kHalfWidenedSha1);
 }
 
-}  // namespace
+}  // namespace buffer_codec_test

@@ -12,7 +12,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace buffer_range_test {
 
 std::vector<uint8_t> Bytes(const IBuffer& b) { return std::vector<uint8_t>(b.m_pData, b.m_pData + b.m_Size); }
 
@@ -235,4 +235,4 @@ TEST(BufferRangeTest, RunnerEntriesOfTheTable) {
   Buffer_FreeAll();
 }
 
-}  // namespace
+}  // namespace buffer_range_test

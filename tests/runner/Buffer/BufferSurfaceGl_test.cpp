@@ -17,7 +17,7 @@
 #include "runner/Platform/ScriptObjectTestSupport.h"
 #include "tests/runner/Graphics/SurfaceGlFixture.h"
 
-namespace {
+namespace buffer_surface_gl_test {
 
 using surfacegl::kSurf;
 using surfacegl::Pattern;
@@ -296,4 +296,4 @@ TEST_F(BufferSurfaceGlTest, ASurfaceFreedWhileTheArgumentsConvertIsReported) {
   Code_Variable_Init(0, 0);
 }
 
-}  // namespace
+}  // namespace buffer_surface_gl_test

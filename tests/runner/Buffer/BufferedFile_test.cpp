@@ -22,7 +22,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace buffered_file_test {
 
 namespace fs = std::filesystem;
 
@@ -404,4 +404,4 @@ TEST_F(BufferedFileTest, ReadRealAgreesWithStrtodOnTheWholeWord) {
   LoadSave_FClose(f);
 }
 
-}  // namespace
+}  // namespace buffered_file_test

@@ -18,7 +18,7 @@
 #include "tests/runner/Function/BuiltinTestSupport.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace vertex_buffer_gl_test {
 
 constexpr int kScreen = 32;
 
@@ -102,4 +102,4 @@ TEST_F(VertexBufferGlTest, SubmittedAndFrozenBuffersDrawTheirTriangles) {
   EXPECT_EQ(Fatals(), 0);
 }
 
-}  // namespace
+}  // namespace vertex_buffer_gl_test

@@ -22,7 +22,7 @@
 #include "tests/runner/Function/BuiltinTestSupport.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace vertex_buffer_test {
 
 class VertexBufferTest : public BuiltinTest {
  protected:
@@ -643,4 +643,4 @@ TEST_F(VertexBufferTest, TableTakesTheFirstEmptySlotAndGrows) {
   EXPECT_EQ(NewBuffer(), 5);
 }
 
-}  // namespace
+}  // namespace vertex_buffer_test

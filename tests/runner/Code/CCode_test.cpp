@@ -13,7 +13,7 @@
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 
-namespace {
+namespace c_code_test {
 
 struct Log {
   static inline std::vector<std::string> calls;
@@ -292,4 +292,4 @@ TEST(ScriptExecuteByIndexTest, UnknownOrCodelessScriptsLeaveTheNumberZero) {
   }
 }
 
-}  // namespace
+}  // namespace c_code_test

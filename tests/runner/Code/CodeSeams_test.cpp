@@ -10,7 +10,7 @@
 #include "runner/Code/Variable_Registry.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace code_seams_test {
 
 class CodeSeamsTest : public ::testing::Test {
  protected:
@@ -114,4 +114,4 @@ TEST_F(CodeSeamsTest, ResettingTheErrorStateResetsTheTable) {
   EXPECT_TRUE(Code_Seams().gameRunning());
 }
 
-}  // namespace
+}  // namespace code_seams_test

@@ -15,7 +15,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace compiled_code_test {
 
 bool ReadSpeed(CInstance*, int32_t, RValue* result) {
   RValue_SetReal(result, 4.5);
@@ -246,4 +246,4 @@ TEST(CrossInstanceReadSuccess, SuccessfulReadReportsNothing) {
   Code_ResetSeams();
 }
 
-}  // namespace
+}  // namespace compiled_code_test

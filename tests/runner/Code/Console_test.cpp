@@ -12,7 +12,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace console_test {
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -180,4 +180,4 @@ TEST(ConsoleErrStream, OneOutputIsCutAtTheScratchSize) {
   EXPECT_EQ(std::string(stream.Text()), std::string(16383, 'b'));
 }
 
-}  // namespace
+}  // namespace console_test

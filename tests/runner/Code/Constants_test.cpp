@@ -19,7 +19,7 @@
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 
-namespace {
+namespace constants_test {
 
 struct HeaderState {
   int32_t format = 0;
@@ -552,4 +552,4 @@ TEST_F(ConstantsTest, StartUpRegistersTheConstants) {
   Code_Constant_Free();
 }
 
-}  // namespace
+}  // namespace constants_test

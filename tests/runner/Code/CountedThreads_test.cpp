@@ -16,7 +16,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/MemoryTestSupport.h"
 
-namespace {
+namespace counted_threads_test {
 
 constexpr int kThreads = 4;
 
@@ -131,4 +131,4 @@ TEST(CountedThreads, CopiesOnWriteFromSeveralThreadsLeaveNothingBehind) {
   EXPECT_EQ(MemoryManager_TrackedTotal(), before);
 }
 
-}  // namespace
+}  // namespace counted_threads_test

@@ -11,7 +11,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace error_test {
 
 const std::string kHashes(92, '#');
 const std::string kHyphens(92, '-');
@@ -336,4 +336,4 @@ TEST_F(ErrorTest, DialogTextStaysInsideItsBlock) {
   EXPECT_EQ(errors_.Dialogs()[0].text.size(), 2u * 100 + 256 - 1);
 }
 
-}  // namespace
+}  // namespace error_test

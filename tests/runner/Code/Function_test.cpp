@@ -16,7 +16,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace function_test {
 
 void NoOp(RValue*, CInstance*, CInstance*, int, RValue*) {}
 void Other(RValue*, CInstance*, CInstance*, int, RValue*) {}
@@ -384,4 +384,4 @@ TEST_F(FunctionCall, ExtensionCallsCopyArgumentsAndPickThePathByKind) {
   g_Ext = nullptr;
 }
 
-}  // namespace
+}  // namespace function_test

@@ -16,7 +16,7 @@
 #include "runner/Function/Function_Array.h"
 #include "tests/runner/Code/GCTestSupport.h"
 
-namespace {
+namespace gc_stress_test {
 
 constexpr int32_t kMemberIds = 6;
 constexpr int32_t kArrayMember = 50;
@@ -257,4 +257,4 @@ INSTANTIATE_TEST_SUITE_P(Seeds, GCSharedArrayStressTest,
                                            StressCase{14, true}, StressCase{15, true}, StressCase{16, true}),
                          StressName);
 
-}  // namespace
+}  // namespace gc_stress_test

@@ -7,7 +7,7 @@
 
 #include "tests/runner/Code/GCTestSupport.h"
 
-namespace {
+namespace gc_thread_test {
 
 class GCThreadTest : public GCFixture {
  protected:
@@ -112,4 +112,4 @@ TEST_F(GCThreadTest, IdleThreadWaitsInsteadOfPolling) {
   EXPECT_LT(seconds, 0.1);
 }
 
-}  // namespace
+}  // namespace gc_thread_test

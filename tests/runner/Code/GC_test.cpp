@@ -17,7 +17,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "tests/runner/Code/GCTestSupport.h"
 
-namespace {
+namespace gc_test {
 
 using GCTest = GCFixture;
 
@@ -734,4 +734,4 @@ INSTANTIATE_TEST_SUITE_P(Sweep, GCDisposeTest, ::testing::Values(false, true),
                            return info.param ? "Multithreaded" : "SingleThreaded";
                          });
 
-}  // namespace
+}  // namespace gc_test

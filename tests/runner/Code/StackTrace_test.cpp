@@ -13,7 +13,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace stack_trace_test {
 
 // Three compiled functions calling each other the way generated code does: a record per function,
 // the line updated before each statement, the innermost one faulting.
@@ -103,4 +103,4 @@ TEST(StackTraceTest, CallerRecordIsRestoredWhenAnInnerRecordWasNeverUnlinked) {
   EXPECT_EQ(StackTrace_Head(), nullptr);
 }
 
-}  // namespace
+}  // namespace stack_trace_test

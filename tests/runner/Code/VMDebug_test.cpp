@@ -8,7 +8,7 @@
 #include "runner/Code/VariableNames.h"
 #include "tests/runner/Code/VMTestSupport.h"
 
-namespace {
+namespace vm_debug_test {
 
 using ::testing::HasSubstr;
 using vmtest::Program;
@@ -485,4 +485,4 @@ TEST_F(VMBreakpointTest, TraceNamesEveryRun) {
   EXPECT_THAT(consoles_.Debug(), HasSubstr("script = xyl_Script_test\n"));
 }
 
-}  // namespace
+}  // namespace vm_debug_test

@@ -11,7 +11,7 @@
 #include "runner/Code/VMInternal.h"
 #include "tests/runner/Code/VMTestSupport.h"
 
-namespace {
+namespace vm_fused_test {
 
 using ::testing::HasSubstr;
 using vmtest::Program;
@@ -311,4 +311,4 @@ TEST_F(VMFusedTest, ABreakpointInsideASequenceBreaksThere) {
   VM_SetBreakHandler(nullptr);
 }
 
-}  // namespace
+}  // namespace vm_fused_test

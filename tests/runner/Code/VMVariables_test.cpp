@@ -18,7 +18,7 @@
 #include "tests/runner/Script/ScriptTestSupport.h"
 #include "tools/datafile/BytecodeSamples.h"
 
-namespace {
+namespace vm_variables_test {
 
 using ::testing::HasSubstr;
 using vmtest::Program;
@@ -1138,9 +1138,9 @@ TEST_F(VMWithCatchTest, ACatchOutsideTheBlockRunsWithTheOuterSelf) {
   EXPECT_EQ(VM_EnvRecordCount(), 0);
 }
 
-}  // namespace
+}  // namespace vm_variables_test
 
-namespace {
+namespace vm_variables_test {
 
 // ---- exception hand-over ------------------------------------------------------------------------
 
@@ -1175,5 +1175,5 @@ TEST_F(VMCallTest, AnExceptionCaughtOutsideEndsTheInnerActivation) {
   g_Inner.reset();
 }
 
-}  // namespace
+}  // namespace vm_variables_test
 

@@ -9,7 +9,7 @@
 #include "runner/Code/ValueBytes.h"
 #include "testkit/ChildProcess.h"
 
-namespace {
+namespace value_bytes_test {
 
 void RoundTrip(const RValue* in, RValue* out) {
   ValueMemoryStream stream;
@@ -18,8 +18,6 @@ void RoundTrip(const RValue* in, RValue* out) {
   ASSERT_TRUE(RValue_ReadFromBuffer(out, &stream));
   EXPECT_EQ(stream.Remaining(), 0u);
 }
-
-}  // namespace
 
 TEST(ValueBytes, ScalarRoundTrips) {
   struct Case {
@@ -234,3 +232,5 @@ TEST(ValueBytes, TheLimitCutsOnlyArrays) {
   EXPECT_EQ(RValue_ArrayElementOrNull(level, 1)->kind, VALUE_INT64);
   EXPECT_EQ(RValue_ArrayElementOrNull(level, 1)->v64, 1234567890123LL);
 }
+
+}  // namespace value_bytes_test

@@ -9,7 +9,7 @@
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ValueOperators.h"
 
-namespace {
+namespace value_fast_path_test {
 
 enum BinaryOp { ADD, SUB, MUL, DIV };
 
@@ -116,4 +116,4 @@ TEST(ValueFastPath, StringCountsStayExactAcrossThreads) {
   EXPECT_STREQ(RValue_GetText(&source.v), "shared text");
 }
 
-}  // namespace
+}  // namespace value_fast_path_test

@@ -7,7 +7,7 @@
 
 #include "runner/Code/CodeSeams.h"
 
-namespace {
+namespace with_iterator_test {
 
 // A fake world: instances are plain records addressed as CInstance pointers.
 struct FakeInstance {
@@ -169,4 +169,4 @@ TEST_F(WithIteratorTest, NextWithoutAListIsFalse) {
   EXPECT_FALSE(WithIterator_Next(&it, &self));
 }
 
-}  // namespace
+}  // namespace with_iterator_test

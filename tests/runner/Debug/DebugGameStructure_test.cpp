@@ -19,7 +19,7 @@
 #include "runner/Runner/LoadGame.h"
 #include "runner/Support/GameFile.h"
 
-namespace {
+namespace debug_game_structure_test {
 
 void PutU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) bytes[at + static_cast<size_t>(i)] = static_cast<uint8_t>(v >> (8 * i));
@@ -272,4 +272,4 @@ TEST_F(DebugGameStructureTest, AnObjectSendsEveryOneOfItsEvents) {
   EXPECT_EQ(std::memcmp(data + read.At(), "TRCS", 4), 0);
 }
 
-}  // namespace
+}  // namespace debug_game_structure_test

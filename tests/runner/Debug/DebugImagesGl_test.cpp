@@ -12,7 +12,7 @@
 #include "runner/Support/RunState.h"
 #include "tests/runner/Graphics/SurfaceGlFixture.h"
 
-namespace {
+namespace debug_images_gl_test {
 
 using surfacegl::kSurf;
 using surfacegl::Pattern;
@@ -91,4 +91,4 @@ TEST_F(MainThreadSurfaceGlTest, OffTheMainThreadASurfacesPixelsAreMissing) {
   MemoryManager_Free(pixels);
 }
 
-}  // namespace
+}  // namespace debug_images_gl_test

@@ -62,7 +62,7 @@
 #include "testkit/ScratchDir.h"
 #include "tools/datafile/Bytecode.h"
 
-namespace {
+namespace debug_link_test {
 
 namespace fs = std::filesystem;
 
@@ -1345,4 +1345,4 @@ TEST_F(DebugLinkTest, AnObjectReferenceGameWaitsInItsScriptPreparationForTheBrea
   EXPECT_EQ(Num(Item(At(json.root(), "picked"), 0)), 15);
 }
 
-}  // namespace
+}  // namespace debug_link_test

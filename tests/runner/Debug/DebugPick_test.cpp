@@ -15,7 +15,7 @@
 #include "runner/Support/RunState.h"
 #include "tools/datafile/Bytecode.h"
 
-namespace {
+namespace debug_pick_test {
 
 class DebugPickTest : public CollisionTest {
  protected:
@@ -151,4 +151,4 @@ TEST_F(DebugPickTest, ConditionsBreakWhenTrueAndWhenTheyCannotBeEvaluated) {
   }
 }
 
-}  // namespace
+}  // namespace debug_pick_test

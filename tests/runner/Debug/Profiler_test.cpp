@@ -16,7 +16,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace profiler_test {
 
 uint64_t g_Clock = 1000;
 uint64_t TestClock() { return g_Clock; }
@@ -266,4 +266,4 @@ TEST_F(ProfilerTest, AnUnwritableDumpSaysSo) {
   EXPECT_EQ(console_.Debug(), "Dumping profile data to /nonexistent-dir/profile.txt\n...FAILED to open file\n");
 }
 
-}  // namespace
+}  // namespace profiler_test

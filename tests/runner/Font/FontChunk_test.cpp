@@ -10,7 +10,7 @@
 #include "tests/runner/Font/FontFixture.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace font_chunk_test {
 
 class FontChunkTest : public ::testing::Test {
  protected:
@@ -173,4 +173,4 @@ TEST_F(FontChunkTest, DamagedCountsAndOffsetsAreRefused) {
   EXPECT_EQ(Font_Data(0)->GetCharWidth('A'), 4);
 }
 
-}  // namespace
+}  // namespace font_chunk_test

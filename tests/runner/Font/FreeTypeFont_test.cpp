@@ -23,7 +23,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace free_type_font_test {
 
 constexpr const char* kSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr const char* kMono = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
@@ -291,4 +291,4 @@ TEST_F(FreeTypeFontTest, NoPixelIsWrittenOutsideTheCells) {
   }
 }
 
-}  // namespace
+}  // namespace free_type_font_test

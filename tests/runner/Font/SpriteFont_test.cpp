@@ -20,7 +20,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace sprite_font_test {
 
 class SpriteFontTest : public ::testing::Test {
  protected:
@@ -171,4 +171,4 @@ TEST_F(LoadedSpriteFontTest, ProportionalAdvancesComeFromEachFramesOpaquePixels)
   }
 }
 
-}  // namespace
+}  // namespace sprite_font_test

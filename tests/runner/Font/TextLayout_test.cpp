@@ -12,7 +12,7 @@
 #include "tests/runner/Font/FontFixture.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace text_layout_test {
 
 // Lines as UTF-8-free strings of code points (ASCII in these cases).
 std::vector<std::u32string> Split(const char* text, int32_t width) {
@@ -205,4 +205,4 @@ TEST_F(TextLayoutTest, MeasuresOfWideAndFarScaledFonts) {
   }
 }
 
-}  // namespace
+}  // namespace text_layout_test

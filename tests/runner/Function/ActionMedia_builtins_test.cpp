@@ -30,7 +30,7 @@
 
 using ::testing::HasSubstr;
 
-namespace {
+namespace action_media_builtins_test {
 
 // The pending batch as it would be submitted.
 struct Batch {
@@ -377,4 +377,4 @@ TEST_F(ActionMediaTest, SlotsOutsideTheSixteenAreIgnored) {
   EXPECT_EQ(Fatals(), 0);
 }
 
-}  // namespace
+}  // namespace action_media_builtins_test

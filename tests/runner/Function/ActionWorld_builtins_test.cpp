@@ -25,7 +25,7 @@
 
 using ::testing::HasSubstr;
 
-namespace {
+namespace action_world_builtins_test {
 
 constexpr int kOther = 7;
 
@@ -536,4 +536,4 @@ TEST_F(ActionWorldTest, HugeDiceStayInRange) {
   EXPECT_TRUE(r == 0 || r == 1);
 }
 
-}  // namespace
+}  // namespace action_world_builtins_test

@@ -16,7 +16,7 @@
 #include "testkit/ErrorCapture.h"
 #include "tests/runner/Sound/AudioFixture.h"
 
-namespace {
+namespace audio_builtins_test {
 
 struct Row {
   const char* name;
@@ -255,4 +255,4 @@ TEST_F(AudioBuiltinsTest, WithoutADriveTheCdFunctionsAnswerZeroAndPlayNothing) {
   EXPECT_EQ(console_.Debug(), "");
 }
 
-}  // namespace
+}  // namespace audio_builtins_test

@@ -25,7 +25,7 @@
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace buffer_async_test {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
@@ -290,4 +290,4 @@ TEST_F(BufferAsyncTest, TemprlocAddsAWritableFolder) {
   (void)b;
 }
 
-}  // namespace
+}  // namespace buffer_async_test

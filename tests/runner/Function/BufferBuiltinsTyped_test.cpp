@@ -17,7 +17,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace buffer_builtins_typed_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -246,4 +246,4 @@ TEST_F(BufferTypedTest, AResultHoldingAStringIsReleased) {
   EXPECT_EQ(Reported(), "");
 }
 
-}  // namespace
+}  // namespace buffer_builtins_typed_test

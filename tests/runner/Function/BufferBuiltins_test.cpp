@@ -20,7 +20,7 @@
 #include "testkit/ErrorCapture.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace buffer_builtins_test {
 
 class BufferBuiltinsTest : public ::testing::Test {
  protected:
@@ -408,4 +408,4 @@ TEST_F(BufferFilesTest, AnEmptyFileLoadsAsABufferWithNoBytesThatTakesWrites) {
   EXPECT_TRUE(errors.ExitCodes().empty());
 }
 
-}  // namespace
+}  // namespace buffer_builtins_test

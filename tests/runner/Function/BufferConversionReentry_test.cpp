@@ -15,7 +15,7 @@
 #include "tests/runner/Function/ConversionReentrySupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+namespace buffer_conversion_reentry_test {
 
 // What the object's conversion does to buffer 0 before it answers.
 // (DeleteVertices: vertex buffer 0 instead.)
@@ -196,4 +196,4 @@ TEST_F(BufferConversionReentryTest, DeletingTheSourceBufferDuringAVertexBufferCo
   }
 }
 
-}  // namespace
+}  // namespace buffer_conversion_reentry_test

@@ -4,7 +4,7 @@
 
 #include "runner/Function/Function_CDAudio.h"
 
-namespace {
+namespace cd_audio_test {
 
 TEST(CDAudio, PlayCommandsCoverTheRangeToTheEndOfItsLastTrack) {
   struct Case {
@@ -37,4 +37,4 @@ TEST(CDAudio, PositionsReadTrackMinutesAndSecondsAndFramesAreIgnored) {
 
 TEST(CDAudio, WithoutADriveNothingIsPresent) { EXPECT_FALSE(CD_IsPresent()); }
 
-}  // namespace
+}  // namespace cd_audio_test

@@ -6,7 +6,7 @@
 #include "runner/Variable/Variable_BuiltIn.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
-namespace {
+namespace camera_view_builtins_test {
 
 class CameraViewBuiltinsTest : public BuiltinTest {
  protected:
@@ -153,4 +153,4 @@ TEST_F(CameraViewBuiltinsTest, ViewFunctionsReadAndWriteTheRoomsViews) {
   EXPECT_EQ(Errors(), "");
 }
 
-}  // namespace
+}  // namespace camera_view_builtins_test

@@ -3,7 +3,7 @@
 #include "host/window/SdlWindow.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
-namespace {
+namespace clipboard_builtins_test {
 
 class ClipboardBuiltinsTest : public BuiltinTest {
  protected:
@@ -33,4 +33,4 @@ TEST_F(ClipboardBuiltinsTest, WindowHandleIsNullWithoutAWindow) {
   EXPECT_FALSE(Window_HasFocus());
 }
 
-}  // namespace
+}  // namespace clipboard_builtins_test

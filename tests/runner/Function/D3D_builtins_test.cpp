@@ -11,7 +11,7 @@
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Function/BuiltinDisplayTest.h"
 
-namespace {
+namespace d3_d_builtins_test {
 
 class D3DBuiltinsTest : public BuiltinDisplayTest {
  protected:
@@ -225,4 +225,4 @@ TEST_F(D3DBuiltinsTest, AZeroLengthDirectionStoresNoNotANumber) {
   EXPECT_EQ(sm.x, 0);
 }
 
-}  // namespace
+}  // namespace d3_d_builtins_test

@@ -4,7 +4,7 @@
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_TestSupport.h"
 
-namespace {
+namespace ds_list_builtins_test {
 
 using DsListBuiltinsTest = DsTest;
 
@@ -130,4 +130,4 @@ TEST_F(DsListBuiltinsTest, RegistrationOrderAndCount) {
   }
 }
 
-}  // namespace
+}  // namespace ds_list_builtins_test

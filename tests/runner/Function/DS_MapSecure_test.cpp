@@ -20,7 +20,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace ds_map_secure_test {
 
 namespace fs = std::filesystem;
 
@@ -151,4 +151,4 @@ TEST_F(SecureMapTest, NumbersThatAreNotFiniteComeBackWithTheRest) {
   }
 }
 
-}  // namespace
+}  // namespace ds_map_secure_test

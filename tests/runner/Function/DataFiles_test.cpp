@@ -19,7 +19,7 @@
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace data_files_test {
 
 namespace fs = std::filesystem;
 using Table = std::vector<std::vector<std::string>>;
@@ -143,4 +143,4 @@ TEST_F(DataFilesTest, ZipUnzipExtractsIntoTheSaveAreaAndCountsEntries) {
   EXPECT_EQ(console.Debug(), "Unable to open " + root + "/save/junk.zip for decompression\n");
 }
 
-}  // namespace
+}  // namespace data_files_test

@@ -11,7 +11,7 @@
 #include "runner/Function/Function_Display.h"
 #include "runner/Support/Timing.h"
 
-namespace {
+namespace display_builtins_test {
 
 double DisplayCall(const char* name, std::initializer_list<double> values) {
   int index = -1;
@@ -104,4 +104,4 @@ TEST(DisplayBuiltinsTest, TooFewArgumentsReadNothingPastTheEnd) {
   EXPECT_EQ(Timing_SleepMargin, margin);
 }
 
-}  // namespace
+}  // namespace display_builtins_test

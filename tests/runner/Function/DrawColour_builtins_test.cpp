@@ -7,7 +7,7 @@
 #include "tests/runner/Function/BuiltinTestSupport.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace draw_colour_builtins_test {
 
 class DrawColourBuiltinsTest : public BuiltinTest {
  protected:
@@ -179,4 +179,4 @@ TEST_F(DrawColourBuiltinsTest, DirectEntries) {
   Direct_draw_set_halign(0);
 }
 
-}  // namespace
+}  // namespace draw_colour_builtins_test

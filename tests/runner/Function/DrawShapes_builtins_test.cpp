@@ -16,7 +16,7 @@
 #include "tests/runner/Function/BuiltinTestSupport.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace draw_shapes_builtins_test {
 
 struct Vertex {
   float x, y, z;
@@ -392,4 +392,4 @@ TEST_F(DrawShapesTest, PathIsDrawnFromItsStartOrWhereItLies) {
   EXPECT_EQ(absolute.v[0].y, 20);
 }
 
-}  // namespace
+}  // namespace draw_shapes_builtins_test

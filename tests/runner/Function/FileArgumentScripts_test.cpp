@@ -9,7 +9,7 @@
 #include "runner/Platform/ScriptObjectTestSupport.h"
 #include "tests/runner/Function/ConversionReentrySupport.h"
 
-namespace {
+namespace file_argument_scripts_test {
 
 // The built-in the name's toString runs (then its follow-up call), and the handle an open got.
 const char* g_NameScriptOpen = nullptr;
@@ -170,4 +170,4 @@ TEST_F(FileArgumentScripts, AnIniTextThatOpensADocumentLeavesOnlyItsOwn) {
   EXPECT_EQ(Call("ini_close", {}).str(), "[outer]\r\nk=\"2\"\r\n");
 }
 
-}  // namespace
+}  // namespace file_argument_scripts_test

@@ -9,7 +9,7 @@
 #include "FileBuiltinFixture.h"
 #include "runner/Platform/AsyncRequests.h"
 
-namespace {
+namespace file_binary_builtins_test {
 
 using BinaryFiles = FileBuiltinTest;
 using LegacyFile = FileBuiltinTest;
@@ -298,4 +298,4 @@ TEST_F(BinaryFiles, ReadWriteOfAFileTooLargeToReadFailsAndLeavesIt) {
   EXPECT_EQ(Slurp(Save("fresh.bin")), "x");
 }
 
-}  // namespace
+}  // namespace file_binary_builtins_test

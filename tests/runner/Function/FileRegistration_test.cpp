@@ -5,7 +5,7 @@
 #include "runner/Code/Function.h"
 #include "runner/Function/Function_File.h"
 
-namespace {
+namespace file_registration_test {
 
 TEST(FileRegistration, RowsInOrderWithTheirArgumentCounts) {
   int first = -1;
@@ -45,4 +45,4 @@ TEST(FileRegistration, RowsInOrderWithTheirArgumentCounts) {
   }
 }
 
-}  // namespace
+}  // namespace file_registration_test

@@ -7,7 +7,7 @@
 #include "FileBuiltinFixture.h"
 #include "testkit/ChildProcess.h"
 
-namespace {
+namespace file_system_builtins_test {
 
 namespace fs = std::filesystem;
 using FileSystem = FileBuiltinTest;
@@ -217,4 +217,4 @@ TEST_F(FileSystem, DirectoryCreateOfAVeryDeepPathNeedsLittleMemory) {
   EXPECT_TRUE(fs::is_directory(Save("a/a/a")));
 }
 
-}  // namespace
+}  // namespace file_system_builtins_test

@@ -9,7 +9,7 @@
 
 #include "FileBuiltinFixture.h"
 
-namespace {
+namespace file_text_builtins_test {
 
 using TextFiles = FileBuiltinTest;
 
@@ -242,4 +242,4 @@ TEST_F(TextFiles, ReadRealReadsNumbersJoinedBySignsOneByOne) {
   EXPECT_EQ(values[20001], -4);
 }
 
-}  // namespace
+}  // namespace file_text_builtins_test

@@ -11,7 +11,7 @@
 #include "tests/runner/Code/GCTestSupport.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
-namespace {
+namespace function_array_test {
 
 class ArrayBuiltinTest : public BuiltinTest {
  protected:
@@ -357,9 +357,9 @@ TEST_F(ArrayBuiltinTest, InitFromArrayCountsOnlyArrays) {
   EXPECT_EQ(other->kind, VALUE_UNSET);
 }
 
-}  // namespace
+}  // namespace function_array_test
 
-namespace {
+namespace function_array_test {
 
 using ArrayLiteralCollectorTest = GCFixture;
 
@@ -401,9 +401,9 @@ TEST_F(ArrayLiteralCollectorTest, ElementStoresSeeNoWriteTarget) {
   RValue_Free(&element);
 }
 
-}  // namespace
+}  // namespace function_array_test
 
-namespace {
+namespace function_array_test {
 
 using ArraySharedStoreCollectorTest = GCFixture;
 
@@ -510,4 +510,4 @@ TEST_F(ArraySharedStoreCollectorTest, WhatAnInPlaceStorePutsIntoAnOlderObjectsAr
   }
 }
 
-}  // namespace
+}  // namespace function_array_test

@@ -10,7 +10,7 @@
 #include "testkit/ScopedEnv.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
-namespace {
+namespace function_date_test {
 
 constexpr const char kBeforeEpoch[] = "invalid date conversion - dates earlier than 1 Jan 1970 will be incorrect";
 
@@ -404,4 +404,4 @@ TEST_F(DateBuiltinsTest, NowAndTextForms) {
   EXPECT_EQ(CallText("date_datetime_string", {Real(value)}), "Sat Jan  1 12:30:15 2000");
 }
 
-}  // namespace
+}  // namespace function_date_test

@@ -16,7 +16,7 @@
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 
-namespace {
+namespace function_debug_test {
 
 class DebugBuiltinsTest : public MiscBuiltinTest {
  protected:
@@ -178,4 +178,4 @@ TEST_F(DebugBuiltinsTest, ResourceCountsGoToTheDebugConsole) {
   EXPECT_EQ(lines[12], "Buffers: 1\n");
 }
 
-}  // namespace
+}  // namespace function_debug_test

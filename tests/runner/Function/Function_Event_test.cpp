@@ -9,7 +9,7 @@
 #include "runner/Function/MiscBuiltinFixture.h"
 #include "runner/Platform/TBObjectBase.h"
 
-namespace {
+namespace function_event_test {
 
 constexpr int kStep = EVENT_STEP;
 
@@ -192,4 +192,4 @@ TEST_F(EventBuiltinsTest, ABuiltinCalledWithTheGlobalObjectAsSelfReadsNoInstance
   delete global;
 }
 
-}  // namespace
+}  // namespace function_event_test

@@ -23,7 +23,7 @@
 
 namespace hw = host::window;
 
-namespace {
+namespace function_keyboard_test {
 
 bool NoKeyHeld(int) { return false; }
 bool NoCursor(int*, int*) { return false; }
@@ -334,4 +334,4 @@ TEST_F(KeyboardBuiltinsTest, TheHeadersMajorVersionPicksOnScreenKeyboardOrJoysti
   EXPECT_FALSE(Code_Function_Find("keyboard_virtual_show", &index));
 }
 
-}  // namespace
+}  // namespace function_keyboard_test

@@ -10,7 +10,7 @@
 #include "runner/Base/Random.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
-namespace {
+namespace function_math_test {
 
 using ::testing::HasSubstr;
 
@@ -482,4 +482,4 @@ TEST_F(MathBuiltinTest, DirectPathsMatchTheirRegisteredTwins) {
   EXPECT_EQ(result->val, chosen);
 }
 
-}  // namespace
+}  // namespace function_math_test

@@ -12,7 +12,7 @@
 #include "runner/Runner/GameClock.h"
 #include "runner/Support/RunState.h"
 
-namespace {
+namespace function_misc_test {
 
 class GameSpeedTest : public MiscBuiltinTest {
  protected:
@@ -201,4 +201,4 @@ TEST(MiscRegistration, RowsInTheFamilysOrderWithTheirArgumentCounts) {
   Code_Function_Free();
 }
 
-}  // namespace
+}  // namespace function_misc_test

@@ -10,7 +10,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
-namespace {
+namespace function_string_test {
 
 class StringBuiltinTest : public BuiltinTest {
  protected:
@@ -239,4 +239,4 @@ TEST_F(StringBuiltinTest, UnusableArgumentKindsAreFatal) {
   EXPECT_EQ(Fatals(), 1);
 }
 
-}  // namespace
+}  // namespace function_string_test

@@ -13,7 +13,7 @@
 #include "runner/Support/RunState.h"
 #include "runner/Variable/Variable_BuiltIn.h"
 
-namespace {
+namespace function_variable_test {
 
 constexpr int32_t kSlots = 8;
 
@@ -197,4 +197,4 @@ TEST_F(VariableBuiltinsTest, ANameThatIsNoStringIsReportedWithTheBuiltinsName) {
       << consoles.Main();
 }
 
-}  // namespace
+}  // namespace function_variable_test

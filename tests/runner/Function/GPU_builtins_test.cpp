@@ -11,7 +11,7 @@
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
-namespace {
+namespace gpu_builtins_test {
 
 class GpuBuiltinsTest : public BuiltinTest {
  protected:
@@ -384,4 +384,4 @@ TEST_F(GpuBuiltinsTest, ByteSwapReversesEachUnitAndStopsAtTheEnd) {
   EXPECT_EQ(ring[1], 14);
 }
 
-}  // namespace
+}  // namespace gpu_builtins_test

@@ -15,7 +15,7 @@
 #include "runner/Platform/ScriptObjectTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+namespace geometry_test {
 
 struct GeometryArg {
   GeometryArg(double d) : real(d), undefined(false) {}  // NOLINT: numbers read naturally in tables
@@ -27,8 +27,6 @@ struct GeometryArg {
   double real;
   bool undefined;
 };
-
-}  // namespace
 
 class GeometryTest : public CollisionTest {
  protected:
@@ -227,8 +225,6 @@ TEST_F(GeometryTest, OrderedLineListPutsTheNearestToTheStartFirstAndAppends) {
   DsList_DestroyIndex(list);
 }
 
-namespace {
-
 // The circle's x converted by an object's valueOf, which from its second run destroys the list.
 int g_GeometryCentreReads = 0;
 int32_t g_GeometryList = -1;
@@ -237,8 +233,6 @@ void GeometryCentreValueOf(RValue* result, CInstance*, CInstance*, int, RValue*)
   if (g_GeometryCentreReads++ > 0) DsList_DestroyIndex(g_GeometryList);
   RValue_SetReal(result, 5);
 }
-
-}  // namespace
 
 // collision_circle_list converts its centre once: a second conversion ran the object's script
 // code again, after the list was taken.
@@ -447,3 +441,5 @@ TEST_F(GeometryTest, PositionDestroyAndChangeSkipWhatAnEarlierEventDeactivated) 
     EXPECT_EQ(passed->object_index, 0);
   }
 }
+
+}  // namespace geometry_test

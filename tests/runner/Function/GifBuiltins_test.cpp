@@ -35,7 +35,7 @@
 #include "runner/Platform/ScriptObjectTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+namespace gif_builtins_test {
 
 struct Rgb {
   int r, g, b;
@@ -517,4 +517,4 @@ TEST_F(GifTest, SavedWhileItsBufferIsInUse) {
   Paths_SetSavePrePend(nullptr);
 }
 
-}  // namespace
+}  // namespace gif_builtins_test

@@ -43,7 +43,7 @@
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Function/LoopbackHttpServer.h"
 
-namespace {
+namespace http_builtins_test {
 
 namespace fs = std::filesystem;
 
@@ -740,4 +740,4 @@ TEST_F(HttpTest, GetFileWritesIntoTheSaveArea) {
   EXPECT_FALSE(fs::exists(root + "/save/downloads/drop.txt"));
 }
 
-}  // namespace
+}  // namespace http_builtins_test

@@ -21,7 +21,7 @@
 #include "tests/runner/Function/ConversionReentrySupport.h"
 #include "tests/runner/Platform/ScriptObjectTestSupport.h"
 
-namespace {
+namespace http_header_scripts_test {
 
 // Nothing listens there: the request fails on its worker, and its record keeps what it was given.
 constexpr const char* kHeaderScriptUrl = "http://127.0.0.1:9/";
@@ -176,4 +176,4 @@ TEST_F(HttpHeaderScripts, AHeaderValueThatStartsARequestLeavesTheIdOfThisOne) {
   }
 }
 
-}  // namespace
+}  // namespace http_header_scripts_test

@@ -7,7 +7,7 @@
 
 #include "FileBuiltinFixture.h"
 
-namespace {
+namespace ini_builtins_test {
 
 using IniBuiltins = FileBuiltinTest;
 
@@ -175,4 +175,4 @@ TEST_F(IniBuiltins, OutsideTheSandboxNothingIsReadOrWritten) {
   EXPECT_EQ(Slurp(outside), "[a]\nk=secret\n");
 }
 
-}  // namespace
+}  // namespace ini_builtins_test

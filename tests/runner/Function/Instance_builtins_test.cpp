@@ -18,7 +18,7 @@
 
 using ::testing::HasSubstr;
 
-namespace {
+namespace instance_builtins_test {
 
 class InstanceBuiltinTest : public RoomWorldTest {
  protected:
@@ -367,4 +367,4 @@ TEST_F(InstanceBuiltinTest, NonInstanceSelfIsNoInstance) {
   delete plain;
 }
 
-}  // namespace
+}  // namespace instance_builtins_test

@@ -22,7 +22,7 @@
 #include "testkit/PythonReference.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace json_builtins_test {
 
 class JsonTest : public DsTest {
  protected:
@@ -617,4 +617,4 @@ sys.exit(1 if bad else 0)
   EXPECT_EQ(count, 300);
 }
 
-}  // namespace
+}  // namespace json_builtins_test

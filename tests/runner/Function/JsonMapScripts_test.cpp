@@ -12,7 +12,7 @@
 #include "tests/runner/Function/ConversionReentrySupport.h"
 #include "tests/runner/Platform/ScriptObjectTestSupport.h"
 
-namespace {
+namespace json_map_scripts_test {
 
 int32_t g_JsonScriptMap = -1;
 
@@ -72,4 +72,4 @@ TEST_F(JsonMapScripts, AKeyWhoseToStringDestroysTheOuterListLeavesItsItemsWritte
   EXPECT_NE(text.find("[ { \"k\": 1.000000 }, 7.000000, \"eight\" ]"), std::string::npos) << text;
 }
 
-}  // namespace
+}  // namespace json_map_scripts_test

@@ -18,7 +18,7 @@
 #include "runner/Platform/ScriptObjectTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+namespace layer_conversion_reentry_test {
 
 // What the object's valueOf or toString runs before it answers 7: the built-in that destroys the
 // layer or element, given its id.
@@ -318,4 +318,4 @@ TEST_F(LayerConversionReentryTest, LayerReplacedDuringAQueryConversion) {
   }
 }
 
-}  // namespace
+}  // namespace layer_conversion_reentry_test

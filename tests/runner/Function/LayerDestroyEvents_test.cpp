@@ -10,7 +10,7 @@
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
 
-namespace {
+namespace layer_destroy_events_test {
 
 class LayerDestroyEventsTest : public RoomWorldTest {
  protected:
@@ -158,4 +158,4 @@ TEST_F(LayerDestroyEventsTest, DestroyingInADefinitionLeavesTheRunningRoomsInsta
   Room_FreeAll();
 }
 
-}  // namespace
+}  // namespace layer_destroy_events_test

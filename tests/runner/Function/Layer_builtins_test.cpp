@@ -11,7 +11,7 @@
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Platform/TBObjectBase.h"
 
-namespace {
+namespace layer_builtins_test {
 
 using E = LayerExpect;
 
@@ -531,7 +531,7 @@ TEST_F(LayerBuiltinTest, TilemapResizeRefusesWhatCreateRefuses) {
   }
 }
 
-}  // namespace
+}  // namespace layer_builtins_test
 
 TEST_F(LayerBuiltinTest, AnElementNamedAfterItsLayerLosesTheNameWithThatLayer) {
   // A restored tilemap shares its layer's own copy of the name; the layer then goes while the

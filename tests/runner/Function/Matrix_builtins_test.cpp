@@ -9,7 +9,7 @@
 #include "tests/runner/Function/BuiltinTestSupport.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace matrix_builtins_test {
 
 class MatrixBuiltinsTest : public BuiltinTest {
  protected:
@@ -217,4 +217,4 @@ TEST(MatrixMath, InvertAndLookAt) {
   EXPECT_FLOAT_EQ(m[14], 16000);
 }
 
-}  // namespace
+}  // namespace matrix_builtins_test

@@ -23,7 +23,7 @@
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Sprite/Sprite.h"
 
-namespace {
+namespace non_instance_self_builtins_test {
 
 // A number or a text argument.
 struct SelfArg {
@@ -206,4 +206,4 @@ const SelfCase kNonInstanceSelfCases[] = {
 INSTANTIATE_TEST_SUITE_P(Builtins, NonInstanceSelfTest, ::testing::ValuesIn(kNonInstanceSelfCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace non_instance_self_builtins_test

@@ -9,7 +9,7 @@
 #include "runner/Function/Function_Resource.h"
 #include "runner/Object/EventRecorder.h"
 
-namespace {
+namespace object_parent_events_test {
 
 class ObjectParentEventsTest : public EventRecorderTest {
  protected:
@@ -96,4 +96,4 @@ TEST_F(ObjectParentEventsTest, AFailedCallListsTheObjectForWhatItInheritsAgain) 
                                            {EVENT_STEP, 1, low->id, low->id, 0}}));
 }
 
-}  // namespace
+}  // namespace object_parent_events_test

@@ -9,7 +9,7 @@
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
-namespace {
+namespace particle_builtins_test {
 
 class ParticleBuiltinsTest : public BuiltinTest {
  protected:
@@ -239,4 +239,4 @@ TEST_F(ParticleBuiltinsTest, EffectSpeedFactorOfLayerGamesFollowsAnyGameSpeed) {
   FrameLoop_Reset();
 }
 
-}  // namespace
+}  // namespace particle_builtins_test

@@ -21,7 +21,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace platform_stubs_test {
 
 RValue StubCall(const char* name, std::vector<RValue> args = {}) {
   int index = -1;
@@ -309,4 +309,4 @@ TEST(CloudResult, MapSplitsDescriptionAndResult) {
   Async_ResetForTests();
 }
 
-}  // namespace
+}  // namespace platform_stubs_test

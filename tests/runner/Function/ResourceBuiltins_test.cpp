@@ -22,7 +22,7 @@
 #include "tests/runner/Function/ResourceBuiltinsFixture.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
-namespace {
+namespace resource_builtins_test {
 
 // ---- time lines ----------------------------------------------------------------------------------
 
@@ -339,4 +339,4 @@ TEST_F(AssetBuiltinsTest, ConstantsAnswerWhenNoAssetHasTheName) {
   Code_Constant_RegisterBuiltins();
 }
 
-}  // namespace
+}  // namespace resource_builtins_test

@@ -54,7 +54,7 @@
 #include "runner/Platform/ScriptObjectTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+namespace resource_conversion_reentry_test {
 
 // What the object's valueOf or toString runs before it answers: the built-in that frees the
 // resource, given the resource's id. valueOf then answers g_ResReentryNumber, toString
@@ -859,4 +859,4 @@ TEST_F(SkeletonConversionReentryTest, DeletingTheSpriteDuringAConversionOfTheLis
   }
 }
 
-}  // namespace
+}  // namespace resource_conversion_reentry_test

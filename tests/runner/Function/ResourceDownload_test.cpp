@@ -30,7 +30,7 @@
 #include "tests/runner/Function/LoopbackHttpServer.h"
 #include "tests/runner/Room/RoomWorld.h"
 
-namespace {
+namespace resource_download_test {
 
 namespace fs = std::filesystem;
 
@@ -377,4 +377,4 @@ TEST_F(ResourceDownloadTest, BackgroundsArriveTheSameWay) {
   EXPECT_EQ(Background_Data(third)->width, 3);
 }
 
-}  // namespace
+}  // namespace resource_download_test

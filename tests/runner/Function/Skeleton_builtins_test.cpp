@@ -23,7 +23,7 @@
 #include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Function/ResourceBuiltinsFixture.h"
 
-namespace {
+namespace skeleton_builtins_test {
 
 class SkeletonBuiltinsTest : public BuiltinDisplayTest {
  protected:
@@ -365,4 +365,4 @@ TEST_F(SkeletonBuiltinsTest, SlotDataOfAnInvalidSkeletonFailsWithItsError) {
   EXPECT_TRUE(SawError("skeleton_slot_map: Sprite is not a Skeleton"));
 }
 
-}  // namespace
+}  // namespace skeleton_builtins_test

@@ -38,7 +38,7 @@
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace sprite_draw_gl_builtins_test {
 
 constexpr int kSize = 32;
 constexpr uint32_t kBlack = 0xFF000000u;
@@ -313,9 +313,9 @@ TEST_F(SpriteDrawBuiltinsGlTest, ScreenSavePartClipsToTheWindow) {
   EXPECT_EQ(be(20), 3);
 }
 
-}  // namespace
+}  // namespace sprite_draw_gl_builtins_test
 
-namespace {
+namespace sprite_draw_gl_builtins_test {
 
 class BackgroundSurfaceBuiltinsGlTest : public SpriteDrawBuiltinsGlTest {
  protected:
@@ -453,4 +453,4 @@ TEST_F(BackgroundSurfaceBuiltinsGlTest, SurfacesDrawnGeneralAndTiled) {
   EXPECT_EQ(Errors(), "");
 }
 
-}  // namespace
+}  // namespace sprite_draw_gl_builtins_test

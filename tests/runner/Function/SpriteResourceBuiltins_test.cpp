@@ -28,7 +28,7 @@
 #include "tests/runner/Function/ResourceBuiltinsFixture.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
-namespace {
+namespace sprite_resource_builtins_test {
 
 // The colour that fills frame i of a FilledSprite.
 uint32_t FrameColour(int32_t i) { return 0xFF000000u | (((static_cast<uint32_t>(i) + 1) * 0x010307u) & 0xFFFFFFu); }
@@ -540,4 +540,4 @@ TEST_F(SpriteResourceTest, ResidencyListsTakeEntriesOutsideTheIndexRange) {
   }
 }
 
-}  // namespace
+}  // namespace sprite_resource_builtins_test

@@ -12,7 +12,7 @@
 #include "runner/Sprite/Sprite.h"
 #include "tests/runner/Function/ResourceBuiltinsFixture.h"
 
-namespace {
+namespace sprite_resource_kinds_test {
 
 class SpriteKindTest : public ResourceBuiltinTest {
  protected:
@@ -95,4 +95,4 @@ TEST_F(SpriteKindTest, OneBackgroundResidencyOfMissingBackgrounds) {
   EXPECT_EQ(Errors(), "");
 }
 
-}  // namespace
+}  // namespace sprite_resource_kinds_test

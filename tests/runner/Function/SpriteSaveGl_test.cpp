@@ -22,7 +22,7 @@
 #include "tests/runner/Graphics_API/GlDrawingScreen.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
-namespace {
+namespace sprite_save_gl_test {
 
 constexpr int kSpriteSavePage = 8;
 
@@ -127,4 +127,4 @@ TEST_F(SpriteSaveGlTest, AStripGivesEachFrameTheSpritesWidth) {
   Paths_SetSavePrePend(nullptr);
 }
 
-}  // namespace
+}  // namespace sprite_save_gl_test

@@ -16,7 +16,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace sprite_texture_builtins_test {
 
 class SpriteTextureBuiltinsTest : public CollisionTest {
  protected:
@@ -140,4 +140,4 @@ TEST_F(SpriteTextureBuiltinsTest, MissingAndVectorSpritesAreReported) {
   }
 }
 
-}  // namespace
+}  // namespace sprite_texture_builtins_test

@@ -21,7 +21,7 @@
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
-namespace {
+namespace tamble_functions_test {
 
 namespace fs = std::filesystem;
 
@@ -423,4 +423,4 @@ TEST_F(TambleBuiltinsTest, RestartedAndLaunchArguments) {
   EXPECT_EQ(CallText("tbg_player_launch_args", {}), "");
 }
 
-}  // namespace
+}  // namespace tamble_functions_test

@@ -14,7 +14,7 @@
 #include "runner/IO/IO_VirtualButtons.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
-namespace {
+namespace tamble_builtins_test {
 
 class TambleTest : public BuiltinTest {
  protected:
@@ -239,4 +239,4 @@ TEST_F(TambleTest, VirtualKeys) {
   EXPECT_EQ(IO_GetVirtualButton(0)->flags, kVirtualButtonInUse);
 }
 
-}  // namespace
+}  // namespace tamble_builtins_test

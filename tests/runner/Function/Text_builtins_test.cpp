@@ -17,7 +17,7 @@
 #include "tests/runner/Font/FontFixture.h"
 #include "tests/runner/Function/BuiltinDisplayTest.h"
 
-namespace {
+namespace text_builtins_test {
 
 class TextBuiltinsTest : public BuiltinTest {
  protected:
@@ -316,4 +316,4 @@ TEST_F(DrawTextBuiltinsTest, AlignedLinesOfSaturatedWidthsArePlaced) {
   GR_Text_SetHAlign(0);
 }
 
-}  // namespace
+}  // namespace text_builtins_test

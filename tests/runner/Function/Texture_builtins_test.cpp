@@ -8,7 +8,7 @@
 #include "tests/runner/Function/BuiltinTestSupport.h"
 #include "tests/runner/Graphics/TexturePageFixture.h"
 
-namespace {
+namespace texture_builtins_test {
 
 class TextureBuiltinsTest : public BuiltinTest {
  protected:
@@ -111,4 +111,4 @@ TEST_F(TextureBuiltinsTest, InterpolationAndRepeatSetTheSamplerStages) {
   EXPECT_EQ(Errors(), "");
 }
 
-}  // namespace
+}  // namespace texture_builtins_test

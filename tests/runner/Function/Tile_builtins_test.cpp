@@ -6,7 +6,7 @@
 #include "runner/Room/CRoom.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
-namespace {
+namespace tile_builtins_test {
 
 class TileBuiltinsTest : public BuiltinTest {
  protected:
@@ -165,4 +165,4 @@ TEST_F(TileBuiltinsTest, LayerFindTakesTheNearestCentreAndExcludesTheRightEdge) 
   EXPECT_EQ(CallReal("tile_get_count", {}), 0);
 }
 
-}  // namespace
+}  // namespace tile_builtins_test

@@ -16,7 +16,7 @@
 #include "tests/runner/Sprite/SpriteFixture.h"
 #include "tests/runner/Sprite/VectorFixture.h"
 
-namespace {
+namespace vector_shape_builtins_test {
 
 class VectorShapeBuiltinsTest : public BuiltinDisplayTest {
  protected:
@@ -118,4 +118,4 @@ TEST_F(VectorShapeBuiltinsTest, CollisionShapeAnswersABooleanFromTheShapesTriang
   EXPECT_EQ(Errors(), "");
 }
 
-}  // namespace
+}  // namespace vector_shape_builtins_test

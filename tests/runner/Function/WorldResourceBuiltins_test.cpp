@@ -16,7 +16,7 @@
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Function/ResourceBuiltinsFixture.h"
 
-namespace {
+namespace world_resource_builtins_test {
 
 class WorldResourceTest : public ResourceBuiltinTest {
  protected:
@@ -281,9 +281,9 @@ TEST_F(WorldResourceTest, ParentChainsAncestorsAndCycles) {
   EXPECT_EQ(Errors(), "");
 }
 
-}  // namespace
+}  // namespace world_resource_builtins_test
 
-namespace {
+namespace world_resource_builtins_test {
 
 // The instances of an object move with it when its parent link changes (a new parent, none, or a
 // deleted parent in between): the old ancestors' own-and-descendant lists kept them, and once
@@ -323,4 +323,4 @@ TEST_F(WorldResourceTest, InstancesFollowTheirObjectToItsNewAncestors) {
   }
 }
 
-}  // namespace
+}  // namespace world_resource_builtins_test

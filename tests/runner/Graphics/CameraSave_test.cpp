@@ -11,7 +11,7 @@
 #include "runner/Graphics/Camera.h"
 #include "runner/Object/CInstance.h"
 
-namespace {
+namespace camera_save_test {
 
 class CameraSaveTest : public ::testing::Test {
  protected:
@@ -225,4 +225,4 @@ TEST_F(CameraSaveTest, ALoadKeepsTheInstanceTheCameraScriptsRunWith) {
   delete scripts;
 }
 
-}  // namespace
+}  // namespace camera_save_test

@@ -11,7 +11,7 @@
 #include "runner/Variable/Variable_BuiltIn.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
-namespace {
+namespace camera_test {
 
 class CameraTest : public BuiltinTest {
  protected:
@@ -215,4 +215,4 @@ TEST_F(CameraTest, ViewCamerasPerRoom) {
   EXPECT_EQ(Camera_Clone(-1), -1);
 }
 
-}  // namespace
+}  // namespace camera_test

@@ -5,7 +5,7 @@
 
 #include "runner/Graphics/Colour.h"
 
-namespace {
+namespace colour_test {
 
 TEST(ColourTest, ToHSVMatchesColorsys) {
   struct Case {
@@ -70,4 +70,4 @@ TEST(ColourTest, RGBBytesAreBlueGreenRed) {
   EXPECT_EQ(Colour_FromRGBBytes(b), 0x030201u);
 }
 
-}  // namespace
+}  // namespace colour_test

@@ -12,7 +12,7 @@
 #include "runner/Graphics_API/ViewArea.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
-namespace {
+namespace cull_bounds_test {
 
 class CullBoundsTest : public batchtest::BatchTest {
  protected:
@@ -98,4 +98,4 @@ TEST_F(CullBoundsTest, NoViewKeepsTheRectangle) {
   EXPECT_EQ(GR_GetCullBounds().bottom, 4);
 }
 
-}  // namespace
+}  // namespace cull_bounds_test

@@ -28,7 +28,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace d3_d_pixels_gl_test {
 
 constexpr int kD3DSize = 16;
 // Explicit vertex colours carry bit 0 of red; inherited ones have it cleared.
@@ -311,4 +311,4 @@ TEST_F(D3DPixelsGlTest, APointLightReachesOnlyWithinItsRange) {
   EXPECT_EQ(got[1 * kD3DSize + 1], 0u);
 }
 
-}  // namespace
+}  // namespace d3_d_pixels_gl_test

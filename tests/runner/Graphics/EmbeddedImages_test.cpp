@@ -11,7 +11,7 @@
 #include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Runner/Subsystems.h"
 
-namespace {
+namespace embedded_images_test {
 
 struct Entry {
   int32_t size;
@@ -245,4 +245,4 @@ TEST_F(EmbeddedImagesBuiltinTest, ParticleShapesAreWhiteWithTheShapeInAlpha) {
   EXPECT_LE(maxAlpha(Decode(12)), 92u);          // the cloud at most about 36 %
 }
 
-}  // namespace
+}  // namespace embedded_images_test

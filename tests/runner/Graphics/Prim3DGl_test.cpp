@@ -24,7 +24,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace prim3_d_gl_test {
 
 constexpr int kPrim3DSize = 16;
 
@@ -175,4 +175,4 @@ TEST_F(Prim3DGlTest, AModelDrawsUnfinishedListsAsTheBatchDoes) {
   EXPECT_EQ(differ, 0) << "first at " << first % kPrim3DSize << "," << first / kPrim3DSize;
 }
 
-}  // namespace
+}  // namespace prim3_d_gl_test

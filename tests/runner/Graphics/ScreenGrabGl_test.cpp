@@ -13,7 +13,7 @@
 #include "runner/Graphics_API/ViewArea.h"
 #include "tests/runner/Graphics/SurfaceGlFixture.h"
 
-namespace {
+namespace screen_grab_gl_test {
 
 using surfacegl::kScreen;
 using surfacegl::Pattern;
@@ -81,4 +81,4 @@ TEST_F(ScreenGrabGlTest, NothingLeftGivesNoBitmap) {
   EXPECT_EQ(GR_ScreenGrabBitmap(0, 0, 4, 4), nullptr);
 }
 
-}  // namespace
+}  // namespace screen_grab_gl_test

@@ -12,7 +12,7 @@
 #include "runner/Runner/RoomDraw.h"
 #include "tests/runner/Graphics/SurfaceGlFixture.h"
 
-namespace {
+namespace screen_pixel_gl_test {
 
 using surfacegl::kScreen;
 using surfacegl::Pattern;
@@ -129,4 +129,4 @@ TEST_F(ScreenPixelViewGlTest, ReadsThroughTheViewBeingDrawn) {
   }
 }
 
-}  // namespace
+}  // namespace screen_pixel_gl_test

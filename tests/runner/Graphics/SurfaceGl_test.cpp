@@ -21,7 +21,7 @@
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Graphics/SurfaceGlFixture.h"
 
-namespace {
+namespace surface_gl_test {
 
 using surfacegl::kScreen;
 using surfacegl::kSurf;
@@ -548,4 +548,4 @@ TEST_F(SurfaceGlTest, TheGuiPassGetsItsOwnViewBackAfterEachSurface) {
   g_GameFile.secondGeneration = false;
 }
 
-}  // namespace
+}  // namespace surface_gl_test

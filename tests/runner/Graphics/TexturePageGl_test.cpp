@@ -15,7 +15,7 @@
 #include "tests/runner/Graphics/TexturePageFixture.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace texture_page_gl_test {
 
 constexpr int kPageGlSize = 32;
 
@@ -83,4 +83,4 @@ TEST_F(TexturePageGlTest, AnItemDrawnOneToOneGivesItsSourcePixels) {
   }
 }
 
-}  // namespace
+}  // namespace texture_page_gl_test

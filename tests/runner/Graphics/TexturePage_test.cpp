@@ -23,7 +23,7 @@
 #include "tests/runner/Graphics/TexturePageFixture.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
-namespace {
+namespace texture_page_test {
 
 using datafile::RawImage;
 using texfix::Numbered;
@@ -540,4 +540,4 @@ TEST_F(TexturePageTest, RotationTurnsCornersCounterClockwise) {
   EXPECT_NEAR(v[1].y, 12, 1e-4);
 }
 
-}  // namespace
+}  // namespace texture_page_test

@@ -14,7 +14,7 @@
 #include "tests/runner/Graphics/TexturePageFixture.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 
-namespace {
+namespace texture_quad_corners_test {
 
 using datafile::RawImage;
 using texfix::Numbered;
@@ -132,4 +132,4 @@ TEST_F(TextureQuadCornersTest, AnAlphaThatIsNoNumberIsClear) {
   }
 }
 
-}  // namespace
+}  // namespace texture_quad_corners_test

@@ -5,7 +5,7 @@
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
 
-namespace {
+namespace window_geometry_test {
 
 class WindowGeometryTest : public ::testing::Test {
  protected:
@@ -298,4 +298,4 @@ TEST_F(WindowGeometryTest, MouseRoomPositionOfADevice) {
   IO_ResetAll();
 }
 
-}  // namespace
+}  // namespace window_geometry_test

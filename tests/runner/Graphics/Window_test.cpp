@@ -24,7 +24,7 @@
 
 namespace hw = host::window;
 
-namespace {
+namespace window_test {
 
 bool NoKeyHeld(int) { return false; }
 bool NoCursor(int*, int*) { return false; }
@@ -572,9 +572,9 @@ TEST_F(WindowCreateTest, ExtremePositionsSaturateAndTheWindowComesBack) {
   g_Display.window = nullptr;
 }
 
-}  // namespace
+}  // namespace window_test
 
-namespace {
+namespace window_test {
 
 // With no video driver there is no screen to fit the header's size to: a size at the end of the
 // int range keeps the window's outer size and corner in range (in a child, so that stopping
@@ -594,4 +594,4 @@ TEST_F(WindowCreateTest, WithoutVideoAHeaderSizeAtTheEndOfTheIntRangeSaturatesTh
   EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
-}  // namespace
+}  // namespace window_test

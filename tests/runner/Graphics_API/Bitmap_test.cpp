@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace {
+namespace bitmap_test {
 
 void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
   for (int k = 0; k < 4; ++k) v[at + static_cast<size_t>(k)] = static_cast<uint8_t>(x >> (8 * k));
@@ -232,4 +232,4 @@ TEST(CBitmap32Test, EllipticalGradientMatchesRingByRingPainting) {
   }
 }
 
-}  // namespace
+}  // namespace bitmap_test

@@ -15,7 +15,7 @@
 #include "runner/Support/Timing.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace debug_overlay_test {
 
 using host::gpu::PrimitiveTopology;
 
@@ -407,4 +407,4 @@ TEST_F(DebugOverlayTest, TapSequenceAdvancesWithinToleranceAndRestartsOtherwise)
   EXPECT_EQ(counter, 0);
 }
 
-}  // namespace
+}  // namespace debug_overlay_test

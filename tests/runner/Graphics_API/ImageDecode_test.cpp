@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace image_decode_test {
 
 std::vector<uint8_t> Raw(int32_t w, int32_t h, int32_t sixteen, size_t pixelBytes) {
   std::vector<uint8_t> out(kRawImageHeaderSize + pixelBytes, 0);
@@ -134,4 +134,4 @@ TEST(ImageDecodeTest, UnknownDataIsNeitherKind) {
   EXPECT_FALSE(ImageDecode_Any(nullptr, 0, &image, nullptr));
 }
 
-}  // namespace
+}  // namespace image_decode_test

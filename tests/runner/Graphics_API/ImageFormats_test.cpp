@@ -18,7 +18,7 @@
 #include "testkit/ReferenceImages.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace image_formats_test {
 
 // ---- reference encoders ------------------------------------------------------------------------
 
@@ -571,4 +571,4 @@ TEST_F(PngWriterTest, NamesTheSandboxRefusesWriteNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(area_.path()));
 }
 
-}  // namespace
+}  // namespace image_formats_test

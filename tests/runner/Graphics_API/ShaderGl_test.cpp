@@ -22,7 +22,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace shader_gl_test {
 
 constexpr int kShaderScreen = 16;
 
@@ -249,4 +249,4 @@ TEST_F(ShaderElementsGlTest, EveryElementTypeReachesTheInputOfItsUsageAndIndex) 
   EXPECT_EQ(Fatals(), 0) << Errors();
 }
 
-}  // namespace
+}  // namespace shader_gl_test

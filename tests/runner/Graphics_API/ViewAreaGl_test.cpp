@@ -14,7 +14,7 @@
 #include "runner/Graphics_API/ClearTarget.h"
 #include "tests/runner/Graphics/SurfaceGlFixture.h"
 
-namespace {
+namespace view_area_gl_test {
 
 using surfacegl::kScreen;
 using surfacegl::kSurf;
@@ -247,4 +247,4 @@ TEST_F(ViewAreaGlTest, ASixteenBitTextureReadsBackAsTheColoursItDraws) {
   Texture_Free(tex);
 }
 
-}  // namespace
+}  // namespace view_area_gl_test

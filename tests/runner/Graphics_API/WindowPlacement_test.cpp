@@ -11,7 +11,7 @@
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/Display.h"
 
-namespace {
+namespace window_placement_test {
 
 namespace hw = host::window;
 
@@ -106,4 +106,4 @@ TEST_F(WindowPlacementTest, AClientAtTheEndOfTheIntRangeKeepsItsRectangleInRange
   EXPECT_EQ(h, 100);
 }
 
-}  // namespace
+}  // namespace window_placement_test

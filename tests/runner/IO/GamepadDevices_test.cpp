@@ -16,7 +16,7 @@
 #include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace gamepad_devices_test {
 
 struct Posted {
   std::string type;
@@ -382,4 +382,4 @@ TEST(GamepadHat, PointOfViewSectors) {
   for (const auto& c : cases) EXPECT_EQ(DInput_HatMask(c.pov), c.mask) << c.pov;
 }
 
-}  // namespace
+}  // namespace gamepad_devices_test

@@ -17,7 +17,7 @@
 #include "testkit/ScopedEnv.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace gamepad_mapping_test {
 
 struct ListReset {
   ListReset() { GamepadMapping_ClearList(); }
@@ -256,4 +256,4 @@ TEST(GamepadMapping, StartUpReadsTableThenFileThenEnvironment) {
   Paths_SetSavePrePend(nullptr);
 }
 
-}  // namespace
+}  // namespace gamepad_mapping_test

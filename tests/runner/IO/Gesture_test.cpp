@@ -15,7 +15,7 @@
 #include "runner/Support/GameFile.h"
 #include "runner/Support/Timing.h"
 
-namespace {
+namespace gesture_test {
 
 class GestureTest : public ::testing::Test {
  protected:
@@ -367,4 +367,4 @@ TEST_F(GestureTest, TwoFingersFarOutPinchAroundTheirMidpoint) {
   EXPECT_LT(start->Value("rawmidpointX"), kFar + 400);
 }
 
-}  // namespace
+}  // namespace gesture_test

@@ -10,7 +10,7 @@
 #include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace io_record_test {
 
 int32_t At32(const uint8_t* p) { return static_cast<int32_t>(p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24); }
 
@@ -187,4 +187,4 @@ TEST_F(IOPlayback, AFileThatCannotBeUsedFailsTheStartWithTheReason) {
   EXPECT_TRUE(IO_Init());
 }
 
-}  // namespace
+}  // namespace io_record_test

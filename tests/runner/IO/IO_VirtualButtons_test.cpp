@@ -10,7 +10,7 @@
 #include "runner/IO/IO_Input.h"
 #include "runner/IO/IO_VirtualButtons.h"
 
-namespace {
+namespace io_virtual_buttons_test {
 
 class VirtualButtonTest : public ::testing::Test {
  protected:
@@ -184,4 +184,4 @@ TEST_F(VirtualButtonTest, WithoutADisplaySizeNothingIsPlacedOrDrawn) {
   EXPECT_EQ(IO_GetVirtualButton(0)->flags, kVirtualButtonInUse | kVirtualButtonVisible);
 }
 
-}  // namespace
+}  // namespace io_virtual_buttons_test

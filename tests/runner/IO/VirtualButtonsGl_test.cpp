@@ -14,7 +14,7 @@
 #include "runner/IO/IO_VirtualButtons.h"
 #include "tests/runner/Graphics_API/GlDrawingScreen.h"
 
-namespace {
+namespace virtual_buttons_gl_test {
 
 constexpr int kButtonsScreen = 32;
 
@@ -116,4 +116,4 @@ TEST_F(VirtualButtonsGlTest, NothingShownDrawsNothing) {
   EXPECT_EQ(draws, 0);
 }
 
-}  // namespace
+}  // namespace virtual_buttons_gl_test

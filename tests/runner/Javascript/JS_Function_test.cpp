@@ -367,7 +367,7 @@ TEST_F(JSFunctionTest, ABoundGetterThatDropsItselfKeepsItsBoundArguments) {
 
 }  // namespace js_function_test
 
-namespace {
+namespace js_function_test {
 
 using jstest::Held;
 using ::testing::HasSubstr;
@@ -395,4 +395,4 @@ TEST_F(JSNativeNestingTest, ArraysNestedDeeperThanTheStackJoinWithTheOverflowRep
   EXPECT_EQ(codes[0], 1);
 }
 
-}  // namespace
+}  // namespace js_function_test

@@ -12,7 +12,7 @@
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/LanguageChunk.h"
 
-namespace {
+namespace language_manager_test {
 
 datafile::LanguageTableDef TwoLanguages() {
   datafile::LanguageTableDef t;
@@ -152,4 +152,4 @@ TEST_F(LanguageLoadTest, ADamagedChunkFailsTheLoad) {
   EXPECT_EQ(Language_Count(), 0);
 }
 
-}  // namespace
+}  // namespace language_manager_test

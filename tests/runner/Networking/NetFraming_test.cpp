@@ -9,7 +9,7 @@
 #include "runner/Networking/NetFraming.h"
 #include "tests/runner/Networking/AccumulatorMoves.h"
 
-namespace {
+namespace net_framing_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -171,4 +171,4 @@ TEST(NetFraming, APacketArrivingInSmallReadsIsNotCopiedAgainOnEachRead) {
   EXPECT_LE(moves.moved, static_cast<int64_t>(4 * packet.size()));
 }
 
-}  // namespace
+}  // namespace net_framing_test

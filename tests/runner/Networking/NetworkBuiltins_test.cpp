@@ -11,7 +11,7 @@
 #include "NetTestSupport.h"
 #include "runner/Support/RunState.h"
 
-namespace {
+namespace network_builtins_test {
 
 TEST_F(NetTest, TheTableHolds1024SocketsAndThenRefuses) {
   for (int i = 0; i < kNet_SocketTableSize; ++i) ASSERT_EQ(Num(Call("network_create_socket", {0})), i);
@@ -709,4 +709,4 @@ TEST_F(NetTest, ANestedPollKeepsAClientsPacketsInOrder) {
   EXPECT_EQ(OfType(3)[2].Data(), "three");
 }
 
-}  // namespace
+}  // namespace network_builtins_test

@@ -12,7 +12,7 @@
 #include "host/os/FakeClock.h"
 #include "runner/Support/Timing.h"
 
-namespace {
+namespace rely_test {
 
 class RelyTest : public NetTest {
  protected:
@@ -697,4 +697,4 @@ TEST_F(RelyTest, ALossyReorderingLinkDeliversEveryMessageOnceInOrder) {
   EXPECT_EQ(console.Debug().find(" never came, skipped.\n"), std::string::npos);
 }
 
-}  // namespace
+}  // namespace rely_test

@@ -31,7 +31,7 @@
 
 extern char** environ;
 
-namespace {
+namespace web_socket_loopback_test {
 
 TEST_F(NetTest, OwnWebSocketClientAndServerWithTheEngineHandshake) {
   const int32_t server = Num(Call("network_create_server", {6, 0, 4}));
@@ -831,4 +831,4 @@ TEST_F(NetTest, TheRunnersClientHandshakesWithAPythonServerThatPings) {
   }
 }
 
-}  // namespace
+}  // namespace web_socket_loopback_test

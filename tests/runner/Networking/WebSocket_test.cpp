@@ -10,7 +10,7 @@
 #include "runner/Networking/WebSocket.h"
 #include "tests/runner/Networking/AccumulatorMoves.h"
 
-namespace {
+namespace web_socket_test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -262,4 +262,4 @@ TEST(WebSocket, AFrameArrivingInSmallReadsIsNotCopiedAgainOnEachRead) {
   }
 }
 
-}  // namespace
+}  // namespace web_socket_test

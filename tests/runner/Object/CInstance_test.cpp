@@ -285,7 +285,7 @@ TEST_F(CInstanceCopyTreeTest, CopyEntersTheCollisionTree) {
   EXPECT_EQ(at(0), copy);
 }
 
-namespace {
+namespace c_instance_test {
 
 // A frame that is no number is not less than any frame count: a change of sprite starts the new
 // one at frame 0, as it does for a frame past its end.
@@ -336,4 +336,4 @@ TEST_F(CInstanceTest, DepthListKeepsNumberDepthsInOrderPastDepthsThatAreNoNumber
   EXPECT_EQ(room->active.count, 7);
 }
 
-}  // namespace
+}  // namespace c_instance_test

@@ -12,12 +12,11 @@
 
 using ObjectTest = EventRecorderTest;
 
-namespace {
+namespace object_test {
 std::vector<int32_t> ListOf(int type, int subtype) {
   const ObjectEventList* l = ObjectEventLists_Get(type, subtype);
   return l == nullptr ? std::vector<int32_t>{} : std::vector<int32_t>(l->objects, l->objects + l->count);
 }
-}  // namespace
 
 struct VersionCase {
   uint32_t version;
@@ -360,3 +359,5 @@ TEST(ObjectInstanceListTest, KeepsOrderAndLinksThroughBlockGrowthRemovalAndReuse
   model.clear();
   check("cleared");
 }
+
+}  // namespace object_test

@@ -15,9 +15,8 @@
 
 using PerformEventTest = EventRecorderTest;
 
-namespace {
+namespace perform_event_test {
 constexpr int kStep = EVENT_STEP;
-}
 
 TEST_F(PerformEventTest, InheritedStepRunsParentCodeWithParentAsEventObject) {
   LoadAndBuild({Obj("parent", -1, {Ev(kStep, 0, 1)}), Obj("child", 0)});
@@ -199,7 +198,6 @@ TEST_F(PerformEventTest, EventRunCodeClearsTheRelativeFlagForTheCall) {
 
 // ---- step phases ---------------------------------------------------------------------------
 
-namespace {
 // What a unit saw of the globals while it ran.
 struct SeenGlobals {
   int type;
@@ -215,7 +213,6 @@ std::ostream& operator<<(std::ostream& os, const SeenGlobals& g) {
 SeenGlobals Now() {
   return {g_EventState.type, g_EventState.number, g_EventState.object, g_EventState.depth, ActionRelativeFlag};
 }
-}  // namespace
 
 TEST_F(PerformEventTest, StepPhaseRunsEachUnitWithTheEventGlobalsAndPutsTheOuterOnesBack) {
   LoadAndBuild({Obj("parent", -1, {Ev(kStep, 2, 20)}), Obj("child", 0), Obj("own", -1, {Ev(kStep, 2, 21)})});
@@ -383,7 +380,6 @@ TEST_F(PerformEventTest, FilteredStepPhaseTakesPartFromTheNextPhaseForInstancesC
 
 // ---- InstanceIterator ----------------------------------------------------------------------
 
-namespace {
 std::vector<int> Walk(int32_t target, CInstance* self, CInstance* other) {
   std::vector<int> ids;
   InstanceIterator it;
@@ -391,7 +387,6 @@ std::vector<int> Walk(int32_t target, CInstance* self, CInstance* other) {
   for (CInstance* i = it.Current(); i != nullptr; it.Next(), i = it.Current()) ids.push_back(i->id);
   return ids;
 }
-}  // namespace
 
 TEST_F(PerformEventTest, IteratorTargets) {
   LoadAndBuild({Obj("base"), Obj("derived", 0), Obj("other")});
@@ -444,3 +439,5 @@ TEST_F(PerformEventTest, AnObjectDeletedInItsInstancesStepLeavesThemSafeToRunAnd
   EXPECT_TRUE(log.empty()) << "neither the object's instances nor its heir's run the deleted object's step";
   EXPECT_EQ(first->object_index, 0);
 }
+
+}  // namespace perform_event_test

@@ -5,7 +5,7 @@
 #include <random>
 #include <string>
 
-namespace {
+namespace ini_file_test {
 
 struct IniCase {
   const char* name;
@@ -160,4 +160,4 @@ TEST(IniFile, MalformedTextNeverFaults) {
   }
 }
 
-}  // namespace
+}  // namespace ini_file_test

@@ -18,7 +18,7 @@
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 #include "tests/runner/Particle/ParticleTestSupport.h"
 
-namespace {
+namespace particle_draw_gl_test {
 
 constexpr int kSize = 64;
 
@@ -89,4 +89,4 @@ TEST_F(ParticleDrawGlTest, SquareShapeInItsColourAndAdditiveOnTop) {
   EXPECT_EQ(gputest::Pixel(px, kSize, 32, 60), 0xFF000000u);
 }
 
-}  // namespace
+}  // namespace particle_draw_gl_test

@@ -5,7 +5,7 @@
 
 #include "tests/runner/Particle/ParticleTestSupport.h"
 
-namespace {
+namespace particle_effects_test {
 
 class ParticleEffectsTest : public ParticleTest {
  protected:
@@ -206,4 +206,4 @@ TEST_F(ParticleEffectsTest, LivesBeyondTheIntegerRangeSaturate) {
   }
 }
 
-}  // namespace
+}  // namespace particle_effects_test

@@ -9,7 +9,7 @@
 #include "runner/Particle/ParticleRecords.h"
 #include "tests/runner/Room/LayerTestSupport.h"
 
-namespace {
+namespace particle_layers_test {
 
 class ParticleLayersTest : public LayerTest {
  protected:
@@ -273,4 +273,4 @@ TEST_F(ParticleLayersTest, LayerMadeAtRoomStartTakesASaturatedDepth) {
   }
 }
 
-}  // namespace
+}  // namespace particle_layers_test

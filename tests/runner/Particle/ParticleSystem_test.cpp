@@ -6,7 +6,7 @@
 
 #include "tests/runner/Particle/ParticleTestSupport.h"
 
-namespace {
+namespace particle_system_test {
 
 using ParticleSystemTest = ParticleTest;
 
@@ -398,4 +398,4 @@ TEST_F(ParticleSystemTest, ColourBoundsOutsideTheIntegerRangeSaturate) {
   }
 }
 
-}  // namespace
+}  // namespace particle_system_test

@@ -1,7 +1,7 @@
 // Particle types: the slot table, the defaults, what a clear keeps and what each setter stores.
 #include "tests/runner/Particle/ParticleTestSupport.h"
 
-namespace {
+namespace particle_type_test {
 
 using ParticleTypeTest = ParticleTest;
 
@@ -175,4 +175,4 @@ TEST_F(ParticleTypeTest, GroupSettersStoreTheirFieldsUnchecked) {
   EXPECT_EQ(p->gravityDirection, 180.0f);
 }
 
-}  // namespace
+}  // namespace particle_type_test

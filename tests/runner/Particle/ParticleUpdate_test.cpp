@@ -6,7 +6,7 @@
 
 #include "tests/runner/Particle/ParticleTestSupport.h"
 
-namespace {
+namespace particle_update_test {
 
 using ParticleUpdateTest = ParticleTest;
 
@@ -348,4 +348,4 @@ TEST_F(ParticleUpdateTest, UpdateAllSkipsSystemsWithoutAutomaticUpdate) {
   ParticleSystem_Update(99);
 }
 
-}  // namespace
+}  // namespace particle_update_test

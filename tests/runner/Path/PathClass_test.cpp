@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-namespace {
+namespace path_class_test {
 
 struct P {
   float x, y;
@@ -33,8 +33,6 @@ void Fill(CPathClass* path, int32_t kind, bool closed, int32_t precision, const 
   path->SetPrecision(precision);
   for (const P& p : points) path->AddPoint(p.x, p.y, speed);
 }
-
-}  // namespace
 
 TEST(PathClass, NewPathIsAnEmptyClosedStraightPathOfPrecisionFour) {
   CPathClass path;
@@ -264,3 +262,5 @@ TEST(PathClass, ComputedPointsMoveOnlyLogarithmicallyOftenAsThePathGrows) {
   EXPECT_FLOAT_EQ(path.GetLength(), 3999);
   EXPECT_LT(moves, 40);
 }
+
+}  // namespace path_class_test

@@ -13,7 +13,7 @@
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/PathChunk.h"
 
-namespace {
+namespace path_table_test {
 
 datafile::PathDef PathOf(const std::string& name, int32_t kind, bool closed, int32_t precision,
                          std::vector<datafile::PathPointDef> points) {
@@ -25,8 +25,6 @@ datafile::PathDef PathOf(const std::string& name, int32_t kind, bool closed, int
   d.points = std::move(points);
   return d;
 }
-
-}  // namespace
 
 class PathTableTest : public ::testing::Test {
  protected:
@@ -174,3 +172,5 @@ TEST_F(PathTableTest, AssignCopiesIntoAnEmptySlotAndRefusesItself) {
   EXPECT_NE(console.Main().find("ERROR: Can not assign a path to itself!"), std::string::npos) << console.Main();
   EXPECT_EQ(Path_Get(0)->GetPointCount(), 2);
 }
+
+}  // namespace path_table_test

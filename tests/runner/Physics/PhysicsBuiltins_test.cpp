@@ -8,7 +8,7 @@
 #include "runner/Support/GameFile.h"
 #include "runner/Sprite/SpriteMask.h"
 
-namespace {
+namespace physics_builtins_test {
 
 TEST_F(PhysicsTest, BindingAnObjectWithoutInstancesGivesMinusOneSilently) {
   LoadAndBuild({Obj("obj_a"), Obj("obj_none")});
@@ -238,4 +238,4 @@ TEST_F(PhysicsObjectBodyTest, NegativeDampingsFromTheObjectAreClampedToZero) {
   EXPECT_EQ(Errors(), "");
 }
 
-}  // namespace
+}  // namespace physics_builtins_test

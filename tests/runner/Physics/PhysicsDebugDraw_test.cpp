@@ -9,7 +9,7 @@
 #include "runner/Physics/PhysicsFixture.h"
 #include "runner/Physics/PhysicsTestSupport.h"
 
-namespace {
+namespace physics_debug_draw_test {
 
 class PhysicsDebugDrawTest : public PhysicsTest {
  protected:
@@ -123,4 +123,4 @@ TEST_P(PhysicsJointOutlineTest, EachKindHasItsOwnOutline) {
 INSTANTIATE_TEST_SUITE_P(Kinds, PhysicsJointOutlineTest, ::testing::ValuesIn(kJointOutlineCases),
                          [](const ::testing::TestParamInfo<JointOutlineCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace physics_debug_draw_test

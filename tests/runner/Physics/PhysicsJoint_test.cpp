@@ -9,7 +9,7 @@
 #include "runner/Physics/PhysicsObject.h"
 #include "runner/Physics/PhysicsTestSupport.h"
 
-namespace {
+namespace physics_joint_test {
 
 class PhysicsJointTest : public PhysicsTest {
  protected:
@@ -354,4 +354,4 @@ TEST_P(PhysicsJointCheckTest, IsSilentWithDebuggingOff) {
 INSTANTIATE_TEST_SUITE_P(Cases, PhysicsJointCheckTest, ::testing::ValuesIn(kJointCheckCases),
                          [](const ::testing::TestParamInfo<JointCheckCase>& info) { return info.param.name; });
 
-}  // namespace
+}  // namespace physics_joint_test

@@ -23,7 +23,7 @@
 #include "tests/runner/Graphics_API/GlDrawingScreen.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
-namespace {
+namespace physics_particle_draw_gl_test {
 
 constexpr int kPhysicsScreen = 32;
 constexpr uint32_t kBlack = 0xFF000000u;
@@ -82,4 +82,4 @@ TEST_F(PhysicsParticleDrawGlTest, EachParticleShowsTheFrameAtItsPosition) {
   });
 }
 
-}  // namespace
+}  // namespace physics_particle_draw_gl_test

@@ -18,7 +18,7 @@
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
-namespace {
+namespace physics_particle_draw_test {
 
 struct V {
   float u, v;
@@ -206,4 +206,4 @@ TEST_F(PhysicsParticleDrawTest, MillionsOfParticlesGoInRequestsTheBatchCanHold) 
   EXPECT_EQ(GR_VertexRequestCount - before - ext, ext);
 }
 
-}  // namespace
+}  // namespace physics_particle_draw_test

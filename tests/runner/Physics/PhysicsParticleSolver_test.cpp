@@ -15,7 +15,7 @@
 #include "runner/Physics/PhysicsParticles.h"
 #include "runner/Physics/PhysicsTestSupport.h"
 
-namespace {
+namespace physics_particle_solver_test {
 
 struct Point {
   float x, y;
@@ -434,4 +434,4 @@ TEST_F(ParticleSolverTest, SeededRunsOfEveryKindAreEqual) {
   EXPECT_EQ(first.angle, second.angle);
 }
 
-}  // namespace
+}  // namespace physics_particle_solver_test

@@ -16,7 +16,7 @@
 #include "runner/Support/DS_Registry.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
-namespace {
+namespace physics_particles_test {
 
 class PhysicsParticleTest : public PhysicsTest {
  protected:
@@ -490,4 +490,4 @@ TEST_F(PhysicsParticleTest, ARotatedThinBoxFillsItsWholeLength) {
   EXPECT_NEAR(P("physics_particle_group_get_centre_y", {0}), 0, 5);
 }
 
-}  // namespace
+}  // namespace physics_particles_test

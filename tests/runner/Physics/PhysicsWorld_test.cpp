@@ -10,7 +10,7 @@
 #include "runner/Physics/PhysicsObject.h"
 #include "runner/Physics/PhysicsTestSupport.h"
 
-namespace {
+namespace physics_world_test {
 
 struct SubStepCase {
   int32_t updateSpeed;
@@ -998,4 +998,4 @@ TEST_F(PhysicsTest, FrictionsAndRestitutionsThatAreNotFiniteAreRefused) {
   }
 }
 
-}  // namespace
+}  // namespace physics_world_test

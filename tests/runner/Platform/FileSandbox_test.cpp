@@ -20,7 +20,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace file_sandbox_test {
 
 namespace fs = std::filesystem;
 
@@ -338,4 +338,4 @@ TEST(FileSandboxFolders, ParentDirectoriesOfAFile) {
   fs::current_path(cwd);
 }
 
-}  // namespace
+}  // namespace file_sandbox_test

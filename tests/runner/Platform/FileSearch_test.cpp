@@ -11,7 +11,7 @@
 
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace file_search_test {
 
 namespace fs = std::filesystem;
 
@@ -105,4 +105,4 @@ TEST(FileSearch, FindAllOverTwoFolders) {
   EXPECT_EQ(File_GetAttributes((save + "/none").c_str()), 0);
 }
 
-}  // namespace
+}  // namespace file_search_test

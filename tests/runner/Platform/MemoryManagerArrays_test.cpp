@@ -10,7 +10,7 @@
 #include "runner/Platform/TextBuffer.h"
 #include "runner/Platform/cARRAY_CLASS.h"
 
-namespace {
+namespace memory_manager_arrays_test {
 
 int g_Destroyed = 0;
 
@@ -176,4 +176,4 @@ TEST(MemoryManagerTextBuffer, ImpossibleGrowthIsRefused) {
   buffer.Release();
 }
 
-}  // namespace
+}  // namespace memory_manager_arrays_test

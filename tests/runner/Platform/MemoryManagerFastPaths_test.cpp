@@ -10,7 +10,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/MemoryTestSupport.h"
 
-namespace {
+namespace memory_manager_fast_paths_test {
 
 // Every listed page answers the same through the map as through the halving search, at its
 // edges and just outside them.
@@ -116,4 +116,4 @@ TEST(MemoryManagerLockContention, GlobalLockHeldAcrossASleep) {
   EXPECT_TRUE(entered.load());
 }
 
-}  // namespace
+}  // namespace memory_manager_fast_paths_test

@@ -11,7 +11,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/MemoryTestSupport.h"
 
-namespace {
+namespace memory_manager_pools_test {
 
 bool AllZero(const void* p, size_t n) {
   const auto* b = static_cast<const unsigned char*>(p);
@@ -339,4 +339,4 @@ TEST(MemoryManagerOwnerPoolDeathTest, ValidateEndsTheProcessOnACorruptFreeList) 
       ::testing::ExitedWithCode(5), "flag 1 exit -1");
 }
 
-}  // namespace
+}  // namespace memory_manager_pools_test

@@ -14,7 +14,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/MemoryTestSupport.h"
 
-namespace {
+namespace memory_manager_threads_test {
 
 struct PoolCounts {
   int used;
@@ -237,4 +237,4 @@ TEST(MemoryManagerThreads, MixedSizesAcrossThreadsLoseNothing) {
   EXPECT_EQ(MemoryManager_TrackedTotal(), tracked);
 }
 
-}  // namespace
+}  // namespace memory_manager_threads_test

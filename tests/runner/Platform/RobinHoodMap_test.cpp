@@ -10,7 +10,7 @@
 #include "runner/Base/MurmurHash3.h"
 #include "runner/Platform/RobinHoodMap.h"
 
-namespace {
+namespace robin_hood_map_test {
 
 RValue* Cell(intptr_t n) { return reinterpret_cast<RValue*>(n * 16); }
 
@@ -40,8 +40,6 @@ void ExpectRobinHoodOrder(const Map& map) {
     }
   }
 }
-
-}  // namespace
 
 TEST(RobinHoodMap, GrowThresholdsInSinglePrecision) {
   struct Case {
@@ -225,3 +223,5 @@ TEST(RobinHoodMap, EmptyOrUncreatedMapFindsNothing) {
   EXPECT_EQ(created.FindIndex("x"), -1);
   EXPECT_FALSE(created.Remove("x"));
 }
+
+}  // namespace robin_hood_map_test

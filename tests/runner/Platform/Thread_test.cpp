@@ -16,7 +16,7 @@
 #include "host/os/OsThread.h"
 #include "host/os/ThreadLocal.h"
 
-namespace {
+namespace thread_test {
 
 // Shared between a test and its routine; the routine reaches it through the record's argument.
 struct Probe {
@@ -204,4 +204,4 @@ TEST(ThreadSleepTest, NegativeMillisecondsDoNotSleep) {
   EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(3));
 }
 
-}  // namespace
+}  // namespace thread_test

@@ -8,7 +8,7 @@
 #include "runner/Graphics/Camera.h"
 #include "tests/runner/Room/RoomWorld.h"
 
-namespace {
+namespace camera_follow_test {
 
 struct FollowCase {
   const char* name;
@@ -126,4 +126,4 @@ TEST_F(CameraFollowTest, AnUpdateRebuildsADirtyCameraWithoutATarget) {
   EXPECT_NEAR(c->viewMat[12], -250, 1e-3);
 }
 
-}  // namespace
+}  // namespace camera_follow_test

@@ -20,7 +20,7 @@
 #include "tests/runner/Room/RoomWorld.h"
 #include "tests/runner/Script/ScriptTestSupport.h"
 
-namespace {
+namespace camera_scripts_test {
 
 struct ScriptCall {
   std::string script;
@@ -270,4 +270,4 @@ TEST_F(CameraScriptTest, ThePointerMapsBackThroughTheScaleThePortsAreDrawnAt) {
   EXPECT_FLOAT_EQ(g_WindowDisplay.scaleY, static_cast<float>(h) / 240.0f);
 }
 
-}  // namespace
+}  // namespace camera_scripts_test

@@ -6,7 +6,7 @@
 #include "runner/Animation/Skeleton.h"
 #include "runner/Function/CollisionFixture.h"
 
-namespace {
+namespace collision_b_box_test {
 
 struct RoundCase {
   const char* name;
@@ -40,7 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{"NaNIsZero", false, false, std::numeric_limits<float>::quiet_NaN(), 0}),
     [](const ::testing::TestParamInfo<RoundCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace collision_b_box_test
 
 using BBoxTest = CollisionTest;
 

@@ -8,7 +8,7 @@
 #include "runner/Function/CollisionFixture.h"
 #include "runner/Room/CRoom.h"
 
-namespace {
+namespace collision_tree_test {
 
 // Distinct handles for the pure tree tests; the tree never dereferences them.
 CInstance* Handle(int i) { return reinterpret_cast<CInstance*>(static_cast<uintptr_t>(0x1000 + 16 * i)); }
@@ -23,8 +23,6 @@ std::vector<CInstance*> Find(const RTree& tree, CollisionRect r) {
   tree.Search(r, &Collect, &out);
   return out;
 }
-
-}  // namespace
 
 TEST(CollisionTreeRTreeTest, SeventhEntrySplitsIntoNodesOfAtLeastTwo) {
   RTree tree;
@@ -384,3 +382,5 @@ TEST_F(CollisionTreeTest, RoomResetClearsTheObjectsQueriesPutInTheTree) {
   EXPECT_EQ(CollisionTree_PrepareQuery(0, nullptr), 1);
   EXPECT_TRUE(fresh->HasFlag(INSTANCE_IN_COLLISION_TREE));
 }
+
+}  // namespace collision_tree_test

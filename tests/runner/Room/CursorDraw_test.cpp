@@ -14,7 +14,7 @@
 #include "tests/runner/Room/RoomDrawWorld.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
-namespace {
+namespace cursor_draw_test {
 
 using host::gpu::DrawRecord;
 
@@ -84,4 +84,4 @@ TEST_F(CursorDrawTest, NoCursorSpriteOrAMissingOneDrawsNothing) {
   }
 }
 
-}  // namespace
+}  // namespace cursor_draw_test

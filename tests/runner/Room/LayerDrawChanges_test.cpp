@@ -10,7 +10,7 @@
 #include "runner/Room/RoomLayers.h"
 #include "tests/runner/Room/RoomDrawWorld.h"
 
-namespace {
+namespace layer_draw_changes_test {
 
 class LayerDrawChangesTest : public RoomDrawTest {
  protected:
@@ -168,4 +168,4 @@ TEST_F(LayerDrawChangesTest, AnElementThatStaysIsDrawnWhenTheOneBeforeItIsRemove
   }
 }
 
-}  // namespace
+}  // namespace layer_draw_changes_test

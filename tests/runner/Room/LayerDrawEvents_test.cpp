@@ -14,7 +14,7 @@
 #include "runner/Room/RoomLayers.h"
 #include "tests/runner/Room/RoomDrawWorld.h"
 
-namespace {
+namespace layer_draw_events_test {
 
 class LayerDrawEventsTest : public RoomDrawTest {
  protected:
@@ -208,4 +208,4 @@ INSTANTIATE_TEST_SUITE_P(
                  }}),
     [](const ::testing::TestParamInfo<WalkCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace layer_draw_events_test

@@ -6,9 +6,8 @@
 #include "runner/Room/RoomSeams.h"
 #include "runner/Room/Tilemap.h"
 
-namespace {
+namespace layer_update_test {
 double g_Speed = 60.0;
-}
 
 class LayerUpdateTest : public LayerTest {
  protected:
@@ -134,3 +133,5 @@ TEST_F(LayerUpdateTest, LegacyBackgroundsScrollEvenWhenInvisible) {
   EXPECT_EQ(room_->backgrounds[3].y, -4.0f);
   EXPECT_EQ(room_->backgrounds[0].x, 0.0f);
 }
+
+}  // namespace layer_update_test

@@ -8,7 +8,7 @@
 #include "runner/Room/RoomWorld.h"
 #include "runner/Support/GameFile.h"
 
-namespace {
+namespace room_collector_test {
 
 class RoomCollectorTest : public RoomWorldTest {
  protected:
@@ -141,4 +141,4 @@ TEST_F(RoomCollectorTest, OutsideObjectReferenceModeRemovalDeletesAtOnce) {
   EXPECT_EQ(GlobalObjectTable.items[slot], nullptr);
 }
 
-}  // namespace
+}  // namespace room_collector_test

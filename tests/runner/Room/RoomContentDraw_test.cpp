@@ -36,7 +36,7 @@
 #include "tests/runner/Room/RoomDrawWorld.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
-namespace {
+namespace room_content_draw_test {
 
 using host::gpu::CullMode;
 using host::gpu::DrawRecord;
@@ -439,4 +439,4 @@ TEST_F(OffsetBackgroundTest, ATiledBackgroundFarOffDrawsAtMostTheViewsTiles) {
   EXPECT_EQ(QuadsDrawn(), 5u * 121u);
 }
 
-}  // namespace
+}  // namespace room_content_draw_test

@@ -511,7 +511,7 @@ TEST_F(RoomLayersTest, TargetRoomFallsBackToTheCurrentRoom) {
 
 // ---- reading the room data ---------------------------------------------------------------------
 
-namespace {
+namespace room_layers_test {
 
 datafile::LayerDef InstancesLayer(int32_t id, int32_t depth, std::vector<int32_t> ids) {
   datafile::LayerDef l;
@@ -577,8 +577,6 @@ datafile::LayerDef BackgroundLayer(int32_t id) {
   l.background.speedType = 1;
   return l;
 }
-
-}  // namespace
 
 class RoomLayersReadTest : public LayerTest {
  protected:
@@ -786,3 +784,5 @@ TEST_F(RoomLayersReadTest, UnknownLayerKindsGetNoElements) {
   ASSERT_TRUE(Read(definition)) << RoomLayers_LoadError();
   EXPECT_EQ(RoomLayers_FindLayerById(definition, 5)->elements.count, 0);
 }
+
+}  // namespace room_layers_test

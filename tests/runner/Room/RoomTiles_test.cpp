@@ -5,7 +5,7 @@
 #include "runner/Room/CRoom.h"
 #include "runner/Room/RoomTiles.h"
 
-namespace {
+namespace room_tiles_test {
 
 class RoomTilesTest : public ::testing::Test {
  protected:
@@ -132,4 +132,4 @@ TEST_F(RoomTilesTest, SortPutsTheDeepestFirstAndKeepsEqualDepthsInOrder) {
   EXPECT_EQ(TileIds(), (std::vector<int32_t>{507, 504, 505, 506}));
 }
 
-}  // namespace
+}  // namespace room_tiles_test

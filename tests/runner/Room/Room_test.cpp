@@ -10,7 +10,7 @@
 
 using ::testing::HasSubstr;
 
-namespace {
+namespace room_test {
 
 datafile::InstanceDef Inst(int32_t object, int32_t id, int32_t x = 0, int32_t y = 0) {
   datafile::InstanceDef d;
@@ -27,8 +27,6 @@ datafile::RoomDef RoomNamed(const std::string& name) {
   r.formatLevel = 0;
   return r;
 }
-
-}  // namespace
 
 class RoomTableTest : public RoomWorldTest {
  protected:
@@ -559,3 +557,5 @@ TEST_F(RoomWorldTest, ClearRunsCleanUpForPlainActiveInstancesInSecondGenerationG
   EXPECT_EQ(room->active.count, 0);
   EXPECT_EQ(CurrentRoom, room);
 }
+
+}  // namespace room_test

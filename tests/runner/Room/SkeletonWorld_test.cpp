@@ -21,7 +21,7 @@
 #include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Room/RoomWorld.h"
 
-namespace {
+namespace skeleton_world_test {
 
 class SkeletonWorldTest : public RoomWorldTest {
  protected:
@@ -424,4 +424,4 @@ TEST_F(SkeletonWorldTest, ImageIndexFollowsAChangeOfTheAnimationsFrameCount) {
   }
 }
 
-}  // namespace
+}  // namespace skeleton_world_test

@@ -12,7 +12,7 @@
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/TileDraw.h"
 
-namespace {
+namespace tile_draw_test {
 
 class TileCullTest : public ::testing::Test {
  protected:
@@ -112,4 +112,4 @@ TEST_F(TileDrawRangeTest, AnyRestoredFrameTimeDraws) {
   }
 }
 
-}  // namespace
+}  // namespace tile_draw_test

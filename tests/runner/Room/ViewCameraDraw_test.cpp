@@ -10,7 +10,7 @@
 #include "runner/Graphics_API/ViewArea.h"
 #include "tests/runner/Room/RoomDrawWorld.h"
 
-namespace {
+namespace view_camera_draw_test {
 
 class ViewCameraDrawTest : public RoomDrawTest {
  protected:
@@ -89,4 +89,4 @@ TEST_F(ViewCameraDrawTest, FarPortsAreDrawnAtTheEndsOfTheIntRange) {
   }
 }
 
-}  // namespace
+}  // namespace view_camera_draw_test

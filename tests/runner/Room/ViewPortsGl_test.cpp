@@ -16,7 +16,7 @@
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Room/RoomGlScreen.h"
 
-namespace {
+namespace view_ports_gl_test {
 
 constexpr int kPortsScreen = 32;
 // The room's colour fills each port before its view is drawn; the window stays black around them.
@@ -174,4 +174,4 @@ TEST_F(ViewPortsGlTest, WithoutViewsTheDefaultCameraShowsTheWindow) {
   Camera_RoomEnd(room);
 }
 
-}  // namespace
+}  // namespace view_ports_gl_test

@@ -7,13 +7,12 @@
 
 using ::testing::HasSubstr;
 
-namespace {
+namespace run_instance_test {
 // Event codes: 0 Create, 1 Destroy, 2 Clean Up, 3 Pre-Create, 4..7 the same for obj_other.
 std::vector<datafile::EventDef> Lifecycle(int base) {
   return {Ev(EVENT_CREATE, 0, base), Ev(EVENT_DESTROY, 0, base + 1), Ev(EVENT_CLEANUP, 0, base + 2),
           Ev(EVENT_PRECREATE, 0, base + 3)};
 }
-}  // namespace
 
 class RunInstanceTest : public RoomWorldTest {
  protected:
@@ -509,3 +508,5 @@ TEST_F(RunInstanceTest, ChangeWithEventsFromItsCleanUpRunsNoSecondCleanUp) {
   EXPECT_TRUE(i->HasFlag(INSTANCE_DEAD));
   EXPECT_FALSE(g_ErrorState.endingByError);
 }
+
+}  // namespace run_instance_test

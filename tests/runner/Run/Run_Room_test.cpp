@@ -31,7 +31,7 @@
 
 using ::testing::ElementsAre;
 
-namespace {
+namespace run_room_test {
 
 // Code indices.
 enum {
@@ -60,8 +60,6 @@ datafile::RoomDef RoomDef(const std::string& name, std::vector<datafile::Instanc
 }
 
 datafile::EventDef E(int type, int subtype, int code) { return {type, subtype, {code}}; }
-
-}  // namespace
 
 class RunRoomTest : public RoomWorldTest {
  public:
@@ -541,7 +539,6 @@ TEST_F(RunRoomTest, InstanceCachesFollowARoomSwitch) {
   EXPECT_EQ(DeactivatedInstanceCache_Get()->count, 0);
 }
 
-namespace {
 bool RunRoomCollectHit(CInstance* instance, void* user) {
   static_cast<std::vector<CInstance*>*>(user)->push_back(instance);
   return true;
@@ -561,7 +558,6 @@ void RunRoomUseBlockSprite() {
   block.collisionKind = kSpriteCollision_Rectangle;
   Sprite_SetCollisionLookup([](int32_t i) -> SpriteCollisionData* { return i == 0 ? &block : nullptr; });
 }
-}  // namespace
 
 // A carried persistent instance that merges into the new room's instance of the same id takes
 // that instance's tree entry along to its own position: no entry is left at the placed box, to
@@ -742,8 +738,6 @@ TEST_F(RunRoomTest, ACarriedInstanceMergedIntoADeactivatedOneIsActive) {
   PersistentCopies_Free();
 }
 
-
-namespace {
 // A room of format level 2 whose instances all stand on its one loaded layer, "Instances" (id 1).
 datafile::RoomDef RunRoomLayeredDef(const std::string& name, std::vector<datafile::InstanceDef> instances) {
   datafile::RoomDef r = RoomDef(name, instances);
@@ -756,7 +750,6 @@ datafile::RoomDef RunRoomLayeredDef(const std::string& name, std::vector<datafil
   r.layers.push_back(layer);
   return r;
 }
-}  // namespace
 
 // A particle system made by a Clean Up event while the room being left is torn down (after the
 // particle systems' own room end) goes on a layer of the next room at its depth: its element went
@@ -828,8 +821,6 @@ TEST_F(RunRoomTest, RoomsMadeAtRunTimeStartFromTheirOwnRecords) {
   EXPECT_STREQ(Room_GetName(1), "rm_1") << "an assigned room keeps its name";
 }
 
-namespace {
-
 // A persistent instance on a layer made at run time goes to a new layer at its depth in the next
 // room; a depth beyond the range of layer depths, or one that is no number, gives the layer depth
 // an instance placed at that depth gets.
@@ -864,10 +855,6 @@ TEST_F(RunRoomTest, ACarriedInstanceOfAnyDepthGetsALayerAtItsWholeDepth) {
   }
   g_GameFile.secondGeneration = false;
 }
-
-}  // namespace
-
-namespace {
 
 // A persistent room comes back with its layers as it left them: the elements of the room's
 // instances in their order and under their ids, and an automatic layer under its id, each
@@ -947,4 +934,4 @@ TEST_F(RunRoomTest, APersistentRoomWithLayerScriptsComesBackWithTheScriptInstanc
   g_GameFile.secondGeneration = false;
 }
 
-}  // namespace
+}  // namespace run_room_test

@@ -16,7 +16,7 @@
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace run_score_test {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
@@ -253,4 +253,4 @@ TEST_F(HighscoreTest, TheBuiltins) {
   EXPECT_EQ(Call("highscore_name", {3}).str(), "");
 }
 
-}  // namespace
+}  // namespace run_score_test

@@ -7,7 +7,7 @@
 
 using ::testing::HasSubstr;
 
-namespace {
+namespace run_targets_test {
 constexpr int32_t kSlot = 2;
 constexpr int32_t kVar = 100000 + kSlot;
 
@@ -16,7 +16,6 @@ RValue Real(double d) {
   RValue_SetReal(&v, d);
   return v;
 }
-}  // namespace
 
 class VariableTargetsTest : public RoomWorldTest {
  protected:
@@ -218,3 +217,5 @@ TEST_F(WithBlockTest, AnInstanceIsVisitedOnceEvenWhenReRegistered) {
   Instance_UpdateActiveLists();
   EXPECT_EQ(Visit(0).second.size(), 1u);
 }
+
+}  // namespace run_targets_test

@@ -36,7 +36,7 @@
 
 using ::testing::HasSubstr;
 
-namespace {
+namespace save_game_test {
 
 std::vector<uint8_t> StreamBytes(const ValueMemoryStream& s) { return {s.Data(), s.Data() + s.Size()}; }
 
@@ -995,4 +995,4 @@ TEST_F(SaveGameTest, AnInstanceSavedFromItsCleanUpCanBeDestroyedAfterTheLoad) {
   EXPECT_TRUE(back->HasFlag(INSTANCE_DEAD));
 }
 
-}  // namespace
+}  // namespace save_game_test

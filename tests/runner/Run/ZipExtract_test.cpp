@@ -10,7 +10,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace zip_extract_test {
 
 namespace fs = std::filesystem;
 
@@ -71,9 +71,9 @@ TEST(ZipExtract, AnArchiveThatDoesNotOpenGivesZero) {
   EXPECT_EQ(consoles.Debug(), "Unable to open /nonexistent/none.zip for decompression\n");
 }
 
-}  // namespace
+}  // namespace zip_extract_test
 
-namespace {
+namespace zip_extract_test {
 
 // A few kilobytes of deflated zeros that claim gigabytes: the sizes the archive declares are
 // patched upwards in both headers, as a hand-made bomb would have them.
@@ -178,9 +178,9 @@ TEST(ZipExtract, LongEntryNamesAreWrittenWhole) {
   EXPECT_EQ(consoles.Debug(), "");
 }
 
-}  // namespace
+}  // namespace zip_extract_test
 
-namespace {
+namespace zip_extract_test {
 
 // Entries whose bytes do not survive reading (a checksum that does not match, a deflated stream
 // cut short by damage) or cannot be read at all (encrypted, a method the library lacks) are failed
@@ -231,4 +231,4 @@ TEST(ZipExtract, DamagedEntryDataIsNotWritten) {
   }
 }
 
-}  // namespace
+}  // namespace zip_extract_test

@@ -14,7 +14,7 @@
 #include "runner/Runner/AsyncResults.h"
 #include "runner/Support/CDS_Map.h"
 
-namespace {
+namespace async_dispatch_test {
 
 using ::testing::ElementsAre;
 
@@ -233,8 +233,8 @@ TEST_F(AsyncDispatchTest, IdsNeverRepeatAcrossKinds) {
   EXPECT_EQ(g_pHttpHead, nullptr);
 }
 
-}  // namespace
-namespace {
+}  // namespace async_dispatch_test
+namespace async_dispatch_test {
 
 // An event that destroys async_load, or the record's headers map, and makes maps of its own gets
 // their slots back: what the dispatch destroys afterwards is only the maps it made.
@@ -267,8 +267,8 @@ TEST_F(AsyncDispatchTest, MapsAnEventMakesInTheSlotsOfItsOwnSurvive) {
   EXPECT_EQ(DsMap_Get(second + 1), nullptr);
 }
 
-}  // namespace
-namespace {
+}  // namespace async_dispatch_test
+namespace async_dispatch_test {
 
 // A game that keeps async_load and destroys it again a step later frees whatever map has taken
 // that slot since, here the next posted event's; the map it then makes there is its own and
@@ -294,4 +294,4 @@ TEST_F(AsyncDispatchTest, AMapMadeInAPostedEventsFreedSlotSurvivesTheEvent) {
   EXPECT_EQ(Async_GetLoadMap(), -1);
 }
 
-}  // namespace
+}  // namespace async_dispatch_test

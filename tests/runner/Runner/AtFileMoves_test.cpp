@@ -11,7 +11,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace at_file_moves_test {
 
 namespace fs = std::filesystem;
 
@@ -107,4 +107,4 @@ TEST_F(AtFileMovesTest, AFileInTheWayOfAFolderIsReported) {
   EXPECT_EQ(Read(work_ / "a"), "file");
 }
 
-}  // namespace
+}  // namespace at_file_moves_test

@@ -10,7 +10,7 @@
 #include "tools/datafile/ObjectChunk.h"
 #include "tools/datafile/RoomChunk.h"
 
-namespace {
+namespace code_chunks_test {
 
 using ::testing::HasSubstr;
 
@@ -384,4 +384,4 @@ TEST_F(CodeChunksTest, ThePassEndFreesTheCodeUnitsThatTheRoomsMade) {
   EXPECT_EQ(Code_TableCount(), 0);
 }
 
-}  // namespace
+}  // namespace code_chunks_test

@@ -40,7 +40,7 @@
 #include "tools/datafile/HeaderChunk.h"
 #include "tools/datafile/ScriptChunks.h"
 
-namespace {
+namespace code_seam_wiring_test {
 
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -397,4 +397,4 @@ TEST_F(CodeSeamWiringLoadTest, GameEndRunsTheGameEndCodeOfTheDataFile) {
   }
 }
 
-}  // namespace
+}  // namespace code_seam_wiring_test

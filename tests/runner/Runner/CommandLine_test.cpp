@@ -8,7 +8,7 @@
 #include "runner/Runner/RunnerTestState.h"
 #include "runner/Support/Timing.h"
 
-namespace {
+namespace command_line_test {
 
 class CommandLineTest : public ::testing::Test {
  protected:
@@ -234,4 +234,4 @@ TEST(CommandLineToInt, ReadsLeadingDigits) {
   for (const Case& c : cases) EXPECT_EQ(CommandLine_ToInt(c.text), c.value) << (c.text ? c.text : "null");
 }
 
-}  // namespace
+}  // namespace command_line_test

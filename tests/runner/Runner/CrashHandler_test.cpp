@@ -14,7 +14,7 @@
 #include "runner/Code/VM.h"
 #include "runner/Runner/RunnerTestState.h"
 
-namespace {
+namespace crash_handler_test {
 
 std::string ReportText(uint32_t code, const void* address) {
   int fds[2];
@@ -92,4 +92,4 @@ TEST(CrashHandlerDeathTest, AFailedRuntimeCheckUnderHeadlessEndsThroughTheErrorH
       ::testing::ExitedWithCode(1), "Error type 2 at Room.cpp line 42 in [^ ]+");
 }
 
-}  // namespace
+}  // namespace crash_handler_test

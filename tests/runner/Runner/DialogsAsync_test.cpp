@@ -18,7 +18,7 @@
 #include "runner/Support/DS_TestSupport.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace dialogs_async_test {
 
 using host::dialogs::Answer;
 using host::dialogs::Kind;
@@ -221,4 +221,4 @@ TEST_F(DialogsAsyncTest, ADroppedRequestDoesNotHoldUpTheQueue) {
   EXPECT_EQ(delivered[0].texts["result"], "next");
 }
 
-}  // namespace
+}  // namespace dialogs_async_test

@@ -34,7 +34,7 @@
 #include "testkit/ProfilerScopes.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace frame_loop_test {
 
 using ::testing::ElementsAre;
 
@@ -483,4 +483,4 @@ TEST_F(FrameLoopTest, GameClockStepsForwardAtAnySpeed) {
   }
 }
 
-}  // namespace
+}  // namespace frame_loop_test

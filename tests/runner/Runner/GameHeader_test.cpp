@@ -10,7 +10,7 @@
 #include "runner/Steam/Steam.h"
 #include "runner/Support/Paths.h"
 
-namespace {
+namespace game_header_test {
 
 class GameHeaderTest : public LoadGameFixture {
  protected:
@@ -152,4 +152,4 @@ TEST(GameHeaderOffsets, RoomOrderPositionByVersion) {
   for (auto [v, offset] : cases) EXPECT_EQ(GameHeader_RoomOrderOffset(v), offset) << v;
 }
 
-}  // namespace
+}  // namespace game_header_test

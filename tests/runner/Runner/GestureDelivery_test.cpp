@@ -21,7 +21,7 @@
 #include "runner/Support/GameFile.h"
 #include "runner/Support/Timing.h"
 
-namespace {
+namespace gesture_delivery_test {
 
 using ::testing::ElementsAre;
 
@@ -282,4 +282,4 @@ TEST_F(GestureDeliveryTest, AnInstanceCreatedDuringTheEventIsNoTarget) {
   EXPECT_THAT(log, ElementsAre(EventRecord{13, ev_gesture_tap, tapper->id, tapper->id, kTapper}));
 }
 
-}  // namespace
+}  // namespace gesture_delivery_test

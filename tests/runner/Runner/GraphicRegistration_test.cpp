@@ -12,7 +12,7 @@
 #include "runner/Runner/Subsystems.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace graphic_registration_test {
 
 struct Row {
   const char* name;
@@ -480,4 +480,4 @@ TEST_F(GraphicRegistrationTest, ColourAndColorSpellingsShareOneRoutine) {
   EXPECT_GT(pairs, 0);
 }
 
-}  // namespace
+}  // namespace graphic_registration_test

@@ -24,7 +24,7 @@
 #include "runner/Sprite/Sprite.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace load_game_test {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -454,4 +454,4 @@ TEST_F(RunnerLoadGameTest, CorruptFileFailsPrepareGame) {
   EXPECT_THAT(console_.Silent(), Not(HasSubstr("PrepareGame()\n")));
 }
 
-}  // namespace
+}  // namespace load_game_test

@@ -5,7 +5,7 @@
 #include "runner/Runner/LoadGameFixture.h"
 #include "runner/Runner/Subsystems.h"
 
-namespace {
+namespace prepare_game_test {
 
 class PrepareGameTest : public LoadGameFixture {
  protected:
@@ -74,4 +74,4 @@ TEST_F(PrepareGameTest, AnInvalidOptionConstantFailsTheConstantStep) {
   EXPECT_EQ(Boxes().back(), "Failed to define the constants.");
 }
 
-}  // namespace
+}  // namespace prepare_game_test

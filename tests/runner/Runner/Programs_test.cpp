@@ -8,7 +8,7 @@
 
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace programs_test {
 
 TEST(Programs, ArgumentTextSplitsAtBlanksWithQuotedStretches) {
   struct Case {
@@ -48,4 +48,4 @@ TEST(Programs, ExecuteProgramFailures) {
   EXPECT_FALSE(Win32_ExecuteProgram("kw-no-such-program-anywhere", nullptr, nullptr, true));
 }
 
-}  // namespace
+}  // namespace programs_test

@@ -19,7 +19,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace runner_main_test {
 
 using ::testing::ElementsAre;
 
@@ -254,4 +254,4 @@ TEST_F(RunnerMainTest, AtNamedFilesMoveInTheGamesFolderOnly) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "you@example.com"));
 }
 
-}  // namespace
+}  // namespace runner_main_test

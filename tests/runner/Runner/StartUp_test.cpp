@@ -21,7 +21,7 @@
 #include "testkit/ErrorCapture.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace start_up_test {
 
 using ::testing::ElementsAre;
 
@@ -525,4 +525,4 @@ TEST_F(StartUpTest, MemoryFailuresGoToTheRuntimeErrorReport) {
   EXPECT_TRUE(g_ErrorState.reported);
 }
 
-}  // namespace
+}  // namespace start_up_test

@@ -551,7 +551,7 @@ TEST_F(StepTest, TheWorldStepsAtTheClocksSpeedSaturated) {
   g_GameClock = clock;
 }
 
-namespace {
+namespace step_test {
 
 // A view's area has its inside where the view shows: an instance there is not outside the view,
 // whether the view is turned (first generation) or a camera's (second). One just past a turned
@@ -612,4 +612,4 @@ TEST_F(StepTest, OnlyWhatLiesBeyondAViewIsOutsideIt) {
   g_GameFile.secondGeneration = secondGeneration;
 }
 
-}  // namespace
+}  // namespace step_test

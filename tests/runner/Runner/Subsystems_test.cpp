@@ -29,7 +29,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace subsystems_test {
 
 // The wiring connects the error report to the input: a shown error drops the keys held, so a key
 // that raised the error does not keep firing after the report.
@@ -244,4 +244,4 @@ TEST(SubsystemsTest, VmInitTakesTheTraceSwitches) {
   VM_SetTrace(false);
 }
 
-}  // namespace
+}  // namespace subsystems_test

@@ -18,7 +18,7 @@
 #include "testkit/ErrorCapture.h"
 #include "runner/Support/GameFile.h"
 
-namespace {
+namespace script_execute_test {
 
 using datafile::ScriptDef;
 
@@ -294,4 +294,4 @@ TEST_F(BytecodeScriptTest, CodeOwnerIsTheTopLevelScriptSharingTheBytes) {
   EXPECT_EQ(Script_FindCodeOwner("scr_empty"), Script_Data(2));
 }
 
-}  // namespace
+}  // namespace script_execute_test

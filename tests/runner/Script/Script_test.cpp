@@ -10,7 +10,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Script/ScriptTestSupport.h"
 
-namespace {
+namespace script_test {
 
 using datafile::ScriptDef;
 
@@ -192,4 +192,4 @@ TEST_F(ScriptTest, GlobalInitListIsReadAndCheckedAgainstItsSize) {
   EXPECT_EQ(Script_GlobalInitCount(), 0);
 }
 
-}  // namespace
+}  // namespace script_test

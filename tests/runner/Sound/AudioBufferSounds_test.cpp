@@ -21,7 +21,7 @@
 #include "runner/Support/DS_TestSupport.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace audio_buffer_sounds_test {
 
 class AudioBufferSoundsTest : public AudioFixture {
  protected:
@@ -653,4 +653,4 @@ TEST_F(AudioBufferSoundsTest, TheEventsCleanUpLeavesABufferTheHandlerMadeInItsSl
   Buffer_DeleteByIndex(mine);
 }
 
-}  // namespace
+}  // namespace audio_buffer_sounds_test

@@ -6,7 +6,7 @@
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sound/SoundAsset.h"
 
-namespace {
+namespace audio_chunk_load_test {
 
 class AudioChunkLoadTest : public LoadGameFixture {
  protected:
@@ -78,4 +78,4 @@ TEST_F(AudioChunkLoadTest, ADamagedSoundChunkFailsTheLoadWithItsReason) {
   EXPECT_EQ(console_.Main(), "Game data file is damaged: SOND: a text of record 0 lies outside the file\n");
 }
 
-}  // namespace
+}  // namespace audio_chunk_load_test

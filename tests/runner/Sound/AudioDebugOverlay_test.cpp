@@ -19,7 +19,7 @@
 #include "runner/Support/RunState.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
-namespace {
+namespace audio_debug_overlay_test {
 
 uint8_t g_glyphs[256][4];
 
@@ -256,4 +256,4 @@ TEST_F(AudioDebugOverlayTest, TheSyncGroupViewShowsTheSelectedGroup) {
   EXPECT_EQ(TextAt(10, 100, kWhite), "Audio Sync Count " + count);
 }
 
-}  // namespace
+}  // namespace audio_debug_overlay_test

@@ -16,7 +16,7 @@
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace audio_groups_test {
 
 class AudioGroupsTest : public AudioFixture {
  protected:
@@ -268,5 +268,5 @@ TEST_F(AudioGroupsTest, UnloadingWaitsForAStreamChannelWhoseVoicePlaysAnotherSou
   EXPECT_EQ(console_.Debug(), "Audio group 1 -> Unloading...\nAudio group 1 -> Unloaded\n");
 }
 
-}  // namespace
+}  // namespace audio_groups_test
 

@@ -21,7 +21,7 @@
 #include "testkit/ScopedEnv.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace audio_recording_test {
 
 class AudioRecordingTest : public AudioFixture {
  protected:
@@ -153,4 +153,4 @@ TEST_F(AudioRecordingTest, ARecordingFromTheDiskDriverReachesTheGameThroughTheTi
   EXPECT_EQ(Audio_State().recorders[0], nullptr);
 }
 
-}  // namespace
+}  // namespace audio_recording_test

@@ -12,7 +12,7 @@
 #include "runner/Sound/Mixer.h"
 #include "runner/Sound/Sound.h"
 
-namespace {
+namespace audio_sounds_test {
 
 using AudioSoundsTest = AudioFixture;
 
@@ -288,4 +288,4 @@ TEST(AudioOffTest, NoAudioLeavesTheEngineInert) {
   Audio_ResetForTests();
 }
 
-}  // namespace
+}  // namespace audio_sounds_test

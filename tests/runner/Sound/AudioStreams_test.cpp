@@ -18,7 +18,7 @@
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace audio_streams_test {
 
 class AudioStreamsTest : public AudioFixture {
  protected:
@@ -602,4 +602,4 @@ TEST_F(AudioStreamsTest, AStoppedStreamedVoiceIsNeitherPlayingNorPausedWhileItsC
   }
 }
 
-}  // namespace
+}  // namespace audio_streams_test

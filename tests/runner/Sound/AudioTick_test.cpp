@@ -13,7 +13,7 @@
 #include "runner/Sound/Mixing.h"
 #include "runner/Support/CDS_Map.h"
 
-namespace {
+namespace audio_tick_test {
 
 class AudioTickTest : public AudioFixture {
  protected:
@@ -384,4 +384,4 @@ TEST_F(AudioTickTest, ListenerQueriesAndMasterGain) {
   EXPECT_EQ(console_.Debug(), "");
 }
 
-}  // namespace
+}  // namespace audio_tick_test

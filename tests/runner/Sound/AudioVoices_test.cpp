@@ -8,7 +8,7 @@
 #include "runner/Sound/Mixer.h"
 #include "runner/Sound/Sound.h"
 
-namespace {
+namespace audio_voices_test {
 
 class AudioVoicesTest : public AudioFixture {
  protected:
@@ -231,4 +231,4 @@ TEST_F(AudioVoicesTest, GameEndAndRestartStopEveryVoiceAtOnce) {
   EXPECT_EQ(GetI(Audio_SourceOf(voice), AL_SOURCE_STATE), AL_STOPPED);
 }
 
-}  // namespace
+}  // namespace audio_voices_test

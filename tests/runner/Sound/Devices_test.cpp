@@ -27,7 +27,7 @@
 #include "testkit/ScopedEnv.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace devices_test {
 
 constexpr const char* kFallback = "Could not initialize audio output device.  Falling back to use dummy output.\n";
 
@@ -561,4 +561,4 @@ TEST(CaptureRing, ACaptureThatOverflowsTheRingKeepsWholeSamples) {
   for (int16_t s : out) ASSERT_EQ(s, 0x0102);
 }
 
-}  // namespace
+}  // namespace devices_test

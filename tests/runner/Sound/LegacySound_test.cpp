@@ -33,7 +33,7 @@
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/SoundChunks.h"
 
-namespace {
+namespace legacy_sound_test {
 
 int32_t ThirtySteps() { return 30; }
 
@@ -462,4 +462,4 @@ TEST(LegacySoundOff, WithNoAudioTheMixerIsNeverOpenedAndTheTickDoesNothing) {
   g_AudioOff = false;
 }
 
-}  // namespace
+}  // namespace legacy_sound_test

@@ -12,7 +12,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Sound/MixerRecords.h"
 
-namespace {
+namespace mixer_api_test {
 
 using MixerApiTest = MixerFixture;
 
@@ -511,4 +511,4 @@ TEST_F(MixerApiTest, WithoutACurrentContextNothingHappens) {
   EXPECT_EQ(context_->sourceFirst, nullptr);
 }
 
-}  // namespace
+}  // namespace mixer_api_test

@@ -11,7 +11,7 @@
 #include "MixerFixture.h"
 #include "runner/Sound/MixerRecords.h"
 
-namespace {
+namespace mixing_reference_test {
 
 enum class MixOpKind {
   Device, Buffer, Source, Sourcef, Sourcei, Source3f, SourceBuffer, Queue, Listener3f, Listenerf,
@@ -139,4 +139,4 @@ std::string CaseName(const ::testing::TestParamInfo<MixCase>& info) { return inf
 
 INSTANTIATE_TEST_SUITE_P(Cases, MixingReferenceTest, ::testing::ValuesIn(kMixCases), CaseName);
 
-}  // namespace
+}  // namespace mixing_reference_test

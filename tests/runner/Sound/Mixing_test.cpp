@@ -18,7 +18,7 @@
 #include "runner/Support/Mutex.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace mixing_test {
 
 
 const ALsource* Record(const ALCcontext* context, ALint id) {
@@ -590,4 +590,4 @@ TEST_F(MixingTest, AbsurdPitchesAndPositionsStayFinite) {
   EXPECT_EQ(alGetError(), AL_INVALID_VALUE);
 }
 
-}  // namespace
+}  // namespace mixing_test

@@ -21,7 +21,7 @@
 #include "runner/Sound/SoundAsset.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace ogg_decode_test {
 
 // Tremor decodes in fixed point, the reference in floating point: they may differ by a few
 // steps of the last bit, never more.
@@ -615,4 +615,4 @@ TEST_F(OggSyncMixTest, ASoundOfAGroupThatDoesNotLoopEndsAndIsNotPlayedAgain) {
   EXPECT_EQ(channel->active, 0);
 }
 
-}  // namespace
+}  // namespace ogg_decode_test

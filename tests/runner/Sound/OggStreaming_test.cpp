@@ -21,7 +21,7 @@
 #include "runner/Support/Timing.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace ogg_streaming_test {
 
 constexpr int32_t kVoices = 8;
 
@@ -554,4 +554,4 @@ TEST_F(OggManagerTest, ASyncGroupWhoseStreamCannotOpenFinishesAndTheTickFreesIt)
   EXPECT_THAT(console.Debug(), ::testing::MatchesRegex("\\(0\\): ov_open_callbacks error -[0-9]+\nfailed to open stream file!\n"));
 }
 
-}  // namespace
+}  // namespace ogg_streaming_test

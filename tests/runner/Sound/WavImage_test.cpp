@@ -12,7 +12,7 @@
 #include "runner/Sound/MixerRecords.h"
 #include "runner/Sound/WavImage.h"
 
-namespace {
+namespace wav_image_test {
 
 struct WavGood {
   const char* name;
@@ -139,4 +139,4 @@ TEST(WavReaderTest, ReadU32NeedsFourBytes) {
   EXPECT_EQ(reader.available, 3);
 }
 
-}  // namespace
+}  // namespace wav_image_test

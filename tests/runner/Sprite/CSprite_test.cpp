@@ -14,7 +14,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
-namespace {
+namespace c_sprite_test {
 
 constexpr uint32_t kSolid = 0xFF2040C0u;
 
@@ -333,4 +333,4 @@ TEST_F(CSpriteTest, FrameTextureIsTheWrappedFramesTexture) {
   s.kind = kSpriteKind_Bitmap;
 }
 
-}  // namespace
+}  // namespace c_sprite_test

@@ -20,7 +20,7 @@
 
 namespace fs = std::filesystem;
 
-namespace {
+namespace sprite_add_test {
 
 class SpriteAddTest : public ::testing::Test {
  protected:
@@ -226,4 +226,4 @@ TEST_F(SpriteAddTest, ADownloadLeavesANewSpriteInItsEmptiedSlotAlone) {
   EXPECT_EQ(Sprite_Data(index)->frameCount, 1);
 }
 
-}  // namespace
+}  // namespace sprite_add_test

@@ -11,7 +11,7 @@
 #include "runner/Sprite/CSprite.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
-namespace {
+namespace sprite_collision_test {
 
 class SpriteCollisionTest : public CollisionTest {
  protected:
@@ -146,4 +146,4 @@ TEST_F(SpriteCollisionTest, AFarReachingBoxMeetsOnlyThroughTheFramesPixels) {
   }
 }
 
-}  // namespace
+}  // namespace sprite_collision_test

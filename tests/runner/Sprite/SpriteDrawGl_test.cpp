@@ -25,7 +25,7 @@
 #include "tests/runner/Graphics_API/GlDrawingScreen.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
-namespace {
+namespace sprite_draw_gl_test {
 
 constexpr int kSize = 32;
 constexpr uint32_t kBlack = 0xFF000000u;
@@ -294,4 +294,4 @@ TEST_F(SpriteDrawGlTest, FailedDrawsAreReportedAndEmptySpritesDrawNothing) {
   empty.name = nullptr;
 }
 
-}  // namespace
+}  // namespace sprite_draw_gl_test

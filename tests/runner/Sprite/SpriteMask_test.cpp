@@ -4,7 +4,7 @@
 
 #include "runner/Sprite/SpriteMask.h"
 
-namespace {
+namespace sprite_mask_test {
 
 // A sprite with byte masks from rows of '#' and '.'.
 void Fill(SpriteCollisionData& s, const std::vector<std::vector<const char*>>& frames) {
@@ -23,8 +23,6 @@ void Fill(SpriteCollisionData& s, const std::vector<std::vector<const char*>>& f
   for (auto& m : bytes) ptrs.push_back(m.data());
   s.SetMasks(ptrs.data(), static_cast<int32_t>(ptrs.size()));
 }
-
-}  // namespace
 
 TEST(SpriteMaskTest, UnpacksBitMasksRowByRowAndOnlyWhatFits) {
   SpriteCollisionData s;
@@ -128,3 +126,5 @@ TEST(SpriteMaskTest, PreciseCollisionOfATurnedSprite) {
   EXPECT_TRUE(PreciseCollision(&bar, 0, box, 10, 10, 1, 1, 90, &dot, 0, {10, 8, 10, 8}, 10, 8, 1, 1, 0));
   EXPECT_FALSE(PreciseCollision(&bar, 0, box, 10, 10, 1, 1, 90, &dot, 0, {11, 10, 11, 10}, 11, 10, 1, 1, 0));
 }
+
+}  // namespace sprite_mask_test

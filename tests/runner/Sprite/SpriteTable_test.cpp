@@ -14,7 +14,7 @@
 #include "tests/runner/Sprite/VectorFixture.h"
 #include "testkit/ConsoleCapture.h"
 
-namespace {
+namespace sprite_table_test {
 
 class SpriteTableTest : public ::testing::Test {
  protected:
@@ -340,4 +340,4 @@ TEST_F(SpriteTableTest, TexturesAreMadeOnlyForFramesTheSpriteHolds) {
   EXPECT_NE(Sprite_Data(2)->GetFrameTexture(1), -1);
 }
 
-}  // namespace
+}  // namespace sprite_table_test

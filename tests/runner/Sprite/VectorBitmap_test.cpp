@@ -19,7 +19,7 @@
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 #include "tests/runner/Sprite/VectorFixture.h"
 
-namespace {
+namespace vector_bitmap_test {
 
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& plain) {
   uLongf size = compressBound(static_cast<uLong>(plain.size()));
@@ -249,4 +249,4 @@ TEST_F(VectorBitmapDrawTest, DataCutShortAfterItsBitmapFreesTheBitmapsTexture) {
   EXPECT_EQ(VecBitmapLiveTextures(), before);
 }
 
-}  // namespace
+}  // namespace vector_bitmap_test

@@ -26,7 +26,7 @@
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 #include "tests/runner/Sprite/VectorFixture.h"
 
-namespace {
+namespace vector_gl_test {
 
 constexpr int kVectorGlSize = 32;
 constexpr uint32_t kVectorGlBlack = 0xFF000000u;
@@ -150,4 +150,4 @@ TEST_F(VectorGlTest, BitmapFillsOfAPaddedTextureKeepEveryPixelInPlace) {
   }
 }
 
-}  // namespace
+}  // namespace vector_gl_test

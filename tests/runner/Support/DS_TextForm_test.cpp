@@ -11,7 +11,7 @@
 #include "runner/Support/DS_TestSupport.h"
 #include "runner/Support/DS_TextForm.h"
 
-namespace {
+namespace ds_text_form_test {
 
 using DsTextFormTest = DsTest;
 
@@ -330,4 +330,4 @@ TEST_F(DsTextFormTest, DeeplyNestedArraysAreRefused) {
   EXPECT_EQ(Call("ds_list_find_value", {list, 0}).num(), 5);
 }
 
-}  // namespace
+}  // namespace ds_text_form_test

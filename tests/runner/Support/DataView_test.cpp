@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace {
+namespace data_view_test {
 
 const uint8_t kImage[] = {0x78, 0x56, 0x34, 0x12,              // u32 0x12345678
                           0x00, 0x00, 0xC0, 0x3F,              // f32 1.5
@@ -62,4 +62,4 @@ TEST(DataViewTest, OffsetsOfPointersAndAnEmptyView) {
   EXPECT_FALSE(none.Contains(0, 0));
 }
 
-}  // namespace
+}  // namespace data_view_test

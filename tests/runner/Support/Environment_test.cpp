@@ -6,7 +6,7 @@
 
 #include "runner/Platform/MemoryManager.h"
 
-namespace {
+namespace environment_test {
 
 TEST(EnvironmentGetVariableUtf8Test, CopiesTheValueOrGivesNone) {
   ASSERT_EQ(setenv("KW_PLAT_TEST_VARIABLE", "Wert \xC3\xBC", 1), 0);
@@ -22,4 +22,4 @@ TEST(EnvironmentGetVariableUtf8Test, CopiesTheValueOrGivesNone) {
   EXPECT_EQ(Environment_GetVariableUtf8(nullptr), nullptr);
 }
 
-}  // namespace
+}  // namespace environment_test

@@ -10,7 +10,7 @@
 #include "testkit/ChildProcess.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace file_helpers_test {
 
 namespace fs = std::filesystem;
 
@@ -129,4 +129,4 @@ TEST(FileHelpers, DeleteDirectoryRemovesATreeWithAReadOnlyFile) {
 
 TEST(FileHelpers, CurrentDirectory) { EXPECT_EQ(GetCurrentDirectoryUtf8(), fs::current_path().string()); }
 
-}  // namespace
+}  // namespace file_helpers_test

@@ -14,7 +14,7 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ScratchDir.h"
 
-namespace {
+namespace memory_stream_test {
 
 std::string TakeText(char* text) {
   std::string s = text != nullptr ? text : "<none>";
@@ -216,4 +216,4 @@ TEST(MemoryStreamTest, LoadFileReadsTheSaveAreaFromAnOffset) {
   Paths_SetSavePrePend("");
 }
 
-}  // namespace
+}  // namespace memory_stream_test

@@ -12,7 +12,7 @@
 #include "runner/Code/Console.h"
 #include "testkit/ScopedEnv.h"
 
-namespace {
+namespace paths_test {
 
 struct SilentCapture : tagIConsole {
   void Output(const char* format, ...) override __attribute__((format(printf, 2, 3))) {
@@ -140,4 +140,4 @@ TEST_F(SavePrePendTest, NoSilentConsoleIsNoCrash) {
   EXPECT_STREQ(GetSavePrePend(), "/tmp/kw-data/Kestrune/");
 }
 
-}  // namespace
+}  // namespace paths_test

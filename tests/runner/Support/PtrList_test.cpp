@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace {
+namespace ptr_list_test {
 
 TEST(PtrList, FindsOrAppendsInInsertionOrder) {
   ptrlist::PtrList list;
@@ -55,4 +55,4 @@ TEST(PtrList, AZeroedListStartsAt32) {
   ptrlist::PtrList_Free(&list);
 }
 
-}  // namespace
+}  // namespace ptr_list_test

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace {
+namespace text_helpers_test {
 
 TEST(NextPowerOfTwoTest, SmallestPowerNotBelow) {
   struct Case {
@@ -56,4 +56,4 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(DialogHashToNewlineNullTest, NullTextCountsZero) { EXPECT_EQ(Dialog_HashToNewline(nullptr, false), 0); }
 
-}  // namespace
+}  // namespace text_helpers_test

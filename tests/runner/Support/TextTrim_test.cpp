@@ -4,7 +4,7 @@
 
 #include "runner/Code/RValue.h"
 
-namespace {
+namespace text_trim_test {
 
 TEST(TextTrim, TrimsBlanksAndKeepsNonAsciiAtBothEnds) {
   struct Case {
@@ -35,4 +35,4 @@ TEST(TextTrim, ReleasesTheOldContent) {
   RValue_Free(&v);
 }
 
-}  // namespace
+}  // namespace text_trim_test

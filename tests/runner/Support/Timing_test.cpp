@@ -7,7 +7,7 @@
 #include "host/os/FakeClock.h"
 #include "host/os/WaitableTimer.h"
 
-namespace {
+namespace timing_test {
 
 constexpr int64_t kInitCounter = 5000000;
 
@@ -169,4 +169,4 @@ TEST(TimingRealClockTest, MonotonicAndSleepsAtLeastTheRequest) {
   EXPECT_GE(end, start + 12000);
 }
 
-}  // namespace
+}  // namespace timing_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace {
+namespace utf16_test {
 
 TEST(Utf16, RoundTripsEveryPlane) {
   const char* texts[] = {"", "plain", "caf\xC3\xA9", "\xE6\x97\xA5\xE6\x9C\xAC", "\xF0\x9F\x98\x80 ok"};
@@ -35,4 +35,4 @@ TEST(Utf16, AFullFieldOfThreeByteCharactersKeepsAllItsBytes) {
   EXPECT_EQ(back, text.substr(0, 12291));
 }
 
-}  // namespace
+}  // namespace utf16_test

@@ -18,7 +18,7 @@
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/TimelineChunk.h"
 
-namespace {
+namespace timeline_bytecode_test {
 
 class TimelineBytecodeTest : public ::testing::Test {
  protected:
@@ -98,4 +98,4 @@ TEST_F(TimelineBytecodeTest, AMomentThatRemovesItselfRunsOnToItsEnd) {
   }
 }
 
-}  // namespace
+}  // namespace timeline_bytecode_test

@@ -14,7 +14,7 @@
 #include "runner/Timeline/Timeline.h"
 #include "tools/datafile/TimelineChunk.h"
 
-namespace {
+namespace timeline_test {
 
 using datafile::TimelineDef;
 using datafile::TimelineMomentDef;
@@ -406,4 +406,4 @@ TEST_F(TimelineTest, WalkGoesOnByStepWhenAMomentMovesTheOthers) {
   }
 }
 
-}  // namespace
+}  // namespace timeline_test

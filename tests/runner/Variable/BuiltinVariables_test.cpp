@@ -30,7 +30,7 @@
 #include "runner/Variable/Variable_BuiltIn.h"
 #include "testkit/ScopedEnv.h"
 
-namespace {
+namespace builtin_variables_test {
 
 int32_t Index(const char* name) {
   const int32_t i = BuiltinVariable_Find(name);
@@ -965,9 +965,9 @@ TEST_F(BuiltinVariablesTest, PhysicsFindsNoBodyEvenInARoomWithAWorld) {
   room->physicsWorld = nullptr;
 }
 
-}  // namespace
+}  // namespace builtin_variables_test
 
-namespace {
+namespace builtin_variables_test {
 
 // The loader binds the names compiled code uses to registry indices; the code then reads and
 // writes through those indices only.
@@ -1000,4 +1000,4 @@ TEST_F(BuiltinVariablesTest, CompiledCodeReachesVariablesThroughBoundIndices) {
   CompiledCode_Install(nullptr);
 }
 
-}  // namespace
+}  // namespace builtin_variables_test
