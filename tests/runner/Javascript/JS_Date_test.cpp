@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runner/Javascript/JS_Standard.h"
+#include "testkit/PythonReference.h"
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
@@ -139,8 +140,7 @@ TEST_F(JSDateTest, UnimplementedMethodsThrow) {
 // same instant written with a random offset; every route of ours must agree.
 TEST_F(JSDateTest, AgreesWithPythonsDatetimeOnRandomDates) {
   testkit::ScratchDir scratch("date_python");
-  const std::string script = scratch.File("dates.py");
-  std::ofstream(script) << R"PY(
+  const std::vector<std::string> lines = testkit::LinesFromPython(scratch, R"PY(
 import datetime, random, sys
 rng = random.Random(20261217)
 epoch = datetime.datetime(1970, 1, 1)
@@ -160,12 +160,8 @@ with open(sys.argv[1], 'w') as f:
         iso = '%04d-%02d-%02dT%02d:%02d:%02d.%03dZ' % (d.year, d.month, d.day, d.hour, d.minute, d.second, d.microsecond // 1000)
         shifted = '%04d-%02d-%02dT%02d:%02d:%02d.%03d%s' % (local.year, local.month, local.day, local.hour, local.minute, local.second, local.microsecond // 1000, offset)
         f.write('%d %d %d %d %d %d %d %d %s %s\n' % (t, d.year, d.month, d.day, d.hour, d.minute, d.second, d.microsecond // 1000, iso, shifted))
-)PY";
-  const std::string cases = scratch.File("dates.txt");
-  ASSERT_EQ(std::system(("python3 '" + script + "' '" + cases + "'").c_str()), 0);
-  std::ifstream in(cases);
-  int count = 0;
-  for (std::string line; std::getline(in, line); ++count) {
+)PY");
+  for (const std::string& line : lines) {
     std::istringstream fields(line);
     double t = 0, year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
     std::string iso, shifted;
@@ -181,7 +177,7 @@ with open(sys.argv[1], 'w') as f:
       ASSERT_EQ(UTC({Num(year), Num(month - 1), Num(day), Num(hour), Num(minute), Num(second), Num(ms)}), t);
     }
   }
-  EXPECT_EQ(count, 500);
+  EXPECT_EQ(lines.size(), 500u);
 }
 
 }  // namespace js_date_test

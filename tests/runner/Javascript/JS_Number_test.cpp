@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/Javascript/JS_Standard.h"
+#include "testkit/PythonReference.h"
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
@@ -179,8 +180,7 @@ TEST_F(JSNumberTest, AThrowingArgumentEndsTheTextForms) {
 // each and compare.
 TEST_F(JSNumberTest, FormsAgreeWithPythonOnRandomValues) {
   testkit::ScratchDir scratch("number_python");
-  const std::string script = scratch.File("number_forms.py");
-  std::ofstream(script) << R"PY(
+  const std::vector<std::string> lines = testkit::LinesFromPython(scratch, R"PY(
 import random, sys
 from fractions import Fraction
 rng = random.Random(20261217)
@@ -218,12 +218,8 @@ with open(sys.argv[1], 'w') as f:
         r = rng.choice([2, 4, 8, 16, 32])
         fields = [repr(x), str(d), '%.*f' % (d, x), '%.*e' % (d, x), str(p), precision(x, p), str(r), radix(x, r)]
         f.write(' '.join(fields) + '\n')
-)PY";
-  const std::string cases = scratch.File("cases.txt");
-  ASSERT_EQ(std::system(("python3 '" + script + "' '" + cases + "'").c_str()), 0);
-  std::ifstream in(cases);
-  int count = 0;
-  for (std::string line; std::getline(in, line); ++count) {
+)PY");
+  for (const std::string& line : lines) {
     std::istringstream fields(line);
     std::string value, fixed, exponential, precise, radixText;
     int digits = 0, precision = 0, radix = 0;
@@ -236,14 +232,13 @@ with open(sys.argv[1], 'w') as f:
     EXPECT_EQ(Format(x, "toPrecision", {Num(precision)}), precise) << value << " " << precision;
     EXPECT_EQ(Format(x, "toString", {Num(radix)}), radixText) << value << " " << radix;
   }
-  EXPECT_EQ(count, 400);
+  EXPECT_EQ(lines.size(), 400u);
 }
 
 // Whole numbers beyond 2^53 in every radix: Python's exact integer digits of each double.
 TEST_F(JSNumberTest, LargeWholeNumbersKeepTheirExactDigitsInEveryRadix) {
   testkit::ScratchDir scratch("number_radix_python");
-  const std::string script = scratch.File("whole_radix.py");
-  std::ofstream(script) << R"PY(
+  const std::vector<std::string> lines = testkit::LinesFromPython(scratch, R"PY(
 import random, sys
 rng = random.Random(20270101)
 DIGITS = '0123456789abcdefghijklmnopqrstuvwxyz'
@@ -262,19 +257,15 @@ with open(sys.argv[1], 'w') as f:
         r = radices[n % len(radices)]
         sign = -1 if n % 5 == 0 else 1
         f.write('%r %d %s\n' % (sign * x, r, ('-' if sign < 0 else '') + digits(int(x), r)))
-)PY";
-  const std::string cases = scratch.File("cases.txt");
-  ASSERT_EQ(std::system(("python3 '" + script + "' '" + cases + "'").c_str()), 0);
-  std::ifstream in(cases);
-  int count = 0;
-  for (std::string line; std::getline(in, line); ++count) {
+)PY");
+  for (const std::string& line : lines) {
     std::istringstream fields(line);
     std::string value, expected;
     int radix = 0;
     fields >> value >> radix >> expected;
     EXPECT_EQ(Format(std::strtod(value.c_str(), nullptr), "toString", {Num(radix)}), expected) << value << " " << radix;
   }
-  EXPECT_EQ(count, 303);
+  EXPECT_EQ(lines.size(), 303u);
 }
 
 TEST_F(JSNumberTest, ConstructorAndValues) {
