@@ -530,15 +530,18 @@ bool Skeleton_CollideBBox(CSkeletonInstance* si, const CollisionRect& rect) {
   const int64_t right = std::min(rect.right, Real_TruncateSaturating<int32_t>(std::ceil(b.maxX)));
   const int64_t top = std::max(rect.top, Real_TruncateSaturating<int32_t>(std::floor(b.minY)));
   const int64_t bottom = std::min(rect.bottom, Real_TruncateSaturating<int32_t>(std::ceil(b.maxY)));
-  // 64-bit sums: rectangles may reach both ends of the 32-bit range.
-  const float cx = static_cast<float>(static_cast<int64_t>(rect.left) + rect.right) / 2;
-  const float cy = static_cast<float>(static_cast<int64_t>(rect.top) + rect.bottom) / 2;
-  const float rx = static_cast<float>(static_cast<int64_t>(rect.right) - rect.left) / 2;
-  const float ry = static_cast<float>(static_cast<int64_t>(rect.bottom) - rect.top) / 2;
-  if (rx <= 0 || ry <= 0) return false;
+  // Centre and half-sizes in whole halves, as the ellipse test against sprites; 64-bit sums:
+  // rectangles may reach both ends of the 32-bit range.
+  const int64_t cx = (static_cast<int64_t>(rect.left) + rect.right) / 2;
+  const int64_t cy = (static_cast<int64_t>(rect.top) + rect.bottom) / 2;
+  const int64_t rx = (static_cast<int64_t>(rect.right) - rect.left) / 2;
+  const int64_t ry = (static_cast<int64_t>(rect.bottom) - rect.top) / 2;
+  if (rx < 0 || ry < 0) return false;
   for (int64_t j = top; j <= bottom; ++j)
     for (int64_t i = left; i <= right; ++i) {
-      const float dx = (static_cast<float>(i) - cx) / rx, dy = (static_cast<float>(j) - cy) / ry;
+      // A zero half-size (a rectangle one or two pixels across) leaves only the other axis.
+      const float dx = rx != 0 ? static_cast<float>(i - cx) / static_cast<float>(rx) : 0.0f;
+      const float dy = ry != 0 ? static_cast<float>(j - cy) / static_cast<float>(ry) : 0.0f;
       if (dx * dx + dy * dy > 1) continue;
       if (b.ContainsPoint(static_cast<float>(i), static_cast<float>(j)) != nullptr) return true;
     }

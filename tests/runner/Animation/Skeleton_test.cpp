@@ -404,6 +404,35 @@ TEST_F(SkeletonTest, BoundingBoxAndCollisionsUseTheBoundingPolygon) {
   Skeleton_Destroy(si);
 }
 
+// The ellipse inscribed in a rectangle has its centre and half-sizes in whole halves, as the
+// ellipse test against sprites: in a 4 x 4 rectangle (L, T)-(L + 3, T + 3) the centre is
+// (L + 1, T + 1), so (L + 1, T) and (L, T + 1) lie on the ellipse and (L + 2, T + 2) outside it.
+TEST_F(SkeletonTest, EllipseTestsTakeTheCentreAndHalfSizesInWholeHalves) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  CollisionRect box{};
+  // The polygon holds the room points with 96 < x <= 104 and 92 < y <= 100.
+  ASSERT_TRUE(Skeleton_BoundingBox(si, 0, 100, 100, 1, 1, 0, &box));
+  struct Case {
+    CollisionRect rect;
+    bool hit;
+  };
+  const Case cases[] = {
+      {{98, 100, 101, 103}, true},   // only its top pixel (99, 100) is in the polygon
+      {{104, 94, 107, 97}, true},    // only its left pixel (104, 95)
+      {{95, 91, 98, 94}, false},     // only (97, 93), outside the ellipse, is in the polygon
+      {{100, 94, 101, 98}, true},    // half-width 0: the pair of columns inside the vertical radius
+      {{105, 94, 106, 98}, false},   // that pair wholly right of the polygon
+      {{110, 80, 120, 90}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rect.left << "," << c.rect.top << "," << c.rect.right << "," << c.rect.bottom);
+    EXPECT_EQ(Skeleton_CollideBBox(si, c.rect), c.hit);
+  }
+  Skeleton_Destroy(si);
+}
+
 TEST_F(SkeletonTest, SlotsAttachmentsSkinsAndAnimations) {
   ASSERT_TRUE(LoadOne());
   CSkeletonInstance* si = Skeleton_CreateInstance(0);
