@@ -75,7 +75,8 @@ float ShapeAlpha(int shape, float x, float y) {
     case 0: return Edge(r, 2.0f);                                                        // pixel
     case 1: return Edge(r, 28.5f);                                                       // disk
     case 2: return (std::fabs(dx) <= 29.0f && std::fabs(dy) <= 29.0f) ? 1.0f : 0.0f;     // square
-    case 3: return (std::fabs(dx) <= 28.0f && std::fabs(dy) <= 5.5f) ? 1.0f : 0.0f;      // line
+    // An odd bar cannot sit on the middle of an even image: rows 26..36, half a pixel above it.
+    case 3: return (std::fabs(dx) <= 28.0f && std::fabs(dy + 0.5f) <= 5.0f) ? 1.0f : 0.0f;  // line
     case 4: return InsideStar(dx, dy) ? 0.7f : 0.0f;                                     // star
     case 5: return Clamp01(1.5f - std::fabs(r - 28.0f));                                 // circle
     case 6: return r <= 30.0f ? (r / 30.0f) * (r / 30.0f) : 0.0f;                        // ring

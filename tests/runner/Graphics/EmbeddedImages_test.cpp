@@ -243,6 +243,19 @@ TEST_F(EmbeddedImagesBuiltinTest, ParticleShapesAreWhiteWithTheShapeInAlpha) {
   EXPECT_EQ(alphaAt(disk, 0, 0), 0u);
   EXPECT_EQ(alphaAt(Decode(5), 32, 32), 179u);  // the star at 70 %
   EXPECT_LE(maxAlpha(Decode(12)), 92u);          // the cloud at most about 36 %
+  // The extent of the opaque part through the centre: the square is 58 pixels, the line 56 x 11.
+  auto run = [&](const DecodedImage& image, bool across) {
+    int n = 0;
+    for (int k = 0; k < 64; ++k) n += alphaAt(image, across ? k : 32, across ? 31 : k) != 0 ? 1 : 0;
+    return n;
+  };
+  const struct {
+    int32_t image, width, height;
+  } extents[] = {{3, 58, 58}, {4, 56, 11}};
+  for (const auto& e : extents) {
+    EXPECT_EQ(run(Decode(e.image), true), e.width) << "image " << e.image;
+    EXPECT_EQ(run(Decode(e.image), false), e.height) << "image " << e.image;
+  }
 }
 
 }  // namespace embedded_images_test
