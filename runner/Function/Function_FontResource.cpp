@@ -64,7 +64,7 @@ KW_BUILTIN(F_font_get_last) {
 KW_BUILTIN(F_font_add) {
   KW_NEED_ARGS(6);
   const char* name = Arg_GetString(args, 0);
-  const float size = static_cast<float>(Arg_GetReal(args, 1));
+  const float size = Arg_GetFloat(args, 1);
   const bool bold = Arg_GetBool(args, 2);
   const bool italic = Arg_GetBool(args, 3);
   const int32_t first = Arg_GetInt32(args, 4);

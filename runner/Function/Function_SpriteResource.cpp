@@ -371,7 +371,8 @@ KW_BUILTIN(F_sprite_set_precise) {
 
 KW_BUILTIN(F_sprite_collision_mask) {
   KW_NEED_ARGS(9);
-  const bool separate = Arg_GetBool(args, 1);
+  // A flag read as the other sprite flags are: an integer, on above 0.
+  const bool separate = Arg_GetInt32(args, 1) > 0;
   const int32_t mode = Arg_GetInt32(args, 2);
   const CollisionRect box{Arg_GetInt32(args, 3), Arg_GetInt32(args, 4), Arg_GetInt32(args, 5),
                           Arg_GetInt32(args, 6)};

@@ -135,6 +135,12 @@ TEST_F(FontBuiltinsTest, AddQueryAndDeleteAFontFile) {
   EXPECT_EQ(Errors(), "");
 }
 
+// The size is a single: another kind is reported with the single reader's words.
+TEST_F(FontBuiltinsTest, ASizeOfAnotherKindIsReportedAsASingle) {
+  Call("font_add", {Str(kFontFile), Undefined(), Real(0), Real(0), Real(32), Real(127)});
+  EXPECT_TRUE(SawError("font_add argument 2 incorrect type (undefined) expecting a Number (TBGF)")) << Errors();
+}
+
 TEST_F(FontBuiltinsTest, MissingFontsAndSprites) {
   struct Case {
     const char* name;

@@ -332,6 +332,41 @@ TEST_F(SpriteResourceTest, CollisionMaskShapesOfAScriptBoxAtTheIntegerLimits) {
   EXPECT_EQ(Errors(), "");
 }
 
+// The separate-masks flag is an integer like the other sprite flags: only a value of 1 or more
+// gives each frame its own mask; below that every later frame also takes frame 0's pixels.
+TEST_F(SpriteResourceTest, CollisionMaskSeparateFlagIsAnIntegerAboveZero) {
+  struct Case {
+    RValue* separate;
+    bool own;  // frame 1 keeps its own clear pixel
+    const char* error;
+  };
+  const Case cases[] = {
+      {Real(1), true, nullptr},
+      {Real(0.75), false, nullptr},
+      {Real(0), false, nullptr},
+      {Str("2"), true, nullptr},
+      {Undefined(), false, "sprite_collision_mask argument 2 incorrect type (undefined) expecting a Number (TBGI32)"},
+  };
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    SCOPED_TRACE(i);
+    ClearErrors();
+    const int32_t s = FilledSprite(2, 4, 4);
+    CBitmap32* frame1 = Sprite_Data(s)->bitmaps[1];
+    frame1->pixels[0] &= 0x00FFFFFFu;  // frame 1's top-left pixel is clear
+    Call("sprite_collision_mask",
+         {Real(s), c.separate, Real(1), Real(0), Real(0), Real(0), Real(0), Real(0), Real(0)});
+    const uint8_t* mask = Sprite_Data(s)->MaskForFrame(1);
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask[0] == 0, c.own);
+    if (c.error != nullptr) {
+      EXPECT_TRUE(SawError(c.error)) << Errors();
+    } else {
+      EXPECT_EQ(Errors(), "");
+    }
+  }
+}
+
 TEST_F(SpriteResourceTest, ResidencyResultsAndLines) {
   LoadSprites();
   EXPECT_EQ(CallReal("sprite_flush", {Real(0)}), 0);
