@@ -275,7 +275,8 @@ void IO_PostKeyDown(int key, bool repeat) {
   const int k = MapKey(key);
   if (!ValidKey(k)) return;
   InputTables& m = IO_MessageSide;
-  m.previousKey = m.currentKey;
+  // Auto-repeat of the current key keeps the key before it, which its release falls back to.
+  if (k != m.currentKey) m.previousKey = m.currentKey;
   m.lastKey = k;
   m.currentKey = k;
   if (m.keyDown[k] == 0 && !repeat) m.keyPressed[k] = 1;
