@@ -349,16 +349,9 @@ void IO_PostMouseDown(int button, int x, int y) {
 void IO_PostMouseUp(int button, int x, int y) {
   if (!ValidButton(button)) return;
   InputTables& m = IO_MessageSide;
+  m.mouseButton[0] = 0;
   // A press not yet seen by a step stays pressed, so a click between two steps is not lost.
   m.mouseDown[0][button - 1] = 0;
-  // Lifting one of two held buttons leaves the other as the held one.
-  const int held = m.mouseButton[0];
-  if (!ValidButton(held) || m.mouseDown[0][held - 1] == 0) {
-    m.mouseButton[0] = 0;
-    for (int b = kIO_MouseButtons; b >= 1; --b) {
-      if (m.mouseDown[0][b - 1] != 0) m.mouseButton[0] = b;
-    }
-  }
   m.mouseReleased[0][button - 1] = 1;
   if (button == 1) IO_InputSnapshot[0] = PointerRecord{0, x, y, IO_InputSnapshot[0].word4, 0};
 }

@@ -306,33 +306,6 @@ TEST_F(KeyboardBuiltinsTest, KeyboardKeyFallsBackToTheKeyStillHeld) {
   for (int key : {65, 66}) Up(key);
 }
 
-// mouse_button is a button still held: lifting one of two held buttons leaves the other.
-TEST_F(KeyboardBuiltinsTest, MouseButtonIsAButtonStillHeld) {
-  const uint32_t downs[] = {hw::kMsgLButtonDown, hw::kMsgRButtonDown, hw::kMsgMButtonDown};
-  const uint32_t ups[] = {hw::kMsgLButtonUp, hw::kMsgRButtonUp, hw::kMsgMButtonUp};
-  struct Case {
-    const char* name;
-    std::vector<int> buttons;  // positive: goes down, negative: goes up
-    std::string held;
-  } cases[] = {
-      {"left then right, right lifted", {1, 2, -2}, "1"},
-      {"left then right, left lifted", {1, 2, -1}, "2"},
-      {"all three, the last two lifted", {2, 1, 3, -3, -1}, "2"},
-      {"left alone, lifted", {1, -1}, "0"},
-      {"left then right, both lifted", {1, 2, -1, -2}, "0"},
-  };
-  for (const Case& c : cases) {
-    Call("io_clear");
-    for (int b : c.buttons) {
-      const uint32_t message = b > 0 ? downs[b - 1] : ups[-b - 1];
-      Window_Proc(nullptr, message, 0, 0);
-    }
-    Step();
-    EXPECT_EQ(ReadVariable("mouse_button"), c.held) << c.name;
-  }
-  Call("io_clear");
-}
-
 TEST_F(KeyboardBuiltinsTest, IoClearReleasesTheButtonsOfEveryMouseDevice) {
   IO_StepSide.mouseDown[0][0] = 1;
   IO_StepSide.mouseDown[3][1] = 1;
