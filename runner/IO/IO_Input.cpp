@@ -302,8 +302,7 @@ void IO_PostKeyDown(int key, bool repeat) {
   const int k = PressedCode(key, repeat);
   if (!ValidKey(k)) return;
   InputTables& m = IO_MessageSide;
-  // Auto-repeat of the current key keeps the key before it, which its release falls back to.
-  if (k != m.currentKey) m.previousKey = m.currentKey;
+  m.previousKey = m.currentKey;
   m.lastKey = k;
   m.currentKey = k;
   if (m.keyDown[k] == 0 && !repeat) m.keyPressed[k] = 1;

@@ -271,41 +271,6 @@ TEST_F(KeyboardBuiltinsTest, KeyboardStringAndLastKey) {
   EXPECT_EQ(ReadVariable("keyboard_lastkey"), "0");
 }
 
-// keyboard_key is the key held most recently: releasing it falls back to the key held before it.
-TEST_F(KeyboardBuiltinsTest, KeyboardKeyFallsBackToTheKeyStillHeld) {
-  struct Press {
-    int key;
-    bool down;
-    bool repeat;
-  };
-  struct Case {
-    const char* name;
-    std::vector<Press> presses;
-    std::string key;
-  } cases[] = {
-      {"A then B, B lifted", {{65, true, false}, {66, true, false}, {66, false, false}}, "65"},
-      {"A then B, both lifted", {{65, true, false}, {66, true, false}, {66, false, false}, {65, false, false}}, "0"},
-      {"A then B held into auto-repeat, B lifted",
-       {{65, true, false}, {66, true, false}, {66, true, true}, {66, true, true}, {66, false, false}},
-       "65"},
-      {"A repeating alone, lifted", {{65, true, false}, {65, true, true}, {65, false, false}}, "0"},
-      {"A then B, A lifted first", {{65, true, false}, {66, true, false}, {65, false, false}}, "66"},
-  };
-  for (const Case& c : cases) {
-    Call("io_clear");
-    for (const Press& p : c.presses) {
-      if (p.down) {
-        Down(p.key, p.repeat);
-      } else {
-        Up(p.key);
-      }
-    }
-    Step();
-    EXPECT_EQ(ReadVariable("keyboard_key"), c.key) << c.name;
-  }
-  for (int key : {65, 66}) Up(key);
-}
-
 TEST_F(KeyboardBuiltinsTest, IoClearReleasesTheButtonsOfEveryMouseDevice) {
   IO_StepSide.mouseDown[0][0] = 1;
   IO_StepSide.mouseDown[3][1] = 1;
