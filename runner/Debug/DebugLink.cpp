@@ -610,7 +610,8 @@ void UpdatePick() {
   link.pickToggle = on;
   if (!changed || !on || CurrentRoom == nullptr) return;
   int roomX = 0, roomY = 0;
-  Window_ToRoomCoords(IO_MessageSide.mouseWindowX[0], IO_MessageSide.mouseWindowY[0], &roomX, &roomY);
+  // No step runs while held: the pointer is where the window's last mouse message put it.
+  Window_ToRoomCoords(IO_MessageSide.mouseX, IO_MessageSide.mouseY, &roomX, &roomY);
   link.pickedInstance = -1;
   for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next) {
     if (!i->Alive()) continue;

@@ -83,10 +83,12 @@ bool PortHolds(int i, int x, int y, int* rx, int* ry) {
     int left = 0, top = 0, right = 0, bottom = 0;
     Window_GetAppSurfaceRect(&left, &top, &right, &bottom);
     const WindowDisplayInfo& d = g_WindowDisplay;
-    const float sx = static_cast<float>(Trunc(static_cast<float>(d.appW) / static_cast<float>(ClientWidth() - 2 * left) / d.scaleX *
-                                              static_cast<float>(x)));
-    const float sy = static_cast<float>(Trunc(static_cast<float>(d.appH) / static_cast<float>(ClientHeight() - 2 * top) / d.scaleY *
-                                              static_cast<float>(y)));
+    // Ports lie in the game image: the point is measured from the image's corner, as the mapping
+    // measures it, so in a letterboxed window the port under the pointer is the one that holds it.
+    const float kx = static_cast<float>(d.appW) / static_cast<float>(ClientWidth() - 2 * left) / d.scaleX;
+    const float ky = static_cast<float>(d.appH) / static_cast<float>(ClientHeight() - 2 * top) / d.scaleY;
+    const float sx = static_cast<float>(Trunc(kx * static_cast<float>(SubSaturating(x, left))));
+    const float sy = static_cast<float>(Trunc(ky * static_cast<float>(SubSaturating(y, top))));
     return sx >= p.portX && sx < p.portX + p.portW && sy >= p.portY && sy < p.portY + p.portH;
   }
   const float fx = static_cast<float>(*rx);

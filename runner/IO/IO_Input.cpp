@@ -29,6 +29,10 @@ constexpr int kMaxCodePoint = 0x10FFFF;
 
 int32_t g_keyMap[kIO_Keys];
 bool g_keyMapReady = false;
+// The code each key went down as (-1 none): its release lifts that code even when the map changed
+// while it was held, so a key remapped while held does not stay down.
+int32_t g_downAs[kIO_Keys];
+bool g_downAsReady = false;
 bool g_resetRequest = true;
 bool g_recording = false;
 bool g_playingBack = false;
@@ -49,6 +53,28 @@ bool ValidDevice(int device) { return device >= 0 && device < kIO_MouseDevices; 
 int MapKey(int key) {
   if (!g_keyMapReady) IO_ResetKeyMap();
   return ValidKey(key) ? g_keyMap[key] : key;
+}
+
+void ForgetDownCodes() {
+  for (int32_t& code : g_downAs) code = -1;
+  g_downAsReady = true;
+}
+
+// The code a key goes down as: a repeat keeps the code of its first press.
+int PressedCode(int key, bool repeat) {
+  if (!g_downAsReady) ForgetDownCodes();
+  if (!ValidKey(key)) return MapKey(key);
+  if (!repeat || g_downAs[key] < 0) g_downAs[key] = MapKey(key);
+  return g_downAs[key];
+}
+
+// The code a key's release lifts: the one it went down as, else the map's.
+int ReleasedCode(int key) {
+  if (!g_downAsReady) ForgetDownCodes();
+  if (!ValidKey(key) || g_downAs[key] < 0) return MapKey(key);
+  const int code = g_downAs[key];
+  g_downAs[key] = -1;
+  return code;
 }
 
 void ClearKeyTables(InputTables* t) {
@@ -265,6 +291,7 @@ void IO_ResetAll() {
   IO_AnyKeyFlags = AnyKeyFlags{};
   IO_InputSnapshotClear();
   IO_ResetKeyMap();
+  ForgetDownCodes();
   g_resetRequest = true;
   IO_FreeVirtualButtons();
 }
@@ -272,7 +299,7 @@ void IO_ResetAll() {
 // ---- message side -----------------------------------------------------------------------
 
 void IO_PostKeyDown(int key, bool repeat) {
-  const int k = MapKey(key);
+  const int k = PressedCode(key, repeat);
   if (!ValidKey(k)) return;
   InputTables& m = IO_MessageSide;
   m.previousKey = m.currentKey;
@@ -283,7 +310,7 @@ void IO_PostKeyDown(int key, bool repeat) {
 }
 
 void IO_PostKeyUp(int key) {
-  const int k = MapKey(key);
+  const int k = ReleasedCode(key);
   if (!ValidKey(k)) return;
   InputTables& m = IO_MessageSide;
   if (k == m.currentKey) {

@@ -3,11 +3,13 @@
 
 #include <vector>
 
+#include "host/window/Messages.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Debug/DebugWatch.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Function/CollisionFixture.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Networking/NetFraming.h"
@@ -16,6 +18,8 @@
 #include "tools/datafile/Bytecode.h"
 
 namespace debug_pick_test {
+
+namespace hw = host::window;
 
 class DebugPickTest : public CollisionTest {
  protected:
@@ -29,11 +33,13 @@ class DebugPickTest : public CollisionTest {
     g_GameFile.header.debuggerPort = 0;
     g_CommandLine.debug = true;
     IO_ResetAll();
+    Window_ResetState();
     WindowGeometry_Reset();  // presses map to the room through the window's geometry
   }
   void TearDown() override {
     Debugger_Shutdown();
     IO_ResetAll();
+    Window_ResetState();
     g_RunnerGlobals.debuggerPaused = false;
     g_GameFile.header = saved_;
     g_CommandLine.debug = savedDebug_;
@@ -53,15 +59,16 @@ class DebugPickTest : public CollisionTest {
     return reply.m_Position == 16 ? static_cast<int32_t>(Net_ReadU32(reply.m_pData + 12)) : -99;
   }
 
+  // The pointer moves to (x, y) in the window, as the window's messages tell it.
+  static void Move(int x, int y) { Window_Proc(nullptr, hw::kMsgMouseMove, 0, hw::PackPoint(x, y)); }
   // The left button goes down at (x, y) in the window, and the link is ticked.
   static void Press(int x, int y) {
-    IO_MessageSide.mouseWindowX[0] = x;
-    IO_MessageSide.mouseWindowY[0] = y;
-    IO_MessageSide.mouseDown[0][0] = 1;
+    Move(x, y);
+    Window_Proc(nullptr, hw::kMsgLButtonDown, 0, hw::PackPoint(x, y));
     Debugger_Tick();
   }
   static void Release() {
-    IO_MessageSide.mouseDown[0][0] = 0;
+    Window_Proc(nullptr, hw::kMsgLButtonUp, 0, 0);
     Debugger_Tick();
   }
 
@@ -99,8 +106,7 @@ TEST_F(DebugPickTest, APressWhileHeldPicksTheFirstInstanceWhoseMaskHoldsThePoint
   }
   // Only the press picks: moving with the button held changes nothing.
   Press(11, 11);
-  IO_MessageSide.mouseWindowX[0] = 13;
-  IO_MessageSide.mouseWindowY[0] = 13;
+  Move(13, 13);
   Debugger_Tick();
   EXPECT_EQ(Picked(), a->id);
   Release();

@@ -190,6 +190,28 @@ INSTANTIATE_TEST_SUITE_P(
                   T::Step();
                 },
                 {{66, 1, 1, 0}, {65, 0, 0, 0}}},
+        KeyCase{"RemappedWhileHeldRepeatsAndLiftsTheKeyItWentDownAs",
+                [] {
+                  T::Down(65);
+                  T::Step();
+                  T::Call("keyboard_set_map", {65, 66});
+                  T::Down(65, true);
+                  T::Step();
+                  T::Up(65);
+                  T::Step();
+                },
+                {{65, 0, 0, 1}, {66, 0, 0, 0}, {1, 0, 0, 1}}},
+        KeyCase{"RemappedWhileHeldThenPressedAgainReadsAsTheNewKey",
+                [] {
+                  T::Down(65);
+                  T::Step();
+                  T::Call("keyboard_set_map", {65, 66});
+                  T::Up(65);
+                  T::Step();
+                  T::Down(65);
+                  T::Step();
+                },
+                {{65, 0, 0, 0}, {66, 1, 1, 0}}},
         KeyCase{"ClearedWhileHeldUntilItsNextMessage",
                 [] {
                   T::Down(65);

@@ -1,6 +1,7 @@
 // Application-surface rectangle, window-view-room mapping, sizes and cursors.
 #include <gtest/gtest.h>
 
+#include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
@@ -152,6 +153,46 @@ TEST_F(WindowGeometryTest, WindowToRoomThroughACamera) {
   Window_ToViewCoords(1, 30, 40, &x, &y);
   EXPECT_EQ(x, 30);
   EXPECT_EQ(y, 40);
+}
+
+// Two side-by-side views through their cameras in a window with bars left and right: the pointer
+// belongs to the view drawn under it, measured from the game image's corner.
+TEST_F(WindowGeometryTest, LetterboxedSplitScreenPicksTheViewUnderThePointer) {
+  struct CamerasFreed {
+    ~CamerasFreed() { CameraManager_FreeAll(); }
+  } freed;
+  g_WindowGameConfig.headerMajorVersion = 2;
+  Display(800, 600, 1000, 600);  // the 800 x 600 image from x 100 to 900
+  g_WindowDisplay.appSurfaceInUse = true;
+  static WindowRoomInfo room;
+  room.width = 2000;
+  room.height = 600;
+  for (auto& v : room.views) v = WindowRoomView{false, -1};
+  room.views[0] = room.views[1] = WindowRoomView{true, -1};
+  Window_Seams().currentRoom = [] { return static_cast<const WindowRoomInfo*>(&room); };
+  const float leftRect[4] = {0, 0, 400, 600};
+  const float rightRect[4] = {1000, 0, 400, 600};
+  const int leftCamera = CameraManager_CreateFromView(leftRect, -1, -1, 0, 0, -1);
+  const int rightCamera = CameraManager_CreateFromView(rightRect, -1, -1, 0, 0, -1);
+  Window_SetPortRecord(0, 0, 0, 400, 600, 0, 0, 400, 600, 0.0f, -1, leftCamera);
+  Window_SetPortRecord(1, 400, 0, 400, 600, 1000, 0, 400, 600, 0.0f, -1, rightCamera);
+  struct Case {
+    int windowX;
+    int view;
+    int roomX;
+  } cases[] = {
+      {150, 0, 50},     // the left view's left part
+      {450, 0, 350},    // the left view's right edge, a bar width short of the right view's port
+      {550, 1, 1050},   // the right view
+      {880, 1, 1380},   // the right view's right edge, a bar width short of the image's end
+  };
+  for (const Case& c : cases) {
+    int x = 0, y = 0;
+    Window_ToRoomCoords(c.windowX, 300, &x, &y);
+    EXPECT_EQ(x, c.roomX) << c.windowX;
+    EXPECT_EQ(y, 300) << c.windowX;
+    EXPECT_EQ(Window_ViewAtPoint(c.windowX, 300), c.view) << c.windowX;
+  }
 }
 
 TEST_F(WindowGeometryTest, DegenerateSizesNeverTrapTheConversion) {
