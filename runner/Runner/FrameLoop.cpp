@@ -58,6 +58,11 @@ int32_t ClockRate() {
   return r;
 }
 
+// The present paces a frame by vertical blanks only while it counts them; sleeping instead (the
+// game's timing method, or its fallback when the output cannot be waited on), it presents at once
+// and the frame's whole share is slept here.
+bool PresentCountsVerticalBlanks() { return g_FramePacing.vsyncCounting && !g_VsyncTiming.fallback; }
+
 int32_t NextRate() {
   if (g_GameFile.secondGeneration) return ClockRate();
   return RoomRate();
@@ -214,8 +219,7 @@ int32_t FrameLoop_Frame() {
   }
 
   if (t.pacingOn) {
-    // The present layer has no timing mode of its own that would take the interval over.
-    if (known) ChooseSwapInterval(rate);
+    if (known && PresentCountsVerticalBlanks()) ChooseSwapInterval(rate);
     g_FramePacing.swapInterval = t.swapInterval;
     const DebugOverlayBarScope bar(0xff804040u, "TimingWait");
     const ProfilerScope profiled(kPhase_RoomSpeedSync);

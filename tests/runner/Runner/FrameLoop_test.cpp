@@ -146,7 +146,10 @@ TEST_F(FrameLoopTest, PacingAtSixtyHertz) {
       {"7 fps game speed: whole microseconds of its share, less the frame", true, 0, 7, true, 1500, 141357, 1},
       {"room speed 0 counts as 1 and the wait is cut to a second", false, 0, 0, true, 0, 1000000, 1},
   };
+  // The present counts vertical blanks, as it does from the start.
+  g_FramePacing.vsyncCounting = true;
   for (const Case& c : cases) {
+    Frame_ClearVsyncFallback();
     g_GameFile.secondGeneration = c.second;
     room->speed = c.roomSpeed;
     g_GameClock.SetSpeed(c.gameSpeed);
@@ -159,6 +162,35 @@ TEST_F(FrameLoopTest, PacingAtSixtyHertz) {
     EXPECT_EQ(world.sleeps[0], c.wait) << c.name;
   }
   EXPECT_EQ(room->speed, 1) << "the room itself is corrected";
+}
+
+// A present that sleeps instead of counting vertical blanks (the timing method the game chose, or
+// the fallback of an output that cannot be waited on) leaves the whole share to the frame's own
+// wait: a rate that divides the refresh rate is slept for like any other.
+TEST_F(FrameLoopTest, WhileThePresentPacesBySleepingTheFrameSleepsItsShare) {
+  struct Case {
+    const char* name;
+    bool vsyncCounting;
+    bool fallback;
+    int32_t roomSpeed;
+    int64_t wait;
+  };
+  const Case cases[] = {
+      {"sleeping method, 30 fps room", false, false, 30, 33333 - 4000},
+      {"sleeping method, 60 fps room", false, false, 60, 16666 - 4000},
+      {"fallback, 30 fps room", true, true, 30, 33333 - 4000},
+      {"fallback, 15 fps room", true, true, 15, 66666 - 4000},
+      {"counting vertical blanks, 30 fps room", true, false, 30, 0},
+  };
+  for (const Case& c : cases) {
+    g_FramePacing.vsyncCounting = c.vsyncCounting;
+    g_VsyncTiming.fallback = c.fallback;
+    room->speed = c.roomSpeed;
+    FrameAfter(4000);
+    EXPECT_EQ(g_FrameTimer.waitTime, c.wait) << c.name;
+    ASSERT_EQ(world.sleeps.size(), 1u) << c.name;
+    EXPECT_EQ(world.sleeps[0], c.wait) << c.name;
+  }
 }
 
 // The wait is a timing bar and a profiler phase of its own.
@@ -353,6 +385,8 @@ TEST_F(FrameLoopTest, GameSetSpeedPacesOnlyInGameSpeedMode) {
 }
 
 TEST_F(FrameLoopTest, FpsChangesOncePerWholeSecond) {
+  // The present's vertical-blank wait paces the 60 fps room: the frame itself sleeps nothing.
+  g_FramePacing.vsyncCounting = true;
   world.now = 10000000;
   MainLoop_Enter();
   std::vector<int32_t> seen;
