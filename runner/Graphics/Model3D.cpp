@@ -22,7 +22,24 @@
 
 namespace {
 
-std::vector<C3DModel*> g_Models;
+// The table owns its models to the end of the process: the game's end frees no model. By then the
+// device is gone, and releasing a recording's device buffer only deletes its empty shell.
+struct ModelTable {
+  std::vector<C3DModel*> models;
+
+  ModelTable() = default;
+  ModelTable(const ModelTable&) = delete;
+  ModelTable& operator=(const ModelTable&) = delete;
+  ~ModelTable() {
+    for (C3DModel* m : models) {
+      if (m == nullptr) continue;
+      C3DModel_Clear(m);
+      delete m;
+    }
+  }
+};
+ModelTable g_Table;
+std::vector<C3DModel*>& g_Models = g_Table.models;
 
 void FreeRecordings(C3DModel* m) {
   GraphicsRecorder* r = m->firstRecording;
