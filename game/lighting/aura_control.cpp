@@ -133,6 +133,9 @@ KW_SCRIPT(Aura_Update) {
 
 KW_SCRIPT(Aura_Draw) {
   if (!LightingOn()) return 0;
+  // A main surface that could not be made leaves -1 registered as a safe surface, and drawing -1 is
+  // the runtime's error: the frame that ends the game composites nothing.
+  if (!surface_exists(aura_surface)) return 0;
   // What is drawn next multiplies the target.
   gpu_set_blendmode_ext(kBmDestColour, kBmZero);
   Value vx = 0;

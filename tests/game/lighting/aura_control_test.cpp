@@ -300,6 +300,32 @@ TEST_F(AuraControlTest, AMainSurfaceThatCannotBeMadeEndsTheGame) {
   EXPECT_TRUE(After("draw_sprite_ext").empty());
 }
 
+// The frame that gives up on the main surface, with the runtime's own surface draw: the failed
+// creations leave -1 in the safe-surface registry, and drawing that is the runtime's error.
+class AuraLostMainSurfaceTest : public AuraTest {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"draw_sprite_ext", "draw_clear_alpha", "gpu_set_blendmode", "gpu_set_blendmode_ext",
+                             "shader_set", "shader_set_uniform_f", "shader_reset", "show_message", "game_end"}) {
+      game.StandIn(name);
+    }
+  }
+};
+
+TEST_F(AuraLostMainSurfaceTest, TheFrameThatEndsTheGameCompositesNothing) {
+  LoadAuraGame();
+  CInstance* c = Controller();
+  surfaces->live.clear();
+  surfaces->failing = true;
+  Mark();
+  game.RunEvent(c, EVENT_DRAW, 0);
+  EXPECT_EQ(game.LastError(), "") << "only the message tells of the missing surface";
+  EXPECT_EQ(After("show_message").size(), 1u);
+  EXPECT_EQ(After("game_end").size(), 1u);
+  EXPECT_TRUE(After("gpu_set_blendmode_ext").empty()) << "the scene is not multiplied by nothing";
+  EXPECT_TRUE(After("shader_set").empty());
+}
+
 TEST_F(AuraControlTest, CleanUpFreesTheLightsTheSurfaceTheBufferAndTheTileRecords) {
   LoadAuraGame();
   CInstance* c = Controller();
