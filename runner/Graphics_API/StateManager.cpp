@@ -389,8 +389,11 @@ bool StateManager_ZeroAlphaKeepsTarget() {
          keeps(StateManager_MapBlendAlpha(w.srcBlendAlpha), StateManager_MapBlendAlpha(w.destBlendAlpha));
 }
 
+// The lights go up with the next draw: what is already batched is drawn under the lights it was
+// batched under.
 void StateManager_SetLightDirectional(int index, float dx, float dy, float dz, float r, float g, float b, float a) {
   if (index < 0 || index >= kMaxLights) return;
+  FlushVertexBatch();
   StateManagerLight& l = g_SM.light[index];
   l.kind = 0;
   l.x = dx, l.y = dy, l.z = dz, l.range = 0;
@@ -401,6 +404,7 @@ void StateManager_SetLightDirectional(int index, float dx, float dy, float dz, f
 void StateManager_SetLightPoint(int index, float x, float y, float z, float range, float r, float g, float b,
                                 float a) {
   if (index < 0 || index >= kMaxLights) return;
+  FlushVertexBatch();
   StateManagerLight& l = g_SM.light[index];
   l.kind = 1;
   l.x = x, l.y = y, l.z = z, l.range = range;
@@ -410,11 +414,13 @@ void StateManager_SetLightPoint(int index, float x, float y, float z, float rang
 
 void StateManager_SetLightEnable(int index, bool on) {
   if (index < 0 || index >= kMaxLights) return;
+  FlushVertexBatch();
   g_SM.light[index].enabled = on;
   g_SM.dirty |= kSM_Lights;
 }
 
 void StateManager_SetAmbient(float r, float g, float b, float a) {
+  FlushVertexBatch();
   g_SM.ambient[0] = r, g_SM.ambient[1] = g, g_SM.ambient[2] = b, g_SM.ambient[3] = a;
   g_SM.dirty |= kSM_Lights;
 }

@@ -217,6 +217,66 @@ TEST_F(BatchGlTest, OneDirectionalLightLightsThreeDVertices) {
   RenderState_Set(kRS_BlendEnable, 1);
 }
 
+// A light changed after a draw was batched leaves that draw as it was lit: only the draws batched
+// after the change take it.
+TEST_F(BatchGlTest, ALightChangedBetweenDrawsReachesOnlyTheDrawsAfterIt) {
+  struct Case {
+    const char* what;
+    void (*before)();
+    void (*change)();
+    int left, right;  // red of the two halves
+  };
+  const Case cases[] = {
+      {"enable",
+       [] {
+         StateManager_SetLightDirectional(0, 0, 0, 1, 1, 1, 1, 1);
+         StateManager_SetLightEnable(0, true);
+       },
+       [] { StateManager_SetLightEnable(0, false); }, 255, 0},
+      {"direction",
+       [] {
+         StateManager_SetLightDirectional(0, 0, 0, 1, 1, 1, 1, 1);
+         StateManager_SetLightEnable(0, true);
+       },
+       [] { StateManager_SetLightDirectional(0, 0, 0, -1, 1, 1, 1, 1); }, 255, 0},
+      {"colour",
+       [] {
+         StateManager_SetLightDirectional(0, 0, 0, 1, 1, 1, 1, 1);
+         StateManager_SetLightEnable(0, true);
+       },
+       [] { StateManager_SetLightDirectional(0, 0, 0, 1, 0.5f, 0.5f, 0.5f, 1); }, 255, 128},
+      {"point range",
+       [] {
+         StateManager_SetLightPoint(0, 0, 0, -1000, 2000, 1, 1, 1, 1);
+         StateManager_SetLightEnable(0, true);
+       },
+       [] { StateManager_SetLightPoint(0, 0, 0, -1000, 1, 1, 1, 1, 1); }, 255, 0},
+      {"ambient", [] { StateManager_SetAmbient(0.25f, 0.25f, 0.25f, 1); },
+       [] { StateManager_SetAmbient(0, 0, 0, 1); }, 64, 0},
+  };
+  RenderState_Set(kRS_BlendEnable, 0);
+  GR_SetLighting(true);
+  const float xs[6] = {-1, 0, -1, 0, 0, -1}, ys[6] = {1, 1, -1, 1, -1, -1};
+  for (const Case& c : cases) {
+    Clear(0xFF000000u);
+    StateManager_SetAmbient(0, 0, 0, 1);
+    StateManager_SetLightEnable(0, false);
+    c.before();
+    // Same texture and layout: without a flush both halves would go in one batch.
+    auto* v = static_cast<VertexPosNormColourTex*>(AllocBatchVertices(kPrimTriangleList, white_, 36, 6));
+    for (int i = 0; i < 6; ++i) v[i] = {xs[i], ys[i], 0.5f, 0, 0, -1, 0xFFFFFFFFu, 0, 0};
+    c.change();
+    auto* w = static_cast<VertexPosNormColourTex*>(AllocBatchVertices(kPrimTriangleList, white_, 36, 6));
+    for (int i = 0; i < 6; ++i) w[i] = {xs[i] + 1, ys[i], 0.5f, 0, 0, -1, 0xFFFFFFFFu, 0, 0};
+    EXPECT_TRUE(Near(PixelAt(4, 8), Rgba8{c.left, c.left, c.left, 255})) << c.what << " before the change";
+    EXPECT_TRUE(Near(PixelAt(12, 8), Rgba8{c.right, c.right, c.right, 255})) << c.what << " after the change";
+  }
+  StateManager_SetLightEnable(0, false);
+  StateManager_SetAmbient(0, 0, 0, 1);
+  GR_SetLighting(false);
+  RenderState_Set(kRS_BlendEnable, 1);
+}
+
 TEST_F(BatchGlTest, MatricesGoUpAsKeptWithTranslationInTheLastRow) {
   Clear(0xFF000000u);
   const float world[16] = {0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0.5f, 0, 0, 1};  // scale x by half, then move right
