@@ -259,6 +259,9 @@ class GlBackend final : public Backend {
   FeatureLevel level_ = FeatureLevel::k9_3;
   bool s3tc_ = false;
   bool anisotropy_ = false;
+  // Points and lines are moved up by one sub-pixel step (none without float viewports).
+  PFNGLVIEWPORTINDEXEDFPROC viewportIndexedf_ = nullptr;
+  float pointLineLift_ = 0.0f;
   GLint maxColorSamples_ = 1;
   GLint maxDepthSamples_ = 1;
   GLuint vao_ = 0;
@@ -342,6 +345,7 @@ Result GlBackend::Init() {
   gl_.GetIntegerv(GL_MINOR_VERSION, &minor);
   if (major < 3 || (major == 3 && minor < 3)) return kErrorUnsupported;
   bool clipControl = major > 4 || (major == 4 && minor >= 5);
+  bool floatViewports = major > 4 || (major == 4 && minor >= 1);
   GLint extensions = 0;
   gl_.GetIntegerv(GL_NUM_EXTENSIONS, &extensions);
   for (GLint i = 0; i < extensions; ++i) {
@@ -349,6 +353,7 @@ Result GlBackend::Init() {
     if (e == nullptr) continue;
     if (std::strcmp(e, "GL_ARB_clip_control") == 0) clipControl = true;
     if (std::strcmp(e, "GL_EXT_texture_compression_s3tc") == 0) s3tc_ = true;
+    if (std::strcmp(e, "GL_ARB_viewport_array") == 0) floatViewports = true;
     if (std::strcmp(e, "GL_EXT_texture_filter_anisotropic") == 0 || std::strcmp(e, "GL_ARB_texture_filter_anisotropic") == 0)
       anisotropy_ = true;
   }
@@ -357,6 +362,17 @@ Result GlBackend::Init() {
   std::snprintf(renderer_, sizeof(renderer_), "%s", renderer != nullptr ? renderer : "OpenGL");
 
   gl_.ClipControl(GL_UPPER_LEFT, GL_ZERO_TO_ONE);
+  // With row 0 on top the rasteriser settles ties on a horizontal edge for the row below it, where
+  // the platform takes the row above: a point or line on a pixel boundary (the primitive offset
+  // puts every whole coordinate there) would land one row low. Lifted by one sub-pixel step, the
+  // ties go the platform's way; off a boundary the step is too small to change a pixel. (A driver
+  // that rounds viewports to whole pixels rounds the step away and draws as before.)
+  GLint subpixelBits = 0;
+  gl_.GetIntegerv(GL_SUBPIXEL_BITS, &subpixelBits);
+  if (floatViewports && subpixelBits > 0 && subpixelBits < 24) {
+    viewportIndexedf_ = reinterpret_cast<PFNGLVIEWPORTINDEXEDFPROC>(SDL_GL_GetProcAddress("glViewportIndexedf"));
+    pointLineLift_ = 1.0f / static_cast<float>(1 << subpixelBits);
+  }
   GLint maxSize = 0;
   gl_.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
   level_ = maxSize >= 16384 ? FeatureLevel::k11_0 : (maxSize >= 8192 ? FeatureLevel::k10_0 : FeatureLevel::k9_3);
@@ -1073,6 +1089,11 @@ void GlBackend::ApplyFixedState(const PipelineState& s) {
   // GL refuses a negative size and keeps the last viewport: such a viewport is empty instead.
   gl_.Viewport(ViewportInt(v.x), ViewportInt(v.y), std::max(ViewportInt(v.width), 0),
                std::max(ViewportInt(v.height), 0));
+  const bool pointsOrLines = s.topology == PrimitiveTopology::kPointList ||
+                             s.topology == PrimitiveTopology::kLineList || s.topology == PrimitiveTopology::kLineStrip;
+  if (pointsOrLines && viewportIndexedf_ != nullptr && ViewportInt(v.width) > 0 && ViewportInt(v.height) > 0)
+    viewportIndexedf_(0, static_cast<float>(ViewportInt(v.x)), static_cast<float>(ViewportInt(v.y)) - pointLineLift_,
+                      static_cast<float>(ViewportInt(v.width)), static_cast<float>(ViewportInt(v.height)));
   gl_.DepthRange(v.minDepth, v.maxDepth);
 
   const RasterizerDesc r = s.rasterizer ? s.rasterizer->Desc() : RasterizerDesc{};

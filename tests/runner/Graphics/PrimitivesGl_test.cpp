@@ -169,6 +169,32 @@ TEST_F(PrimitivesGlTest, OutlineRectangleLightsItsBorderOnly) {
   ExpectCoverage(Screen(), OnBoxEdge, &border);
 }
 
+// Whole coordinates put points and lines on pixel boundaries (the primitive offset is 1): a point
+// lights the pixel it names, and a line the row above or the column left of its boundary, so an
+// outline traces the border of the filled rectangle of the same corners.
+TEST_F(PrimitivesGlTest, PointsAndLinesOnWholeCoordinatesLightTheirOwnPixels) {
+  const struct {
+    const char* shape;
+    void (*draw)();
+    Box lit;
+    bool edgeOnly;
+  } cases[] = {
+      {"point (0, 0)", [] { GR_Draw_Point(0, 0); }, {0, 0, 0, 0}, false},
+      {"point (31, 31)", [] { GR_Draw_Point(31, 31); }, {31, 31, 31, 31}, false},
+      {"point (7, 2)", [] { GR_Draw_Point(7, 2); }, {7, 2, 7, 2}, false},
+      {"horizontal line", [] { GR_Draw_Line(2, 5, 12, 5); }, {3, 5, 12, 5}, false},
+      {"vertical line", [] { GR_Draw_Line(20, 2, 20, 9); }, {20, 3, 20, 9}, false},
+      {"outline rectangle", [] { GR_Draw_Rectangle(3, 4, 20, 12, true); }, {3, 4, 20, 12}, true},
+      {"filled rectangle", [] { GR_Draw_Rectangle(3, 4, 20, 12, false); }, {3, 4, 20, 12}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    Black();
+    c.draw();
+    ExpectCoverage(Screen(), c.edgeOnly ? OnBoxEdge : InBox, &c.lit);
+  }
+}
+
 TEST_F(PrimitivesGlTest, LinesLightThePixelsTheyLeave) {
   Black();
   GR_Draw_Line(2.5f, 5.5f, 12.5f, 5.5f);   // row 6, x 3..12 (13 is where it ends)
