@@ -6,8 +6,9 @@
 namespace xyl {
 
 KW_GLOBALS(stun_text, sound_em);
-KW_INSTANCE_VARS(creator, damage, damage_list, charge_damage, charge_stun, shoot_height, designation, state, hit,
-                 shake, draw_stun_numbers, hp, height, draw_color, x_mod, y_mod, collision, sound_list_melee_impact);
+KW_INSTANCE_VARS(creator, damage, damage_list, charge_damage, charge_stun, shoot_height, designation, state,
+                 stored_state, hit, shake, draw_stun_numbers, hp, height, draw_color, x_mod, y_mod, collision,
+                 sound_list_melee_impact);
 KW_BUILTIN_VARS(x, y, id);
 KW_FUNCTIONS(ds_list_create, ds_list_destroy, ds_list_find_index, ds_list_add, ds_list_size, ds_list_find_value,
              instance_exists, instance_create_layer, instance_destroy, irandom_range, make_colour_rgb,
@@ -20,6 +21,10 @@ namespace {
 constexpr int kOther = -2;
 constexpr int kChargeState = 1;     // scr_charge_state
 constexpr int kStunnedState = 177;  // scr_stunned_state
+constexpr int kNothingState = 178;  // scr_nothing_state
+
+// A menu opened in mid-charge holds Ziv still and gives him the charge back when it closes.
+bool charge_on_hold() { return state.of(creator) == kNothingState && stored_state.of(creator) == kChargeState; }
 
 }  // namespace
 
@@ -31,9 +36,10 @@ KW_EVENT(obj_charge_hitbox, Create_0) {
 }
 
 // The charge state ends the hitbox with the charge; should Ziv go first, or leave the charge
-// before its end (the pause menu, a conversation), the hitbox goes too.
+// before its end (a conversation), the hitbox goes too. Through a menu's hold it waits with him:
+// the resumed charge would make a new one with an empty list and hurt the same guards again.
 KW_EVENT(obj_charge_hitbox, Step_0) {
-  if (!instance_exists(creator) || state.of(creator) != kChargeState) {
+  if (!instance_exists(creator) || (state.of(creator) != kChargeState && !charge_on_hold())) {
     instance_destroy();
     return;
   }
@@ -47,6 +53,8 @@ KW_EVENT(obj_charge_hitbox, CleanUp_0) { ds_list_destroy(damage_list); }
 KW_EVENT(obj_charge_hitbox, Collision_9c16b8bd_40e1_4fbf_be79_935e41619590) {
   const Value enemy = creator.of(kOther);
   if (!instance_exists(enemy) || !instance_exists(creator)) return;
+  // Waiting under a menu it stuns no one and shakes nothing: the world stands still.
+  if (charge_on_hold()) return;
   if (!(designation.of(enemy) == "enemy") || designation.of(enemy) == designation.of(creator)) return;
 
   // Renewed in every step of overlap.

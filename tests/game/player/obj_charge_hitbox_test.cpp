@@ -162,7 +162,7 @@ TEST_F(ChargeHitboxTest, WithZivGoneItDestroysItselfAndFreesItsList) {
   EXPECT_EQ(game.LastError(), "");
 }
 
-// A charge that something took Ziv out of before its end (the pause menu, a conversation) never
+// A charge that something took Ziv out of before its end (a conversation) never
 // reaches the end that removes the hitbox: it goes as soon as Ziv is no longer charging, rather
 // than riding on to stun and hurt whatever he walks into, or lending its list to the next charge.
 TEST_F(ChargeHitboxTest, ItGoesOnceZivIsNoLongerCharging) {
@@ -177,6 +177,32 @@ TEST_F(ChargeHitboxTest, ItGoesOnceZivIsNoLongerCharging) {
   }
   game.RunEvent(charge, EVENT_STEP, 0);
   EXPECT_TRUE(Alive(charge, "obj_charge_hitbox")) << "still charging";
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// The pause menu holds Ziv in the nothing state and hands the charge back when it closes; the
+// resumed charge makes a hitbox only when none is left, so a hitbox gone over the pause would
+// hurt the guard it is still passing through a second time.
+TEST_F(ChargeHitboxTest, APauseInMidChargeKeepsTheGuardsItHurt) {
+  game.Set(ziv, "stored_state", 0);
+  CInstance* guard = Enemy("enemy", 320, 200);
+  Touch(guard);
+  ASSERT_EQ(Var(guard, "hp"), 35);
+  game.Set(ziv, "state", 178);
+  game.Set(ziv, "stored_state", 1);
+  game.RunEvent(charge, EVENT_STEP, 0);
+  if (Alive(charge, "obj_charge_hitbox")) {
+    game.Set(camera, "shake", 0);
+    Touch(guard);
+    EXPECT_EQ(Var(camera, "shake"), 0) << "no shake under the menu";
+    EXPECT_EQ(ScriptCalls("scr_stunned").size(), 1u) << "no stun while the world stands still";
+  }
+  game.Set(ziv, "state", 1);
+  if (!Alive(charge, "obj_charge_hitbox")) charge = MakeCharge();  // as the resumed charge does
+  Touch(guard);
+  EXPECT_EQ(Var(guard, "hp"), 35) << "one charge hurts a guard once";
+  EXPECT_EQ(Numbers().size(), 2u) << "one stun label and one damage number";
+  EXPECT_EQ(Sounds().size(), 1u);
   EXPECT_EQ(game.LastError(), "");
 }
 
