@@ -83,6 +83,88 @@ TEST_F(ParticlesTest, FourSystemsAndTwelveTypesInTheirOrder) {
   EXPECT_EQ(ParticleType_Get(Handle("black_smoke"))->sprite, 716);
 }
 
+// Every recipe as the particle runtime holds it. Colours are 0xBBGGRR; a sprite of -1 means a shape.
+struct Recipe {
+  const char* type;
+  int sprite, animate, stretch, shape;
+  float size[4];
+  int colour_mode, colours[3];
+  float alpha[3];
+  int additive;
+  float speed[4], direction[4], orientation[4];
+  int life[2];
+};
+
+constexpr int ColourOf(int r, int g, int b) { return r | g << 8 | b << 16; }
+constexpr int kW = 0xFFFFFF;
+
+const Recipe kRecipes[] = {
+    {"menu", -1, 1, 0, 0, {1, 8, 0, 0}, 0, {ColourOf(254, 143, 25), kW, kW}, {0, 0.4f, 0}, 0, {0.05f, 0.1f, 0, 0},
+     {0, 359, 0, 1}, {0, 359, 0, 0}, {240, 360}},
+    {"dust", -1, 1, 0, 0, {1, 1, 0, 0}, 0, {kW, kW, kW}, {0, 0.4f, 0}, 0, {0.025f, 0.05f, 0, 0}, {0, 359, 0, 1},
+     {0, 359, 0, 0}, {120, 180}},
+    {"dust_yellow", -1, 1, 0, 0, {1, 1, 0, 0}, 0, {ColourOf(255, 255, 0), kW, kW}, {0, 0.4f, 0}, 0,
+     {0.025f, 0.05f, 0, 0}, {0, 359, 0, 1}, {0, 359, 0, 0}, {120, 180}},
+    {"rain", -1, 1, 0, 3, {0.1f, 0.1f, 0, 0}, 1, {kW, kW, kW}, {0.2f, 0.2f, 0.2f}, 0, {3, 3, 0, 0},
+     {290, 290, 0, 1}, {290, 290, 0, 0}, {240, 240}},
+    {"black_smoke", 716, 1, 1, 0, {1, 1, 0, 0}, 0, {kW, kW, kW}, {0.8f, 0.6f, 0.4f}, 0, {0.75f, 0.75f, 0, 0},
+     {90, 90, 0, 0}, {0, 0, 0, 0}, {20, 40}},
+    {"smoke3", 714, 1, 1, 0, {1, 1, 0, 0}, 0, {kW, kW, kW}, {0.8f, 0.6f, 0.4f}, 0, {0.5f, 0.5f, 0, 0},
+     {90, 90, 0, 0}, {0, 0, 0, 0}, {60, 80}},
+    {"smoke", 711, 1, 0, 0, {1, 1, -0.0055f, 0}, 0, {kW, kW, kW}, {1, 1, 1}, 0, {0.75f, 1, 0, 0}, {0, 0, 0, 0},
+     {0, 0, 0, 0}, {500, 600}},
+    {"smoke2", 712, 1, 0, 0, {1.3f, 1.3f, -0.01f, 0}, 0, {kW, kW, kW}, {1, 1, 1}, 0, {0.75f, 1, 0, 0},
+     {0, 0, 0, 0}, {0, 0, 0, 0}, {500, 600}},
+    {"smoke_old", -1, 1, 0, 7, {1, 2, 0, 0.1f}, 2, {ColourOf(79, 79, 79), ColourOf(64, 64, 64), ColourOf(79, 79, 79)}, {1, 1, 0},
+     0, {2, 5, -0.11f, 0}, {0, 360, 0, 20}, {0, 0, 0, 0}, {300, 600}},
+    {"muzzle", -1, 1, 0, 1, {0.05f, 0.05f, -0.005f, 0.01f}, 2,
+     {ColourOf(255, 160, 64), ColourOf(255, 160, 64), ColourOf(255, 160, 64)}, {0.75f, 0.9f, 0}, 1, {8, 8, 0, 0}, {0, 360, 0, 0},
+     {0, 0, 0, 0}, {5, 10}},
+    {"pulse", -1, 1, 0, 6, {0, 1.2f, 0.1f, 0}, 2, {kW, ColourOf(0, 255, 255), kW}, {0.5f, 0.75f, 0}, 1,
+     {0.1f, 0.2f, 0, 0}, {0, 360, 0, 0}, {0, 0, 0, 0}, {5, 15}},
+    {"flash", -1, 1, 0, 8, {0, 1.8f, 0.1f, 0}, 2, {kW, kW, kW}, {0.5f, 0.75f, 0}, 1, {0.1f, 0.2f, 0.5f, 0},
+     {0, 360, 0, 0}, {0, 0, 0, 0}, {5, 15}},
+};
+
+TEST_F(ParticlesTest, EveryTypeHoldsItsRecipe) {
+  LoadParticleGame();
+  for (const Recipe& r : kRecipes) {
+    SCOPED_TRACE(r.type);
+    const ParticleType* t = ParticleType_Get(Handle(r.type));
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->sprite, r.sprite);
+    if (r.sprite >= 0) {
+      EXPECT_EQ(t->animate, r.animate);
+      EXPECT_EQ(t->stretch, r.stretch);
+      EXPECT_EQ(t->randomFrame, 0);
+    } else {
+      EXPECT_EQ(t->shape, r.shape);
+    }
+    const float got_size[] = {t->sizeMin, t->sizeMax, t->sizeIncrease, t->sizeWiggle};
+    const float got_speed[] = {t->speedMin, t->speedMax, t->speedIncrease, t->speedWiggle};
+    const float got_dir[] = {t->directionMin, t->directionMax, t->directionIncrease, t->directionWiggle};
+    const float got_or[] = {t->orientationMin, t->orientationMax, t->orientationIncrease, t->orientationWiggle};
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_FLOAT_EQ(got_size[k], r.size[k]) << "size " << k;
+      EXPECT_FLOAT_EQ(got_speed[k], r.speed[k]) << "speed " << k;
+      EXPECT_FLOAT_EQ(got_dir[k], r.direction[k]) << "direction " << k;
+      EXPECT_FLOAT_EQ(got_or[k], r.orientation[k]) << "orientation " << k;
+    }
+    EXPECT_EQ(t->orientationRelative, 0);
+    EXPECT_EQ(t->colourMode, r.colour_mode);
+    for (int k = 0; k <= r.colour_mode; ++k) EXPECT_EQ(t->colour[k], r.colours[k]) << "colour " << k;
+    EXPECT_FLOAT_EQ(t->alphaStart, r.alpha[0]);
+    EXPECT_FLOAT_EQ(t->alphaMiddle, r.alpha[1]);
+    EXPECT_FLOAT_EQ(t->alphaEnd, r.alpha[2]);
+    EXPECT_EQ(t->additive, r.additive);
+    EXPECT_EQ(t->lifeMin, r.life[0]);
+    EXPECT_EQ(t->lifeMax, r.life[1]);
+    EXPECT_FLOAT_EQ(t->gravityAmount, 0);
+    EXPECT_EQ(t->stepNumber, 0);
+    EXPECT_EQ(t->deathNumber, 0);
+  }
+}
+
 TEST_F(ParticlesTest, RoomEndEmptiesRainAndDustAndGameEndDestroysNineTypes) {
   LoadParticleGame();
   CInstance* rain = game.Create("obj_rain_controller", 100, 10);
