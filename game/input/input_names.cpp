@@ -1,11 +1,6 @@
 // Names of keys and buttons: the library's display name of every input code and its keyboard test,
 // the gamepad button names the settings store, the key name maps' lookups, and the two key checks
 // the game makes in whichever input mode it is in.
-#include <charconv>
-#include <cmath>
-#include <cstring>
-#include <iterator>
-#include <optional>
 #include <string>
 
 #include "game/framework/GameCode.h"
@@ -61,42 +56,20 @@ const char* const kStickDirections[] = {"L AXIS UP", "L AXIS DOWN", "L AXIS LEFT
 const char* const kHatDirections[] = {"Up", "Right", "Up-Right", "Left", "Down-Right", "Down", "Up-Left", "Down-Left"};
 const char* const kHatMarks[] = {" (Hat 0)", " (Hat 1)", " (Hat 2)", " (Hat 3)"};
 
-// A code as a number the way a switch compares it: booleans and integers as numbers, a text when
-// it begins with a number; nothing for every other value.
-std::optional<double> code_number(const Value& code) {
-  switch (code.kind()) {
-    case VALUE_REAL:
-    case VALUE_BOOL:
-    case VALUE_INT32:
-    case VALUE_INT64: return code.real();
-    case VALUE_STRING: {
-      const char* text = code.text();
-      if (text == nullptr) return std::nullopt;
-      // Only the decimal number at the start counts ("0x10" is 0), read alike in every locale.
-      const char* start = text[0] == '+' ? text + 1 : text;
-      double n = 0;
-      const std::from_chars_result read =
-          std::from_chars(start, start + std::strlen(start), n, std::chars_format::fixed);
-      if (read.ec == std::errc::invalid_argument) return std::nullopt;
-      return n;
-    }
-    default: return std::nullopt;
-  }
-}
-
-// The whole code n lies within the runtime's tolerance of x.
-bool near_whole(double x, double* n) {
-  *n = std::round(x);
-  return std::fabs(x - *n) <= 0.00001;
-}
-
-const char* keyboard_and_mouse_name(double x) {
-  double n = 0;
-  if (!near_whole(x, &n)) return nullptr;
+// The first keyboard-and-mouse entry the code equals, by the runtime's own equality (as a switch
+// case tests it: a text is read as a number and compared exactly); null for none.
+const char* keyboard_and_mouse_name(const Value& code) {
   for (const NamedCode& entry : kKeyboardAndMouse) {
-    if (entry.code == n) return entry.name;
+    if (code == entry.code) return entry.name;
   }
   return nullptr;
+}
+
+// Hat codes are 64-bit integers, so a number's whole part counts and a text is read as an integer.
+Value hat_code(int h, int d) {
+  RValue raw{};
+  RValue_SetInt64(&raw, -10000 * (h + 1) - d);
+  return Value(raw);
 }
 
 // Where the button names of the settings table bind, by platform.
@@ -126,28 +99,23 @@ bool names_mouse_button(const Value& k) { return string_copy(keyboard_key_name(k
 }  // namespace
 
 KW_SCRIPT(input_get_keyname) {
-  const std::optional<double> x = code_number(argument[0]);
-  if (!x) return "UNSUPPORTED";
-  if (const char* name = keyboard_and_mouse_name(*x)) return name;
-  double n = 0;
-  if (near_whole(*x, &n)) {
-    if (n >= 32769 && n <= 32784) return kGamepadButtons[static_cast<int>(n) - 32769];
-    if (n >= 200000 && n <= 200007) return kStickDirections[static_cast<int>(n) - 200000];
+  const Value code = argument[0];
+  if (const char* name = keyboard_and_mouse_name(code)) return name;
+  for (int b = 0; b < 16; ++b) {
+    if (code == 32769 + b) return kGamepadButtons[b];
   }
-  // Hat codes are whole: the fraction is dropped, then the test is exact.
-  const double whole = std::trunc(*x);
+  for (int k = 0; k < 8; ++k) {
+    if (code == 200000 + k) return kStickDirections[k];
+  }
   for (int h = 0; h < 4; ++h) {
     for (int d = 0; d < 8; ++d) {
-      if (whole == -10000.0 * (h + 1) - d) return Value(kHatDirections[d]) + Value(kHatMarks[h]);
+      if (code == hat_code(h, d)) return Value(kHatDirections[d]) + Value(kHatMarks[h]);
     }
   }
   return "UNSUPPORTED";
 }
 
-KW_SCRIPT(input_is_keyboard_key) {
-  const std::optional<double> x = code_number(argument[0]);
-  return x && keyboard_and_mouse_name(*x) != nullptr ? 1 : 0;
-}
+KW_SCRIPT(input_is_keyboard_key) { return keyboard_and_mouse_name(argument[0]) != nullptr ? 1 : 0; }
 
 // ---- gamepad button names ------------------------------------------------------------------------
 

@@ -70,9 +70,9 @@ TEST_F(InputNamesTest, DisplayNamesOfInputCodes) {
       {-10000, "Up (Hat 0)"}, {-10000.5, "Up (Hat 0)"}, {-10002, "Up-Right (Hat 0)"}, {-20005, "Down (Hat 1)"},
       {-40007, "Down-Left (Hat 3)"}, {-10008, "UNSUPPORTED"}, {-50000, "UNSUPPORTED"},
       {"13", "ENTER"}, {"ENTER", "UNSUPPORTED"}, {"", "UNSUPPORTED"}, {true, "LMB"}, {false, "<none>"},
-      // A text counts by the decimal number at its start.
-      {"13abc", "ENTER"}, {"0x10", "<none>"}, {"0x20", "<none>"}, {"-10000.5", "Up (Hat 0)"}, {".", "UNSUPPORTED"},
-      {"-", "UNSUPPORTED"}, {"1.000004", "LMB"}, {"+13", "ENTER"}, {".000004", "<none>"},
+      // A text counts by the number at its start, read as the runtime reads one.
+      {"13abc", "ENTER"}, {"0x10", "SHFT"}, {"0x20", "SPC"}, {"-10000.5", "Up (Hat 0)"}, {".", "UNSUPPORTED"},
+      {"-", "UNSUPPORTED"}, {"+13", "ENTER"},
       {Value::Undefined(), "UNSUPPORTED"},
   };
   for (const Case& c : cases) {
@@ -89,13 +89,33 @@ TEST_F(InputNamesTest, KeyboardCodes) {
   const Case cases[] = {
       {0, 1},     {1, 1},      {2, 1},      {3, 1},          {5, 1},     {6, 1},     {13, 1},    {254, 1},
       {65.000004, 1}, {"65", 1}, {4, 0},    {7, 0},          {252, 0},   {255, 0},   {32769, 0}, {200000, 0},
-      {-10000, 0}, {65.5, 0},  {"A", 0},    {Value::Undefined(), 0}, {"0x100", 1}, {"0xFC", 1}, {"252x", 0},
+      {-10000, 0}, {65.5, 0},  {"A", 0},    {Value::Undefined(), 0}, {"0x100", 0}, {"0xFC", 0}, {"252x", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Run("input_is_keyboard_key", {c.code}), c.answer) << c.code.real();
   // Exactly the codes below the gamepad buttons that have a display name.
   for (int code = -5; code < 300; ++code) {
     const bool named = Text("input_get_keyname", code) != "UNSUPPORTED";
     EXPECT_EQ(Run("input_is_keyboard_key", {code}), named ? 1 : 0) << code;
+  }
+}
+
+// A text is compared as a switch case compares it: read with the runtime's number reader (blanks,
+// exponents and hexadecimal included), then exactly, without the tolerance numbers get.
+TEST_F(InputNamesTest, TextCodesCompareAsTheRuntimeCompares) {
+  struct Case {
+    const char* code;
+    const char* name;
+    double keyboard;
+  };
+  const Case cases[] = {
+      {" 13", "ENTER", 1},       {"1.3e1", "ENTER", 1},         {"0x0D", "ENTER", 1},  {"\t65", "[A]", 1},
+      {"65.000004", "UNSUPPORTED", 0}, {"1.000004", "UNSUPPORTED", 0}, {".000004", "UNSUPPORTED", 0},
+      {"0x8001", "A", 0},        {" 200003", "L AXIS RIGHT", 0}, {" -20005", "Down (Hat 1)", 0},
+      {"-40007.9", "Down-Left (Hat 3)", 0}, {"0x10", "SHFT", 1}, {"65", "[A]", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Text("input_get_keyname", c.code), c.name) << '"' << c.code << '"';
+    EXPECT_EQ(Run("input_is_keyboard_key", {c.code}), c.keyboard) << '"' << c.code << '"';
   }
 }
 
