@@ -422,10 +422,15 @@ bool GameHarness::Load() {
 
 bool GameHarness::LoadFile(const std::string& path) {
   // As the runner does before it loads another game: the rooms of the last one and their
-  // instances go before the objects they point to.
+  // instances go before the objects they point to, and its sprites, fonts and page items before
+  // the image they point into, which this load frees.
   if (loaded_) {
     RunRoom_FreeAll();
     PersistentCopies_Free();
+    Sprite_FreeAll();
+    Background_FreeAll();
+    Font_FreeTextures();
+    TexturePage_FreeAll();
   }
   if (!RunnerLoadGame(path.c_str())) return false;
   ScanGameHeaderChunks();

@@ -62,15 +62,19 @@ inline std::string Compact(const std::string& report) {
 }
 
 // The generated game started on the recording display (real surfaces and sprites) and out of its
-// start-up room.
+// start-up room; a test may start it again, afresh, on the same display.
 class EveryGeneratedRoom : public GameTest {
  protected:
   void StartGame() {
     std::string error;
     ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest_, &error)) << error;
-    ASSERT_TRUE(screen_.display.Init(0, 480, 270));
-    // Nothing here reads the device's call log, and a whole game's worth of draws fills gigabytes.
-    screen_.display.Rec().enabled = false;
+    // Once a test: a second device made over the first would leave the first one's objects behind.
+    if (!screen_.ready) {
+      ASSERT_TRUE(screen_.display.Init(0, 480, 270));
+      // Nothing here reads the device's call log, and a whole game's worth of draws fills gigabytes.
+      screen_.display.Rec().enabled = false;
+      screen_.ready = true;
+    }
     ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch_.File("data.win")));
     // The start-up objects set the start-up globals themselves (tables, language, platform).
     for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(name);
@@ -277,6 +281,7 @@ class EveryGeneratedRoom : public GameTest {
 
   struct OnRecordingDisplay {
     disptest::RecordingDisplay display;
+    bool ready = false;
     OnRecordingDisplay() { display.Start(); }
     ~OnRecordingDisplay() { display.Stop(); }
   } screen_;
