@@ -40,17 +40,18 @@ inline datafile::RoomDef OneInstanceRoom(const std::string& name) {
 }
 
 // The bytes of a game of one room, `room`, holding one instance of `object`, whose event (type,
-// number 0) runs `source` as the code unit `unit`; `strings` are interned first, in order. Empty
-// bytes and `error` set when the source does not assemble or the file does not build.
+// number 0) runs `source` as the code unit `unit`; `strings` are interned first, in order, and the
+// header declares `majorVersion` (1 for a first-generation game). Empty bytes and `error` set when
+// the source does not assemble or the file does not build.
 inline std::vector<uint8_t> OneEventGame(const std::string& gameName, const std::string& object,
                                          const std::string& room, int32_t eventType, const std::string& unit,
                                          const char* source, std::string* error,
-                                         const std::vector<std::string>& strings = {}) {
+                                         const std::vector<std::string>& strings = {}, int32_t majorVersion = 2) {
   datafile::DataFileWriter w;
   for (const std::string& s : strings) w.Strings().Intern(s);
   datafile::HeaderDef h;
   h.gameName = gameName;
-  h.majorVersion = 2;
+  h.majorVersion = majorVersion;
   h.lastInstanceId = 100010;
   h.roomOrder = {0};
   datafile::AddHeaderChunk(w, h);

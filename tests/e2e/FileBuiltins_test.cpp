@@ -8,13 +8,7 @@
 
 #include "e2e/BytecodeFixture.h"
 #include "e2e/E2ESupport.h"
-#include "tools/datafile/Bytecode.h"
-#include "tools/datafile/CodeChunks.h"
 #include "tools/datafile/DataFile.h"
-#include "tools/datafile/DataFileWriter.h"
-#include "tools/datafile/HeaderChunk.h"
-#include "tools/datafile/ObjectChunk.h"
-#include "tools/datafile/RoomChunk.h"
 
 namespace file_builtins_test {
 
@@ -54,38 +48,14 @@ const char* const kCreate = R"(
     call.i fixture_end 1
     popz.v)";
 
-std::vector<uint8_t> Game() {
-  datafile::DataFileWriter w;
-  for (const char* s : {"count", "KW_E2E_FILES", "shipped.txt", "exists", "missing.txt"}) w.Strings().Intern(s);
-  datafile::HeaderDef h;
-  h.gameName = "FilesE2E";
-  h.majorVersion = 2;
-  h.lastInstanceId = 100010;
-  h.roomOrder = {0};
-  datafile::AddHeaderChunk(w, h);
-  datafile::AssembledCode code = datafile::AssembleBytecode(kCreate);
-  EXPECT_TRUE(code.ok()) << code.error;
-  datafile::CodeDef unit;
-  unit.name = "xyl_Object_obj_files_Create_0";
-  unit.bytecode = code.bytes;
-  unit.localCount = 1;
-  datafile::AddCodeChunk(w, {unit});
-  datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
-  datafile::ObjectDef object;
-  object.name = "obj_files";
-  object.events = {{0, 0, {0}}};
-  datafile::AddObjectChunk(w, {object});
-  datafile::AddRoomChunk(w, {e2e::OneInstanceRoom("rm_files")});
-  w.AddStringChunk();
-  datafile::DataFile file = w.Finish();
-  EXPECT_TRUE(file.ok()) << file.error;
-  return file.bytes;
-}
-
 TEST(FileBuiltinsE2ETest, ParametersEnvironmentAndFilesFromTheRealExecutable) {
   e2e::ScratchDir dir("e2e_files");
   std::string error;
-  ASSERT_TRUE(datafile::WriteFile((dir.path() / "game.win").string(), Game(), &error)) << error;
+  const std::vector<uint8_t> game =
+      e2e::OneEventGame("FilesE2E", "obj_files", "rm_files", 0, "xyl_Object_obj_files_Create_0", kCreate, &error,
+                        {"count", "KW_E2E_FILES", "shipped.txt", "exists", "missing.txt"});
+  ASSERT_FALSE(game.empty()) << error;
+  ASSERT_TRUE(datafile::WriteFile((dir.path() / "game.win").string(), game, &error)) << error;
   ASSERT_TRUE(datafile::WriteFile((dir.path() / "shipped.txt").string(), {'x'}, &error)) << error;
   const e2e::RunResult run = e2e::RunIn(
       dir.path(), "env KW_FIXTURE_BYTECODE=1 KW_E2E_FILES='from the environment' '" KW_FIXTURE_EXECUTABLE

@@ -57,37 +57,13 @@ const char* const kCreate = R"(
     call.i fixture_end 1
     popz.v)";
 
-std::vector<uint8_t> FirstGenerationGame() {
-  datafile::DataFileWriter w;
-  datafile::HeaderDef h;
-  h.gameName = "ModelsE2E";
-  h.majorVersion = 1;
-  h.lastInstanceId = 100010;
-  h.roomOrder = {0};
-  datafile::AddHeaderChunk(w, h);
-  datafile::AssembledCode code = datafile::AssembleBytecode(kCreate);
-  EXPECT_TRUE(code.ok()) << code.error;
-  datafile::CodeDef unit;
-  unit.name = "xyl_Object_obj_models_Create_0";
-  unit.bytecode = code.bytes;
-  unit.localCount = 1;
-  datafile::AddCodeChunk(w, {unit});
-  datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
-  datafile::ObjectDef object;
-  object.name = "obj_models";
-  object.events = {{0, 0, {0}}};
-  datafile::AddObjectChunk(w, {object});
-  datafile::AddRoomChunk(w, {e2e::OneInstanceRoom("rm_models")});
-  w.AddStringChunk();
-  datafile::DataFile file = w.Finish();
-  EXPECT_TRUE(file.ok()) << file.error;
-  return file.bytes;
-}
-
 TEST(ModelsE2ETest, AGameThatKeepsItsModelsEndsWithItsOwnCode) {
   e2e::ScratchDir dir("e2e_models");
   std::string error;
-  ASSERT_TRUE(datafile::WriteFile((dir.path() / "game.win").string(), FirstGenerationGame(), &error)) << error;
+  const std::vector<uint8_t> game = e2e::OneEventGame("ModelsE2E", "obj_models", "rm_models", 0,
+                                                      "xyl_Object_obj_models_Create_0", kCreate, &error, {}, 1);
+  ASSERT_FALSE(game.empty()) << error;
+  ASSERT_TRUE(datafile::WriteFile((dir.path() / "game.win").string(), game, &error)) << error;
   const e2e::RunResult run =
       e2e::RunIn(dir.path(), "env KW_FIXTURE_BYTECODE=1 '" KW_FIXTURE_EXECUTABLE "' -game game.win -headless");
   EXPECT_EQ(run.exitCode, 3) << run.output;

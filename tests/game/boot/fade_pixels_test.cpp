@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
@@ -42,10 +41,7 @@ class FadePixelsTest : public GameTest {
     game.RunEvent(i, EVENT_DRAW, 64);
     game.Call("surface_reset_target");
   }
-  int Red(int x, int y) {
-    FlushVertexBatch();
-    return static_cast<int>(game.Call("surface_getpixel", {picture, x, y}).real()) & 0xFF;
-  }
+  int Red(int x, int y) { return PixelAt(game, picture, x, y).r; }
   disptest::GlShapeScreen screen_;
   Value picture;
 };

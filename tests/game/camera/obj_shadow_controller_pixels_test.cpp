@@ -22,7 +22,6 @@
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/TextureStage.h"
-#include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -59,10 +58,7 @@ class ShadowPixelsTest : public GameTest {
     game.RunEvent(c, EVENT_DRAW, 0);
     game.Call("surface_reset_target");
   }
-  int Red(int x, int y) {
-    FlushVertexBatch();
-    return static_cast<int>(game.Call("surface_getpixel", {picture, x, y}).real()) & 0xFF;
-  }
+  int Red(int x, int y) { return PixelAt(game, picture, x, y).r; }
   disptest::GlShapeScreen screen_;
   Value picture;
 };

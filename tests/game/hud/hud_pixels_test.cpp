@@ -22,7 +22,6 @@
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/TextureStage.h"
-#include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Object/CInstance.h"
 #include "tests/runner/Graphics_API/GlShapeScreen.h"
@@ -46,11 +45,7 @@ class HudPixelsTest : public GameTest {
   void TearDown() override {
     screen_.Close();
   }
-  Pixel At(int x, int y) {
-    FlushVertexBatch();
-    const int c = static_cast<int>(game.Call("surface_getpixel", {surface, x, y}).real());
-    return {c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF};
-  }
+  Pixel At(int x, int y) { return PixelAt(game, surface, x, y); }
   disptest::GlShapeScreen screen_;
   CInstance* self = nullptr;
   Value surface;

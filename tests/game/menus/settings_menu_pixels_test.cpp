@@ -34,11 +34,6 @@ namespace {
 
 constexpr int kMenuScreen = 64;
 
-Pixel Split(double colour) {
-  const int c = static_cast<int>(colour);
-  return {c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF};
-}
-
 class SettingsMenuPixelsTest : public InputGameTest {
  protected:
   void SetUp() override {
@@ -81,7 +76,7 @@ class SettingsMenuPixelsTest : public InputGameTest {
   }
   Pixel At(double x, double y, CInstance* menu = nullptr) {
     const Value surface = game.Get(menu == nullptr ? hub : menu, "menu_surface");
-    return Split(game.Call("surface_getpixel", {surface, std::floor(x), std::floor(y)}).real());
+    return PixelAt(game, surface, std::floor(x), std::floor(y));
   }
   double RowY(int i) const { return top + 1.6 * 72 + 72 * i; }
 
