@@ -93,12 +93,7 @@ std::vector<uint8_t> Game(std::string* error) {
   datafile::DataFileWriter w;
   w.Strings().Intern("abcd");
   w.Strings().Intern("NO MORE LIVES");
-  datafile::HeaderDef h;
-  h.gameName = "ActionBuiltins";
-  h.majorVersion = 2;
-  h.lastInstanceId = 100010;
-  h.roomOrder = {0};
-  datafile::AddHeaderChunk(w, h);
+  e2e::AddOneRoomHeader(w, "ActionBuiltins");
   datafile::AssembledCode a = datafile::AssembleBytecode(kCreate);
   datafile::AssembledCode b = datafile::AssembleBytecode(kNoLives);
   if (!a.ok() || !b.ok()) {

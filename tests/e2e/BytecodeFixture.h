@@ -39,6 +39,16 @@ inline datafile::RoomDef OneInstanceRoom(const std::string& name) {
   return room;
 }
 
+// The header of a game of one room (room 0), instance ids up to 100010, declaring `majorVersion`.
+inline void AddOneRoomHeader(datafile::DataFileWriter& w, const std::string& gameName, int32_t majorVersion = 2) {
+  datafile::HeaderDef h;
+  h.gameName = gameName;
+  h.majorVersion = majorVersion;
+  h.lastInstanceId = 100010;
+  h.roomOrder = {0};
+  datafile::AddHeaderChunk(w, h);
+}
+
 // The bytes of a game of one room, `room`, holding one instance of `object`, whose event (type,
 // number 0) runs `source` as the code unit `unit`; `strings` are interned first, in order, and the
 // header declares `majorVersion` (1 for a first-generation game). Empty bytes and `error` set when
@@ -49,12 +59,7 @@ inline std::vector<uint8_t> OneEventGame(const std::string& gameName, const std:
                                          const std::vector<std::string>& strings = {}, int32_t majorVersion = 2) {
   datafile::DataFileWriter w;
   for (const std::string& s : strings) w.Strings().Intern(s);
-  datafile::HeaderDef h;
-  h.gameName = gameName;
-  h.majorVersion = majorVersion;
-  h.lastInstanceId = 100010;
-  h.roomOrder = {0};
-  datafile::AddHeaderChunk(w, h);
+  AddOneRoomHeader(w, gameName, majorVersion);
   datafile::AssembledCode code = datafile::AssembleBytecode(source);
   if (!code.ok()) {
     *error = code.error;

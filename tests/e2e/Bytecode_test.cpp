@@ -79,12 +79,7 @@ std::vector<uint8_t> Game(bool bytecode) {
   w.Strings().Intern("Create");
   w.Strings().Intern("Step fib");
   w.Strings().Intern("count");
-  datafile::HeaderDef h;
-  h.gameName = "BytecodeE2E";
-  h.majorVersion = 2;
-  h.lastInstanceId = 100010;
-  h.roomOrder = {0};
-  datafile::AddHeaderChunk(w, h);
+  e2e::AddOneRoomHeader(w, "BytecodeE2E");
   datafile::AddScriptChunk(w, {datafile::ScriptDef{"scr_fib", kCodeFib, std::nullopt}});
   if (bytecode) {
     std::vector<datafile::CodeDef> units;

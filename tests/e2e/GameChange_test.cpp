@@ -88,12 +88,7 @@ std::vector<uint8_t> Game(const char* name, const char* global, const std::strin
   for (const char* s : {" map", " object 1", " script 1"}) w.Strings().Intern(name + std::string(s));
   for (const char* s : {"two", "two.win", global}) w.Strings().Intern(s);
   w.Strings().Intern(name + std::string(" global"));
-  datafile::HeaderDef h;
-  h.gameName = name;
-  h.majorVersion = 2;
-  h.lastInstanceId = 100010;
-  h.roomOrder = {0};
-  datafile::AddHeaderChunk(w, h);
+  e2e::AddOneRoomHeader(w, name);
   datafile::AssembledCode code = datafile::AssembleBytecode(std::string(kReport) + tail);
   EXPECT_TRUE(code.ok()) << code.error;
   std::vector<datafile::CodeDef> units(1);

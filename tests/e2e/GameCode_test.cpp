@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/BytecodeFixture.h"
 #include "tools/datafile/CodeChunks.h"
 #include "tools/datafile/DataFile.h"
 #include "tools/datafile/DataFileWriter.h"
@@ -34,12 +35,7 @@ const char* const kCodeNames[kCodeCount] = {
 // One room holding the controller; its creation code ends a headless run once the room has started.
 std::vector<uint8_t> Game() {
   datafile::DataFileWriter w;
-  datafile::HeaderDef h;
-  h.gameName = "GameCodeE2E";
-  h.majorVersion = 2;
-  h.lastInstanceId = 100010;
-  h.roomOrder = {0};
-  datafile::AddHeaderChunk(w, h);
+  e2e::AddOneRoomHeader(w, "GameCodeE2E");
   datafile::AddCodeChunk(w, datafile::CompiledCodeUnits({std::begin(kCodeNames), std::end(kCodeNames)}));
   // The stores the settings step reads, made by the game's global scripts.
   datafile::AddGlobalInitChunk(w, {kGlobal0, kGlobal1, kGlobal2, kGlobal3});

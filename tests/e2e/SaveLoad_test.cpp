@@ -74,12 +74,7 @@ const char* const kStep = R"(
 std::vector<uint8_t> Game() {
   datafile::DataFileWriter w;
   for (const char* s : {"count", "p.sav", "visible"}) w.Strings().Intern(s);
-  datafile::HeaderDef h;
-  h.gameName = "SaveLoadE2E";
-  h.majorVersion = 2;
-  h.lastInstanceId = 100010;
-  h.roomOrder = {0};
-  datafile::AddHeaderChunk(w, h);
+  e2e::AddOneRoomHeader(w, "SaveLoadE2E");
   const char* const programs[] = {kCreate, kStep};
   const char* const names[] = {"xyl_Object_obj_saver_Create_0", "xyl_Object_obj_saver_Step_0"};
   std::vector<datafile::CodeDef> units;

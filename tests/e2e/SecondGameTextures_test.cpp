@@ -76,12 +76,7 @@ std::vector<uint8_t> Game(const char* name, uint32_t colour, int pages) {
   datafile::DataFileWriter w;
   w.Strings().Intern(name);
   w.Strings().Intern("surf");
-  datafile::HeaderDef h;
-  h.gameName = name;
-  h.majorVersion = 2;
-  h.lastInstanceId = 100010;
-  h.roomOrder = {0};
-  datafile::AddHeaderChunk(w, h);
+  e2e::AddOneRoomHeader(w, name);
   datafile::AssembledCode code = datafile::AssembleBytecode(Program());
   EXPECT_TRUE(code.ok()) << code.error;
   datafile::CodeDef unit;
