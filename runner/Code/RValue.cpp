@@ -273,8 +273,10 @@ bool RValue_GetIndexed(RValue* dest, RValue* src, int32_t index) {
 void RValue_ArraySetElement(RValue* dest, const RValue* src, int32_t index) {
   const int32_t row = ArrayIndex_Row(index);
   const int32_t column = ArrayIndex_Column(index);
-  // Hold the source first: it may be an element of this very array, which growth can move.
+  // Hold the source first: it may be an element of this very array, which growth can move. The
+  // held copy owns no pointer: releasing it unused must leave the source's object alone.
   RValue snapshot = *src;
+  snapshot.flags &= ~RVALUE_FLAG_OWNED;
   RValue_TakeRef(&snapshot);
   CountedArray* array = PrepareArrayForWrite(dest);
   if (row < 0 || column < 0) {

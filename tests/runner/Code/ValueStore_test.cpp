@@ -363,6 +363,25 @@ TEST_F(ValueStoreTest, OwnedPointerIsDeletedOnlyByItsOwner) {
   EXPECT_EQ(g_Deleted, 1);
 }
 
+// Storing the owner into an array, at an index that stores nothing included, leaves its object to it.
+TEST_F(ValueStoreTest, StoringAnOwnedPointerLeavesItToItsOwner) {
+  const int32_t indices[] = {-1, 32000 * -1, 0, 32000 + 2};
+  for (int32_t index : indices) {
+    g_Deleted = 0;
+    {
+      TestValue owner, array;
+      RValue_SetOwnedPtr(&owner.v, new Tracked);
+      RValue_SetIndexed(&array.v, &owner.v, index);
+      EXPECT_EQ(g_Deleted, 0) << index;
+      EXPECT_NE(owner.v.flags & RVALUE_FLAG_OWNED, 0u) << index;
+      RValue_Free(&array.v);
+      RValue_InitUnset(&array.v);
+      EXPECT_EQ(g_Deleted, 0) << index;
+    }
+    EXPECT_EQ(g_Deleted, 1) << index;
+  }
+}
+
 // a = [a] in a loop builds a nest far deeper than the stack could follow one frame per level.
 TEST_F(ValueStoreTest, ReleasingADeepNestFreesEveryLevel) {
   const testkit::ChildResult run = testkit::RunInChild([] {
