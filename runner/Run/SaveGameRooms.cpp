@@ -271,8 +271,10 @@ bool ReadInstance(SaveReader& r, bool registerIt, bool inActiveList, std::unorde
     instance = new CInstance(0, 0, 0, 0, false);
     instance->id = id;
     const uint32_t keep = instance->instanceFlags & INSTANCE_ON_LAYER;
-    // A save made from an instance's Clean Up holds the mark of that run, which ended in that game.
-    instance->instanceFlags = (flags & ~(INSTANCE_ON_LAYER | INSTANCE_CLEANUP_RUNNING)) | keep;
+    // A save made from an instance's Destroy or Clean Up event holds the marks of a destruction
+    // that went on in that game: kept, the live instance could never be destroyed with events again.
+    instance->instanceFlags =
+        (flags & ~(INSTANCE_ON_LAYER | INSTANCE_CLEANUP_RUNNING | INSTANCE_DESTROY_GUARD)) | keep;
     // One activated in the step that saved is still in the deactivated list: the list update
     // that moves it lists it under its object, as it would have in that step. One deactivated in
     // that step is still in the active list and still listed: the update unlists it, unless it is

@@ -995,4 +995,27 @@ TEST_F(SaveGameTest, AnInstanceSavedFromItsCleanUpCanBeDestroyedAfterTheLoad) {
   EXPECT_TRUE(back->HasFlag(INSTANCE_DEAD));
 }
 
+// A save made from an instance's Destroy event holds the mark that its destruction has begun; the
+// loaded instance is alive again, so destroying it runs its Destroy event and removes it.
+TEST_F(SaveGameTest, AnInstanceSavedFromItsDestroyEventCanBeDestroyedAfterTheLoad) {
+  LoadAndBuild({Obj("obj_thing", -1, {Ev(EVENT_DESTROY, 0, 0)})});
+  CInstance* i = Make(0);
+  const int32_t id = i->id;
+  std::vector<uint8_t> bytes;
+  actions[0] = [&](CInstance*, CInstance*) {
+    if (bytes.empty()) bytes = StreamBytes(*Save());
+  };
+  Instance_Destroy(i);
+  ASSERT_FALSE(bytes.empty());
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  CInstance* back = InstanceIdMap_Find(id);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->Alive());
+  log.clear();
+  Instance_DestroyTargets(back, back, id, true);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_DESTROY, 0, id, id, 0}}));
+  EXPECT_TRUE(back->HasFlag(INSTANCE_DEAD));
+}
+
 }  // namespace save_game_test
