@@ -622,6 +622,37 @@ TEST_F(SaveGameTest, ANegativeInstanceIdCounterIsRefused) {
   EXPECT_EQ(InstanceIdMap_Find(made->id), made);
 }
 
+// New instances take the counter plus one: a save whose counter lags an instance's id (a damaged
+// counter) would hand that id out again, and the lookup keeps one instance per id, so a loaded
+// instance was no longer found once the new one with its id was removed. New instances are
+// numbered on from the highest id loaded, active or deactivated.
+TEST_F(SaveGameTest, ASaveWhoseCounterLagsAnInstanceIdGivesNewInstancesFreshIds) {
+  for (const bool deactivated : {false, true}) {
+    SCOPED_TRACE(deactivated);
+    CInstance* a = Make(0);
+    const int32_t id = a->id;
+    if (deactivated) {
+      a->instanceFlags |= INSTANCE_DEACTIVATED;
+      room->active.Unlink(a);
+      room->deactivated.InsertByDepth(a);
+    }
+    LastInstanceId = id - 1;
+    const std::vector<uint8_t> bytes = StreamBytes(*Save());
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(bytes, &error)) << error;
+    room = CurrentRoom;
+    CInstance* made = Make(0);
+    EXPECT_GT(made->id, id);
+    Instance_DestroyTargets(made, made, -1, false);
+    room->RemoveDeadInstances();
+    CInstance* back = InstanceIdMap_Find(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->HasFlag(INSTANCE_DEACTIVATED), deactivated);
+    room->DeleteActiveInstances();
+    room->DeleteDeactivatedInstances();
+  }
+}
+
 TEST_F(SaveGameTest, AStreamThatIsNotASaveChangesNothingSilently) {
   Make(0);
   std::vector<uint8_t> bytes = StreamBytes(*Save());
