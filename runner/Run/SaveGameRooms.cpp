@@ -271,8 +271,10 @@ bool ReadInstance(SaveReader& r, bool registerIt, bool inActiveList, std::unorde
     instance = new CInstance(0, 0, 0, 0, false);
     instance->id = id;
     const uint32_t keep = instance->instanceFlags & INSTANCE_ON_LAYER;
-    // A save made from an instance's Clean Up holds the mark of that run, which ended in that game.
-    instance->instanceFlags = (flags & ~(INSTANCE_ON_LAYER | INSTANCE_CLEANUP_RUNNING)) | keep;
+    // A save made from an instance's Destroy or Clean Up event holds the marks of a destruction
+    // that went on in that game: kept, the live instance could never be destroyed with events again.
+    instance->instanceFlags =
+        (flags & ~(INSTANCE_ON_LAYER | INSTANCE_CLEANUP_RUNNING | INSTANCE_DESTROY_GUARD)) | keep;
     // One activated in the step that saved is still in the deactivated list: the list update
     // that moves it lists it under its object, as it would have in that step. One deactivated in
     // that step is still in the active list and still listed: the update unlists it, unless it is
@@ -475,8 +477,8 @@ bool ReadLayer(SaveReader& r, CRoomClass* room, bool build, std::unordered_set<i
   return true;
 }
 
-// One room record; in the applying pass into `room`.
-bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt) {
+// One room record; in the applying pass into `room`. `highestId` is raised to its instances' ids.
+bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt, int32_t* highestId) {
   std::string caption, label;
   bool hasCaption = false, hasLabel = false;
   int32_t width = 0, height = 0, speed = 0;
@@ -586,6 +588,7 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt) {
       if (!ok) return false;
     }
   }
+  for (const int32_t id : instanceIds) *highestId = std::max(*highestId, id);
   return true;
 }
 
@@ -695,6 +698,7 @@ bool Game_ReadRooms(SaveReader& r, int32_t currentRoom) {
     LastTileId = lastTile;
   }
   bool currentPresent = false;
+  int32_t highestId = lastInstance;
   for (int32_t i = 0; i < slots; ++i) {
     bool present = false;
     if (!r.Bool(&present)) return false;
@@ -709,10 +713,13 @@ bool Game_ReadRooms(SaveReader& r, int32_t currentRoom) {
       room = new CRoomClass();
       Room_SetRunning(i, room);
     }
-    if (!ReadRoom(r, room, i == currentRoom)) return false;
+    if (!ReadRoom(r, room, i == currentRoom, &highestId)) return false;
   }
   if (!currentPresent) return r.Fail("the save's current room is empty");
   if (!r.apply) return true;
+  // A counter behind the ids read would hand one of them out again, and of two instances under one
+  // id the lookup keeps only one: new instances are numbered on from the highest id there is.
+  if (highestId < kLastId) LastInstanceId = std::max(LastInstanceId, highestId);
 
   CRoomClass* room = Room_GetRunning(currentRoom);
   Room_SetCurrent(currentRoom, room);

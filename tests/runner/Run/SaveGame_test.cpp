@@ -622,6 +622,37 @@ TEST_F(SaveGameTest, ANegativeInstanceIdCounterIsRefused) {
   EXPECT_EQ(InstanceIdMap_Find(made->id), made);
 }
 
+// New instances take the counter plus one: a save whose counter lags an instance's id (a damaged
+// counter) would hand that id out again, and the lookup keeps one instance per id, so a loaded
+// instance was no longer found once the new one with its id was removed. New instances are
+// numbered on from the highest id loaded, active or deactivated.
+TEST_F(SaveGameTest, ASaveWhoseCounterLagsAnInstanceIdGivesNewInstancesFreshIds) {
+  for (const bool deactivated : {false, true}) {
+    SCOPED_TRACE(deactivated);
+    CInstance* a = Make(0);
+    const int32_t id = a->id;
+    if (deactivated) {
+      a->instanceFlags |= INSTANCE_DEACTIVATED;
+      room->active.Unlink(a);
+      room->deactivated.InsertByDepth(a);
+    }
+    LastInstanceId = id - 1;
+    const std::vector<uint8_t> bytes = StreamBytes(*Save());
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(bytes, &error)) << error;
+    room = CurrentRoom;
+    CInstance* made = Make(0);
+    EXPECT_GT(made->id, id);
+    Instance_DestroyTargets(made, made, -1, false);
+    room->RemoveDeadInstances();
+    CInstance* back = InstanceIdMap_Find(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->HasFlag(INSTANCE_DEACTIVATED), deactivated);
+    room->DeleteActiveInstances();
+    room->DeleteDeactivatedInstances();
+  }
+}
+
 TEST_F(SaveGameTest, AStreamThatIsNotASaveChangesNothingSilently) {
   Make(0);
   std::vector<uint8_t> bytes = StreamBytes(*Save());
@@ -992,6 +1023,29 @@ TEST_F(SaveGameTest, AnInstanceSavedFromItsCleanUpCanBeDestroyedAfterTheLoad) {
   CInstance* back = InstanceIdMap_Find(id);
   ASSERT_NE(back, nullptr);
   Instance_DestroyTargets(back, back, id, false);
+  EXPECT_TRUE(back->HasFlag(INSTANCE_DEAD));
+}
+
+// A save made from an instance's Destroy event holds the mark that its destruction has begun; the
+// loaded instance is alive again, so destroying it runs its Destroy event and removes it.
+TEST_F(SaveGameTest, AnInstanceSavedFromItsDestroyEventCanBeDestroyedAfterTheLoad) {
+  LoadAndBuild({Obj("obj_thing", -1, {Ev(EVENT_DESTROY, 0, 0)})});
+  CInstance* i = Make(0);
+  const int32_t id = i->id;
+  std::vector<uint8_t> bytes;
+  actions[0] = [&](CInstance*, CInstance*) {
+    if (bytes.empty()) bytes = StreamBytes(*Save());
+  };
+  Instance_Destroy(i);
+  ASSERT_FALSE(bytes.empty());
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  CInstance* back = InstanceIdMap_Find(id);
+  ASSERT_NE(back, nullptr);
+  EXPECT_TRUE(back->Alive());
+  log.clear();
+  Instance_DestroyTargets(back, back, id, true);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_DESTROY, 0, id, id, 0}}));
   EXPECT_TRUE(back->HasFlag(INSTANCE_DEAD));
 }
 
