@@ -305,9 +305,8 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
   // An empty stack returns nothing (undefined) rather than reading below the level.
   if (VM_SlotWidth(type) != 0 && type != kVM_Immediate && sp + kVMSlot <= frame->stackBase) {
     std::memcpy(&value, sp, sizeof value);
-    // A typed return gives a value of its type (a bool or int32 slot as a raw copy would); a value
-    // that holds no number goes back as it is.
-    if ((type == kVM_Float || type == kVM_Double) && VM_SlotHoldsNumber(sp)) {
+    // A typed return gives a value of its type: a bool or int32 slot as the Part's raw copy would.
+    if (type == kVM_Float || type == kVM_Double) {
       value.val = VM_RawReal(sp);
       value.kind = VALUE_REAL;
     }

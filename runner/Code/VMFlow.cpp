@@ -25,9 +25,6 @@ struct SetOperand {
 // False for the kinds that have no comparison (null, unset and the rest).
 bool ResolveSet(const uint8_t* slot, uint32_t type, SetOperand* out) {
   const auto* v = reinterpret_cast<const RValue*>(slot);
-  const bool typedNumber = type == kVM_Double || type == kVM_Float || type == kVM_Int32 || type == kVM_Immediate ||
-                           type == kVM_Int64 || type == kVM_Bool;
-  if (typedNumber && !VM_SlotHoldsNumber(slot)) return false;
   switch (type) {
     case kVM_Double:
     case kVM_Float:

@@ -413,18 +413,6 @@ inline void VM_PutString(uint8_t* slot, CountedString* record) {
   v->flags = 0;
   v->kind = VALUE_STRING;
 }
-// A typed number read (.d .f .i .l .b .e) needs a slot that holds a number: the payload of any
-// other value (a string, an array, an object) is a pointer, and malformed code reading one as a
-// number would compute with the address.
-inline bool VM_SlotHoldsNumber(const uint8_t* slot) {
-  switch (RValue_Kind(reinterpret_cast<const RValue*>(slot))) {
-    case VALUE_REAL:
-    case VALUE_INT32:
-    case VALUE_INT64:
-    case VALUE_BOOL: return true;
-    default: return false;
-  }
-}
 // Raw reads by the instruction's type: the payload as that type says.
 inline double VM_RawReal(const uint8_t* slot) {
   const RValue* v = reinterpret_cast<const RValue*>(slot);

@@ -8,17 +8,6 @@ OperandFault VM_ResolveOperand(const uint8_t* slot, uint32_t type, Operand* out)
   switch (type) {
     case kVM_Double:
     case kVM_Float:
-    case kVM_Int32:
-    case kVM_Immediate:
-    case kVM_Int64:
-    case kVM_Bool:
-      if (!VM_SlotHoldsNumber(slot)) return kOperandMalformed;
-      break;
-    default: break;
-  }
-  switch (type) {
-    case kVM_Double:
-    case kVM_Float:
       out->category = kOperandReal;
       out->real = VM_RawReal(slot);
       return kOperandOk;

@@ -571,10 +571,6 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
     return sp;
   }
   // Numbers and bools.
-  if (!VM_SlotHoldsNumber(sp)) {
-    VM_FrameFault(frame, "DoConv :1: Malformed variable");
-    return sp;
-  }
   double d = 0.0;
   int64_t i = 0;
   bool isReal = false;

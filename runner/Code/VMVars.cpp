@@ -491,12 +491,6 @@ uint8_t* DoPop(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFrame* fram
   value.kind = VALUE_UNDEFINED;
   if (valueSlots != 0) {
     const RValue* v = VM_ValueAt(valueAt);
-    const bool typedNumber = valueType == kVM_Double || valueType == kVM_Int32 || valueType == kVM_Immediate ||
-                             valueType == kVM_Int64 || valueType == kVM_Bool;
-    if (typedNumber && !VM_SlotHoldsNumber(valueAt)) {
-      VM_FrameFault(frame, "Pop :: Execution Engine");
-      return sp;
-    }
     switch (valueType) {
       case kVM_Float:
       case kVM_DebugString:

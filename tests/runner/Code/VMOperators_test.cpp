@@ -148,8 +148,6 @@ const ValueCase kValueCases[] = {
     {"a bool read as an int32", "push.b 1\npush.i 2\nadd.i.i", VALUE_INT32, 0, 3, nullptr},
     {"a bool read as an int64", "push.b 1\npush.l 2\nadd.l.l", VALUE_INT64, 0, 3, nullptr},
     {"a bool stored as an int32", "push.b 1\npop.v.i -7:100000\npush.v -7:100000", VALUE_REAL, 1, 0, nullptr},
-    // A typed return of a slot that holds no number returns the value as it is.
-    {"ret.d of a string", "push.s 0\nret.d", VALUE_STRING, 0, 0, "ab"},
 };
 
 class VMOperatorTest : public VMTest, public ::testing::WithParamInterface<ValueCase> {};
@@ -216,15 +214,6 @@ const ErrorCase kErrorCases[] = {
     {"branch backwards out", "push.d 1\nword 0xB67FFFF0", "Bytecode error - branch at offset 12 leads outside"},
     {"branch into an operand", "push.d 1\nword 0xB67FFFFE", "leads outside the instructions"},
     {"popenv without a with-block", "push.i 1\nl:\npopenv l", "has no with-block to end"},
-    // A typed number operand over a slot that holds a string is malformed: its payload is a
-    // pointer, never a number to compute with.
-    {"a string read as a double below", "push.s 0\npush.d 1\nadd.d.d", "DoAdd :2: Malformed variable"},
-    {"a string read as a double on top", "push.d 1\npush.s 0\nmul.d.d", "Variable is malformed"},
-    {"a string read as an int64", "push.l 1\npush.s 4\nand.l.l", "DoAnd :1: Malformed variable"},
-    {"a string negated as a double", "push.s 3\nneg.d", "DoNeg :1: Malformed variable"},
-    {"a string compared as a double", "push.d 1\npush.s 3\nset.lt.d.d", "DoSet :1: Malformed variable"},
-    {"a string converted as an int32", "push.s 4\nconv.i.d", "DoConv :1: Malformed variable"},
-    {"a string stored as a double", "push.s 0\npop.v.d -7:100000", "Pop :: Execution Engine"},
 };
 
 class VMErrorTest : public VMTest, public ::testing::WithParamInterface<ErrorCase> {};
