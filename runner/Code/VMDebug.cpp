@@ -2,6 +2,7 @@
 // the break handler, line tables and source lines, the listing writer and debug_get_callstack.
 #include <algorithm>
 #include <cinttypes>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -284,14 +285,20 @@ uint32_t ListingOperandSize(uint32_t word) {
   return 0;
 }
 
-void Pad(char* line, size_t* length, size_t column, size_t capacity) {
-  while (*length < column && *length + 1 < capacity) line[(*length)++] = ' ';
-  line[*length] = '\0';
+void Pad(std::string* line, size_t column) {
+  if (line->size() < column) line->append(column - line->size(), ' ');
 }
 
-void Append(char* line, size_t* length, size_t capacity, const char* text) {
-  const int n = std::snprintf(line + *length, capacity - *length, "%s", text);
-  if (n > 0) *length = std::min(capacity - 1, *length + static_cast<size_t>(n));
+// Each piece is formatted into a scratch text of 4096 bytes and appended: the line grows as it
+// needs, so a long operand (a string constant) is listed whole.
+void Append(std::string* line, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void Append(std::string* line, const char* format, ...) {
+  char scratch[4096];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(scratch, sizeof scratch, format, args);
+  va_end(args);
+  if (n > 0) line->append(scratch, std::min(sizeof scratch - 1, static_cast<size_t>(n)));
 }
 
 }  // namespace
@@ -303,61 +310,53 @@ void VM_Disassemble(const char* name, const VMBuffer* buffer, tagIConsole* conso
     uint32_t word;
     std::memcpy(&word, buffer->code + at, 4);
     const uint32_t operandSize = ListingOperandSize(word);
-    char line[512];
-    size_t length = 0;
-    char piece[160];
-    std::snprintf(piece, sizeof piece, "[%08" PRIxPTR "] %08x : ", reinterpret_cast<uintptr_t>(buffer->code + at),
-                  static_cast<uint32_t>(at));
-    line[0] = '\0';
-    Append(line, &length, sizeof line, piece);
-    const size_t prefix = length;
+    std::string line;
+    Append(&line, "[%08" PRIxPTR "] %08x : ", reinterpret_cast<uintptr_t>(buffer->code + at),
+           static_cast<uint32_t>(at));
+    const size_t prefix = line.size();
     const uint32_t available = static_cast<uint32_t>(size - at);
     const uint32_t bytes = std::min<uint32_t>(4 + operandSize, available);
-    for (uint32_t k = 0; k < bytes; ++k) {
-      std::snprintf(piece, sizeof piece, "%02x", buffer->code[at + static_cast<int32_t>(k)]);
-      Append(line, &length, sizeof line, piece);
-    }
-    Pad(line, &length, prefix + 36 - 11, sizeof line);
+    for (uint32_t k = 0; k < bytes; ++k) Append(&line, "%02x", buffer->code[at + static_cast<int32_t>(k)]);
+    Pad(&line, prefix + 36 - 11);
     const auto op = static_cast<uint8_t>(word >> 24);
-    Append(line, &length, sizeof line, VM_OpcodeName(op));
+    line += VM_OpcodeName(op);
     if ((op & 0x20) == 0 || (op & 0x40) != 0) {
       if ((op & 0xA0) == 0x80) {
-        Append(line, &length, sizeof line, VM_TypeSuffix(VM_Type1(word)));
+        line += VM_TypeSuffix(VM_Type1(word));
       } else if ((op & 0xA0) == 0) {
-        Append(line, &length, sizeof line, VM_TypeSuffix(VM_Type1(word)));
-        Append(line, &length, sizeof line, VM_TypeSuffix(VM_Type2(word)));
+        line += VM_TypeSuffix(VM_Type1(word));
+        line += VM_TypeSuffix(VM_Type2(word));
       }
     }
-    Pad(line, &length, prefix + 46 - 11, sizeof line);
-    piece[0] = '\0';
+    Pad(&line, prefix + 46 - 11);
     const uint8_t* operand = buffer->code + at + 4;
     if ((op & 0x40) != 0 && operandSize <= available - 4) {
       switch (VM_Type1(word)) {
-        case 0: std::snprintf(piece, sizeof piece, "%f", VM_Operand<double>(operand)); break;
-        case 1: std::snprintf(piece, sizeof piece, "%f", static_cast<double>(VM_Operand<float>(operand))); break;
+        case 0: Append(&line, "%f", VM_Operand<double>(operand)); break;
+        case 1: Append(&line, "%f", static_cast<double>(VM_Operand<float>(operand))); break;
         case 2: {
           const int32_t i = VM_Operand<int32_t>(operand);
           BuiltinFunctionEntry* row = nullptr;
           if (op == 0xD9 && i < kScriptFunctionBase) Code_Function_GetEntry(i, &row, nullptr, nullptr);
           if (row != nullptr) {
-            std::snprintf(piece, sizeof piece, "%s", row->name);
+            Append(&line, "%s", row->name);
           } else {
-            std::snprintf(piece, sizeof piece, "%d", i);
+            Append(&line, "%d", i);
           }
           break;
         }
-        case 3: std::snprintf(piece, sizeof piece, "%" PRId64, VM_Operand<int64_t>(operand)); break;
-        case 4: std::snprintf(piece, sizeof piece, "%s", VM_Operand<int32_t>(operand) != 0 ? "true" : "false"); break;
+        case 3: Append(&line, "%" PRId64, VM_Operand<int64_t>(operand)); break;
+        case 4: Append(&line, "%s", VM_Operand<int32_t>(operand) != 0 ? "true" : "false"); break;
         case 5: {
           const uint32_t ref = VM_Operand<uint32_t>(operand);
           if ((ref & 0x20000000u) == 0) {
-            std::snprintf(piece, sizeof piece, "$unknown$");
+            Append(&line, "$unknown$");
           } else {
             int32_t scope = VM_Immediate(word);
             if ((ref & 0x40000000u) != 0) scope += 100000;
             // The listed unit's names: it is listed before it runs, while another unit or none runs.
             const int32_t id = static_cast<int32_t>(ref & 0x0FFFFFFFu);
-            std::snprintf(piece, sizeof piece, "$%s$", Code_Variable_GetName(name, scope, id));
+            Append(&line, "$%s$", Code_Variable_GetName(name, scope, id));
           }
           break;
         }
@@ -368,17 +367,16 @@ void VM_Disassemble(const char* name, const VMBuffer* buffer, tagIConsole* conso
           if (available < 8) break;
           const int32_t i = VM_Operand<int32_t>(operand);
           const char* text = VM_Type1(word) == 6 ? VM_GameString(i) : VM_DebugString(i);
-          std::snprintf(piece, sizeof piece, "\"%.120s\"", text != nullptr ? text : "");
+          Append(&line, "\"%s\"", text != nullptr ? text : "");
           break;
         }
-        case 15: std::snprintf(piece, sizeof piece, "%d", VM_Immediate(word)); break;
+        case 15: Append(&line, "%d", VM_Immediate(word)); break;
         default: break;
       }
     } else if ((op & 0x20) != 0 && (op & 0x40) == 0) {
-      std::snprintf(piece, sizeof piece, "0x%08x", static_cast<uint32_t>(at + 4 * VM_BranchOffset(word)));
+      Append(&line, "0x%08x", static_cast<uint32_t>(at + 4 * VM_BranchOffset(word)));
     }
-    Append(line, &length, sizeof line, piece);
-    console->Output("%s\n", line);
+    console->Output("%s\n", line.c_str());
     at += 4 + static_cast<int32_t>(operandSize);
   }
 }

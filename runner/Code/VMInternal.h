@@ -422,13 +422,23 @@ inline double VM_RawReal(const uint8_t* slot) {
     default: return v->val;
   }
 }
+// A bool slot holds its 0 or 1 as a number: read as an integer it is that 0 or 1, not the
+// number's bits.
 inline int32_t VM_RawInt32(const uint8_t* slot) {
   const RValue* v = reinterpret_cast<const RValue*>(slot);
-  return RValue_Kind(v) == VALUE_INT32 ? v->v32 : static_cast<int32_t>(v->v64);
+  switch (RValue_Kind(v)) {
+    case VALUE_INT32: return v->v32;
+    case VALUE_BOOL: return v->val != 0.0 ? 1 : 0;
+    default: return static_cast<int32_t>(v->v64);
+  }
 }
 inline int64_t VM_RawInt64(const uint8_t* slot) {
   const RValue* v = reinterpret_cast<const RValue*>(slot);
-  return RValue_Kind(v) == VALUE_INT32 ? v->v32 : v->v64;
+  switch (RValue_Kind(v)) {
+    case VALUE_INT32: return v->v32;
+    case VALUE_BOOL: return v->val != 0.0 ? 1 : 0;
+    default: return v->v64;
+  }
 }
 inline bool VM_RawBool(const uint8_t* slot) {
   const RValue* v = reinterpret_cast<const RValue*>(slot);

@@ -457,8 +457,9 @@ uint8_t* DoPushBuiltin(uint32_t word, uint8_t* sp, const uint8_t* operand, VMFra
   result.flags = 0;
   result.kind = VALUE_REAL;
   // Getters of instance variables read their instance: they get the running self, never null and
-  // never an object that is no instance.
-  if (entry->getter != nullptr && frame->self != nullptr && BuiltinVariable_FitsSelf(frame->self, id))
+  // never an object that is no instance. Those of the game's variables work with any self, none
+  // included (code run without an instance reads them too).
+  if (entry->getter != nullptr && BuiltinVariable_FitsSelf(frame->self, id))
     entry->getter(frame->self, ARRAY_INDEX_NONE, &result);
   std::memcpy(sp - kVMSlot, &result, sizeof result);
   return sp - kVMSlot;

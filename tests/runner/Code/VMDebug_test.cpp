@@ -412,6 +412,16 @@ TEST(VMListingTest, ADebugStringPushAtTheEndShowsNoIndex) {
   EXPECT_EQ(lines[1].find('"'), std::string::npos) << lines[1];
 }
 
+// A string operand is listed with its whole text, however long the line gets.
+TEST(VMListingTest, AStringOperandIsListedWhole) {
+  const std::string longText(300, 'q');
+  vmtest::StringTable strings({"short", longText});
+  const std::vector<std::string> lines = ListingOf("push.s 1\npush.s 0\nadd.s.s");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_THAT(lines[0], HasSubstr("push.s    \"" + longText + "\"\n"));
+  EXPECT_THAT(lines[1], HasSubstr("push.s    \"short\"\n"));
+}
+
 TEST(VMListingTest, NamesAndSuffixes) {
   EXPECT_STREQ(VM_OpcodeName(0x45), "pop");
   EXPECT_STREQ(VM_OpcodeName(0xD9), "call");

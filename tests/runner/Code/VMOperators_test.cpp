@@ -144,6 +144,10 @@ const ValueCase kValueCases[] = {
     {"pushint", "pushint -5", VALUE_INT32, 0, -5, nullptr},
     {"push.f", "push.f 0.5", VALUE_REAL, 0.5, 0, nullptr},
     {"push.b", "push.b true", VALUE_BOOL, 1, 0, nullptr},
+    // A bool slot read as an integer is its 0 or 1.
+    {"a bool read as an int32", "push.b 1\npush.i 2\nadd.i.i", VALUE_INT32, 0, 3, nullptr},
+    {"a bool read as an int64", "push.b 1\npush.l 2\nadd.l.l", VALUE_INT64, 0, 3, nullptr},
+    {"a bool stored as an int32", "push.b 1\npop.v.i -7:100000\npush.v -7:100000", VALUE_REAL, 1, 0, nullptr},
 };
 
 class VMOperatorTest : public VMTest, public ::testing::WithParamInterface<ValueCase> {};

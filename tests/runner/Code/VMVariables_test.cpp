@@ -199,6 +199,56 @@ TEST_F(VMVariableTest, OutOfRangeBuiltinVariable) {
   EXPECT_THAT(std::string(Error_GetLast()), HasSubstr("DoPushBuiltin :: variable index is out of range 9999 max is"));
 }
 
+// push.b reads a built-in variable of the game (past the instance group) for any self, none
+// included, as a read through self does; an instance variable needs an instance (the world's
+// stand-ins are none).
+class VMBuiltinVariableTest : public VMVariableTest {
+ protected:
+  void SetUp() override {
+    VMVariableTest::SetUp();
+    Variable_BuiltIn_RegisterAll([] {
+      for (int32_t i = 0; i < kBuiltinInstanceVariableCount; ++i) {
+        RegisterBuiltinVariable(("t_instance_" + std::to_string(i)).c_str(), [](CInstance*, int32_t, RValue* r) {
+          RValue_SetReal(r, 7);
+          return true;
+        }, nullptr);
+      }
+      RegisterBuiltinVariable("t_game", [](CInstance*, int32_t, RValue* r) {
+        RValue_SetReal(r, 42);
+        return true;
+      }, nullptr);
+    });
+  }
+  void TearDown() override {
+    Variable_BuiltIn_Free();
+    VMVariableTest::TearDown();
+  }
+};
+
+TEST_F(VMBuiltinVariableTest, AGameVariableIsReadWithOrWithoutSelf) {
+  const std::string game = "pushbuiltin -1:" + std::to_string(kBuiltinInstanceVariableCount) + "\nret.v";
+  CInstance* self = world_.Add(100001, 0);
+  struct Case {
+    const char* name;
+    std::string program;
+    CInstance* self;
+    double expected;
+  };
+  const Case cases[] = {
+      {"game variable, no self", game, nullptr, 42},
+      {"game variable, an instance", game, self, 42},
+      {"game variable through self, no self", "push.v -1:" + std::to_string(kBuiltinInstanceVariableCount) + "\nret.v",
+       nullptr, 42},
+      {"instance variable, no self", "pushbuiltin -1:0\nret.v", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    RValue result = Run(c.program, c.self);
+    EXPECT_FALSE(Failed()) << c.name << ": " << LastError();
+    ASSERT_EQ(RValue_Kind(&result), VALUE_REAL) << c.name;
+    EXPECT_EQ(result.val, c.expected) << c.name;
+  }
+}
+
 // A local, global or built-in push whose type gives no operand pushes nothing, however its word
 // is marked: the next instruction's word is no reference, and the last instruction's operand
 // would lie past the code.
