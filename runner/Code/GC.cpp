@@ -125,6 +125,7 @@ void MarkFromEveryRoot(uint32_t* bitmap, int32_t bitCount) {
 struct Found {
   TBObjectBase* object;
   bool disposing;
+  uint8_t rememberedIn;  // the generations whose remembered sets held it (bit per generation)
 };
 struct DueDispose {
   TBObjectBase* object;
@@ -169,12 +170,15 @@ void NoteUnreachable(TBObjectBase* object, int32_t slot, int32_t generation) {
   }
   DueDispose due{object, {}};
   const bool disposing = FindDueDispose(object, &due.method);
+  uint8_t rememberedIn = 0;
   if (disposing) {
     // Out of the remembered sets before its dispose runs, so that a store of it made there counts.
-    for (int32_t g = 0; g <= generation; ++g) GC_ObjectSetRemove(&g_Generations[g], object);
+    for (int32_t g = 0; g <= generation; ++g) {
+      if (g_Generations[g].remembered->Remove(object)) rememberedIn |= static_cast<uint8_t>(1u << g);
+    }
     g_DueDisposes.push_back(due);
   }
-  g_Found.push_back(Found{object, disposing});
+  g_Found.push_back(Found{object, disposing, rememberedIn});
 }
 
 // A dispose method may use its function and whatever its object holds, and may store any of it
@@ -202,8 +206,8 @@ void RunDueDisposes(int32_t generation, int32_t bitCount) {
   g_DueDisposes.clear();
 }
 
-// Marks anew from every root after the dispose calls of a sweep that frees its disposed objects
-// at once; answers the epoch of those marks.
+// Marks anew from every root after the dispose calls of a sweep: what they made reachable again;
+// answers the epoch of those marks.
 uint32_t MarkAfterDisposes() {
   GCMarkState& m = g_GCMark;
   const int32_t marked = m.marked;
@@ -265,8 +269,15 @@ void Sweep(int32_t generation, int32_t tableCountAtStart, int32_t bitCount) {
   uint32_t liveEpoch = heldEpoch;
   if (!g_DueDisposes.empty()) {
     RunDueDisposes(generation, bitCount);
-    // Multithreaded a disposed object stays in the table until the next collection looks again.
-    if (!g_MultithreadCurrent) liveEpoch = MarkAfterDisposes();
+    liveEpoch = MarkAfterDisposes();
+    // A disposed object that a dispose made reachable again may be held by an older object only:
+    // the sets that remembered it for that holder must keep it, or a younger collection frees it.
+    for (const Found& found : g_Found) {
+      if (!found.disposing || found.object->markEpoch != liveEpoch) continue;
+      for (int32_t g = 0; g <= generation; ++g) {
+        if ((found.rememberedIn & (1u << g)) != 0) g_Generations[g].remembered->Insert(found.object);
+      }
+    }
   }
   for (const Found& found : g_Found) Unreachable(found, generation, heldEpoch, liveEpoch);
   g_Found.clear();
@@ -602,7 +613,7 @@ void GC_CollectAll() {
   for (int32_t slot = 0; slot < capacity && slot < table.capacity; ++slot) {
     TBObjectBase* object = table.items[slot];
     if (object == nullptr || BitSet(bitmap, slot)) continue;
-    g_Found.push_back(Found{object, false});
+    g_Found.push_back(Found{object, false, 0});
   }
   MemoryManager_Free(bitmap);
   // Every dispose call runs before anything is freed: a method may sit in a lower slot than its object.

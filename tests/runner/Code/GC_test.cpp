@@ -729,6 +729,51 @@ TEST_P(GCDisposeTest, DisposingObjectsThatHoldEachOtherAreEachDisposedOnceAndFre
   EXPECT_EQ(GlobalObjectTable.count, before);
 }
 
+// A dispose that stores its object in global slot 2, where live code sees it again.
+void ReviveIntoGlobal(RValue* result, CInstance* self, CInstance*, int, RValue*) {
+  StoreInGlobal(2, JS_ThisObject(self));
+  RValue_SetUndefined(result);
+}
+
+// An old object revived by its dispose brings back the young objects it holds. One of them with a
+// dispose of its own is swept and disposed in the same collection; once revived it must stay
+// remembered for its older holder, or the next young collection takes it (disposing it again, or
+// freeing it while the holder still refers to it).
+TEST_P(GCDisposeTest, AYoungObjectRevivedWithItsOldHolderStaysRememberedForIt) {
+  CScriptRef* revive = JS_NewNativeFunction(&ReviveIntoGlobal, 0);
+  CScriptRef* logged = NewDisposeMethod();
+  StoreInGlobal(3, revive);
+  StoreInGlobal(4, logged);
+  TBObjectBase* reviving = ModelObject();
+  TBObjectBase* holder = ModelObject();
+  TBObjectBase* young = ModelObject();
+  Put(reviving, "dispose", revive);
+  Put(young, "dispose", logged);
+  for (TBObjectBase* old : {reviving, holder}) {
+    old->generation = 1;
+    GCGeneration::NoteIndex(GC_Generation(1), old->tableIndex);
+  }
+  Put(reviving, "held", holder);
+  Put(holder, "held", young);
+  ASSERT_TRUE(Remembered(0, young));
+
+  // Nothing live holds the three: both disposes run, and the first one revives them all.
+  GC_CollectGeneration(1, ++frame_, true);
+  ASSERT_EQ(g_DisposeLog.selves.size(), 1u);
+  EXPECT_EQ(g_DisposeLog.selves[0], young);
+  for (TBObjectBase* o : {reviving, holder, young}) ASSERT_TRUE(Alive(o));
+  EXPECT_TRUE(Remembered(0, young));
+
+  Collect();
+  ASSERT_TRUE(Alive(young)) << "freed while its revived holder still refers to it";
+  EXPECT_EQ(g_DisposeLog.selves.size(), 1u) << "disposed again while reachable";
+  RValue held;
+  RValue_InitUnset(&held);
+  JS_Get(holder, &held, "held");
+  EXPECT_EQ(JS_ObjectOf(&held), young);
+  RValue_Free(&held);
+}
+
 INSTANTIATE_TEST_SUITE_P(Sweep, GCDisposeTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return info.param ? "Multithreaded" : "SingleThreaded";
