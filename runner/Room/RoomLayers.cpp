@@ -590,16 +590,16 @@ struct LayerReader {
     e->width = w;
     e->height = h;
     e->name = layer->name;
-    if (words > 0) {
-      const uint8_t* bytes = view.Image() + at + 0x30;
-      if (reinterpret_cast<uintptr_t>(bytes) % alignof(uint32_t) == 0) {
-        // Used in place: the image is writable memory owned by the loader.
-        e->cells = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(bytes));
-      } else {
-        e->cells = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(words) * 4));
-        std::memcpy(e->cells, bytes, static_cast<size_t>(words) * 4);
-        e->cellsOwned = true;
-      }
+    // A grid with a side of 0 still has its place in the image: only a map without cells is
+    // corrupted, and an empty one must answer as empty.
+    const uint8_t* bytes = view.Image() + at + 0x30;
+    if (reinterpret_cast<uintptr_t>(bytes) % alignof(uint32_t) == 0) {
+      // Used in place: the image is writable memory owned by the loader.
+      e->cells = reinterpret_cast<uint32_t*>(const_cast<uint8_t*>(bytes));
+    } else {
+      e->cells = static_cast<uint32_t*>(MemAlloc(static_cast<size_t>(words > 0 ? words : 1) * 4));
+      if (words > 0) std::memcpy(e->cells, bytes, static_cast<size_t>(words) * 4);
+      e->cellsOwned = true;
     }
     RoomLayers_AddElement(room, layer, e, false);
     return true;

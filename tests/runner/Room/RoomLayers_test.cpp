@@ -762,16 +762,34 @@ TEST_F(RoomLayersReadTest, AnAssetSpriteNameOutsideTheFileFails) {
   EXPECT_STREQ(RoomLayers_LoadError(), "layer 0 sprite 0 name lies outside the file");
 }
 
-TEST_F(RoomLayersReadTest, AnEmptyTilemapHasNoCells) {
-  datafile::LayerDef l = TilesLayer(3);
-  l.width = 0;
-  l.height = 4;
-  l.cells.clear();
-  Write({l});
-  CRoomClass* definition = NewRoom();
-  ASSERT_TRUE(Read(definition)) << RoomLayers_LoadError();
-  auto* map = static_cast<CLayerTilemapElement*>(RoomLayers_FindLayerById(definition, 3)->elements.first);
-  EXPECT_EQ(map->cells, nullptr);
+// A tiles layer with a side of 0 holds an empty grid, not a corrupted one: in the definition and in
+// the running copy, writing to it is refused quietly as outside the grid.
+TEST_F(RoomLayersReadTest, AnEmptyTilemapIsEmptyNotCorrupted) {
+  const int32_t sizes[][2] = {{0, 4}, {3, 0}, {0, 0}};
+  for (const auto& size : sizes) {
+    datafile::LayerDef l = TilesLayer(3);
+    l.width = size[0];
+    l.height = size[1];
+    l.cells.clear();
+    Write({l});
+    CRoomClass* definition = NewRoom();
+    ASSERT_TRUE(Read(definition)) << RoomLayers_LoadError();
+    auto* map = static_cast<CLayerTilemapElement*>(RoomLayers_FindLayerById(definition, 3)->elements.first);
+    CRoomClass* running = NewRoom();
+    RoomLayers_CopyRoom(running, definition);
+    auto* copy = static_cast<CLayerTilemapElement*>(RoomLayers_FindElement(running, map->id, nullptr));
+    ASSERT_NE(copy, nullptr);
+    for (CLayerTilemapElement* m : {map, copy}) {
+      const std::string label = std::to_string(size[0]) + " x " + std::to_string(size[1]) +
+                                (m == map ? " definition" : " copy");
+      EXPECT_FALSE(Tilemap_IsCorrupted(m)) << label;
+      EXPECT_EQ(m->width, size[0]) << label;
+      EXPECT_EQ(m->height, size[1]) << label;
+      consoles_.Clear();
+      EXPECT_FALSE(Tilemap_Set(m, 1, 0, 0)) << label;
+      EXPECT_EQ(consoles_.Debug(), "") << label;
+    }
+  }
 }
 
 TEST_F(RoomLayersReadTest, UnknownLayerKindsGetNoElements) {
