@@ -297,6 +297,35 @@ TEST_F(CollisionTreeTest, MovedInstanceHasItsEntryReplacedUnmovedKeepsIt) {
   EXPECT_EQ(CollisionTree->Root()->count, 1);
 }
 
+// Without a sprite an instance keeps a one-pixel box where it stands, and its entry must follow
+// that box: given back a sprite whose box is that very pixel, it found its entry "unchanged" and
+// left it where it stood before, so the queries through the tree no longer met it.
+class CollisionTreeRoundingTest : public CollisionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CollisionTreeRoundingTest, AnInstanceWithoutASpriteForAWhileIsFoundWhereItStands) {
+  SetFlags(true, GetParam());
+  datafile::ObjectDef solid = Obj("solid");
+  solid.solid = true;
+  LoadAndBuild({solid, Obj("probe")});
+  const int32_t block = AddBlock(10, 10);
+  const int32_t dot = AddBlock(1, 1);
+  CInstance* a = Make(0, 0, 0, block);
+  CInstance* probe = Make(1, 200, 200, dot);
+  a->SetSpriteIndex(-1);
+  a->SetPosition(100.25f, 100.25f);
+  CollisionTree_FlushDirty();  // as any query or collision phase does meanwhile
+  a->SetSpriteIndex(dot);
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, 99, 99, 101, 101, 0, false, false, nullptr), a);
+  EXPECT_TRUE(Instance_PlaceMeeting(probe, 0, 100, 100));
+  EXPECT_FALSE(Instance_PlaceFree(probe, 100, 100));
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, 0, 0, 9, 9, 0, false, false, nullptr), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounding, CollisionTreeRoundingTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Nearest" : "Truncate");
+                         });
+
 TEST_F(CollisionTreeTest, RemovalUnlinksFromBothListsAndRebuildRefills) {
   SetFlags(true, false);
   LoadAndBuild({Obj("a", -1, {Ev(EVENT_COLLISION, 0, 1)})});
