@@ -129,6 +129,7 @@ KW_BUILTIN(F_object_set_parent) {
     object->parent = parent <= 999999 ? Object_FindByIndex(parent) : nullptr;
     if (object->parent != nullptr) object->parent->children.Insert(object->index, object);
     object->JoinAncestorLists();
+    CollisionTree_ParentChanged(object);
   }
   // The map is made again from the parent chain as it stands now, in the error cases too; the
   // step phases walk lists built from the maps.

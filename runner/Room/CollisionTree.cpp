@@ -546,6 +546,24 @@ void CollisionTree_SetCollisions(CObjectClass* object, bool on) {
   }
 }
 
+void CollisionTree_ParentChanged(CObjectClass* object) {
+  if (!CollisionTreeOn() || object == nullptr || (object->flags & kObjectTreeFlags) != 0) return;
+  bool served = false;
+  int32_t steps = 0;
+  for (const CObjectClass* p = object->parent; p != nullptr && !served && steps <= Object_Count(); p = p->parent) {
+    served = (p->flags & kObjectTreeFlags) != 0;
+    ++steps;
+  }
+  if (!served) return;
+  // As a query about the object itself would: its subtree is marked and its instances entered.
+  object->MarkInCollisionTree();
+  for (ObjectInstanceNode* n = object->allInstances.first; n != nullptr; n = n->next) {
+    CInstance* instance = n->instance;
+    if (instance == nullptr || !instance->Alive() || InTree(instance) || !CollisionsEnabled(instance->object)) continue;
+    InsertForQuery(instance);
+  }
+}
+
 int32_t CollisionTree_PrepareQuery(int32_t target, CObjectClass** object) {
   if (object != nullptr) *object = nullptr;
   if (target >= 100000 || !CollisionTreeOn()) return 2;

@@ -111,6 +111,9 @@ void CollisionTree_FlushDirty();
 void CollisionTree_Rebuild(bool clearObjectFlags);
 // Sets or clears the object's collisions flag and takes its instances out of the tree or back in.
 void CollisionTree_SetCollisions(CObjectClass* object, bool on);
+// An object given a new parent joins the tree, with its descendants and their instances, when an
+// ancestor is in it: queries about that ancestor are answered from the tree alone.
+void CollisionTree_ParentChanged(CObjectClass* object);
 // 2 brute force, -1 nothing can be found, 1 the tree is ready; *object set for an object target.
 int32_t CollisionTree_PrepareQuery(int32_t target, CObjectClass** object);
 // Makes the tree when there is none.

@@ -5,7 +5,10 @@
 #include <set>
 #include <vector>
 
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
 #include "runner/Function/CollisionFixture.h"
+#include "runner/Function/Function_Resource.h"
 #include "runner/Room/CRoom.h"
 
 namespace collision_tree_test {
@@ -325,6 +328,44 @@ INSTANTIATE_TEST_SUITE_P(Rounding, CollisionTreeRoundingTest, ::testing::Values(
                          [](const ::testing::TestParamInfo<bool>& info) {
                            return std::string(info.param ? "Nearest" : "Truncate");
                          });
+
+void SetParent(int32_t object, int32_t parent) {
+  int index = -1;
+  if (!Code_Function_Find("object_set_parent", &index)) ObjectResource_RegisterBuiltins();
+  ASSERT_TRUE(Code_Function_Find("object_set_parent", &index));
+  RValue arguments[2], result;
+  RValue_InitUnset(&result);
+  RValue* pointers[2];
+  for (int k = 0; k < 2; ++k) {
+    RValue_InitUnset(&arguments[k]);
+    RValue_SetReal(&arguments[k], k == 0 ? object : parent);
+    pointers[k] = &arguments[k];
+  }
+  CallBuiltinByIndex(nullptr, nullptr, &result, 2, index, pointers);
+  for (RValue& a : arguments) RValue_Free(&a);
+  RValue_Free(&result);
+}
+
+// A query about an object the tree already serves is answered from the tree at once, so an object
+// given that parent at run time must be in the tree too: its instances were found only with the
+// tree off, and never through it, wherever they stood.
+TEST_F(CollisionTreeTest, AnObjectGivenAParentTheTreeServesIsFoundAsItsChild) {
+  SetFlags(true, false);
+  // 0 parent, 1 kid (no parent yet), 2 grandkid under the kid, 3 probe.
+  LoadAndBuild({Obj("parent"), Obj("kid"), Obj("grandkid", 1), Obj("probe")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* p = Make(0, 0, 0, s);
+  CInstance* kid = Make(1, 50, 50, s);
+  CInstance* grandkid = Make(2, 100, 0, s);
+  CInstance* probe = Make(3, 200, 200, s);
+  ASSERT_EQ(Collision_QueryPlace(probe, 0, 0, 0, nullptr), p);  // the parent is in the tree now
+  SetParent(1, 0);
+  EXPECT_EQ(Collision_QueryPlace(probe, 50, 50, 0, nullptr), kid);
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, 100, 0, 109, 9, 0, false, false, nullptr), grandkid);
+  kid->SetPosition(150, 150);
+  EXPECT_EQ(Collision_QueryLine(nullptr, 140, 155, 170, 155, 0, false, false, nullptr), kid);
+  EXPECT_FALSE(Instance_PlaceEmpty(probe, 145, 145, 0));
+}
 
 TEST_F(CollisionTreeTest, RemovalUnlinksFromBothListsAndRebuildRefills) {
   SetFlags(true, false);
