@@ -129,12 +129,12 @@ KW_BUILTIN(F_object_set_parent) {
     object->parent = parent <= 999999 ? Object_FindByIndex(parent) : nullptr;
     if (object->parent != nullptr) object->parent->children.Insert(object->index, object);
     object->JoinAncestorLists();
-    CollisionTree_ParentChanged(object);
   }
   // The map is made again from the parent chain as it stands now, in the error cases too; the
   // step phases walk lists built from the maps.
   Object_InheritEvents(object);
   Object_BuildEventLists();
+  CollisionTree_ParentChanged(object);
 }
 
 KW_BUILTIN(F_object_add) { RValue_SetReal(result, Object_AddNew()); }

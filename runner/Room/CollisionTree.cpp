@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -547,20 +548,31 @@ void CollisionTree_SetCollisions(CObjectClass* object, bool on) {
 }
 
 void CollisionTree_ParentChanged(CObjectClass* object) {
-  if (!CollisionTreeOn() || object == nullptr || (object->flags & kObjectTreeFlags) != 0) return;
+  if (!CollisionTreeOn() || object == nullptr) return;
   bool served = false;
   int32_t steps = 0;
-  for (const CObjectClass* p = object->parent; p != nullptr && !served && steps <= Object_Count(); p = p->parent) {
-    served = (p->flags & kObjectTreeFlags) != 0;
+  for (const CObjectClass* o = object; o != nullptr && !served && steps <= Object_Count(); o = o->parent) {
+    served = (o->flags & kObjectTreeFlags) != 0;
     ++steps;
   }
   if (!served) return;
-  // As a query about the object itself would: its subtree is marked and its instances entered.
-  object->MarkInCollisionTree();
+  // Marked as a query about the object would mark it, and through marked descendants too: their
+  // own descendants may have come with the object and never been entered.
+  std::vector<CObjectClass*> pending{object};
+  for (int32_t visits = 0; !pending.empty() && visits <= Object_Count(); ++visits) {
+    CObjectClass* o = pending.back();
+    pending.pop_back();
+    if ((o->flags & kObjectTreeFlags) == 0) o->flags |= OBJECT_IN_COLLISION_TREE;
+    int32_t cursor = 0;
+    while (ObjectChildSet::Entry* e = o->children.NextEntry(&cursor)) pending.push_back(e->value);
+  }
+  // Standing instances that gained collision events are searched with in the next phase, as new
+  // ones are; otherwise only a move would queue them.
   for (ObjectInstanceNode* n = object->allInstances.first; n != nullptr; n = n->next) {
     CInstance* instance = n->instance;
-    if (instance == nullptr || !instance->Alive() || InTree(instance) || !CollisionsEnabled(instance->object)) continue;
-    InsertForQuery(instance);
+    if (instance == nullptr || !instance->Alive() || !CollisionsEnabled(instance->object)) continue;
+    if (!InTree(instance)) InsertForQuery(instance);
+    CollisionTree_QueueEvents(instance);
   }
 }
 

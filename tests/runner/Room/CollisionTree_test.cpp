@@ -367,6 +367,33 @@ TEST_F(CollisionTreeTest, AnObjectGivenAParentTheTreeServesIsFoundAsItsChild) {
   EXPECT_FALSE(Instance_PlaceEmpty(probe, 145, 145, 0));
 }
 
+// Given a parent whose collision event names another object, an object's instances take part in
+// the collision phase from the next step on, standing still or not, as without the tree.
+class CollisionTreeModeTest : public CollisionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CollisionTreeModeTest, AnObjectGivenAParentWithACollisionEventMeetsWhatItOverlaps) {
+  SetFlags(GetParam(), false);
+  // 0 rock (no events), 1 hunter (collides with the prey), 2 prey.
+  LoadAndBuild({Obj("rock"), Obj("hunter", -1, {Ev(EVENT_COLLISION, 2, 1)}), Obj("prey")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* rock = Make(0, 0, 0, s);
+  CInstance* prey = Make(2, 5, 5, s);
+  Make(1, 300, 300, s);
+  for (int step = 0; step < 2; ++step) HandleCollision();
+  ASSERT_TRUE(log.empty());
+  SetParent(0, 1);
+  for (int step = 0; step < 2; ++step) {
+    log.clear();
+    HandleCollision();
+    EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_COLLISION, 2, rock->id, prey->id, 1}})) << "step " << step;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CollisionTreeModeTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Tree" : "BruteForce");
+                         });
+
 TEST_F(CollisionTreeTest, RemovalUnlinksFromBothListsAndRebuildRefills) {
   SetFlags(true, false);
   LoadAndBuild({Obj("a", -1, {Ev(EVENT_COLLISION, 0, 1)})});
