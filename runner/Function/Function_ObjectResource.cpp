@@ -134,6 +134,7 @@ KW_BUILTIN(F_object_set_parent) {
   // step phases walk lists built from the maps.
   Object_InheritEvents(object);
   Object_BuildEventLists();
+  CollisionTree_ParentChanged(object);
 }
 
 KW_BUILTIN(F_object_add) { RValue_SetReal(result, Object_AddNew()); }

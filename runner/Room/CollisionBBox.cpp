@@ -212,6 +212,9 @@ void Compute_BoundingBox(CInstance* instance, bool updateTree) {
     instance->bbox_left = instance->bbox_right = Collision_Truncate(instance->x);
     instance->bbox_top = instance->bbox_bottom = Collision_Truncate(instance->y);
     instance->instanceFlags &= ~(INSTANCE_BBOX_FROM_MASK | INSTANCE_BBOX_STALE);
+    // No entry is made for such a box, but one already held must follow it: a later box equal to
+    // this pixel would find the entry "unchanged" and leave it where the instance stood before.
+    if (updateTree && (instance->instanceFlags & INSTANCE_IN_COLLISION_TREE) != 0) CollisionTree_Update(instance, old);
     return;
   }
   const int32_t l = sprite->bbox.left;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <vector>
 
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -96,29 +97,14 @@ bool SegmentSpansBox(const Segment& s, const CollisionRect& e) {
   return !(s.x1 >= r + 1.0f || l > s.x2 || std::min(s.y1, s.y2) >= b + 1.0f || t > std::max(s.y1, s.y2));
 }
 
-// The clipping is the instance line test's own, so a leaf is passed over only when that test would
-// refuse it. It does not carry over to covering rectangles (a node can refuse a segment that one of
-// its children takes), so inner nodes are only checked against the segment's span.
-bool SegmentCrosses(const Segment& s, const CollisionRect& e) {
-  if (!SegmentSpansBox(s, e)) return false;
-  float x1 = s.x1, y1 = s.y1, x2 = s.x2, y2 = s.y2;
-  const float l = static_cast<float>(e.left);
-  const float t = static_cast<float>(e.top);
-  const float r = static_cast<float>(e.right);
-  const float b = static_cast<float>(e.bottom);
-  if (l > x1) {
-    y1 += (y2 - y1 + 1.0f) / (x2 - x1 + 1.0f) * (l - x1);
-    x1 = l;
-  }
-  if (x2 > r + 1.0f) y2 += (y2 - y1 + 1.0f) / (x2 - x1 + 1.0f) * (r + 1.0f - x2);
-  if ((t > y1 && t > y2) || (y1 >= b + 1.0f && y2 >= b + 1.0f)) return false;
-  return true;
-}
-
 bool SearchSegmentNode(const RTreeNode* node, const Segment& s, RTreeVisitor visitor, void* user, int32_t* count) {
   for (int i = 0; i < node->count; ++i) {
     const RTreeBranch& b = node->branch[i];
-    if (node->level > 0 ? !SegmentSpansBox(s, b.rect) : !SegmentCrosses(s, b.rect)) continue;
+    // Entries are followed on the span alone; the line test every candidate goes through clips.
+    // Clipping here cannot stand in for it: a covering rectangle is wider than what it holds, and
+    // a box scaled to no width is stored with its edges in order, one column wider than the box
+    // the line test clips at (its right edge lies one left of its left edge).
+    if (!SegmentSpansBox(s, b.rect)) continue;
     if (node->level > 0) {
       if (!SearchSegmentNode(b.child, s, visitor, user, count)) return false;
     } else {
@@ -558,6 +544,35 @@ void CollisionTree_SetCollisions(CObjectClass* object, bool on) {
     } else if (on && instance->Alive()) {
       Compute_BoundingBox(instance, true);
     }
+  }
+}
+
+void CollisionTree_ParentChanged(CObjectClass* object) {
+  if (!CollisionTreeOn() || object == nullptr) return;
+  bool served = false;
+  int32_t steps = 0;
+  for (const CObjectClass* o = object; o != nullptr && !served && steps <= Object_Count(); o = o->parent) {
+    served = (o->flags & kObjectTreeFlags) != 0;
+    ++steps;
+  }
+  if (!served) return;
+  // Marked as a query about the object would mark it, and through marked descendants too: their
+  // own descendants may have come with the object and never been entered.
+  std::vector<CObjectClass*> pending{object};
+  for (int32_t visits = 0; !pending.empty() && visits <= Object_Count(); ++visits) {
+    CObjectClass* o = pending.back();
+    pending.pop_back();
+    if ((o->flags & kObjectTreeFlags) == 0) o->flags |= OBJECT_IN_COLLISION_TREE;
+    int32_t cursor = 0;
+    while (ObjectChildSet::Entry* e = o->children.NextEntry(&cursor)) pending.push_back(e->value);
+  }
+  // Standing instances that gained collision events are searched with in the next phase, as new
+  // ones are; otherwise only a move would queue them.
+  for (ObjectInstanceNode* n = object->allInstances.first; n != nullptr; n = n->next) {
+    CInstance* instance = n->instance;
+    if (instance == nullptr || !instance->Alive() || !CollisionsEnabled(instance->object)) continue;
+    if (!InTree(instance)) InsertForQuery(instance);
+    CollisionTree_QueueEvents(instance);
   }
 }
 

@@ -111,6 +111,10 @@ void CollisionTree_FlushDirty();
 void CollisionTree_Rebuild(bool clearObjectFlags);
 // Sets or clears the object's collisions flag and takes its instances out of the tree or back in.
 void CollisionTree_SetCollisions(CObjectClass* object, bool on);
+// After an object's parent changed: when it or an ancestor is in the tree (queries about those are
+// answered from the tree alone), it joins with its descendants and their instances, which are
+// queued for the collision phase.
+void CollisionTree_ParentChanged(CObjectClass* object);
 // 2 brute force, -1 nothing can be found, 1 the tree is ready; *object set for an object target.
 int32_t CollisionTree_PrepareQuery(int32_t target, CObjectClass** object);
 // Makes the tree when there is none.

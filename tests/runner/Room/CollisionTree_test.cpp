@@ -5,7 +5,10 @@
 #include <set>
 #include <vector>
 
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
 #include "runner/Function/CollisionFixture.h"
+#include "runner/Function/Function_Resource.h"
 #include "runner/Room/CRoom.h"
 
 namespace collision_tree_test {
@@ -296,6 +299,100 @@ TEST_F(CollisionTreeTest, MovedInstanceHasItsEntryReplacedUnmovedKeepsIt) {
   EXPECT_EQ(CollisionTree->Root()->branch[0].rect.left, entryBefore.left);
   EXPECT_EQ(CollisionTree->Root()->count, 1);
 }
+
+// Without a sprite an instance keeps a one-pixel box where it stands, and its entry must follow
+// that box: given back a sprite whose box is that very pixel, it found its entry "unchanged" and
+// left it where it stood before, so the queries through the tree no longer met it.
+class CollisionTreeRoundingTest : public CollisionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CollisionTreeRoundingTest, AnInstanceWithoutASpriteForAWhileIsFoundWhereItStands) {
+  SetFlags(true, GetParam());
+  datafile::ObjectDef solid = Obj("solid");
+  solid.solid = true;
+  LoadAndBuild({solid, Obj("probe")});
+  const int32_t block = AddBlock(10, 10);
+  const int32_t dot = AddBlock(1, 1);
+  CInstance* a = Make(0, 0, 0, block);
+  CInstance* probe = Make(1, 200, 200, dot);
+  a->SetSpriteIndex(-1);
+  a->SetPosition(100.25f, 100.25f);
+  CollisionTree_FlushDirty();  // as any query or collision phase does meanwhile
+  a->SetSpriteIndex(dot);
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, 99, 99, 101, 101, 0, false, false, nullptr), a);
+  EXPECT_TRUE(Instance_PlaceMeeting(probe, 0, 100, 100));
+  EXPECT_FALSE(Instance_PlaceFree(probe, 100, 100));
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, 0, 0, 9, 9, 0, false, false, nullptr), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounding, CollisionTreeRoundingTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Nearest" : "Truncate");
+                         });
+
+void SetParent(int32_t object, int32_t parent) {
+  int index = -1;
+  if (!Code_Function_Find("object_set_parent", &index)) ObjectResource_RegisterBuiltins();
+  ASSERT_TRUE(Code_Function_Find("object_set_parent", &index));
+  RValue arguments[2], result;
+  RValue_InitUnset(&result);
+  RValue* pointers[2];
+  for (int k = 0; k < 2; ++k) {
+    RValue_InitUnset(&arguments[k]);
+    RValue_SetReal(&arguments[k], k == 0 ? object : parent);
+    pointers[k] = &arguments[k];
+  }
+  CallBuiltinByIndex(nullptr, nullptr, &result, 2, index, pointers);
+  for (RValue& a : arguments) RValue_Free(&a);
+  RValue_Free(&result);
+}
+
+// A query about an object the tree already serves is answered from the tree at once, so an object
+// given that parent at run time must be in the tree too: its instances were found only with the
+// tree off, and never through it, wherever they stood.
+TEST_F(CollisionTreeTest, AnObjectGivenAParentTheTreeServesIsFoundAsItsChild) {
+  SetFlags(true, false);
+  // 0 parent, 1 kid (no parent yet), 2 grandkid under the kid, 3 probe.
+  LoadAndBuild({Obj("parent"), Obj("kid"), Obj("grandkid", 1), Obj("probe")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* p = Make(0, 0, 0, s);
+  CInstance* kid = Make(1, 50, 50, s);
+  CInstance* grandkid = Make(2, 100, 0, s);
+  CInstance* probe = Make(3, 200, 200, s);
+  ASSERT_EQ(Collision_QueryPlace(probe, 0, 0, 0, nullptr), p);  // the parent is in the tree now
+  SetParent(1, 0);
+  EXPECT_EQ(Collision_QueryPlace(probe, 50, 50, 0, nullptr), kid);
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, 100, 0, 109, 9, 0, false, false, nullptr), grandkid);
+  kid->SetPosition(150, 150);
+  EXPECT_EQ(Collision_QueryLine(nullptr, 140, 155, 170, 155, 0, false, false, nullptr), kid);
+  EXPECT_FALSE(Instance_PlaceEmpty(probe, 145, 145, 0));
+}
+
+// Given a parent whose collision event names another object, an object's instances take part in
+// the collision phase from the next step on, standing still or not, as without the tree.
+class CollisionTreeModeTest : public CollisionTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CollisionTreeModeTest, AnObjectGivenAParentWithACollisionEventMeetsWhatItOverlaps) {
+  SetFlags(GetParam(), false);
+  // 0 rock (no events), 1 hunter (collides with the prey), 2 prey.
+  LoadAndBuild({Obj("rock"), Obj("hunter", -1, {Ev(EVENT_COLLISION, 2, 1)}), Obj("prey")});
+  const int32_t s = AddBlock(10, 10);
+  CInstance* rock = Make(0, 0, 0, s);
+  CInstance* prey = Make(2, 5, 5, s);
+  Make(1, 300, 300, s);
+  for (int step = 0; step < 2; ++step) HandleCollision();
+  ASSERT_TRUE(log.empty());
+  SetParent(0, 1);
+  for (int step = 0; step < 2; ++step) {
+    log.clear();
+    HandleCollision();
+    EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_COLLISION, 2, rock->id, prey->id, 1}})) << "step " << step;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CollisionTreeModeTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Tree" : "BruteForce");
+                         });
 
 TEST_F(CollisionTreeTest, RemovalUnlinksFromBothListsAndRebuildRefills) {
   SetFlags(true, false);

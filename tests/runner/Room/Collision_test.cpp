@@ -195,6 +195,39 @@ TEST_F(CollisionQueryTest, RectangleSearchTruncatesButTestsTheExactRectangle) {
   EXPECT_EQ(found.items[0], near);
 }
 
+// An instance scaled to (almost) no width keeps a box whose right edge lies one left of its left
+// edge; the line test clips at both and meets such an instance where a line crosses its column.
+// The tree holds the box with its edges in order, one column wider, and clipping there turned
+// such a line away, so collision_line missed through the tree what it met without it.
+struct NarrowCase {
+  const char* name;
+  bool tree;
+  bool nearest;
+  float xscale;
+};
+
+class CollisionNarrowLineTest : public CollisionTest, public ::testing::WithParamInterface<NarrowCase> {};
+
+TEST_P(CollisionNarrowLineTest, LineMeetsAnInstanceOfNoWidthWithAndWithoutTheTree) {
+  SetFlags(GetParam().tree, GetParam().nearest);
+  LoadAndBuild({Obj("post")});
+  CInstance* post = Make(0, 100, 100, AddBlock(10, 10));
+  post->SetImageXScale(GetParam().xscale);
+  Instance_RefreshBoundingBox(post);
+  ASSERT_EQ(post->bbox_left, 100);
+  ASSERT_EQ(post->bbox_right, 99);
+  ASSERT_TRUE(Instance_CollideLine(post, 80, 92, 106, 102, false));
+  EXPECT_EQ(Collision_QueryLine(nullptr, 80, 92, 106, 102, 0, false, false, nullptr), post);
+  EXPECT_EQ(Collision_QueryLine(nullptr, 106, 102, 80, 92, -3, false, false, nullptr), post);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CollisionNarrowLineTest,
+                         ::testing::Values(NarrowCase{"BruteForce", false, false, 0.0f},
+                                           NarrowCase{"TreeTruncating", true, false, 0.0f},
+                                           NarrowCase{"TreeNearest", true, true, 0.0f},
+                                           NarrowCase{"TreeTinyScale", true, true, 0.01f}),
+                         [](const ::testing::TestParamInfo<NarrowCase>& info) { return std::string(info.param.name); });
+
 class CollisionPlaceTest : public CollisionTest, public ::testing::WithParamInterface<Mode> {};
 
 TEST_P(CollisionPlaceTest, PlacedQueriesMoveTestAndMoveBack) {
