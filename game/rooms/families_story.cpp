@@ -1,5 +1,7 @@
 // The story families of room creation code: conversation triggers, the travel map, control
 // prompts, title cards, the cinematic controller and the player hidden for a cutscene.
+#include <string_view>
+
 #include "game/rooms/Families.h"
 #include "game/rooms/RoomAudioBlocks.h"
 #include "game/framework/GameCode.h"
@@ -7,16 +9,16 @@
 namespace xyl {
 
 KW_GLOBALS(dim_music, dim_ambience, dim_music_2, music_track_2, music_em_2, music_volume_2, music_fade_in_2, controller,
-           language_index, up_keyboard, left_keyboard, down_keyboard, right_keyboard);
+           language_index, up_keyboard, left_keyboard, down_keyboard, right_keyboard, fnt_24);
 KW_INSTANCE_VARS(object_follow, spawn_dim, restart_game, activate_time, section, spawn_tooltip_message,
                  portrait_sprite_npc, portrait_sprite_player, npc_name, player_name, alarm_time, origin_text,
                  destination_text, text_id, update_text, button_sprites, message_kbm, message_con, message,
                  substring_list, replace_text, paragraph, single_line, kill_with_phone, button_anim_speed, text1, text2,
                  first_room, cinema_sprite, next_location, q_draw, e_draw, f_draw, p_draw, gun_draw, menu_draw, state,
-                 ammo_clip, cinema_vert);
+                 ammo_clip, cinema_vert, text_kbm, text_kbm_stripped, text_con, text_con_stripped, text_stripped);
 KW_BUILTIN_VARS(room_speed);
 KW_FUNCTIONS(audio_stop_sound, audio_play_sound_on, audio_emitter_gain, ds_list_add, string);
-KW_SCRIPTS(keyboard_key_name, scr_tutorial_update);
+KW_SCRIPTS(keyboard_key_name, scr_tutorial_update, justify_parse_text_colored);
 
 void dialogue_trigger_setup(const DialogueTrigger& t) {
   if (t.objectFollow) object_follow = *t.objectFollow;
@@ -99,6 +101,43 @@ void MovementPrompt() {
 
 // A prompt with an id is built exactly as the panel rebuilds it on entering its area; the builder
 // leaves its request flag cleared, as after any rebuild.
+namespace {
+// A room's own wording of a key-less prompt where it differs from the panel's rebuild: the room
+// text of the passive battery repeats "to", the rebuild on entering the area does not.
+struct RoomPromptWording {
+  const char* id;
+  double language;
+  const char* kbm;
+  const char* kbm_plain;
+};
+constexpr RoomPromptWording kRoomPromptWordings[] = {
+    {"nanobattery", 0,
+     "Your passive ability is [c=fb4934]NANOBATTERY.[c=ffffff] This ability allows you to to access expanded power "
+     "reserves, providing 1 additional energy point that regenerates over 10 seconds.",
+     "Your passive ability is NANOBATTERY. This ability allows you to to access expanded power reserves, providing 1 "
+     "additional energy point that regenerates over 10 seconds."},
+};
+
+void RoomPromptWordingOver(const char* id) {
+  for (const RoomPromptWording& w : kRoomPromptWordings) {
+    if (std::string_view(w.id) != id || !(global::language_index == w.language)) continue;
+    text_kbm = w.kbm;
+    text_kbm_stripped = w.kbm_plain;
+    text_con = text_kbm.get();
+    text_con_stripped = text_kbm_stripped.get();
+    message_kbm = justify_parse_text_colored(text_kbm, global::fnt_24);
+    message_con = justify_parse_text_colored(text_con, global::fnt_24);
+    if (global::controller == 1) {
+      message = message_con.get();
+      text_stripped = text_con_stripped.get();
+    } else {
+      message = message_kbm.get();
+      text_stripped = text_kbm_stripped.get();
+    }
+  }
+}
+}  // namespace
+
 void tutorial_tooltip_setup(const TutorialTooltip& prompt) {
   if (prompt.id == nullptr) {
     MovementPrompt();
@@ -106,6 +145,7 @@ void tutorial_tooltip_setup(const TutorialTooltip& prompt) {
     text_id = prompt.id;
     update_text = 1;
     scr_tutorial_update();
+    RoomPromptWordingOver(prompt.id);
   }
   if (prompt.killWithPhone) kill_with_phone = 1;
 }

@@ -334,6 +334,13 @@ TEST_F(TutorialFloor8Test, ThePanelsFollowTheBindingsTheLanguageAndTheDevice) {
               "Your third active ability is CLOAKING FIELD. This ability allows you to render yourself invisible, "
               "becoming undetectable to all enemies for 3 seconds. Press --- to activate CLOAKING FIELD.");
     EXPECT_EQ(T(Entry(46), "text_con"), T(Entry(46), "text_kbm")) << "the passive ability has no key";
+    // The room's own wording repeats "to"; the panel's rebuild on entering its area does not.
+    EXPECT_EQ(T(Entry(46), "text_kbm"),
+              "Your passive ability is [c=fb4934]NANOBATTERY.[c=ffffff] This ability allows you to to access expanded "
+              "power reserves, providing 1 additional energy point that regenerates over 10 seconds.");
+    EXPECT_EQ(T(Entry(46), "text_stripped"),
+              "Your passive ability is NANOBATTERY. This ability allows you to to access expanded power reserves, "
+              "providing 1 additional energy point that regenerates over 10 seconds.");
     // Pad pictures: glyph n is sprite 100 + n.
     const Value shoot = game.Get(Entry(45), "button_sprites");
     EXPECT_EQ(shoot.at(0).real(), 103);
