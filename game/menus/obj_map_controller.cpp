@@ -9,7 +9,6 @@ namespace xyl {
 
 KW_INSTANCE_VARS(update_threshold, update_index, tile_size, map_tile_width, map_tile_height, x1, x2, y1, y2,
                  grid_width, grid_height, floor_grid, player_grid, object_list);
-KW_GLOBALS(Blackbar_Offset);
 KW_BUILTIN_VARS(room, room_width, room_height, x, y, id);
 KW_FUNCTIONS(layer_get_id, layer_tilemap_get_id, layer_tilemap_exists, tilemap_get_at_pixel, ds_grid_create,
              ds_grid_set, ds_grid_get, ds_grid_set_region, ds_grid_width, ds_grid_height, ds_grid_clear,
@@ -41,9 +40,8 @@ void list_markers(const Reveal& r) {
       if (ds_list_find_index(list, id) == -1) {
         const Value cx = floor(x / size) - first_x;
         const Value cy = floor(y / size) - first_y;
-        // The letterbox offset moves the square sideways, taken as a count of cells.
-        if (point_in_rectangle(cx, cy, r.left + global::Blackbar_Offset, r.top, r.right + global::Blackbar_Offset,
-                               r.bottom)) {
+        // Cells, not window pixels: the letterbox offset has no part here.
+        if (point_in_rectangle(cx, cy, r.left, r.top, r.right, r.bottom)) {
           ds_list_add(list, id);
         }
       }

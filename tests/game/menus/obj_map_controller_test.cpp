@@ -157,9 +157,9 @@ TEST_F(MapControllerTest, MarkersAreListedOnceWithinTenCellsOnBothAxes) {
   (void)far;
 }
 
-// The letterbox offset moves the markers' square sideways by as many cells: with 5, the square
-// around the player's column 10 runs from column 5 to column 25.
-TEST_F(MapControllerTest, TheLetterboxOffsetMovesTheMarkersSquare) {
+// The square is counted in cells around the player's cell, whatever the window's letterbox: with
+// an offset of 5 the square around column 10 still runs from column 0 to column 20.
+TEST_F(MapControllerTest, TheLetterboxOffsetDoesNotMoveTheMarkersSquare) {
   FillRoom();
   game.SetGlobal("Blackbar_Offset", 5);
   CInstance* map = game.Create("obj_map_controller");
@@ -168,7 +168,7 @@ TEST_F(MapControllerTest, TheLetterboxOffsetMovesTheMarkersSquare) {
     int column;
     bool listed;
   };
-  const std::vector<Case> cases = {{4, false}, {5, true}, {2, false}, {23, true}, {25, true}, {26, false}};
+  const std::vector<Case> cases = {{0, true}, {4, true}, {10, true}, {20, true}, {21, false}, {25, false}};
   std::vector<double> expected;
   for (const Case& c : cases) {
     const double id = game.Create("obj_key", c.column * 32 + 8, 5 * 32 + 8)->id;
