@@ -11,9 +11,10 @@ KW_GLOBALS(choices_list, pause);
 KW_INSTANCE_VARS(malik_flag, spawn_dialogue, dialogue, message_list, message, message_item,
                  portrait_name, portrait_sprite, spawn_dim, restart_game, dim_speed, dim_music_flag, dim_sound_flag,
                  dim_ambience_flag, dim_alpha, dialogue_flag, state);
-KW_BUILTIN_VARS(x, y);
-KW_FUNCTIONS(ds_list_find_value, ds_list_size, real, instance_create_layer,
-             instance_exists, is_array, array_length_1d);
+KW_BUILTIN_VARS(x, y, id);
+KW_FUNCTIONS(ds_list_find_value, ds_list_size, ds_list_destroy, ds_exists, variable_instance_exists, real,
+             instance_create_layer, instance_exists, is_array, array_length_1d);
+KW_CONSTANTS(ds_type_list);
 KW_OBJECTS(obj_player_parent, obj_player_camera, obj_dialogue, obj_dim);
 
 namespace {
@@ -40,11 +41,22 @@ void show_follow_up_box() {
   for (Value i = 0; i < ds_list_size(lines); i += 1) {
     message_item.of(box)[i] = message_item[i];
   }
+  // The box owns the lines now.
+  message_list = -1;
 }
 
 }  // namespace
 
 KW_EVENT(o_speech_trigger, PreCreate_0) { event_inherited(); }
+
+// Lines that room code gave the trigger for a follow-up box that never came go with it, after the
+// conversation or with the room's end.
+KW_EVENT(o_speech_trigger, CleanUp_0) {
+  event_inherited();
+  if (variable_instance_exists(id, "message_list") && ds_exists(message_list, ds_type_list)) {
+    ds_list_destroy(message_list);
+  }
+}
 
 KW_EVENT(o_speech_trigger, Destroy_0) {
   if (real(ds_list_find_value(global::choices_list, 2)) == 2) {

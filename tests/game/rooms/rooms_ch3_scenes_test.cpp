@@ -88,5 +88,37 @@ TEST_F(Chapter3ScenesTest, InTheHighCaseOnlyChoiceTwoInSlotTwoShowsDodorsMonolog
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The monologue's list that the flat's entry gives the trigger is the trigger's until a box takes it:
+// it goes with the trigger when no box follows, after the conversation or with the room's end.
+TEST_F(Chapter3ScenesTest, TheMonologuesListGoesWithTheTriggerUnlessItsBoxTakesIt) {
+  game.StandIn("room_get_name", [](const std::vector<Value>&) { return Value("rm_3_0"); });
+  struct Case {
+    double choice;
+    bool destroyEvent;  // false: the room ends under it
+    bool boxKeepsList;
+  };
+  for (const Case& c : {Case{2, true, true}, Case{1, true, false}, Case{2, false, false}}) {
+    SCOPED_TRACE(testing::Message() << "choice " << c.choice << (c.destroyEvent ? "" : ", room end"));
+    const Value kills = game.Call("ds_list_create");
+    game.Call("ds_list_add", {kills, 0, 5, 6});
+    game.SetGlobal("kills_list", kills);
+    game.Call("ds_list_replace", {game.Global("choices_list"), 2, c.choice});
+    MakePlayer();
+    CInstance* speech = game.Create("o_speech_trigger", 300, 400);
+    RunEntry("xyl_RoomCC_rm_3_0_10_Create", speech);
+    ASSERT_EQ(game.LastError(), "");
+    const Value lines = game.Get(speech, "message_list");
+    ASSERT_EQ(game.ListItems(lines).size(), 5u);
+    game.Call("instance_destroy", {B(speech, "id"), c.destroyEvent ? 1 : 0});
+    EXPECT_EQ(game.Call("ds_exists", {lines, 2}).real(), c.boxKeepsList ? 1 : 0);
+    for (CInstance* box : game.Instances("obj_dialogue")) game.Call("instance_destroy", {B(box, "id")});
+    EXPECT_EQ(game.Call("ds_exists", {lines, 2}).real(), 0) << "the box's list goes with it";
+    for (CInstance* p : game.Instances("obj_player_parent")) game.Call("instance_destroy", {B(p, "id")});
+    game.Call("ds_list_destroy", {kills});
+    Step();
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace
 }  // namespace xyl::test
