@@ -1,6 +1,6 @@
 // obj_settings_menu: the settings hub between the title or pause menu and the menus of each group
 // of settings. Its fields and row sets (consoles have no "Game" row), the Step that hands control
-// to the chosen menu or back (saving the settings only by the "Back" row), the End Step that
+// to the chosen menu or back (saving the settings on the way back), the End Step that
 // keeps the rows and the title in the current language, and the hand-overs into the hub from the
 // title or pause menu and back to it from its menus.
 #include "game/menus/MenuInput.h"
@@ -154,7 +154,12 @@ KW_EVENT(obj_settings_menu, Step_0) {
   event_inherited();
   if (interactable != 1) return;
   depth = -15998;
-  if (menu_back_pressed()) leave(0);
+  // Leaving by the back input writes the settings as the "Back" row does: the menus behind the hub
+  // have applied their changes already, and nothing else writes them outside a mission.
+  if (menu_back_pressed()) {
+    leave(0);
+    game_settings_save();
+  }
   if (!menu_accepted()) return;
   if (on_console == 1) {
     if (mpos == 0) {

@@ -4,6 +4,8 @@
 // options, both controls screens), a player's hitbox parent, the texts of both menus in three
 // languages, a pad for the accept and back buttons, and font built-ins that hand out rising
 // indices.
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@ class SettingsMenusGameTest : public MenuGameTest {
                                  {"obj_controls_menu_kbm", "obj_menu_test_child", false, false},
                                  {"obj_player_hitbox_parent"}});
     game.RunScript("game_settings_ini");
+    ShipFontFiles(true);
     // The display manager's Create: no language font set is loaded.
     for (const char* set : {"simp", "trad", "jp"}) {
       for (int size : {16, 18, 20, 22, 24, 30, 34, 60, 80}) {
@@ -42,6 +45,19 @@ class SettingsMenusGameTest : public MenuGameTest {
                      {"LANGUAGES", "LANGUES", "IDIOMAS"}});
   }
 
+  // The language font files beside the game, or none of them (font_add is stood in: only their
+  // names count).
+  void ShipFontFiles(bool shipped) {
+    std::filesystem::create_directories(game.SaveArea());
+    for (const char* file : {"NotoSansSC-Regular.otf", "NotoSansTC-Regular.otf", "NotoSansJP-Regular.otf"}) {
+      const std::filesystem::path path = std::filesystem::path(game.SaveArea()) / file;
+      if (shipped) {
+        std::ofstream(path, std::ios::binary).flush();
+      } else {
+        std::filesystem::remove(path);
+      }
+    }
+  }
   // Rising indices from 100; an index exists until deleted.
   void StandInFonts() {
     game.StandIn("font_add", [this](const std::vector<Value>&) {

@@ -189,6 +189,28 @@ TEST_F(LanguageMenuTest, ChoosingARowMakesItsLanguageCurrentWritesTheSettingAndL
   EXPECT_EQ(game.LastError(), "");
 }
 
+// Without its file a set is not added (its fonts would draw nothing, and every text of the game
+// would go with them): the language is still chosen, and the set is added by the first choice
+// after the file is there.
+TEST_F(LanguageMenuTest, AFontSetWhoseFileIsMissingIsNotAddedUntilTheFileIsThere) {
+  ShipFontFiles(false);
+  Ready();
+  game.Set(language, "mpos", 6);
+  ForgetCalls();
+  Tap(13);
+  EXPECT_EQ(game.Global("language_index").real(), 6);
+  EXPECT_EQ(Setting(), 6);
+  EXPECT_EQ(SoundsSince(), std::vector<double>{206});
+  EXPECT_THAT(Since("font_add"), IsEmpty());
+  EXPECT_EQ(game.Global("fnt_16_simp").real(), -1);
+  ShipFontFiles(true);
+  game.Set(language, "mpos", 5);
+  Tap(13);
+  EXPECT_EQ(FontFiles(), std::vector<std::string>(9, "NotoSansSC-Regular.otf"));
+  EXPECT_EQ(game.Global("fnt_16_simp").real(), 100);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(LanguageMenuTest, ConfirmAndBackHandControlToTheHubAsATableOfInputs) {
   enum How { kEnter, kSpace, kClickOnButton, kClickOffRows, kAccept, kBack };
   struct Case {

@@ -215,8 +215,8 @@ TEST_F(SettingsMenuTest, ConfirmBackAndHandOverAsATableOfRowsInputsAndOutcomes) 
       {"Enter held, not released", 0, false, 0, 1, kEnterHeld, "", -1, 0, 0},
       {"click off the rows", 0, false, 0, 1, kClickOffRows, "", -1, 0, 0},
       {"face2 with the pointer in use", 0, false, 2, 1, kBack, "", -1, 0, 0},
-      {"face2 with keys in use", 0, false, 2, 0, kBack, "obj_start_menu", 0, 205, 0},
-      {"face2 in a level", 0, true, 2, 0, kBack, "obj_pause_menu", 0, 206, 0},
+      {"face2 with keys in use", 0, false, 2, 0, kBack, "obj_start_menu", 0, 205, 1},
+      {"face2 in a level", 0, true, 2, 0, kBack, "obj_pause_menu", 0, 206, 1},
       {"console: Enter on row 1 is Controls", 14, false, 1, 1, kEnter, "obj_controls_menu_kbm", 0, 206, 0},
       {"console: Enter on row 2 is Audio", 15, false, 2, 1, kEnter, "obj_audio_menu", -1, 206, 0},
       {"console: click on Back gives row 3", 21, false, 3, 1, kClickOverRow, "obj_start_menu", 3, 205, 1},
@@ -318,12 +318,12 @@ TEST_F(SettingsMenuTest, BackAndConfirmInOneStepBothActTheConfirmLastAndEveryBac
   Frame();
   EXPECT_EQ(Var(hub, "dim_object"), Object("obj_language_menu"));
   EXPECT_THAT(SoundsSince(), ElementsAre(205, 206));
-  EXPECT_EQ(Saves(), 0u);
+  EXPECT_EQ(Saves(), 1u);  // the back input's
   // During the fade-out the hub still takes input: two Back row confirms save twice.
   game.Set(hub, "mpos", 4);
   Tap(13);
   Tap(32);
-  EXPECT_EQ(Saves(), 2u);
+  EXPECT_EQ(Saves(), 3u);
   EXPECT_EQ(Var(hub, "dim_object"), Object("obj_start_menu"));
 }
 
@@ -365,6 +365,36 @@ TEST_F(SettingsMenuTest, TheHubHandsOverToTheLanguageMenuAndTakesControlBackFrom
   EXPECT_EQ(Var(hub, "mpos"), 0);
   EXPECT_EQ(Texts(hub), std::vector<std::string>({"Langues", "Jeu", "Commandes", "Son", "Retour"}));
   EXPECT_EQ(game.LastError(), "");
+}
+
+
+// A language chosen with the pad and both menus left with the back button: the settings the
+// language menu wrote are saved on the way out of the hub, so the next start keeps them.
+TEST_F(SettingsMenuTest, LeavingTheHubByTheBackButtonSavesWhatTheMenusBehindItChanged) {
+  MakeMenus();
+  ConnectPlayerPad();
+  PointAt(10, 10);
+  Activate(language);
+  game.Set(language, "dim_alpha", 1);
+  game.Set(language, "mouse_active", 0);
+  game.Set(language, "guix_prev", 10);
+  game.Set(language, "guiy_prev", 10);
+  game.Set(language, "mpos", 3);
+  PadTap(kFace1);  // German
+  ASSERT_EQ(game.Global("language_index").real(), 3);
+  PadTap(kFace2);
+  Frame(12);
+  ASSERT_EQ(Var(hub, "active"), 1);
+  game.Set(hub, "mouse_active", 0);
+  game.Set(hub, "guix_prev", 10);
+  game.Set(hub, "guiy_prev", 10);
+  const size_t before = Saves();
+  PadTap(kFace2);
+  EXPECT_EQ(Var(hub, "dim_object"), Object("obj_start_menu"));
+  ASSERT_EQ(Saves() - before, 1u);
+  const std::vector<Value> encoded = game.Calls("json_encode").back().arguments;
+  ASSERT_FALSE(encoded.empty());
+  EXPECT_EQ(game.MapGet(encoded[0], "language").real(), 3);
 }
 
 }  // namespace

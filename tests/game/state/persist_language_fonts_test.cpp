@@ -140,5 +140,21 @@ TEST_F(LanguageFontsTest, TraditionalChineseBesideALoadedSimplifiedSetKeepsBothA
   EXPECT_EQ(game.LastError(), "");
 }
 
+// A saved language whose file is missing adds nothing, so the display manager keeps the game's
+// own fonts instead of nine that draw nothing; the next start with the file there adds the set.
+TEST_F(LanguageFontsTest, ASetWhoseFileIsMissingIsNotAdded) {
+  std::filesystem::remove(game.SaveArea() + "/NotoSansJP-Regular.otf");
+  CInstance* persist = StartWithLanguage(8);
+  EXPECT_TRUE(game.Calls("font_add").empty());
+  EXPECT_EQ(game.Global("fnt_16_jp").real(), -1);
+  const std::vector<uint8_t>& bytes = ShippedFontFiles().at("NotoSansJP-Regular.otf");
+  std::string error;
+  ASSERT_TRUE(datafile::WriteFile(game.SaveArea() + "/NotoSansJP-Regular.otf", bytes, &error)) << error;
+  game.RunEvent(persist, EVENT_CREATE, 0);
+  EXPECT_EQ(FilesAdded(), std::vector<std::string>(9, "NotoSansJP-Regular.otf"));
+  EXPECT_TRUE(Loaded("jp"));
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace persist_language_fonts_test
 }  // namespace xyl::test
