@@ -241,8 +241,8 @@ bool Extension_Prepare() {
         bool textArgs[17];
         for (int32_t j = 0; j < 17; ++j) textArgs[j] = j < 16 && function->GetArgType(j) == 1;
         const int32_t definition =
-            DLL_Define(library.c_str(), function->GetExternalName(), function->GetKind() == 12 ? 0 : 1,
-                       function->GetArgCount(), textArgs, function->GetReturnType() == 1);
+            DLL_DefineShipped(library.c_str(), function->GetExternalName(), function->GetKind() == 12 ? 0 : 1,
+                              function->GetArgCount(), textArgs, function->GetReturnType() == 1);
         g_Definitions[static_cast<size_t>(id)] = definition;
         g_Kinds[static_cast<size_t>(id)] = 0;
       }

@@ -89,6 +89,14 @@ std::string ResolvePath(const char* library) {
   return resolved;
 }
 
+// A library the game ships is taken from the bundle only: the save area holds what scripts and
+// downloads wrote, and a file planted there must never be loaded as code.
+std::string ResolveShippedPath(const char* library) {
+  std::string resolved = File_BundlePath(library);
+  if (!File_CanOpenForReading(resolved.c_str())) resolved = library;
+  return resolved;
+}
+
 // The live definitions of one path share the one load made for it; two paths naming one file
 // are two loads of it. So each path gives its load back once.
 void Unload(ExternalFunction& f, std::vector<std::string>* unloadedPaths) {
@@ -110,8 +118,10 @@ bool IsNumberKind(const RValue* v) {
 
 }  // namespace
 
-int32_t DLL_Define(const char* library, const char* name, int32_t callType, int32_t argCount,
-                   const bool* types, bool resultIsText) {
+namespace {
+
+int32_t DefineExternalFunction(const char* library, bool shipped, const char* name, int32_t callType, int32_t argCount,
+                               const bool* types, bool resultIsText) {
   if (name == nullptr) name = "";
   if (library == nullptr) library = "";
   if (argCount > kExternalMaxArgs) {
@@ -130,7 +140,7 @@ int32_t DLL_Define(const char* library, const char* name, int32_t callType, int3
     }
   }
   ExternalFunction f;
-  f.libraryPath = ResolvePath(library);
+  f.libraryPath = shipped ? ResolveShippedPath(library) : ResolvePath(library);
   if (f.libraryPath.size() > kPathMax) {
     MainConsole->Output("LoadLibraryA failed with error code %d\n", ENAMETOOLONG);
     return -1;
@@ -179,6 +189,18 @@ int32_t DLL_Define(const char* library, const char* name, int32_t callType, int3
                       reinterpret_cast<void*>(&Callback_AddReal), reinterpret_cast<void*>(&Callback_AddString));
   }
   return index;
+}
+
+}  // namespace
+
+int32_t DLL_Define(const char* library, const char* name, int32_t callType, int32_t argCount,
+                   const bool* types, bool resultIsText) {
+  return DefineExternalFunction(library, false, name, callType, argCount, types, resultIsText);
+}
+
+int32_t DLL_DefineShipped(const char* library, const char* name, int32_t callType, int32_t argCount,
+                          const bool* types, bool resultIsText) {
+  return DefineExternalFunction(library, true, name, callType, argCount, types, resultIsText);
 }
 
 void DLL_Call(int definition, int argc, RValue* args, RValue* result) {

@@ -13,6 +13,9 @@ constexpr int32_t kExternalMaxMixedArgs = 4;
 // `callType` is recorded but does not choose the convention: the export's name does.
 int32_t DLL_Define(const char* library, const char* name, int32_t callType, int32_t argCount,
                    const bool* types, bool resultIsText);
+// The same for a library shipped beside the game data file: the save area is not looked in.
+int32_t DLL_DefineShipped(const char* library, const char* name, int32_t callType, int32_t argCount,
+                          const bool* types, bool resultIsText);
 // Unloads the library loaded from this path, given as the definitions gave it or as it resolved;
 // its definitions stay and call nothing from then on.
 void DLL_Free(const char* path);

@@ -6,14 +6,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "runner/Code/RValue.h"
 #include "runner/Extension/ExtensionRecords.h"
 #include "runner/Extension/ExternalCall.h"
+#include "runner/Support/Paths.h"
+#include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
+#include "testkit/ScratchDir.h"
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/ExtensionChunk.h"
 
@@ -170,6 +174,55 @@ TEST_F(ExtensionTest, TheFirstPackageWinsAndTambleGamesIsDropped) {
   ErrorCapture errors;
   EXPECT_TRUE(Extension_Initialise(nullptr));
   EXPECT_TRUE(errors.Dialogs().empty());
+}
+
+// A package names its library relative to the game's folder. The save area is written by scripts
+// and downloads, so a library of the same name there must not be the one loaded.
+class ExtensionLibraryPlaceTest : public ExtensionTest {
+ protected:
+  void SetUp() override {
+    for (const char* folder : {"game", "save"}) std::filesystem::create_directories(dir_.path() / folder);
+    root_ = std::filesystem::weakly_canonical(dir_.path()).string();
+    Runner_SetText(&g_RunnerState.dataFilePath, (root_ + "/game/data.win").c_str());
+    Paths_SetDataFilePath((root_ + "/game/data.win").c_str());
+    Paths_SetSavePrePend((root_ + "/save/").c_str());
+  }
+  void TearDown() override {
+    ExtensionTest::TearDown();
+    Runner_SetText(&g_RunnerState.dataFilePath, nullptr);
+    Paths_SetDataFilePath("");
+    Paths_SetSavePrePend("");
+  }
+  ExtensionPackageDef Shipped() const {
+    ExtensionPackageDef p;
+    p.name = "Shipped";
+    p.files.push_back(ExtensionFileDef{"ext.so", "", "", 1, {Fn("shipped_add", 0, "ext_add", {2, 2})}});
+    return p;
+  }
+  void Place(const char* folder) const {
+    std::filesystem::copy_file(kLibrary, root_ + "/" + folder + "/ext.so",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+
+  testkit::ScratchDir dir_{"extension_place"};
+  std::string root_;
+};
+
+TEST_F(ExtensionLibraryPlaceTest, LibrariesLoadFromTheGamesFolderNeverTheSaveArea) {
+  Place("save");
+  ASSERT_TRUE(ReadBack({Shipped()}));
+  ASSERT_TRUE(Extension_Prepare());
+  EXPECT_EQ(Extension_FunctionDefinition(0), -1);
+  EXPECT_EQ(CallById(0, {2, 3}), 0.0);
+  EXPECT_NE(console_.Main().find("LoadLibraryA failed with error code"), std::string::npos);
+
+  Extension_Free();
+  DLL_Reset();
+  Place("game");
+  ASSERT_TRUE(ReadBack({Shipped()}));
+  ASSERT_TRUE(Extension_Prepare());
+  ASSERT_GE(Extension_FunctionDefinition(0), 0);
+  EXPECT_EQ(CallById(0, {2, 3}), 5.0);
 }
 
 TEST_F(ExtensionTest, InitAndFinalFunctionsRunAndAMissingOneStopsTheStart) {
