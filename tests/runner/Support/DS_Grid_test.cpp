@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -220,6 +221,167 @@ TEST_F(DsGridTest, GridRegionMovesWithinOneGridAndClipsToTheDestination) {
   }
   Call("ds_grid_add_grid_region", {g, g, 0, 0, 0, 0, 3, 3});
   EXPECT_EQ(Rows(g)[3][3], 22);
+}
+
+// Python's model of the region, disk, grid-region and resize rules writes random cases, corners in
+// any order and past the grid (to the 32-bit extremes), fractional centres and negative radii: each
+// line is the grid, the source grid ("same" for the grid itself), the call, its result and the grid
+// after it ("u" for undefined).
+TEST_F(DsGridTest, RegionAndDiskBuiltinsAgreeWithAPythonModel) {
+  testkit::ScratchDir scratch("grid_model");
+  const char* const script = R"PY(
+import math, random, sys
+rng = random.Random(20270101)
+out = open(sys.argv[1], 'w')
+def coord(n):
+    if rng.random() < 0.1: return rng.choice([-2147483648, 2147483647])
+    return rng.choice([rng.randint(-3, n + 3), rng.randint(0, max(0, n - 1)), rng.randint(-1, n)])
+def real(n):
+    return rng.choice([rng.randint(-2, n + 2) + rng.choice([0, 0.5, 0.25, 0.75]), rng.uniform(-2, n + 2)])
+def span(a, b, n):
+    return range(max(0, min(a, b)), min(n - 1, max(a, b)) + 1)
+def region(w, h, x1, y1, x2, y2):
+    return [(x, y) for x in span(x1, x2, w) for y in span(y1, y2, h)]
+def disk(w, h, xm, ym, r):
+    xs = range(max(0, math.floor(xm - r)), min(w - 1, math.ceil(xm + r)) + 1)
+    ys = range(max(0, math.floor(ym - r)), min(h - 1, math.ceil(ym + r)) + 1)
+    return [(x, y) for x in xs for y in ys if (x - xm) ** 2 + (y - ym) ** 2 <= r * r]
+def apply(op, cell, value):
+    return value if op == 'set' else cell + value if op == 'add' else cell * value
+def text(w, h, g):
+    return ' '.join([str(w), str(h)] + [str(g[(x, y)]) for y in range(h) for x in range(w)])
+def filled(w, h):
+    return {(x, y): rng.randint(-4, 9) for x in range(w) for y in range(h)}
+for case in range(3000):
+    w, h = rng.randint(0, 6), rng.randint(0, 6)
+    g = filled(w, h)
+    before, source = text(w, h, g), 'same'
+    family = rng.choice(['region', 'disk', 'rstat', 'dstat', 'rfind', 'dfind', 'gridregion', 'resize'])
+    value = rng.randint(-3, 9)
+    result = None
+    if family in ('region', 'rstat', 'rfind'):
+        args = [coord(w), coord(h), coord(w), coord(h)]
+        cells = region(w, h, *args)
+    elif family in ('disk', 'dstat', 'dfind'):
+        args = [real(w), real(h), rng.choice([0, 0.5, 1, 1.5, 2, 3, -1, rng.uniform(0, 4)])]
+        cells = disk(w, h, *args)
+    if family in ('region', 'disk'):
+        op = rng.choice(['set', 'add', 'multiply'])
+        name = 'ds_grid_%s_%s' % (op, family)
+        for c in cells: g[c] = apply(op, g[c], value)
+        args.append(value)
+    elif family in ('rstat', 'dstat'):
+        stat = rng.choice(['sum', 'max', 'min', 'mean'])
+        name = 'ds_grid_get_%s%s' % ('' if family == 'rstat' else 'disk_', stat)
+        vs = [g[c] for c in cells]
+        if stat == 'sum': result = sum(vs)
+        elif stat == 'mean': result = sum(vs) / len(vs) if vs else 0
+        elif vs: result = max(vs) if stat == 'max' else min(vs)
+    elif family in ('rfind', 'dfind'):
+        what = rng.choice(['exists', 'x', 'y'])
+        name = 'ds_grid_value_%s%s' % ('' if family == 'rfind' else 'disk_', what)
+        hit = next((c for c in cells if g[c] == value), None)
+        if what == 'exists': result = 1 if hit else 0
+        else: result = -1 if hit is None else hit[0 if what == 'x' else 1]
+        args.append(value)
+    elif family == 'gridregion':
+        op = rng.choice(['set', 'add', 'multiply'])
+        name = 'ds_grid_%s_grid_region' % op
+        if rng.random() < 0.5:
+            sw, sh = rng.randint(0, 6), rng.randint(0, 6)
+            src = filled(sw, sh)
+            source = text(sw, sh, src)
+        else:
+            sw, sh, src = w, h, dict(g)
+        x1, y1, x2, y2 = coord(sw), coord(sh), coord(sw), coord(sh)
+        dx = rng.choice([-2147483648, 2147483647]) if rng.random() < 0.1 else rng.randint(-3, w + 2)
+        dy = rng.choice([rng.randint(-3, h + 2), rng.randint(-8, 8)])
+        args = [x1, y1, x2, y2, dx, dy]
+        sx1, sx2 = max(0, min(x1, x2)), min(sw - 1, max(x1, x2))
+        sy1, sy2 = max(0, min(y1, y2)), min(sh - 1, max(y1, y2))
+        if dx < 0: sx1, dx = sx1 - dx, 0
+        if dy < 0: sy1, dy = sy1 - dy, 0
+        sx2 = min(sx2, w - 1 - dx + sx1)
+        sy2 = min(sy2, h - 1 - dy + sy1)
+        # Every source cell is read before the move overwrites it.
+        for sx in range(sx1, sx2 + 1):
+            for sy in range(sy1, sy2 + 1):
+                t = (dx + sx - sx1, dy + sy - sy1)
+                if (sx, sy) in src and t in g: g[t] = apply(op, g[t], src[(sx, sy)])
+    else:
+        name = 'ds_grid_resize'
+        nw, nh = rng.randint(0, 7), rng.randint(0, 7)
+        args = [nw, nh]
+        g = {(x, y): (g[(x, y)] if x < w and y < h else 0) for x in range(nw) for y in range(nh)}
+        w, h = nw, nh
+    call = ' '.join([name] + [repr(a) for a in args])
+    shown = 'u' if result is None else repr(float(result))
+    out.write(' | '.join([before, source, call, shown, text(w, h, g)]) + '\n')
+)PY";
+  // A grid made from the numbers "w h cells..." (row by row).
+  const auto make = [](std::istringstream& in) {
+    int w = 0, h = 0;
+    in >> w >> h;
+    Val g = Call("ds_grid_create", {w, h});
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        int v = 0;
+        in >> v;
+        Call("ds_grid_set", {g, x, y, v});
+      }
+    }
+    return g;
+  };
+  const std::vector<std::string> lines = testkit::LinesFromPython(scratch, script);
+  int failures = 0;
+  for (const std::string& line : lines) {
+    std::vector<std::istringstream> field;
+    for (size_t from = 0;;) {
+      const size_t bar = line.find(" | ", from);
+      field.emplace_back(line.substr(from, bar == std::string::npos ? std::string::npos : bar - from));
+      if (bar == std::string::npos) break;
+      from = bar + 3;
+    }
+    ASSERT_EQ(field.size(), 5u) << line;
+    const Val g = make(field[0]);
+    const Val source = field[1].str() == "same" ? g : make(field[1]);
+    std::string name;
+    field[2] >> name;
+    std::vector<Val> args{g};
+    if (name.find("grid_region") != std::string::npos) args.push_back(source);
+    for (double a = 0; field[2] >> a;) args.push_back(a);
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find(name.c_str(), &index)) << name;
+    std::vector<RValue*> pointers;
+    for (Val& a : args) pointers.push_back(a.get());
+    Val result;
+    CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+    std::ostringstream got;
+    const std::string want = field[3].str();
+    if (name.find("_get_") != std::string::npos || name.find("_value_") != std::string::npos) {
+      if (want == "u" ? !result.undefined() : result.undefined() || std::fabs(result.num() - std::stod(want)) > 1e-9) {
+        got << " result " << (result.undefined() ? std::string("u") : std::to_string(result.num()));
+      }
+    }
+    const Val after = make(field[4]);
+    const CDS_Grid* grid = DsGrid_Lookup(static_cast<int32_t>(g.num()));
+    const CDS_Grid* expected = DsGrid_Lookup(static_cast<int32_t>(after.num()));
+    if (grid->width != expected->width || grid->height != expected->height) {
+      got << " size " << grid->width << "x" << grid->height;
+    } else {
+      for (int y = 0; y < grid->height; ++y) {
+        for (int x = 0; x < grid->width; ++x) {
+          if (grid->Cell(x, y)->val != expected->Cell(x, y)->val) got << " cell " << x << "," << y;
+        }
+      }
+    }
+    if (!got.str().empty() && ++failures <= 10) ADD_FAILURE() << line << "\n  got" << got.str();
+    Call("ds_grid_destroy", {after});
+    if (field[1].str() != "same") Call("ds_grid_destroy", {source});
+    Call("ds_grid_destroy", {g});
+  }
+  EXPECT_EQ(lines.size(), 3000u);
+  EXPECT_EQ(failures, 0);
 }
 
 TEST_F(DsGridTest, ResizeKeepsTheTopLeftBlock) {

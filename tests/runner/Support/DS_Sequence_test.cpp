@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "runner/Code/CountedString.h"
@@ -11,6 +14,8 @@
 #include "runner/Support/CDS_Queue.h"
 #include "runner/Support/CDS_Stack.h"
 #include "runner/Support/DS_TestSupport.h"
+#include "testkit/PythonReference.h"
+#include "testkit/ScratchDir.h"
 
 namespace ds_sequence_test {
 
@@ -187,6 +192,160 @@ TEST_F(DsSequenceTest, PriorityWithinToleranceKeepsTheFirst) {
     p.Add(v.get(), q.get());
   }
   EXPECT_EQ(p.FindMax()->val, 10);
+}
+
+// Python's model of the list and priority operations under the ds tolerance writes random runs of
+// operations on values closer together than the tolerance or not: each line is the tolerance, the
+// operations, the results they give ("u" for undefined), the list after them and the priority
+// queue's pairs in array order.
+TEST_F(DsSequenceTest, ListAndPriorityRunsAgreeWithAPythonModel) {
+  testkit::ScratchDir scratch("sequence_model");
+  const char* const script = R"PY(
+import random, sys
+rng = random.Random(20270102)
+out = open(sys.argv[1], 'w')
+VALUES = [1.0, 1.000000005, 1.00000002, 2.0, 3.0, 0.5, 2.4]
+OPS = ['add', 'ins', 'del', 'rep', 'set', 'find', 'sort', 'fv',
+       'padd', 'pchg', 'pdel', 'pdmax', 'pdmin', 'pfmax', 'pfmin', 'pfp']
+def cmp(a, b, eps):
+    d = a - b
+    return 0 if abs(d) <= eps else -1 if d < 0 else 1
+def first(entries, v, eps):
+    return next((i for i, e in enumerate(entries) if cmp(e, v, eps) == 0), -1)
+for case in range(1500):
+    eps = rng.choice([1e-08, 1e-08, 0.5, 0.0, 1e-07])
+    L, P, ops, res = [], [], [], []
+    for _ in range(rng.randint(1, 25)):
+        op = rng.choice(OPS + ['add', 'padd'])
+        v, q, p = rng.choice(VALUES), rng.choice(VALUES), rng.randint(-2, len(L) + 2)
+        if op == 'add':
+            L.append(v); ops.append('add %r' % v)
+        elif op == 'ins':
+            if 0 <= p <= len(L): L.insert(p, v)
+            ops.append('ins %d %r' % (p, v))
+        elif op == 'del':
+            if 0 <= p < len(L): del L[p]
+            ops.append('del %d' % p)
+        elif op == 'rep':
+            if 0 <= p < len(L): L[p] = v
+            ops.append('rep %d %r' % (p, v))
+        elif op == 'set':
+            p = max(p, 0)
+            L.extend([0.0] * (p + 1 - len(L)))
+            L[p] = v; ops.append('set %d %r' % (p, v))
+        elif op == 'find':
+            res.append(first(L, v, eps)); ops.append('find %r' % v)
+        elif op == 'sort':
+            asc = rng.random() < 0.5
+            for i in range(1, len(L)):
+                for j in range(i, 0, -1):
+                    c = cmp(L[j - 1], L[j], eps)
+                    if not ((c > 0) if asc else (c <= 0)): break
+                    L[j - 1], L[j] = L[j], L[j - 1]
+            ops.append('sort %d' % asc)
+        elif op == 'fv':
+            res.append(L[p] if 0 <= p < len(L) else 'u'); ops.append('fv %d' % p)
+        elif op == 'padd':
+            P.append([v, q]); ops.append('padd %r %r' % (v, q))
+        elif op == 'pchg':
+            i = first([e[0] for e in P], v, eps)
+            if i >= 0: P[i][1] = q
+            ops.append('pchg %r %r' % (v, q))
+        elif op == 'pdel':
+            i = first([e[0] for e in P], v, eps)
+            if i >= 0: P[i] = P[-1]; P.pop()
+            ops.append('pdel %r' % v)
+        elif op == 'pfp':
+            i = first([e[0] for e in P], v, eps)
+            res.append(P[i][1] if i >= 0 else 'u'); ops.append('pfp %r' % v)
+        else:
+            sign = 1 if 'max' in op else -1
+            if not P:
+                res.append(0.0 if op[1] == 'd' else 'u')
+            else:
+                best = 0
+                for i in range(1, len(P)):
+                    if cmp(P[i][1], P[best][1], eps) * sign > 0: best = i
+                res.append(P[best][0])
+                if op[1] == 'd': P[best] = P[-1]; P.pop()
+            ops.append(op)
+    out.write('|'.join([repr(eps), ';'.join(ops), ' '.join(str(r) for r in res), ' '.join(repr(x) for x in L),
+                        ' '.join('%r:%r' % (a, b) for a, b in P)]) + '\n')
+)PY";
+  const auto split = [](const std::string& text, char at) {
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+      if (c == at) {
+        parts.emplace_back();
+      } else {
+        parts.back() += c;
+      }
+    }
+    return parts;
+  };
+  const auto shown = [](const Val& v) {
+    if (v.undefined()) return std::string("u");
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", v.num());
+    return std::string(text);
+  };
+  const std::vector<std::string> lines = testkit::LinesFromPython(scratch, script);
+  int failures = 0;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> field = split(line, '|');
+    ASSERT_EQ(field.size(), 5u) << line;
+    Call("ds_set_precision", {std::stod(field[0])});
+    const Val l = Call("ds_list_create", {});
+    const Val p = Call("ds_priority_create", {});
+    std::vector<std::string> got;
+    for (const std::string& op : split(field[1], ';')) {
+      std::istringstream in(op);
+      std::string name;
+      double a = 0, b = 0;
+      in >> name >> a >> b;
+      if (name == "add") Call("ds_list_add", {l, a});
+      if (name == "ins") Call("ds_list_insert", {l, a, b});
+      if (name == "del") Call("ds_list_delete", {l, a});
+      if (name == "rep") Call("ds_list_replace", {l, a, b});
+      if (name == "set") Call("ds_list_set", {l, a, b});
+      if (name == "sort") Call("ds_list_sort", {l, a});
+      if (name == "find") got.push_back(shown(Call("ds_list_find_index", {l, a})));
+      if (name == "fv") got.push_back(shown(Call("ds_list_find_value", {l, a})));
+      if (name == "padd") Call("ds_priority_add", {p, a, b});
+      if (name == "pchg") Call("ds_priority_change_priority", {p, a, b});
+      if (name == "pdel") Call("ds_priority_delete_value", {p, a});
+      if (name == "pdmax") got.push_back(shown(Call("ds_priority_delete_max", {p})));
+      if (name == "pdmin") got.push_back(shown(Call("ds_priority_delete_min", {p})));
+      if (name == "pfmax") got.push_back(shown(Call("ds_priority_find_max", {p})));
+      if (name == "pfmin") got.push_back(shown(Call("ds_priority_find_min", {p})));
+      if (name == "pfp") got.push_back(shown(Call("ds_priority_find_priority", {p, a})));
+    }
+    // The model's numbers, read back through the same formatting.
+    std::vector<std::string> want;
+    std::istringstream results(field[2]);
+    for (std::string r; results >> r;) want.push_back(r == "u" ? r : shown(Val(std::stod(r))));
+    std::vector<std::string> state, wantState;
+    const CDS_List* list = DsList_Lookup(static_cast<int32_t>(l.num()));
+    for (int32_t i = 0; i < list->count; ++i) state.push_back(shown(Val::Copy(&list->items[i])));
+    std::istringstream items(field[3]);
+    for (std::string r; items >> r;) wantState.push_back(shown(Val(std::stod(r))));
+    state.emplace_back("/");
+    wantState.emplace_back("/");
+    const CDS_Priority* pq = DsPriority_Lookup(static_cast<int32_t>(p.num()));
+    for (int32_t i = 0; i < pq->count; ++i) {
+      state.push_back(shown(Val::Copy(&pq->values[i])) + ":" + shown(Val::Copy(&pq->priorities[i])));
+    }
+    std::istringstream pairs(field[4]);
+    for (std::string r; pairs >> r;) {
+      const std::vector<std::string> pair = split(r, ':');
+      wantState.push_back(shown(Val(std::stod(pair[0]))) + ":" + shown(Val(std::stod(pair[1]))));
+    }
+    if ((got != want || state != wantState) && ++failures <= 10) ADD_FAILURE() << line;
+    Call("ds_list_destroy", {l});
+    Call("ds_priority_destroy", {p});
+  }
+  EXPECT_EQ(lines.size(), 1500u);
+  EXPECT_EQ(failures, 0);
 }
 
 TEST_F(DsSequenceTest, StackCopyAndClearReleaseEverySlot) {
