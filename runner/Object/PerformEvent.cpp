@@ -157,10 +157,18 @@ template <bool kFiltered, typename Want>
 void PerformPhase(int32_t type, int32_t subtype, uint64_t stamp, Want want) {
   const ObjectEventList* list = ObjectEventLists_Get(type, subtype);
   if (list == nullptr) return;
-  for (int32_t i = 0; i < list->count; ++i) {
+  for (int32_t i = 0; i < list->count;) {
     const int32_t objectIndex = list->objects[i];
     const CObjectClass* object = Object_FindByIndex(objectIndex);
     if (object != nullptr) PerformForObject<kFiltered>(object, objectIndex, type, subtype, stamp, want);
+    if (i < list->count && list->objects[i] == objectIndex) {
+      ++i;
+      continue;
+    }
+    // A unit rebuilt the lists (a new parent, a cleared event): go on after this object in the
+    // list as it is now, which is in ascending index order, so that none runs twice or is missed.
+    i = 0;
+    while (i < list->count && list->objects[i] <= objectIndex) ++i;
   }
 }
 

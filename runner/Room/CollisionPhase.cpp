@@ -92,30 +92,46 @@ void HandleCollisionThroughTree() {
 
 bool TakesPartInPhase(const CInstance* c, uint64_t stamp) { return c->Alive() && c->creationStamp <= stamp; }
 
-void HandleCollisionBruteForce() {
-  const int32_t pairCount = CollisionPairs_Count();
-  for (int32_t p = 0; p < pairCount; ++p) {
-    const CollisionPair* pair = CollisionPairs_Get(p);
-    if (pair == nullptr || pair->active == 0 || pair->objectA == nullptr || pair->objectB == nullptr) continue;
-    CObjectClass* objectA = pair->objectA;
-    CObjectClass* objectB = pair->objectB;
-    // The pairs name every object a collision event reaches (the events are spread to children
-    // on both sides), so each pair takes the objects' own instances: descendants have pairs of
-    // their own and would otherwise meet once for each ancestor.
-    if (objectA->ownInstances.count == 0) continue;
-    const uint64_t stamp = InstancePassCounter++;
-    for (ObjectInstanceNode* na = objectA->ownInstances.first; na != nullptr; na = na->next) {
-      CInstance* a = na->instance;
-      if (a == nullptr || !TakesPartInPhase(a, stamp)) continue;
-      // An object colliding with itself meets each pair of its instances once, as the tree does:
-      // both events run for the pair, so taking it again from its other end ran each twice.
-      ObjectInstanceNode* first = objectA == objectB ? na->next : objectB->ownInstances.first;
-      for (ObjectInstanceNode* nb = first; nb != nullptr; nb = nb->next) {
-        CInstance* b = nb->instance;
-        if (b == nullptr || !TakesPartInPhase(b, stamp) || !TakesPartInPhase(a, stamp)) continue;
-        if (Collision_Instance(a, b, true)) ResolvePair(a, b);
-      }
+// The overlapping instances of one pair of objects meet.
+void MeetPair(CObjectClass* objectA, CObjectClass* objectB) {
+  // The pairs name every object a collision event reaches (the events are spread to children
+  // on both sides), so each pair takes the objects' own instances: descendants have pairs of
+  // their own and would otherwise meet once for each ancestor.
+  if (objectA->ownInstances.count == 0) return;
+  const uint64_t stamp = InstancePassCounter++;
+  for (ObjectInstanceNode* na = objectA->ownInstances.first; na != nullptr; na = na->next) {
+    CInstance* a = na->instance;
+    if (a == nullptr || !TakesPartInPhase(a, stamp)) continue;
+    // An object colliding with itself meets each pair of its instances once, as the tree does:
+    // both events run for the pair, so taking it again from its other end ran each twice.
+    ObjectInstanceNode* first = objectA == objectB ? na->next : objectB->ownInstances.first;
+    for (ObjectInstanceNode* nb = first; nb != nullptr; nb = nb->next) {
+      CInstance* b = nb->instance;
+      if (b == nullptr || !TakesPartInPhase(b, stamp) || !TakesPartInPhase(a, stamp)) continue;
+      if (Collision_Instance(a, b, true)) ResolvePair(a, b);
     }
+  }
+}
+
+bool PairAfter(const CollisionPair* pair, int32_t a, int32_t b) { return pair->a > a || (pair->a == a && pair->b > b); }
+
+void HandleCollisionBruteForce() {
+  for (int32_t p = 0; p < CollisionPairs_Count();) {
+    const CollisionPair* pair = CollisionPairs_Get(p);
+    const int32_t a = pair->a;
+    const int32_t b = pair->b;
+    if (pair->active != 0 && pair->objectA != nullptr && pair->objectB != nullptr) {
+      MeetPair(pair->objectA, pair->objectB);
+    }
+    pair = CollisionPairs_Get(p);
+    if (pair != nullptr && pair->a == a && pair->b == b) {
+      ++p;
+      continue;
+    }
+    // An event rebuilt the pairs (a new parent, a cleared event): go on after this pair in the
+    // list as it is now, which is in ascending (a, b) order, so that none is met twice or missed.
+    p = 0;
+    while (p < CollisionPairs_Count() && !PairAfter(CollisionPairs_Get(p), a, b)) ++p;
   }
 }
 

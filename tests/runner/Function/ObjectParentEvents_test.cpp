@@ -96,4 +96,32 @@ TEST_F(ObjectParentEventsTest, AFailedCallListsTheObjectForWhatItInheritsAgain) 
                                            {EVENT_STEP, 1, low->id, low->id, 0}}));
 }
 
+// A unit that moves an object to another parent rebuilds the per-event lists while a step phase
+// walks them: the walk goes on after the object it was at, each object's instances running once.
+TEST_F(ObjectParentEventsTest, AStepPhaseGoesOnPastTheRunningObjectWhenAUnitReparents) {
+  // 0 top (Step), 1 leaver under the top, 2 stayer under the top.
+  LoadAndBuild({Obj("top", -1, {Ev(EVENT_STEP, 0, 1)}), Obj("leaver", 0), Obj("stayer", 0)});
+  CInstance* leaver = Spawn(1);
+  Spawn(1);
+  CInstance* stayer = Spawn(2);
+  actions[1] = [leaver](CInstance* self, CInstance*) {
+    if (self == leaver) SetParent(1, -1);  // the running object loses its Step: the list shrinks
+  };
+  PerformEventForEventList(EVENT_STEP, 0);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_STEP, 0, leaver->id, leaver->id, 0},
+                                           {EVENT_STEP, 0, stayer->id, stayer->id, 0}}));
+}
+
+TEST_F(ObjectParentEventsTest, AStepPhaseRunsNoObjectTwiceWhenAUnitGivesAnEarlierOneTheEvent) {
+  // 0 top (Step), 1 plain, 2 child under the top.
+  LoadAndBuild({Obj("top", -1, {Ev(EVENT_STEP, 0, 1)}), Obj("plain"), Obj("child", 0)});
+  CInstance* child = Spawn(2);
+  actions[1] = [](CInstance*, CInstance*) {
+    if (Object_FindByIndex(1)->parentIndex < 0) SetParent(1, 0);  // listed before the running one
+  };
+  PerformEventForEventList(EVENT_STEP, 0);
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_STEP, 0, child->id, child->id, 0}}));
+  EXPECT_EQ(Object_FindByIndex(1)->parentIndex, 0);
+}
+
 }  // namespace object_parent_events_test

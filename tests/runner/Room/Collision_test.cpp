@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "runner/Code/Function.h"
+#include "runner/Code/RValue.h"
 #include "runner/Function/CollisionFixture.h"
+#include "runner/Function/Function_Resource.h"
 
 using CollisionQueryTest = CollisionTest;
 
@@ -259,5 +262,63 @@ TEST_P(CollisionPlaceTest, PlacedQueriesMoveTestAndMoveBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CollisionPlaceTest, ::testing::ValuesIn(kModes), ModeName);
+
+// A unit that moves an object to another parent rebuilds the collision pairs while the phase walks
+// them: the walk goes on after the pair it was at, each pair met once.
+class CollisionReparentTest : public CollisionTest {
+ protected:
+  void SetUp() override {
+    CollisionTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("object_set_parent", &index)) ObjectResource_RegisterBuiltins();
+  }
+  static void SetParent(int32_t object, int32_t parent) {
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find("object_set_parent", &index));
+    RValue arguments[2], result;
+    RValue_InitUnset(&result);
+    RValue* pointers[2];
+    for (int k = 0; k < 2; ++k) {
+      RValue_InitUnset(&arguments[k]);
+      RValue_SetReal(&arguments[k], k == 0 ? object : parent);
+      pointers[k] = &arguments[k];
+    }
+    CallBuiltinByIndex(nullptr, nullptr, &result, 2, index, pointers);
+    for (RValue& a : arguments) RValue_Free(&a);
+    RValue_Free(&result);
+  }
+};
+
+TEST_F(CollisionReparentTest, ThePhaseGoesOnPastThePairWhoseEventReparents) {
+  // 0 top (toward the wall), 1 kid under the top, 2 wall, 3 hitter (toward the wall): pairs
+  // {0, 2}, {1, 2}, {3, 2}. The kid's event takes it from the top: the pair before the hitter's goes.
+  LoadAndBuild({Obj("top", -1, {Ev(EVENT_COLLISION, 2, 1)}), Obj("kid", 0), Obj("wall"),
+                Obj("hitter", -1, {Ev(EVENT_COLLISION, 2, 2)})});
+  const int32_t block = AddBlock(10, 10);
+  CInstance* kid = Make(1, 0, 0, block);
+  CInstance* wall = Make(2, 5, 0, block);
+  CInstance* hitter = Make(3, 2, 0, block);
+  actions[1] = [](CInstance*, CInstance*) { SetParent(1, -1); };
+  HandleCollision();
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_COLLISION, 2, kid->id, wall->id, 0},
+                                           {EVENT_COLLISION, 2, hitter->id, wall->id, 3}}));
+}
+
+TEST_F(CollisionReparentTest, ThePhaseMeetsNoPairTwiceWhenAnEventGivesAnEarlierObjectOne) {
+  // 0 plain, 1 top (toward the wall), 2 wall, 3 hitter (toward the wall): pairs {1, 2}, {3, 2}.
+  // The top's event gives the plain object its event, so {0, 2} comes before it.
+  LoadAndBuild({Obj("plain"), Obj("top", -1, {Ev(EVENT_COLLISION, 2, 1)}), Obj("wall"),
+                Obj("hitter", -1, {Ev(EVENT_COLLISION, 2, 2)})});
+  const int32_t block = AddBlock(10, 10);
+  CInstance* top = Make(1, 0, 0, block);
+  CInstance* wall = Make(2, 5, 0, block);
+  CInstance* hitter = Make(3, 2, 0, block);
+  actions[1] = [](CInstance*, CInstance*) {
+    if (Object_FindByIndex(0)->parentIndex < 0) SetParent(0, 1);
+  };
+  HandleCollision();
+  EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_COLLISION, 2, top->id, wall->id, 1},
+                                           {EVENT_COLLISION, 2, hitter->id, wall->id, 3}}));
+}
 
 }  // namespace collision_test
