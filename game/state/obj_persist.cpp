@@ -19,7 +19,9 @@ KW_OBJECTS(obj_Particle_Controller);
 KW_EVENT(obj_persist, PreCreate_0) { event_inherited(); }
 
 KW_EVENT(obj_persist, Create_0) {
-  surface_safe_ini();
+  // The platform objects run this Create again once the loads are in. A new registry there would
+  // orphan every surface made so far: never freed, and drawn by no safe draw again.
+  if (!variable_global_exists("SurfaceList")) surface_safe_ini();
   persist_input_and_platform_globals();
   if (!variable_global_exists("god_mode")) persist_debug_switches();
   // The particle controller: one, made here when none exists; its id is not kept.

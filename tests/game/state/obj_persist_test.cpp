@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,28 @@ TEST_F(PersistTest, EndStepAgesTheSafeSurfaceRegistry) {
   const std::vector<Value> entries = game.ListItems(game.Global("SurfaceList"));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].at(1).real(), 57);
+}
+
+// The ready step of the platform objects runs the Create again: surfaces made before it stay
+// registered, so safe draws still show them and the scan still frees them.
+TEST_F(PersistTest, ASecondCreateKeepsTheSafeSurfaceRegistry) {
+  const auto surfaces = std::make_shared<SurfaceTable>();
+  StandInSurfaces(game, surfaces);
+  LoadGame();
+  CInstance* persist = CreatePersist();
+  const Value surface = game.RunScript("surface_create_safe", {8, 8}, persist);
+  const Value list = game.Global("SurfaceList");
+  const Value map = game.Global("SurfaceMap");
+
+  RunCreateAgain(persist);
+
+  EXPECT_TRUE(game.Global("SurfaceList") == list);
+  EXPECT_TRUE(game.Global("SurfaceMap") == map);
+  ASSERT_EQ(game.ListItems(game.Global("SurfaceList")).size(), 1u);
+  EXPECT_EQ(game.Call("ds_map_exists", {game.Global("SurfaceMap"), surface}).real(), 1);
+  for (int i = 0; i < 61; ++i) game.RunEvent(persist, EVENT_STEP, 2);
+  EXPECT_FALSE(surfaces->Live(static_cast<int>(surface.real()))) << "freed by the scan, not leaked";
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(PersistTest, ASecondCreateKeepsTheGuardedBlocksAndRedoesTheRest) {
