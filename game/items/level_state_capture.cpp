@@ -27,7 +27,8 @@ KW_INSTANCE_VARS(activated, display_checkpoint, draw_checkpoint, total_enemies, 
                  ammo_capacity, energy, grenade_amount, kills);
 KW_BUILTIN_VARS(x, y, id, sprite_index);
 KW_FUNCTIONS(instance_exists, instance_number, instance_find, instance_destroy, ds_grid_create, ds_grid_copy,
-             ds_grid_get, ds_grid_set, ds_grid_destroy, ds_list_create, ds_list_add, audio_play_sound_on);
+             ds_grid_get, ds_grid_set, ds_grid_destroy, ds_list_create, ds_list_add, audio_play_sound_on, ds_exists,
+             ds_grid_width, ds_grid_height);
 KW_CONSTANTS(ds_type_grid, ds_type_list);
 KW_SCRIPTS(blood_copy_to_grid, blood_copy, game_save_save);
 KW_OBJECTS(obj_map_controller, obj_persist, obj_key, obj_deactivate, obj_turret, obj_dialogue, obj_checkpoint_auto,
@@ -165,8 +166,12 @@ void checkpoint_capture(CaptureKind kind) {
   switch (kind) {
     case CaptureKind::Node:
       if (exists(obj_map_controller)) {
-        ds_grid_copy(global::player_grid, player_grid.of(obj_map_controller));
-        ds_grid_copy(global::floor_grid, floor_grid.of(obj_map_controller));
+        // The game's copies exist only once an automatic pad has asked for them: made here otherwise.
+        for (auto [copy, source] : {std::pair{&global::player_grid, player_grid.of(obj_map_controller)},
+                                    std::pair{&global::floor_grid, floor_grid.of(obj_map_controller)}}) {
+          if (!ds_exists(*copy, ds_type_grid)) *copy = ds_grid_create(ds_grid_width(source), ds_grid_height(source));
+          ds_grid_copy(*copy, source);
+        }
         global::object_list = object_list.of(obj_map_controller);
       }
       break;
@@ -177,8 +182,9 @@ void checkpoint_capture(CaptureKind kind) {
       if (exists(obj_map_controller)) {
         const Value controller_player = player_grid.of(obj_map_controller);
         const Value controller_floor = floor_grid.of(obj_map_controller);
-        ds_grid_copy(controller_player, global::player_grid);
-        ds_grid_copy(controller_floor, global::floor_grid);
+        // Without the game's copies (no pad has made them) the controller keeps its own map.
+        if (ds_exists(global::player_grid, ds_type_grid)) ds_grid_copy(controller_player, global::player_grid);
+        if (ds_exists(global::floor_grid, ds_type_grid)) ds_grid_copy(controller_floor, global::floor_grid);
         object_list.of(obj_map_controller) = global::object_list;
       }
       break;

@@ -298,6 +298,41 @@ bool LoadShaders(Reader& r, const std::string& manifestFolder, Manifest* m) {
   return true;
 }
 
+// A room that places the area map's controller, and no map tiles of its own, gets its "tile_map"
+// layer from its floor: a map tile on each 32-pixel cell that a floor tile covers, or on every cell
+// of a room laid out without floor tiles. The controller reads the room's map from that layer.
+bool AddMapTiles(Reader& r, Manifest* m) {
+  const auto mapSet = std::find_if(m->tilesets.begin(), m->tilesets.end(),
+                                   [](const TilesetEntry& t) { return t.name == "ts_map"; });
+  for (RoomEntry& room : m->rooms) {
+    const bool controller = std::any_of(room.instances.begin(), room.instances.end(),
+                                        [](const PlacedEntry& p) { return p.object == "obj_map_controller"; });
+    const bool ownMap = std::any_of(room.tiles.begin(), room.tiles.end(),
+                                    [](const PlacedTile& t) { return t.layer == "tile_map"; });
+    if (!controller || ownMap) continue;
+    if (mapSet == m->tilesets.end()) return r.Fail(room.name + ": no tile set ts_map for its area map");
+    const int32_t w = mapSet->tileWidth, h = mapSet->tileHeight;
+    const int32_t columns = (room.width + w - 1) / w, rows = (room.height + h - 1) / h;
+    std::set<std::pair<int32_t, int32_t>> cells;
+    bool floorTiles = false;
+    for (const PlacedTile& t : room.tiles) {
+      const TilesetEntry* ts = m->Tileset(t.tileset);
+      if (t.layer.rfind("tile_floor", 0) != 0 || ts == nullptr || t.x < 0 || t.y < 0) continue;
+      floorTiles = true;
+      for (int32_t c = t.x / w; c <= (t.x + ts->tileWidth - 1) / w && c < columns; ++c) {
+        for (int32_t row = t.y / h; row <= (t.y + ts->tileHeight - 1) / h && row < rows; ++row) cells.insert({c, row});
+      }
+    }
+    if (!floorTiles) {
+      for (int32_t c = 0; c < columns; ++c) {
+        for (int32_t row = 0; row < rows; ++row) cells.insert({c, row});
+      }
+    }
+    for (const auto& [c, row] : cells) room.tiles.push_back({"tile_map", mapSet->index, c * w, row * h, 1u});
+  }
+  return true;
+}
+
 // The tile sets, and the tiles of the rooms checked against them and the rooms' tile layers.
 bool LoadTilesets(Reader& r, Manifest* m) {
   Json keep;
@@ -313,6 +348,7 @@ bool LoadTilesets(Reader& r, Manifest* m) {
       return r.Fail("tilesets.json: " + e.name + " needs tiles of 1 to 2048 pixels and 2 or more of them in a row of at most 2048");
     m->tilesets.push_back(e);
   }
+  if (!AddMapTiles(r, m)) return false;
   for (const RoomEntry& room : m->rooms) {
     const std::vector<LayerEntry>& set = m->layerSets.at(room.layerSet);
     std::map<std::string, int32_t> setOfLayer;

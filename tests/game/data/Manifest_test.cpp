@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "game/data/GeneratedGame.h"
 #include "gamedata/generator/Manifest.h"
@@ -256,6 +258,79 @@ TEST(GameManifest, BootOrderOfTheStartUpRoom) {
   EXPECT_FALSE(m.objects[static_cast<size_t>(m.ObjectIndex("obj_dust_controller"))].visible);
 }
 
+// Puts `to` in place of the first `from` in the file.
+void Replace(const std::string& path, const std::string& from, const std::string& to);
+
+// The cells of a room's "tile_map" layer, as room pixel corners.
+std::set<std::pair<int32_t, int32_t>> MapCells(const Manifest& m, const RoomEntry& room) {
+  std::set<std::pair<int32_t, int32_t>> cells;
+  for (const PlacedTile& t : room.tiles) {
+    const TilesetEntry* set = m.Tileset(t.tileset);
+    if (t.layer == "tile_map" && set != nullptr && set->name == "ts_map" && t.tile == 1) cells.insert({t.x, t.y});
+  }
+  return cells;
+}
+
+// A room that places the map controller has its floor on the map layer, every 32-pixel cell of a
+// room laid out without floor tiles; any other room has an empty map layer.
+TEST(GameManifest, TheMapControllersRoomsHaveTheirFloorOnTheMapLayer) {
+  const Manifest& m = GameManifest();
+  int mapped = 0;
+  for (const RoomEntry& room : m.rooms) {
+    int controllers = 0;
+    for (const PlacedEntry& p : room.instances) controllers += p.object == "obj_map_controller" ? 1 : 0;
+    const std::set<std::pair<int32_t, int32_t>> cells = MapCells(m, room);
+    if (controllers == 0) {
+      EXPECT_TRUE(cells.empty()) << room.name;
+      continue;
+    }
+    ++mapped;
+    EXPECT_EQ(controllers, 1) << room.name;
+    EXPECT_EQ(room.instances.back().object, "obj_map_controller") << room.name << ": not its last instance";
+    std::set<std::pair<int32_t, int32_t>> whole;
+    for (int32_t x = 0; x < room.width; x += 32) {
+      for (int32_t y = 0; y < room.height; y += 32) whole.insert({x, y});
+    }
+    EXPECT_EQ(cells, whole) << room.name;
+  }
+  EXPECT_GT(mapped, 30);
+}
+
+// With floor tiles the map holds the cells they cover; a room's own map tiles are kept as they are.
+TEST(GameManifest, TheMapLayerFollowsTheFloorTilesOrTheRoomsOwnMap) {
+  struct Case {
+    const char* tiles;
+    std::set<std::pair<int32_t, int32_t>> cells;
+  };
+  const Case cases[] = {
+      {R"([{"layer": "tile_floor", "tileset": 1, "x": 32, "y": 64, "tile": 1},
+           {"layer": "tile_floor", "tileset": 1, "x": 48, "y": 80, "tile": 2},
+           {"layer": "tile_floor2", "tileset": 1, "x": 80, "y": 96, "tile": 1},
+           {"layer": "tile_walls", "tileset": 1, "x": 320, "y": 320, "tile": 1}])",
+       {{32, 64}, {64, 96}}},
+      {R"([{"layer": "tile_map", "tileset": 2, "x": 928, "y": 512, "tile": 1},
+           {"layer": "tile_floor", "tileset": 1, "x": 32, "y": 64, "tile": 1}])",
+       {{928, 512}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tiles);
+    testkit::ScratchDir scratch("manifest");
+    const std::string copy = scratch.File("manifest");
+    std::filesystem::copy(kManifest, copy, std::filesystem::copy_options::recursive);
+    // The shaders' sources lie beside the manifest folder.
+    std::filesystem::copy(kManifest + "/../shaders", scratch.File("shaders"));
+    Replace(copy + "/rooms/rm_1_1.json", R"("layers": "gameplay",)",
+            std::string(R"("layers": "gameplay", "tiles": )") + c.tiles + ",");
+    Manifest m;
+    std::string error;
+    ASSERT_TRUE(LoadManifest(copy, &m, &error)) << error;
+    const RoomEntry* room = nullptr;
+    for (const RoomEntry& r : m.rooms) room = r.name == "rm_1_1" ? &r : room;
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(MapCells(m, *room), c.cells);
+  }
+}
+
 // ---- a manifest the game could not use is refused -----------------------------------------------
 
 void Replace(const std::string& path, const std::string& from, const std::string& to) {
@@ -313,8 +388,8 @@ TEST(GameManifest, RefusesWhatTheGameCouldNotUse) {
        "fonts.json: the file ../NotoSansTC-Regular.otf needs a plain file name and a face that \"faces\" lists"},
       {"rooms/rm_1_1.json", R"("layers": "gameplay",)", R"("layers": "gameplay", "tiles": [{"layer": "Instances", "tileset": 1, "x": 0, "y": 16, "tile": 1}],)",
        "rm_1_1: the tile at (0, 16) on Instances: not a tile layer of the room"},
-      {"rooms/rm_1_1.json", R"("layers": "gameplay",)", R"("layers": "gameplay", "tiles": [{"layer": "tile_walls", "tileset": 2, "x": 0, "y": 16, "tile": 1}],)",
-       "rm_1_1: the tile at (0, 16) on tile_walls: unknown tile set 2"},
+      {"rooms/rm_1_1.json", R"("layers": "gameplay",)", R"("layers": "gameplay", "tiles": [{"layer": "tile_walls", "tileset": 3, "x": 0, "y": 16, "tile": 1}],)",
+       "rm_1_1: the tile at (0, 16) on tile_walls: unknown tile set 3"},
       {"rooms/rm_1_1.json", R"("layers": "gameplay",)", R"("layers": "gameplay", "tiles": [{"layer": "tile_walls", "tileset": 1, "x": 8, "y": 16, "tile": 1}],)",
        "rm_1_1: the tile at (8, 16) on tile_walls: not the corner of a cell inside the room"},
       {"rooms/rm_1_1.json", R"("layers": "gameplay",)", R"("layers": "gameplay", "tiles": [{"layer": "tile_walls", "tileset": 1, "x": 960, "y": 16, "tile": 1}],)",
