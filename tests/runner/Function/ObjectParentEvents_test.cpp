@@ -7,6 +7,7 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Resource.h"
+#include "runner/Function/SetParentCall.h"
 #include "runner/Object/EventRecorder.h"
 
 namespace object_parent_events_test {
@@ -19,21 +20,7 @@ class ObjectParentEventsTest : public EventRecorderTest {
     if (!Code_Function_Find("object_set_parent", &index)) ObjectResource_RegisterBuiltins();
   }
 
-  static void SetParent(int32_t object, int32_t parent) {
-    int index = -1;
-    ASSERT_TRUE(Code_Function_Find("object_set_parent", &index));
-    RValue arguments[2], result;
-    RValue_InitUnset(&result);
-    RValue* pointers[2];
-    for (int k = 0; k < 2; ++k) {
-      RValue_InitUnset(&arguments[k]);
-      RValue_SetReal(&arguments[k], k == 0 ? object : parent);
-      pointers[k] = &arguments[k];
-    }
-    CallBuiltinByIndex(nullptr, nullptr, &result, 2, index, pointers);
-    for (RValue& a : arguments) RValue_Free(&a);
-    RValue_Free(&result);
-  }
+  static void SetParent(int32_t object, int32_t parent) { CallObjectSetParent(object, parent); }
 };
 
 // The step phases walk the per-event lists: an object that gains an event through its new parent

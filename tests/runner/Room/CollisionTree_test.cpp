@@ -9,6 +9,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Function/CollisionFixture.h"
 #include "runner/Function/Function_Resource.h"
+#include "runner/Function/SetParentCall.h"
 #include "runner/Room/CRoom.h"
 
 namespace collision_tree_test {
@@ -329,22 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Rounding, CollisionTreeRoundingTest, ::testing::Values(
                            return std::string(info.param ? "Nearest" : "Truncate");
                          });
 
-void SetParent(int32_t object, int32_t parent) {
-  int index = -1;
-  if (!Code_Function_Find("object_set_parent", &index)) ObjectResource_RegisterBuiltins();
-  ASSERT_TRUE(Code_Function_Find("object_set_parent", &index));
-  RValue arguments[2], result;
-  RValue_InitUnset(&result);
-  RValue* pointers[2];
-  for (int k = 0; k < 2; ++k) {
-    RValue_InitUnset(&arguments[k]);
-    RValue_SetReal(&arguments[k], k == 0 ? object : parent);
-    pointers[k] = &arguments[k];
-  }
-  CallBuiltinByIndex(nullptr, nullptr, &result, 2, index, pointers);
-  for (RValue& a : arguments) RValue_Free(&a);
-  RValue_Free(&result);
-}
+void SetParent(int32_t object, int32_t parent) { CallObjectSetParent(object, parent); }
 
 // A query about an object the tree already serves is answered from the tree at once, so an object
 // given that parent at run time must be in the tree too: its instances were found only with the

@@ -6,6 +6,7 @@
 #include "runner/Code/RValue.h"
 #include "runner/Function/CollisionFixture.h"
 #include "runner/Function/Function_Resource.h"
+#include "runner/Function/SetParentCall.h"
 
 using CollisionQueryTest = CollisionTest;
 
@@ -272,21 +273,7 @@ class CollisionReparentTest : public CollisionTest {
     int index = -1;
     if (!Code_Function_Find("object_set_parent", &index)) ObjectResource_RegisterBuiltins();
   }
-  static void SetParent(int32_t object, int32_t parent) {
-    int index = -1;
-    ASSERT_TRUE(Code_Function_Find("object_set_parent", &index));
-    RValue arguments[2], result;
-    RValue_InitUnset(&result);
-    RValue* pointers[2];
-    for (int k = 0; k < 2; ++k) {
-      RValue_InitUnset(&arguments[k]);
-      RValue_SetReal(&arguments[k], k == 0 ? object : parent);
-      pointers[k] = &arguments[k];
-    }
-    CallBuiltinByIndex(nullptr, nullptr, &result, 2, index, pointers);
-    for (RValue& a : arguments) RValue_Free(&a);
-    RValue_Free(&result);
-  }
+  static void SetParent(int32_t object, int32_t parent) { CallObjectSetParent(object, parent); }
 };
 
 TEST_F(CollisionReparentTest, ThePhaseGoesOnPastThePairWhoseEventReparents) {
