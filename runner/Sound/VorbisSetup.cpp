@@ -252,7 +252,12 @@ class SetupScan {
     std::memcpy(buffer, data, size);
     ogg_sync_wrote(&sync_, static_cast<long>(size));
     ogg_page page;
-    while (!refused_ && ogg_sync_pageout(&sync_, &page) == 1) {
+    while (!refused_) {
+      // Bytes that are no page (a tag before the stream, damage) are skipped, as the decoder skips
+      // them: the pages behind them are still the decoder's.
+      const int found = ogg_sync_pageout(&sync_, &page);
+      if (found == 0) break;
+      if (found < 0) continue;
       const int serial = ogg_page_serialno(&page);
       std::unique_ptr<Stream>& stream = streams_[serial];
       // A chained link may reuse a serial: its headers are read afresh.

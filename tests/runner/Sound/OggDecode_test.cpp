@@ -220,6 +220,65 @@ TEST_F(OggDecodeTest, ACodebookWhoseLengthsMakeNoWholeTreeRefusesTheStream) {
   }
 }
 
+// The decoder skips bytes that are no page (a tag written before the stream, a damaged stretch),
+// so the setup header behind them is still checked: otherwise a seek and a read of such a stream
+// end the process.
+TEST_F(OggDecodeTest, ASetupHeaderBehindBytesThatAreNoPageIsStillChecked) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 0.6);
+  ASSERT_FALSE(tone.ogg.empty());
+  const std::vector<uint8_t> bad = OggFixture_WithSetupByte(tone.ogg, 16, 1 << 2);
+  ASSERT_FALSE(bad.empty());
+  const std::string junk = "ID3 not a page at all";
+  auto withJunk = [&](const std::vector<uint8_t>& ogg, bool beforeFirstPage) {
+    size_t at = 0;
+    if (!beforeFirstPage) {
+      at = 4;
+      while (at + 4 <= ogg.size() && std::memcmp(ogg.data() + at, "OggS", 4) != 0) ++at;
+    }
+    std::vector<uint8_t> out(ogg.begin(), ogg.begin() + static_cast<std::ptrdiff_t>(at));
+    out.insert(out.end(), junk.begin(), junk.end());
+    out.insert(out.end(), ogg.begin() + static_cast<std::ptrdiff_t>(at), ogg.end());
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> ogg;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"a sound tag before the stream", withJunk(tone.ogg, true), true},
+      {"a bad setup header behind a sound tag", withJunk(bad, true), false},
+      {"a bad setup header behind damage after the first page", withJunk(bad, false), false},
+  };
+  testkit::ScratchDir dir("ogg_junk");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(dir.File("junk.ogg"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(c.ogg.data()), static_cast<std::streamsize>(c.ogg.size()));
+    OggStream stream;
+    const int32_t fromMemory = OggStream_OpenMemory(&stream, c.ogg.data(), static_cast<int64_t>(c.ogg.size()));
+    if (c.opens) {
+      ASSERT_EQ(fromMemory, 0);
+      std::vector<int16_t> block(4096);
+      EXPECT_GT(OggStream_Read(&stream, block.data(), 8192), 0);
+      OggStream_Close(&stream);
+      ASSERT_EQ(OggStream_OpenFile(&stream, dir.File("junk.ogg").c_str()), 0);
+      EXPECT_GT(OggStream_Read(&stream, block.data(), 8192), 0);
+      OggStream_Close(&stream);
+      continue;
+    }
+    // Nothing is read from a stream that opened anyway: the read would end the process.
+    EXPECT_LT(fromMemory, 0);
+    EXPECT_FALSE(OggStream_IsOpen(&stream));
+    OggStream_Close(&stream);
+    const int32_t fromFile = OggStream_OpenFile(&stream, dir.File("junk.ogg").c_str());
+    EXPECT_LT(fromFile, 0);
+    EXPECT_NE(fromFile, -1);
+    EXPECT_FALSE(OggStream_IsOpen(&stream));
+    OggStream_Close(&stream);
+  }
+}
+
 // The total in the last page is only a claim: a huge one allocates no more than the data fills,
 // and the decoded size is reported as unexpected.
 TEST_F(OggDecodeTest, ALyingTotalSampleCountIsBoundedByTheSamplesReallyDecoded) {
