@@ -183,6 +183,16 @@ void PlayOn(ALint source) {
   alSourceSetListenerMask(source, mask);
 }
 
+// The decoder refuses a place past the stream's end and reads on from where it was: a looping
+// stream goes round to that place within itself, one played once is left at its end.
+void SeekStream(SOggChannel* channel, int32_t ms) {
+  if (OggStream_TimeSeek(&channel->stream, ms) == 0) return;
+  const int64_t total = OggStream_TimeTotal(&channel->stream);
+  if (total <= 0 || ms < total) return;
+  if (channel->openMode == kOggLooping && OggStream_TimeSeek(&channel->stream, ms % total) == 0) return;
+  OggStream_PcmSeek(&channel->stream, OggStream_PcmTotal(&channel->stream));
+}
+
 // Fills both buffers from half 0 and queues those that got data; the count queued.
 int32_t FillAndQueue(OggThreadGroup* group, SOggChannel* channel) {
   const bool loop = channel->openMode == kOggLooping;
@@ -207,7 +217,7 @@ void OggChannel_Start(OggThreadGroup* group, SOggChannel* channel, bool loop, in
   if (const ALenum error = alGetError(); error != AL_NO_ERROR) group->Report("AL Error %x detaching buffer", error);
   alSourcei(channel->source, AL_LOOPING, 0);
   if (const ALenum error = alGetError(); error != AL_NO_ERROR) group->Report("AL Error %x set looping to false", error);
-  if (seekMs > 0) OggStream_TimeSeek(&channel->stream, seekMs);
+  if (seekMs > 0) SeekStream(channel, seekMs);
   if (FillAndQueue(group, channel) == 0) {
     OggChannel_Close(channel);
     OggChannel_MakeInactive(group, channel);
@@ -250,7 +260,7 @@ void OggChannel_Seek(OggThreadGroup* group, SOggChannel* channel, int32_t seekMs
   OggChannel_UnqueueAll(channel->source);
   channel->refills = 0;
   if (channel->openMode == kOggEnded) channel->openMode = kOggOnce;
-  OggStream_TimeSeek(&channel->stream, seekMs);
+  SeekStream(channel, seekMs);
   if (FillAndQueue(group, channel) == 0) {
     // Nothing left to play from there: the stream ends, as one whose start reads nothing. Played
     // on with no buffer, its source would never stop and its voice never be handed back.

@@ -174,3 +174,7 @@ int64_t OggStream_PcmTell(OggStream* stream) {
 int64_t OggStream_PcmTotal(OggStream* stream) {
   return stream->decoder != nullptr ? ov_pcm_total(Decoder(stream), -1) : OV_EINVAL;
 }
+
+int64_t OggStream_TimeTotal(OggStream* stream) {
+  return stream->decoder != nullptr ? ov_time_total(Decoder(stream), -1) : OV_EINVAL;
+}

@@ -31,3 +31,5 @@ int32_t OggStream_TimeSeek(OggStream* stream, int64_t ms);
 int64_t OggStream_PcmTell(OggStream* stream);
 // Total sample frames, or a negative value when unknown.
 int64_t OggStream_PcmTotal(OggStream* stream);
+// The stream's length in milliseconds, or a negative value when unknown.
+int64_t OggStream_TimeTotal(OggStream* stream);

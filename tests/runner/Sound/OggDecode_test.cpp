@@ -463,6 +463,50 @@ TEST_F(OggChannelTest, ASeekWithNothingLeftToPlayEndsAStreamPlayedOnce) {
   }
 }
 
+// The decoder refuses a place at or past the end and would read on from wherever it was (for a
+// sought stream, two blocks ahead of what was heard). A stream played once has nothing left there
+// and ends at once; a looping one goes round to that place within itself, as the track position
+// reports it.
+TEST_F(OggChannelTest, APlacePastTheEndEndsAStreamPlayedOnceAndGoesRoundALoopingOne) {
+  const OggFixture& tone = OggFixture_Tone(44100, 1, 0.5);
+  ASSERT_FALSE(tone.ogg.empty());
+  ASSERT_EQ(tone.reference.size(), 22050u);
+  struct Case {
+    const char* name;
+    bool loop;
+    bool atStart;  // the place comes with the play, else with a seek after it
+    int32_t ms;
+    int32_t from;  // the sample the first block starts at; -1 when the stream ends
+  };
+  const Case cases[] = {
+      {"once, sought to its end", false, false, 500, -1},
+      {"once, sought past its end", false, false, 5000, -1},
+      {"once, started past its end", false, true, 700, -1},
+      {"looping, sought past its end", true, false, 5250, 11025},
+      {"looping, started past its end", true, true, 600, 4410},
+      {"looping, sought inside", true, false, 250, 11025},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoundAsset sound = OggFixture_Sound(tone);
+    if (channel_ != nullptr) OggChannel_Destroy(channel_);
+    SOggChannel* channel = Channel(&sound);
+    OggChannel_Start(group_.get(), channel, c.loop, c.atStart ? c.ms : 0);
+    if (!c.atStart) {
+      ASSERT_EQ(GetI(source_, AL_BUFFERS_QUEUED), 2);
+      OggChannel_Seek(group_.get(), channel, c.ms);
+    }
+    const bool plays = c.from >= 0;
+    EXPECT_EQ(channel->active != 0, plays);
+    EXPECT_EQ(OggStream_IsOpen(&channel->stream), plays);
+    EXPECT_EQ(GetI(source_, AL_SOURCE_STATE), plays ? AL_PLAYING : AL_STOPPED);
+    EXPECT_EQ(GetI(source_, AL_BUFFERS_QUEUED), plays ? 2 : 0);
+    if (!plays) continue;
+    const std::vector<int16_t> expected(tone.reference.begin() + c.from, tone.reference.begin() + c.from + 4096);
+    EXPECT_LE(MaxDifference(Half(0, kOggBlockBytes), expected), kRounding);
+  }
+}
+
 TEST_F(OggChannelTest, AStreamThatCannotBeOpenedIsReportedAndItsChannelMadeInactive) {
   const std::vector<uint8_t> junk(100, 1);
   SoundAsset sound = OggFixture_Sound(junk, "junk");
