@@ -225,6 +225,13 @@ void alSourcePlay(ALint id) {
     s->frameIndex = 0;
     s->fraction = 0;
   }
+  // A source stopped part-way through its queue counts every buffer as played while one is still
+  // current: played on from there it would count more buffers played than it holds, and a buffer
+  // queued after they were unqueued would never be heard. It starts its queue over instead.
+  if (previous == AL_STOPPED && Mixer_QueuedOn(s->buffer, s) && s->buffersProcessed >= s->buffersQueued) {
+    s->buffer = s->queueFirst;
+    s->buffersProcessed = 0;
+  }
 }
 
 void alSourcePause(ALint id) {

@@ -338,6 +338,43 @@ TEST_F(MixerApiTest, ABufferQueuedOnADrainedSourceIsTheOneThatPlays) {
   EXPECT_EQ(GetI(id, AL_BUFFERS_PROCESSED), 1);
 }
 
+// A source stopped part-way through its queue and played again starts the queue over: played on
+// from its current buffer it counted more buffers played than it held, could not be emptied, and
+// a buffer queued afterwards was never heard.
+TEST_F(MixerApiTest, AQueueStoppedPartWayAndPlayedAgainStartsOver) {
+  const std::vector<int16_t> a(4, 100), b(4, 200), c(4, 300), d(4, 400);
+  const ALint three[] = {NewBuffer(AL_FORMAT_MONO16, a.data(), 8, 48000),
+                         NewBuffer(AL_FORMAT_MONO16, b.data(), 8, 48000),
+                         NewBuffer(AL_FORMAT_MONO16, c.data(), 8, 48000)};
+  const ALint later = NewBuffer(AL_FORMAT_MONO16, d.data(), 8, 48000);
+  const ALint id = NewSource();
+  alSourcei(id, AL_DIRECT_CHANNELS, 1);
+  alSourceQueueBuffers(id, 3, three);
+  alSourcePlay(id);
+  Render16(6);  // into the second buffer
+  ASSERT_EQ(GetI(id, AL_BUFFERS_PROCESSED), 1);
+  alSourceStop(id);
+  EXPECT_EQ(GetI(id, AL_BUFFERS_PROCESSED), 3);
+  alSourcePlay(id);
+  EXPECT_EQ(GetI(id, AL_BUFFERS_PROCESSED), 0);
+  const std::vector<int16_t> heard = Render16(12);
+  for (int frame = 0; frame < 11; ++frame) {  // the last frame of a queue is never counted
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(heard[static_cast<size_t>(2 * frame)], 100 * (frame / 4 + 1));
+  }
+  EXPECT_EQ(GetI(id, AL_SOURCE_STATE), AL_STOPPED);
+  EXPECT_EQ(GetI(id, AL_BUFFERS_PROCESSED), 3);
+  ALint out[3] = {};
+  alSourceUnqueueBuffers(id, 3, out);
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+  EXPECT_EQ(std::vector<ALint>(out, out + 3), std::vector<ALint>(three, three + 3));
+  EXPECT_EQ(GetI(id, AL_BUFFERS_QUEUED), 0);
+  EXPECT_EQ(GetI(id, AL_BUFFERS_PROCESSED), 0);
+  alSourceQueueBuffers(id, 1, &later);
+  alSourcePlay(id);
+  EXPECT_EQ(Render16(2)[0], 400);
+}
+
 TEST_F(MixerApiTest, BufferDataTable) {
   ALint id = 0;
   alGenBuffers(1, &id);

@@ -733,6 +733,11 @@ def run(ops):
             if previous != 0x1013:
                 s.index = 0
                 s.fraction = 0
+            # Stopped part-way through its queue: the queue starts over.
+            if previous == AL_STOPPED and s.buffer is not None and s.buffer.queue_owner is s \
+                    and s.processed >= s.queued:
+                s.buffer = s.queue[0]
+                s.processed = 0
         elif kind == 'pause':
             m.sources[op[1]].state = 0x1013
         elif kind == 'stop':
