@@ -103,9 +103,11 @@ void Construct(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
     }
   } else {
     double f[7];
-    Fields(argc, args, 0, f);
-    time = g_JSException.pending ? 0.0
-                                 : JS_TimeClip(JS_MakeDate(JS_MakeDay(f[0], f[1], f[2]), JS_MakeTime(f[3], f[4], f[5], f[6])));
+    // A field whose conversion threw gives the time 0. An exception thrown before the call is no
+    // concern of this Date: a finally part that a throw reached runs with that one still pending.
+    const bool converted = Fields(argc, args, 0, f);
+    time = !converted ? 0.0
+                      : JS_TimeClip(JS_MakeDate(JS_MakeDay(f[0], f[1], f[2]), JS_MakeTime(f[3], f[4], f[5], f[6])));
   }
   NewDateObject(result, time);
 }

@@ -63,6 +63,10 @@ int32_t JS_SortCompareUser(void* context, const RValue* a, const RValue* b) {
   // default comparison, without a call.
   if (RValue_Kind(a) == VALUE_UNSET) return 1;
   if (RValue_Kind(b) == VALUE_UNSET) return -1;
+  // Undefined ones go after every value, before the missing ones, also without a call: a function
+  // over numbers answers NaN for them, which would leave them (and values past them) anywhere.
+  if (RValue_Kind(a) == VALUE_UNDEFINED) return 1;
+  if (RValue_Kind(b) == VALUE_UNDEFINED) return -1;
   RValue args[2];
   RValue_CopyConstruct(&args[0], a);
   RValue_CopyConstruct(&args[1], b);

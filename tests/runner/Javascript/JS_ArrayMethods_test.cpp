@@ -718,7 +718,7 @@ TEST_F(JSArrayMethodsTest, UserComparisonAnswers) {
   EXPECT_EQ(Dump(a.Object()), "3|2|1");
 
   // Holes go last without the function being handed them: a missing element is no value it could
-  // read (Math.max threw a TypeError on one); undefined ones are still compared by it.
+  // read (Math.max threw a TypeError on one).
   RValue counted = Obj(JS_NewNativeFunction(
       [](RValue* r, CInstance*, CInstance*, int argc, RValue* args) {
         for (int i = 0; i < argc; ++i) g_Seen += RValue_Kind(&args[i]) == VALUE_UNSET ? "hole;" : "";
@@ -741,6 +741,45 @@ TEST_F(JSArrayMethodsTest, UserComparisonAnswers) {
   CallMethod(holes.Object(), "sort", {max.v}, &out);
   EXPECT_TRUE(LastError().empty()) << LastError();
   EXPECT_EQ(Dump(holes.Object()), "5|_");
+}
+
+// Undefined elements go after the values and before the holes, and the function is never asked
+// about them: a - b of undefined is NaN, which left them, and the values past them, out of order.
+TEST_F(JSArrayMethodsTest, UndefinedElementsSortLastWithoutACall) {
+  const double hole = std::nan("");
+  RValue ascending = Obj(JS_NewNativeFunction(
+      [](RValue* r, CInstance*, CInstance*, int argc, RValue* args) {
+        for (int i = 0; i < argc; ++i) g_Seen += RValue_Kind(&args[i]) == VALUE_UNDEFINED ? "undefined;" : "";
+        Held x;
+        Held y;
+        JS_ToNumber(&x.v, &args[0]);
+        JS_ToNumber(&y.v, &args[1]);
+        RValue_SetReal(r, x.v.val - y.v.val);
+      },
+      2));
+  struct Case {
+    std::vector<double> values;  // NaN marks a hole
+    std::vector<bool> undefinedAt;
+    const char* sorted;
+  };
+  const Case cases[] = {
+      {{0, 3, 1, 2}, {true, false, false, false}, "1|2|3|undefined"},
+      {{3, 0, 0, 1, 2}, {false, true, true, false, false}, "1|2|3|undefined|undefined"},
+      {{hole, 0, 2, hole, 1}, {false, true, false, false, false}, "1|2|undefined|_|_"},
+  };
+  for (const Case& c : cases) {
+    g_Seen.clear();
+    Held mixed;
+    MakeWithHoles(&mixed, c.values);
+    RValue undefined = jstest::Undefined();
+    for (size_t i = 0; i < c.undefinedAt.size(); ++i) {
+      if (c.undefinedAt[i]) JS_SetSlotValue(JS_ElementStore(mixed.Object()), static_cast<int32_t>(i), &undefined);
+    }
+    Held out;
+    CallMethod(mixed.Object(), "sort", {ascending}, &out);
+    EXPECT_EQ(Dump(mixed.Object()), c.sorted);
+    EXPECT_EQ(g_Seen, "");
+  }
 }
 
 // A comparison that grows the array being sorted on every call.

@@ -419,6 +419,40 @@ TBObjectBase* InternalThreeElements() {
   return h.Object();
 }
 
+// A finally part that a throw reached runs with that exception pending: a Date made there with
+// its fields still has their time, not the 0 of a field whose own conversion threw.
+TEST_F(JSInternalTest, ADateMadeInAFinallyPartKeepsItsTime) {
+  static double made = -1;
+  made = -1;
+  RegisterBuiltinFunction("t_new_date", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+    TBObjectBase* constructor = InternalGlobal("Date");
+    RValue fields[] = {Num(2000), Num(0), Num(1), Num(12)};
+    Held date;
+    static_cast<CScriptRef*>(constructor)->construct(&date.v, nullptr, nullptr, 4, fields);
+    Held time;
+    JS_Get(date.Object(), &time.v, "[[PrimitiveValue]]");
+    made = time.v.val;
+  }, 0);
+  Held result;
+  result.v = Run(R"(
+      pushint {finally}
+      pushint -1
+      call.i @@try_hook@@ 2
+      popz.v
+      push.d 7
+      conv.d.v
+      call.i @@throw@@ 1
+      popz.v
+    finally:
+      popz.v
+      call.i t_new_date 0
+      popz.v
+      call.i @@finish_finally@@ 0
+      ret.v)");
+  EXPECT_EQ(made, 946728000000.0);  // 2000-01-01T12:00:00Z
+  EXPECT_THAT(TakeError(), HasSubstr("Unable to find a handler for exception 7"));
+}
+
 TEST_F(JSInternalTest, BuiltinsStopAtTheFirstArgumentThatThrows) {
   RegisterBuiltinFunction("t_two_arguments", [](RValue* result, CInstance*, CInstance*, int, RValue*) {
     RValue args[2] = {InternalConvertingObject(&InternalFirstThrows), InternalConvertingObject(&InternalSecondThrows)};
