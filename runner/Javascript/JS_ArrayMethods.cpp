@@ -494,7 +494,12 @@ void Splice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args)
         // An Array holds no element that far: the removed one is read but not kept.
         const int64_t k = at - from;
         if (k >= kJS_MaxElements) return true;
+        const int32_t before = store->slotCount;
         JS_SetSlotValue(store, static_cast<int32_t>(k), &v.v);
+        // Growing the store filled the skipped slots with undefined: they are holes here.
+        for (int32_t i = before; i < static_cast<int32_t>(k) && i < store->slotCount; ++i) {
+          RValue_SetUnset(&store->slots[i]);
+        }
         return true;
       });
       if (!read) return;

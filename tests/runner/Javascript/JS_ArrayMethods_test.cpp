@@ -499,6 +499,31 @@ TEST_F(JSArrayMethodsTest, ReverseSliceSpliceConcat) {
   EXPECT_EQ(RValue_Kind(&store->slots[2]), VALUE_STRING);
 }
 
+TEST_F(JSArrayMethodsTest, SpliceGivesBackTheHolesItRemovesAsHoles) {
+  const struct {
+    std::vector<double> values;
+    double start;
+    double count;
+    const char* removed;
+  } cases[] = {
+      {{1, std::nan(""), 3, std::nan(""), 5}, 0, 4, "1|_|3"},
+      {{1, std::nan(""), std::nan(""), 4}, 0, 4, "1|_|_|4"},
+      {{std::nan(""), 2, 3}, 0, 2, "_|2"},
+      {{1, 2, std::nan(""), 4}, 1, 3, "2|_|4"},
+  };
+  for (const auto& c : cases) {
+    Held a;
+    MakeWithHoles(&a, c.values);
+    Held removed;
+    CallMethod(a.Object(), "splice", {Num(c.start), Num(c.count)}, &removed);
+    ASSERT_NE(removed.Object(), nullptr) << c.removed;
+    EXPECT_EQ(Dump(removed.Object()), c.removed);
+    Held hole;
+    JS_GetProperty(removed.Object(), &hole.v, std::string(c.removed).find('_') == 0 ? "0" : "1");
+    EXPECT_EQ(hole.Kind(), VALUE_UNSET) << c.removed;
+  }
+}
+
 TEST_F(JSArrayMethodsTest, SpliceWithoutADeleteCountRemovesNothing) {
   const struct {
     const char* name;
