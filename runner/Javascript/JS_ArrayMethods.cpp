@@ -11,9 +11,10 @@
 
 namespace {
 
-std::string IndexName(uint32_t i) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%u", i);
+// Past 2^32 - 2 the names go on counting in decimal, as the length does.
+std::string IndexName(uint64_t i) {
+  char text[24];
+  std::snprintf(text, sizeof text, "%llu", static_cast<unsigned long long>(i));
   return text;
 }
 
@@ -47,15 +48,65 @@ bool FullLengthOf(TBObjectBase* object, uint32_t* out) {
   return step.Done();
 }
 
-// The length the walking methods go up to. A length from script text larger than any store the
-// runner keeps would walk (and build texts) for billions of steps: the walk stops where elements
-// can exist at all. Methods that touch only the ends (pop, push) use the full length.
-bool LengthOf(TBObjectBase* object, uint32_t* out) {
-  constexpr auto kWalkLimit = static_cast<uint32_t>(kJS_MaxElements);
-  const bool done = FullLengthOf(object, out);
-  if (*out > kWalkLimit) *out = kWalkLimit;
-  return done;
+// A length from script text may be far larger than any store the runner keeps: walking every
+// index of it would take billions of steps. Up to this many the walk visits every index; beyond
+// it (only objects other than Arrays get there) only the indices near the index names present.
+constexpr auto kWalkLimit = static_cast<uint32_t>(kJS_MaxElements);
+
+// The index names below `length` that the object or its prototypes hold, ascending.
+std::vector<uint32_t> PresentIndices(TBObjectBase* object, uint32_t length) {
+  std::vector<uint32_t> out;
+  JS_PropertyEnumerator* e = JS_PropertyEnumerator_Create(object, 0);
+  e->prototypes = true;
+  JS_Temp name;
+  while (JS_PropertyEnumerator_Next(e, &name.v)) {
+    uint32_t index = 0;
+    const std::string text = name.Text();
+    // Only the names the walk itself would read ("%u"): "01" names no element here.
+    if (JS_IsIndexName(text.c_str(), false, &index) && index < length && text == IndexName(index)) {
+      out.push_back(index);
+    }
+  }
+  JS_PropertyEnumerator_Delete(e);
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
+
+// Runs `visit` over the indices of [lo, hi), ascending or descending, until it answers false.
+// For a length beyond the walk limit the indices are those `near` gives for each present index
+// name (the ones whose step could read, write or remove anything); the rest would do nothing.
+template <typename Near, typename Visit>
+bool Walk(TBObjectBase* object, uint32_t length, int64_t lo, int64_t hi, bool ascending, Near near, Visit visit) {
+  if (length <= kWalkLimit) {
+    if (ascending) {
+      for (int64_t k = lo; k < hi; ++k) {
+        if (!visit(static_cast<uint32_t>(k))) return false;
+      }
+    } else {
+      for (int64_t k = hi - 1; k >= lo; --k) {
+        if (!visit(static_cast<uint32_t>(k))) return false;
+      }
+    }
+    return true;
+  }
+  std::vector<int64_t> indices;
+  for (const uint32_t present : PresentIndices(object, length)) {
+    near(static_cast<int64_t>(present), [&](int64_t k) {
+      if (k >= lo && k < hi) indices.push_back(k);
+    });
+  }
+  std::sort(indices.begin(), indices.end());
+  indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
+  if (!ascending) std::reverse(indices.begin(), indices.end());
+  for (const int64_t k : indices) {
+    if (!visit(static_cast<uint32_t>(k))) return false;
+  }
+  return true;
+}
+
+// The index itself: a step that reads only its own index.
+const auto kItself = [](int64_t present, auto add) { add(present); };
 
 bool PutLength(TBObjectBase* object, double length) {
   const Step step;
@@ -65,13 +116,13 @@ bool PutLength(TBObjectBase* object, double length) {
   return step.Done();
 }
 
-bool Has(TBObjectBase* object, uint32_t i) {
+bool Has(TBObjectBase* object, uint64_t i) {
   JS_Temp v;
   JS_GetProperty(object, &v.v, IndexName(i).c_str());
   return RValue_Kind(&v.v) != VALUE_UNSET;
 }
 
-bool GetAt(TBObjectBase* object, uint32_t i, RValue* out) {
+bool GetAt(TBObjectBase* object, uint64_t i, RValue* out) {
   const Step step;
   JS_Get(object, out, IndexName(i).c_str());
   return step.Done();
@@ -79,19 +130,19 @@ bool GetAt(TBObjectBase* object, uint32_t i, RValue* out) {
 
 // The element as a method answers it: a missing one is undefined, as the code that receives the
 // answer would take an unset value for a variable that does not exist.
-bool GetAnswerAt(TBObjectBase* object, uint32_t i, RValue* out) {
+bool GetAnswerAt(TBObjectBase* object, uint64_t i, RValue* out) {
   if (!GetAt(object, i, out)) return false;
   if (RValue_Kind(out) == VALUE_UNSET) RValue_SetUndefined(out);
   return true;
 }
 
-bool PutAt(TBObjectBase* object, uint32_t i, const RValue* value) {
+bool PutAt(TBObjectBase* object, uint64_t i, const RValue* value) {
   const Step step;
   JS_Put(object, value, IndexName(i).c_str(), true);
   return step.Done();
 }
 
-bool DeleteAt(TBObjectBase* object, uint32_t i) {
+bool DeleteAt(TBObjectBase* object, uint64_t i) {
   const Step step;
   JS_Temp answer;
   JS_DeleteProperty(object, &answer.v, IndexName(i).c_str(), true);
@@ -99,7 +150,7 @@ bool DeleteAt(TBObjectBase* object, uint32_t i) {
 }
 
 // Element `from` written at `to`, or `to` removed when `from` is missing.
-bool Move(TBObjectBase* object, uint32_t from, uint32_t to) {
+bool Move(TBObjectBase* object, uint64_t from, uint64_t to) {
   if (!Has(object, from)) return DeleteAt(object, to);
   JS_Temp v;
   return GetAt(object, from, &v.v) && PutAt(object, to, &v.v);
@@ -184,26 +235,29 @@ void Join(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
     }
   }
   uint32_t length = 0;
-  if (!LengthOf(object, &length)) return;
+  if (!FullLengthOf(object, &length)) return;
   std::string text;
-  bool previousMissing = false;
-  for (uint32_t i = 0; i < length; ++i) {
+  // Every element but a missing one is followed by the separator, unless it is the last: a
+  // missing element drops the separator before the next one.
+  const bool joined = Walk(object, length, 0, length, true, kItself, [&](uint32_t i) {
     JS_Temp element;
-    if (!GetAt(object, i, &element.v)) return;
-    if (i > 0 && !previousMissing) text += separator;
+    if (!GetAt(object, i, &element.v)) return false;
     const uint32_t kind = RValue_Kind(&element.v);
-    previousMissing = kind == VALUE_UNSET;
-    if (kind == VALUE_UNSET || kind == VALUE_UNDEFINED || kind == VALUE_NULL) continue;
-    std::string piece;
-    const int32_t answer = JS_ToText(&element.v, &piece);
-    if (answer == JS_EXCEPTION) return;
-    if (answer != JS_DONE) {
-      JS_ThrowTypeError("Array.join : toString on element caused exception");
-      return;
+    if (kind == VALUE_UNSET) return true;
+    if (kind != VALUE_UNDEFINED && kind != VALUE_NULL) {
+      std::string piece;
+      const int32_t answer = JS_ToText(&element.v, &piece);
+      if (answer == JS_EXCEPTION) return false;
+      if (answer != JS_DONE) {
+        JS_ThrowTypeError("Array.join : toString on element caused exception");
+        return false;
+      }
+      text += piece;
     }
-    text += piece;
-  }
-  JS_SetText(result, text);
+    if (i + 1 < length) text += separator;
+    return true;
+  });
+  if (joined) JS_SetText(result, text);
 }
 
 void ToStringMethod(RValue* result, CInstance* self, CInstance*, int, RValue*) {
@@ -227,35 +281,37 @@ void ToLocaleStringMethod(RValue* result, CInstance* self, CInstance*, int, RVal
     return;
   }
   uint32_t length = 0;
-  if (!LengthOf(object, &length)) return;
+  if (!FullLengthOf(object, &length)) return;
   std::string text;
   // Holes as join treats them: a missing element also drops the separator after it.
-  bool previousMissing = false;
-  for (uint32_t i = 0; i < length; ++i) {
-    if (i > 0 && !previousMissing) text += ",";
+  const bool joined = Walk(object, length, 0, length, true, kItself, [&](uint32_t i) {
     JS_Temp element;
-    if (!GetAt(object, i, &element.v)) return;
+    if (!GetAt(object, i, &element.v)) return false;
     const uint32_t kind = RValue_Kind(&element.v);
-    previousMissing = kind == VALUE_UNSET;
-    if (kind == VALUE_UNSET || kind == VALUE_UNDEFINED || kind == VALUE_NULL) continue;
-    JS_Temp wrapped;
-    if (F_JS_ToObject(&wrapped.v, &element.v) != JS_DONE) {
-      JS_ThrowTypeError("Array.toLocaleString : toString on element caused exception");
-      return;
+    if (kind == VALUE_UNSET) return true;
+    if (kind != VALUE_UNDEFINED && kind != VALUE_NULL) {
+      JS_Temp wrapped;
+      if (F_JS_ToObject(&wrapped.v, &element.v) != JS_DONE) {
+        JS_ThrowTypeError("Array.toLocaleString : toString on element caused exception");
+        return false;
+      }
+      const Step read;
+      JS_Temp method;
+      JS_Get(wrapped.v.pObject, &method.v, "toLocaleString");
+      if (!read.Done()) return false;
+      if (JS_IsCallable(&method.v)) {
+        JS_Temp answer;
+        if (JS_CallChecked(wrapped.v.pObject, &answer.v, method.v.pObject, 0, nullptr) == JS_EXCEPTION) return false;
+        std::string piece;
+        const int32_t converted = JS_ToText(&answer.v, &piece);
+        if (converted == JS_EXCEPTION) return false;
+        if (converted == JS_DONE) text += piece;
+      }
     }
-    const Step read;
-    JS_Temp method;
-    JS_Get(wrapped.v.pObject, &method.v, "toLocaleString");
-    if (!read.Done()) return;
-    if (!JS_IsCallable(&method.v)) continue;
-    JS_Temp answer;
-    if (JS_CallChecked(wrapped.v.pObject, &answer.v, method.v.pObject, 0, nullptr) == JS_EXCEPTION) return;
-    std::string piece;
-    const int32_t converted = JS_ToText(&answer.v, &piece);
-    if (converted == JS_EXCEPTION) return;
-    if (converted == JS_DONE) text += piece;
-  }
-  JS_SetText(result, text);
+    if (i + 1 < length) text += ",";
+    return true;
+  });
+  if (joined) JS_SetText(result, text);
 }
 
 // ---- concat, pop, push, reverse, shift, slice, splice, unshift ------------------------------
@@ -329,8 +385,11 @@ void Push(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
 void Reverse(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   TBObjectBase* object = This(self);
   uint32_t length = 0;
-  if (!LengthOf(object, &length)) return;
-  for (uint32_t lower = 0; lower < length / 2; ++lower) {
+  if (!FullLengthOf(object, &length)) return;
+  const int64_t last = static_cast<int64_t>(length) - 1;
+  // A pair is touched when either of its two ends is present.
+  const auto pairOf = [last](int64_t present, auto add) { add(present <= last - present ? present : last - present); };
+  const bool reversed = Walk(object, length, 0, length / 2, true, pairOf, [&](uint32_t lower) {
     const uint32_t upper = length - lower - 1;
     JS_Temp lowerValue;
     JS_Temp upperValue;
@@ -339,8 +398,8 @@ void Reverse(RValue* result, CInstance* self, CInstance*, int, RValue*) {
     GC_RootValuesScope heldUpper(&upperValue.v, 1);
     const bool lowerExists = Has(object, lower);
     const bool upperExists = Has(object, upper);
-    if (lowerExists && !GetAt(object, lower, &lowerValue.v)) return;
-    if (upperExists && !GetAt(object, upper, &upperValue.v)) return;
+    if (lowerExists && !GetAt(object, lower, &lowerValue.v)) return false;
+    if (upperExists && !GetAt(object, upper, &upperValue.v)) return false;
     bool done = true;
     if (lowerExists && upperExists) {
       done = PutAt(object, lower, &upperValue.v) && PutAt(object, upper, &lowerValue.v);
@@ -349,8 +408,9 @@ void Reverse(RValue* result, CInstance* self, CInstance*, int, RValue*) {
     } else if (lowerExists) {
       done = DeleteAt(object, lower) && PutAt(object, upper, &lowerValue.v);
     }
-    if (!done) return;
-  }
+    return done;
+  });
+  if (!reversed) return;
   RValue_Free(result);
   RValue_SetObject(result, object);
 }
@@ -360,7 +420,7 @@ void Shift(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   uint32_t length = 0;
   RValue_Free(result);
   RValue_SetUndefined(result);
-  if (!LengthOf(object, &length)) return;
+  if (!FullLengthOf(object, &length)) return;
   if (length == 0) {
     PutLength(object, 0);
     return;
@@ -368,9 +428,12 @@ void Shift(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   // Once overwritten the first element lives only in result, across the getters and setters below.
   GC_RootValuesScope held(result, 1);
   if (!GetAnswerAt(object, 0, result)) return;
-  for (uint32_t k = 1; k < length; ++k) {
-    if (!Move(object, k, k - 1)) return;
-  }
+  // Step k moves element k down, or removes k - 1 when k is missing.
+  const auto stepsOf = [](int64_t present, auto add) {
+    add(present);
+    add(present + 1);
+  };
+  if (!Walk(object, length, 1, length, true, stepsOf, [&](uint32_t k) { return Move(object, k, k - 1); })) return;
   if (DeleteAt(object, length - 1)) PutLength(object, length - 1.0);
 }
 
@@ -378,7 +441,7 @@ void Slice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) 
   TBObjectBase* object = This(self);
   const Step arguments;
   uint32_t length = 0;
-  if (!LengthOf(object, &length)) return;
+  if (!FullLengthOf(object, &length)) return;
   const uint32_t start = Relative(IntArg(JS_Arg(argc, args, 0)), length);
   // A start that threw: the end is not converted (its own throw would replace the exception).
   if (!arguments.Done()) return;
@@ -389,20 +452,21 @@ void Slice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) 
   JS_NewArrayObject(&out.v, end > start ? static_cast<int32_t>(end - start < 1024 ? end - start : 1024) : 0);
   // The elements' getters run script code: the Array being built must outlive a collection.
   GC_RootValuesScope roots(&out.v, 1);
-  for (uint32_t k = start; k < end; ++k) {
-    if (!Has(object, k)) continue;
+  const bool copied = Walk(object, length, start, end, true, kItself, [&](uint32_t k) {
+    if (!Has(object, k)) return true;
     JS_Temp v;
-    if (!GetAt(object, k, &v.v)) return;
+    if (!GetAt(object, k, &v.v)) return false;
     JS_Array_Append(out.v.pObject, &v.v, JS_ATTR_ALL);
-  }
-  RValue_Assign(result, &out.v);
+    return true;
+  });
+  if (copied) RValue_Assign(result, &out.v);
 }
 
 void Splice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   TBObjectBase* object = This(self);
   const Step arguments;
   uint32_t length = 0;
-  if (!LengthOf(object, &length)) return;
+  if (!FullLengthOf(object, &length)) return;
   const uint32_t start = Relative(IntArg(JS_Arg(argc, args, 0)), length);
   if (!arguments.Done()) return;
   // A missing delete count is ToInteger(undefined): nothing is deleted.
@@ -422,28 +486,54 @@ void Splice(RValue* result, CInstance* self, CInstance*, int argc, RValue* args)
     TBObjectBase* store = JS_ElementStore(removed.v.pObject);
     if (store != nullptr) {
       GC_WriteTargetScope target(store);
-      for (uint32_t k = 0; k < deleted; ++k) {
-        if (!Has(object, start + k)) continue;
+      const int64_t from = start;
+      const bool read = Walk(object, length, from, from + deleted, true, kItself, [&](uint32_t at) {
+        if (!Has(object, at)) return true;
         JS_Temp v;
-        if (!GetAt(object, start + k, &v.v)) return;
+        if (!GetAt(object, at, &v.v)) return false;
+        // An Array holds no element that far: the removed one is read but not kept.
+        const int64_t k = at - from;
+        if (k >= kJS_MaxElements) return true;
+        const int32_t before = store->slotCount;
         JS_SetSlotValue(store, static_cast<int32_t>(k), &v.v);
-      }
+        // Growing the store filled the skipped slots with undefined: they are holes here.
+        for (int32_t i = before; i < static_cast<int32_t>(k) && i < store->slotCount; ++i) {
+          RValue_SetUnset(&store->slots[i]);
+        }
+        return true;
+      });
+      if (!read) return;
     }
   }
-  if (items < deleted) {
-    for (uint32_t k = start; k < length - deleted; ++k) {
-      if (!Move(object, k + deleted, k + items)) return;
+  // A step reads one index and writes another: it is visited when either is present.
+  const int64_t d = deleted;
+  const int64_t n = items;
+  const int64_t len = length;
+  if (n < d) {
+    const auto stepsOf = [d, n](int64_t present, auto add) {
+      add(present - d);
+      add(present - n);
+    };
+    if (!Walk(object, length, start, len - d, true, stepsOf,
+              [&](uint32_t k) { return Move(object, k + static_cast<uint64_t>(d), k + static_cast<uint64_t>(n)); })) {
+      return;
     }
-    for (uint32_t k = length; k > length - deleted + items; --k) {
-      if (!DeleteAt(object, k - 1)) return;
-    }
-  } else if (items > deleted) {
-    for (uint32_t k = length - deleted; k > start; --k) {
-      if (!Move(object, k + deleted - 1, k + items - 1)) return;
+    const auto remove = [&](uint32_t k) { return DeleteAt(object, k); };
+    if (!Walk(object, length, len - d + n, len, false, kItself, remove)) return;
+  } else if (n > d) {
+    // Step k (from the top down) moves k + d - 1 to k + n - 1.
+    const auto stepsOf = [d, n](int64_t present, auto add) {
+      add(present - d + 1);
+      add(present - n + 1);
+    };
+    if (!Walk(object, length, static_cast<int64_t>(start) + 1, len - d + 1, false, stepsOf, [&](uint32_t k) {
+          return Move(object, k + static_cast<uint64_t>(d) - 1, k + static_cast<uint64_t>(n) - 1);
+        })) {
+      return;
     }
   }
   for (uint32_t i = 0; i < items; ++i) {
-    if (!PutAt(object, start + i, &args[i + 2])) return;
+    if (!PutAt(object, static_cast<uint64_t>(start) + i, &args[i + 2])) return;
   }
   if (PutLength(object, static_cast<double>(length) - deleted + items)) RValue_Assign(result, &removed.v);
 }

@@ -346,6 +346,69 @@ TEST_F(JSArrayMethodsTest, GenericPopAndPushUseTheWholeLength) {
   }
 }
 
+TEST_F(JSArrayMethodsTest, GenericWalksReachPastTheElementLimit) {
+  // An array-like object of the largest length with elements at both ends and one just past the
+  // limit of an Array's store: the walking methods reach every element, whatever its index.
+  struct Case {
+    const char* name;
+    const char* method;
+    std::vector<double> args;
+    const char* answer;  // a text answer, or the elements of an Array answer, "" when not looked at
+    const char* after;   // the object's elements afterwards, index=value, ascending
+    double lengthAfter;
+  };
+  const Case cases[] = {
+      {"reverse", "reverse", {}, "", "0=2 4278190078=3 4294967294=1", 4294967295.0},
+      {"shift", "shift", {}, "1", "16777215=3 4294967293=2", 4294967294.0},
+      {"join", "join", {}, "1,3,2", "0=1 16777216=3 4294967294=2", 4294967295.0},
+      {"toLocaleString", "toLocaleString", {}, "1,3,2", "0=1 16777216=3 4294967294=2", 4294967295.0},
+      {"slice of the far end", "slice", {16777216}, "3|2", "0=1 16777216=3 4294967294=2", 4294967295.0},
+      {"splice that changes nothing", "splice", {0, 0}, "", "0=1 16777216=3 4294967294=2", 4294967295.0},
+      {"splice inserting one", "splice", {1, 0, 9}, "", "0=1 1=9 16777217=3 4294967295=2", 4294967296.0},
+      {"splice removing the first", "splice", {0, 1}, "1", "16777215=3 4294967293=2", 4294967294.0},
+      {"splice removing the far end", "splice", {-1, 1}, "2", "0=1 16777216=3", 4294967294.0},
+  };
+  const char* const names[] = {"0", "1", "16777215", "16777216", "16777217", "4278190078", "4294967293", "4294967294",
+                               "4294967295"};
+  for (const Case& c : cases) {
+    TBObjectBase* o = NewObject();
+    o->prototype = g_JS.arrayPrototype;
+    RValue length = Num(4294967295.0);
+    JS_Put(o, &length, "length", false);
+    const std::pair<const char*, double> elements[] = {{"0", 1}, {"16777216", 3}, {"4294967294", 2}};
+    for (const auto& [name, value] : elements) {
+      RValue v = Num(value);
+      JS_Put(o, &v, name, false);
+    }
+    std::vector<RValue> args;
+    for (double a : c.args) args.push_back(Num(a));
+    Held answer;
+    CallMethod(o, c.method, args, &answer);
+    if (c.answer[0] != '\0') {
+      TBObjectBase* array = answer.Object();
+      if (array != nullptr && JS_ClassIs(array, "Array")) {
+        EXPECT_EQ(Dump(array), c.answer) << c.name;
+      } else {
+        Held text;
+        JS_ToString(&text.v, &answer.v);
+        EXPECT_EQ(text.Text(), c.answer) << c.name;
+      }
+    }
+    std::string after;
+    for (const char* name : names) {
+      Held v;
+      JS_GetProperty(o, &v.v, name);
+      if (v.Kind() == VALUE_UNSET) continue;
+      Held text;
+      JS_ToString(&text.v, &v.v);
+      after += std::string(after.empty() ? "" : " ") + name + "=" + text.Text();
+    }
+    EXPECT_EQ(after, c.after) << c.name;
+    EXPECT_EQ(GetNumber(o, "length"), c.lengthAfter) << c.name;
+    EXPECT_TRUE(LastError().empty()) << c.name << ": " << LastError();
+  }
+}
+
 TEST_F(JSArrayMethodsTest, AnArrayInsideItselfJoinsAsEmpty) {
   Held a;
   Make(&a, {Num(1), Num(2)});
@@ -434,6 +497,31 @@ TEST_F(JSArrayMethodsTest, ReverseSliceSpliceConcat) {
   EXPECT_EQ(Dump(joined.Object()), "1|3|4");
   TBObjectBase* store = JS_ElementStore(joined.Object());
   EXPECT_EQ(RValue_Kind(&store->slots[2]), VALUE_STRING);
+}
+
+TEST_F(JSArrayMethodsTest, SpliceGivesBackTheHolesItRemovesAsHoles) {
+  const struct {
+    std::vector<double> values;
+    double start;
+    double count;
+    const char* removed;
+  } cases[] = {
+      {{1, std::nan(""), 3, std::nan(""), 5}, 0, 4, "1|_|3"},
+      {{1, std::nan(""), std::nan(""), 4}, 0, 4, "1|_|_|4"},
+      {{std::nan(""), 2, 3}, 0, 2, "_|2"},
+      {{1, 2, std::nan(""), 4}, 1, 3, "2|_|4"},
+  };
+  for (const auto& c : cases) {
+    Held a;
+    MakeWithHoles(&a, c.values);
+    Held removed;
+    CallMethod(a.Object(), "splice", {Num(c.start), Num(c.count)}, &removed);
+    ASSERT_NE(removed.Object(), nullptr) << c.removed;
+    EXPECT_EQ(Dump(removed.Object()), c.removed);
+    Held hole;
+    JS_GetProperty(removed.Object(), &hole.v, std::string(c.removed).find('_') == 0 ? "0" : "1");
+    EXPECT_EQ(hole.Kind(), VALUE_UNSET) << c.removed;
+  }
 }
 
 TEST_F(JSArrayMethodsTest, SpliceWithoutADeleteCountRemovesNothing) {
