@@ -250,6 +250,32 @@ TEST_F(PhysicsTest, APolygonOfTwoPointsReportsAtBindAndMakesNoShape) {
   EXPECT_EQ(PhysicsObject_GetFixtureProperty(inst, 0, kFixtureDensity), 0);
 }
 
+// The engine welds points that lie within its weld distance of an earlier one; a polygon that repeats
+// a point, as one closed on its first point does, is the polygon of the other points.
+TEST_F(PhysicsTest, APolygonThatRepeatsAPointIsThePolygonOfTheOthers) {
+  LoadAndBuild({Obj("obj_poly")});
+  Physics_InstallAssertHandler();
+  const std::vector<std::vector<std::pair<float, float>>> outlines = {
+      {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}},           // closed on its first point
+      {{0, 0}, {20, 0}, {20, 0}, {20, 20}, {0, 20}},          // a corner given twice
+      {{0, 0}, {20, 0}, {20, 20}, {20, 20.0001f}, {0, 20}},  // a corner and a point within the weld
+  };
+  for (size_t k = 0; k < outlines.size(); ++k) {
+    CInstance* inst = Spawn(0, 0, 100, 100);
+    const int32_t f = PhysicsFixture_Create();
+    PhysicsFixture_SetPolygon(f);
+    for (auto [x, y] : outlines[k]) EXPECT_TRUE(PhysicsFixture_AddPoint(f, x * 0.1f, y * 0.1f)) << k;
+    PhysicsFixture_SetDensity(f, 1);
+    ASSERT_EQ(PhysicsWorld_BindFixture(f, inst, 0, 0), 0) << k;
+    EXPECT_FLOAT_EQ(PhysicsObject_GetFixtureProperty(inst, 0, kFixtureDensity), 1) << k;
+    PhysicsBodyState s;
+    ASSERT_TRUE(Physics_GetBodyState(inst, &s));
+    EXPECT_NEAR(s.mass, 4, 1e-4) << k;  // 2 m by 2 m
+    EXPECT_NEAR(s.localCentreX / 0.1f, 10, 1e-3) << k;
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
 // ---- collision categories -------------------------------------------------------------------------
 
 TEST_F(PhysicsTest, AnObjectWithoutCollisionEventsPassesThroughEverything) {
