@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/Path/Path.h"
+#include "runner/Path/PathClass.h"
+#include "runner/Path/PathTable.h"
 #include "runner/Physics/PhysicsBody.h"
 #include "runner/Physics/PhysicsFixture.h"
 #include "runner/Physics/PhysicsObject.h"
@@ -145,6 +148,40 @@ TEST_F(PhysicsTest, PausedWorldDoesNotMove) {
   Physics_SetPaused(World(), true);
   EXPECT_TRUE(Physics_UpdateRoom(room, 60, false));
   EXPECT_EQ(box->y, 0);
+}
+
+// A body that is not dynamic follows its instance's path with the origin where binding put it, the
+// rotated offset away from the instance: the update puts the instance back on its path.
+TEST_F(PhysicsTest, APathFollowerWithAnOffsetBodyStaysOnItsPath) {
+  LoadAndBuild({Obj("obj_platform")});
+  Path_ResetTable();
+  const int32_t path = Path_AddNew();
+  Path_Get(path)->SetClosed(false);
+  Path_Get(path)->AddPoint(0, 100, 100);
+  Path_Get(path)->AddPoint(1000, 100, 100);
+  struct Case {
+    float imageAngle;
+    float bodyDx, bodyDy;  // body origin minus instance, pixels
+  } cases[] = {{0, -10, -4}, {90, -4, 10}};
+  for (const Case& c : cases) {
+    CInstance* inst = Spawn(0, 0, 0, 100);
+    inst->image_angle = c.imageAngle;
+    const int32_t f = PhysicsFixture_Create();
+    PhysicsFixture_SetBox(f, 0.5f, 0.5f);
+    PhysicsFixture_SetKinematic(f);
+    ASSERT_EQ(PhysicsWorld_BindFixture(f, inst, 10, 4), 0);
+    Path_Start(inst, path, 5, 1, 0, false, 0);
+    for (int k = 1; k <= 3; ++k) {
+      ASSERT_TRUE(Physics_UpdateRoom(room, 60, true));
+      EXPECT_NEAR(inst->x, 5 * k, 1e-3) << c.imageAngle << " " << k;
+      EXPECT_NEAR(inst->y, 100, 1e-3) << c.imageAngle << " " << k;
+      PhysicsBodyState s;
+      ASSERT_TRUE(Physics_GetBodyState(inst, &s));
+      EXPECT_NEAR(s.x / 0.1f - inst->x, c.bodyDx, 1e-3) << c.imageAngle;
+      EXPECT_NEAR(s.y / 0.1f - inst->y, c.bodyDy, 1e-3) << c.imageAngle;
+    }
+  }
+  Path_FreeAll();
 }
 
 TEST_F(PhysicsTest, ADeadInstanceLosesItsBodyBeforeTheNextStep) {
