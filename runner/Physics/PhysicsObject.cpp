@@ -30,17 +30,22 @@ const char* NameOf(const CInstance* inst) {
 // hull's first corner; with far or mixed magnitudes the floats can leave no hull of three corners,
 // or no area, where the points themselves look fine. Those steps are taken here first, on the same
 // floats, so that the engine never meets a polygon it would abort on.
-bool PolygonUsable(const std::vector<b2Vec2>& p) {
-  if (p.size() < 3 || p.size() > b2_maxPolygonVertices) return false;
-  for (const b2Vec2& v : p) {
+// The points the engine keeps go into `welded`: one within the weld distance of a point kept
+// before it is dropped, so a polygon closed by repeating its first point is still a polygon.
+bool PolygonUsable(const std::vector<b2Vec2>& given, std::vector<b2Vec2>* welded) {
+  if (given.size() < 3 || given.size() > b2_maxPolygonVertices) return false;
+  for (const b2Vec2& v : given) {
     if (!Physics_WithinReach(v)) return false;
   }
   const float weld = 0.5f * b2_linearSlop;
-  for (size_t i = 0; i < p.size(); ++i) {
-    for (size_t j = i + 1; j < p.size(); ++j) {
-      if (b2DistanceSquared(p[i], p[j]) < weld * weld) return false;
-    }
+  std::vector<b2Vec2>& p = *welded;
+  p.clear();
+  for (const b2Vec2& v : given) {
+    bool unique = true;
+    for (const b2Vec2& kept : p) unique = unique && !(b2DistanceSquared(v, kept) < weld * weld);
+    if (unique) p.push_back(v);
   }
+  if (p.size() < 3) return false;
   float area = 0;
   for (size_t i = 0; i < p.size(); ++i) area += b2Cross(p[i], p[(i + 1) % p.size()]);
   if (!(std::fabs(area) * 0.5f > 100.0f * b2_epsilon)) return false;
@@ -87,8 +92,9 @@ void ApplyPoints(PhysicsFixture* f, CInstance* inst) {
   if (!f->hasPointList) return;
   if (f->shapeType == b2Shape::e_polygon) {
     if (f->points.size() > 2) {
-      if (PolygonUsable(f->points)) {
-        f->polygon.Set(f->points.data(), static_cast<int32>(f->points.size()));
+      std::vector<b2Vec2> welded;
+      if (PolygonUsable(f->points, &welded)) {
+        f->polygon.Set(welded.data(), static_cast<int32>(welded.size()));
       } else {
         Physics_Assert(false, "polygon points too close together or in a line");
       }

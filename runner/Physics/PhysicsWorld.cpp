@@ -78,6 +78,14 @@ int32_t Partners(int32_t object, std::vector<int32_t>* out) {
   return n;
 }
 
+// The instance origin relative to the body origin (pixels) with the body at angle theta.
+b2Vec2 RotatedOffset(const PhysicsBody* p, float theta) {
+  const float ox = p->offsetX, oy = p->offsetY;
+  if (ox == 0 && oy == 0) return b2Vec2(0, 0);
+  const float c = std::cos(theta), s = std::sin(theta);
+  return b2Vec2(ox * c - oy * s, ox * s + oy * c);
+}
+
 void MovePathFollowers(PhysicsWorld* w, CRoomClass* room) {
   // As in the plain movement phase, an instance destroyed earlier in the step stays listed until
   // the step ends but follows nothing.
@@ -88,7 +96,11 @@ void MovePathFollowers(PhysicsWorld* w, CRoomClass* room) {
       if (ended) PerformEventForInstance(i, i, EVENT_OTHER, kOtherEndOfPath);
       PhysicsBody* p = i->physicsBody;
       if (p != nullptr && p->body != nullptr && p->body->GetType() != b2_dynamicBody) {
-        p->body->SetTransform(b2Vec2(i->x * w->scale, i->y * w->scale), p->body->GetAngle());
+        // The origin goes where binding puts it, the rotated offset away from the instance, so
+        // that the write-back after the step leaves the instance on its path.
+        const float theta = p->body->GetAngle();
+        const b2Vec2 o = RotatedOffset(p, theta);
+        p->body->SetTransform(b2Vec2((i->x - o.x) * w->scale, (i->y - o.y) * w->scale), theta);
         p->body->SetAwake(true);
       }
     }
@@ -102,16 +114,10 @@ void InstancesFromBodies(PhysicsWorld* w) {
     if (inst == nullptr || inst->physicsBody == nullptr) continue;
     const PhysicsBody* p = inst->physicsBody;
     const float theta = b->GetAngle();
-    float ox = p->offsetX, oy = p->offsetY;
-    if (ox != 0 || oy != 0) {
-      const float c = std::cos(theta), s = std::sin(theta);
-      const float rx = ox * c - oy * s;
-      oy = ox * s + oy * c;
-      ox = rx;
-    }
+    const b2Vec2 o = RotatedOffset(p, theta);
     const b2Vec2 pos = b->GetPosition();
-    inst->x = pos.x / w->scale + ox;
-    inst->y = pos.y / w->scale + oy;
+    inst->x = pos.x / w->scale + o.x;
+    inst->y = pos.y / w->scale + o.y;
     inst->SetImageAngle(theta * -180.0f / kPhysicsPi);
     inst->MarkBoundsStale();
   }

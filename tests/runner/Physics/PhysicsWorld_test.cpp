@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "runner/Path/Path.h"
+#include "runner/Path/PathClass.h"
+#include "runner/Path/PathTable.h"
 #include "runner/Physics/PhysicsBody.h"
 #include "runner/Physics/PhysicsFixture.h"
 #include "runner/Physics/PhysicsObject.h"
@@ -147,6 +150,40 @@ TEST_F(PhysicsTest, PausedWorldDoesNotMove) {
   EXPECT_EQ(box->y, 0);
 }
 
+// A body that is not dynamic follows its instance's path with the origin where binding put it, the
+// rotated offset away from the instance: the update puts the instance back on its path.
+TEST_F(PhysicsTest, APathFollowerWithAnOffsetBodyStaysOnItsPath) {
+  LoadAndBuild({Obj("obj_platform")});
+  Path_ResetTable();
+  const int32_t path = Path_AddNew();
+  Path_Get(path)->SetClosed(false);
+  Path_Get(path)->AddPoint(0, 100, 100);
+  Path_Get(path)->AddPoint(1000, 100, 100);
+  struct Case {
+    float imageAngle;
+    float bodyDx, bodyDy;  // body origin minus instance, pixels
+  } cases[] = {{0, -10, -4}, {90, -4, 10}};
+  for (const Case& c : cases) {
+    CInstance* inst = Spawn(0, 0, 0, 100);
+    inst->image_angle = c.imageAngle;
+    const int32_t f = PhysicsFixture_Create();
+    PhysicsFixture_SetBox(f, 0.5f, 0.5f);
+    PhysicsFixture_SetKinematic(f);
+    ASSERT_EQ(PhysicsWorld_BindFixture(f, inst, 10, 4), 0);
+    Path_Start(inst, path, 5, 1, 0, false, 0);
+    for (int k = 1; k <= 3; ++k) {
+      ASSERT_TRUE(Physics_UpdateRoom(room, 60, true));
+      EXPECT_NEAR(inst->x, 5 * k, 1e-3) << c.imageAngle << " " << k;
+      EXPECT_NEAR(inst->y, 100, 1e-3) << c.imageAngle << " " << k;
+      PhysicsBodyState s;
+      ASSERT_TRUE(Physics_GetBodyState(inst, &s));
+      EXPECT_NEAR(s.x / 0.1f - inst->x, c.bodyDx, 1e-3) << c.imageAngle;
+      EXPECT_NEAR(s.y / 0.1f - inst->y, c.bodyDy, 1e-3) << c.imageAngle;
+    }
+  }
+  Path_FreeAll();
+}
+
 TEST_F(PhysicsTest, ADeadInstanceLosesItsBodyBeforeTheNextStep) {
   LoadAndBuild({Obj("obj_box")});
   CInstance* box = Spawn(0, 0, 0, 0);
@@ -248,6 +285,32 @@ TEST_F(PhysicsTest, APolygonOfTwoPointsReportsAtBindAndMakesNoShape) {
   EXPECT_EQ(PhysicsWorld_BindFixture(f, inst, 0, 0), 0);  // a refused fixture still takes an index
   EXPECT_TRUE(Saw("Too few vertices in polygon shape fixture for obj_poly"));
   EXPECT_EQ(PhysicsObject_GetFixtureProperty(inst, 0, kFixtureDensity), 0);
+}
+
+// The engine welds points that lie within its weld distance of an earlier one; a polygon that repeats
+// a point, as one closed on its first point does, is the polygon of the other points.
+TEST_F(PhysicsTest, APolygonThatRepeatsAPointIsThePolygonOfTheOthers) {
+  LoadAndBuild({Obj("obj_poly")});
+  Physics_InstallAssertHandler();
+  const std::vector<std::vector<std::pair<float, float>>> outlines = {
+      {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}},           // closed on its first point
+      {{0, 0}, {20, 0}, {20, 0}, {20, 20}, {0, 20}},          // a corner given twice
+      {{0, 0}, {20, 0}, {20, 20}, {20, 20.0001f}, {0, 20}},  // a corner and a point within the weld
+  };
+  for (size_t k = 0; k < outlines.size(); ++k) {
+    CInstance* inst = Spawn(0, 0, 100, 100);
+    const int32_t f = PhysicsFixture_Create();
+    PhysicsFixture_SetPolygon(f);
+    for (auto [x, y] : outlines[k]) EXPECT_TRUE(PhysicsFixture_AddPoint(f, x * 0.1f, y * 0.1f)) << k;
+    PhysicsFixture_SetDensity(f, 1);
+    ASSERT_EQ(PhysicsWorld_BindFixture(f, inst, 0, 0), 0) << k;
+    EXPECT_FLOAT_EQ(PhysicsObject_GetFixtureProperty(inst, 0, kFixtureDensity), 1) << k;
+    PhysicsBodyState s;
+    ASSERT_TRUE(Physics_GetBodyState(inst, &s));
+    EXPECT_NEAR(s.mass, 4, 1e-4) << k;  // 2 m by 2 m
+    EXPECT_NEAR(s.localCentreX / 0.1f, 10, 1e-3) << k;
+  }
+  EXPECT_EQ(Errors(), "");
 }
 
 // ---- collision categories -------------------------------------------------------------------------
