@@ -309,6 +309,9 @@ class AuraLostMainSurfaceTest : public AuraTest {
                              "shader_set", "shader_set_uniform_f", "shader_reset", "show_message", "game_end"}) {
       game.StandIn(name);
     }
+    // The fixture's game has no shaders: the soft shader reads as compiled, as on a device.
+    game.StandIn("shader_is_compiled", [](const std::vector<Value>&) { return Value(1); });
+    game.StandIn("shader_get_uniform", [](const std::vector<Value>&) { return Value(kUsize); });
   }
 };
 
