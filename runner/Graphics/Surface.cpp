@@ -112,6 +112,13 @@ void RestoreView(const SurfaceStackEntry& e) {
   Camera_Apply(c);
 }
 
+// A texture the device can draw into: one it cannot make (larger than its largest texture) has
+// no view, and a target level without views draws to the screen.
+bool CanTarget(GPUTexture* t) {
+  GR_Texture_MakeResident(t, false, -1);
+  return t->objects != nullptr && t->objects->targetView != nullptr;
+}
+
 bool IsCurrentTarget(int32_t id) {
   for (int32_t t : g_Surfaces.targets)
     if (t == id) return true;
@@ -223,6 +230,8 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
     std::memcpy(e.targets, s.targets, sizeof e.targets);
     e.pushedLevel = false;
     if (id != s.targets[0]) {
+      // Failed as a refused push is: the entry stays for the matching reset to remove.
+      if (!CanTarget(texture)) return false;
       if (!GR_PushTargets()) {
         Error_ReportRuntime(
             "surface stack is full - ensure surface_reset_target() is called for each surface_set_target().", false);
@@ -238,6 +247,7 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
     return true;
   }
   if (id != s.targets[slot]) {
+    if (!CanTarget(texture)) return false;
     s.targets[slot] = id;
     GR_SetTarget(slot, texture);
   }

@@ -230,6 +230,39 @@ TEST_F(SurfaceGlTest, SpecialSurfacesHoldWhatIsDrawnIntoThem) {
   }
 }
 
+// A surface wider than any texture the device makes has no texture to draw into: setting it as
+// the target (slot 0 or another) fails and drawing stays in the target in force, where before the
+// set reported success and the drawing went to the screen. The failed slot-0 set still takes one
+// reset, which leaves the outer target as it was.
+TEST_F(SurfaceGlTest, ASurfaceTheDeviceCannotHoldIsNoTarget) {
+  Display_BindScreenTarget();
+  ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+  std::vector<uint32_t> white(16, 0xFFFFFFFFu);
+  const int32_t tex = Texture_CreateFromPixels(4, 4, reinterpret_cast<const uint8_t*>(white.data()), 64);
+  const int32_t outer = static_cast<int32_t>(CallReal("surface_create", {Real(4), Real(4)}));
+  const int32_t wide =
+      static_cast<int32_t>(CallReal("surface_create", {Real(GR_GetMaxTextureSize() + 1), Real(2)}));
+  ASSERT_GE(wide, 0);
+  ASSERT_EQ(CallReal("surface_set_target", {Real(outer)}), 1);
+  const int32_t level = GR_TargetLevel();
+  EXPECT_EQ(CallReal("surface_set_target", {Real(wide)}), 0);
+  EXPECT_EQ(CallReal("surface_get_target", {}), outer);
+  EXPECT_EQ(GR_TargetLevel(), level);
+  EXPECT_EQ(CallReal("surface_set_target_ext", {Real(1), Real(wide)}), 0);
+  EXPECT_EQ(CallReal("surface_get_target_ext", {Real(1)}), -1);
+  ASSERT_TRUE(GR_DrawTexture(tex, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+  FlushVertexBatch();
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(outer), Real(1), Real(1)}), 0xFFFFFFFFu);
+  EXPECT_EQ(Screen()[4u * (kScreen + 1)], 0);  // red of screen pixel (1, 1)
+  EXPECT_EQ(CallReal("surface_reset_target", {}), 1);
+  EXPECT_EQ(CallReal("surface_get_target", {}), outer);
+  EXPECT_EQ(GR_TargetLevel(), level);
+  EXPECT_EQ(CallReal("surface_reset_target", {}), 1);
+  EXPECT_EQ(CallReal("surface_get_target", {}), -1);
+  EXPECT_EQ(GR_TargetLevel(), 0);
+  EXPECT_EQ(Surface_StackCount(), 0);
+}
+
 TEST_F(SurfaceGlTest, StretchedOntoTheFrame) {
   const int32_t id = PatternSurface();
   FlushVertexBatch();
