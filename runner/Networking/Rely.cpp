@@ -256,10 +256,15 @@ int32_t Rely_SendData(int32_t socketIndex, const char* address, int32_t port, in
   const int32_t rc = SendRaw(socketIndex, to, port, packet.data(), static_cast<int32_t>(packet.size()));
   // An unbound socket gets its port from its first send.
   if (peer->localPort == 0) peer->localPort = LocalPort(socketIndex);
+  if (rc < 0) {
+    // Nothing went out and the script is told so. Kept, the number would be a gap the peer holds
+    // every later packet behind until it gives the gap up; a datagram too large never goes at all.
+    peer->nextSend = sequence;
+    return rc;
+  }
   Pending().push_back(PendingSend{sequence, std::move(packet), to, port, socketIndex, Net_Now()});
   if (rc > kRely_HeaderSize) return rc - kRely_HeaderSize;
-  if (rc >= 0) return -4;
-  return rc;
+  return -4;
 }
 
 void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, const char* address, int32_t port,

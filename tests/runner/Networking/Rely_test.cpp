@@ -102,6 +102,23 @@ TEST_F(RelyTest, SendReportsThePayloadBytesAndTheDatagramCarriesTheHeader) {
   EXPECT_EQ(Rely_PendingCount(), 1);
 }
 
+// A send that fails (here a datagram too large to go) leaves no gap in the numbering: the next
+// message reaches the peer at once, not after the peer has given up waiting for the failed one.
+TEST_F(RelyTest, AFailedSendLeavesNoGapForTheNextOne) {
+  const int32_t a = Udp(), b = Udp();
+  Call("network_set_config", {2, a});
+  Call("network_set_config", {2, b});
+  const int32_t tooLarge = Buffer_Create(70000, eBuffer_Fixed, 1);
+  EXPECT_LT(Num(Call("network_send_udp", {a, "127.0.0.1", PortOf(b), tooLarge, 70000})), 0);
+  EXPECT_EQ(Rely_PendingCount(), 0);
+  const int32_t next = BufferOf("next");
+  EXPECT_EQ(Num(Call("network_send_udp", {a, "127.0.0.1", PortOf(b), next, 4})), 4);
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 1u) << console.Debug();
+  EXPECT_EQ(OfType(3)[0].Data(), "next");
+  EXPECT_EQ(console.Debug().find("never came"), std::string::npos) << console.Debug();
+}
+
 TEST_F(RelyTest, DuplicatesDamagedShortAndUnknownDatagramsNeverReachTheScripts) {
   const int32_t a = Udp(), b = Udp();
   Call("network_set_config", {2, b});
