@@ -40,6 +40,8 @@ struct Peer {
   uint32_t expected = 1;                          // the next sequence number to hand on
   std::map<uint32_t, Held> held;                  // arrived before an earlier one
   bool renumbered = false;                        // the sender has started its numbering again
+  bool haveFirst = false;                         // packet 1 of the sender's run came
+  uint32_t firstChecksum = 0;                     // ... with this checksum
   // Sending.
   uint32_t nextSend = 1;
   int32_t localPort = 0;  // the port our socket sent from (0 while it has none)
@@ -301,14 +303,19 @@ void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, cons
     return;
   }
   const int64_t now = Net_Now();
+  const int64_t heardBefore = peer->lastHeard;
   peer->lastHeard = now;
   const uint32_t sequence = Net_ReadU32(data + 8);
+  const uint32_t checksum = Net_ReadU32(data);
   const int32_t size = length - kRely_HeaderSize;
   // A first packet not among the numbers lately seen from this address and port is a sender whose
   // program started again: taken for a repeat it would be acknowledged and dropped, as would all
   // that follow. What its earlier run left held (acknowledged) goes on first: its gaps are never
-  // filled now.
-  if (sequence == 1 && peer->expected > 1 && !LatelySeen(*peer, sequence)) {
+  // filled now. The running sender's own repeat of packet 1 (its acknowledgement lost while more
+  // packets than the ring holds went by) is that packet bit for bit, from a sender heard lately.
+  const bool repeatOfFirst = peer->haveFirst && checksum == peer->firstChecksum &&
+                             now - heardBefore <= 2 * kRely_ResendUs;
+  if (sequence == 1 && peer->expected > 1 && !LatelySeen(*peer, sequence) && !repeatOfFirst) {
     DebugConsole->Output("RELY: %s:%d numbers its packets from 1 again.\n", address, port);
     while (!peer->held.empty()) {
       peer->expected = peer->held.begin()->first;
@@ -323,6 +330,10 @@ void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, cons
   } else if (sequence == peer->expected) {
     QueueAck(peer, sequence);
     ++peer->expected;
+    if (sequence == 1) {
+      peer->haveFirst = true;
+      peer->firstChecksum = checksum;
+    }
     // The sink only collects; no script runs before every due payload has been handed over.
     sink->OnPayload(data + kRely_HeaderSize, size);
     HandOnHeld(peer, sink);

@@ -477,6 +477,41 @@ TEST_F(RelyTest, ASenderStartedAgainOnItsPortIsHeardFromItsFirstPacket) {
   EXPECT_EQ(Count("Already received packet 2 from 10.0.0.9:9\n"), 1u);
 }
 
+// A repeat of packet 1 (its acknowledgement was lost) that comes after more packets than the
+// ring remembers is still a repeat of the running sender, not a sender started again: it is not
+// handed on twice, and the packets after it go on at once.
+TEST_F(RelyTest, ALateRepeatOfTheFirstPacketIsNoNewStart) {
+  constexpr uint32_t kRun = 300;
+  struct Case {
+    int32_t port;
+    int64_t silence;  // after the run, before packet 1 comes again
+    std::vector<std::string> delivered;
+    size_t newStarts;
+  };
+  // The same packet 1 after a silence longer than the sender repeats in is a new start.
+  const Case cases[] = {
+      {9, kRely_ResendUs, {"next"}, 0},
+      {10, 3 * kRely_ResendUs, {"x1", "next"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    console.Clear();
+    RelyCollect sink;
+    for (uint32_t s = 1; s <= kRun; ++s) {
+      Advance(10000);
+      Arrive(-1, "10.0.0.9", c.port, s, "x" + std::to_string(s), &sink);
+    }
+    ASSERT_EQ(sink.got.size(), kRun);
+    sink.got.clear();
+    Advance(c.silence);
+    Arrive(-1, "10.0.0.9", c.port, 1, "x1", &sink);
+    Arrive(-1, "10.0.0.9", c.port, c.newStarts == 0 ? kRun + 1 : 2, "next", &sink);
+    EXPECT_EQ(sink.got, c.delivered);
+    EXPECT_EQ(Count("numbers its packets from 1 again"), c.newStarts) << console.Debug();
+    EXPECT_EQ(Count("Already received packet 1 from"), 1 - c.newStarts);
+  }
+}
+
 TEST_F(RelyTest, AGapOpenTooLongIsGivenUp) {
   constexpr int64_t kBound = kRely_GapGiveUpUs;
   struct Step {
