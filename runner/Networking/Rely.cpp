@@ -308,14 +308,19 @@ void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, cons
   const uint32_t sequence = Net_ReadU32(data + 8);
   const uint32_t checksum = Net_ReadU32(data);
   const int32_t size = length - kRely_HeaderSize;
-  // A first packet not among the numbers lately seen from this address and port is a sender whose
-  // program started again: taken for a repeat it would be acknowledged and dropped, as would all
-  // that follow. What its earlier run left held (acknowledged) goes on first: its gaps are never
-  // filled now. The running sender's own repeat of packet 1 (its acknowledgement lost while more
-  // packets than the ring holds went by) is that packet bit for bit, from a sender heard lately.
-  const bool repeatOfFirst = peer->haveFirst && checksum == peer->firstChecksum &&
-                             now - heardBefore <= 2 * kRely_ResendUs;
-  if (sequence == 1 && peer->expected > 1 && !LatelySeen(*peer, sequence) && !repeatOfFirst) {
+  // A packet 1 that is not the run's own packet 1 again is a sender whose program started again:
+  // taken for a repeat it would be acknowledged and dropped, as would all that follow. What its
+  // earlier run left held (acknowledged) goes on first: its gaps are never filled now. A repeat is
+  // the run's packet 1 bit for bit, still among the numbers lately seen or from a sender heard
+  // lately (its acknowledgement was lost while more packets than the ring holds went by).
+  bool newStart = false;
+  if (sequence == 1 && peer->expected > 1) {
+    const bool lately = LatelySeen(*peer, sequence);
+    newStart = peer->haveFirst ? checksum != peer->firstChecksum ||
+                                     (!lately && now - heardBefore > 2 * kRely_ResendUs)
+                               : !lately;
+  }
+  if (newStart) {
     DebugConsole->Output("RELY: %s:%d numbers its packets from 1 again.\n", address, port);
     while (!peer->held.empty()) {
       peer->expected = peer->held.begin()->first;

@@ -477,6 +477,20 @@ TEST_F(RelyTest, ASenderStartedAgainOnItsPortIsHeardFromItsFirstPacket) {
   EXPECT_EQ(Count("Already received packet 2 from 10.0.0.9:9\n"), 1u);
 }
 
+// A sender started again after a run shorter than the ring: its new packet 1 is not the old run's
+// packet 1 (a repeat would be that packet bit for bit), so its run is heard from its first packet.
+TEST_F(RelyTest, ASenderStartedAgainAfterAShortRunIsHeardToo) {
+  RelyCollect sink;
+  for (uint32_t s = 1; s <= 5; ++s) Arrive(-1, "10.0.0.9", 9, s, "x" + std::to_string(s), &sink);
+  // The old run's own repeat of packet 1 stays a repeat.
+  Arrive(-1, "10.0.0.9", 9, 1, "x1", &sink);
+  ASSERT_EQ(sink.got.size(), 5u);
+  sink.got.clear();
+  for (uint32_t s = 1; s <= 3; ++s) Arrive(-1, "10.0.0.9", 9, s, "again" + std::to_string(s), &sink);
+  EXPECT_EQ(sink.got, (std::vector<std::string>{"again1", "again2", "again3"}));
+  EXPECT_EQ(Count("RELY: 10.0.0.9:9 numbers its packets from 1 again.\n"), 1u) << console.Debug();
+}
+
 // A repeat of packet 1 (its acknowledgement was lost) that comes after more packets than the
 // ring remembers is still a repeat of the running sender, not a sender started again: it is not
 // handed on twice, and the packets after it go on at once.
