@@ -40,6 +40,8 @@ struct Peer {
   uint32_t expected = 1;                          // the next sequence number to hand on
   std::map<uint32_t, Held> held;                  // arrived before an earlier one
   bool renumbered = false;                        // the sender has started its numbering again
+  bool haveFirst = false;                         // packet 1 of the sender's run came
+  uint32_t firstChecksum = 0;                     // ... with this checksum
   // Sending.
   uint32_t nextSend = 1;
   int32_t localPort = 0;  // the port our socket sent from (0 while it has none)
@@ -256,10 +258,15 @@ int32_t Rely_SendData(int32_t socketIndex, const char* address, int32_t port, in
   const int32_t rc = SendRaw(socketIndex, to, port, packet.data(), static_cast<int32_t>(packet.size()));
   // An unbound socket gets its port from its first send.
   if (peer->localPort == 0) peer->localPort = LocalPort(socketIndex);
+  if (rc < 0) {
+    // Nothing went out and the script is told so. Kept, the number would be a gap the peer holds
+    // every later packet behind until it gives the gap up; a datagram too large never goes at all.
+    peer->nextSend = sequence;
+    return rc;
+  }
   Pending().push_back(PendingSend{sequence, std::move(packet), to, port, socketIndex, Net_Now()});
   if (rc > kRely_HeaderSize) return rc - kRely_HeaderSize;
-  if (rc >= 0) return -4;
-  return rc;
+  return -4;
 }
 
 void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, const char* address, int32_t port,
@@ -296,14 +303,24 @@ void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, cons
     return;
   }
   const int64_t now = Net_Now();
+  const int64_t heardBefore = peer->lastHeard;
   peer->lastHeard = now;
   const uint32_t sequence = Net_ReadU32(data + 8);
+  const uint32_t checksum = Net_ReadU32(data);
   const int32_t size = length - kRely_HeaderSize;
-  // A first packet not among the numbers lately seen from this address and port is a sender whose
-  // program started again: taken for a repeat it would be acknowledged and dropped, as would all
-  // that follow. What its earlier run left held (acknowledged) goes on first: its gaps are never
-  // filled now.
-  if (sequence == 1 && peer->expected > 1 && !LatelySeen(*peer, sequence)) {
+  // A packet 1 that is not the run's own packet 1 again is a sender whose program started again:
+  // taken for a repeat it would be acknowledged and dropped, as would all that follow. What its
+  // earlier run left held (acknowledged) goes on first: its gaps are never filled now. A repeat is
+  // the run's packet 1 bit for bit, still among the numbers lately seen or from a sender heard
+  // lately (its acknowledgement was lost while more packets than the ring holds went by).
+  bool newStart = false;
+  if (sequence == 1 && peer->expected > 1) {
+    const bool lately = LatelySeen(*peer, sequence);
+    newStart = peer->haveFirst ? checksum != peer->firstChecksum ||
+                                     (!lately && now - heardBefore > 2 * kRely_ResendUs)
+                               : !lately;
+  }
+  if (newStart) {
     DebugConsole->Output("RELY: %s:%d numbers its packets from 1 again.\n", address, port);
     while (!peer->held.empty()) {
       peer->expected = peer->held.begin()->first;
@@ -318,6 +335,10 @@ void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, cons
   } else if (sequence == peer->expected) {
     QueueAck(peer, sequence);
     ++peer->expected;
+    if (sequence == 1) {
+      peer->haveFirst = true;
+      peer->firstChecksum = checksum;
+    }
     // The sink only collects; no script runs before every due payload has been handed over.
     sink->OnPayload(data + kRely_HeaderSize, size);
     HandOnHeld(peer, sink);

@@ -44,8 +44,8 @@ class RelySink {
 };
 
 // Sends size bytes of the buffer as one data packet and keeps it for resending: the payload bytes
-// sent, -4 when no more than the header went out, the negative send result, or -1 when the buffer,
-// the address or room for another unacknowledged packet is missing.
+// sent, -4 when no more than the header went out, the negative send result (nothing is kept then),
+// or -1 when the buffer, the address or room for another unacknowledged packet is missing.
 int32_t Rely_SendData(int32_t socketIndex, const char* address, int32_t port, int32_t bufferIndex, int32_t size);
 // Checks and unpacks a received datagram; every payload now due goes to the sink, in order.
 void Rely_Receive(int32_t socketIndex, const uint8_t* data, int32_t length, const char* address, int32_t port,

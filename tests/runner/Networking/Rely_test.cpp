@@ -102,6 +102,23 @@ TEST_F(RelyTest, SendReportsThePayloadBytesAndTheDatagramCarriesTheHeader) {
   EXPECT_EQ(Rely_PendingCount(), 1);
 }
 
+// A send that fails (here a datagram too large to go) leaves no gap in the numbering: the next
+// message reaches the peer at once, not after the peer has given up waiting for the failed one.
+TEST_F(RelyTest, AFailedSendLeavesNoGapForTheNextOne) {
+  const int32_t a = Udp(), b = Udp();
+  Call("network_set_config", {2, a});
+  Call("network_set_config", {2, b});
+  const int32_t tooLarge = Buffer_Create(70000, eBuffer_Fixed, 1);
+  EXPECT_LT(Num(Call("network_send_udp", {a, "127.0.0.1", PortOf(b), tooLarge, 70000})), 0);
+  EXPECT_EQ(Rely_PendingCount(), 0);
+  const int32_t next = BufferOf("next");
+  EXPECT_EQ(Num(Call("network_send_udp", {a, "127.0.0.1", PortOf(b), next, 4})), 4);
+  Settle();
+  ASSERT_EQ(OfType(3).size(), 1u) << console.Debug();
+  EXPECT_EQ(OfType(3)[0].Data(), "next");
+  EXPECT_EQ(console.Debug().find("never came"), std::string::npos) << console.Debug();
+}
+
 TEST_F(RelyTest, DuplicatesDamagedShortAndUnknownDatagramsNeverReachTheScripts) {
   const int32_t a = Udp(), b = Udp();
   Call("network_set_config", {2, b});
@@ -458,6 +475,55 @@ TEST_F(RelyTest, ASenderStartedAgainOnItsPortIsHeardFromItsFirstPacket) {
   Arrive(-1, "10.0.0.9", 9, 2, "again2", &sink);
   EXPECT_EQ(sink.got, again);
   EXPECT_EQ(Count("Already received packet 2 from 10.0.0.9:9\n"), 1u);
+}
+
+// A sender started again after a run shorter than the ring: its new packet 1 is not the old run's
+// packet 1 (a repeat would be that packet bit for bit), so its run is heard from its first packet.
+TEST_F(RelyTest, ASenderStartedAgainAfterAShortRunIsHeardToo) {
+  RelyCollect sink;
+  for (uint32_t s = 1; s <= 5; ++s) Arrive(-1, "10.0.0.9", 9, s, "x" + std::to_string(s), &sink);
+  // The old run's own repeat of packet 1 stays a repeat.
+  Arrive(-1, "10.0.0.9", 9, 1, "x1", &sink);
+  ASSERT_EQ(sink.got.size(), 5u);
+  sink.got.clear();
+  for (uint32_t s = 1; s <= 3; ++s) Arrive(-1, "10.0.0.9", 9, s, "again" + std::to_string(s), &sink);
+  EXPECT_EQ(sink.got, (std::vector<std::string>{"again1", "again2", "again3"}));
+  EXPECT_EQ(Count("RELY: 10.0.0.9:9 numbers its packets from 1 again.\n"), 1u) << console.Debug();
+}
+
+// A repeat of packet 1 (its acknowledgement was lost) that comes after more packets than the
+// ring remembers is still a repeat of the running sender, not a sender started again: it is not
+// handed on twice, and the packets after it go on at once.
+TEST_F(RelyTest, ALateRepeatOfTheFirstPacketIsNoNewStart) {
+  constexpr uint32_t kRun = 300;
+  struct Case {
+    int32_t port;
+    int64_t silence;  // after the run, before packet 1 comes again
+    std::vector<std::string> delivered;
+    size_t newStarts;
+  };
+  // The same packet 1 after a silence longer than the sender repeats in is a new start.
+  const Case cases[] = {
+      {9, kRely_ResendUs, {"next"}, 0},
+      {10, 3 * kRely_ResendUs, {"x1", "next"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.port);
+    console.Clear();
+    RelyCollect sink;
+    for (uint32_t s = 1; s <= kRun; ++s) {
+      Advance(10000);
+      Arrive(-1, "10.0.0.9", c.port, s, "x" + std::to_string(s), &sink);
+    }
+    ASSERT_EQ(sink.got.size(), kRun);
+    sink.got.clear();
+    Advance(c.silence);
+    Arrive(-1, "10.0.0.9", c.port, 1, "x1", &sink);
+    Arrive(-1, "10.0.0.9", c.port, c.newStarts == 0 ? kRun + 1 : 2, "next", &sink);
+    EXPECT_EQ(sink.got, c.delivered);
+    EXPECT_EQ(Count("numbers its packets from 1 again"), c.newStarts) << console.Debug();
+    EXPECT_EQ(Count("Already received packet 1 from"), 1 - c.newStarts);
+  }
 }
 
 TEST_F(RelyTest, AGapOpenTooLongIsGivenUp) {
