@@ -102,6 +102,9 @@ float Audio_GetSoundLength(int32_t id);
 int32_t Audio_GetType(int32_t id);
 void Audio_SetChannelCount(int32_t n);
 void Audio_Shutdown();
+// The listener and the engine's own values (voice limit, voice ids, listener mask, falloff model)
+// back to those of process start, for the next game a restart runs in this process.
+void Audio_ResetEngineValues();
 // Everything back to the state before start-up (the mixer is the caller's).
 void Audio_ResetForTests();
 

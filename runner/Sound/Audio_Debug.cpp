@@ -30,6 +30,16 @@ int32_t FixedGain(float gain) {
   return fixed < 2147483647.0 ? static_cast<int32_t>(fixed) : INT32_MAX;
 }
 
+// The voice that plays on a source. Source ids follow the voice slots only until the channel
+// count changes: the mixer then hands the deleted ids out again, last deleted first.
+const AudioVoice* VoiceOfSource(ALint id) {
+  for (int32_t i = 0; i < Audio_VoiceCount(); ++i) {
+    const AudioVoice* voice = Audio_VoiceAt(i);
+    if (Audio_SourceOf(voice) == id) return voice;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void Audio_DrawDebugOverlay() {
@@ -47,7 +57,7 @@ void Audio_DrawDebugOverlay() {
   for (const ALsource* source = context->sourceFirst; source != nullptr; source = source->next) {
     const uint32_t colour = RowColour(source->state);
     if (colour == 0) continue;
-    const AudioVoice* voice = Audio_VoiceAt(source->id - 1);
+    const AudioVoice* voice = VoiceOfSource(source->id);
     const bool present = voice != nullptr && voice->active != 0;
     const ALbuffer* current = present ? source->buffer : nullptr;
     DebugOverlay_PrintOutlined(10, y, kOutline, colour, "%d", source->id);

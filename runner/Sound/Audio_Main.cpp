@@ -390,6 +390,21 @@ void Audio_Shutdown() {
   FreeSounds(s.streams);
 }
 
+void Audio_ResetEngineValues() {
+  AudioState& s = Audio_State();
+  // The next start-up makes the listener anew and 128 sources again; what the game before set
+  // would otherwise go on: its mask could even leave the next game silent.
+  delete s.listener;
+  s.listener = nullptr;
+  s.sourceCount = 128;
+  s.voiceLimit = 127;
+  s.nextVoiceId = kFirstVoiceId + 1;
+  s.defaultListenerMask = 1;
+  s.defaultMaxDistance = 100000.0f;
+  s.falloffModel = 0;
+  Audio_FirstTickTime = 0;
+}
+
 void Audio_ResetForTests() {
   AudioState& s = Audio_State();
   // Without a current context the mixer calls of the shut-down do nothing; the records still go.

@@ -383,6 +383,7 @@ void Sound_DeleteAll() {
   // that failed before the sound start.
   AudioGroup_DestroyAll();
   Audio_FreeEmitters();
+  Audio_ResetEngineValues();
   delete g_Device;
   g_Device = nullptr;
 }

@@ -198,6 +198,21 @@ TEST_F(AudioDebugOverlayTest, AStoppedSourceWithoutItsVoiceShowsNoBuffer) {
   EXPECT_TRUE(rects_.empty());
 }
 
+// After a channel count change the mixer gives the new sources ids of the deleted ones in its own
+// order: each row still shows the buffer of the voice that plays on that source.
+TEST_F(AudioDebugOverlayTest, ARowFindsItsVoiceAfterTheChannelCountChanged) {
+  LoadSounds({Sound("snd_a", 0)}, {Tone()});
+  Audio_SetChannelCount(16);
+  const int32_t voice = Audio_PlaySimpleSound(0, 1, 1);
+  ASSERT_GT(voice, 0);
+  const ALint source = Audio_SourceOf(Audio_FindVoiceById(voice));
+  ASSERT_NE(source, 1);  // not the id the voice's slot would name
+  Draw(Audio_DrawDebugOverlay);
+  EXPECT_EQ(TextAt(10, 128, kWhite), std::to_string(source));
+  EXPECT_EQ(TextAt(34, 128, kWhite), std::to_string(Audio_GetSound(0)->alBuffer));
+  EXPECT_EQ(TextAt(146, 128, kWhite), "snd_a.wav");
+}
+
 // Scripts may set any gain: one whose fixed-point column passes the integer range shows the
 // largest integer rather than converting out of range.
 TEST_F(AudioDebugOverlayTest, AGainPastTheIntegerColumnShowsTheLargestInteger) {

@@ -462,4 +462,44 @@ TEST(LegacySoundOff, WithNoAudioTheMixerIsNeverOpenedAndTheTickDoesNothing) {
   g_AudioOff = false;
 }
 
+// A restart runs the next game in this process: it starts the audio engine with the values of
+// process start, not with the listener, mask, falloff model and channel count the game before set.
+TEST(AudioEngineRestart, TheNextGameStartsWithTheValuesOfProcessStart) {
+  Timing_Init();
+  if (std::string(host::audio::CurrentDriver()) == "disk") SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  g_ErrorState.headless = true;
+  const bool savedNoAudio = g_CommandLine.noAudio;
+  const uint32_t savedOptions = g_Options.bits;
+  g_CommandLine.noAudio = false;
+  g_Options.bits |= kOption_AudioSystem;
+  ConsoleCapture console;
+  Sound_SystemInit();
+  ASSERT_TRUE(g_AudioEngine);
+  Audio_SetChannelCount(16);
+  Audio_SetListenerMask(0);
+  Audio_SetFalloffModel(4);
+  Audio_SetMasterGain(0, 0.25f);
+  AudioListener_SetVelocity(0, 50.0f, 0.0f, 0.0f);
+  Sound_Shutdown();
+  Sound_DeleteAll();
+
+  Sound_SystemInit();
+  ASSERT_TRUE(g_AudioEngine);
+  EXPECT_EQ(Audio_SourceCount(), 128);
+  EXPECT_EQ(Audio_VoiceLimit(), 128);
+  EXPECT_EQ(Audio_NextVoiceId(), 400001);
+  EXPECT_EQ(Audio_GetListenerMask(), 1u);
+  EXPECT_EQ(Audio_GetFalloffModel(), 0);
+  EXPECT_EQ(Audio_GetMasterGain(0), 1.0f);
+  ASSERT_NE(Audio_Listener(), nullptr);
+  EXPECT_EQ(Audio_Listener()->velocity[0], 0.0f);
+  EXPECT_EQ(Audio_Listener()->at[2], 1.0f);
+  Sound_Shutdown();
+  Sound_DeleteAll();
+  g_AudioOff = false;
+  g_AudioEngine = false;
+  g_Options.bits = savedOptions;
+  g_CommandLine.noAudio = savedNoAudio;
+}
+
 }  // namespace legacy_sound_test
