@@ -17,6 +17,7 @@
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Runner/CommandLine.h"
+#include "runner/Runner/Dialogs.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/Runner_Main.h"
 #include "runner/Runner/Subsystems.h"
@@ -29,12 +30,18 @@ constexpr size_t kGameFileDialogBytes = 2048;
 
 std::string g_TempDirectory;
 
-bool NoFileChosen(char* buffer, size_t size) {
-  if (buffer != nullptr && size > 0) buffer[0] = '\0';
-  return false;
+// The desktop's open-file dialog. A path longer than the buffer is no choice: cut short it would
+// name another file.
+bool AskForGameFile(char* buffer, size_t size) {
+  if (buffer == nullptr || size == 0) return false;
+  buffer[0] = '\0';
+  std::string path;
+  if (!Dialog_GetOpenFileName("All Files (*.*)|*.*", "", "", "", &path) || path.size() >= size) return false;
+  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  return true;
 }
 
-StartUpSeams DefaultSeams() { return StartUpSeams{&NoFileChosen}; }
+StartUpSeams DefaultSeams() { return StartUpSeams{&AskForGameFile}; }
 StartUpSeams g_Seams = DefaultSeams();
 
 void Announce(const char* text) { SilentConsole->Output("%s", text); }
