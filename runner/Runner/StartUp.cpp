@@ -16,6 +16,7 @@
 #include "runner/Option/Options.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Run/Run_Requests.h"
 #include "runner/Runner/CommandLine.h"
 #include "runner/Runner/Dialogs.h"
 #include "runner/Runner/LoadGame.h"
@@ -261,6 +262,8 @@ void Runner_FreeGlobals() {
   g = RunnerGlobals{};
   g_RunnerState.running = false;
   g_RunnerState.quitRequested = false;
+  // The game's requests and its game_end code end with it; the process's exit code stays.
+  RunRequests_Reset();
   Error_ResetForNextGame();
   Runner_RunPhase(RunnerPhase::kFreeGlobals);
 }

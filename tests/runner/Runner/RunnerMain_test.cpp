@@ -12,6 +12,8 @@
 #include "host/window/EventPump.h"
 #include "runner/Code/Error.h"
 #include "runner/Graphics/Window.h"
+#include "runner/Run/Run_Requests.h"
+#include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/RunnerTestState.h"
 #include "runner/Runner/StartUp.h"
@@ -156,6 +158,51 @@ TEST_F(RunnerMainTest, TheNextGameStartsWithoutTheErrorOfTheOneBefore) {
   EXPECT_FALSE(g_ErrorState.endingByError);
   EXPECT_FALSE(g_ErrorState.shown);
   EXPECT_STREQ(Error_GetLast(), "");
+}
+
+// The first game ends with game_end(3) and "-exit" runs the second: the process ends with the code
+// the second gives, 0 included, and with 1 when that one ends by a fatal report; a second game that
+// gives none leaves the first one's.
+TEST_F(RunnerMainTest, TheGameThatEndsTheProcessGivesItsExitCode) {
+  enum class End { kCodeZero, kFatalReport, kNoCode };
+  struct Case {
+    const char* name;
+    End end;
+    int expected;
+  };
+  const Case cases[] = {
+      {"game_end(0)", End::kCodeZero, 0},
+      {"fatal report", End::kFatalReport, 1},
+      {"game_end()", End::kNoCode, 3},
+  };
+  static End secondEnd;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetRunnerState();
+    RunRequests_Reset();
+    InstallRunningGame();
+    secondEnd = c.end;
+    ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
+      if (g_RunnerState.firstPass) {
+        Game_EndWithCode(true, 3);
+      } else if (secondEnd == End::kCodeZero) {
+        Game_EndWithCode(true, 0);
+      } else if (secondEnd == End::kFatalReport) {
+        Error_Show("boom", true);
+      } else {
+        Game_EndWithCode(false, 0);
+      }
+      FrameLoop_ApplyRoomRequest();
+      g_RunnerState.running = false;
+      return true;
+    });
+    g_ErrorState.headless = true;
+    SetCommandLine("k -game " + Game("one.win") + " -exit " + Game("two.win"));
+    EXPECT_EQ(Runner_RunPasses(), c.expected);
+    EXPECT_EQ(LoadedPaths().size(), 2u);
+    LoadedPaths().clear();
+  }
+  RunRequests_Reset();
 }
 
 TEST_F(RunnerMainTest, AFailedStartEndsWithExitCodeOne) {
