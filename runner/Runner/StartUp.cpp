@@ -79,8 +79,10 @@ std::string ResolveDataFile(const std::string& path) {
 bool GameNotFound(const std::string& path) {
   const std::string message = "Unable to find game!!: " + path;
   ShowErrorMessageBox(message.c_str());
+  // After a game change only that game ends and the game it came from runs again: the code 1 is
+  // the process's, given only when the process ends here.
+  if (Runner_ReturnsAfterThisGame()) return false;
   g_RunnerState.exitCode = 1;
-  // After a game change only that game ends; the pass may still return to the game it came from.
   if (!g_RunnerState.launchedByGameChange) g_RunnerState.endProcess = true;
   return false;
 }

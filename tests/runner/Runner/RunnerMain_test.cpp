@@ -229,6 +229,23 @@ TEST_F(RunnerMainTest, AMissingGameEndsTheProcessEvenWithAReturnGame) {
                                  "\nNot shutting down steam as it is not initialised\n");
 }
 
+// A game change to a missing game ends only that game: the launching game runs again, and when it
+// ends well so does the process.
+TEST_F(RunnerMainTest, AGameChangeToAMissingGameReturnsAndTheProcessStillEndsWell) {
+  InstallRunningGame();
+  static std::string absent;
+  absent = Game("absent.win");
+  ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
+    if (g_RunnerState.firstPass) Runner_SetPendingGameChange(absent.c_str(), g_RunnerState.dataFilePath, nullptr);
+    g_RunnerState.running = false;
+    return true;
+  });
+  SetCommandLine("k -game " + Game("one.win"));
+  EXPECT_EQ(Runner_RunPasses(), 0);
+  EXPECT_THAT(LoadedPaths(), ElementsAre(Game("one.win"), absent, Game("one.win")));
+  EXPECT_NE(console_.Main().find("Unable to find game!!: " + absent + "\n"), std::string::npos) << console_.Main();
+}
+
 TEST_F(RunnerMainTest, TheDataFilePathBecomesAbsolute) {
   InstallRunningGame();
   ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
