@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/dialogs/EntryForm.h"
+#include "host/window/SdlWindow.h"
 
 namespace host::dialogs {
 
@@ -33,6 +34,11 @@ void Present(SDL_Window* window, const EntryForm& form, PixelBuffer* buffer) {
 bool ShowEntryWindow(const Request& request, Answer* answer) {
   if (!OnMainThread()) return false;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // A driver SDL fell back to for want of a display shows nothing: nobody could ever answer.
+  if (window::VideoWithoutDisplay()) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   // The window surface in plain memory: SDL would otherwise put it behind a GL renderer of its
   // own, loading a driver for a dialog of a few hundred pixels. The game's windows draw with GL
   // themselves and never read this hint; it is put back afterwards all the same.

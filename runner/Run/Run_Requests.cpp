@@ -11,6 +11,7 @@
 #include "runner/Room/CRoom.h"
 #include "runner/Run/RunSeams.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Support/RunState.h"
 
 int32_t NewRoomRequest = ROOM_REQUEST_NONE;
 int32_t TransitionKind = 0;
@@ -62,7 +63,11 @@ void Game_End() {
 }
 
 void Game_EndWithCode(bool hasCode, int32_t exitCode) {
-  if (hasCode) GameExitCode = exitCode;
+  if (hasCode) {
+    GameExitCode = exitCode;
+    // The process's code at once, 0 included: an earlier game of the process may have set another.
+    g_RunnerState.exitCode = exitCode;
+  }
   if (!GameEndRunning) Game_End();
 }
 

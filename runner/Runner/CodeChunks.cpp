@@ -13,6 +13,7 @@
 #include "runner/Code/VMInternal.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Runner/GameStrings.h"
+#include "runner/Runner/Runner_Main.h"
 #include "runner/Support/DataView.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
@@ -51,11 +52,13 @@ void BindFailure(const char* format, const char* name, bool runtimeReport) {
   } else {
     ShowErrorMessageBox(text);
   }
-  g_RunnerState.exitCode = 1;
   if (g_RunnerState.launchedByGameChange) {
+    // Only this game ends; the code 1 is the process's when no game runs after it.
+    if (!Runner_ReturnsAfterThisGame()) g_RunnerState.exitCode = 1;
     Error_EndGame();
     return;
   }
+  g_RunnerState.exitCode = 1;
   Error_ExitProcess(1);
 }
 

@@ -104,7 +104,7 @@ bool Runner_RunPass() {
     if (s.exitCode == 0) s.exitCode = 1;
     return false;
   }
-  if (!Runner_StartUp() && s.exitCode == 0) s.exitCode = 1;
+  if (!Runner_StartUp() && s.exitCode == 0 && !Runner_ReturnsAfterThisGame()) s.exitCode = 1;
   Runner_RunPhase(RunnerPhase::kFramesBegin);
   while (s.running) Runner_RunPhase(RunnerPhase::kFrame);
   Runner_RunPhase(RunnerPhase::kFramesEnd);
@@ -118,6 +118,10 @@ bool Runner_RunPass() {
   s.firstPass = false;
   if (s.endProcess) s.restartRequested = false;
   return s.restartRequested;
+}
+
+bool Runner_ReturnsAfterThisGame() {
+  return g_RunnerState.launchedByGameChange && !g_CommandLine.exitGameFile.empty();
 }
 
 int Runner_RunPasses() {

@@ -36,3 +36,6 @@ void Runner_SetArguments(const std::vector<std::string>& arguments);
 int Runner_RunPasses();
 // One pass; true when another pass was requested.
 bool Runner_RunPass();
+// True while the running game came by a game change and has a game to return to: a failed start
+// then ends only this game, and the exit code of the process is left to the game after it.
+bool Runner_ReturnsAfterThisGame();

@@ -16,7 +16,9 @@
 #include "runner/Option/Options.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Run/Run_Requests.h"
 #include "runner/Runner/CommandLine.h"
+#include "runner/Runner/Dialogs.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/Runner_Main.h"
 #include "runner/Runner/Subsystems.h"
@@ -29,12 +31,18 @@ constexpr size_t kGameFileDialogBytes = 2048;
 
 std::string g_TempDirectory;
 
-bool NoFileChosen(char* buffer, size_t size) {
-  if (buffer != nullptr && size > 0) buffer[0] = '\0';
-  return false;
+// The desktop's open-file dialog. A path longer than the buffer is no choice: cut short it would
+// name another file.
+bool AskForGameFile(char* buffer, size_t size) {
+  if (buffer == nullptr || size == 0) return false;
+  buffer[0] = '\0';
+  std::string path;
+  if (!Dialog_GetOpenFileName("All Files (*.*)|*.*", "", "", "", &path) || path.size() >= size) return false;
+  std::memcpy(buffer, path.c_str(), path.size() + 1);
+  return true;
 }
 
-StartUpSeams DefaultSeams() { return StartUpSeams{&NoFileChosen}; }
+StartUpSeams DefaultSeams() { return StartUpSeams{&AskForGameFile}; }
 StartUpSeams g_Seams = DefaultSeams();
 
 void Announce(const char* text) { SilentConsole->Output("%s", text); }
@@ -71,8 +79,10 @@ std::string ResolveDataFile(const std::string& path) {
 bool GameNotFound(const std::string& path) {
   const std::string message = "Unable to find game!!: " + path;
   ShowErrorMessageBox(message.c_str());
+  // After a game change only that game ends and the game it came from runs again: the code 1 is
+  // the process's, given only when the process ends here.
+  if (Runner_ReturnsAfterThisGame()) return false;
   g_RunnerState.exitCode = 1;
-  // After a game change only that game ends; the pass may still return to the game it came from.
   if (!g_RunnerState.launchedByGameChange) g_RunnerState.endProcess = true;
   return false;
 }
@@ -254,6 +264,8 @@ void Runner_FreeGlobals() {
   g = RunnerGlobals{};
   g_RunnerState.running = false;
   g_RunnerState.quitRequested = false;
+  // The game's requests and its game_end code end with it; the process's exit code stays.
+  RunRequests_Reset();
   Error_ResetForNextGame();
   Runner_RunPhase(RunnerPhase::kFreeGlobals);
 }

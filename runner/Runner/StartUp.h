@@ -6,8 +6,8 @@
 
 enum class RunnerPhase;
 
-// The open-file dialog of a start without a data file; tests answer it. The default chooses no
-// file: this platform has no such dialog.
+// The open-file dialog of a start without a data file; tests answer it. The default shows the
+// dialog layer's file chooser.
 struct StartUpSeams {
   // False when the user picked no file; the chosen path otherwise, in buffer.
   bool (*askForGameFile)(char* buffer, size_t size);

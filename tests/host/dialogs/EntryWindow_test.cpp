@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,7 @@
 
 #include "host/dialogs/Dialogs.h"
 #include "host/os/Process.h"
+#include "host/window/SdlWindow.h"
 #include "testkit/ScopedEnv.h"
 #include "testkit/ScratchDir.h"
 
@@ -105,6 +107,22 @@ TEST(EntryWindow, NoVideoNoWindow) {
   EXPECT_EXIT(
       {
         setenv("SDL_VIDEODRIVER", "kw-no-such-driver", 1);
+        Answer a;
+        const bool shown = host::dialogs::ShowEntryWindow(Request{}, &a);
+        std::exit(!shown && !a.ok && SDL_WasInit(SDL_INIT_VIDEO) == 0 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(EntryWindow, NoWindowWhereNobodyCanSeeIt) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"}) unsetenv(name);
+        // Where SDL finds a display by itself (a console) there is nothing to check here.
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0 || !host::window::VideoWithoutDisplay()) std::exit(0);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        alarm(10);  // a window on the blind driver waits for an answer that never comes
         Answer a;
         const bool shown = host::dialogs::ShowEntryWindow(Request{}, &a);
         std::exit(!shown && !a.ok && SDL_WasInit(SDL_INIT_VIDEO) == 0 ? 0 : 1);

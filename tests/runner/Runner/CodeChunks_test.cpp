@@ -119,16 +119,30 @@ TEST_F(CodeChunksTest, UnknownLookupVariableEndsTheProcessWithItsMessage) {
   EXPECT_EQ(errors().ExitCodes(), (std::vector<int>{1}));
 }
 
+// The exit code 1 is the process's: it is given when no game runs after this one, and left alone
+// when the launching game runs again.
 TEST_F(CodeChunksTest, AfterAGameChangeOnlyTheGameEnds) {
-  static int ended = 0;
-  ended = 0;
-  g_RunnerState.launchedByGameChange = true;
-  Code_Seams().gameEnd = [] { ++ended; };
-  auto w = MinimalWriter();
-  datafile::AddFunctionChunk(w, datafile::FunctionsDef{{{"no_such_fn", {}}}, {}});
-  EXPECT_FALSE(Load(Finish(w).bytes));
-  EXPECT_EQ(ended, 1);
-  EXPECT_TRUE(errors().ExitCodes().empty());
+  struct Case {
+    const char* returnGame;
+    int exitCode;
+  };
+  for (const Case& c : {Case{"", 1}, Case{"launcher.win", 0}}) {
+    SCOPED_TRACE(c.returnGame);
+    static int ended = 0;
+    ended = 0;
+    g_RunnerState.exitCode = 0;
+    g_RunnerState.launchedByGameChange = true;
+    g_CommandLine.exitGameFile = c.returnGame;
+    Code_Seams().gameEnd = [] { ++ended; };
+    auto w = MinimalWriter();
+    datafile::AddFunctionChunk(w, datafile::FunctionsDef{{{"no_such_fn", {}}}, {}});
+    EXPECT_FALSE(Load(Finish(w).bytes));
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(errors().ExitCodes().empty());
+    EXPECT_EQ(g_RunnerState.exitCode, c.exitCode);
+    Reset();
+  }
+  g_CommandLine.exitGameFile.clear();
 }
 
 TEST_F(CodeChunksTest, ChainLeavingTheFileIsDamage) {

@@ -12,6 +12,8 @@
 #include "host/window/EventPump.h"
 #include "runner/Code/Error.h"
 #include "runner/Graphics/Window.h"
+#include "runner/Run/Run_Requests.h"
+#include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/RunnerTestState.h"
 #include "runner/Runner/StartUp.h"
@@ -158,6 +160,51 @@ TEST_F(RunnerMainTest, TheNextGameStartsWithoutTheErrorOfTheOneBefore) {
   EXPECT_STREQ(Error_GetLast(), "");
 }
 
+// The first game ends with game_end(3) and "-exit" runs the second: the process ends with the code
+// the second gives, 0 included, and with 1 when that one ends by a fatal report; a second game that
+// gives none leaves the first one's.
+TEST_F(RunnerMainTest, TheGameThatEndsTheProcessGivesItsExitCode) {
+  enum class End { kCodeZero, kFatalReport, kNoCode };
+  struct Case {
+    const char* name;
+    End end;
+    int expected;
+  };
+  const Case cases[] = {
+      {"game_end(0)", End::kCodeZero, 0},
+      {"fatal report", End::kFatalReport, 1},
+      {"game_end()", End::kNoCode, 3},
+  };
+  static End secondEnd;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetRunnerState();
+    RunRequests_Reset();
+    InstallRunningGame();
+    secondEnd = c.end;
+    ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
+      if (g_RunnerState.firstPass) {
+        Game_EndWithCode(true, 3);
+      } else if (secondEnd == End::kCodeZero) {
+        Game_EndWithCode(true, 0);
+      } else if (secondEnd == End::kFatalReport) {
+        Error_Show("boom", true);
+      } else {
+        Game_EndWithCode(false, 0);
+      }
+      FrameLoop_ApplyRoomRequest();
+      g_RunnerState.running = false;
+      return true;
+    });
+    g_ErrorState.headless = true;
+    SetCommandLine("k -game " + Game("one.win") + " -exit " + Game("two.win"));
+    EXPECT_EQ(Runner_RunPasses(), c.expected);
+    EXPECT_EQ(LoadedPaths().size(), 2u);
+    LoadedPaths().clear();
+  }
+  RunRequests_Reset();
+}
+
 TEST_F(RunnerMainTest, AFailedStartEndsWithExitCodeOne) {
   // The game file exists but the loader cannot read it. The device is not what is tested here.
   ReplaceStep(RunnerPhase::kGraphics, "GraphicsDeviceInit", [] { return true; });
@@ -180,6 +227,23 @@ TEST_F(RunnerMainTest, AMissingGameEndsTheProcessEvenWithAReturnGame) {
   // The game end still runs: the store layer reports it had nothing to shut down.
   EXPECT_EQ(console_.Main(), "Unable to find game!!: " + Game("absent.win") +
                                  "\nNot shutting down steam as it is not initialised\n");
+}
+
+// A game change to a missing game ends only that game: the launching game runs again, and when it
+// ends well so does the process.
+TEST_F(RunnerMainTest, AGameChangeToAMissingGameReturnsAndTheProcessStillEndsWell) {
+  InstallRunningGame();
+  static std::string absent;
+  absent = Game("absent.win");
+  ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
+    if (g_RunnerState.firstPass) Runner_SetPendingGameChange(absent.c_str(), g_RunnerState.dataFilePath, nullptr);
+    g_RunnerState.running = false;
+    return true;
+  });
+  SetCommandLine("k -game " + Game("one.win"));
+  EXPECT_EQ(Runner_RunPasses(), 0);
+  EXPECT_THAT(LoadedPaths(), ElementsAre(Game("one.win"), absent, Game("one.win")));
+  EXPECT_NE(console_.Main().find("Unable to find game!!: " + absent + "\n"), std::string::npos) << console_.Main();
 }
 
 TEST_F(RunnerMainTest, TheDataFilePathBecomesAbsolute) {

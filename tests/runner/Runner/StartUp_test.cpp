@@ -13,6 +13,8 @@
 #include "runner/Code/CodeSeams.h"
 #include "runner/Option/Options.h"
 #include "runner/Platform/MemoryManager.h"
+#include "host/dialogs/Dialogs.h"
+#include "runner/Runner/Dialogs.h"
 #include "runner/Runner/LoadGame.h"
 #include "runner/Runner/RunnerTestState.h"
 #include "runner/Support/GameFile.h"
@@ -211,6 +213,47 @@ TEST_F(StartUpTest, NoDataFileAsksTheUserAndUsesTheChosenFile) {
   EXPECT_TRUE(Runner_LoadGameFile());
   EXPECT_STREQ(g_RunnerState.dataFilePath, gameFile_.c_str());
   EXPECT_THAT(console_.Silent(), ::testing::StartsWith("RunnerLoadGame() - " + gameFile_ + "\n"));
+}
+
+// Without a data file the user is asked through the desktop's file chooser; cancelling it, or a
+// path too long for the dialog's buffer, ends the start as a missing game.
+TEST_F(StartUpTest, NoDataFileShowsTheOpenFileDialog) {
+  struct Case {
+    const char* name;
+    bool ok;
+    std::string path;
+    bool loads;
+  };
+  const Case cases[] = {
+      {"chosen", true, gameFile_, true},
+      {"cancelled", false, gameFile_, false},
+      {"longer than the buffer", true, dir_.string() + "/" + std::string(2100, 'x') + ".win", false},
+  };
+  static std::vector<host::dialogs::Request> requests;
+  static host::dialogs::Answer answer;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetRunnerState();
+    requests.clear();
+    answer = host::dialogs::Answer{c.ok, c.path, ""};
+    Dialog_Seams().show = [](const host::dialogs::Request& request, host::dialogs::Answer* out) {
+      requests.push_back(request);
+      *out = answer;
+    };
+    const bool loaded = Runner_LoadGameFile();
+    Dialog_ResetSeams();
+    EXPECT_EQ(loaded, c.loads);
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].kind, host::dialogs::Kind::kOpenFile);
+    EXPECT_EQ(requests[0].filter, "All Files (*.*)|*.*");
+    if (c.loads) {
+      EXPECT_STREQ(g_RunnerState.dataFilePath, c.path.c_str());
+    } else {
+      EXPECT_EQ(g_RunnerState.exitCode, 1);
+      EXPECT_TRUE(g_RunnerState.endProcess);
+    }
+    LoadGame_FreeAll();
+  }
 }
 
 TEST_F(StartUpTest, MissingOrUnreadableGameShowsUnableToFindGame) {
