@@ -70,7 +70,7 @@ bool AutoDrawn(const ParticleSystem* s) { return s != nullptr && s->automaticDra
 
 void ParticleSystem_Draw(int32_t system) {
   const ParticleSystem* s = ParticleSystem_Get(system);
-  if (s == nullptr || s->particleCount <= 0) return;
+  if (s == nullptr) return;
   bool additive = false;
   const int32_t n = s->particleCount;
   for (int32_t k = 0; k < n; ++k) {

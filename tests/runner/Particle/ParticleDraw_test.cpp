@@ -191,6 +191,33 @@ TEST_F(ParticleDrawTest, AdditiveTypeSwitchesBlendingOnAndOffAndEndsNormal) {
   EXPECT_EQ(RenderState_Get(kRS_DestBlend), RenderState_Get(kRS_DestBlend));
 }
 
+// Every pass of an existing system ends with normal blending, also one with no particles to draw,
+// so what a script draws next does not depend on whether the system is empty.
+TEST_F(ParticleDrawTest, EveryPassEndsWithNormalBlending) {
+  constexpr uint32_t kInvSrcAlpha = 6, kOne = 2;
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t t = ParticleType_Create();
+  struct Case {
+    const char* label;
+    int32_t system;
+    int particles;
+    uint32_t destBlend;
+  };
+  const Case cases[] = {
+      {"empty system", s, 0, kInvSrcAlpha},
+      {"one particle", s, 1, kInvSrcAlpha},
+      {"no such system", s + 1, 0, kOne},
+  };
+  for (const Case& c : cases) {
+    ParticleSystem_ClearParticles(s);
+    for (int k = 0; k < c.particles; ++k) Put(s, t, 0, 0);
+    GR_SetBlendMode(1);
+    ParticleSystem_Draw(c.system);
+    EXPECT_EQ(RenderState_Get(kRS_DestBlend), c.destBlend) << c.label;
+  }
+  GR_SetBlendMode(0);
+}
+
 TEST_F(ParticleDrawTest, DrawOrderAndEarlyEnds) {
   const int32_t s = ParticleSystem_Create(-1, true);
   const int32_t t = ParticleType_Create();
