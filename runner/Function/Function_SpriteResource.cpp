@@ -119,14 +119,19 @@ KW_BUILTIN(F_sprite_add) {
   RValue_SetReal(result, -1);
   const char* file = Arg_GetString(args, 0);
   const int32_t frames = Arg_GetInt32(args, 1);
-  const bool removeBackground = Arg_GetInt32(args, 2) > 0;
-  const bool smooth = Arg_GetInt32(args, 3) > 0;
-  const int32_t xOrigin = Arg_GetInt32(args, 4);
-  const int32_t yOrigin = Arg_GetInt32(args, 5);
-  const int32_t index = Sprite_Add(file, frames, false, removeBackground, smooth, false, xOrigin, yOrigin);
+  // The eight-argument form (file, frames, precise, removeback, smooth, preload, xorig, yorig)
+  // gives all four flags; the six-argument one only removeback and smooth.
+  const bool full = argc >= 8;
+  const bool precise = full && Arg_GetInt32(args, 2) > 0;
+  const bool removeBackground = Arg_GetInt32(args, full ? 3 : 2) > 0;
+  const bool smooth = Arg_GetInt32(args, full ? 4 : 3) > 0;
+  const bool preload = full && Arg_GetInt32(args, 5) > 0;
+  const int32_t xOrigin = Arg_GetInt32(args, full ? 6 : 4);
+  const int32_t yOrigin = Arg_GetInt32(args, full ? 7 : 5);
+  const int32_t index = Sprite_Add(file, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin);
   RValue_SetReal(result, index);
   if (index >= 0 && Resource_IsWebAddress(file))
-    Sprite_StartDownload(index, file, frames, false, removeBackground, smooth, false, xOrigin, yOrigin);
+    Sprite_StartDownload(index, file, frames, precise, removeBackground, smooth, preload, xOrigin, yOrigin);
 }
 
 // A new sprite from a grabbed bitmap; without one the new sprite stays empty.

@@ -52,6 +52,7 @@ class SpriteResourceTest : public ResourceBuiltinTest {
     TexturePages_Reset();
     Texture_FreeAll();
     g_GameFile.corruption.clear();
+    Paths_SetSavePrePend(nullptr);
     ResourceBuiltinTest::TearDown();
   }
   // Sprite 0: a 4 x 4 data-file sprite of two frames with origin (1, 2); slot 1 empty.
@@ -546,6 +547,41 @@ TEST_F(SpriteResourceTest, BackgroundsAddedFromFilesKeepTheirAlphaAndTakeThePrel
   EXPECT_EQ(CallReal("background_get_preload", {Real(notPreloaded)}), 0);
   EXPECT_EQ(CallReal("background_add", {Str("missing.png"), Real(0), Real(0)}), -1);
   Paths_SetSavePrePend(nullptr);
+}
+
+// sprite_add takes six arguments or eight: the long form gives the precise and preload flags too,
+// before the origin.
+TEST_F(SpriteResourceTest, SpritesAddedWithSixOrEightArguments) {
+  testkit::ScratchDir dir("spradd");
+  Paths_SetSavePrePend((dir.path().string() + "/").c_str());
+  const uint8_t pixels[] = {0xFF, 0, 0, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  ASSERT_TRUE(write_png_file("two.png", pixels, 4, 1));
+  struct Case {
+    std::vector<double> flagsAndOrigin;  // after the file and the frame count
+    double precise, transparent, smooth, preload, xorig, yorig;
+  };
+  const Case cases[] = {
+      {{1, 0, 3, 2}, 0, 1, 0, 0, 3, 2},
+      {{0, 1, 5, 6}, 0, 0, 1, 0, 5, 6},
+      {{1, 0, 1, 1, 3, 2}, 1, 0, 1, 1, 3, 2},
+      {{0, 1, 0, 0, 7, 1}, 0, 1, 0, 0, 7, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flagsAndOrigin.size() + 2);
+    std::vector<RValue*> args = {Str("two.png"), Real(2)};
+    for (double v : c.flagsAndOrigin) args.push_back(Real(v));
+    const double s = CallReal("sprite_add", args);
+    ASSERT_GE(s, 0);
+    EXPECT_EQ(CallReal("sprite_get_number", {Real(s)}), 2);
+    EXPECT_EQ(CallReal("sprite_get_width", {Real(s)}), 2);
+    EXPECT_EQ(CallReal("sprite_get_precise", {Real(s)}), c.precise);
+    EXPECT_EQ(CallReal("sprite_get_transparent", {Real(s)}), c.transparent);
+    EXPECT_EQ(CallReal("sprite_get_smooth", {Real(s)}), c.smooth);
+    EXPECT_EQ(CallReal("sprite_get_preload", {Real(s)}), c.preload);
+    EXPECT_EQ(CallReal("sprite_get_xoffset", {Real(s)}), c.xorig);
+    EXPECT_EQ(CallReal("sprite_get_yoffset", {Real(s)}), c.yorig);
+  }
+  EXPECT_EQ(CallReal("sprite_add", {Str("missing.png"), Real(1), Real(0), Real(0), Real(0), Real(0)}), -1);
 }
 
 TEST_F(SpriteResourceTest, BackgroundResidency) {
