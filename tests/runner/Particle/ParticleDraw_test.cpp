@@ -188,7 +188,7 @@ TEST_F(ParticleDrawTest, AdditiveTypeSwitchesBlendingOnAndOffAndEndsNormal) {
   EXPECT_EQ(draws[0].blend.renderTarget.destBlend, host::gpu::Blend::kOne);
   EXPECT_EQ(draws[1].vertexCount, 6u);
   EXPECT_EQ(draws[1].blend.renderTarget.destBlend, host::gpu::Blend::kInvSrcAlpha);
-  EXPECT_EQ(RenderState_Get(kRS_DestBlend), RenderState_Get(kRS_DestBlend));
+  EXPECT_EQ(RenderState_Get(kRS_DestBlend), 6u) << "the pass ends with normal blending";
 }
 
 // Every pass of an existing system ends with normal blending, also one with no particles to draw,
