@@ -179,7 +179,9 @@ KW_BUILTIN(F_DrawSelf) { GR_DrawSelf(Variable_AsInstance(self)); }
 
 // Taken after the other arguments are read: an object's valueOf may delete the sprite.
 CSprite* ShapeSprite(RValue* args) {
-  CSprite* s = Sprite_Exists(Arg_GetInt32(args, 0)) ? Sprite_Data(Arg_GetInt32(args, 0)) : nullptr;
+  // Converted once: an object's valueOf is script code, run once a call.
+  const int32_t index = Arg_GetInt32(args, 0);
+  CSprite* s = Sprite_Exists(index) ? Sprite_Data(index) : nullptr;
   if (s == nullptr) Error_ReportRuntime("Trying to draw non-existing sprite.", false);
   return s;
 }
@@ -427,7 +429,8 @@ int64_t BackgroundHandle(const CBackground* b) {
 }
 
 CBackground* TextureBackground(RValue* args) {
-  CBackground* b = Background_Exists(Arg_GetInt32(args, 0)) ? Background_Data(Arg_GetInt32(args, 0)) : nullptr;
+  const int32_t index = Arg_GetInt32(args, 0);
+  CBackground* b = Background_Exists(index) ? Background_Data(index) : nullptr;
   if (b == nullptr) Error_ReportRuntime("Trying to get texture from non-existing background.", false);
   return b;
 }

@@ -60,7 +60,8 @@ KW_BUILTIN(F_tile_add) {
 
 KW_BUILTIN(F_tile_delete) {
   KW_NEED_ARGS(1);
-  if (FindTile(args) != nullptr) CurrentRoom->DeleteTileAt(CurrentRoom->FindTileIndex(Arg_GetInt32(args, 0)));
+  // The id is converted once: an object's valueOf is script code, run once a call.
+  if (const RoomTile* t = FindTile(args)) CurrentRoom->DeleteTileAt(static_cast<int32_t>(t - CurrentRoom->tiles));
 }
 
 KW_BUILTIN(F_tile_exists) {

@@ -573,6 +573,58 @@ TEST_F(ResourceConversionReentryTest, DeletingTheSpriteOrBackgroundDuringAConver
   g_GameFile.secondGeneration = secondGeneration;
 }
 
+// An id given as an object is converted once: its valueOf is script code, and a built-in that
+// looks the resource up runs it once a call, however many lookups it makes.
+int g_CountedCalls = 0;
+double g_CountedId = 0;
+void CountedValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  ++g_CountedCalls;
+  RValue_SetReal(result, g_CountedId);
+}
+
+TEST_F(ResourceConversionReentryTest, AnIdGivenAsAnObjectIsConvertedOnce) {
+  headless_ = g_ErrorState.headless;
+  g_ErrorState.headless = true;
+  CRoomClass room;
+  CRoomClass* keptRoom = CurrentRoom;
+  CurrentRoom = &room;
+  Background_FreeAll();
+  Sprite_FreeAll();
+  ASSERT_EQ(Background_AddEmpty(), 0);
+  ASSERT_EQ(Sprite_AddEmpty(), 0);
+  // Each row: the built-in with "o" for the counted object, and whether it takes a tile's id.
+  const struct {
+    std::vector<const char*> call;
+    bool tile;
+  } cases[] = {
+      {{"tile_delete", "o"}, true},
+      {{"tile_exists", "o"}, true},
+      {{"draw_shape", "o", "0", "0", "0", "0", "0", "1", "1", "0", "0", "0", "1"}, false},
+      {{"draw_shape_string", "o", "0", "0", "0", "0", "1", "1", "0", "0", "0", "1"}, false},
+      {{"collision_shape", "o", "0", "0", "0", "1", "1", "0", "0", "0"}, false},
+      {{"background_get_texture", "o"}, false},
+      {{"background_get_uvs", "o", "0"}, false},
+  };
+  for (const auto& c : cases) {
+    room.ClearTiles();
+    const Val tile = Call("tile_add", {0, 0, 0, 16, 16, 0, 0, 10});
+    g_CountedId = c.tile ? tile.num() : 0;
+    g_CountedCalls = 0;
+    ReentryCall(c.call, [](const std::string& a) {
+      return a == "o" ? ReentryObject(&CountedValueOf, nullptr) : ReentryNumber(a);
+    });
+    EXPECT_EQ(g_CountedCalls, 1) << c.call[0];
+    EXPECT_EQ(consoles_.Main().find("does not exist"), std::string::npos) << c.call[0];
+    if (std::string(c.call[0]) == "tile_delete") {
+      EXPECT_EQ(Call("tile_exists", {tile}).num(), 0);
+    }
+    consoles_.Clear();
+    FlushVertexBatch();
+  }
+  CurrentRoom = keptRoom;
+  g_ErrorState.headless = headless_;
+}
+
 // A path deleted while path_append converts the path to append: the path appended to is missing.
 TEST_F(ResourceConversionReentryTest, DeletingThePathAppendedTo) {
   for (int i = 0; i < 2; ++i) {
