@@ -131,4 +131,46 @@ TEST(ScreenShapeE2ETest, FullScreenOnA4To3ScreenCoversItWithTheWarningCentred) {
   EXPECT_EQ(road.Game().Output().find("ERROR!!!"), std::string::npos) << road.Game().Output();
 }
 
+// A player who keeps the game windowed gets the window at the display's height in 16:9, 1365 x 768,
+// centred, so it reaches past both sides of the screen; the picture fills the window without bars.
+// The warning stretched over it stays in the middle of the screen, and the pointer on the drawn
+// "Confirm" picks that row: windowed, the pointer's conversion and the drawn rows agree.
+TEST(ScreenShapeE2ETest, WindowedOnA4To3ScreenOverhangsItWithThePointerOnTheRows) {
+  testkit::ScratchDir scratch{"e2e_screen_shape_windowed"};
+  e2e::WindowedRoad road{scratch.path(), kScreenW, kScreenH};
+  if (!road.Started()) GTEST_SKIP() << "Xvfb is not installed";
+  fs::create_directories(road.SaveArea());
+  std::ofstream(road.SaveArea() / "save.json", std::ios::binary)
+      << "{ \"level\": \"rm_1_1\", \"character\": \"obj_dodor\" }";
+  std::ofstream(road.SaveArea() / "settings.json", std::ios::binary) << "{ \"window\": 1 }";
+  constexpr int kNewGame = kFadedIn + 23, kWarning = kNewGame + 40, kPoint = kWarning + 1;
+  e2e::Recording input{{{kNewGame, kEnter}}, {}, {}};
+  ASSERT_TRUE(road.RunTo(kWarning, input)) << road.Game().Output();
+
+  const e2e::VirtualScreen::Rect window = road.Screen().LargestWindow();
+  EXPECT_EQ(window.x, -170);
+  EXPECT_EQ(window.y, 0);
+  EXPECT_EQ(window.width, 1365);
+  EXPECT_EQ(window.height, kScreenH);
+
+  const e2e::ScreenImage warning = road.Screen().Read();
+  ASSERT_EQ(warning.width, kScreenW);
+  // No bars: the picture's backdrop reaches the screen's top and bottom rows.
+  EXPECT_GT(Lit(warning, 0, 0, kScreenW, 8), 8 * 1000);
+  EXPECT_GT(Lit(warning, 0, kScreenH - 8, kScreenW, kScreenH), 8 * 1000);
+
+  const Band cancel = Highlighted(warning);
+  ASSERT_GE(cancel.top, 0);
+  EXPECT_NEAR((cancel.left + cancel.right) / 2, kScreenW / 2, 4);
+  const int column = cancel.left + (cancel.right - cancel.left) * 4 / 5;
+  const Band confirm = BoxAbove(warning, column, cancel.top - 4);
+  ASSERT_GE(confirm.top, 0);
+
+  input.moves.push_back({kPoint, column - window.x, confirm.Middle() - window.y});
+  ASSERT_TRUE(road.RunTo(kPoint + 3, input));
+  const Band chosen = Highlighted(road.Screen().Read());
+  EXPECT_NEAR(chosen.Middle(), confirm.Middle(), 3);
+  EXPECT_EQ(road.Game().Output().find("ERROR!!!"), std::string::npos) << road.Game().Output();
+}
+
 }  // namespace screen_shape_test
