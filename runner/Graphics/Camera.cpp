@@ -174,7 +174,9 @@ void Camera_BuildPerspective(CCamera* c, float cx, float cy) {
   float m[16];
   Matrix_BuildLookAt(m, eye, at, up);
   Camera_SetViewMat(c, m);
-  Matrix_BuildPerspective(m, 1.0f, c->viewWidth != 0 ? -(c->viewHeight / c->viewWidth) : 0.0f, 1.0f, 32000.0f);
+  // No width gives an infinite (or NaN) height, never 0: the builder would fall back to the
+  // identity and the camera would rebuild orthographic from then on.
+  Matrix_BuildPerspective(m, 1.0f, -(c->viewHeight / c->viewWidth), 1.0f, 32000.0f);
   Camera_SetProjMat(c, m);
   c->dirty = false;
 }

@@ -185,6 +185,28 @@ TEST_F(CameraTest, PerspectiveAreaFollowsTheRoomsSize) {
   CurrentRoom = kept;
 }
 
+// A perspective camera squeezed to no width for a while (a zoom that passes through 0) is still a
+// perspective camera when it gets its size back.
+TEST_F(CameraTest, APerspectiveCameraOfNoWidthStaysPerspective) {
+  const double id = CallReal("camera_create_view", {Real(0), Real(0), Real(640), Real(360)});
+  CCamera* c = CameraManager_Find(static_cast<int32_t>(id));
+  ASSERT_NE(c, nullptr);
+  Camera_BuildPerspective(c, 320, 180);
+  ASSERT_NE(c->projMat[11], 0);
+  for (const float height : {360.0f, 0.0f}) {
+    Call("camera_set_view_size", {Real(id), Real(0), Real(height)});
+    Call("camera_get_view_mat", {Real(id)});
+    EXPECT_EQ(c->projMat[11], 1) << height;
+  }
+  Call("camera_set_view_size", {Real(id), Real(320), Real(240)});
+  RValue* proj = Call("camera_get_proj_mat", {Real(id)});
+  EXPECT_EQ(Element(proj, 0, 11), 1);
+  EXPECT_NEAR(Element(proj, 0, 0), 2, 1e-6);
+  EXPECT_NEAR(Element(proj, 0, 5), 2.0 * 320 / 240, 1e-5);  // negative, then flipped
+  EXPECT_NEAR(Element(Call("camera_get_view_mat", {Real(id)}), 0, 14), 320, 1e-3);
+  EXPECT_FALSE(c->is2D);
+}
+
 TEST_F(CameraTest, ViewCamerasPerRoom) {
   RoomView v;
   v.x = 10, v.y = 20, v.width = 320, v.height = 240, v.hspeed = 4, v.hborder = 16, v.object = 3;
