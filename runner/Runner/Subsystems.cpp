@@ -379,11 +379,12 @@ const auto kDefaultBuiltinFamilies = std::to_array<RunnerStep>({
     {.name = "Gamepad", .run = Do<Gamepad_RegisterBuiltins>, .announce = "Gamepad.."},
     {.name = "Buffers", .run = Do<BufferBuiltins>, .announce = "Buffers.."},
     {.name = "Networking", .run = Do<Network_RegisterBuiltins>, .announce = "Networking.."},
+    // Steam and the push notifications belong to the "Shaders.." family, before "Tamble..".
     {.name = "Shaders", .run = Do<VertexFormat_RegisterBuiltins>, .announce = "Shaders.."},
+    {.name = "Steam", .run = Do<Steam_RegisterBuiltins>},
+    {.name = "Push", .run = Do<Push_RegisterBuiltins>},
     {.name = "Tamble", .run = Do<RegisterTambleBuiltins>, .announce = "Tamble.."},
     {.name = "Win8", .run = Do<Win8_RegisterBuiltins>},
-    {.name = "Push", .run = Do<Push_RegisterBuiltins>},
-    {.name = "Steam", .run = Do<Steam_RegisterBuiltins>},
 });
 auto g_BuiltinFamilies = kDefaultBuiltinFamilies;
 

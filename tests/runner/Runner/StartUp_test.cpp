@@ -102,7 +102,7 @@ TEST_F(StartUpTest, AnnouncesEveryStepInOrderAndStartsTheGame) {
   const std::string expected = std::string("Create Error Form\n") + kBanner +
                                "Get Resolution\n"
                                "HighScore..Game..Math..Graphic..Action..File..Resource..Interaction..3D..Particle.."
-                               "Misc..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..Tamble..InitPushFunctions...Fini\n"
+                               "Misc..DS..Sound..Physics..Gamepad..Buffers..Networking..Shaders..InitPushFunctions...Tamble..Fini\n"
                                "Create Window\n"
                                "Init Graphics\n"
                                "GR_D3D_Init()\n"
