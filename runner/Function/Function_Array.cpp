@@ -84,7 +84,8 @@ bool StoreDirect(RValue* array, const RValue* src, int32_t index) {
 // objects of any generation, none of them the write target.
 bool StoreShared(RValue* array, const RValue* src, int32_t index) {
   if (!StoreDirect(array, src, index)) return false;
-  GC_SharedArrayStoreBarrier(src);
+  // The stored copy, not src: src may be an element of this array that the growth just moved.
+  GC_SharedArrayStoreBarrier(&array->pArray->rows[ArrayIndex_Row(index)].items[ArrayIndex_Column(index)]);
   return true;
 }
 

@@ -510,4 +510,33 @@ TEST_F(ArraySharedStoreCollectorTest, WhatAnInPlaceStorePutsIntoAnOlderObjectsAr
   }
 }
 
+// A copy inside one array that grows it moves the row while elements of it are being copied;
+// with the collector on, the store must not touch the element's old place afterwards.
+TEST_F(ArraySharedStoreCollectorTest, CopyWithinOneArrayThatGrowsItReadsNoMovedElement) {
+  RValue items[4];
+  for (int i = 0; i < 4; ++i) {
+    RValue_InitUnset(&items[i]);
+    RValue_SetReal(&items[i], 10.0 * (i + 1));
+  }
+  RValue args[5];
+  for (RValue& a : args) RValue_InitUnset(&a);
+  F_NewXYLArray(&args[0], nullptr, nullptr, 4, items);
+  RValue_Assign(&args[2], &args[0]);
+  RValue_SetReal(&args[1], 100);
+  RValue_SetReal(&args[3], 0);
+  RValue_SetReal(&args[4], 4);
+  RValue result;
+  RValue_InitUnset(&result);
+  F_array_copy(&result, nullptr, nullptr, 5, args);
+  const ArrayRow& row = args[0].pArray->rows[0];
+  ASSERT_EQ(row.length, 104);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(row.items[i].val, 10.0 * (i + 1));
+    EXPECT_EQ(row.items[100 + i].val, 10.0 * (i + 1));
+  }
+  for (RValue& a : args) RValue_Free(&a);
+  for (RValue& v : items) RValue_Free(&v);
+  RValue_Free(&result);
+}
+
 }  // namespace function_array_test
