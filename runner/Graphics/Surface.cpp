@@ -99,9 +99,15 @@ void SetSurfaceView(int32_t w, int32_t h) {
 }
 
 void RestoreView(const SurfaceStackEntry& e) {
-  CCamera* c = e.hadCamera ? Camera_GetActive() : nullptr;
-  if (c == nullptr) {
+  CCamera* c = g_GameFile.secondGeneration ? Camera_GetActive() : nullptr;
+  if (c == nullptr || !e.hadCamera) {
     GR_SetViewArea(e.viewArea[0], e.viewArea[1], e.viewArea[2], e.viewArea[3], e.viewArea[4]);
+    if (c == nullptr) return;
+    // No matrices were saved: the camera the set made active takes the area back and rebuilds from
+    // it when next used, or it went on holding the surface's view while the window's was drawn.
+    c->viewX = e.viewArea[0], c->viewY = e.viewArea[1], c->viewWidth = e.viewArea[2], c->viewHeight = e.viewArea[3];
+    c->angle = e.viewArea[4];
+    c->dirty = true;
     return;
   }
   c->viewX = e.viewArea[0], c->viewY = e.viewArea[1], c->viewWidth = e.viewArea[2], c->viewHeight = e.viewArea[3];

@@ -551,6 +551,41 @@ TEST_F(SurfaceGlTest, AResetWithoutACameraRestoresTheAreaTheLastCameraApplied) {
   g_GameFile.secondGeneration = false;
 }
 
+// Outside a view the set still makes the default camera active; after the reset that camera holds
+// the area drawn with again, not the surface's, so applying it keeps drawing where it was.
+TEST_F(SurfaceGlTest, TheCameraASetMadeActiveTakesTheAreaBackAtTheReset) {
+  g_GameFile.secondGeneration = true;
+  Camera_Init();
+  CCamera* def = CameraManager_Create();
+  Camera_SetDefaultId(def->id);
+  GR_SetViewArea(4, 2, kScreen, kScreen, 0);
+  float before[16];
+  GR_GetMatrix(kMatrixView, before);
+
+  const int32_t id = static_cast<int32_t>(CallReal("surface_create", {Real(16), Real(8)}));
+  ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+  ASSERT_EQ(Camera_GetActive(), def);
+  ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+  ASSERT_EQ(Camera_GetActive(), def);
+  EXPECT_EQ(def->viewX, 4);
+  EXPECT_EQ(def->viewY, 2);
+  EXPECT_EQ(def->viewWidth, kScreen);
+  EXPECT_EQ(def->viewHeight, kScreen);
+  Camera_Apply(Camera_GetActive());
+  float area[5];
+  GR_GetViewArea(area);
+  EXPECT_NEAR(area[0], 4, 0.01);
+  EXPECT_NEAR(area[1], 2, 0.01);
+  EXPECT_NEAR(area[2], kScreen, 0.01);
+  EXPECT_NEAR(area[3], kScreen, 0.01);
+  float after[16];
+  GR_GetMatrix(kMatrixView, after);
+  EXPECT_NEAR(after[12], before[12], 0.01);
+  EXPECT_NEAR(after[13], before[13], 0.01);
+  Camera_Init();
+  g_GameFile.secondGeneration = false;
+}
+
 // In the GUI pass, a reset that empties the stack gives back the GUI layer's view, not what the
 // camera a surface left active holds: a second surface drawn in the pass used to bring back the
 // first surface's area, and what followed was drawn at that surface's scale.
