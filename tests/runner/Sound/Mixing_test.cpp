@@ -489,7 +489,10 @@ TEST_F(MixingTest, ASoundPlayedWhileAThreadMixesIsMixedBeforeItMovesOn) {
   });
   int plays = 0;
   int unheard = 0;
-  while (blocks.load() < 40000) {
+  // Ends on the plays, not on a count of blocks: on a busy machine this thread, taking the mutex
+  // again the moment it lets go, can keep the mixer out until it is descheduled, and the mixer
+  // then runs through any count of blocks with no play between them.
+  while (plays < 200 && blocks.load() < 4000000) {
     if (!host::CriticalSection_TryEnter(context_->mutex->section)) continue;
     if (s->state != AL_PLAYING) {
       if (plays > 0 && s->justStarted != 0) ++unheard;
