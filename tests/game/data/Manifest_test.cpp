@@ -90,6 +90,43 @@ TEST(GameManifest, FixedObjectNumbers) {
   EXPECT_EQ(m.ObjectIndex("o_speech"), -1);
 }
 
+// The decoration pipes hold one block of numbers, family by family, with their parent and the
+// occlusion object just after it.
+TEST(GameManifest, PipeObjectNumbers) {
+  const Manifest& m = GameManifest();
+  const char* const pipes[] = {
+      "obj_warehouse_pipe_fade", "obj_warehouse_pipe_straight", "obj_warehouse_pipe_bump",
+      "obj_warehouse_pipe_split_1", "obj_warehouse_pipe_split_2", "obj_warehouse_pipe_curve_outside",
+      "obj_warehouse_pipe_curve_inside", "obj_warehouse_pipe_curve_attached", "obj_warehouse_pipe_fade_big",
+      "obj_warehouse_pipe_straight_big", "obj_warehouse_pipe_bump_big", "obj_warehouse_pipe_split_big",
+      "obj_warehouse_pipe_curve_outside_big", "obj_warehouse_pipe_curve_inside_big",
+      "obj_warehouse_pipe_curve_attached_big", "obj_clinic_pipe_fade", "obj_clinic_pipe_vertical",
+      "obj_clinic_pipe_horizontal", "obj_clinic_pipe_horizontal_split", "obj_clinic_pipe_curve_left_bottom",
+      "obj_pipe_curve_top_right", "obj_pipe_curve_right_bottom", "obj_pipe_curve_top_left",
+      "obj_safehouse_pipe_vertical_fade_up", "obj_safehouse_pipe_vertical_fade_down",
+      "obj_safehouse_pipe_horizontal_fade_right", "obj_safehouse_pipe_horizontal_fade_left",
+      "obj_safehouse_pipe_vertical_1", "obj_safehouse_pipe_vertical_2", "obj_safehouse_pipe_horizontal_1",
+      "obj_safehouse_pipe_horizontal_2", "obj_safehouse_pipe_horizontal_3", "obj_safehouse_pipe_horizontal_4",
+      "obj_safehouse_pipe_curve_left_bottom", "obj_safehouse_pipe_curve_top_right",
+      "obj_safehouse_pipe_curve_right_bottom", "obj_safehouse_pipe_curve_top_left", "obj_pipe_horiz1_lab",
+      "obj_pipe_horiz2_lab", "obj_pipe_vert1_lab", "obj_pipe_vert2_lab", "obj_pipe_fade_left_lab",
+      "obj_pipe_fade_right_lab", "obj_pipe_fade_up_lab", "obj_pipe_fade_down_lab", "obj_pipe_curve_br_lab",
+      "obj_pipe_curve_bl_lab", "obj_pipe_curve_tr_lab", "obj_pipe_curve_tl_lab", "obj_pipe_split_lab",
+  };
+  ASSERT_EQ(std::size(pipes), 50u);
+  int index = 144;
+  for (const char* pipe : pipes) {
+    const int32_t found = m.ObjectIndex(pipe);
+    EXPECT_EQ(found, index) << pipe;
+    if (found >= 0) {
+      EXPECT_EQ(m.objects[static_cast<size_t>(found)].parent, "obj_pipe_parent") << pipe;
+    }
+    ++index;
+  }
+  EXPECT_EQ(m.ObjectIndex("obj_occlusion"), 199);
+  EXPECT_EQ(m.ObjectIndex("obj_pipe_parent"), 200);
+}
+
 TEST(GameManifest, FixedRoomsScriptsAndAssets) {
   const Manifest& m = GameManifest();
   struct Fixed {
