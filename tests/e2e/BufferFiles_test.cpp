@@ -123,11 +123,7 @@ TEST(BufferFilesE2ETest, SaveAndLoadKeepEveryValue) {
                                  KW_FIXTURE_EXECUTABLE "' -game game.win -headless -debugoutput debug.log");
   const std::string log = e2e::ReadText(dir.path() / "debug.log");
   EXPECT_EQ(run.exitCode, 5) << run.output << log;
-  std::vector<std::string> lines;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("fixture: ", 0) == 0) lines.push_back(line);
-  }
+  const std::vector<std::string> lines = e2e::FixtureLines(log);
   const std::vector<std::string> expected = {
       "fixture: size 18 room=rm_buf id=100001 step=0",
       "fixture: u32 123456 room=rm_buf id=100001 step=0",

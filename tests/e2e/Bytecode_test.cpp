@@ -146,10 +146,7 @@ Transcript RunGame(bool bytecode, const std::string& options = "") {
       e2e::RunIn(dir.path(), env + "'" KW_FIXTURE_EXECUTABLE "' -game game.win -headless -debugoutput debug.log" + options);
   const std::string debug = e2e::ReadText(dir.path() / "debug.log");
   Transcript t{run.exitCode, {}, run.output + debug, debug};
-  std::istringstream in(debug);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("fixture: ", 0) == 0) t.lines.push_back(line);
-  }
+  t.lines = e2e::FixtureLines(debug);
   return t;
 }
 

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,16 @@ inline void WriteBytes(const std::filesystem::path& file, const std::vector<uint
 inline std::string ReadText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), {});
+}
+
+// The lines the fixture built-ins wrote ("fixture: ..."), whole and in order.
+inline std::vector<std::string> FixtureLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("fixture: ", 0) == 0) lines.push_back(line);
+  }
+  return lines;
 }
 
 using ScratchDir = testkit::ScratchDir;

@@ -62,11 +62,7 @@ TEST(FileBuiltinsE2ETest, ParametersEnvironmentAndFilesFromTheRealExecutable) {
                   "' -game game.win -headless -debugoutput debug.log 'two words' \"it's\"");
   const std::string log = e2e::ReadText(dir.path() / "debug.log");
   EXPECT_EQ(run.exitCode, 5) << run.output << log;
-  std::vector<std::string> lines;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("fixture: ", 0) == 0) lines.push_back(line);
-  }
+  const std::vector<std::string> lines = e2e::FixtureLines(log);
   const std::vector<std::string> expected = {
       "fixture: count 8 room=rm_files id=100001 step=0",
       "fixture: two words room=rm_files id=100001 step=0",

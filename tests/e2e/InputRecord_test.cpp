@@ -66,10 +66,7 @@ std::vector<uint8_t> PressAInStepTwo(int steps) {
 
 std::vector<std::string> FixtureLines(const std::string& output) {
   std::vector<std::string> lines;
-  std::istringstream in(output);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("fixture: ", 0) == 0) lines.push_back(line.substr(9));
-  }
+  for (const std::string& line : e2e::FixtureLines(output)) lines.push_back(line.substr(9));
   return lines;
 }
 

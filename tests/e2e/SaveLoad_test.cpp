@@ -121,10 +121,7 @@ TEST(SaveLoadE2ETest, ALoadAskedForInAStepIsMadeAtTheStartOfTheNextWithTheInstan
   const std::string log = e2e::ReadText(dir.path() / "debug.log");
   EXPECT_EQ(run.exitCode, 3) << run.output << log;
   std::vector<std::string> lines;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("fixture: ", 0) == 0) lines.push_back(line.substr(9, line.find(" room=") - 9));
-  }
+  for (const std::string& line : e2e::FixtureLines(log)) lines.push_back(line.substr(9, line.find(" room=") - 9));
   // Step 4 starts from the save of step 2: count 2 (then 3) and still invisible.
   const std::vector<std::string> expected = {"count 1", "visible 0", "count 2", "visible 0", "count 3", "visible 0",
                                              "count 3", "visible 0", "count 4", "visible 0"};

@@ -125,10 +125,7 @@ std::vector<uint8_t> Game(const char* name, uint32_t colour, int pages) {
 // The "fixture: <game> <pixel>" lines of a run.
 std::vector<std::string> Pixels(const std::string& output) {
   std::vector<std::string> lines;
-  std::istringstream in(output);
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind("fixture: ", 0) == 0) lines.push_back(line.substr(0, line.find(" room=")));
-  }
+  for (const std::string& line : e2e::FixtureLines(output)) lines.push_back(line.substr(0, line.find(" room=")));
   return lines;
 }
 
