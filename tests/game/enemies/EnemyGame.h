@@ -122,6 +122,13 @@ class EnemyGameTest : public GameTest {
     for (const auto& [compiled, function] : replaced) CompiledCode_Register(compiled.c_str(), function);
     replaced.clear();
   }
+  // The replacements are process-wide: a derived TearDown that skipped this one would hand the
+  // stand-ins to every later game in the process.
+  ~EnemyGameTest() override {
+    if (replaced.empty()) return;
+    for (const auto& [compiled, function] : replaced) CompiledCode_Register(compiled.c_str(), function);
+    ADD_FAILURE() << "the test's TearDown did not run EnemyGameTest::TearDown: its script replacements outlived it";
+  }
 
   // The game's script `name` runs the test script `standIn` until the test ends. A script the game
   // has no code for yet then goes back to answering 0.

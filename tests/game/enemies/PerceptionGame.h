@@ -71,6 +71,13 @@ class PerceptionTest : public EnemyGameTest {
     replaced.clear();
     EnemyGameTest::TearDown();
   }
+  // The replacements are process-wide: a derived TearDown that skipped this one would hand the
+  // recorders to every later game in the process.
+  ~PerceptionTest() override {
+    if (replaced.empty()) return;
+    for (const auto& [name, function] : replaced) CompiledCode_Register(name.c_str(), function);
+    ADD_FAILURE() << "the test's TearDown did not run PerceptionTest::TearDown: its script replacements outlived it";
+  }
 
   // The game's script `name` is the test script `standIn` while the test runs; one the game does
   // not have yet goes back to answering 0 afterwards.

@@ -23,7 +23,11 @@ class VisionConePixelsTest : public VisionTest {
     // Large enough that its pixels are room coordinates for the view at (100, 50).
     picture = game.Call("surface_create", {700, 500});
   }
-  void TearDown() override { screen_.Close(); }
+  void TearDown() override {
+    screen_.Close();
+    // The game's scripts stood in for while the test ran go back for the tests after it.
+    VisionTest::TearDown();
+  }
 
   // One frame of the cone over a black picture.
   void Frame(CInstance* cone) {
