@@ -118,15 +118,20 @@ class EnemyGameTest : public GameTest {
     return nullptr;
   }
 
-  void TearDown() override {
-    for (const auto& [compiled, function] : replaced) CompiledCode_Register(compiled.c_str(), function);
-    replaced.clear();
+  using Replacements = std::vector<std::pair<std::string, CompiledScriptFunction>>;
+  // Puts back what each replaced compiled name ran before; true when there was any.
+  static bool Restore(Replacements* replacements) {
+    for (const auto& [compiled, function] : *replacements) CompiledCode_Register(compiled.c_str(), function);
+    const bool any = !replacements->empty();
+    replacements->clear();
+    return any;
   }
+
+  void TearDown() override { Restore(&replaced); }
   // The replacements are process-wide: a derived TearDown that skipped this one would hand the
   // stand-ins to every later game in the process.
   ~EnemyGameTest() override {
-    if (replaced.empty()) return;
-    for (const auto& [compiled, function] : replaced) CompiledCode_Register(compiled.c_str(), function);
+    if (!Restore(&replaced)) return;
     ADD_FAILURE() << "the test's TearDown did not run EnemyGameTest::TearDown: its script replacements outlived it";
   }
 
@@ -156,7 +161,7 @@ class EnemyGameTest : public GameTest {
   std::vector<std::string> testScripts;
 
  private:
-  std::vector<std::pair<std::string, CompiledScriptFunction>> replaced;  // and what they ran before
+  Replacements replaced;  // and what they ran before
 
   static RValue* Nothing(CInstance*, CInstance*, RValue* result, int, RValue**) { return result; }
 

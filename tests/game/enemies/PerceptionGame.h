@@ -67,15 +67,13 @@ class PerceptionTest : public EnemyGameTest {
   }
 
   void TearDown() override {
-    for (const auto& [name, function] : replaced) CompiledCode_Register(name.c_str(), function);
-    replaced.clear();
+    Restore(&replaced);
     EnemyGameTest::TearDown();
   }
   // The replacements are process-wide: a derived TearDown that skipped this one would hand the
   // recorders to every later game in the process.
   ~PerceptionTest() override {
-    if (replaced.empty()) return;
-    for (const auto& [name, function] : replaced) CompiledCode_Register(name.c_str(), function);
+    if (!Restore(&replaced)) return;
     ADD_FAILURE() << "the test's TearDown did not run PerceptionTest::TearDown: its script replacements outlived it";
   }
 
@@ -156,7 +154,7 @@ class PerceptionTest : public EnemyGameTest {
   }
 
   std::set<int> playing;  // sound assets that audio_is_playing reports
-  std::vector<std::pair<std::string, CompiledScriptFunction>> replaced;
+  Replacements replaced;
 };
 
 }  // namespace xyl::test
