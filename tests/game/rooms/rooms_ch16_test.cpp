@@ -49,7 +49,7 @@ TEST(Chapter16GeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheNamedO
       {"rm_16_3", {{0, "obj_checkpoint"}, {69, "obj_stairs_room"}}},
       {"rm_16_4", {{2, "o_speech_collide"}, {3, "obj_ability_allow"}, {4, "obj_mason"}, {5, "obj_player_spawner"}}},
       {"rm_epilogue_date", {{0, "obj_time_place_text"}}},
-      {"rm_epilogue_news", {{1, "obj_dim"}}},
+      {"rm_epilogue_news", {{1, "obj_dim"}, {2, "obj_city"}}},
       {"rm_dodor_cinematic", {{0, "obj_dim"}, {1, "obj_cinematic_controller"}}},
       {"rm_ziv_cinematic", {{0, "obj_dim"}, {1, "obj_cinematic_controller"}}},
       {"rm_spider_cinematic", {{0, "obj_dim"}, {1, "obj_cinematic_controller"}}},

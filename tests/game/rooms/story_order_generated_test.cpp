@@ -135,6 +135,44 @@ TEST_P(GeneratedEnding, TheEpilogueOrderPlaysThroughToTheStartOfTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(ByOrder, GeneratedEnding, ::testing::Values(0, 1, 2));
 
+// The news broadcast ends the way into the epilogue: its fade takes the first music layer and the
+// ambience away, so the first cinematic (by the epilogue order) starts the epilogue's music on the
+// second layer and its own ambience, while the date card's music fades out.
+TEST_F(EveryGeneratedRoom, TheNewsRoomHandsTheEpilogueItsOwnMusic) {
+  struct Case {
+    int order;
+    const char* cinematic;
+    double ambience;
+  };
+  const Case cases[] = {{0, "rm_ziv_cinematic", 223}, {1, "rm_dodor_cinematic", 220}};
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const auto index = [&](const char* room) { return game.Call("asset_get_index", {room}).int32(); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cinematic);
+    ASSERT_NO_FATAL_FAILURE(Enter(index("rm_epilogue_news")));
+    game.SetGlobal("epilogue_order", c.order);
+    for (int step = 0; step < 4000 && CurrentRoomIndex == index("rm_epilogue_news"); ++step) {
+      if (step % 15 == 0) {
+        Tap(32);
+      } else {
+        game.Step();
+      }
+    }
+    ASSERT_EQ(CurrentRoomIndex, index(c.cinematic));
+    EXPECT_EQ(game.Global("music_track_2").real(), 198);
+    EXPECT_EQ(game.Global("ambience_track").real(), c.ambience);
+    EXPECT_EQ(game.Global("dim_music").real(), 1) << "the first layer still fading";
+    const std::vector<StandInCall> plays = game.Calls("audio_play_sound_on");
+    ASSERT_GE(plays.size(), 2u);
+    EXPECT_EQ(plays.end()[-2].arguments.at(0).real(), game.Global("music_em_2").real());
+    EXPECT_EQ(plays.end()[-2].arguments.at(1).real(), 198);
+    EXPECT_EQ(plays.end()[-1].arguments.at(0).real(), game.Global("ambience_em").real());
+    EXPECT_EQ(plays.end()[-1].arguments.at(1).real(), c.ambience);
+    Collect(c.cinematic);
+  }
+  EXPECT_EQ(failures_, "");
+}
+
 // The game goes on by the room order: each chapter passes from its opening rooms through its
 // journeys to the upgrade screen, the talent screen (whose Back returns to the upgrade screen) and
 // its first mission floor, and the last chapter's end scene leads into the epilogue.
