@@ -838,6 +838,9 @@ void Debugger_WaitForBreakpoints() {
     Win32_PumpMessages();
     if (!link.breakpointsReceived) Timing_SleepMicroseconds(1000);
   }
+  // A window closed during the wait: the start sets the run flag again before the first frame,
+  // so the quit is posted once more for the frames' pump to end the game.
+  if (g_RunnerState.quitRequested) Win32_PostQuit();
 }
 
 bool Debugger_BreakpointsReceived() { return Link().breakpointsReceived; }

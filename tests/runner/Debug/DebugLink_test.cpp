@@ -47,6 +47,7 @@
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Graphics/MessagePump.h"
 #include "runner/Support/RunState.h"
 #include "runner/Script/Script.h"
 #include "runner/Runner/Subsystems.h"
@@ -1303,6 +1304,24 @@ TEST_F(DebugLinkTest, AGameStartedForDebuggingWaitsInItsPreparationForTheBreakpo
   Json json(CollectPeer(out, true));
   ASSERT_NE(json.root(), nullptr);
   EXPECT_EQ(Num(Item(At(json.root(), "picked"), 0)), 15);
+}
+
+// The window closed while the game waits for the debugger's breakpoints: the wait ends, and the
+// quit still ends the game once the start has set the run flag again.
+TEST_F(DebugLinkTest, AQuitDuringTheWaitForTheBreakpointsStillEndsTheGame) {
+  Debugger_InitRemoteInterface();
+  ASSERT_TRUE(Debugger_WaitsAtStart());
+  const bool running = g_RunnerState.running;
+  Win32_PostQuit();  // the close, as the wait's message pump meets it
+  Debugger_WaitForBreakpoints();
+  EXPECT_FALSE(Debugger_BreakpointsReceived());
+  EXPECT_TRUE(g_RunnerState.quitRequested);
+  g_RunnerState.running = true;  // as the start does before the frames begin
+  Win32_PumpMessages();
+  EXPECT_FALSE(g_RunnerState.running);
+  g_RunnerState.running = running;
+  g_RunnerState.quitRequested = false;
+  Win32_ClearPostedQuit();
 }
 
 // In an object-reference game started for debugging, the scripts' preparation holds until the
