@@ -531,6 +531,28 @@ TEST_F(DebugLinkTest, DamagedPacketsAreRefusedWithALine) {
   }
 }
 
+// A newer-format list whose second entry runs past the packet: nothing of it is used, and the game
+// still waits for a list it can use.
+TEST_F(DebugLinkTest, ADamagedBreakpointListChangesNothing) {
+  g_GameFile.header.majorVersion = 2;
+  Debugger_InitRemoteInterface();
+  ASSERT_TRUE(Debugger_WaitsAtStart());
+  alignas(4) uint8_t bytes[8] = {0, 0, 0x01, 0x40, 0xAA, 0xAA, 0xAA, 0xAA};
+  CCode unit(700, 0);
+  unit.codeBytes = bytes;
+  unit.codeLength = sizeof bytes;
+  const uint64_t handle = Debug_CodeHandle(700);
+  const auto low = static_cast<uint32_t>(handle), high = static_cast<uint32_t>(handle >> 32);
+  // Entries {handle, set, condition length}: a sound one, then one whose condition runs past the end.
+  const std::vector<uint8_t> p = Packet(9, {2, low, high, 1, 0, low, high, 1, 0x7FFFFFFF});
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  EXPECT_EQ(consoles.Debug(), "ProcessDebugPacket: command 9 is truncated or malformed, ignored\n");
+  EXPECT_FALSE(Debugger_BreakpointsReceived());
+  EXPECT_EQ(VM_FindBreakpoint(bytes), nullptr);
+  Debug_ClearBreakpoints();
+}
+
 TEST_F(DebugLinkTest, AnUnknownReadInsideABatchIsLoggedAndTheRestAnswered) {
   Buffer_Standard reply(64, eBuffer_Grow, 1);
   const std::vector<uint8_t> p = Packet(19, {2, 42, 15});
