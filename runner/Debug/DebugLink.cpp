@@ -546,6 +546,15 @@ bool SetBreakpoints(DebugPacketReader* in) {
   const bool newer = NewerFormat();
   uint32_t count = 0;
   if (!ReadCount(in, newer ? 16 : 12, &count)) return false;
+  // The whole list is read before any of it is used: a damaged list changes nothing.
+  DebugPacketReader check = *in;
+  for (uint32_t i = 0; i < count && !check.Failed(); ++i) {
+    check.U64();
+    check.U32();
+    const uint8_t* bytes = nullptr;
+    if (newer) check.Bytes(check.U32(), &bytes);
+  }
+  if (check.Failed()) return false;
   link.breakpointsReceived = true;
   for (uint32_t i = 0; i < count; ++i) {
     const uint64_t handle = in->U64();
@@ -838,6 +847,9 @@ void Debugger_WaitForBreakpoints() {
     Win32_PumpMessages();
     if (!link.breakpointsReceived) Timing_SleepMicroseconds(1000);
   }
+  // A window closed during the wait: the start sets the run flag again before the first frame,
+  // so the quit is posted once more for the frames' pump to end the game.
+  if (g_RunnerState.quitRequested) Win32_PostQuit();
 }
 
 bool Debugger_BreakpointsReceived() { return Link().breakpointsReceived; }

@@ -186,6 +186,8 @@ bool FrameLoop_ApplyRoomRequest() {
 int32_t FrameLoop_Frame() {
   FrameTimer& t = g_FrameTimer;
   ScratchArena_Reset();
+  // The profiled frame takes in the wait for the frame rate below.
+  Profiler_FrameBegin();
 
   t.frameStart = Now();
   if (t.frameStart < t.lastFrameTime) t.lastFrameTime = t.frameStart;
@@ -226,7 +228,10 @@ int32_t FrameLoop_Frame() {
     g_Seams.sleep(t.waitTime);
   }
 
-  if (!g_RunnerState.running) return kDefaultRate;
+  if (!g_RunnerState.running) {
+    Profiler_FrameEnd();
+    return kDefaultRate;
+  }
 
   t.lastFrameTime = Now();
   if (t.lastFrameTime < t.fpsSecondStart) t.fpsSecondStart = t.lastFrameTime;
@@ -237,7 +242,6 @@ int32_t FrameLoop_Frame() {
   }
   ++t.framesThisSecond;
 
-  Profiler_FrameBegin();
   SoundTick();
 
   if (!g_RunnerGlobals.debuggerPaused) {

@@ -47,6 +47,7 @@
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Graphics/MessagePump.h"
 #include "runner/Support/RunState.h"
 #include "runner/Script/Script.h"
 #include "runner/Runner/Subsystems.h"
@@ -528,6 +529,28 @@ TEST_F(DebugLinkTest, DamagedPacketsAreRefusedWithALine) {
     EXPECT_EQ(consoles.Main() + consoles.Debug(), c.line);
     EXPECT_EQ(reply.m_Position, 0);  // nothing half-built is left to send
   }
+}
+
+// A newer-format list whose second entry runs past the packet: nothing of it is used, and the game
+// still waits for a list it can use.
+TEST_F(DebugLinkTest, ADamagedBreakpointListChangesNothing) {
+  g_GameFile.header.majorVersion = 2;
+  Debugger_InitRemoteInterface();
+  ASSERT_TRUE(Debugger_WaitsAtStart());
+  alignas(4) uint8_t bytes[8] = {0, 0, 0x01, 0x40, 0xAA, 0xAA, 0xAA, 0xAA};
+  CCode unit(700, 0);
+  unit.codeBytes = bytes;
+  unit.codeLength = sizeof bytes;
+  const uint64_t handle = Debug_CodeHandle(700);
+  const auto low = static_cast<uint32_t>(handle), high = static_cast<uint32_t>(handle >> 32);
+  // Entries {handle, set, condition length}: a sound one, then one whose condition runs past the end.
+  const std::vector<uint8_t> p = Packet(9, {2, low, high, 1, 0, low, high, 1, 0x7FFFFFFF});
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  EXPECT_EQ(consoles.Debug(), "ProcessDebugPacket: command 9 is truncated or malformed, ignored\n");
+  EXPECT_FALSE(Debugger_BreakpointsReceived());
+  EXPECT_EQ(VM_FindBreakpoint(bytes), nullptr);
+  Debug_ClearBreakpoints();
 }
 
 TEST_F(DebugLinkTest, AnUnknownReadInsideABatchIsLoggedAndTheRestAnswered) {
@@ -1303,6 +1326,24 @@ TEST_F(DebugLinkTest, AGameStartedForDebuggingWaitsInItsPreparationForTheBreakpo
   Json json(CollectPeer(out, true));
   ASSERT_NE(json.root(), nullptr);
   EXPECT_EQ(Num(Item(At(json.root(), "picked"), 0)), 15);
+}
+
+// The window closed while the game waits for the debugger's breakpoints: the wait ends, and the
+// quit still ends the game once the start has set the run flag again.
+TEST_F(DebugLinkTest, AQuitDuringTheWaitForTheBreakpointsStillEndsTheGame) {
+  Debugger_InitRemoteInterface();
+  ASSERT_TRUE(Debugger_WaitsAtStart());
+  const bool running = g_RunnerState.running;
+  Win32_PostQuit();  // the close, as the wait's message pump meets it
+  Debugger_WaitForBreakpoints();
+  EXPECT_FALSE(Debugger_BreakpointsReceived());
+  EXPECT_TRUE(g_RunnerState.quitRequested);
+  g_RunnerState.running = true;  // as the start does before the frames begin
+  Win32_PumpMessages();
+  EXPECT_FALSE(g_RunnerState.running);
+  g_RunnerState.running = running;
+  g_RunnerState.quitRequested = false;
+  Win32_ClearPostedQuit();
 }
 
 // In an object-reference game started for debugging, the scripts' preparation holds until the

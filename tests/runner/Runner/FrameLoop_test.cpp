@@ -12,11 +12,15 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "runner/Buffer/IBuffer.h"
+#include "runner/Code/CodeSeams.h"
 #include "runner/Code/Function.h"
+#include "runner/Code/ProfilerScope.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Misc.h"
 #include "runner/Graphics_API/Frame.h"
@@ -212,7 +216,7 @@ TEST_F(FrameLoopTest, TheWaitIsTimedAsTimingWaitAndRoomSpeedSync) {
   Profiler_Init(nullptr, 0, false);
   Profiler_SetEnabled(true);
   DebugOverlay_ResetState();
-  FrameAfter(4000);  // the profiler records from the frame after the one it was switched on in
+  FrameAfter(4000);
   FrameAfter(4000);
   EXPECT_EQ(seen.bar, "TimingWait");
   EXPECT_EQ(seen.openBars, 2) << "Total and TimingWait";
@@ -220,6 +224,39 @@ TEST_F(FrameLoopTest, TheWaitIsTimedAsTimingWaitAndRoomSpeedSync) {
   EXPECT_TRUE(scopes.Open().empty());
   Profiler_Free();
   DebugOverlay_ResetState();
+}
+
+// The profiled frame begins before its wait: the time slept for the frame rate is the frame's own,
+// both in the frame totals and in the wait's phase.
+TEST_F(FrameLoopTest, AProfiledFrameTakesInItsWait) {
+  const CodeSeams savedSeams = Code_Seams();
+  // Wired as the runner wires them.
+  Code_Seams().profilerEnter = Profiler_Enter;
+  Code_Seams().profilerLeave = Profiler_Leave;
+  Profiler_SetClock([] { return static_cast<uint64_t>(g_World->now); });
+  Profiler_Init(nullptr, 0, false);
+  Profiler_SetEnabled(true);
+  for (int i = 0; i < 3; ++i) FrameAfter(4000);  // each frame sleeps 12666 of its 16666
+  const uint32_t waitId = static_cast<uint32_t>(kProfileCategoryPhase) << 28 | kPhase_RoomSpeedSync;
+  const ProfilerNode* wait = nullptr;
+  for (int32_t i = 0; i < Profiler_NodeCount(); ++i) {
+    if (Profiler_Node(i)->id == waitId) wait = Profiler_Node(i);
+  }
+  ASSERT_NE(wait, nullptr);
+  EXPECT_EQ(wait->calls, 3u);
+  EXPECT_EQ(wait->time, 3u * 12666u);
+  IBuffer reply(64, eBuffer_Grow, 1);
+  Profiler_WriteToBuffer(&reply);
+  ASSERT_GE(reply.m_Position, 8);
+  int32_t frames = 0;
+  float frameMs = 0;
+  std::memcpy(&frames, reply.m_pData, 4);
+  std::memcpy(&frameMs, reply.m_pData + 4, 4);
+  EXPECT_EQ(frames, 3);
+  EXPECT_FLOAT_EQ(frameMs, 3 * 12.666f);
+  Profiler_Free();
+  Profiler_SetClock(nullptr);
+  Code_Seams() = savedSeams;
 }
 
 // A debugger at the far end of the link: a plain TCP client whose packets the frame's tick serves.
