@@ -193,6 +193,9 @@ const ErrorCase kErrorCases[] = {
     {"sub of an unparsable string", "push.s 0\npush.i 1\nsub.i.s", "DoSub :: Execution Engine - Cannot operate on string type"},
     {"add of a string and a number", "push.s 0\npush.i 1\nadd.i.s", "DoAdd :: Execution Error"},
     {"sub of bools", "push.b 1\npush.b 1\nsub.b.b", "DoSub:: Execution Error"},
+    // A bool takes part in and and or only beside a double or an int32.
+    {"and of an int64 and a bool", "push.l 3\npush.b 1\nand.b.l", "DoAnd :: Execution Error"},
+    {"or of a bool and an int64 value", "push.b 1\npush.l 3\nconv.l.v\nor.v.b", "DoOr :: Execution Error"},
     {"add of undefined", "push.d 1\nconv.d.v\npop.v.u -7:100000\npush.v -7:100000\npush.d 1\nadd.d.v",
      "DoAdd :2: undefined value"},
     {"mul of undefined on top", "push.d 1\npop.v.u -7:100000\npush.v -7:100000\nmul.v.d", "undefined value"},
