@@ -217,6 +217,10 @@ const ErrorCase kErrorCases[] = {
     {"branch backwards out", "push.d 1\nword 0xB67FFFF0", "Bytecode error - branch at offset 12 leads outside"},
     {"branch into an operand", "push.d 1\nword 0xB67FFFFE", "leads outside the instructions"},
     {"popenv without a with-block", "push.i 1\nl:\npopenv l", "has no with-block to end"},
+    // Code that consumes its own with-block markers would open records without end.
+    {"pushenv skipping to itself", "push.i 2\nl:\npushenv l", "opens more than 524288 with-blocks"},
+    {"with-block markers discarded in a loop", "l:\npush.i 2\npushenv e\ne:\npopz.v\nb l",
+     "opens more than 524288 with-blocks"},
 };
 
 class VMErrorTest : public VMTest, public ::testing::WithParamInterface<ErrorCase> {};
