@@ -35,6 +35,9 @@ struct EnvRecord {
 };
 std::vector<EnvRecord> g_Env;
 int32_t g_NextEnvId = 1;
+// As many records as the largest stack block holds markers for. Only code that consumes its own
+// markers (a pushenv skipping to itself) opens more: their records would pile up without end.
+constexpr size_t kMaxOpenEnvRecords = 1u << 19;
 
 void ReleaseArgs(uint8_t* sp, int32_t argc) {
   for (int32_t i = 0; i < argc; ++i) VM_ReleaseSlot(sp + kVMSlot * static_cast<size_t>(i));
@@ -329,6 +332,11 @@ uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame) {
 
 uint8_t* DoPushEnv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
   if (VM_Underflow(frame, sp, kVMSlot)) return sp;
+  if (g_Env.size() >= kMaxOpenEnvRecords) [[unlikely]] {
+    VM_FrameFault(frame, "Bytecode error - pushenv at offset %d in %s opens more than %d with-blocks",
+                  frame->currentOffset, VM_FrameName(frame), static_cast<int>(kMaxOpenEnvRecords));
+    return sp;
+  }
   const int32_t skipTo = frame->currentOffset + 4 * VM_BranchOffset(word);
   EnvRecord record;
   record.id = g_NextEnvId++;

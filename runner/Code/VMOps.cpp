@@ -202,10 +202,12 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
         o->real = parsed;
       }
     }
-    // A bool counts as 1 or 0 for and and or beside a number; elsewhere it has no arithmetic.
+    // A bool counts as 1 or 0 for and and or beside a double or an int32; elsewhere (an int64
+    // among them) it has no arithmetic.
     for (Operand* o : {&l, &r}) {
       if (o->category != kOperandBool) continue;
-      if (op == kVMAnd || op == kVMOr) {
+      const Operand& partner = o == &l ? r : l;
+      if ((op == kVMAnd || op == kVMOr) && (partner.category == kOperandReal || partner.category == kOperandInt32)) {
         o->category = kOperandInt32;
         o->integer = o->integer == 1 ? 1 : 0;
       } else {

@@ -193,6 +193,9 @@ const ErrorCase kErrorCases[] = {
     {"sub of an unparsable string", "push.s 0\npush.i 1\nsub.i.s", "DoSub :: Execution Engine - Cannot operate on string type"},
     {"add of a string and a number", "push.s 0\npush.i 1\nadd.i.s", "DoAdd :: Execution Error"},
     {"sub of bools", "push.b 1\npush.b 1\nsub.b.b", "DoSub:: Execution Error"},
+    // A bool takes part in and and or only beside a double or an int32.
+    {"and of an int64 and a bool", "push.l 3\npush.b 1\nand.b.l", "DoAnd :: Execution Error"},
+    {"or of a bool and an int64 value", "push.b 1\npush.l 3\nconv.l.v\nor.v.b", "DoOr :: Execution Error"},
     {"add of undefined", "push.d 1\nconv.d.v\npop.v.u -7:100000\npush.v -7:100000\npush.d 1\nadd.d.v",
      "DoAdd :2: undefined value"},
     {"mul of undefined on top", "push.d 1\npop.v.u -7:100000\npush.v -7:100000\nmul.v.d", "undefined value"},
@@ -214,6 +217,10 @@ const ErrorCase kErrorCases[] = {
     {"branch backwards out", "push.d 1\nword 0xB67FFFF0", "Bytecode error - branch at offset 12 leads outside"},
     {"branch into an operand", "push.d 1\nword 0xB67FFFFE", "leads outside the instructions"},
     {"popenv without a with-block", "push.i 1\nl:\npopenv l", "has no with-block to end"},
+    // Code that consumes its own with-block markers would open records without end.
+    {"pushenv skipping to itself", "push.i 2\nl:\npushenv l", "opens more than 524288 with-blocks"},
+    {"with-block markers discarded in a loop", "l:\npush.i 2\npushenv e\ne:\npopz.v\nb l",
+     "opens more than 524288 with-blocks"},
 };
 
 class VMErrorTest : public VMTest, public ::testing::WithParamInterface<ErrorCase> {};
