@@ -206,13 +206,53 @@ void RunDueDisposes(int32_t generation, int32_t bitCount) {
   g_DueDisposes.clear();
 }
 
-// Marks anew from every root after the dispose calls of a sweep: what they made reachable again;
-// answers the epoch of those marks.
-uint32_t MarkAfterDisposes() {
+// Marks what a kept object holds, not the object itself.
+void MarkHeldBy(TBObjectBase* object) {
+  GCMarkState& m = g_GCMark;
+  m.force = false;
+  GC_MarkObject(object->prototype, nullptr, 0);
+  if (MemberHash* hash = object->memberHash) {
+    int32_t cursor = 0;
+    while (MemberHash::Entry* e = hash->NextEntry(&cursor)) GC_MarkValueDeep(e->value, nullptr, 0, false);
+  }
+}
+
+// A dispose may store what the collection found unreachable into any object that stays: one made
+// by a dispose, one this collection does not sweep, or one marked before another dispose cut it
+// off. Everything an object that stays holds is marked in the current epoch, so nothing is freed
+// while a kept object still refers to it; the marks leave the "dispose called" bits as they are.
+// `keep` tells whether a found object stays whatever these marks say (its own mark is not made).
+template <typename Keep>
+void MarkFromWhatStays(const std::vector<Found>& found, Keep keep) {
+  GCMarkState& m = g_GCMark;
+  std::unordered_set<const TBObjectBase*> unreachable;
+  for (const Found& f : found) unreachable.insert(f.object);
+  m.keepDisposeFlags = true;
+  m.generationLimit = 4;
+  const GlobalObjectTableRecord& table = GlobalObjectTable;
+  MarkContext context{nullptr, 0};
+  for (int32_t slot = 0; slot < table.capacity; ++slot) {
+    TBObjectBase* object = table.items[slot];
+    if (object != nullptr && unreachable.count(object) == 0) MarkObjectRoot(object, &context);
+  }
+  for (const Found& f : found) {
+    if (keep(f)) MarkHeldBy(f.object);
+  }
+  m.keepDisposeFlags = false;
+}
+
+// Marks anew after the dispose calls of a sweep: from every root (what the calls made reachable
+// again), then from everything that stays; answers the epoch of those marks.
+uint32_t MarkAfterDisposes(uint32_t heldEpoch) {
   GCMarkState& m = g_GCMark;
   const int32_t marked = m.marked;
   ++m.epoch;
   MarkFromEveryRoot(nullptr, 0);
+  // With the thread, an object whose dispose ran stays in the table; an object held by one stays
+  // for a later collection.
+  MarkFromWhatStays(g_Found, [heldEpoch](const Found& f) {
+    return (f.disposing && g_MultithreadCurrent) || (!f.disposing && f.object->markEpoch == heldEpoch);
+  });
   m.marked = marked;
   return m.epoch;
 }
@@ -269,7 +309,7 @@ void Sweep(int32_t generation, int32_t tableCountAtStart, int32_t bitCount) {
   uint32_t liveEpoch = heldEpoch;
   if (!g_DueDisposes.empty()) {
     RunDueDisposes(generation, bitCount);
-    liveEpoch = MarkAfterDisposes();
+    liveEpoch = MarkAfterDisposes(heldEpoch);
     // A disposed object that a dispose made reachable again may be held by an older object only:
     // the sets that remembered it for that holder must keep it, or a younger collection frees it.
     for (const Found& found : g_Found) {
@@ -630,6 +670,7 @@ void GC_CollectAll() {
   if (disposed) {
     ++m.epoch;
     MarkFromEveryRoot(nullptr, 0);
+    MarkFromWhatStays(g_Found, [](const Found&) { return false; });
   }
   for (const Found& found : g_Found) {
     if (disposed && found.object->markEpoch == m.epoch) continue;

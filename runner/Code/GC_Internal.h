@@ -12,6 +12,8 @@ struct GCMarkState {
   int32_t marked = 0;
   int32_t generationLimit = 4;
   bool force = false;
+  // Set while marking what must merely stay: the marks leave the "dispose called" bits alone.
+  bool keepDisposeFlags = false;
 };
 extern GCMarkState g_GCMark;
 

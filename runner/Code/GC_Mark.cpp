@@ -42,7 +42,7 @@ bool Visit(TBObjectBase* object, uint32_t* bitmap, int32_t bitCount) {
   if (object->markEpoch == m.epoch) return false;
   object->markEpoch = m.epoch;
   ++m.marked;
-  object->flags &= ~OBJECT_FLAG_DISPOSE_CALLED;
+  if (!m.keepDisposeFlags) object->flags &= ~OBJECT_FLAG_DISPOSE_CALLED;
   const int32_t index = object->tableIndex;
   if (bitmap != nullptr && index >= 0 && index < bitCount) bitmap[index >> 5] |= 1u << (index & 31);
   return true;

@@ -1,6 +1,7 @@
 // Random object graphs changed through the runtime's stores, collected by every kind of
 // collection; after each one every object reachable from a root must still be registered with
-// the members it was given, and a full collection must leave exactly the reachable objects.
+// the members it was given, and a full collection must leave exactly the reachable objects. The
+// same with dispose methods that hand their objects on.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,7 +14,11 @@
 #include <vector>
 
 #include "runner/Code/CountedArray.h"
+#include "runner/Code/VariableNames.h"
 #include "runner/Function/Function_Array.h"
+#include "runner/Javascript/JS_Object.h"
+#include "runner/Javascript/Javascript.h"
+#include "runner/Platform/RobinHoodMap.h"
 #include "tests/runner/Code/GCTestSupport.h"
 
 namespace gc_stress_test {
@@ -255,6 +260,192 @@ TEST_P(GCSharedArrayStressTest, ObjectsSetIntoSharedArraysAreNeverFreedWhileHeld
 INSTANTIATE_TEST_SUITE_P(Seeds, GCSharedArrayStressTest,
                          ::testing::Values(StressCase{11, false}, StressCase{12, false}, StressCase{13, false},
                                            StressCase{14, true}, StressCase{15, true}, StressCase{16, true}),
+                         StressName);
+
+
+// Objects of the script object model, some with a dispose method that does one random thing with
+// its object: hands it to a global, to a live object or to a new object, gives it a new member,
+// stores what it holds, or clears a global. After every collection everything reachable is
+// registered, and no registered object refers to one the collector freed.
+constexpr int32_t kDisposeGlobals = 8;
+const char* const kDisposeMembers[] = {"a", "b", "c"};
+
+struct DisposeStress {
+  std::mt19937* random = nullptr;
+  TBObjectBase* global = nullptr;
+  CScriptRef* method = nullptr;
+  const std::vector<TBObjectBase*>* live = nullptr;
+  int calls = 0;
+};
+DisposeStress g_DisposeStress;
+
+int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(*g_DisposeStress.random); }
+
+void PutMember(TBObjectBase* holder, const char* name, TBObjectBase* value) {
+  RValue v;
+  v.v64 = 0;
+  v.flags = 0;
+  v.kind = VALUE_UNDEFINED;
+  if (value != nullptr) {
+    v.pObject = value;
+    v.kind = VALUE_OBJECT;
+  }
+  JS_Put(holder, &v, name, false);
+}
+
+void StoreGlobal(int32_t slot, TBObjectBase* value) {
+  GC_WriteTargetScope scope(g_DisposeStress.global);
+  if (value == nullptr) {
+    RValue_SetUndefined(g_DisposeStress.global->GetSlot(slot));
+  } else {
+    RValue_SetObject(g_DisposeStress.global->GetSlot(slot), value);
+  }
+}
+
+TBObjectBase* NewModelObject(bool disposing) {
+  TBObjectBase* o = JS_AllocObject(0);
+  JS_InitStandardObject(o);
+  if (disposing) PutMember(o, "dispose", g_DisposeStress.method);
+  return o;
+}
+
+const char* AnyMember() { return kDisposeMembers[Roll(3)]; }
+
+void RandomDispose(RValue* result, CInstance* self, CInstance*, int, RValue*) {
+  ++g_DisposeStress.calls;
+  TBObjectBase* me = JS_ThisObject(self);
+  const std::vector<TBObjectBase*>& live = *g_DisposeStress.live;
+  switch (Roll(7)) {
+    case 0: break;
+    case 1: StoreGlobal(Roll(kDisposeGlobals - 1), me); break;
+    case 2: {
+      RValue held;
+      RValue_InitUnset(&held);
+      JS_Get(me, &held, AnyMember());
+      if (TBObjectBase* h = JS_ObjectOf(&held)) StoreGlobal(Roll(kDisposeGlobals - 1), h);
+      RValue_Free(&held);
+      break;
+    }
+    case 3: {
+      TBObjectBase* fresh = NewModelObject(Roll(2) == 0);
+      PutMember(fresh, AnyMember(), me);
+      StoreGlobal(Roll(kDisposeGlobals - 1), fresh);
+      break;
+    }
+    case 4: StoreGlobal(Roll(kDisposeGlobals - 1), nullptr); break;
+    case 5: PutMember(live[static_cast<size_t>(Roll(static_cast<int>(live.size())))], AnyMember(), me); break;
+    default: PutMember(me, AnyMember(), NewModelObject(Roll(2) == 0)); break;
+  }
+  RValue_SetUndefined(result);
+}
+
+class GCDisposeStressTest : public GCFixture, public ::testing::WithParamInterface<StressCase> {
+ protected:
+  void SetUp() override {
+    GCFixture::SetUp();
+    Code_Variable_Init(0, 0);
+    global_ = TBObjectBase_Alloc(kDisposeGlobals, VALUE_UNSET, true);
+    Variable_Global_SetInstance(global_, kDisposeGlobals);
+    rootObjects_.push_back(global_);
+    JS_Init();
+    if (GetParam().multithread) {
+      GC_StartThread();
+      for (int i = 0; i < 200 && !GC_ThreadStarted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    GC_RequestMultithread(GetParam().multithread);
+    g_DisposeStress = DisposeStress{&random_, global_, nullptr, &live_, 0};
+    g_DisposeStress.method = JS_NewNativeFunction(&RandomDispose, 0);
+    StoreGlobal(kDisposeGlobals - 1, g_DisposeStress.method);
+  }
+  void TearDown() override {
+    JS_Reset();
+    GCFixture::TearDown();
+    g_DisposeStress = DisposeStress{};
+  }
+
+  static std::vector<TBObjectBase*> HeldObjects(TBObjectBase* o) {
+    std::vector<TBObjectBase*> held;
+    if (o->slots != nullptr) {
+      for (int32_t i = 0; i < o->slotCount; ++i) {
+        if (RValue_Kind(&o->slots[i]) == VALUE_OBJECT) held.push_back(o->slots[i].pObject);
+      }
+    }
+    if (MemberHash* hash = o->memberHash) {
+      int32_t cursor = 0;
+      while (MemberHash::Entry* e = hash->NextEntry(&cursor)) {
+        if (RValue_Kind(e->value) == VALUE_OBJECT) held.push_back(e->value->pObject);
+      }
+    }
+    return held;
+  }
+
+  // Everything reachable from the global instance is registered; it becomes the live list.
+  void CheckReachable(int step) {
+    std::set<TBObjectBase*> seen{global_};
+    std::vector<TBObjectBase*> work{global_};
+    while (!work.empty()) {
+      TBObjectBase* o = work.back();
+      work.pop_back();
+      ASSERT_TRUE(Alive(o) && !InPool(o)) << "step " << step << ": a reachable object was freed";
+      for (TBObjectBase* h : HeldObjects(o)) {
+        if (h != nullptr && seen.insert(h).second) work.push_back(h);
+      }
+    }
+    live_.assign(seen.begin(), seen.end());
+  }
+
+  // No registered object refers to an object the collector freed.
+  void CheckNothingKeptHoldsAFreedObject(int step) {
+    for (int32_t i = 0; i < GlobalObjectTable.capacity; ++i) {
+      TBObjectBase* o = GlobalObjectTable.items[i];
+      if (o == nullptr) continue;
+      for (TBObjectBase* h : HeldObjects(o)) {
+        ASSERT_TRUE(h == nullptr || Alive(h)) << "step " << step << ": an object that stays holds a freed one";
+      }
+    }
+  }
+
+  TBObjectBase* AnyLive() { return live_[static_cast<size_t>(Roll(static_cast<int>(live_.size())))]; }
+  TBObjectBase* AnyHolder() {
+    TBObjectBase* o = AnyLive();
+    return o == global_ || o == g_DisposeStress.method ? NewModelObject(false) : o;
+  }
+
+  std::mt19937 random_{GetParam().seed};
+  std::vector<TBObjectBase*> live_;
+  TBObjectBase* global_ = nullptr;
+};
+
+TEST_P(GCDisposeStressTest, NothingKeptEverHoldsAFreedObject) {
+  ASSERT_NO_FATAL_FAILURE(CheckReachable(-1));
+  for (int step = 0; step < 200; ++step) {
+    for (int i = 0; i < 20; ++i) {
+      switch (Roll(5)) {
+        case 0:
+        case 1: PutMember(AnyHolder(), AnyMember(), NewModelObject(Roll(2) == 0)); break;
+        case 2: PutMember(AnyHolder(), AnyMember(), AnyLive()); break;
+        case 3: StoreGlobal(Roll(kDisposeGlobals - 1), NewModelObject(Roll(2) == 0)); break;
+        default: StoreGlobal(Roll(kDisposeGlobals - 1), Roll(2) == 0 ? AnyLive() : nullptr); break;
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(CheckReachable(step));
+    const int kind = Roll(20);
+    if (kind < 12) {
+      GC_FrameCollect();
+    } else if (kind < 19) {
+      GC_CollectGeneration(Roll(4), 1000 + step, true);
+    } else {
+      GC_CollectAll();
+    }
+    ASSERT_NO_FATAL_FAILURE(CheckNothingKeptHoldsAFreedObject(step));
+    ASSERT_NO_FATAL_FAILURE(CheckReachable(step));
+  }
+  EXPECT_GT(g_DisposeStress.calls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GCDisposeStressTest,
+                         ::testing::Values(StressCase{21, false}, StressCase{22, false}, StressCase{23, false},
+                                           StressCase{24, true}, StressCase{25, true}, StressCase{26, true}),
                          StressName);
 
 }  // namespace gc_stress_test

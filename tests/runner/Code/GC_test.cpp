@@ -473,6 +473,8 @@ struct DisposeLog {
   bool storeSelf = false;  // global slot 1 = this
   bool make = false;       // global slot 0 = {}
   TBObjectBase* made = nullptr;
+  bool wrapSelf = false;                 // made = {held: this}, kept nowhere
+  TBObjectBase* handSelfTo = nullptr;    // handSelfTo.held = this, then global slot 2 cleared
 };
 DisposeLog g_DisposeLog;
 
@@ -509,6 +511,19 @@ void LoggedDispose(RValue* result, CInstance* self, CInstance*, int, RValue*) {
     g_DisposeLog.made = JS_AllocObject(0);
     JS_InitStandardObject(g_DisposeLog.made);
     StoreInGlobal(0, g_DisposeLog.made);
+  }
+  RValue self_;
+  self_.pObject = object;
+  self_.flags = 0;
+  self_.kind = VALUE_OBJECT;
+  if (g_DisposeLog.wrapSelf) {
+    g_DisposeLog.made = JS_AllocObject(0);
+    JS_InitStandardObject(g_DisposeLog.made);
+    JS_Put(g_DisposeLog.made, &self_, "held", false);
+  }
+  if (g_DisposeLog.handSelfTo != nullptr) {
+    JS_Put(g_DisposeLog.handSelfTo, &self_, "held", false);
+    StoreInGlobal(2, nullptr);
   }
   RValue_SetUndefined(result);
 }
@@ -772,6 +787,59 @@ TEST_P(GCDisposeTest, AYoungObjectRevivedWithItsOldHolderStaysRememberedForIt) {
   JS_Get(holder, &held, "held");
   EXPECT_EQ(JS_ObjectOf(&held), young);
   RValue_Free(&held);
+}
+
+// A dispose may hand its object to an object that stays in the table without being reachable
+// from a root: one the dispose makes, or one that was live when marking ended and that the
+// dispose cuts off. The object is not freed while that holder stays, in the sweep as in the final
+// collection; once nothing holds either, both go.
+TEST_P(GCDisposeTest, AnObjectHandedToAnObjectThatStaysIsNotFreedUnderIt) {
+  struct Case {
+    const char* what;
+    bool final;
+    bool cutOff;
+  };
+  const Case cases[] = {{"a new object, sweep", false, false},
+                        {"a new object, final collection", true, false},
+                        {"an object the dispose cuts off, sweep", false, true},
+                        {"an object the dispose cuts off, final collection", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_DisposeLog = DisposeLog{};
+    g_DisposeLog.global = global_;
+    TBObjectBase* o = ObjectAfterItsDispose();
+    TBObjectBase* holder = nullptr;
+    if (c.cutOff) {
+      holder = ModelObject();
+      StoreInGlobal(2, holder);
+      g_DisposeLog.handSelfTo = holder;
+    } else {
+      g_DisposeLog.wrapSelf = true;
+    }
+    if (c.final) {
+      GC_CollectAll();
+    } else {
+      Collect();
+    }
+    ASSERT_EQ(g_DisposeLog.selves.size(), 1u);
+    if (!c.cutOff) holder = g_DisposeLog.made;
+    ASSERT_NE(holder, nullptr);
+    ASSERT_TRUE(InTable(holder));
+    RValue held;
+    RValue_InitUnset(&held);
+    JS_Get(holder, &held, "held");
+    EXPECT_EQ(JS_ObjectOf(&held), o);
+    RValue_Free(&held);
+    EXPECT_TRUE(InTable(o)) << "freed while an object in the table holds it";
+    EXPECT_FALSE(InPool(o));
+
+    // Unreachable, with no dispose handing anything on: the final collection frees both.
+    g_DisposeLog.wrapSelf = false;
+    g_DisposeLog.handSelfTo = nullptr;
+    GC_CollectAll();
+    EXPECT_FALSE(InTable(o));
+    EXPECT_FALSE(InTable(holder));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweep, GCDisposeTest, ::testing::Values(false, true),
