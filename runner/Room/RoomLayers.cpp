@@ -230,6 +230,25 @@ bool InstanceDeactivated(const CLayerElementBase* e) {
   return i != nullptr && i->HasFlag(INSTANCE_DEACTIVATED);
 }
 
+// The elements of active instances go to the front of the layer, in the order they stand. A copied
+// layer holds its source's elements reversed, so an instance element that stood before a sprite
+// in the source stands behind it once built, where the walks of the draw events never reach it.
+void MoveActiveToFront(CLayer* layer) {
+  CLayerElementBase* after = nullptr;
+  for (CLayerElementBase* e = layer->elements.first; e != nullptr;) {
+    CLayerElementBase* following = e->next;
+    const CInstance* i = e->kind == eLayerElement_Instance ? static_cast<CLayerInstanceElement*>(e)->instance : nullptr;
+    if (i != nullptr && !i->HasFlag(INSTANCE_DEACTIVATED)) {
+      if (e->previous != after) {
+        UnlinkElement(layer, e);
+        InsertElementAfter(layer, after, e);
+      }
+      after = e;
+    }
+    e = following;
+  }
+}
+
 void ReleaseInstance(CLayerInstanceElement* e) {
   if (e->instance != nullptr) {
     e->instance->instanceFlags &= ~INSTANCE_ON_LAYER;
@@ -902,7 +921,10 @@ void RoomLayers_BuildRoom(CRoomClass* room) {
     CInstance* instance = InstanceIdMap_Find(id);
     if (instance != nullptr) RoomLayers_PlaceInstance(room, instance);
   }
-  for (CLayer* l = s->first; l != nullptr; l = l->next) RoomLayers_MoveDeactivatedToEnd(l);
+  for (CLayer* l = s->first; l != nullptr; l = l->next) {
+    MoveActiveToFront(l);
+    RoomLayers_MoveDeactivatedToEnd(l);
+  }
 }
 
 void RoomLayers_TearDownRoom(CRoomClass* room) {

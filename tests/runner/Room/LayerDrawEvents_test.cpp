@@ -4,7 +4,9 @@
 // through its own layer alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,43 @@ TEST_F(LayerDrawEventsTest, AnInstanceMergedOntoAParticleSystemsLayerStillGetsIt
   EXPECT_EQ(Order(64), want);
   EXPECT_EQ(Order(74), want);
   EXPECT_EQ(Order(76), want);
+}
+
+// An instance given to a stored room's layer after the layer's sprite (layer_add_instance on the
+// definition links its element in front of the sprite) still leads that layer in the running room:
+// the copy holds the layer reversed, and an instance left behind the sprite would never be reached
+// by the walks of the draw events. Built from its listed element, or added as a record's instance.
+TEST_F(LayerDrawEventsTest, AnInstanceGivenToAStoredRoomsSpriteLayerGetsItsDrawEvents) {
+  // A second instance of the object, placed on a layer of its own at each build: the events walk
+  // the layers rather than go straight to the one instance.
+  Spawn(0);
+  for (const bool fromRecord : {false, true}) {
+    SCOPED_TRACE(fromRecord ? "record instance" : "listed instance");
+    log.clear();
+    CInstance* given = Spawn(0);
+    auto definition = std::make_unique<CRoomClass>();
+    CLayer* decor = RoomLayers_CreateLayer(definition.get(), 0, "Decor");
+    RoomLayers_AddElement(definition.get(), decor, RoomLayers_NewElement(eLayerElement_Sprite), false);
+    auto* element = static_cast<CLayerInstanceElement*>(RoomLayers_NewElement(eLayerElement_Instance));
+    element->id = LayerElementIdCounter++;
+    element->instanceId = given->id;
+    RoomLayers_LinkElement(definition.get(), decor, element, false);
+
+    RoomLayers_CopyRoom(room, definition.get());
+    if (fromRecord) RoomLayers_AddRecordInstance(room, given);
+    RoomLayers_BuildRoom(room);
+    CLayer* copy = RoomLayers_FindLayerByName(room, "Decor");
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(given->layer, copy->id);
+    EXPECT_EQ(copy->elements.first->kind, eLayerElement_Instance);
+    DrawRoom();
+    for (const int subtype : {64, 74, 76}) {
+      const std::vector<int> ran = Order(subtype);
+      EXPECT_EQ(std::count(ran.begin(), ran.end(), given->id), 1) << subtype;
+    }
+    RoomLayers_ClearRoom(room);
+    RoomLayers_ClearRoom(definition.get());
+  }
 }
 
 // Objects: o_drawn (Draw GUI, Draw GUI Begin, Pre Draw), o_plain (none), o_other (Draw GUI Begin).
