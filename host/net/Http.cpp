@@ -36,6 +36,7 @@ struct Transfer {
   int32_t status = 0;
   bool hasLocation = false;
   int64_t contentLength = -1;
+  bool transferCoded = false;  // the body's length is given by its coding, not by Content-Length
   bool delivered = false;  // the final response's headers went to the caller
   bool refused = false;    // the caller ended the exchange
   bool headWithBody = false;  // a HEAD that sends a body: the answer ends with its headers
@@ -52,7 +53,9 @@ void Deliver(Transfer& t) {
   t.delivered = true;
   const HttpExchange& e = *t.exchange;
   if (e.onResponse != nullptr) e.onResponse(e.context, t.status, t.headers.c_str());
-  if (t.contentLength >= 0 && e.onContentLength != nullptr) e.onContentLength(e.context, t.contentLength);
+  if (t.contentLength >= 0 && !t.transferCoded && e.onContentLength != nullptr) {
+    e.onContentLength(e.context, t.contentLength);
+  }
 }
 
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
@@ -67,6 +70,7 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     t.headers.clear();
     t.hasLocation = false;
     t.contentLength = -1;
+    t.transferCoded = false;
     const size_t space = line.find(' ');
     t.status = space != std::string::npos ? std::atoi(line.c_str() + space + 1) : 0;
   } else if (line == "\r\n" || line == "\n") {
@@ -82,6 +86,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   } else if (StartsWithNoCase(line, "location:")) {
     // An empty value sends the library nowhere.
     t.hasLocation = t.hasLocation || line.find_first_not_of(" \t\r\n", 9) != std::string::npos;
+  } else if (StartsWithNoCase(line, "transfer-encoding:")) {
+    t.transferCoded = true;
   } else if (StartsWithNoCase(line, "content-length:")) {
     char* end = nullptr;
     const long long length = std::strtoll(line.c_str() + 15, &end, 10);

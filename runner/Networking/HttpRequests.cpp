@@ -69,8 +69,9 @@ bool Reserve(HTTP_REQ_CONTEXT_WIN32* r, int64_t needed, bool exact) {
 void OnContentLength(void* context, int64_t length) {
   auto* r = static_cast<HTTP_REQ_CONTEXT_WIN32*>(context);
   HttpLockGuard lock;
+  // Refused once body bytes come: an answer without a body (HEAD, 304) may announce any length.
   if (length > g_ResponseLimit) {
-    r->overLimit = true;
+    r->announcedOverLimit = true;
     return;
   }
   r->contentLength = static_cast<int32_t>(length);
@@ -81,7 +82,7 @@ bool OnData(void* context, const uint8_t* bytes, size_t size) {
   auto* r = static_cast<HTTP_REQ_CONTEXT_WIN32*>(context);
   HttpLockGuard lock;
   const int64_t needed = static_cast<int64_t>(r->received) + static_cast<int64_t>(size);
-  if (r->overLimit || needed > g_ResponseLimit || !Reserve(r, needed, false)) {
+  if (r->overLimit || r->announcedOverLimit || needed > g_ResponseLimit || !Reserve(r, needed, false)) {
     r->overLimit = true;
     return false;
   }

@@ -27,6 +27,7 @@ struct HTTP_REQ_CONTEXT_WIN32 : HTTP_REQ_CONTEXT {
   int64_t bodyLength = 0;
   char* error = nullptr;  // "operation: message\n", at most 511 characters; null while none
   bool overLimit = false;
+  bool announcedOverLimit = false;  // the answer says its body is longer than the bound
 };
 
 struct HTTP_REQ_CONTEXT_FULL : HTTP_REQ_CONTEXT_WIN32 {

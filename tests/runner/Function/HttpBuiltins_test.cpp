@@ -116,6 +116,10 @@ class H(http.server.BaseHTTPRequestHandler):
                 '/raw-cut-chunk': b'HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n10\r\nabc',
                 '/raw-interim': b'HTTP/1.1 100 Continue\r\nX-Test: interim\r\n\r\n'
                                 b'HTTP/1.1 201 Created\r\nX-Test: final\r\nContent-Length: 2\r\n\r\nok',
+                '/raw-not-modified-huge-length': b'HTTP/1.1 304 Not Modified\r\nX-Test: cached\r\n'
+                                                 b'Content-Length: 99999999999999\r\n\r\n',
+                '/raw-chunked-huge-length': b'HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n'
+                                            b'Content-Length: 99999999999999\r\n\r\n3\r\nabc\r\n0\r\n\r\n',
                 '/raw-status-like-header': b'HTTP/1.1 200 OK\r\nHTTP/2 404: x\r\n'
                                            b'X-Test: kept\r\nContent-Length: 2\r\n\r\nok',
             }[p])
@@ -490,6 +494,33 @@ TEST_F(HttpTest, LyingSizesAndRedirectsAwayFromHttpAreContained) {
     EXPECT_EQ(e->result, cases[i].result);
     EXPECT_EQ(e->header, cases[i].header);
   }
+}
+
+// A length announced for a body that is not coming (a 304), or that the chunked coding overrides,
+// is no reason to refuse the answer.
+TEST_F(HttpTest, AnnouncedLengthsWithoutSuchABodyAreNotRefused) {
+  struct Case {
+    const char* path;
+    int status;
+    int httpStatus;
+    const char* result;
+    const char* header;
+  };
+  const std::vector<Case> cases = {
+      {"/raw-not-modified-huge-length", -1, 304, "", "cached"},
+      {"/raw-chunked-huge-length", 0, 200, "abc", "<none>"},
+  };
+  const std::vector<const Event*> finals = GetEach(cases);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    const Event* e = finals[i];
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->status, cases[i].status);
+    EXPECT_EQ(e->httpStatus, cases[i].httpStatus);
+    EXPECT_EQ(e->result, cases[i].result);
+    EXPECT_EQ(e->header, cases[i].header);
+  }
+  EXPECT_THAT(consoles.Debug(), ::testing::Not(::testing::HasSubstr("HttpError:")));
 }
 
 // A TCP listener on loopback that keeps the first byte a client sends.
