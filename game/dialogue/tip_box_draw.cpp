@@ -17,7 +17,8 @@ KW_FUNCTIONS(surface_exists, surface_set_target, surface_get_target, surface_res
              draw_text, draw_text_color, draw_text_ext_transformed, draw_sprite_ext, draw_triangle_colour,
              sprite_get_width, sprite_get_height, string_width, string_height, string_height_ext, string_length,
              string_char_at, string_copy, string_pos, ds_grid_height, ds_grid_width, ds_grid_get, ds_grid_set,
-             audio_play_sound_on, keyboard_check_pressed, point_in_rectangle, max, floor, clamp, sin);
+             audio_play_sound_on, keyboard_check_pressed, point_in_rectangle, max, floor, clamp, sin,
+             sprite_exists);
 KW_SCRIPTS(surface_rebuild, draw_surface_stretched_ext_safe, string_wordwrap_width, input_check_pressed);
 
 namespace {
@@ -192,7 +193,8 @@ void draw_continue_prompt() {
   }
   if (global::controller == 0) {
     draw_text_color(floor(w / 2), floor(h - 50), "Space", kWhite, kWhite, kWhite, kWhite, 1);
-  } else if (global::controller == 1) {
+  } else if (global::controller == 1 && sprite_exists(global::spr_controller_24)) {
+    // A pad icon sprite the data lacks leaves the triangle alone (drawing it would be an error).
     draw_sprite_ext(global::spr_controller_24, 0, w / 2 + space_size - sprite_get_width(global::spr_controller_24) * 0.75,
                     floor(h - 50) + sprite_get_height(global::spr_controller_24) / 3, 1, 1, 0, kWhite, 1);
   }

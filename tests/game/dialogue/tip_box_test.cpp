@@ -14,6 +14,8 @@ class TipBoxTest : public TooltipTest {
   void SetUp() override {
     TooltipTest::SetUp();
     game.StandIn("room_goto_next");
+    // The test game's pad icons are sprite 77 (spr_controller_24); no other sprite exists.
+    game.StandIn("sprite_exists", [](const std::vector<Value>& a) { return Value(a.at(0).real() == 77 ? 1 : 0); });
     SetLevelFlowGlobals(game);
     grid = KeywordGrid({{"orange", "Yes."}});
   }
@@ -302,6 +304,20 @@ TEST_F(TipBoxTest, TheContinuePromptShowsLoadingThenTheKeyWithTheTriangle) {
   Frame(tip);
   EXPECT_TRUE(Calls("draw_sprite_ext").empty());
   EXPECT_EQ(Calls("draw_triangle_colour").size(), 1u);
+}
+
+// A pad icon sprite the data does not hold: no label and no error, the triangle bobs alone.
+TEST_F(TipBoxTest, AMissingPadIconSpriteLeavesTheTriangleAlone) {
+  game.SetGlobal("controller", 1);
+  game.SetGlobal("spr_controller_24", 5000);
+  CInstance* tip = MakeTip({"Hi"});
+  Allow(tip);
+  Frame(tip);
+  Frame(tip);
+  EXPECT_TRUE(Calls("draw_sprite_ext").empty());
+  EXPECT_TRUE(Calls("draw_text_color").empty());
+  EXPECT_EQ(Calls("draw_triangle_colour").size(), 1u);
+  EXPECT_TRUE(game.errors().Dialogs().empty()) << game.LastError();
 }
 
 TEST_F(TipBoxTest, AThreeLineMessageShowsThePromptTwoFramesBeforeItsLastCharacter) {
