@@ -195,7 +195,8 @@ void draw_continue_prompt() {
     draw_text_color(floor(w / 2), floor(h - 50), "Space", kWhite, kWhite, kWhite, kWhite, 1);
   } else if (global::controller == 1 && sprite_exists(global::spr_controller_24)) {
     // A pad icon sprite the data lacks leaves the triangle alone (drawing it would be an error).
-    draw_sprite_ext(global::spr_controller_24, 0, w / 2 + space_size - sprite_get_width(global::spr_controller_24) * 0.75,
+    draw_sprite_ext(global::spr_controller_24, 0,
+                    w / 2 + space_size - sprite_get_width(global::spr_controller_24) * 0.75,
                     floor(h - 50) + sprite_get_height(global::spr_controller_24) / 3, 1, 1, 0, kWhite, 1);
   }
   bounce_y = anchorY + sin(timer * frequency) * amplitude;
