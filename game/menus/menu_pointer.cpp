@@ -17,11 +17,12 @@ Value menu_pointer_gui_x() {
          view_xport[0];
 }
 
+// Without the surface's top: the GUI layer starts there, and the menus' hover boxes have no
+// vertical counterpart of the black bar offset. In a window taller than the picture (fullscreen on
+// a 16:10 display) the band's height would put the pointer on a lower row than the one under it.
 Value menu_pointer_gui_y() {
-  const Value app_pos = application_get_position();
   const Value cam = view_camera[0];
-  return app_pos.at(1) + (mouse_y - camera_get_view_y(cam)) / camera_get_view_height(cam) * global::gui_height +
-         view_yport[0];
+  return (mouse_y - camera_get_view_y(cam)) / camera_get_view_height(cam) * global::gui_height + view_yport[0];
 }
 
 }  // namespace xyl

@@ -87,9 +87,8 @@ int Lit(const e2e::ScreenImage& s, int x0, int y0, int x1, int y1) {
 
 // With a saved game, New Game shows the warning with "Cancel" highlighted. The window covers the
 // screen; the picture spans its width between two black bars; the warning's rows are
-// centred. The pointer put on "Confirm" makes it the highlighted row. The menus' pointer conversion
-// adds the letterbox's top to the scaled position without scaling it (95 GUI pixels, about 72
-// rows of the screen), so the pointer picks a row 72 rows above where the row is drawn.
+// centred. The pointer put on the drawn "Confirm" makes it the highlighted row: the GUI layer starts
+// below the top bar, so the bar's height is no part of the pointer's place on it.
 TEST(ScreenShapeE2ETest, FullScreenOnA4To3ScreenCoversItWithTheWarningCentred) {
   testkit::ScratchDir scratch{"e2e_screen_shape"};
   e2e::WindowedRoad road{scratch.path(), kScreenW, kScreenH};
@@ -124,7 +123,7 @@ TEST(ScreenShapeE2ETest, FullScreenOnA4To3ScreenCoversItWithTheWarningCentred) {
 
   // The pointer as the screen has it: the window's client position is the screen's less the
   // window's corner.
-  input.moves.push_back({kPoint, column - window.x, confirm.Middle() - 72 - window.y});
+  input.moves.push_back({kPoint, column - window.x, confirm.Middle() - window.y});
   ASSERT_TRUE(road.RunTo(kPoint + 3, input));
   const Band chosen = Highlighted(road.Screen().Read());
   EXPECT_NEAR(chosen.Middle(), confirm.Middle(), 3);

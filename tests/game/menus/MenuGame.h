@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "game/input/InputGame.h"
+#include "runner/Code/VariableNames.h"
+#include "runner/Code/Variable_Global.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Object/Object.h"
 #include "testkit/SurfaceStandIns.h"
@@ -29,6 +31,9 @@ struct MenuDrawState {
   double displayWidth = 1920;
   double pointerX = -500;
   double pointerY = -500;
+  // The application surface's top in the window: the band above it when the window is taller than
+  // the game's picture. The GUI layer starts there.
+  double appY = 0;
   // View 0's camera rectangle in the room (one to one with a 1920 x 1080 GUI unless a test moves it).
   double viewX = 0;
   double viewY = 0;
@@ -142,16 +147,31 @@ class MenuGameTest : public InputGameTest {
     game.StandIn("application_get_position", [d = draw](const std::vector<Value>&) {
       Value a;
       a.set_at(0, d->pointerX);
-      a.set_at(1, d->pointerY);
+      a.set_at(1, d->appY);
       a.set_at(2, d->pointerX + 1920);
-      a.set_at(3, d->pointerY + 1080);
+      a.set_at(3, d->appY + 1080);
       return a;
     });
     game.StandIn("camera_get_view_x", [d = draw](const std::vector<Value>&) { return Value(d->viewX); });
-    game.StandIn("camera_get_view_y", [d = draw](const std::vector<Value>&) { return Value(d->viewY); });
+    // The pointer's height comes through the view, scaled to the GUI height of the moment (the
+    // room's mouse stays at 0), so it can be a rounding step off the height asked for.
+    game.StandIn("camera_get_view_y", [d = draw](const std::vector<Value>&) {
+      return Value(d->viewY - d->pointerY * d->viewHeight / GuiHeight());
+    });
     game.StandIn("camera_get_view_width", [d = draw](const std::vector<Value>&) { return Value(d->viewWidth); });
     game.StandIn("camera_get_view_height", [d = draw](const std::vector<Value>&) { return Value(d->viewHeight); });
     StandInSurfaces(game, surfaces);
+  }
+  static double GuiHeight() {
+    const int32_t slot = Code_Variable_FindGlobal("gui_height");
+    RValue value;
+    value.v64 = 0;
+    value.flags = 0;
+    value.kind = VALUE_UNSET;
+    const bool read = slot >= 0 && Variable_Global_GetValue(kVariableSlotBase + slot, ARRAY_INDEX_NONE, &value);
+    const double height = read && RValue_Kind(&value) == VALUE_REAL && value.val != 0 ? value.val : 1080;
+    RValue_Free(&value);
+    return height;
   }
   // Records every call of a drawing built-in with the state in force (a menu's own extra ones too).
   void RecordDrawn(const char* name) {
@@ -163,7 +183,8 @@ class MenuGameTest : public InputGameTest {
   }
   bool Live(int id) const { return surfaces->Live(id); }
 
-  // The pointer in GUI pixels (the stand-in camera maps the room one to one; the mouse stays at 0).
+  // The pointer in GUI pixels: across as the surface's place in the window, down through the
+  // stand-in camera (the mouse stays at 0).
   void PointAt(double x, double y) {
     draw->pointerX = x;
     draw->pointerY = y;

@@ -179,6 +179,22 @@ TEST_F(LanguageMenuDrawTest, TheChosenBoxIsFilledAndTheCursorsFainterAndTheButto
   EXPECT_EQ(Drawn("draw_text_transformed").back().colour, 0);
 }
 
+// Fullscreen on a display taller than the picture: the GUI layer starts below a band of the
+// window, and the pointer takes the box or the button drawn under it.
+TEST_F(LanguageMenuDrawTest, InAWindowTallerThanThePictureThePointerTakesTheBoxDrawnUnderIt) {
+  Ready();
+  draw->appY = 60;
+  for (int row : {1, 5, 8, 9}) {
+    SCOPED_TRACE(row);
+    game.Set(language, "mpos", 0);
+    game.Set(language, "mouse_active", 1);
+    PointAt(925, kFrontRowsTop + (row == 9 ? 10 : row) * kFrontSpace);
+    DrawMenu();
+    EXPECT_EQ(Var(language, "mpos"), row);
+    EXPECT_EQ(Var(language, "mouse_hover_flag"), 1);
+  }
+}
+
 TEST_F(LanguageMenuDrawTest, ThePointerTakesARowByItsBoxSilentlyAndTheButtonWithTheSound) {
   Ready();
   const double y3 = kFrontRowsTop + 3 * kFrontSpace;

@@ -220,6 +220,30 @@ TEST_F(SettingsMenuDrawTest, ThePointerSelectsARowOnceWithTheSoundInsideTheBarMo
   }
 }
 
+// Fullscreen on a display taller than the picture: the application surface, and the GUI layer
+// with it, starts below a band of the window. The pointer over a drawn bar takes that bar's row,
+// not the row the band's height further down.
+TEST_F(SettingsMenuDrawTest, InAWindowTallerThanThePictureThePointerTakesTheRowDrawnUnderIt) {
+  Ready();
+  draw->appY = 60;
+  for (int row : {1, 2, 3, 4}) {
+    SCOPED_TRACE(row);
+    game.Set(hub, "mpos", 0);
+    game.Set(hub, "mouse_active", 1);
+    PointAt(950, kTitleTop + 72 * 1.6 + row * 72);
+    DrawHub();
+    EXPECT_EQ(Var(hub, "mpos"), row);
+    EXPECT_EQ(Var(hub, "mouse_hover_flag"), 1);
+  }
+  // The band itself is over no row.
+  game.Set(hub, "mpos", 0);
+  game.Set(hub, "mouse_hover_flag", 0);
+  PointAt(950, -30);
+  DrawHub();
+  EXPECT_EQ(Var(hub, "mpos"), 0);
+  EXPECT_EQ(Var(hub, "mouse_hover_flag"), 0);
+}
+
 TEST_F(SettingsMenuDrawTest, APointerMoveOfMoreThanFivePixelsHandsTheHubToThePointerExceptInGamepadMode) {
   Ready();
   struct Case {
