@@ -1,6 +1,7 @@
-// The travel rooms of the generated game: each holds the train on a background layer named
-// "train", which the travel map sets off once the destination is shown: the layer speeds up to
-// the left and the train's animation slows to a stop.
+// The story rooms of the generated game as their scene objects need them: each travel room holds
+// the train on a background layer named "train", which the travel map sets off once the
+// destination is shown (the layer speeds up to the left and the train's animation slows to a
+// stop); each cutscene room plays a sequence of frames as large as the cutscene's picture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -18,7 +19,7 @@
 namespace xyl::test {
 namespace {
 
-class GeneratedTravelRooms : public GameTest {
+class GeneratedStoryRooms : public GameTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
@@ -60,10 +61,10 @@ class GeneratedTravelRooms : public GameTest {
   // The background element of the room's "train" layer, or -1.
   Value Train() { return game.Call("layer_background_get_id", {game.Call("layer_get_id", {"train"})}); }
 
-  testkit::ScratchDir scratch{"generated_travel_rooms"};
+  testkit::ScratchDir scratch{"generated_story_rooms"};
 };
 
-TEST_F(GeneratedTravelRooms, EveryTravelRoomHoldsAnAnimatedTrain) {
+TEST_F(GeneratedStoryRooms, EveryTravelRoomHoldsAnAnimatedTrain) {
   const std::vector<int> rooms = TravelRooms();
   ASSERT_EQ(rooms.size(), 19u);
   for (int room : rooms) {
@@ -80,7 +81,7 @@ TEST_F(GeneratedTravelRooms, EveryTravelRoomHoldsAnAnimatedTrain) {
   EXPECT_EQ(game.LastError(), "");
 }
 
-TEST_F(GeneratedTravelRooms, TheTrainPullsAwayOnceTheDestinationIsShown) {
+TEST_F(GeneratedStoryRooms, TheTrainPullsAwayOnceTheDestinationIsShown) {
   const int room = game.Call("asset_get_index", {"rm_1_train"}).int32();
   ASSERT_NO_FATAL_FAILURE(EnterRoom(room));
   const Value layer = game.Call("layer_get_id", {"train"});
@@ -102,6 +103,22 @@ TEST_F(GeneratedTravelRooms, TheTrainPullsAwayOnceTheDestinationIsShown) {
   EXPECT_NEAR(game.Call("layer_get_hspeed", {layer}).real(), -2.8, 1e-5);
   EXPECT_LT(game.Call("layer_get_x", {layer}).real(), startX - 100) << "the train has left to the left";
   EXPECT_EQ(game.Call("layer_background_get_speed", {Train()}).real(), 0) << "its animation has stopped";
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(GeneratedStoryRooms, EachCutsceneFillsItsPictureWithASequenceOfFrames) {
+  for (const char* name : {"rm_dodor_cinematic", "rm_ziv_cinematic", "rm_spider_cinematic"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NO_FATAL_FAILURE(EnterRoom(game.Call("asset_get_index", {name}).int32()));
+    ASSERT_EQ(game.Instances("obj_cinematic_controller").size(), 1u);
+    const Value sprite = game.Get(game.Instances("obj_cinematic_controller")[0], "cinema_sprite");
+    // The controller draws frame after frame at the origin of its 480 x 270 picture.
+    EXPECT_EQ(game.Call("sprite_get_width", {sprite}).real(), 480);
+    EXPECT_EQ(game.Call("sprite_get_height", {sprite}).real(), 270);
+    EXPECT_EQ(game.Call("sprite_get_xoffset", {sprite}).real(), 0);
+    EXPECT_EQ(game.Call("sprite_get_yoffset", {sprite}).real(), 0);
+    EXPECT_GT(game.Call("sprite_get_number", {sprite}).real(), 1);
+  }
   EXPECT_EQ(game.LastError(), "");
 }
 
