@@ -125,11 +125,18 @@ std::vector<datafile::ObjectDef> Objects(const Manifest& m, const std::vector<st
   return objects;
 }
 
-datafile::LayerDef LayerOf(const LayerEntry& l, int32_t id) {
+datafile::LayerDef LayerOf(const Manifest& m, const LayerEntry& l, int32_t id) {
   datafile::LayerDef def;
   def.name = l.name;
   def.id = id;
   def.kind = l.kind == "tiles" ? datafile::LayerDef::Tiles : datafile::LayerDef::Instances;
+  if (l.kind == "background") {
+    def.kind = datafile::LayerDef::Background;
+    def.background.sprite = m.SpriteIndex(l.sprite);
+    def.background.imageSpeed = l.speed;
+    def.background.htiled = l.htiled;
+    def.y = static_cast<float>(l.y);
+  }
   def.depth = l.depth;
   def.visible = l.visible;
   return def;
@@ -167,7 +174,7 @@ std::vector<datafile::RoomDef> Rooms(const Manifest& m, CodeList& code, BuildRep
     def.views = room.views;
     const std::vector<LayerEntry>& set = m.layerSets.at(room.layerSet);
     for (size_t k = 0; k < set.size(); ++k) {
-      def.layers.push_back(LayerOf(set[k], static_cast<int32_t>(k + 1)));
+      def.layers.push_back(LayerOf(m, set[k], static_cast<int32_t>(k + 1)));
       if (set[k].kind == "tiles") PlaceTiles(m, room, &def.layers.back());
     }
     int entry = 0;

@@ -121,8 +121,20 @@ bool LoadLayerSets(Reader& r, Manifest* m) {
     std::set<std::string> folded;
     for (size_t i = 0; i < Count(value); ++i) {
       json_object* l = At(value, i);
-      LayerEntry e{Text(l, "name"), Text(l, "kind"), Int(l, "depth", 0), Bool(l, "visible", true)};
-      if (e.kind != "instances" && e.kind != "tiles") return r.Fail("layer_sets.json: layer " + e.name + " has kind " + e.kind);
+      LayerEntry e;
+      e.name = Text(l, "name");
+      e.kind = Text(l, "kind");
+      e.depth = Int(l, "depth", 0);
+      e.visible = Bool(l, "visible", true);
+      if (e.kind != "instances" && e.kind != "tiles" && e.kind != "background")
+        return r.Fail("layer_sets.json: layer " + e.name + " has kind " + e.kind);
+      if (e.kind == "background") {
+        e.sprite = Text(l, "sprite");
+        e.speed = static_cast<float>(Int(l, "speed", 0));
+        e.htiled = Bool(l, "htiled", false);
+        e.y = Int(l, "y", 0);
+        if (e.sprite.empty()) return r.Fail("layer_sets.json: background layer " + e.name + " names no sprite");
+      }
       // Layers are found by name without regard to case: two that differ only in case are one.
       std::string lower = e.name;
       std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -368,11 +380,18 @@ bool LoadTilesets(Reader& r, Manifest* m) {
   return true;
 }
 
-// Object sprites and masks name sprites of the registry; the sprites are read after the objects.
+// Object sprites and masks, and background layers, name sprites of the registry; the sprites are
+// read after the objects and the layer sets.
 bool CheckObjectSprites(Reader& r, const Manifest& m) {
   for (const ObjectEntry& o : m.objects) {
     if (!o.sprite.empty() && m.SpriteIndex(o.sprite) < 0) return r.Fail("objects.json: " + o.name + " has an unknown sprite " + o.sprite);
     if (!o.mask.empty() && m.SpriteIndex(o.mask) < 0) return r.Fail("objects.json: " + o.name + " has an unknown mask " + o.mask);
+  }
+  for (const auto& [set, layers] : m.layerSets) {
+    for (const LayerEntry& l : layers) {
+      if (l.kind == "background" && m.SpriteIndex(l.sprite) < 0)
+        return r.Fail("layer_sets.json: layer " + l.name + " of " + set + " has an unknown sprite " + l.sprite);
+    }
   }
   return true;
 }

@@ -32,9 +32,15 @@ struct ScriptEntry {
 
 struct LayerEntry {
   std::string name;
-  std::string kind;  // "instances" or "tiles"
+  std::string kind;  // "instances", "tiles" or "background"
   int32_t depth = 0;
   bool visible = true;
+  // A background layer's element: its sprite (by name), animation speed in frames per second and
+  // whether it repeats across the room; the layer's own y in the room.
+  std::string sprite;
+  float speed = 0;
+  bool htiled = false;
+  int32_t y = 0;
 };
 
 struct PlacedEntry {

@@ -1,0 +1,126 @@
+// The story rooms of the generated game as their scene objects need them: each travel room holds
+// the train on a background layer named "train", which the travel map sets off once the
+// destination is shown (the layer speeds up to the left and the train's animation slows to a
+// stop); each cutscene room plays a sequence of frames as large as the cutscene's picture.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/data/GeneratedGame.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Room/CRoom.h"
+#include "testkit/GameHarness.h"
+#include "testkit/StartUpGlobals.h"
+#include "testkit/SurfaceStandIns.h"
+
+namespace xyl::test {
+namespace {
+
+class GeneratedStoryRooms : public GameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
+    for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain",
+                             "draw_surface_stretched_ext"}) {
+      game.StandIn(name);
+    }
+    StandInSurfaces(game);
+    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+    IO_ResetAll();
+    game.Start();
+    SetStartUpGlobals(game);
+    game.Call("room_goto", {4});
+    game.Step();
+    for (const char* name : {"gui_width", "AppWidth"}) game.SetGlobal(name, 1920);
+    for (const char* name : {"gui_height", "AppHeight"}) game.SetGlobal(name, 1080);
+  }
+  // A new game's state, as the title menu's New Game builds it, then the room.
+  void EnterRoom(int room) {
+    for (CInstance* p : game.Instances("obj_steam")) game.Set(p, "start_intro", 1);
+    for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
+    CInstance* title = game.Create("obj_start_menu", 0, 0, "controllers");
+    game.Set(title, "new_game", 1);
+    game.RunEvent(title, EVENT_ALARM, 0);  // its own request for the next room is held back
+    game.Call("instance_destroy", {title->id});
+    game.Call("room_goto", {room});
+    game.Step();
+    ASSERT_EQ(CurrentRoomIndex, room);
+  }
+  // The travel rooms, by their names.
+  std::vector<int> TravelRooms() {
+    std::vector<int> rooms;
+    for (int i = 0; game.Call("room_exists", {i}).real() > 0.5; ++i) {
+      const Value name = game.Call("room_get_name", {i});
+      if (std::string(name.text()).find("_train") != std::string::npos) rooms.push_back(i);
+    }
+    return rooms;
+  }
+  // The background element of the room's "train" layer, or -1.
+  Value Train() { return game.Call("layer_background_get_id", {game.Call("layer_get_id", {"train"})}); }
+
+  testkit::ScratchDir scratch{"generated_story_rooms"};
+};
+
+TEST_F(GeneratedStoryRooms, EveryTravelRoomHoldsAnAnimatedTrain) {
+  const std::vector<int> rooms = TravelRooms();
+  ASSERT_EQ(rooms.size(), 19u);
+  for (int room : rooms) {
+    SCOPED_TRACE(game.Call("room_get_name", {room}).text());
+    ASSERT_NO_FATAL_FAILURE(EnterRoom(room));
+    ASSERT_EQ(game.Instances("obj_train_controller").size(), 1u);
+    const Value train = Train();
+    ASSERT_NE(train.real(), -1) << "a background on the layer \"train\"";
+    EXPECT_GE(game.Call("layer_background_get_sprite", {train}).real(), 0);
+    EXPECT_GT(game.Call("layer_background_get_speed", {train}).real(), 0) << "the train is animated";
+    EXPECT_EQ(game.Get(game.Instances("obj_train_controller")[0], "train_anim_speed").real(),
+              game.Call("layer_background_get_speed", {train}).real());
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(GeneratedStoryRooms, TheTrainPullsAwayOnceTheDestinationIsShown) {
+  const int room = game.Call("asset_get_index", {"rm_1_train"}).int32();
+  ASSERT_NO_FATAL_FAILURE(EnterRoom(room));
+  const Value layer = game.Call("layer_get_id", {"train"});
+  const double startX = game.Call("layer_get_x", {layer}).real();
+  // The map draws and times itself in its Draw GUI, which the harness leaves to the test.
+  const auto frame = [&] {
+    game.Step();
+    ASSERT_EQ(CurrentRoomIndex, room);
+    game.RunEvent(game.Instances("obj_train_controller").at(0), EVENT_DRAW, 64);
+  };
+  int steps = 0;
+  while (game.Get(game.Instances("obj_train_controller").at(0), "destination_text_alpha").real() < 1 && steps < 1000) {
+    ASSERT_NO_FATAL_FAILURE(frame());
+    ++steps;
+  }
+  ASSERT_LT(steps, 1000) << steps;
+  EXPECT_EQ(game.Call("layer_get_x", {layer}).real(), startX) << "the train stands while the map builds up";
+  for (int i = 0; i < 150; ++i) ASSERT_NO_FATAL_FAILURE(frame());
+  EXPECT_NEAR(game.Call("layer_get_hspeed", {layer}).real(), -2.8, 1e-5);
+  EXPECT_LT(game.Call("layer_get_x", {layer}).real(), startX - 100) << "the train has left to the left";
+  EXPECT_EQ(game.Call("layer_background_get_speed", {Train()}).real(), 0) << "its animation has stopped";
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(GeneratedStoryRooms, EachCutsceneFillsItsPictureWithASequenceOfFrames) {
+  for (const char* name : {"rm_dodor_cinematic", "rm_ziv_cinematic", "rm_spider_cinematic"}) {
+    SCOPED_TRACE(name);
+    ASSERT_NO_FATAL_FAILURE(EnterRoom(game.Call("asset_get_index", {name}).int32()));
+    ASSERT_EQ(game.Instances("obj_cinematic_controller").size(), 1u);
+    const Value sprite = game.Get(game.Instances("obj_cinematic_controller")[0], "cinema_sprite");
+    // The controller draws frame after frame at the origin of its 480 x 270 picture.
+    EXPECT_EQ(game.Call("sprite_get_width", {sprite}).real(), 480);
+    EXPECT_EQ(game.Call("sprite_get_height", {sprite}).real(), 270);
+    EXPECT_EQ(game.Call("sprite_get_xoffset", {sprite}).real(), 0);
+    EXPECT_EQ(game.Call("sprite_get_yoffset", {sprite}).real(), 0);
+    EXPECT_GT(game.Call("sprite_get_number", {sprite}).real(), 1);
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
+}  // namespace
+}  // namespace xyl::test
