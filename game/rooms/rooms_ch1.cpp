@@ -5,6 +5,8 @@
 
 namespace xyl {
 
+KW_GLOBALS(language_index, controller);
+KW_INSTANCE_VARS(message_con, message);
 KW_BUILTIN_VARS(room_speed);
 KW_FUNCTIONS(make_colour_rgb);
 
@@ -63,7 +65,19 @@ KW_ROOM_CREATE(rm_1_0_2, 13) { dust_tint_setup(); }
 KW_ROOM_CREATE(rm_1_0_2, 14) { player_start_setup(270, true); }
 
 KW_ROOM_CREATE(rm_1_0_2, 15) { tutorial_tooltip_setup({.killWithPhone = true}); }
-KW_ROOM_CREATE(rm_1_0_2, 16) { tutorial_tooltip_setup({.id = "interact", .killWithPhone = true}); }
+// The flat's own gamepad wording in both Chinese scripts leaves three blanks after the button
+// where the floor's prompt (and the rebuild on entering the area) leaves two.
+KW_ROOM_CREATE(rm_1_0_2, 16) {
+  tutorial_tooltip_setup({.id = "interact", .killWithPhone = true});
+  if (global::language_index == 6) {
+    message_con = "按  ---   与附近的物品互动。";
+  } else if (global::language_index == 7) {
+    message_con = "按  ---   與附近的物品互動。";
+  } else {
+    return;
+  }
+  if (global::controller == 1) message = message_con.get();
+}
 
 // ---- rm_1_train: Dodor's Apartment to the Clinic -----------------------------------------------
 

@@ -387,6 +387,9 @@ TEST_F(Chapter1RoomsTest, TheFlatsPromptsNameTheBoundKeysInTheChosenLanguageAndD
       {1, 0, "Move using  ---   and move your crosshair using  - -  ", "Press  ---  to interact with nearby items."},
       {0, 1, "Utilisez les touches WASD pour vous déplacer, et la SOURIS pour déplacer votre curseur.", nullptr},
       {0, 8, "WASD キ ー ク で 移 動 し、 マ ウ ス で 十 字 を 動 か し ま す。", nullptr},
+      // Three blanks after the button in both Chinese gamepad texts of this room's panel.
+      {1, 6, "使用   ---    移动，并使用   - -    移动十字准线", "按  ---   与附近的物品互动。"},
+      {1, 7, "使用   ---    移動   - -    移動準星", "按  ---   與附近的物品互動。"},
       {0, 9, "", ""},
   };
   for (const Case& c : cases) {
