@@ -225,31 +225,34 @@ TEST_F(PlacedNpcs, AVolumeOrAShotKillsEachAndLeavesOneBody) {
 // when shot: it bleeds and sounds its landing on the way down, as the figures in their own dress do.
 TEST_F(PlacedNpcs, AFigureDressedByItsRoomBleedsAndLandsAsItFalls) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
-  ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {"rm_11_3"}).int32()));
-  game.Step(2);
-  CInstance* player = Player();
-  ASSERT_NE(player, nullptr);
-  CInstance* figure = nullptr;
-  for (CInstance* npc : game.Instances("obj_npc_parent"))
-    if (V(npc, "sprite_death") == 797) figure = npc;
-  ASSERT_NE(figure, nullptr) << "no figure in the room's fall";
-  CInstance* hb = HitboxOf(figure);
-  ASSERT_NE(hb, nullptr);
-  const size_t bodiesBefore = NpcBodies().size();
-  CInstance* b = game.Create("obj_bullet", hb->x, hb->y);
-  game.Set(b, "creator", player->id);
-  game.Set(b, "damage", 1);
-  game.Step(3);
-  const std::vector<CInstance*> bodies = NpcBodies();
-  ASSERT_EQ(bodies.size(), bodiesBefore + 1);
-  CInstance* body = bodies.back();
-  EXPECT_EQ(body->sprite_index, 797);
-  game.Step(120);
-  ASSERT_TRUE(body->Alive());
-  EXPECT_EQ(V(body, "blood_flag"), 0) << "never bled";
-  EXPECT_EQ(V(body, "play_impact_sound"), 0) << "never sounded its landing";
-  EXPECT_EQ(body->sprite_index, V(figure, "sprite_body"));
-  Collect("rm_11_3");
+  for (const Redressed& r : kRedressed) {
+    SCOPED_TRACE(r.room);
+    ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {r.room}).int32()));
+    game.Step(2);
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    CInstance* figure = nullptr;
+    for (CInstance* npc : game.Instances("obj_npc_parent"))
+      if (V(npc, "sprite_death") == r.death) figure = npc;
+    ASSERT_NE(figure, nullptr) << "no figure in the room's fall";
+    CInstance* hb = HitboxOf(figure);
+    ASSERT_NE(hb, nullptr);
+    const size_t bodiesBefore = NpcBodies().size();
+    CInstance* b = game.Create("obj_bullet", hb->x, hb->y);
+    game.Set(b, "creator", player->id);
+    game.Set(b, "damage", 1);
+    game.Step(3);
+    const std::vector<CInstance*> bodies = NpcBodies();
+    ASSERT_EQ(bodies.size(), bodiesBefore + 1);
+    CInstance* body = bodies.back();
+    EXPECT_EQ(body->sprite_index, r.death);
+    game.Step(120);
+    ASSERT_TRUE(body->Alive());
+    EXPECT_EQ(V(body, "blood_flag"), 0) << "never bled";
+    EXPECT_EQ(V(body, "play_impact_sound"), 0) << "never sounded its landing";
+    EXPECT_EQ(body->sprite_index, V(figure, "sprite_body"));
+    Collect(r.room);
+  }
   EXPECT_EQ(failures_, "");
 }
 
