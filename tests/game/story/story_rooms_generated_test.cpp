@@ -7,46 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "game/data/GeneratedGame.h"
-#include "runner/IO/IO_Input.h"
+#include "game/rooms/GeneratedRoomsGame.h"
 #include "runner/Object/CInstance.h"
-#include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
-#include "testkit/GameHarness.h"
-#include "testkit/StartUpGlobals.h"
-#include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
 namespace {
 
-class GeneratedStoryRooms : public GameTest {
+class GeneratedStoryRooms : public EveryGeneratedRoom {
  protected:
-  void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-    for (const char* name : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain",
-                             "draw_surface_stretched_ext"}) {
-      game.StandIn(name);
-    }
-    StandInSurfaces(game);
-    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
-    IO_ResetAll();
-    game.Start();
-    SetStartUpGlobals(game);
-    game.Call("room_goto", {4});
-    game.Step();
-    for (const char* name : {"gui_width", "AppWidth"}) game.SetGlobal(name, 1920);
-    for (const char* name : {"gui_height", "AppHeight"}) game.SetGlobal(name, 1080);
-  }
-  // A new game's state, as the title menu's New Game builds it, then the room.
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartGame()); }
+  // The room entered as the player reaches it, its step run.
   void EnterRoom(int room) {
-    for (CInstance* p : game.Instances("obj_steam")) game.Set(p, "start_intro", 1);
-    for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
-    CInstance* title = game.Create("obj_start_menu", 0, 0, "controllers");
-    game.Set(title, "new_game", 1);
-    game.RunEvent(title, EVENT_ALARM, 0);  // its own request for the next room is held back
-    game.Call("instance_destroy", {title->id});
-    game.Call("room_goto", {room});
-    game.Step();
+    ASSERT_NO_FATAL_FAILURE(Enter(room));
     ASSERT_EQ(CurrentRoomIndex, room);
   }
   // The travel rooms, by their names.
@@ -60,8 +33,6 @@ class GeneratedStoryRooms : public GameTest {
   }
   // The background element of the room's "train" layer, or -1.
   Value Train() { return game.Call("layer_background_get_id", {game.Call("layer_get_id", {"train"})}); }
-
-  testkit::ScratchDir scratch{"generated_story_rooms"};
 };
 
 TEST_F(GeneratedStoryRooms, EveryTravelRoomHoldsAnAnimatedTrain) {

@@ -241,6 +241,26 @@ class HttpTest : public RoomWorldTest {
     for (int id : ids) finals.push_back(Final(id));
     return finals;
   }
+  // A path's final event: its status, HTTP status, result and "X-Test" header.
+  struct FinalCase {
+    const char* path;
+    int status;
+    int httpStatus;
+    const char* result;
+    const char* header;
+  };
+  void ExpectEachFinal(const std::vector<FinalCase>& cases) {
+    const std::vector<const Event*> finals = GetEach(cases);
+    for (size_t i = 0; i < cases.size(); ++i) {
+      SCOPED_TRACE(cases[i].path);
+      const Event* e = finals[i];
+      ASSERT_NE(e, nullptr);
+      EXPECT_EQ(e->status, cases[i].status);
+      EXPECT_EQ(e->httpStatus, cases[i].httpStatus);
+      EXPECT_EQ(e->result, cases[i].result);
+      EXPECT_EQ(e->header, cases[i].header);
+    }
+  }
   static int32_t StatusOf(int id) {
     Http_Lock();
     int32_t status = -1;
@@ -465,14 +485,7 @@ TEST_F(HttpTest, EveryFollowedRedirectGivesTheFinalAnswer) {
 
 // What a server says about its body's size is not trusted, and a redirect never leaves http.
 TEST_F(HttpTest, LyingSizesAndRedirectsAwayFromHttpAreContained) {
-  struct Case {
-    const char* path;
-    int status;
-    int httpStatus;
-    const char* result;
-    const char* header;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<FinalCase> cases = {
       {"/raw-negative-length", -1, 200, "", "<none>"},
       {"/raw-huge-length", -1, 200, "", "<none>"},  // refused from its announced length
       {"/raw-short-length", 0, 200, "abc", "<none>"},
@@ -484,42 +497,17 @@ TEST_F(HttpTest, LyingSizesAndRedirectsAwayFromHttpAreContained) {
       {"/to-ftp", -1, 200, "", "<none>"},
       {"/loop", -1, 200, "", "<none>"},
   };
-  const std::vector<const Event*> finals = GetEach(cases);
-  for (size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(cases[i].path);
-    const Event* e = finals[i];
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->status, cases[i].status);
-    EXPECT_EQ(e->httpStatus, cases[i].httpStatus);
-    EXPECT_EQ(e->result, cases[i].result);
-    EXPECT_EQ(e->header, cases[i].header);
-  }
+  ExpectEachFinal(cases);
 }
 
 // A length announced for a body that is not coming (a 304), or that the chunked coding overrides,
 // is no reason to refuse the answer.
 TEST_F(HttpTest, AnnouncedLengthsWithoutSuchABodyAreNotRefused) {
-  struct Case {
-    const char* path;
-    int status;
-    int httpStatus;
-    const char* result;
-    const char* header;
-  };
-  const std::vector<Case> cases = {
+  const std::vector<FinalCase> cases = {
       {"/raw-not-modified-huge-length", -1, 304, "", "cached"},
       {"/raw-chunked-huge-length", 0, 200, "abc", "<none>"},
   };
-  const std::vector<const Event*> finals = GetEach(cases);
-  for (size_t i = 0; i < cases.size(); ++i) {
-    SCOPED_TRACE(cases[i].path);
-    const Event* e = finals[i];
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->status, cases[i].status);
-    EXPECT_EQ(e->httpStatus, cases[i].httpStatus);
-    EXPECT_EQ(e->result, cases[i].result);
-    EXPECT_EQ(e->header, cases[i].header);
-  }
+  ExpectEachFinal(cases);
   EXPECT_THAT(consoles.Debug(), ::testing::Not(::testing::HasSubstr("HttpError:")));
 }
 
