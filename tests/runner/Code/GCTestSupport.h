@@ -12,6 +12,16 @@
 #include "runner/Platform/GlobalObjectTable.h"
 #include "runner/Platform/TBObjectBase.h"
 
+// holder's variable slot = value (a global instance's slot), through the write target.
+inline void GC_StoreSlot(TBObjectBase* holder, int32_t slot, TBObjectBase* value) {
+  GC_WriteTargetScope scope(holder);
+  if (value == nullptr) {
+    RValue_SetUndefined(holder->GetSlot(slot));
+  } else {
+    RValue_SetObject(holder->GetSlot(slot), value);
+  }
+}
+
 class GCFixture : public ::testing::Test {
  protected:
   void SetUp() override {

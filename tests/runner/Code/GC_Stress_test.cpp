@@ -293,14 +293,7 @@ void PutMember(TBObjectBase* holder, const char* name, TBObjectBase* value) {
   JS_Put(holder, &v, name, false);
 }
 
-void StoreGlobal(int32_t slot, TBObjectBase* value) {
-  GC_WriteTargetScope scope(g_DisposeStress.global);
-  if (value == nullptr) {
-    RValue_SetUndefined(g_DisposeStress.global->GetSlot(slot));
-  } else {
-    RValue_SetObject(g_DisposeStress.global->GetSlot(slot), value);
-  }
-}
+void StoreGlobal(int32_t slot, TBObjectBase* value) { GC_StoreSlot(g_DisposeStress.global, slot, value); }
 
 TBObjectBase* NewModelObject(bool disposing) {
   TBObjectBase* o = JS_AllocObject(0);

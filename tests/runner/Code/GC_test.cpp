@@ -483,14 +483,7 @@ bool InTable(const TBObjectBase* object) {
   return i >= 0 && i < GlobalObjectTable.capacity && GlobalObjectTable.items[i] == object;
 }
 
-void StoreInGlobal(int32_t slot, TBObjectBase* object) {
-  GC_WriteTargetScope scope(g_DisposeLog.global);
-  if (object == nullptr) {
-    RValue_SetUndefined(g_DisposeLog.global->GetSlot(slot));
-  } else {
-    RValue_SetObject(g_DisposeLog.global->GetSlot(slot), object);
-  }
-}
+void StoreInGlobal(int32_t slot, TBObjectBase* object) { GC_StoreSlot(g_DisposeLog.global, slot, object); }
 
 void LoggedDispose(RValue* result, CInstance* self, CInstance*, int, RValue*) {
   TBObjectBase* object = JS_ThisObject(self);
