@@ -232,6 +232,9 @@ void Runner_PrepareRestart() {
       std::fflush(stdout);
     }
     s.launchedByGameChange = true;
+    // A game started by another runs with Steam support on, which locks it out of the external
+    // calls into native libraries.
+    g_CommandLine.steam = true;
     Paths_SetSavePrePend(g_PendingGameChange.savePrefix);
     Runner_ClearPendingGameChange();
   } else if (!g_CommandLine.exitGameFile.empty()) {

@@ -142,6 +142,28 @@ TEST_F(RunnerMainTest, AGameChangeRunsAnotherPassWithTheRebuiltCommandLine) {
   EXPECT_THAT(loads, ElementsAre("Load one.win", "Load two.win"));
 }
 
+// The game a game change starts runs with Steam support on (its external calls locked out), and
+// the switch stays on, as "-steam" does, for the game it returns to.
+TEST_F(RunnerMainTest, AGameChangeTurnsSteamSupportOn) {
+  InstallRunningGame();
+  static std::string next;
+  static std::string home;
+  static std::vector<bool> steamSeen;
+  next = Game("two.win");
+  home = Game("one.win");
+  steamSeen.clear();
+  ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
+    steamSeen.push_back(g_CommandLine.steam);
+    if (g_RunnerState.firstPass) Runner_SetPendingGameChange(next.c_str(), home.c_str(), nullptr);
+    g_RunnerState.running = false;
+    return true;
+  });
+  SetCommandLine("k -game " + home);
+
+  EXPECT_EQ(Runner_RunPasses(), 0);
+  EXPECT_THAT(steamSeen, ElementsAre(false, true, true));
+}
+
 // A game that ended by an error leaves nothing of it to the next game the process runs: that one
 // would otherwise drop every report of its own and read the old error as its last.
 TEST_F(RunnerMainTest, TheNextGameStartsWithoutTheErrorOfTheOneBefore) {
