@@ -250,6 +250,8 @@ void Runner_PrepareRestart() {
     s.launchedByGameChange = false;
     Paths_SetSavePrePend("");
     Paths_SetHeaderGameName("");
+    // The launching game's save area was open to the game it launched only.
+    File_SetParentSaveDirectory(nullptr);
   } else {
     return;
   }

@@ -12,6 +12,7 @@
 #include "host/window/EventPump.h"
 #include "runner/Code/Error.h"
 #include "runner/Graphics/Window.h"
+#include "runner/Platform/FileSandbox.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Runner/FrameLoop.h"
 #include "runner/Runner/LoadGame.h"
@@ -143,18 +144,28 @@ TEST_F(RunnerMainTest, AGameChangeRunsAnotherPassWithTheRebuiltCommandLine) {
 }
 
 // The game a game change starts runs with Steam support on (its external calls locked out), and
-// the switch stays on, as "-steam" does, for the game it returns to.
-TEST_F(RunnerMainTest, AGameChangeTurnsSteamSupportOn) {
+// the switch stays on, as "-steam" does, for the game it returns to. The launching game's save
+// area is open to the launched game only.
+TEST_F(RunnerMainTest, WhatAGameChangeGivesTheLaunchedGameAndTheGameItReturnsTo) {
   InstallRunningGame();
   static std::string next;
   static std::string home;
+  static std::string parentFile;
   static std::vector<bool> steamSeen;
+  static std::vector<std::string> parentFileSeen;
+  testkit::ScratchDir parent{"runner_main_parent"};
   next = Game("two.win");
   home = Game("one.win");
+  parentFile = (parent.path() / "shared.json").string();
   steamSeen.clear();
+  parentFileSeen.clear();
   ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
     steamSeen.push_back(g_CommandLine.steam);
-    if (g_RunnerState.firstPass) Runner_SetPendingGameChange(next.c_str(), home.c_str(), nullptr);
+    parentFileSeen.push_back(File_SavePath(parentFile.c_str()));
+    if (g_RunnerState.firstPass) {
+      Runner_SetPendingGameChange(next.c_str(), home.c_str(), nullptr);
+      File_SetParentSaveDirectory(std::filesystem::path(parentFile).parent_path().c_str());
+    }
     g_RunnerState.running = false;
     return true;
   });
@@ -162,6 +173,8 @@ TEST_F(RunnerMainTest, AGameChangeTurnsSteamSupportOn) {
 
   EXPECT_EQ(Runner_RunPasses(), 0);
   EXPECT_THAT(steamSeen, ElementsAre(false, true, true));
+  EXPECT_THAT(parentFileSeen, ElementsAre("", parentFile, ""));
+  File_SetParentSaveDirectory(nullptr);
 }
 
 // A game that ended by an error leaves nothing of it to the next game the process runs: that one
