@@ -265,6 +265,9 @@ void Runner_FreeGlobals() {
   Runner_SetText(&g.captionScore, nullptr);
   Runner_SetText(&g.captionLives, nullptr);
   Runner_SetText(&g_RunnerState.dataFilePath, nullptr);
+  // The game directory goes with it: the next pass finds its data file from the working directory,
+  // as the first did, never in the folder of the game that ran last.
+  Paths_SetDataFilePath(nullptr);
   g_TempDirectory.clear();
   g = RunnerGlobals{};
   g_RunnerState.running = false;

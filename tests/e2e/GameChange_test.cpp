@@ -3,6 +3,7 @@
 // before them: no map, no object and no script beyond their own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -204,6 +205,26 @@ TEST(GameChangeE2ETest, TheReturnGameStillReportsItsErrorsAfterAGameThatEndedByO
     shown.push_back(run.output.substr(message + 3, run.output.find('\n', message + 3) - message - 3));
   }
   EXPECT_EQ(shown, (std::vector<std::string>{"one: fatal", "two: plain", "two: fatal"})) << run.output;
+}
+
+// Started from the folder of the game to return to, whose game to play lies below it under the
+// same file name: "-exit" starts the game of that folder, not the one of that name below it.
+TEST(GameChangeE2ETest, TheReturnGameIsTheOneInTheWorkingFolder) {
+  e2e::ScratchDir dir("e2e_return_folder");
+  const auto ending = [](int code) {
+    return "push.d " + std::to_string(code) + "\n    conv.d.v\n    call.i fixture_end 1\n    popz.v";
+  };
+  std::filesystem::create_directories(dir.path() / "play");
+  std::string error;
+  ASSERT_TRUE(datafile::WriteFile((dir.path() / "play" / "data.win").string(),
+                                  CreateOnlyGame("play", {}, ending(4).c_str()), &error))
+      << error;
+  ASSERT_TRUE(
+      datafile::WriteFile((dir.path() / "data.win").string(), CreateOnlyGame("home", {}, ending(5).c_str()), &error))
+      << error;
+  const e2e::RunResult run = e2e::RunIn(
+      dir.path(), "env KW_FIXTURE_BYTECODE=1 '" KW_FIXTURE_EXECUTABLE "' -game play/data.win -headless -exit data.win");
+  EXPECT_EQ(run.exitCode, 5) << run.output;
 }
 
 }  // namespace

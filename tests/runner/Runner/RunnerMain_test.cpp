@@ -296,6 +296,36 @@ TEST_F(RunnerMainTest, TheDataFilePathBecomesAbsolute) {
   EXPECT_EQ(LoadedPaths()[0], Game("one.win"));
 }
 
+// Run from the folder of the game to return to, where the game it started lies below under the
+// same file name: the return loads its own file, not the one of that name in the folder of the
+// game that ran last.
+TEST_F(RunnerMainTest, TheReturnGameIsFoundWhereItIsNotInTheFolderOfTheGameBefore) {
+  InstallRunningGame();
+  static std::vector<std::string> folders;
+  folders.clear();
+  ReplaceStep(RunnerPhase::kStartUp, "LoadGameFile", [] {
+    const bool loaded = Runner_LoadGameFile();
+    folders.emplace_back(GetGameDirectory());
+    return loaded;
+  });
+  ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
+    g_RunnerState.running = false;
+    return true;
+  });
+  std::filesystem::create_directories(dir_ / "sub");
+  for (const std::filesystem::path& file : {dir_ / "data.win", dir_ / "sub" / "data.win"}) {
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    std::fputs("FORM", f);
+    std::fclose(f);
+  }
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir_);
+  SetCommandLine("k -game " + (dir_ / "sub" / "data.win").string() + " -exit " + Game("data.win"));
+  EXPECT_EQ(Runner_RunPasses(), 0);
+  std::filesystem::current_path(saved);
+  EXPECT_THAT(folders, ElementsAre((dir_ / "sub").string() + "/", dir_.string() + "/"));
+}
+
 TEST_F(RunnerMainTest, PumpingOffTheMainThreadDoesNothing) {
   g_RunnerState.running = true;
   Win32_PostQuit();
