@@ -22,8 +22,8 @@
 
 namespace {
 
-// The table owns its models to the end of the process: the game's end frees no model. By then the
-// device is gone, and releasing a recording's device buffer only deletes its empty shell.
+// The table owns its models to the end of the process: the game's end frees no model. Their
+// recordings let go of their device buffers earlier, with the device objects.
 struct ModelTable {
   std::vector<C3DModel*> models;
 
@@ -203,6 +203,13 @@ void Model3D_FreeAll() {
   for (size_t i = 0; i < g_Models.size(); ++i) Model3D_Destroy(static_cast<int32_t>(i));
   g_Models.clear();
   g_Models.shrink_to_fit();
+}
+
+void Model3D_ReleaseDeviceBuffers() {
+  for (C3DModel* m : g_Models) {
+    if (m == nullptr) continue;
+    for (GraphicsRecorder* r = m->firstRecording; r != nullptr; r = r->next) GraphicsRecorder_ReleaseBuffers(r);
+  }
 }
 
 void C3DModel_Clear(C3DModel* m) {

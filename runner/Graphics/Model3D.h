@@ -43,6 +43,9 @@ C3DModel* Model3D_Get(int32_t id);
 int32_t Model3D_TableCount();
 // Frees every model (game end, tests).
 void Model3D_FreeAll();
+// The device objects go (a lost device is rebuilt): every recording lets go of its device buffers
+// and makes them again from its vertices at its next playback.
+void Model3D_ReleaseDeviceBuffers();
 
 void C3DModel_Clear(C3DModel* model);
 void C3DModel_AddItem(C3DModel* model, const ModelItem& item);

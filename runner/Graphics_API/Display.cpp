@@ -11,6 +11,7 @@
 #include "runner/Code/RealTruncate.h"
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Buffer/VertexBuffer.h"
+#include "runner/Graphics/Model3D.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/Window.h"
@@ -209,6 +210,7 @@ void ReleaseDeviceObjects() {
   Display_ReleaseScreenTarget();
   Frame_ReleasePresentResources();
   Batch_ReleaseResources();
+  Model3D_ReleaseDeviceBuffers();
   Shader_ReleaseUserShaders();
   Texture_ReleaseDeviceCopies();
   StateManager_Release();

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "host/gpu/Device.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Function/Function_Draw.h"
@@ -15,6 +16,9 @@
 #include "runner/Graphics/Model3D.h"
 #include "runner/Graphics/Prim3D.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/ViewArea.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ScratchDir.h"
@@ -236,6 +240,36 @@ TEST_F(Model3DTest, EachTextureKeepsItsRecordingAndAFreedTextureRebuildsIt) {
   EXPECT_EQ(m->lastRecording->key, a);
   EXPECT_EQ(m->lastRecording->texture, nullptr);
   Texture_Free(b);
+}
+
+// A lost device is rebuilt with new device objects; a recording made before must not go on
+// drawing from its buffer of the old device, which holds nothing any more.
+TEST_F(Model3DTest, ARecordingDrawsAgainAfterTheDeviceIsRebuilt) {
+  C3DModel* m = Model3D_Get(Model3D_Create());
+  C3DModel_AddItem(m, Item(kModelBlock, {0, 0, 0, 1, 1, 1, 1, 1}));
+  C3DModel_Draw(m, 0, 0, 0, -1);
+  ASSERT_EQ(Rec().draws.size(), 1u);
+  const std::vector<uint8_t> before = Rec().draws[0].vertices;
+  ASSERT_EQ(before.size(), 36u * 36u);
+
+  const bool vsyncCounting = g_FramePacing.vsyncCounting;
+  g_FramePacing.vsyncCounting = false;
+  g_Display.device->Faults().RemoveDevice(kErrorDeviceRemoved);
+  ASSERT_TRUE(Start_Frame());
+  ASSERT_TRUE(End_Frame(true));
+  g_FramePacing.vsyncCounting = vsyncCounting;
+  ASSERT_FALSE(g_Display.device->Faults().Removed()) << "a new device";
+
+  Rec().Reset();
+  Rec().enabled = true;
+  GR_SetViewport(0, 0, 64, 64);
+  C3DModel_Draw(m, 0, 0, 0, -1);
+  EXPECT_EQ(m->recordingCount, 1) << "the recording is kept";
+  ASSERT_EQ(Rec().draws.size(), 1u);
+  const auto* buffer = static_cast<const Buffer*>(Rec().draws[0].vertexBuffer);
+  ASSERT_NE(buffer, nullptr);
+  EXPECT_EQ(buffer->GetDevice(), g_Display.device) << "drawn from a buffer of the new device";
+  EXPECT_EQ(Rec().draws[0].vertices, before);
 }
 
 // Model playback and the d3d solids draw with repeat on everywhere, then give every stage back its
