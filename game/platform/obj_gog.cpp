@@ -30,6 +30,7 @@ KW_CONSTANTS(ds_type_map, ds_type_list);
 namespace {
 
 constexpr const char* kBoard = "best_winners";
+constexpr int kDownloading = 1;
 
 Value Result(const char* key) { return ds_map_find_value(async_load, key); }
 
@@ -128,11 +129,14 @@ KW_EVENT(obj_gog, Other_69) {
   }
 }
 
-// HTTP results: only the avatar download's own.
+// HTTP results: only the avatar download's own. While the picture is still arriving the runner
+// reports progress under the same id with status 1; only the final result (0 written, -1 not)
+// ends the download.
 KW_EVENT(obj_gog, Other_62) {
   if (global::Is_Console) return;
   if (Result("id") != avatar_request) return;
   const Value status = Result("status");
+  if (status == kDownloading) return;
   trace("hello", status);
   avatar_request = -1;
   if (status == 0) avatar_sprite = sprite_add("avatar.png", 1, 0, 0, 0, 0);

@@ -1,10 +1,15 @@
 // The GOG Galaxy object against stand-ins of the store client's functions: console silence, a
-// failed start, sign-in with the avatar download, leaderboard actions and downloads.
+// failed start, sign-in with the avatar download, leaderboard actions and downloads; and the
+// avatar's real download from a loopback server.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "game/platform/PlatformGame.h"
 #include "runner/Object/CInstance.h"
+#include "tests/runner/Function/LoopbackHttpServer.h"
 
 namespace xyl::test {
 namespace {
@@ -239,6 +244,62 @@ TEST_F(GogStubTest, WithTheRunnersStubsTheStartFailsAndTheGameGoesOn) {
   game.Step();
   EXPECT_EQ(game.Get(gog, "avatar_sprite").real(), -1);
   EXPECT_EQ(game.LastError(), "");
+}
+
+// The picture comes in two parts a second apart, so the runner reports the download's progress
+// (status 1 under the same id) before its result.
+constexpr const char* kSlowAvatarServer = R"PY(
+import http.server, socketserver, sys, time, threading
+class H(http.server.BaseHTTPRequestHandler):
+    protocol_version = 'HTTP/1.1'
+    def log_message(self, *a): pass
+    def do_GET(self):
+        if self.path == '/quit':
+            self.send_response(200); self.send_header('Content-Length', '0'); self.end_headers()
+            threading.Thread(target=self.server.shutdown).start(); return
+        self.send_response(200); self.send_header('Content-Length', '8'); self.end_headers()
+        self.wfile.write(b'\x89PNG'); self.wfile.flush(); time.sleep(1.0)
+        self.wfile.write(b'\r\n\x1a\n'); self.wfile.flush()
+class S(socketserver.ThreadingMixIn, http.server.HTTPServer):
+    daemon_threads = True
+s = S(('127.0.0.1', 0), H)
+open(sys.argv[1] + '.tmp', 'w').write(str(s.server_address[1]))
+import os; os.rename(sys.argv[1] + '.tmp', sys.argv[1])
+threading.Timer(120, s.shutdown).start()
+s.serve_forever()
+)PY";
+
+// The real download of the avatar from a loopback server, through the runner's HTTP requests.
+class GogAvatarDownloadTest : public PlatformGameTest {};
+
+TEST_F(GogAvatarDownloadTest, ProgressReportsDoNotEndTheDownloadAndTheFinishedPictureBecomesASprite) {
+  LoopbackHttpServer server("gog_avatar");
+  server.Start(kSlowAvatarServer);
+  ASSERT_GT(server.port(), 0);
+  const std::string url = server.Url("/avatar");
+  for (const char* name : {"gog_init", "gog_update", "gog_get_user_galaxy_id"}) {
+    game.StandIn(name, [](const std::vector<Value>&) { return Value(1); });
+  }
+  game.StandIn("gog_get_user_avatar_url", [url](const std::vector<Value>&) { return Value(url.c_str()); });
+  game.StandIn("sprite_add", [](const std::vector<Value>&) { return Value(8); });
+  LoadGame();
+  game.SetGlobal("Is_Console", 0);
+  CInstance* gog = game.Create("obj_gog");
+  game.DeliverAsync({{"event_type", "gog_user_auth"}, {"success", 1}}, kStoreEvent);
+  const Value request = game.Get(gog, "avatar_request");
+  ASSERT_GE(request.real(), 0);
+  game.console().Clear();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (game.Calls("sprite_add").empty() && std::chrono::steady_clock::now() < deadline) {
+    game.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_EQ(game.Calls("sprite_add").size(), 1u);
+  EXPECT_EQ(Text(game.Calls("sprite_add")[0].arguments[0]), "avatar.png");
+  EXPECT_EQ(game.Get(gog, "avatar_sprite").real(), 8);
+  EXPECT_EQ(game.Get(gog, "avatar_request").real(), -1);
+  EXPECT_THAT(Lines(), ElementsAre("hello 0"));
+  EXPECT_EQ(Bytes("avatar.png"), std::string("\x89PNG\r\n\x1a\n", 8));
 }
 
 }  // namespace
