@@ -386,3 +386,28 @@ TEST_F(JSPrototypeRootsTest, PrototypesOutliveCollectionsThatMoveThem) {
 }
 
 }  // namespace js_object_test
+
+namespace js_object_test {
+
+TEST_F(JSObjectTest, EnumerationWalksAPrototypeChainDeeperThanTheStack) {
+  TBObjectBase* bottom = NewObject();
+  JS_DefineNumber(bottom, "deepest", 1, JS_ATTR_ALL);
+  TBObjectBase* top = bottom;
+  for (int32_t i = 0; i < 200000; ++i) {
+    TBObjectBase* o = NewObject();
+    o->prototype = top;
+    top = o;
+  }
+  JS_DefineNumber(top, "own", 2, JS_ATTR_ALL);
+  EXPECT_THAT(Names(top, MEMBER_ENUMERABLE, true), ElementsAre("own", "deepest"));
+  // Deleted part way down, the enumerators of the prototypes go with it.
+  JS_PropertyEnumerator* e = JS_PropertyEnumerator_Create(top, MEMBER_ENUMERABLE);
+  e->prototypes = true;
+  Held name;
+  ASSERT_TRUE(JS_PropertyEnumerator_Next(e, &name.v));
+  ASSERT_TRUE(JS_PropertyEnumerator_Next(e, &name.v));
+  EXPECT_EQ(name.Text(), "deepest");
+  JS_PropertyEnumerator_Delete(e);
+}
+
+}  // namespace js_object_test
