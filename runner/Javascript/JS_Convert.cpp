@@ -75,18 +75,18 @@ double StringToNumber(const char* text) {
   }
   if (cursor[0] == '0' && (cursor[1] == 'x' || cursor[1] == 'X')) {
     const char* p = cursor + 2;
-    if (HexDigitValue(*p) < 0) return std::nan("");
+    if (HexDigitValue(*p) < 0) return kJS_NaN;
     uint32_t value = 0;
     while (HexDigitValue(*p) >= 0) value = value * 16u + static_cast<uint32_t>(HexDigitValue(*p++));
-    return OnlySpaceFrom(p) ? static_cast<double>(static_cast<int32_t>(value)) : std::nan("");
+    return OnlySpaceFrom(p) ? static_cast<double>(static_cast<int32_t>(value)) : kJS_NaN;
   }
-  if (std::strncmp(cursor, "+Infinity", 9) == 0) return OnlySpaceFrom(cursor + 9) ? HUGE_VAL : std::nan("");
-  if (std::strncmp(cursor, "-Infinity", 9) == 0) return OnlySpaceFrom(cursor + 9) ? -HUGE_VAL : std::nan("");
-  if (std::strncmp(cursor, "Infinity", 8) == 0) return OnlySpaceFrom(cursor + 8) ? HUGE_VAL : std::nan("");
+  if (std::strncmp(cursor, "+Infinity", 9) == 0) return OnlySpaceFrom(cursor + 9) ? HUGE_VAL : kJS_NaN;
+  if (std::strncmp(cursor, "-Infinity", 9) == 0) return OnlySpaceFrom(cursor + 9) ? -HUGE_VAL : kJS_NaN;
+  if (std::strncmp(cursor, "Infinity", 8) == 0) return OnlySpaceFrom(cursor + 8) ? HUGE_VAL : kJS_NaN;
   double value = 0.0;
   const char* end = nullptr;
-  if (!ReadDecimal(cursor, &value, &end)) return std::nan("");
-  return OnlySpaceFrom(end) ? value : std::nan("");
+  if (!ReadDecimal(cursor, &value, &end)) return kJS_NaN;
+  return OnlySpaceFrom(end) ? value : kJS_NaN;
 }
 
 double NumericValue(const RValue* v) {
@@ -168,7 +168,7 @@ int32_t JS_ToNumber(RValue* result, const RValue* value) {
     case VALUE_INT32:
     case VALUE_INT64: RValue_SetReal(result, NumericValue(value)); return JS_DONE;
     case VALUE_NULL: RValue_SetReal(result, 0.0); return JS_DONE;
-    case VALUE_UNDEFINED: RValue_SetReal(result, std::nan("")); return JS_DONE;
+    case VALUE_UNDEFINED: RValue_SetReal(result, kJS_NaN); return JS_DONE;
     case VALUE_STRING: RValue_SetReal(result, StringToNumber(RValue_GetText(value))); return JS_DONE;
     case VALUE_OBJECT: {
       RValue primitive;

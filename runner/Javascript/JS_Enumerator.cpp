@@ -1,8 +1,7 @@
 // The property enumerator behind for-in and the functions that list names: the member hash in
 // its order, then the element indices, then (when asked) the prototypes' names not shadowed.
-#include <algorithm>
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 #include "runner/Code/GC.h"
 #include "runner/Code/VariableNames.h"
@@ -14,7 +13,7 @@
 namespace {
 
 // Enumerators alive: their objects are kept by the collector while a loop runs.
-std::vector<JS_PropertyEnumerator*> g_Live;
+std::unordered_set<JS_PropertyEnumerator*> g_Live;
 
 const char* NameOfId(TBObjectBase* object, int32_t id) {
   // Outside object-reference mode the global instance names its variables from the global list.
@@ -103,19 +102,22 @@ JS_PropertyEnumerator* JS_PropertyEnumerator_Create(TBObjectBase* object, uint32
   e->mask = mask;
   const bool empty = object == nullptr || (object->memberHash == nullptr && object->slots == nullptr);
   e->state = empty ? 2 : 0;
-  g_Live.push_back(e);
+  g_Live.insert(e);
   return e;
 }
 
 void JS_PropertyEnumerator_Delete(JS_PropertyEnumerator* enumerator) {
-  if (enumerator == nullptr) return;
-  JS_PropertyEnumerator_Delete(enumerator->prototypeEnumerator);
-  g_Live.erase(std::remove(g_Live.begin(), g_Live.end(), enumerator), g_Live.end());
-  delete enumerator;
+  // One enumerator per prototype of the chain: a loop, as a chain may be far deeper than the stack.
+  while (enumerator != nullptr) {
+    JS_PropertyEnumerator* next = enumerator->prototypeEnumerator;
+    g_Live.erase(enumerator);
+    delete enumerator;
+    enumerator = next;
+  }
 }
 
 bool JS_PropertyEnumerator_IsLive(const JS_PropertyEnumerator* enumerator) {
-  return enumerator != nullptr && std::find(g_Live.begin(), g_Live.end(), enumerator) != g_Live.end();
+  return enumerator != nullptr && g_Live.count(const_cast<JS_PropertyEnumerator*>(enumerator)) != 0;
 }
 
 void JS_PropertyEnumerator_DeleteIfLive(const RValue* iterator) {
@@ -125,34 +127,42 @@ void JS_PropertyEnumerator_DeleteIfLive(const RValue* iterator) {
   if (JS_PropertyEnumerator_IsLive(enumerator)) JS_PropertyEnumerator_Delete(enumerator);
 }
 
-bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* e, RValue* name) {
-  if (e == nullptr || e->object == nullptr) return false;
-  // The object went away inside the loop: the walk ends without touching it.
-  if (e->objectIndex >= 0 && !ObjectStillHeld(e)) {
-    e->state = 2;
-    e->prototypes = false;
-    return false;
-  }
+namespace {
+
+// The walk is over: the prototypes' enumerators go, and it stays over.
+bool EndWalk(JS_PropertyEnumerator* top) {
+  JS_PropertyEnumerator_Delete(top->prototypeEnumerator);
+  top->prototypeEnumerator = nullptr;
+  top->state = 2;
+  top->prototypes = false;
+  return false;
+}
+
+}  // namespace
+
+bool JS_PropertyEnumerator_Next(JS_PropertyEnumerator* top, RValue* name) {
+  if (top == nullptr || top->object == nullptr) return false;
+  // Each prototype has an enumerator of its own, hung from the one before it; the walk goes down
+  // the chain of them in a loop, as a prototype chain may be far deeper than the stack.
+  JS_PropertyEnumerator* e = top;
   // A name of any length is produced whole.
   std::string text;
   for (;;) {
+    // The object went away inside the loop: the walk ends without touching it.
+    if (e->objectIndex >= 0 && !ObjectStillHeld(e)) return EndWalk(top);
     RValue value;
     if (e->state == 2 || !Step(e, &text, &value)) {
       e->state = 2;
-      if (!e->prototypes) return false;
+      if (!e->prototypes) return EndWalk(top);
       if (e->prototypeEnumerator == nullptr) {
-        if (e->object->prototype == nullptr) return false;
+        if (e->object->prototype == nullptr) return EndWalk(top);
         e->prototypeEnumerator = JS_PropertyEnumerator_Create(e->object->prototype, e->mask);
         e->prototypeEnumerator->prototypes = true;
         e->prototypeEnumerator->internalNames = e->internalNames;
         e->prototypeEnumerator->start = e->start != nullptr ? e->start : e->object;
       }
-      if (JS_PropertyEnumerator_Next(e->prototypeEnumerator, name)) return true;
-      JS_PropertyEnumerator_Delete(e->prototypeEnumerator);
-      e->prototypeEnumerator = nullptr;
-      // An exhausted chain stays exhausted.
-      e->prototypes = false;
-      return false;
+      e = e->prototypeEnumerator;
+      continue;
     }
     if (text.compare(0, 2, "[[") == 0 && !e->internalNames) continue;
     if (text.empty() && RValue_Kind(&value) == VALUE_UNSET) continue;

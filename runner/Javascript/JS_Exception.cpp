@@ -17,8 +17,9 @@ RValue g_ExceptionValue = {{0}, 0, VALUE_UNSET};
 // The copy the catching level receives on its stack.
 RValue g_Delivered = {{0}, 0, VALUE_UNSET};
 
-// A root is visited only while the object table still holds it where it was registered: a game or
-// test that let the table go without the shut-down leaves no dangling root behind.
+// A root is visited only while the object table still holds it: a game or test that let the table
+// go without the shut-down leaves no dangling root behind. The collector's compaction moves
+// objects to lower slots, so a root not found where it was last seen is looked for by address.
 struct Root {
   TBObjectBase* object;
   int32_t index;
@@ -37,13 +38,22 @@ Root g_DeliveredRoot = {nullptr, -1};
 bool g_Reporting = false;
 bool g_ReportThrew = false;
 
-bool Held(const Root& root) {
+bool Held(Root& root) {
   const GlobalObjectTableRecord& table = GlobalObjectTable;
-  return root.object != nullptr && root.index >= 0 && root.index < table.capacity &&
-         table.items[root.index] == root.object;
+  if (root.object == nullptr || root.index < 0) return false;
+  if (root.index < table.capacity && table.items[root.index] == root.object) return true;
+  // Only the collector moves objects; without it a missing root is gone.
+  if (!GC_IsEnabled()) return false;
+  for (int32_t i = 0; i < table.capacity; ++i) {
+    if (table.items[i] == root.object) {
+      root.index = i;
+      return true;
+    }
+  }
+  return false;
 }
 
-void VisitRoot(const Root& root, void (*visit)(TBObjectBase*, void*), void* context) {
+void VisitRoot(Root& root, void (*visit)(TBObjectBase*, void*), void* context) {
   if (Held(root)) visit(root.object, context);
 }
 

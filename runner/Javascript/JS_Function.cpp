@@ -301,6 +301,20 @@ bool CallAccessorHalf(TBObjectBase* self, RValue* result, RValue* property, int3
 
 }  // namespace
 
+namespace {
+
+// Built-ins and bound functions nest on the machine stack as code does (an Array of Arrays joined,
+// each level's toString calling the next one's; a function bound again and again): near its end
+// the call stops with the report.
+bool MachineStackExhausted() {
+  if (!VM_MachineStackLow()) return false;
+  const char* running = VM_RunningCodeName();
+  VM_Error("Stack overflow detected - %s", running != nullptr ? running : "<unknown>");
+  return true;
+}
+
+}  // namespace
+
 int32_t JS_CallFunction(TBObjectBase* self, RValue* result, TBObjectBase* function, int argc, RValue* args) {
   CScriptRef* f = AsFunction(function);
   if (f == nullptr) return JS_IsUnwinding() ? JS_EXCEPTION : JS_DONE;
@@ -310,16 +324,11 @@ int32_t JS_CallFunction(TBObjectBase* self, RValue* result, TBObjectBase* functi
   if (f->code != nullptr) {
     RunScript(f, thisObject, result, argc, args);
   } else if (f->cppFunction != nullptr) {
-    // Built-ins nest on the machine stack as code does (an Array of Arrays joined, each level's
-    // toString calling the next one's): near its end the call stops with the report.
-    if (VM_MachineStackLow()) {
-      const char* running = VM_RunningCodeName();
-      VM_Error("Stack overflow detected - %s", running != nullptr ? running : "<unknown>");
-      return JS_IsUnwinding() ? JS_EXCEPTION : JS_DONE;
-    }
+    if (MachineStackExhausted()) return JS_IsUnwinding() ? JS_EXCEPTION : JS_DONE;
     GC_WriteTargetScope target(thisObject);
     f->cppFunction(result, AsSelf(thisObject), AsSelf(thisObject), argc, args);
   } else if (JS_PropertyCell(f, kBoundTarget, false) != nullptr) {
+    if (MachineStackExhausted()) return JS_IsUnwinding() ? JS_EXCEPTION : JS_DONE;
     RunBound(f, thisObject, result, argc, args);
   }
   return JS_IsUnwinding() ? JS_EXCEPTION : JS_DONE;

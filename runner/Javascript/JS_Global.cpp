@@ -159,7 +159,7 @@ void JS_Global_Init() {
   RValue_InitUnset(&undefined);
   RValue_SetUndefined(&undefined);
   JS_DefineValue(global, "undefined", &undefined, 0);
-  JS_DefineNumber(global, "NaN", Bits(0x7FFFFFFFFFFFFFFFull), 0);
+  JS_DefineNumber(global, "NaN", kJS_NaN, 0);
   JS_DefineNumber(global, "Infinity", Bits(0x7FF0000000000000ull), 0);
   JS_DefineMethod(global, "isNaN", &IsNaN, 0);
   JS_DefineMethod(global, "isFinite", &IsFinite, 0);

@@ -2,6 +2,7 @@
 // The object model's own interface: objects with prototype chains and attributed properties,
 // function objects and accessor pairs, the property operations, the enumerator and the model's
 // globals. The standard objects of the model are built on these.
+#include <bit>
 #include <cstdint>
 
 #include "runner/Code/RValue.h"
@@ -20,6 +21,9 @@ constexpr int32_t JS_EXCEPTION = 2;
 // The most elements an element store (or any slot vector the model grows) may hold: a length
 // from script text never makes the runner reserve more than this.
 constexpr int32_t kJS_MaxElements = 1 << 24;
+
+// The model's one NaN (every NaN its conversions make): low word 0xFFFFFFFF, high word 0x7FFFFFFF.
+inline constexpr double kJS_NaN = std::bit_cast<double>(uint64_t{0x7FFFFFFFFFFFFFFF});
 
 // Property attributes (the value's flags word).
 constexpr uint32_t JS_ATTR_ALL = MEMBER_ENUMERABLE | MEMBER_CONFIGURABLE | MEMBER_WRITABLE;

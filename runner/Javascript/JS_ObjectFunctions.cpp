@@ -122,6 +122,12 @@ bool Restrict(TBObjectBase* object, uint32_t clear) {
       store->slots[index].flags &= ~clear;
       continue;
     }
+    // The define hook takes a property holding undefined for an absent one, and refuses it once
+    // the object is not extensible: its attributes are narrowed in place as well.
+    if (RValue_Kind(&property.v) == VALUE_UNDEFINED) {
+      if (RValue* cell = JS_PropertyCell(object, name.c_str(), false)) cell->flags &= ~clear;
+      continue;
+    }
     property.v.flags &= ~clear;
     if (JS_DefaultDefineOwnProperty(object, name.c_str(), &property.v, true) == 2) {
       JS_ThrowTypeError("NoMessage");

@@ -105,6 +105,24 @@ TEST_F(JSConvertTest, OtherKindsReadAsNumbers) {
   EXPECT_EQ(h.v.val, 9.0);
 }
 
+// Every NaN a conversion makes has the model's one bit pattern, the global NaN's: its bytes are
+// what a buffer written with it stores.
+TEST_F(JSConvertTest, NaNsOfConversionsHaveTheModelsBits) {
+  const auto bitsOf = [](double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+  };
+  constexpr uint64_t kModelNaN = 0x7FFFFFFFFFFFFFFFull;
+  EXPECT_EQ(bitsOf(ToNumber(jstest::Undefined())), kModelNaN);
+  for (const char* text : {"12px", "0x", "0xg1", "Infinityx", "-", "1e", "abc"}) {
+    EXPECT_EQ(bitsOf(TextToNumber(text)), kModelNaN) << text;
+  }
+  Held global;
+  JS_Get(global_, &global.v, "NaN");
+  EXPECT_EQ(bitsOf(global.v.val), kModelNaN);
+}
+
 TEST_F(JSConvertTest, NumbersWriteTheirShortestText) {
   struct Case {
     double value;

@@ -395,4 +395,24 @@ TEST_F(JSNativeNestingTest, ArraysNestedDeeperThanTheStackJoinWithTheOverflowRep
   EXPECT_EQ(codes[0], 1);
 }
 
+// A function bound again and again calls each bound level from the one above it: bound deeper than
+// the stack goes, the call stops with the stack overflow report instead of overflowing it.
+TEST_F(JSNativeNestingTest, FunctionsBoundDeeperThanTheStackCallWithTheOverflowReport) {
+  constexpr int kDepth = 20000;
+  TBObjectBase* function = JS_NewNativeFunction(&RecordCall, 0);
+  Held bind;
+  JS_Get(g_JS.functionPrototype, &bind.v, "bind");
+  std::vector<Held> levels(kDepth);
+  for (Held& level : levels) {
+    JS_CallFunction(function, &level.v, bind.Object(), 0, nullptr);
+    function = level.Object();
+  }
+  Held answer;
+  RunOnSmallStack(2 * 1024 * 1024, [&] { JS_CallFunction(nullptr, &answer.v, function, 0, nullptr); });
+  const auto codes = errors_->ExitCodes();
+  EXPECT_THAT(TakeError(), HasSubstr("Stack overflow detected - <unknown>"));
+  ASSERT_EQ(codes.size(), 1u);
+  EXPECT_EQ(codes[0], 1);
+}
+
 }  // namespace js_function_test

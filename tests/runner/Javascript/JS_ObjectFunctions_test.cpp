@@ -134,6 +134,42 @@ TEST_F(JSObjectFunctionsTest, FreezeSealAndTheirTests) {
   EXPECT_EQ(answer.v.val, 1.0);
 }
 
+
+// A property holding undefined reads as absent to the define hook, which refuses new names once
+// the object is not extensible: sealing or freezing such an object again must still succeed.
+TEST_F(JSObjectFunctionsTest, SealAndFreezeOfANonExtensibleObjectWithAnUndefinedProperty) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* test;
+  };
+  const Case cases[] = {
+      {"seal", "seal", "isSealed"},
+      {"seal", "freeze", "isFrozen"},
+      {"freeze", "freeze", "isFrozen"},
+      {"preventExtensions", "seal", "isSealed"},
+      {"preventExtensions", "freeze", "isFrozen"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.first) + " then " + c.second);
+    TBObjectBase* o = NewObject();
+    RValue undefined = jstest::Undefined();
+    JS_DefineValue(o, "a", &undefined, JS_ATTR_ALL);
+    Define(o, "b", 1, JS_ATTR_ALL);
+    Held answer;
+    EXPECT_EQ(CallOn("Object", c.first, {Obj(o)}, &answer), JS_DONE);
+    EXPECT_EQ(CallOn("Object", c.second, {Obj(o)}, &answer), JS_DONE);
+    EXPECT_FALSE(g_JSException.pending);
+    EXPECT_EQ(answer.Object(), o);
+    CallOn("Object", c.test, {Obj(o)}, &answer);
+    EXPECT_EQ(answer.v.val, 1.0);
+    Held a;
+    JS_GetOwnProperty(o, &a.v, "a");
+    EXPECT_EQ(a.Kind(), VALUE_UNDEFINED);
+    EXPECT_EQ(a.v.flags & MEMBER_CONFIGURABLE, 0u);
+    JS_FinishCatch();
+  }
+}
 TEST_F(JSObjectFunctionsTest, DefinePropertyAndDescriptors) {
   TBObjectBase* o = NewObject();
   TBObjectBase* d = NewObject();

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/GC.h"
+#include "runner/Javascript/JS_Standard.h"
+#include "runner/Platform/GlobalObjectTable.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
 // A namespace of its own, so that the names it takes from jstest stay in this file.
@@ -332,6 +335,79 @@ TEST_F(JSObjectTest, EnumerationGivesLongNamesWhole) {
   TBObjectBase* derived = NewObject();
   derived->prototype = object;
   EXPECT_THAT(Names(derived, MEMBER_ENUMERABLE, true), ElementsAre(longName));
+}
+
+// The standard prototypes are the collector's roots for as long as the model lives, also once game
+// code has stored its own values in the globals that named their constructors, and also after a
+// collection has moved them to lower slots of the object table.
+class JSPrototypeRootsTest : public ScriptObjectTest {
+ protected:
+  void TearDown() override {
+    GC_SetEnabled(false);
+    ScriptObjectTest::TearDown();
+  }
+  static bool InTable(const TBObjectBase* object) {
+    const int32_t i = object->tableIndex;
+    return i >= 0 && i < GlobalObjectTable.capacity && GlobalObjectTable.items[i] == object;
+  }
+};
+
+TEST_F(JSPrototypeRootsTest, PrototypesOutliveCollectionsThatMoveThem) {
+  TBObjectBase* global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
+  Variable_Global_SetInstance(global, 16);
+  GC_SetEnabled(true);
+  GC_Start(global);
+  // Made before the model and dropped: its slot below the prototypes is what the compaction fills.
+  JS_AllocObject(0);
+  JS_Init();
+  struct Case {
+    const char* global;
+    TBObjectBase* prototype;
+  };
+  const Case cases[] = {{"Array", g_JS.arrayPrototype},
+                        {"Boolean", g_JS.booleanPrototype},
+                        {"TypeError", g_JS.errorPrototypes[JS_TYPE_ERROR]}};
+  for (const Case& c : cases) {
+    RValue* cell = JS_PropertyCell(global, c.global, false);
+    ASSERT_NE(cell, nullptr) << c.global;
+    RValue_SetReal(cell, 1);
+  }
+  const int32_t before = g_JS.arrayPrototype->tableIndex;
+  for (int32_t generation = 0; generation < 4; ++generation) GC_CollectGeneration(generation, generation, true);
+  EXPECT_LT(g_JS.arrayPrototype->tableIndex, before);  // the compaction did move it
+  for (const Case& c : cases) EXPECT_TRUE(InTable(c.prototype)) << c.global;
+  // A second round finds them where they were moved to.
+  for (int32_t generation = 0; generation < 4; ++generation) GC_CollectGeneration(generation, 4 + generation, true);
+  for (const Case& c : cases) EXPECT_TRUE(InTable(c.prototype)) << c.global;
+  Held array;
+  JS_NewArrayObject(&array.v, 1);
+  EXPECT_EQ(array.Object()->prototype, cases[0].prototype);
+  EXPECT_TRUE(JS_ClassIs(array.Object()->prototype, "[[Array]]"));
+}
+
+}  // namespace js_object_test
+
+namespace js_object_test {
+
+TEST_F(JSObjectTest, EnumerationWalksAPrototypeChainDeeperThanTheStack) {
+  TBObjectBase* bottom = NewObject();
+  JS_DefineNumber(bottom, "deepest", 1, JS_ATTR_ALL);
+  TBObjectBase* top = bottom;
+  for (int32_t i = 0; i < 200000; ++i) {
+    TBObjectBase* o = NewObject();
+    o->prototype = top;
+    top = o;
+  }
+  JS_DefineNumber(top, "own", 2, JS_ATTR_ALL);
+  EXPECT_THAT(Names(top, MEMBER_ENUMERABLE, true), ElementsAre("own", "deepest"));
+  // Deleted part way down, the enumerators of the prototypes go with it.
+  JS_PropertyEnumerator* e = JS_PropertyEnumerator_Create(top, MEMBER_ENUMERABLE);
+  e->prototypes = true;
+  Held name;
+  ASSERT_TRUE(JS_PropertyEnumerator_Next(e, &name.v));
+  ASSERT_TRUE(JS_PropertyEnumerator_Next(e, &name.v));
+  EXPECT_EQ(name.Text(), "deepest");
+  JS_PropertyEnumerator_Delete(e);
 }
 
 }  // namespace js_object_test
