@@ -17,8 +17,11 @@ struct SdlOutput {
   int32_t frameBytes = 0;
 };
 
+// SDL hands over its block uncleared: a fill that writes nothing (no context is current) would
+// play the block before it again.
 void OutputCallback(void* user, Uint8* stream, int len) {
   auto* output = static_cast<SdlOutput*>(user);
+  SDL_memset(stream, 0, static_cast<size_t>(len));
   output->fill(output->user, stream, len / output->frameBytes);
 }
 

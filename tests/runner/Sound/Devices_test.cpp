@@ -315,6 +315,51 @@ TEST_F(DeviceTest, ATonePlayedThroughTheSdlDiskDriverIsWrittenToItsFile) {
   for (size_t i = first + tone.size() + 2; i < frames; ++i) ASSERT_EQ(left[i], 0.0f) << i;
 }
 
+// SDL hands the callback a block it has not cleared: a block the mixer leaves unwritten (no
+// context is current) must still reach the driver as silence, not as the block mixed before it.
+TEST_F(DeviceTest, ABlockTheMixerLeavesUnwrittenReachesTheSdlDiskDriverAsSilence) {
+  testkit::ScratchDir dir("audio_gap");
+  const std::string file = dir.File("out.raw");
+  ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+  ScopedEnv output("SDL_DISKAUDIOFILE", file.c_str());
+  ASSERT_TRUE(alutInit(nullptr, nullptr));
+  ALCcontext* context = alcGetCurrentContext();
+  const int32_t rate = alcGetContextsDevice(context)->rate;
+  // A steady level, so any block mixed from it is loud throughout.
+  const std::vector<int16_t> level(static_cast<size_t>(rate) * 4, 16384);
+  ALint buffer = 0;
+  ALint source = 0;
+  alGenBuffers(1, &buffer);
+  alBufferData(buffer, AL_FORMAT_MONO16, level.data(), static_cast<ALint>(level.size() * 2), rate);
+  alGenSources(1, &source);
+  alSourcei(source, AL_BUFFER, buffer);
+  alSourcei(source, AL_DIRECT_CHANNELS, 1);
+  alSourcePlay(source);
+  std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  ASSERT_TRUE(alcMakeContextCurrent(nullptr));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(alcMakeContextCurrent(context));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(alutExit());
+
+  const std::vector<uint8_t> bytes = ReadFile(file);
+  const size_t frames = bytes.size() / 8;
+  // The longest run of silent frames after the level began.
+  size_t first = 0;
+  float sample = 0.0f;
+  while (first < frames && (std::memcpy(&sample, bytes.data() + 8 * first, 4), sample == 0.0f)) ++first;
+  ASSERT_LT(first, frames);
+  size_t run = 0;
+  size_t longest = 0;
+  for (size_t i = first; i < frames; ++i) {
+    std::memcpy(&sample, bytes.data() + 8 * i, 4);
+    run = sample == 0.0f ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  // The 300 ms without a context hold at least a tenth of a second of silence.
+  EXPECT_GT(longest, static_cast<size_t>(rate) / 10);
+}
+
 // Capture through the SDL disk driver: its capture device reads 32-bit float mono at 16 kHz from
 // a file, and the device turns it into 16-bit samples in its ring.
 TEST_F(DeviceTest, CaptureFromTheSdlDiskDriverFillsTheRingWithSilenceThenWithTheRecordedSamples) {
