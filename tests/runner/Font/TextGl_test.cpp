@@ -29,6 +29,7 @@
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Run/Run_Score.h"
+#include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
 #include "runner/Support/Paths.h"
 #include "tests/host/gpu/GpuTestSupport.h"
@@ -520,6 +521,82 @@ TEST_F(SpriteFontGlTest, ProportionalLettersStandSeparationApart) {
   // The added space advances as far as the widest letter.
   GR_Text_Draw(10, 20, "A B", -1, -1);
   ExpectLetters(10, 22, 20);
+}
+
+// The gradient forms build each sprite frame's quad themselves: unturned, every form puts the
+// letters where plain text does, about the sprite's origin; turned, the gradient form draws what
+// the transformed form draws.
+TEST_F(SpriteFontGlTest, EveryDrawFormPlacesTheLettersAboutTheSpritesOrigin) {
+  CSprite* spr = Sprite_Data(sprite_);
+  ASSERT_NE(spr, nullptr);
+  spr->xOrigin = 2;
+  spr->yOrigin = 1;
+  GR_Text_SetFont(Font_AddSpriteExt(sprite_, "AB", true, 1));
+  const uint32_t w = 0xFFFFFF;
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+  } upright[] = {
+      {"plain", [] { GR_Text_Draw(30, 30, "AB", -1, -1); }},
+      {"gradient", [&] { GR_Text_DrawColour(30, 30, "AB", -1, -1, w, w, w, w, 1); }},
+      {"transformed", [] { GR_Text_DrawTransformed(30, 30, "AB", -1, -1, 1, 1, 0); }},
+      {"transformed gradient", [&] { GR_Text_DrawTransformedColour(30, 30, "AB", -1, -1, 1, 1, 0, w, w, w, w, 1); }},
+  };
+  for (const auto& c : upright) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    c.draw();
+    // A's red columns 1..5 from a pen 1 left of 30, less the origin; B one column of separation on.
+    ExpectLetters(28, 34, 29);
+  }
+  for (const float angle : {90.0f, 180.0f}) {
+    SCOPED_TRACE(angle);
+    Clear();
+    GR_Text_DrawTransformed(30, 30, "AB", -1, -1, 1, 1, angle);
+    FlushVertexBatch();
+    const std::vector<uint8_t> turned = screen_.Pixels();
+    Clear();
+    GR_Text_DrawTransformedColour(30, 30, "AB", -1, -1, 1, 1, angle, w, w, w, w, 1);
+    Expect([&](int32_t x, int32_t y) {
+      return gputest::Pixel(turned, kSize, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    });
+  }
+}
+
+// On a page of two cells a line of four characters evicts glyphs it drew itself, in every form
+// (the transformed gradient form also looks its glyphs up once to measure the line): what shows
+// is what a page holding them all shows.
+TEST_F(FreeTypeGlTest, ALineOfMoreCharactersThanCellsDrawsAsOnALargePage) {
+  const int32_t large = Font_Add("sans.ttf", 12, false, false, 32, 127);
+  const int32_t small = Font_Add("sans.ttf", 12, false, false, 'A', 'B');
+  const uint32_t w = 0xFFFFFF;
+  const char* text = "ABCACBDA\nCAB ABD";
+  const struct {
+    const char* name;
+    std::function<void()> draw;
+  } cases[] = {
+      {"plain", [&] { GR_Text_Draw(1, 1, text, -1, -1); }},
+      {"gradient", [&] { GR_Text_DrawColour(1, 1, text, -1, -1, w, w, w, w, 1); }},
+      {"transformed", [&] { GR_Text_DrawTransformed(1, 1, text, -1, -1, 1, 1, 0); }},
+      {"transformed gradient", [&] { GR_Text_DrawTransformedColour(1, 1, text, -1, -1, 1, 1, 0, w, w, w, w, 1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GR_Text_SetFont(large);
+    DebugOverlay_EndFrame();
+    Clear();
+    c.draw();
+    FlushVertexBatch();
+    const std::vector<uint8_t> want = screen_.Pixels();
+    GR_Text_SetFont(small);
+    DebugOverlay_EndFrame();
+    Clear();
+    c.draw();
+    EXPECT_EQ(Font_Data(small)->CachedChars().size(), 2u);
+    Expect([&](int32_t x, int32_t y) {
+      return gputest::Pixel(want, kSize, static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+    }, 1);
+  }
 }
 
 }  // namespace text_gl_test
