@@ -249,6 +249,7 @@ void Call(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
 
 void FromCharCode(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   std::string out;
+  const uint32_t before = JS_ThrowCount();
   auto unitOf = [&](int i) -> uint32_t {
     JS_Temp number;
     JS_ToNumber(&number.v, &args[i]);
@@ -258,8 +259,11 @@ void FromCharCode(RValue* result, CInstance*, CInstance*, int argc, RValue* args
   };
   for (int i = 0; i < argc; ++i) {
     uint32_t unit = unitOf(i);
+    // A unit whose valueOf threw ends the call: nothing more is converted or answered.
+    if (JS_ThrewSince(before)) return;
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < argc) {
       const uint32_t next = unitOf(i + 1);
+      if (JS_ThrewSince(before)) return;
       ++i;
       if (next >= 0xDC00 && next <= 0xDFFF) {
         unit = 0x10000 + (unit - 0xD800) * 0x400 + (next - 0xDC00);

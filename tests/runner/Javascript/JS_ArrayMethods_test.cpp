@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <list>
 #include <random>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "runner/Javascript/JS_Standard.h"
+#include "testkit/PythonReference.h"
+#include "testkit/ScratchDir.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
 // A namespace of its own, so that the names it takes from jstest stay in this file.
@@ -1139,6 +1144,222 @@ TEST_F(JSArrayMethodsTest, ConcatKeepsItsArrayAcrossAnArgumentsConversion) {
   }
   GC_SetEnabled(false);
   EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
+
+// The methods that move, cut and search elements, on random Arrays with holes, against a Python
+// model of their steps (holes kept where the generic steps keep them, closed where slice and
+// concat close them, and join's separator dropped after one).
+TEST_F(JSArrayMethodsTest, AgreeWithAModelOnRandomArraysWithHoles) {
+  testkit::ScratchDir scratch("array_python");
+  const std::vector<std::string> lines = testkit::LinesFromPython(scratch, R"PY(
+import random, sys
+rng = random.Random(20270103)
+def dump(a):
+    return '|'.join('_' if v is None else str(v) for v in a)
+def rel(v, n):
+    return max(n + v, 0) if v < 0 else min(v, n)
+def trim(a):
+    while a and a[-1] is None:
+        a.pop()
+    return a
+# The generic steps as the store sees them: a removal below the count leaves undefined ('undefined'
+# in the dump), a write past the count makes the skipped holes undefined, and a length past the
+# store's room makes the new elements beyond that room undefined.
+class Store:
+    def __init__(self, a):
+        self.a = list(a)
+        self.room = len(a)
+    def has(self, i):
+        return i < len(self.a) and self.a[i] is not None
+    def put(self, i, v):
+        if i >= self.room:
+            self.room = max(self.room * 3 // 2, i + 1)
+        if i >= len(self.a):
+            self.a += ['undefined'] * (i + 1 - len(self.a))
+        self.a[i] = v
+    def delete(self, i):
+        if i < len(self.a):
+            self.a[i] = 'undefined'
+    def move(self, src, dst):
+        if self.has(src):
+            self.put(dst, self.a[src])
+        else:
+            self.delete(dst)
+    def length(self, n):
+        if n <= len(self.a):
+            self.a = self.a[:n]
+        elif n <= self.room:
+            self.a += [None] * (n - len(self.a))
+        else:
+            self.a += [None] * (self.room - len(self.a)) + ['undefined'] * (n - self.room)
+            self.room = n
+with open(sys.argv[1], 'w') as f:
+    for n in range(3000):
+        L = rng.randint(0, 7)
+        a = [None if rng.random() < 0.3 else rng.randint(0, 5) for _ in range(L)]
+        before = dump(a)
+        op = rng.choice(['splice', 'slice', 'reverse', 'shift', 'unshift', 'join', 'indexOf', 'lastIndexOf',
+                         'pop', 'push', 'concat'])
+        args = []
+        result = ''
+        if op == 'splice':
+            start = rng.randint(-L - 2, L + 2)
+            count = rng.randint(-1, L + 2)
+            items = [rng.randint(6, 9) for _ in range(rng.randint(0, 3))]
+            args = [start, count] + items
+            s = rel(start, L)
+            d = min(max(count, 0), L - s)
+            removed = [a[s + k] for k in range(d)]
+            st = Store(a)
+            m = len(items)
+            if m < d:
+                for k in range(s, L - d):
+                    st.move(k + d, k + m)
+                for k in range(L, L - d + m, -1):
+                    st.delete(k - 1)
+            elif m > d:
+                for k in range(L - d, s, -1):
+                    st.move(k + d - 1, k + m - 1)
+            for i, v in enumerate(items):
+                st.put(s + i, v)
+            st.length(L - d + m)
+            a = st.a
+            result = 'A:' + dump(trim(removed))
+        elif op == 'slice':
+            start = rng.randint(-L - 2, L + 2)
+            args = [start]
+            end = L
+            if rng.random() < 0.6:
+                e = rng.randint(-L - 2, L + 2)
+                args.append(e)
+                end = rel(e, L)
+            s = rel(start, L)
+            result = 'A:' + dump([v for v in a[s:end] if v is not None])
+        elif op == 'reverse':
+            st = Store(a)
+            for lower in range(L // 2):
+                upper = L - lower - 1
+                lv, uv = st.a[lower], st.a[upper]
+                if st.has(lower) and st.has(upper):
+                    st.put(lower, uv)
+                    st.put(upper, lv)
+                elif st.has(upper):
+                    st.put(lower, uv)
+                    st.delete(upper)
+                elif st.has(lower):
+                    st.delete(lower)
+                    st.put(upper, lv)
+            a = st.a
+            result = 'this'
+        elif op == 'shift':
+            result = 'undefined' if not a or a[0] is None else str(a[0])
+            if a:
+                st = Store(a)
+                for k in range(1, L):
+                    st.move(k, k - 1)
+                st.delete(L - 1)
+                st.length(L - 1)
+                a = st.a
+        elif op == 'unshift':
+            items = [rng.randint(6, 9) for _ in range(rng.randint(0, 3))]
+            args = items
+            a = items + a
+            result = str(len(a))
+        elif op == 'join':
+            sep = ','
+            if rng.random() < 0.5:
+                sep = rng.randint(0, 9)
+                args = [sep]
+            text = ''
+            for i, v in enumerate(a):
+                if v is None:
+                    continue
+                text += str(v)
+                if i + 1 < L:
+                    text += str(sep)
+            result = 'T:' + text
+        elif op in ('indexOf', 'lastIndexOf'):
+            x = rng.randint(0, 5)
+            args = [x]
+            if op == 'indexOf':
+                start = 0
+                if rng.random() < 0.6:
+                    start = rng.randint(-2, L + 2)
+                    args.append(start)
+                found = next((i for i in range(start, L) if a[i] == x), -1) if start >= 0 else -1
+            else:
+                start = L - 1
+                if rng.random() < 0.6:
+                    start = rng.randint(-2, L + 2)
+                    args.append(start)
+                start = min(start, L - 1)
+                found = next((i for i in range(start, -1, -1) if a[i] == x), -1)
+            result = str(found)
+        elif op == 'pop':
+            result = 'undefined' if not a or a[-1] is None else str(a[-1])
+            a = a[:-1]
+        elif op == 'push':
+            items = [rng.randint(6, 9) for _ in range(rng.randint(0, 3))]
+            args = items
+            a = a + items
+            result = str(len(a))
+        else:
+            other = [None if rng.random() < 0.3 else rng.randint(0, 5) for _ in range(rng.randint(0, 4))]
+            args = ['[' + dump(other) + ']', rng.randint(0, 9)]
+            result = 'A:' + dump([v for v in a if v is not None] + [v for v in other if v is not None] + [args[1]])
+        f.write('%s\t%s\t%s\t%s\t%s\n' % (before or '-', op, ' '.join(str(x) for x in args) or '-', dump(a) or '-',
+                                          result or '-'))
+)PY");
+  // An Array of "1|_|3" (a hole for '_').
+  const auto make = [this](const std::string& spec, Held* out) {
+    std::vector<double> values;
+    std::stringstream in(spec == "-" ? std::string() : spec);
+    for (std::string e; std::getline(in, e, '|');) values.push_back(e == "_" ? std::nan("") : std::stod(e));
+    MakeWithHoles(out, values);
+    // Trailing holes count too: the store's count is the whole length.
+    TBObjectBase* store = JS_ElementStore(out->Object());
+    ASSERT_GE(store->slotCapacity, static_cast<int32_t>(values.size()));
+    store->slotCount = static_cast<int32_t>(values.size());
+  };
+  for (const std::string& line : lines) {
+    std::vector<std::string> f;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, '\t');) f.push_back(field);
+    ASSERT_EQ(f.size(), 5u) << line;
+    Held array;
+    make(f[0], &array);
+    std::list<Held> held;
+    std::vector<RValue> args;
+    std::istringstream words(f[2] == "-" ? std::string() : f[2]);
+    for (std::string w; words >> w;) {
+      if (w[0] == '[') {
+        make(w.substr(1, w.size() - 2).empty() ? "-" : w.substr(1, w.size() - 2), &held.emplace_back());
+        args.push_back(held.back().v);
+      } else {
+        args.push_back(Num(std::stod(w)));
+      }
+    }
+    Held out;
+    CallMethod(array.Object(), f[1].c_str(), args, &out);
+    std::string result;
+    if (out.Kind() == VALUE_OBJECT && out.Object() == array.Object()) {
+      result = "this";
+    } else if (out.Kind() == VALUE_OBJECT) {
+      result = "A:" + Dump(out.Object());
+    } else if (out.Kind() == VALUE_STRING) {
+      result = "T:" + out.Text();
+    } else {
+      Held text;
+      JS_ToString(&text.v, &out.v);
+      result = text.Text();
+    }
+    EXPECT_EQ(Dump(array.Object()), f[3] == "-" ? "" : f[3]) << line;
+    const double length = f[3] == "-" ? 0.0 : static_cast<double>(std::count(f[3].begin(), f[3].end(), '|') + 1);
+    EXPECT_EQ(GetNumber(array.Object(), "length"), length) << line;
+    EXPECT_EQ(result, f[4] == "-" ? "" : f[4]) << line;
+  }
+  EXPECT_EQ(lines.size(), 3000u);
 }
 
 }  // namespace js_array_methods_test

@@ -489,6 +489,10 @@ TEST_F(JSInternalTest, BuiltinsStopAtTheFirstArgumentThatThrows) {
       {"Array slice", [](RValue* r, RValue* a) { InternalCallNamed(InternalThreeElements(), "slice", r, a); }, false},
       {"Array splice", [](RValue* r, RValue* a) { InternalCallNamed(InternalThreeElements(), "splice", r, a); }, false},
       {"Date.UTC", [](RValue* r, RValue* a) { InternalCallNamed(InternalGlobal("Date"), "UTC", r, a); }, false},
+      {"String.fromCharCode",
+       [](RValue* r, RValue* a) { InternalCallNamed(InternalGlobal("String"), "fromCharCode", r, a); }, false},
+      {"Math.max", [](RValue* r, RValue* a) { InternalCallNamed(InternalGlobal("Math"), "max", r, a); }, false},
+      {"Math.pow", [](RValue* r, RValue* a) { InternalCallNamed(InternalGlobal("Math"), "pow", r, a); }, false},
       {"Date called", [](RValue* r, RValue* a) { JS_CallFunction(nullptr, r, InternalGlobal("Date"), 2, a); }, false},
       {"new Date",
        [](RValue* r, RValue* a) {
