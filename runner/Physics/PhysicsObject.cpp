@@ -126,13 +126,16 @@ b2BodyType TypeOf(const PhysicsFixture* f) {
 // A friction or restitution that is not a finite number makes every contact of its fixture put
 // both bodies at no place.
 constexpr char kFrictionCheck[] = "friction that is a finite number";
+// Two frictions mix as the square root of their product, which a negative one against a positive
+// one leaves without a value: below 0 is taken as 0, as the definition's setter does.
+float NonNegative(float friction) { return friction < 0 ? 0.0f : friction; }
 constexpr char kRestitutionCheck[] = "restitution that is a finite number";
 
 // The library fixture from the definition; null when its shape cannot be made.
 b2Fixture* MakeFixture(PhysicsWorld* w, PhysicsBody* p, PhysicsFixture* f, uintptr_t bits) {
   b2Body* body = p->body;
   b2FixtureDef def;  // the engine's friction and restitution for values that are refused
-  if (Physics_Assert(std::isfinite(f->friction), kFrictionCheck)) def.friction = f->friction;
+  if (Physics_Assert(std::isfinite(f->friction), kFrictionCheck)) def.friction = NonNegative(f->friction);
   if (Physics_Assert(std::isfinite(f->restitution), kRestitutionCheck)) def.restitution = f->restitution;
   // A negative density left on a dynamic body makes its next mass reset abort.
   def.density = Physics_Clamped(f->density, 0, b2_maxFloat, kDensityCheck);
@@ -489,7 +492,7 @@ void PhysicsObject_SetFixtureProperty(CInstance* inst, int32_t index, PhysicsFix
       break;
     }
     case kFixtureFriction:
-      if (Physics_Assert(std::isfinite(value), kFrictionCheck)) f->SetFriction(value);
+      if (Physics_Assert(std::isfinite(value), kFrictionCheck)) f->SetFriction(NonNegative(value));
       break;
     case kFixtureRestitution:
       if (Physics_Assert(std::isfinite(value), kRestitutionCheck)) f->SetRestitution(value);
