@@ -150,6 +150,10 @@ inline bool Physics_WithinReach(const b2Vec2& v) {
   return std::fabs(v.x) <= kPhysicsShapeReach && std::fabs(v.y) <= kPhysicsShapeReach;
 }
 
+// Whether the engine's polygon set-up can wrap a hull of area around the points, which it would
+// otherwise abort on; the points it keeps after welding close ones go into `welded`.
+bool Physics_PolygonHull(const std::vector<b2Vec2>& given, std::vector<b2Vec2>* welded);
+
 // A fixture definition (`PhysicsFixture`).
 struct PhysicsFixture {
   float linearDamping = 0;

@@ -18,13 +18,6 @@
 #include "runner/Room/CRoom.h"
 #include "runner/Sprite/Sprite.h"
 
-namespace {
-
-const char* NameOf(const CInstance* inst) {
-  const char* n = Object_GetName(inst->object_index);
-  return n != nullptr ? n : "";
-}
-
 // The engine asserts on degenerate polygons: at least three distinct points enclosing an area.
 // Its set-up welds close points, wraps a hull from the rightmost one and sums the area from the
 // hull's first corner; with far or mixed magnitudes the floats can leave no hull of three corners,
@@ -32,7 +25,7 @@ const char* NameOf(const CInstance* inst) {
 // floats, so that the engine never meets a polygon it would abort on.
 // The points the engine keeps go into `welded`: one within the weld distance of a point kept
 // before it is dropped, so a polygon closed by repeating its first point is still a polygon.
-bool PolygonUsable(const std::vector<b2Vec2>& given, std::vector<b2Vec2>* welded) {
+bool Physics_PolygonHull(const std::vector<b2Vec2>& given, std::vector<b2Vec2>* welded) {
   if (given.size() < 3 || given.size() > b2_maxPolygonVertices) return false;
   for (const b2Vec2& v : given) {
     if (!Physics_WithinReach(v)) return false;
@@ -46,10 +39,6 @@ bool PolygonUsable(const std::vector<b2Vec2>& given, std::vector<b2Vec2>* welded
     if (unique) p.push_back(v);
   }
   if (p.size() < 3) return false;
-  float area = 0;
-  for (size_t i = 0; i < p.size(); ++i) area += b2Cross(p[i], p[(i + 1) % p.size()]);
-  if (!(std::fabs(area) * 0.5f > 100.0f * b2_epsilon)) return false;
-
   const auto n = static_cast<int32>(p.size());
   int32 i0 = 0;
   for (int32 i = 1; i < n; ++i) {
@@ -86,6 +75,22 @@ bool PolygonUsable(const std::vector<b2Vec2>& given, std::vector<b2Vec2>* welded
     hullArea += 0.5f * b2Cross(e1, e2);
   }
   return hullArea > b2_epsilon;
+}
+
+namespace {
+
+const char* NameOf(const CInstance* inst) {
+  const char* n = Object_GetName(inst->object_index);
+  return n != nullptr ? n : "";
+}
+
+// A fixture polygon also needs an area in the order its points were given.
+bool PolygonUsable(const std::vector<b2Vec2>& given, std::vector<b2Vec2>* welded) {
+  if (!Physics_PolygonHull(given, welded)) return false;
+  const std::vector<b2Vec2>& p = *welded;
+  float area = 0;
+  for (size_t i = 0; i < p.size(); ++i) area += b2Cross(p[i], p[(i + 1) % p.size()]);
+  return std::fabs(area) * 0.5f > 100.0f * b2_epsilon;
 }
 
 void ApplyPoints(PhysicsFixture* f, CInstance* inst) {
@@ -126,13 +131,16 @@ b2BodyType TypeOf(const PhysicsFixture* f) {
 // A friction or restitution that is not a finite number makes every contact of its fixture put
 // both bodies at no place.
 constexpr char kFrictionCheck[] = "friction that is a finite number";
+// Two frictions mix as the square root of their product, which a negative one against a positive
+// one leaves without a value: below 0 is taken as 0, as the definition's setter does.
+float NonNegative(float friction) { return friction < 0 ? 0.0f : friction; }
 constexpr char kRestitutionCheck[] = "restitution that is a finite number";
 
 // The library fixture from the definition; null when its shape cannot be made.
 b2Fixture* MakeFixture(PhysicsWorld* w, PhysicsBody* p, PhysicsFixture* f, uintptr_t bits) {
   b2Body* body = p->body;
   b2FixtureDef def;  // the engine's friction and restitution for values that are refused
-  if (Physics_Assert(std::isfinite(f->friction), kFrictionCheck)) def.friction = f->friction;
+  if (Physics_Assert(std::isfinite(f->friction), kFrictionCheck)) def.friction = NonNegative(f->friction);
   if (Physics_Assert(std::isfinite(f->restitution), kRestitutionCheck)) def.restitution = f->restitution;
   // A negative density left on a dynamic body makes its next mass reset abort.
   def.density = Physics_Clamped(f->density, 0, b2_maxFloat, kDensityCheck);
@@ -489,7 +497,7 @@ void PhysicsObject_SetFixtureProperty(CInstance* inst, int32_t index, PhysicsFix
       break;
     }
     case kFixtureFriction:
-      if (Physics_Assert(std::isfinite(value), kFrictionCheck)) f->SetFriction(value);
+      if (Physics_Assert(std::isfinite(value), kFrictionCheck)) f->SetFriction(NonNegative(value));
       break;
     case kFixtureRestitution:
       if (Physics_Assert(std::isfinite(value), kRestitutionCheck)) f->SetRestitution(value);

@@ -80,6 +80,16 @@ void DestroyWhere(PhysicsParticleSystem* s, Pred pred) {
   RebuildRanges(s);
 }
 
+// A polygon is the hull of its points, in whatever order they came, as the engine's polygon
+// set-up makes it. Points with no hull (too few apart, or in a line) are left as they are.
+void ToHull(std::vector<b2Vec2>* points) {
+  std::vector<b2Vec2> welded;
+  if (!Physics_PolygonHull(*points, &welded)) return;
+  b2PolygonShape shape;
+  shape.Set(welded.data(), static_cast<int32>(welded.size()));
+  points->assign(shape.m_vertices, shape.m_vertices + shape.m_count);
+}
+
 bool InConvex(const std::vector<b2Vec2>& poly, b2Vec2 p) {
   // Either winding: inside when p lies on the same side of every edge.
   int sign = 0;
@@ -251,6 +261,7 @@ void PhysicsWorld_DestroyParticlesInPolygon(PhysicsWorld* w, const float* xy, in
   }
   std::vector<b2Vec2> poly;
   for (int32_t i = 0; i < n; ++i) poly.emplace_back(xy[2 * i] * w->scale, xy[2 * i + 1] * w->scale);
+  ToHull(&poly);
   DestroyWhere(w->particles, [&](const Particle& p) { return InConvex(poly, p.p); });
 }
 
@@ -300,6 +311,7 @@ void PhysicsWorld_AddGroupPoint(PhysicsWorld* w, float x, float y) {
 
 int32_t PhysicsWorld_EndGroup(PhysicsWorld* w) {
   PhysicsParticleSystem* s = w->particles;
+  if (s->shape == GroupShape::Polygon) ToHull(&s->polygon);
   // Without a shape, or with a polygon of fewer than three points, the group is made empty.
   bool fill = s->shape != GroupShape::None;
   if (s->shape == GroupShape::Polygon && s->polygon.size() < 3) {

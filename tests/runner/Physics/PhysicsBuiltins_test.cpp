@@ -238,4 +238,18 @@ TEST_F(PhysicsObjectBodyTest, NegativeDampingsFromTheObjectAreClampedToZero) {
   EXPECT_EQ(Errors(), "");
 }
 
+// A negative friction in the object's settings would turn its contacts into no number (the engine
+// mixes frictions by the square root of their product): it is taken as 0.
+TEST_F(PhysicsObjectBodyTest, ANegativeFrictionFromTheObjectIsTakenAsZero) {
+  datafile::ObjectDef d = Obj("obj_crate");
+  d.shape = 1;
+  d.density = 1;
+  d.friction = -0.5f;
+  d.points = {{-8, -8}, {8, -8}, {8, 8}, {-8, 8}};
+  CInstance* inst = Build(d, 1, 1);
+  ASSERT_TRUE(PhysicsObject_Has(inst));
+  EXPECT_EQ(Real("physics_get_friction", inst, {0}), 0);
+  EXPECT_EQ(Errors(), "");
+}
+
 }  // namespace physics_builtins_test

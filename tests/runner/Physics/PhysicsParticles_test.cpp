@@ -230,6 +230,41 @@ TEST_F(PhysicsParticleTest, AGroupPolygonOfPointsInALineIsEmptyAndReported) {
   EXPECT_TRUE(Saw("polygon points too close together or in a line"));
 }
 
+// A polygon is the convex hull of its points, whatever their order, as the engine's polygon set-up
+// makes it: a square given corner by corner across (a bowtie) and a square with a notch cut into
+// one side both fill, and delete, as the square.
+TEST_F(PhysicsParticleTest, AGroupOrRegionPolygonIsTheHullOfItsPoints) {
+  using Points = std::vector<std::pair<double, double>>;
+  const Points square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
+  const struct {
+    const char* what;
+    Points points;
+  } cases[] = {{"in order", square},
+               {"across", {{0, 0}, {100, 100}, {100, 0}, {0, 100}}},
+               {"notched", {{0, 0}, {100, 0}, {100, 100}, {50, 20}, {0, 100}}}};
+  double filled = -1;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Begin(0, 0);
+    Call("physics_particle_group_polygon", nullptr, {});
+    for (const auto& [x, y] : c.points) Call("physics_particle_group_add_point", nullptr, {x, y});
+    EXPECT_EQ(P("physics_particle_group_end", {}), 0);
+    const double count = P("physics_particle_count", {});
+    if (filled < 0) filled = count;
+    EXPECT_GT(count, 0);
+    EXPECT_EQ(count, filled);
+    std::vector<float> xy;
+    for (const auto& [x, y] : c.points) {
+      xy.push_back(static_cast<float>(x));
+      xy.push_back(static_cast<float>(y));
+    }
+    PhysicsWorld_DestroyParticlesInPolygon(World(), xy.data(), static_cast<int32_t>(c.points.size()));
+    EXPECT_EQ(P("physics_particle_count", {}), 0);
+    Call("physics_particle_group_delete", nullptr, {0});
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(PhysicsParticleTest, AZeroBoxExtentBecomesOne) {
   Physics_SetScale(World(), 1.0f);
   Call("physics_particle_set_radius", nullptr, {0.25});

@@ -1061,4 +1061,28 @@ TEST_F(PhysicsTest, FrictionsAndRestitutionsThatAreNotFiniteAreRefused) {
   }
 }
 
+// The engine mixes two frictions as the square root of their product: a negative one against a
+// positive one is no number, and the contact put both bodies at no place. A negative friction on a
+// bound fixture is taken as 0, as on a definition: the box slides on as one without friction.
+TEST_F(PhysicsTest, ANegativeFrictionOnABoundFixtureSlidesAsNoFriction) {
+  LoadAndBuild({Obj("obj_floor", -1, {Ev(EVENT_COLLISION, 1, 2)}), Obj("obj_box", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  auto drop = [&](float x0, double friction) {
+    CInstance* floor = Spawn(0, 0, x0, 120);
+    BindBox(floor, 80, 5, 0);
+    CInstance* box = Spawn(1, 0, x0, 100);
+    BindBox(box, 5, 5, 1);
+    Call("physics_set_friction", box, {0, friction});
+    Physics_SetLinearVelocity(box, 3, 0);
+    return box;
+  };
+  CInstance* smooth = drop(0, 0);
+  CInstance* negative = drop(400, -0.5);
+  EXPECT_EQ(Real("physics_get_friction", negative, {0}), 0);
+  Update(60);
+  ASSERT_TRUE(std::isfinite(negative->x) && std::isfinite(negative->y));
+  EXPECT_NEAR(negative->x - 400, smooth->x, 0.01);
+  EXPECT_NEAR(negative->y, smooth->y, 0.01);
+  EXPECT_GT(smooth->x, 20);  // it did slide
+}
+
 }  // namespace physics_world_test
