@@ -12,6 +12,7 @@
 
 #include "runner/Code/CCode.h"
 #include "runner/Code/CompiledCode.h"
+#include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Function/Function_DS.h"
@@ -72,6 +73,10 @@ class GameCodeTest : public GameTest {
     game.AddObject({"obj_fw_child", "obj_fw_parent"});
     game.AddObject({"obj_fw_runner"});
     game.AddRoom(TestRoom("rm_fw", std::move(placed)));
+    Reload();
+  }
+  // Loads and starts the game described so far again, with a new runner instance.
+  void Reload() {
     ASSERT_TRUE(game.Load());
     game.SetGlobal("fw_order", "");
     game.Start();
@@ -300,6 +305,45 @@ TEST_F(GameCodeTest, ArrayElementsOfInstanceVariables) {
   });
   EXPECT_EQ(read.real(), 9);
   EXPECT_EQ(game.Get(runner_, "fw_value").kind(), VALUE_ARRAY);
+}
+
+// A two-index read of a variable outside its array reports the row and column the code asked for,
+// never a packed index turned into some other position.
+TEST_F(GameCodeTest, TwoIndexReadsOfVariablesReportTheIndexThatIsOut) {
+  LoadGame();
+  // Each read is the first error of a game of its own: the first one ends the game.
+  auto freshGame = [this] {
+    Reload();
+    Error_ResetForNextGame();
+    Run([] {
+      fw_value(1, 1) = 5;
+      global::fw_array(1, 1) = 5;
+    });
+  };
+  struct Case {
+    int32_t row, column;
+    const char* report;
+  };
+  const Case cases[] = {{-1, 0, "first index out of bounds request -1 maximum size is 2"},
+                        {70000, 0, "first index out of bounds request 70000 maximum size is 2"},
+                        {1, -1, "second index out of bounds request 1,-1 maximum size is 2"},
+                        {1, ARRAY_INDEX_STRIDE, "second index out of bounds request 1,32000 maximum size is 2"},
+                        {0, 0, "second index out of bounds request 0,0 maximum size is 0"}};
+  for (const bool global : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (global ? "global " : "instance ") << c.row << "," << c.column);
+      freshGame();
+      Value read = 1;
+      Run([&] { read = global ? global::fw_array(c.row, c.column) : fw_value(c.row, c.column); });
+      EXPECT_TRUE(read.is_undefined());
+      EXPECT_THAT(game.LastError(), HasSubstr(c.report));
+    }
+  }
+  freshGame();
+  Value inside;
+  Run([&] { inside = fw_value(1, 1) + global::fw_array(1, 1); });
+  EXPECT_EQ(inside.real(), 10);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(GameCodeTest, InstanceVariablesBelongToSelf) {
