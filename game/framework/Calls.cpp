@@ -1,5 +1,6 @@
 #include "game/framework/Calls.h"
 
+#include "runner/Code/CCode.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Code/Console.h"
 #include "runner/Code/Constants.h"
@@ -35,8 +36,16 @@ Value BuiltinFunction::Call(const Value* const* arguments, int count, int line) 
   result.v64 = 0;
   result.flags = 0;
   result.kind = VALUE_UNDEFINED;
-  // An unknown index calls nothing: the result stays undefined.
-  CallBuiltinByIndex(Self(), Other(), &result, count, index(), pointers);
+  // A script or extension function of the same name takes the name at load: the call goes to
+  // what it is bound to. An unknown index calls nothing: the result stays undefined.
+  const int32_t bound = index();
+  if (bound >= kExtensionFunctionBase) {
+    Extension_CallByIndex(Self(), Other(), &result, count, bound, pointers);
+  } else if (bound >= kScriptFunctionBase) {
+    ScriptExecuteByIndex(Self(), Other(), &result, count, bound - kScriptFunctionBase, pointers);
+  } else {
+    CallBuiltinByIndex(Self(), Other(), &result, count, bound, pointers);
+  }
   return Value::Adopt(result);
 }
 

@@ -6,10 +6,11 @@
 //   ds_list_add(global::total_enemies, 100, 19, 28);
 //   if (!instance_exists(obj_Particle_Controller)) instance_create_layer(x, y, "Controllers", obj_Particle_Controller);
 //
-// Each call records its source line in the caller's stack-trace record. A built-in that the
-// runtime does not have was reported at load ("Built-in function not found: ..."); calling it does
-// nothing and gives undefined. A script that no file defines was reported at load too ("Compiled
-// code not found for ..."); calling it gives 0.
+// Each call records its source line in the caller's stack-trace record. A runtime function's name
+// that a script of the game data also has calls that script, as any lookup of the name finds it
+// first. A built-in that the runtime does not have was reported at load ("Built-in function not
+// found: ..."); calling it does nothing and gives undefined. A script that no file defines was
+// reported at load too ("Compiled code not found for ..."); calling it gives 0.
 #include <cstddef>
 #include <cstdint>
 #include <source_location>
@@ -51,7 +52,8 @@ class BuiltinFunction : public NameUse, public CallForms<BuiltinFunction> {
  public:
   explicit BuiltinFunction(const char* name) : NameUse(name, NameKind::BuiltinFunction) {}
   Value Call(const Value* const* arguments, int count, int line) const;
-  // The registry index, or -1 while unbound or unknown.
+  // What the name is bound to: a registry index, 100000 + a script of the game data, 500000 + an
+  // extension function, or -1 while unbound or unknown.
   int32_t index() const;
 };
 

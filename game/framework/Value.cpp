@@ -13,13 +13,6 @@ Value::Value(const char* text) {
   v_.flags = 0;
 }
 
-namespace {
-
-// row * 32000 + column stays within 32 bits (row and column not negative).
-bool FitsPackedIndex(int32_t row, int32_t column) { return row <= (INT32_MAX - column) / ARRAY_INDEX_STRIDE; }
-
-}  // namespace
-
 double Value::real() const { return RValue_ToReal(&v_); }
 int32_t Value::int32() const { return RValue_ToInt32(&v_); }
 int64_t Value::int64() const { return RValue_ToInt64(&v_); }
@@ -29,25 +22,23 @@ Value Value::at(int32_t index) const {
   return element != nullptr && element != &v_ ? Value(*element) : Value();
 }
 
+// By row and column, not packed: a read outside the array is reported with both as given.
 Value Value::at(int32_t row, int32_t column) const {
-  if (row < 0 || column < 0 || column >= ARRAY_INDEX_STRIDE) {
-    // Out of any array: let the runtime word the report.
-    RValue_ArrayElementRef(const_cast<RValue*>(&v_), row < 0 ? -ARRAY_INDEX_STRIDE : ARRAY_INDEX_STRIDE - 1);
-    return Value();
-  }
-  if (!FitsPackedIndex(row, column)) {
-    // Past every row an array can have: reported with the row as given.
-    RValue_ArrayElementRefAt(const_cast<RValue*>(&v_), row, column);
-    return Value();
-  }
-  return at(row * ARRAY_INDEX_STRIDE + column);
+  const RValue* element = RValue_ArrayElementRefAt(const_cast<RValue*>(&v_), row, column);
+  return element != nullptr && element != &v_ ? Value(*element) : Value();
 }
 
 void Value::set_at(int32_t index, const Value& v) { RValue_ArraySetElement(&v_, v.raw(), index); }
 
 void Value::set_at(int32_t row, int32_t column, const Value& v) {
-  if (row < 0 || column < 0 || column >= ARRAY_INDEX_STRIDE || !FitsPackedIndex(row, column)) return;
-  set_at(row * ARRAY_INDEX_STRIDE + column, v);
+  const int32_t index = ElementIndex2D(row, column);
+  if (index >= 0) set_at(index, v);
+}
+
+int32_t ElementIndex2D(int32_t row, int32_t column) {
+  const bool packs = row >= 0 && column >= 0 && column < ARRAY_INDEX_STRIDE &&
+                     row <= (INT32_MAX - column) / ARRAY_INDEX_STRIDE;
+  return packs ? row * ARRAY_INDEX_STRIDE + column : -1;
 }
 
 void Value::ClearOwner(const RValue* from) {

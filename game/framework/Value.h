@@ -191,6 +191,10 @@ inline int64_t repeat_count(const Value& n) {
   return d < 9.2e18 ? static_cast<int64_t>(d) : INT64_MAX;
 }
 
+// The runtime's index of element [row, column] (row * 32000 + column); -1, which the runtime
+// refuses as out of bounds, when no packed index holds them.
+int32_t ElementIndex2D(int32_t row, int32_t column);
+
 // Game code's names for "no instance" and "every instance" as targets.
 inline constexpr int noone = -4;
 inline constexpr int all = -3;

@@ -108,38 +108,35 @@ bool InstanceVariable::is_set() const { return !IsUnset(HolderCell(Holder::Self,
 
 // ---- array elements -----------------------------------------------------------------------
 
-int32_t ElementIndex2D(const Value& row, const Value& column) {
-  const int32_t r = row.int32();
-  const int32_t c = column.int32();
-  if (r < 0 || c < 0 || c >= ARRAY_INDEX_STRIDE || r >= INT32_MAX / ARRAY_INDEX_STRIDE) return -1;
-  return r * ARRAY_INDEX_STRIDE + c;
-}
-
 Value ElementRef::get() const {
   const int32_t slot = Variable_SlotOf(variable_);
   RValue* cell = HolderCell(holder_, slot);
   if (IsUnset(cell)) {
-    ReportUnset(holder_, variable_, slot, index_);
+    // The message names the index as the runtime packs it.
+    const int64_t packed = int64_t{row_} * ARRAY_INDEX_STRIDE + column_;
+    const bool fits = packed >= INT32_MIN && packed <= INT32_MAX;
+    ReportUnset(holder_, variable_, slot, fits ? static_cast<int32_t>(packed) : -1);
     return Value();
   }
   if (RValue_Kind(cell) != VALUE_ARRAY) {
-    RValue_ArrayElementRef(cell, index_);  // reports that the variable is no array
+    RValue_ArrayElementRefAt(cell, row_, column_);  // reports that the variable is no array
     return Value();
   }
-  const RValue* element = RValue_ArrayElementRef(cell, index_);
+  const RValue* element = RValue_ArrayElementRefAt(cell, row_, column_);
   return element != nullptr ? Value(*element) : Value();
 }
 
 void ElementRef::set(const Value& v) const {
   const int32_t slot = Variable_SlotOf(variable_);
   if (slot < 0) return;
+  const int32_t index = ElementIndex2D(row_, column_);
   if (holder_ == Holder::Global) {
-    Variable_Global_SetValue(kVariableSlotBase + slot, index_, const_cast<RValue*>(v.raw()));
+    Variable_Global_SetValue(kVariableSlotBase + slot, index, const_cast<RValue*>(v.raw()));
     return;
   }
   CInstance* self = Self();
   if (self == nullptr) return;
-  if (RValue* cell = Variable_InstanceObject(self)->GetSlot(slot)) RValue_SetIndexed(cell, v.raw(), index_);
+  if (RValue* cell = Variable_InstanceObject(self)->GetSlot(slot)) RValue_SetIndexed(cell, v.raw(), index);
 }
 
 // ---- variables of other instances ---------------------------------------------------------

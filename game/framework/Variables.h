@@ -41,17 +41,18 @@ class VariableOps {
   }
 };
 
-// The runtime's index of element [row, column]; a negative row or column gives an index that the
-// runtime refuses as out of bounds.
-int32_t ElementIndex2D(const Value& row, const Value& column);
-
 // Where an element reference finds its variable.
 enum class Holder : uint8_t { Global, Self };
 
-// One element of an array variable: `global::list[3] = 1`.
+// One element of an array variable: `global::list[3] = 1`, `trail(i, 2) = x`.
 class ElementRef : public VariableOps<ElementRef> {
  public:
-  ElementRef(Holder holder, const NameUse* variable, int32_t index) : holder_(holder), variable_(variable), index_(index) {}
+  // A packed index (row * 32000 + column), as one index reaches the rows.
+  ElementRef(Holder holder, const NameUse* variable, int32_t index)
+      : ElementRef(holder, variable, ArrayIndex_Row(index), ArrayIndex_Column(index)) {}
+  // Kept apart: a read outside the array reports the row and column as given.
+  ElementRef(Holder holder, const NameUse* variable, int32_t row, int32_t column)
+      : holder_(holder), variable_(variable), row_(row), column_(column) {}
   Value get() const;
   void set(const Value& v) const;
   ElementRef& operator=(const Value& v) {
@@ -66,7 +67,8 @@ class ElementRef : public VariableOps<ElementRef> {
  private:
   Holder holder_;
   const NameUse* variable_;
-  int32_t index_;
+  int32_t row_;
+  int32_t column_;
 };
 
 class GlobalVariable : public NameUse, public VariableOps<GlobalVariable> {
@@ -85,7 +87,7 @@ class GlobalVariable : public NameUse, public VariableOps<GlobalVariable> {
   ElementRef operator[](const Value& index) { return ElementRef(Holder::Global, this, index.int32()); }
   // A two-dimensional element: `global::grid(row, column)` is the script language's grid[row, column].
   ElementRef operator()(const Value& row, const Value& column) {
-    return ElementRef(Holder::Global, this, ElementIndex2D(row, column));
+    return ElementRef(Holder::Global, this, row.int32(), column.int32());
   }
   // The slot, or -1 before the first load.
   int32_t slot() const;
@@ -139,7 +141,7 @@ class InstanceVariable : public NameUse, public VariableOps<InstanceVariable> {
   ElementRef operator[](const Value& index) { return ElementRef(Holder::Self, this, index.int32()); }
   // A two-dimensional element: `trail(row, column)` is the script language's trail[row, column].
   ElementRef operator()(const Value& row, const Value& column) {
-    return ElementRef(Holder::Self, this, ElementIndex2D(row, column));
+    return ElementRef(Holder::Self, this, row.int32(), column.int32());
   }
   TargetVariable of(const Value& target) const { return TargetVariable(this, false, target.int32()); }
   int32_t slot() const;

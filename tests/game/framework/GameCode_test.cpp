@@ -12,6 +12,7 @@
 
 #include "runner/Code/CCode.h"
 #include "runner/Code/CompiledCode.h"
+#include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Function/Function_DS.h"
@@ -27,7 +28,7 @@ KW_GLOBALS(fw_counter, fw_text, fw_list, fw_unset, fw_array, fw_seen_by, fw_orde
 KW_INSTANCE_VARS(fw_value, fw_unset_here, fw_visits);
 KW_BUILTIN_VARS(x, y, alarm, id);
 KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, abs, max, string, fw_not_a_builtin, variable_instance_get,
-             variable_instance_set, variable_instance_exists, fw_reads_three);
+             variable_instance_set, variable_instance_exists, fw_reads_three, fw_twin);
 KW_SCRIPTS(fw_add, fw_count_arguments, fw_read_unset, fw_missing_script);
 KW_OBJECTS(obj_fw_parent, obj_fw_child, obj_fw_runner, obj_fw_absent);
 KW_CONSTANTS(vk_escape, gp_face1, fw_no_such_constant);
@@ -56,6 +57,11 @@ KW_EVENT(obj_fw_parent, Alarm_0) { fw_visits += 1; }
 KW_SCRIPT(fw_add) { return argument[0] + argument[1]; }
 KW_SCRIPT(fw_read_unset) { return global::fw_unset; }
 KW_SCRIPT(fw_count_arguments) { return argument.count() * 100 + (argument[5].is_undefined() ? 1 : 0); }
+// A script of the game data that has the name of a runtime function too.
+KW_SCRIPT(fw_twin) {
+  fw_value = argument[0];
+  return argument[0] * 2;
+}
 
 KW_ROOM_CREATE(rm_fw, 0) { fw_value = 77; }
 KW_GLOBAL_SCRIPT(990) { global::fw_counter = 990; }
@@ -72,6 +78,10 @@ class GameCodeTest : public GameTest {
     game.AddObject({"obj_fw_child", "obj_fw_parent"});
     game.AddObject({"obj_fw_runner"});
     game.AddRoom(TestRoom("rm_fw", std::move(placed)));
+    Reload();
+  }
+  // Loads and starts the game described so far again, with a new runner instance.
+  void Reload() {
     ASSERT_TRUE(game.Load());
     game.SetGlobal("fw_order", "");
     game.Start();
@@ -302,6 +312,45 @@ TEST_F(GameCodeTest, ArrayElementsOfInstanceVariables) {
   EXPECT_EQ(game.Get(runner_, "fw_value").kind(), VALUE_ARRAY);
 }
 
+// A two-index read of a variable outside its array reports the row and column the code asked for,
+// never a packed index turned into some other position.
+TEST_F(GameCodeTest, TwoIndexReadsOfVariablesReportTheIndexThatIsOut) {
+  LoadGame();
+  // Each read is the first error of a game of its own: the first one ends the game.
+  auto freshGame = [this] {
+    Reload();
+    Error_ResetForNextGame();
+    Run([] {
+      fw_value(1, 1) = 5;
+      global::fw_array(1, 1) = 5;
+    });
+  };
+  struct Case {
+    int32_t row, column;
+    const char* report;
+  };
+  const Case cases[] = {{-1, 0, "first index out of bounds request -1 maximum size is 2"},
+                        {70000, 0, "first index out of bounds request 70000 maximum size is 2"},
+                        {1, -1, "second index out of bounds request 1,-1 maximum size is 2"},
+                        {1, ARRAY_INDEX_STRIDE, "second index out of bounds request 1,32000 maximum size is 2"},
+                        {0, 0, "second index out of bounds request 0,0 maximum size is 0"}};
+  for (const bool global : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (global ? "global " : "instance ") << c.row << "," << c.column);
+      freshGame();
+      Value read = 1;
+      Run([&] { read = global ? global::fw_array(c.row, c.column) : fw_value(c.row, c.column); });
+      EXPECT_TRUE(read.is_undefined());
+      EXPECT_THAT(game.LastError(), HasSubstr(c.report));
+    }
+  }
+  freshGame();
+  Value inside;
+  Run([&] { inside = fw_value(1, 1) + global::fw_array(1, 1); });
+  EXPECT_EQ(inside.real(), 10);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(GameCodeTest, InstanceVariablesBelongToSelf) {
   LoadGame();
   CInstance* second = game.Create("obj_fw_runner");
@@ -466,6 +515,24 @@ TEST_F(GameCodeTest, MissingBuiltinArgumentsReadAsUndefined) {
       EXPECT_EQ(g_FwSeenKinds[static_cast<size_t>(i)], i < given ? VALUE_REAL : VALUE_UNDEFINED) << "argument " << i;
     }
   }
+}
+
+// A name that is both a runtime function and a script of the game data binds to the script (every
+// lookup of a name finds scripts first), and calling it from game code runs that script for self.
+TEST_F(GameCodeTest, ARuntimeFunctionNameThatIsAlsoAScriptRunsTheScript) {
+  game.AddScript("fw_twin");
+  LoadGame();
+  static bool builtinRan;
+  builtinRan = false;
+  RegisterBuiltinFunction("fw_twin", [](RValue*, CInstance*, CInstance*, int, RValue*) { builtinRan = true; }, 1);
+  CompiledCode_BindNames();
+  EXPECT_EQ(fw_twin.index(), kScriptFunctionBase);
+  Value twice;
+  Run([&] { twice = fw_twin(21); });
+  EXPECT_EQ(twice.real(), 42);
+  EXPECT_EQ(game.Get(runner_, "fw_value").real(), 21);
+  EXPECT_FALSE(builtinRan);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(GameCodeTest, ScriptsTakeArgumentsAndGiveTheirResult) {

@@ -6,8 +6,15 @@
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 #include "testkit/StartUpGlobals.h"
+// Last: it defines the `with` block of game code.
+#include "game/framework/GameCode.h"
 
-namespace xyl::test {
+namespace xyl {
+
+// As the vision cones name them: the game data has scripts of these runtime names.
+KW_FUNCTIONS(draw_set_blend_mode, draw_set_blend_mode_ext);
+
+namespace test {
 namespace {
 
 class GeneratedVision : public GameTest {
@@ -66,5 +73,24 @@ TEST_F(GeneratedVision, ASoundSourcesMaskSpansItsNoise) {
   EXPECT_EQ(found.real(), sound.real());
 }
 
+// The vision cones' blend-mode calls reach the game's scripts of those names, which set
+// the GPU's blend mode; they did nothing while the names bound to the scripts were called as
+// runtime built-ins.
+TEST_F(GeneratedVision, TheBlendModeCallsRunTheGamesScriptsOfThoseNames) {
+  game.StandIn("gpu_set_blendmode");
+  game.StandIn("gpu_set_blendmode_ext");
+  draw_set_blend_mode_ext(2, 2);
+  draw_set_blend_mode(0);
+  const auto ext = game.Calls("gpu_set_blendmode_ext");
+  ASSERT_EQ(ext.size(), 1u);
+  EXPECT_EQ(ext[0].arguments.at(0).real(), 2);
+  EXPECT_EQ(ext[0].arguments.at(1).real(), 2);
+  const auto normal = game.Calls("gpu_set_blendmode");
+  ASSERT_EQ(normal.size(), 1u);
+  EXPECT_EQ(normal[0].arguments.at(0).real(), 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace
-}  // namespace xyl::test
+}  // namespace test
+}  // namespace xyl
