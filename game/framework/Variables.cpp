@@ -112,10 +112,7 @@ Value ElementRef::get() const {
   const int32_t slot = Variable_SlotOf(variable_);
   RValue* cell = HolderCell(holder_, slot);
   if (IsUnset(cell)) {
-    // The message names the index as the runtime packs it.
-    const int64_t packed = int64_t{row_} * ARRAY_INDEX_STRIDE + column_;
-    const bool fits = packed >= INT32_MIN && packed <= INT32_MAX;
-    ReportUnset(holder_, variable_, slot, fits ? static_cast<int32_t>(packed) : -1);
+    ReportUnset(holder_, variable_, slot, index_);
     return Value();
   }
   if (RValue_Kind(cell) != VALUE_ARRAY) {
@@ -129,14 +126,13 @@ Value ElementRef::get() const {
 void ElementRef::set(const Value& v) const {
   const int32_t slot = Variable_SlotOf(variable_);
   if (slot < 0) return;
-  const int32_t index = ElementIndex2D(row_, column_);
   if (holder_ == Holder::Global) {
-    Variable_Global_SetValue(kVariableSlotBase + slot, index, const_cast<RValue*>(v.raw()));
+    Variable_Global_SetValue(kVariableSlotBase + slot, index_, const_cast<RValue*>(v.raw()));
     return;
   }
   CInstance* self = Self();
   if (self == nullptr) return;
-  if (RValue* cell = Variable_InstanceObject(self)->GetSlot(slot)) RValue_SetIndexed(cell, v.raw(), index);
+  if (RValue* cell = Variable_InstanceObject(self)->GetSlot(slot)) RValue_SetIndexed(cell, v.raw(), index_);
 }
 
 // ---- variables of other instances ---------------------------------------------------------

@@ -49,10 +49,11 @@ class ElementRef : public VariableOps<ElementRef> {
  public:
   // A packed index (row * 32000 + column), as one index reaches the rows.
   ElementRef(Holder holder, const NameUse* variable, int32_t index)
-      : ElementRef(holder, variable, ArrayIndex_Row(index), ArrayIndex_Column(index)) {}
+      : holder_(holder), variable_(variable), row_(ArrayIndex_Row(index)), column_(ArrayIndex_Column(index)),
+        index_(index) {}
   // Kept apart: a read outside the array reports the row and column as given.
   ElementRef(Holder holder, const NameUse* variable, int32_t row, int32_t column)
-      : holder_(holder), variable_(variable), row_(row), column_(column) {}
+      : holder_(holder), variable_(variable), row_(row), column_(column), index_(ElementIndex2D(row, column)) {}
   Value get() const;
   void set(const Value& v) const;
   ElementRef& operator=(const Value& v) {
@@ -69,6 +70,8 @@ class ElementRef : public VariableOps<ElementRef> {
   const NameUse* variable_;
   int32_t row_;
   int32_t column_;
+  // The packed index that writes and the unset report use (-1 for a pair no index holds).
+  int32_t index_;
 };
 
 class GlobalVariable : public NameUse, public VariableOps<GlobalVariable> {
