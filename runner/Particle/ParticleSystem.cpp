@@ -135,9 +135,12 @@ void ParticleSystem_Destroy(int32_t system) {
   if (s == nullptr) return;
   ParticleSystem_Clear(system);
   delete s;
-  g_Systems[static_cast<size_t>(system)] = nullptr;
-  // A depth change still pending is this system's: a later system in the slot must not move.
+  const auto slot = static_cast<size_t>(system);
+  g_Systems[slot] = nullptr;
+  // A depth change still pending and a layer name kept from the last room end are this system's:
+  // a later system in the slot must not move, nor start the next room on that layer.
   std::erase(g_PendingDepth, system);
+  if (slot < g_HasSavedLayerName.size()) g_HasSavedLayerName[slot] = false;
   Effect_ForgetSystem(system);
 }
 
@@ -241,10 +244,7 @@ void ParticleSystem_RoomEnd() {
       RoomLayers_DestroyElement(CurrentRoom, s->layerElement, true);
     }
     s->layerElement = -1;
-    if (s->destroyAtRoomEnd) {
-      g_HasSavedLayerName[i] = false;
-      ParticleSystem_Destroy(static_cast<int32_t>(i));
-    }
+    if (s->destroyAtRoomEnd) ParticleSystem_Destroy(static_cast<int32_t>(i));
   }
 }
 

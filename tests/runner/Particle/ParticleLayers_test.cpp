@@ -183,6 +183,25 @@ TEST_F(ParticleLayersTest, RoomChangeKeepsPersistentSystemsOnLayersOfTheSameName
   EXPECT_EQ(ParticleSystem_Create(-1, true), gone);
 }
 
+// A system destroyed while the old room is torn down (a Clean Up event) takes the layer name kept
+// for it along: a new system that takes its slot before the next room starts is made at depth 0,
+// not on the layer of that name.
+TEST_F(ParticleLayersTest, ASystemInTheSlotOfOneDestroyedAfterRoomEndStartsAtItsOwnDepth) {
+  CLayer* fx = LoadedLayer(room_, 300, "Effects");
+  const int32_t old = ParticleSystem_Create(fx->id, true);
+  ParticleSystem_RoomEnd();
+  ParticleSystem_Destroy(old);
+  const int32_t fresh = ParticleSystem_Create(-1, true);
+  ASSERT_EQ(fresh, old);
+
+  CRoomClass* next = NewRoom();
+  LoadedLayer(next, 120, "Effects");
+  Room_SetCurrent(1, next);
+  ParticleSystem_RoomStart();
+  ASSERT_NE(LayerOf(fresh), nullptr);
+  EXPECT_EQ(LayerOf(fresh)->depth, 0);
+}
+
 TEST_F(ParticleLayersTest, SystemsMadeBeforeAnyRoomAttachAtRoomStart) {
   Room_SetCurrent(-1, nullptr);
   const int32_t s = ParticleSystem_Create(-1, true);
