@@ -212,7 +212,7 @@ int32_t tbSocket::SendBroadcast(int32_t port, const uint8_t* data, int32_t lengt
 int32_t tbSocket::SetTimeouts(int32_t receiveMs, int32_t sendMs) {
   m_receiveTimeout = receiveMs;
   m_sendTimeout = sendMs;
-  if (m_socket == host::INVALID_SOCKET) return 0;
+  // A socket not made yet takes nothing: the call fails, and a later connect does not apply them.
   const uint32_t r = static_cast<uint32_t>(receiveMs), s = static_cast<uint32_t>(sendMs);
   const int32_t a = host::WsSetSockOpt(m_socket, host::WS_SOL_SOCKET, host::WS_SO_RCVTIMEO, &r, sizeof r);
   const int32_t b = host::WsSetSockOpt(m_socket, host::WS_SOL_SOCKET, host::WS_SO_SNDTIMEO, &s, sizeof s);

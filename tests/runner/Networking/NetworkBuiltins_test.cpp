@@ -622,6 +622,10 @@ TEST_F(NetTest, ResolveAndTimeouts) {
   EXPECT_EQ(Num(Call("network_set_timeout", {s, 250, 300})), 0);
   EXPECT_EQ(SocketTable_Get(s)->socket->m_receiveTimeout, 250);
   EXPECT_EQ(Num(Call("network_set_timeout", {900, 1, 1})), 0);
+  // A TCP socket has no operating-system socket before it connects: nothing takes the time-outs.
+  const int32_t unconnected = Num(Call("network_create_socket", {0}));
+  EXPECT_LT(Num(Call("network_set_timeout", {unconnected, 250, 300})), 0);
+  EXPECT_EQ(SocketTable_Get(unconnected)->socket->m_sendTimeout, 300);
   EXPECT_EQ(Num(Call("network_set_config", {4, s})), 0);
 }
 
