@@ -293,7 +293,11 @@ void Audio_TickQueues() {
   for (size_t i = 0; i < s.queues.size(); ++i) {
     if (s.queues[i] == nullptr) continue;
     const int32_t queueId = kQueueSoundBase + static_cast<int32_t>(i);
-    Audio_ProcessQueue(Audio_FindQueueVoice(queueId), queueId, false);
+    // Every voice that carries the queue's id, not only its own: a voice whose stop the emitter
+    // step cut short (its sound ended on the emitter) still holds the chunks it played.
+    for (AudioVoice* voice : s.voices) {
+      if (voice->stopCountdown == 0 && voice->soundId == queueId) Audio_ProcessQueue(voice, queueId, false);
+    }
   }
 }
 

@@ -522,6 +522,36 @@ TEST_F(AudioBufferSoundsTest, AQueueFedAgainWhileItsStopCountsDownGoesOnWithItsN
   EXPECT_EQ(PostedAudioEvents().size(), 3u);
 }
 
+// The same on an emitter whose chunk ends before the stop does: the tick's emitter step frees the
+// stopped voice, which cuts its stop short, and the chunk it played is still reported and freed.
+TEST_F(AudioBufferSoundsTest, AQueueStoppedOnAnEmitterAsItsChunkEndsReportsThatChunk) {
+  const int32_t emitter = AudioEmitter_Create();
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  const int32_t chunks[2] = {FilledBuffer(80, 80), FilledBuffer(80, 80)};
+  ASSERT_GT(Audio_QueueSound(queue, chunks[0], 0, 0), 0);
+  ASSERT_GT(Audio_PlaySound(emitter, queue, 0, 1), 0);
+  TickAt(20000);
+  Audio_Stop(queue);
+  ASSERT_GT(Audio_QueueSound(queue, chunks[1], 0, 0), 0);
+  RenderFrames(500);
+  TickAt(40000);
+  ASSERT_EQ(Audio_VoiceAt(0)->stopCountdown, 0);
+  const int32_t playing = Audio_PlaySimpleSound(queue, 1, 0);
+  ASSERT_GT(playing, 0);
+  EXPECT_EQ(Audio_FindVoiceById(playing), Audio_VoiceAt(1));
+  for (uint64_t t = 3; t <= 5; ++t) {
+    RenderFrames(500);
+    TickAt(t * 20000);
+  }
+  const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+  ASSERT_EQ(events.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(MapNumber(events[i].map, "buffer_id"), chunks[i]);
+    EXPECT_EQ(MapNumber(events[i].map, "queue_shutdown"), 0);
+    EXPECT_EQ(Buffer_Get(chunks[i])->m_UseCount, 0);
+  }
+}
+
 // A change of the channel count deletes every voice: a queue that had one flushes its chunks and
 // takes a new voice for the next.
 TEST_F(AudioBufferSoundsTest, AQueuePlaysOnAfterTheChannelCountChanged) {
