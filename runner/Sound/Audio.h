@@ -205,6 +205,9 @@ int32_t Audio_QueueSound(int32_t queue, int32_t buffer, int32_t offset, int32_t 
 int32_t Audio_FreePlayQueue(int32_t id);
 // Unqueues the voice's played chunks, frees their buffer sounds and reports each (event 74).
 void Audio_ProcessQueue(AudioVoice* voice, int32_t queueId, bool shutdown);
+// The voice that plays a queue: the one the queue last took while it still carries the queue's
+// id with no stop counting down, else the first voice that does; none for other ids.
+AudioVoice* Audio_FindQueueVoice(int32_t queueId);
 // The play-queue step of the tick.
 void Audio_TickQueues();
 // Frees every buffer sound (shut-down); their script buffers become free to change again.

@@ -87,12 +87,11 @@ void UnqueueOne(ALint source, int32_t queueId, bool report, bool shutdown) {
   if (report) PostQueueEvent(queueId, bufferIndex, shutdown);
 }
 
-// The queue's voice: looked up by the queue id, since a voice table resize or a reuse of a voice
-// whose chunks all played leaves the remembered one behind. A queue that has no voice yet has
-// none: the voice of a freed queue whose slot it took still carries the same id.
+// The queue's voice for queuing. A queue that has no voice yet has none: the voice of a freed
+// queue whose slot it took still carries the same id.
 AudioVoice* QueueVoice(SoundAsset* queue, int32_t queueId) {
   if (queue->queueVoice == nullptr) return nullptr;
-  queue->queueVoice = Audio_FindVoiceBySound(queueId);
+  queue->queueVoice = Audio_FindQueueVoice(queueId);
   return queue->queueVoice;
 }
 
@@ -278,19 +277,27 @@ void Audio_ProcessQueue(AudioVoice* voice, int32_t queueId, bool shutdown) {
   for (ALint i = 0; i < processed; ++i) UnqueueOne(source, queueId, report, shutdown);
 }
 
+AudioVoice* Audio_FindQueueVoice(int32_t queueId) {
+  if (!Audio_IsQueueId(queueId)) return nullptr;
+  const SoundAsset* queue = Slot(Audio_State().queues, int64_t{queueId} - kQueueSoundBase);
+  // A queue fed again while the stop of its voice counts down takes a new voice for its chunks;
+  // the stopped one, once released, still carries the queue's id and may lie first in the table.
+  AudioVoice* own = queue != nullptr ? queue->queueVoice : nullptr;
+  if (own != nullptr && own->soundId == queueId && own->stopCountdown == 0) return own;
+  // The one it took may have gone on to another sound.
+  return Audio_FindVoiceBySound(queueId);
+}
+
 void Audio_TickQueues() {
   AudioState& s = Audio_State();
   for (size_t i = 0; i < s.queues.size(); ++i) {
     if (s.queues[i] == nullptr) continue;
     const int32_t queueId = kQueueSoundBase + static_cast<int32_t>(i);
-    AudioVoice* found = nullptr;
+    // Every voice that carries the queue's id, not only its own: a voice whose stop the emitter
+    // step cut short (its sound ended on the emitter) still holds the chunks it played.
     for (AudioVoice* voice : s.voices) {
-      if (voice->stopCountdown == 0 && voice->soundId == queueId) {
-        found = voice;
-        break;
-      }
+      if (voice->stopCountdown == 0 && voice->soundId == queueId) Audio_ProcessQueue(voice, queueId, false);
     }
-    Audio_ProcessQueue(found, queueId, false);
   }
 }
 

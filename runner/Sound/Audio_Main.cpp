@@ -342,6 +342,10 @@ void DropSourcesAndVoices(AudioState& s) {
     voice = nullptr;
   }
   s.voices.clear();
+  // A queue's remembered voice went with them.
+  for (SoundAsset* queue : s.queues) {
+    if (queue != nullptr) queue->queueVoice = nullptr;
+  }
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ AudioVoice* Audio_AllocVoice(int32_t soundId, float priority) {
   const SoundAsset* requested = Audio_GetSound(soundId);
   const bool ogg = requested != nullptr && SoundAsset_IsOgg(requested);
   if (Audio_IsQueueId(soundId)) {
-    if (AudioVoice* voice = Audio_FindVoiceBySound(soundId)) return voice;
+    if (AudioVoice* voice = Audio_FindQueueVoice(soundId)) return voice;
   }
   for (AudioVoice* voice : s.voices) {
     if (Audio_IsQueueId(voice->soundId)) {
@@ -429,7 +429,7 @@ float Audio_GetTrackPos(int32_t id) {
   if (Audio_IsVoiceId(id)) {
     voice = Audio_FindVoiceById(id);
   } else if (Audio_IsQueueId(id)) {
-    voice = Audio_FindVoiceBySound(id);
+    voice = Audio_FindQueueVoice(id);
   } else if (id >= 0) {
     const SoundAsset* sound = Audio_GetSound(id);
     return sound != nullptr ? sound->startPosition : 0.0f;

@@ -473,6 +473,107 @@ TEST_F(AudioBufferSoundsTest, AQueueStoppedBeforeItPlayedFlushesItsChunks) {
   }
 }
 
+// A queue fed again while the stop of its voice still counts down plays its new chunks on a voice
+// of its own. Once the stopped voice is released it still carries the queue's id and lies first in
+// the table; the queue goes on with the voice it took: its chunks are reported as they end, their
+// buffers freed, and chunks queued while it plays follow on the same voice.
+TEST_F(AudioBufferSoundsTest, AQueueFedAgainWhileItsStopCountsDownGoesOnWithItsNewVoice) {
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  const int32_t old = FilledBuffer(80, 80);
+  const int32_t chunks[2] = {FilledBuffer(800, 800), FilledBuffer(80, 80)};
+  ASSERT_GT(Audio_QueueSound(queue, old, 0, 0), 0);
+  ASSERT_GT(Audio_PlaySimpleSound(queue, 1, 0), 0);
+  TickAt(20000);
+  Audio_Stop(queue);
+  const int32_t voice = Audio_QueueSound(queue, chunks[0], 0, 0);
+  ASSERT_GT(voice, 0);
+  const int32_t playing = Audio_PlaySimpleSound(queue, 1, 0);
+  ASSERT_GT(playing, 0);
+  const AudioVoice* queueVoice = Audio_FindVoiceById(playing);
+  ASSERT_EQ(queueVoice, Audio_VoiceAt(1));
+  // The old voice's stop ends at the second tick: its chunk is flushed.
+  for (uint64_t t = 2; t <= 3; ++t) {
+    RenderFrames(480);
+    TickAt(t * 20000);
+  }
+  ASSERT_EQ(Audio_VoiceAt(0)->active, 0);
+  ASSERT_EQ(Audio_VoiceAt(0)->soundId, queue);
+  ASSERT_TRUE(Audio_IsPlaying(playing));
+  EXPECT_EQ(Audio_PlaySimpleSound(queue, 1, 0), -1) << "the queue plays";
+  EXPECT_EQ(Audio_QueueSound(queue, chunks[1], 0, 0), playing);
+  EXPECT_EQ(GetI(Audio_SourceOf(queueVoice), AL_BUFFERS_QUEUED), 2);
+  // 800 samples at 8 kHz are 4800 frames of the device, then 480 more.
+  for (uint64_t t = 4; t <= 20; ++t) {
+    RenderFrames(480);
+    TickAt(t * 20000);
+  }
+  const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(MapNumber(events[0].map, "buffer_id"), old);
+  EXPECT_EQ(MapNumber(events[0].map, "queue_shutdown"), 1);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(MapNumber(events[i + 1].map, "queue_id"), queue);
+    EXPECT_EQ(MapNumber(events[i + 1].map, "buffer_id"), chunks[i]);
+    EXPECT_EQ(MapNumber(events[i + 1].map, "queue_shutdown"), 0);
+    EXPECT_EQ(Buffer_Get(chunks[i])->m_UseCount, 0);
+  }
+  EXPECT_EQ(GetI(Audio_SourceOf(queueVoice), AL_BUFFERS_QUEUED), 0);
+  EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+  EXPECT_EQ(PostedAudioEvents().size(), 3u);
+}
+
+// The same on an emitter whose chunk ends before the stop does: the tick's emitter step frees the
+// stopped voice, which cuts its stop short, and the chunk it played is still reported and freed.
+TEST_F(AudioBufferSoundsTest, AQueueStoppedOnAnEmitterAsItsChunkEndsReportsThatChunk) {
+  const int32_t emitter = AudioEmitter_Create();
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  const int32_t chunks[2] = {FilledBuffer(80, 80), FilledBuffer(80, 80)};
+  ASSERT_GT(Audio_QueueSound(queue, chunks[0], 0, 0), 0);
+  ASSERT_GT(Audio_PlaySound(emitter, queue, 0, 1), 0);
+  TickAt(20000);
+  Audio_Stop(queue);
+  ASSERT_GT(Audio_QueueSound(queue, chunks[1], 0, 0), 0);
+  RenderFrames(500);
+  TickAt(40000);
+  ASSERT_EQ(Audio_VoiceAt(0)->stopCountdown, 0);
+  const int32_t playing = Audio_PlaySimpleSound(queue, 1, 0);
+  ASSERT_GT(playing, 0);
+  EXPECT_EQ(Audio_FindVoiceById(playing), Audio_VoiceAt(1));
+  for (uint64_t t = 3; t <= 5; ++t) {
+    RenderFrames(500);
+    TickAt(t * 20000);
+  }
+  const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+  ASSERT_EQ(events.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(MapNumber(events[i].map, "buffer_id"), chunks[i]);
+    EXPECT_EQ(MapNumber(events[i].map, "queue_shutdown"), 0);
+    EXPECT_EQ(Buffer_Get(chunks[i])->m_UseCount, 0);
+  }
+}
+
+// A change of the channel count deletes every voice: a queue that had one flushes its chunks and
+// takes a new voice for the next.
+TEST_F(AudioBufferSoundsTest, AQueuePlaysOnAfterTheChannelCountChanged) {
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  const int32_t chunks[2] = {FilledBuffer(80, 80), FilledBuffer(80, 80)};
+  ASSERT_GT(Audio_QueueSound(queue, chunks[0], 0, 0), 0);
+  Audio_SetChannelCount(8);
+  TickAt(20000);
+  ASSERT_EQ(PostedAudioEvents().size(), 1u);
+  EXPECT_EQ(MapNumber(PostedAudioEvents()[0].map, "queue_shutdown"), 1);
+  const int32_t voice = Audio_QueueSound(queue, chunks[1], 0, 0);
+  ASSERT_GT(voice, 0);
+  EXPECT_EQ(Audio_PlaySimpleSound(queue, 1, 0), voice + 1);
+  RenderFrames(500);
+  TickAt(40000);
+  const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(MapNumber(events[1].map, "buffer_id"), chunks[1]);
+  EXPECT_EQ(MapNumber(events[1].map, "queue_shutdown"), 0);
+  EXPECT_EQ(Buffer_Get(chunks[1])->m_UseCount, 0);
+}
+
 // A freed queue's voice, stopped by a stop of every voice, is idle: the next play or queue that
 // takes it is not cut short by that stop, and its voice id is found.
 TEST_F(AudioBufferSoundsTest, ANewPlayOnAStoppedIdleQueueVoiceKeepsPlaying) {
