@@ -1,10 +1,17 @@
 // Application-surface rectangle, window-view-room mapping, sizes and cursors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
+#include "testkit/PythonReference.h"
+#include "testkit/ScratchDir.h"
 
 namespace window_geometry_test {
 
@@ -337,6 +344,79 @@ TEST_F(WindowGeometryTest, MouseRoomPositionOfADevice) {
   EXPECT_EQ(x, 200);
   EXPECT_EQ(y, 100);
   IO_ResetAll();
+}
+
+// The letterbox rectangle and both view mappings, against a single-precision model in Python, over
+// surfaces and windows of other shapes and views turned by angles on either side of the thresholds.
+constexpr const char* kMappingModel = R"PY(
+import math, struct, sys
+def f(x): return struct.unpack('f', struct.pack('f', x))[0]
+def rect(aw, ah, dw, dh):
+    a = f(f(aw) / f(ah))
+    if f(dh) > f(f(dw) / a):
+        h = f(f(f(ah) / f(aw)) * f(dw))
+        top = int(f(f(f(dh) - h) * f(0.5)))
+        return 0, top, dw, int(f(f(top) + h))
+    w = f(f(dh) * a)
+    left = int(f(f(f(dw) - w) * f(0.5)))
+    return left, 0, int(f(f(left) + w)), dh
+pX, pY, pW, pH, vX, vY, vW, vH = 10.0, 20.0, 300.0, 200.0, 50.5, 70.25, 600.0, 333.0
+out = []
+for aw, ah in [(1280, 720), (720, 1280), (640, 480), (333, 217)]:
+    for dw, dh in [(1000, 1000), (1920, 1080), (800, 600), (1001, 997)]:
+        l, t, r, b = rect(aw, ah, dw, dh)
+        for angle in [0.0, 0.00005, 0.005, 30.0, -45.5, 180.0]:
+            a = f(angle)
+            for x in range(-7, 1100, 173):
+                for y in range(3, 1100, 211):
+                    px = int(f(f(f(aw) / f(dw - 2 * l)) * f(x - l))) - int(pX)
+                    py = int(f(f(y - t) * f(f(ah) / f(dh - 2 * t)))) - int(pY)
+                    dx, dy = f(f(f(px) * vW) / pW), f(f(f(py) * vH) / pH)
+                    if abs(a) < f(0.0001):
+                        rx, ry = round(f(vX + dx)), round(f(vY + dy))
+                    else:
+                        q = a * -math.pi / 180.0
+                        rx = round(math.cos(q) * (dx - vW / 2) + (vX + vW / 2) + math.sin(q) * (dy - vH / 2))
+                        ry = round((vY + vH / 2) - math.sin(q) * (dx - vW / 2) + math.cos(q) * (dy - vH / 2))
+                    gx, gy = f(f(x) + f(0.25)), f(f(y) - f(0.5))
+                    ga, gb = f(f(f(gx - vX) * pW) / vW), f(f(f(gy - vY) * pH) / vH)
+                    if abs(a) < f(0.01):
+                        wx, wy = round(f(pX + ga)), round(f(pY + gb))
+                    else:
+                        q = a * math.pi / 180.0
+                        wx = round(math.cos(q) * (ga - pW / 2) + (pX + pW / 2) + math.sin(q) * (gb - pH / 2))
+                        wy = round(pH / 2 + pY - math.sin(q) * (ga - pW / 2) + math.cos(q) * (gb - pH / 2))
+                    out.append('%d %d %d %d %.9g %d %d %d %d %d %d %d %d %d %d' %
+                               (aw, ah, dw, dh, a, x, y, l, t, r, b, rx, ry, wx, wy))
+open(sys.argv[1], 'w').write('\n'.join(out) + '\n')
+)PY";
+
+TEST_F(WindowGeometryTest, MappingsAgreeWithASinglePrecisionModel) {
+  testkit::ScratchDir scratch("window_mapping_model");
+  const std::vector<std::string> lines = testkit::LinesFromPython(scratch, kMappingModel);
+  ASSERT_FALSE(lines.empty());
+  g_WindowDisplay.appSurfaceInUse = true;
+  g_WindowDisplay.appSurfaceKeepAspect = true;
+  int failures = 0;
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    int appW, appH, dispW, dispH, x, y, want[8];
+    float angle;
+    in >> appW >> appH >> dispW >> dispH >> angle >> x >> y;
+    for (int& w : want) in >> w;
+    ASSERT_TRUE(static_cast<bool>(in)) << line;
+    Display(appW, appH, dispW, dispH);
+    Window_SetPortRecord(0, 10, 20, 300, 200, 50.5f, 70.25f, 600, 333, angle, -1, -1);
+    int got[8];
+    Window_GetAppSurfaceRect(&got[0], &got[1], &got[2], &got[3]);
+    Window_ToViewCoords(0, x, y, &got[4], &got[5]);
+    Window_FromViewCoords(0, static_cast<float>(x) + 0.25f, static_cast<float>(y) - 0.5f, &got[6], &got[7]);
+    if (!std::equal(got, got + 8, want) && ++failures <= 5) {
+      ADD_FAILURE() << line << " got " << got[0] << " " << got[1] << " " << got[2] << " " << got[3] << " " << got[4]
+                    << " " << got[5] << " " << got[6] << " " << got[7];
+    }
+  }
+  EXPECT_EQ(failures, 0);
 }
 
 }  // namespace window_geometry_test
