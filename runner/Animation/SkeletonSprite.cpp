@@ -11,6 +11,7 @@
 #include "runner/Code/Console.h"
 #include "runner/Code/RealTruncate.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Platform/MemoryManager.h"
@@ -163,8 +164,11 @@ void Spine_CreateAtlasPageTexture(SkAtlasPage* page, const char* path) {
       image.height > 0) {
     page->texture = Texture_CreateFromPixels(image.width, image.height, reinterpret_cast<const uint8_t*>(image.pixels.data()),
                                              image.width * image.height * 4);
-    page->width = image.width;
-    page->height = image.height;
+    // The regions' texture coordinates are fractions of the texture as made, which is padded
+    // to powers of two: the page takes that size, not the image's.
+    const GPUTexture* made = Texture_GetTexture(page->texture);
+    page->width = made != nullptr ? made->width : image.width;
+    page->height = made != nullptr ? made->height : image.height;
   }
   MemoryManager_Free(data);
 }

@@ -14,6 +14,7 @@
 #include "runner/Animation/SkeletonRuntime.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/OptionsRecord.h"
@@ -599,6 +600,55 @@ TEST_F(SkeletonTest, LoadsFromFilesBesideTheJsonAndFallsBackToAnImage) {
   EXPECT_FALSE(t.LoadFromFile(params));
   EXPECT_EQ(t.skeletonSprite, nullptr);
   EXPECT_NE(consoles_.Debug().find("Error: Invalid skeleton JSON\n"), std::string::npos);
+}
+
+// A page image read from a file becomes a texture padded to powers of two: the regions' texture
+// coordinates address their pixels in that texture, not in a page of the image's own width.
+TEST_F(SkeletonTest, RegionsOfAPageFileOfAnySizeShowTheirOwnPixels) {
+  testkit::ScratchDir dir("skelnpot");
+  // 24 x 12: columns 0..7 red, 8..15 green, 16..23 blue; the texture is 32 x 16.
+  const uint16_t colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+  testkit::PngImage image{PNG_COLOR_TYPE_RGB_ALPHA, 24, 12, {}, {}, {}};
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 24; ++x) {
+      const uint16_t* c = colours[x / 8];
+      image.samples.insert(image.samples.end(), {c[0], c[1], c[2], 255});
+    }
+  const std::vector<uint8_t> png = testkit::EncodePng(image);
+  std::ofstream(dir.File("page.png"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  std::string atlas = skelfix::kAtlas;
+  atlas.replace(atlas.find("size: 16,16"), 11, "size: 24,12");
+  std::ofstream(dir.File("hero.json"), std::ios::binary) << skelfix::kJson;
+  std::ofstream(dir.File("hero.atlas"), std::ios::binary) << atlas;
+  CSprite s;
+  SpriteLoadParams params;
+  const std::string path = dir.File("hero.json");
+  params.path = path.c_str();
+  ASSERT_TRUE(s.LoadFromFile(params));
+  ASSERT_NE(s.skeletonSprite, nullptr);
+  const GPUTexture* page = Texture_GetTexture(CSkeletonSprite_GetPageTexture(s.skeletonSprite, 0));
+  ASSERT_NE(page, nullptr);
+  ASSERT_EQ(page->width, 32);
+  ASSERT_EQ(page->height, 16);
+  struct Case {
+    const char* region;
+    uint32_t colour;  // as the texture holds it
+  };
+  for (const Case& c : {Case{"body", 0xFF0000FFu}, Case{"arm", 0xFF00FF00u}}) {
+    SCOPED_TRACE(c.region);
+    const SkAtlasRegion* r = s.skeletonSprite->atlas->FindRegion(c.region);
+    ASSERT_NE(r, nullptr);
+    EXPECT_FLOAT_EQ(r->u * 32, static_cast<float>(r->x));
+    EXPECT_FLOAT_EQ(r->u2 * 32, static_cast<float>(r->x + r->width));
+    EXPECT_FLOAT_EQ(r->v * 16, static_cast<float>(r->y));
+    EXPECT_FLOAT_EQ(r->v2 * 16, static_cast<float>(r->y + r->height));
+    // The texel inside each corner of the region is the region's colour.
+    const int left = static_cast<int>(r->u * 32), right = static_cast<int>(r->u2 * 32) - 1;
+    const int top = static_cast<int>(r->v * 16), bottom = static_cast<int>(r->v2 * 16) - 1;
+    for (int y : {top, bottom})
+      for (int x : {left, right}) EXPECT_EQ(page->cpuPixels[y * 32 + x], c.colour) << x << "," << y;
+  }
 }
 
 // A page name comes from the atlas text: one that climbs out of the atlas's folder is read through
