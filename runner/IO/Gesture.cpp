@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "host/window/SdlWindow.h"
 #include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
@@ -82,10 +83,23 @@ void NoTargets(int32_t, int32_t, int32_t, bool merge, std::vector<int32_t>* targ
   if (!merge) targets->clear();
 }
 void NoDelivery(const GestureEvent&) {}
-GestureSeams g_seams{&NoTargets, &NoDelivery};
+GestureSeams g_seams{&NoTargets, &NoDelivery, &host::window::DisplayDpi};
 
-float Inches(float pixels) { return pixels / g_settings.dotsPerInch; }
-float LengthInches(double dx, double dy) { return Inches(static_cast<float>(std::sqrt(dx * dx + dy * dy))); }
+// The screen's dots per inch across and down, as the step's pass read them.
+float g_dpiX = 96.0f, g_dpiY = 96.0f;
+
+void ReadScreenDpi() {
+  float x = 96.0f, y = 96.0f;
+  g_seams.screenDpi(&x, &y);
+  g_dpiX = x > 0.0f ? x : 96.0f;
+  g_dpiY = y > 0.0f ? y : 96.0f;
+}
+
+// Pixels across and down in inches of the screen, each direction by its own density.
+float LengthInches(double dx, double dy) {
+  const double ix = dx / g_dpiX, iy = dy / g_dpiY;
+  return static_cast<float>(std::sqrt(ix * ix + iy * iy));
+}
 bool Down(int device) { return IO_MouseButtonDown(1, device); }
 Point DevicePos(int device) { return Point{IO_GetMouseWindowX(device), IO_GetMouseWindowY(device)}; }
 
@@ -311,7 +325,7 @@ void UpdateDrag(CGesture& g, uint64_t now) {
   if (seconds > 0) {
     const float vx = std::trunc(static_cast<float>(Diff(g.current.x, g.previous.x)) / seconds);
     const float vy = std::trunc(static_cast<float>(Diff(g.current.y, g.previous.y)) / seconds);
-    speed = Inches(std::sqrt(vx * vx + vy * vy));
+    speed = LengthInches(vx, vy);
   }
   const bool flick = speed > g_settings.flickSpeed;
   Pairs end = SingleMap(g, g.current, g.previous);
@@ -564,8 +578,8 @@ void AppendSample(TouchRecord& t, uint64_t now) {
   const Point p = DevicePos(t.device);
   s.x = p.x;
   s.y = p.y;
-  s.ix = Inches(static_cast<float>(p.x));
-  s.iy = Inches(static_cast<float>(p.y));
+  s.ix = static_cast<float>(p.x) / g_dpiX;
+  s.iy = static_cast<float>(p.y) / g_dpiY;
   if (!t.samples.empty() && now > t.samples.back().time) {
     const float dt = static_cast<float>(now - t.samples.back().time) / 1e6f;
     s.vx = (s.ix - t.samples.back().ix) / dt;
@@ -585,7 +599,7 @@ double GestureEvent::Value(const char* key) const {
 
 GestureSettings& Gesture_Settings() { return g_settings; }
 GestureSeams& Gesture_Seams() { return g_seams; }
-void Gesture_ResetSeams() { g_seams = GestureSeams{&NoTargets, &NoDelivery}; }
+void Gesture_ResetSeams() { g_seams = GestureSeams{&NoTargets, &NoDelivery, &host::window::DisplayDpi}; }
 
 void Touch_Update(uint64_t now) {
   std::erase_if(g_touches, [](const std::unique_ptr<TouchRecord>& t) { return t->released; });
@@ -629,6 +643,7 @@ void Gesture_Step() {
   if (!g_GameFile.secondGeneration) return;
   Gesture_FreeEvents();
   const uint64_t now = Timing_GetMicroseconds();
+  ReadScreenDpi();
   Touch_Update(now);
   // Gestures made during the pass are appended and updated in the same pass.
   for (size_t i = 0; i < g_gestures.size(); ++i) {

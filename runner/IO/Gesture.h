@@ -43,7 +43,6 @@ struct GestureSettings {
   float rotateAngle = 5.0f;
   uint64_t rotateTime = 160000;
   bool tapCount = true;
-  float dotsPerInch = 96.0f;  // the screen's; this platform reports no other
 };
 GestureSettings& Gesture_Settings();
 
@@ -55,6 +54,8 @@ struct GestureSeams {
   void (*findTargets)(int32_t subType, int32_t windowX, int32_t windowY, bool merge, std::vector<int32_t>* targets);
   // Runs one queued event for its targets, then its global form, with event_data set to its map.
   void (*perform)(const GestureEvent& event);
+  // The screen's dots per inch across and down (96 each when it cannot be asked); read once a pass.
+  bool (*screenDpi)(float* x, float* y);
 };
 GestureSeams& Gesture_Seams();
 void Gesture_ResetSeams();

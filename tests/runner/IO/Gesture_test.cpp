@@ -218,6 +218,54 @@ TEST_F(GestureTest, RotationAcrossTheZeroDirectionGivesSmallSteps) {
   EXPECT_GT(rotating, 5);
 }
 
+// The screen density the seam reports: distances and speeds are inches of this screen.
+float g_screenDpi[2] = {96, 96};
+bool ScreenDpi(float* x, float* y) {
+  *x = g_screenDpi[0];
+  *y = g_screenDpi[1];
+  return true;
+}
+
+TEST_F(GestureTest, DistancesAndSpeedsAreInchesOfTheScreensDensity) {
+  Gesture_Seams().screenDpi = &ScreenDpi;
+  double t = 0;
+  struct Case {
+    float dpiX, dpiY;
+    int dx, dy;        // one step's move right after the press
+    bool dragAtOnce;   // more than 0.1 inch
+  };
+  for (const Case c : {Case{96, 96, 15, 0, true}, Case{192, 192, 15, 0, false}, Case{192, 96, 15, 0, false},
+                       Case{192, 96, 0, 15, true}, Case{96, 192, 0, 15, false}}) {
+    Gesture_Free();
+    Delivered().clear();
+    g_screenDpi[0] = c.dpiX;
+    g_screenDpi[1] = c.dpiY;
+    t += 1000;
+    Finger(0, true, 100, 100);
+    StepAt(t);
+    Finger(0, true, 100 + c.dx, 100 + c.dy);
+    StepAt(t + 16);
+    EXPECT_EQ(First(ev_gesture_drag_start) != nullptr, c.dragAtOnce) << c.dpiX << " " << c.dpiY << " " << c.dy;
+  }
+  // A drag let go at 5 pixels a step (about 312 pixels a second) flicks on a 96 dpi screen only.
+  for (const float dpi : {96.0f, 192.0f}) {
+    Gesture_Free();
+    Delivered().clear();
+    g_screenDpi[0] = g_screenDpi[1] = dpi;
+    t += 1000;
+    Finger(0, true, 100, 100);
+    for (int i = 0; i <= 11; ++i) StepAt(t + 16 * i);  // held still: the drag starts
+    Finger(0, true, 105, 100);
+    StepAt(t + 192);
+    Finger(0, false);
+    StepAt(t + 208);
+    const GestureEvent* end = First(ev_gesture_drag_end);
+    ASSERT_NE(end, nullptr) << dpi;
+    EXPECT_EQ(end->Value("isflick"), dpi == 96.0f ? 1 : 0) << dpi;
+  }
+  g_screenDpi[0] = g_screenDpi[1] = 96;
+}
+
 TEST_F(GestureTest, FirstGenerationGamesHaveNoGestures) {
   g_GameFile.secondGeneration = false;
   Finger(0, true, 10, 10);
