@@ -21,7 +21,6 @@ struct CameraManagerState {
   int32_t firstRoomSlot = 0;
   int32_t lastFound = -1;
   int32_t defaultId = -1;
-  int32_t roomWidth = 0, roomHeight = 0;  // 0: no room
 
   CameraManagerState() = default;
   CameraManagerState(const CameraManagerState&) = delete;
@@ -199,9 +198,12 @@ void Camera_GetFlippedProjection(const CCamera* c, float out[16]) {
 void Camera_DeriveViewArea(CCamera* c, float out[5]) {
   if (c->dirty) Camera_Rebuild(c);
   if (c->projMat[11] != 0) {
+    // Asked each time: a load or a script may have changed the room since it started.
+    int32_t w = 0, h = 0;
+    Camera_RoomSize(&w, &h);
     out[0] = out[1] = out[4] = 0;
-    out[2] = g_Cameras.roomWidth > 0 ? static_cast<float>(g_Cameras.roomWidth) : 1.0f;
-    out[3] = g_Cameras.roomHeight > 0 ? static_cast<float>(g_Cameras.roomHeight) : 1.0f;
+    out[2] = w > 0 ? static_cast<float>(w) : 1.0f;
+    out[3] = h > 0 ? static_cast<float>(h) : 1.0f;
     return;
   }
   float a[3], b[3];
@@ -277,13 +279,8 @@ int32_t Camera_Clone(int32_t camera) {
 
 void Camera_MakeAllPermanent() { g_Cameras.firstRoomSlot = g_Cameras.lastFound < 0 ? 0 : g_Cameras.lastFound; }
 
-void CameraManager_SetRoomSize(int32_t roomWidth, int32_t roomHeight) {
-  g_Cameras.roomWidth = roomWidth, g_Cameras.roomHeight = roomHeight;
-}
-
-void CameraManager_PrepareRoom(const int32_t viewCameras[8], int32_t roomWidth, int32_t roomHeight) {
+void CameraManager_PrepareRoom(const int32_t viewCameras[8]) {
   CameraManagerState& m = g_Cameras;
-  CameraManager_SetRoomSize(roomWidth, roomHeight);
   m.viewSlots[0] = CameraManager_Find(m.defaultId);
   for (int k = 0; k < 8; ++k) m.viewSlots[k + 1] = CameraManager_Find(viewCameras[k]);
 }

@@ -49,6 +49,8 @@ void Camera_Update(CCamera* c);
 void Camera_RunScript(CCamera* c, int32_t script);
 void Camera_RunBeginScript(CCamera* c);
 void Camera_RunEndScript(CCamera* c);
+// The running room's size, which a perspective camera's view area spans; false when no room runs.
+bool Camera_RoomSize(int32_t* width, int32_t* height);
 // The instance camera scripts run as between room start and room end; null outside a room.
 CInstance* Camera_ScriptInstance();
 void CameraManager_SetScriptInstance(CInstance* instance);
@@ -66,10 +68,8 @@ bool Camera_ViewArea(int32_t view, float corners[8], int32_t rect[4]);
 bool Camera_CameraViewArea(int32_t cameraId, float corners[8], int32_t rect[4]);
 
 // The manager.
-// Room start: the view-slot cache and the room size; room end: keep flags, temporary cameras freed.
-void CameraManager_PrepareRoom(const int32_t viewCameras[8], int32_t roomWidth, int32_t roomHeight);
-// The running room's size, which a perspective camera's view area spans.
-void CameraManager_SetRoomSize(int32_t roomWidth, int32_t roomHeight);
+// Room start: the view-slot cache; room end: keep flags, temporary cameras freed.
+void CameraManager_PrepareRoom(const int32_t viewCameras[8]);
 void CameraManager_ClearRoom(const int32_t viewCameras[8], bool persistent);
 // A view's camera from its rectangle (x, y, w, h) and follow settings; the default camera is made
 // first when there is none. Returns the id.

@@ -82,7 +82,14 @@ void Camera_PrepareRoom(CRoomClass* room) {
   if (Camera_ScriptInstance() == nullptr) CameraManager_SetScriptInstance(new CInstance(0, 0, 0, -1, false));
   int32_t cameras[8];
   ViewCameras(room, cameras);
-  CameraManager_PrepareRoom(cameras, room != nullptr ? room->width : 0, room != nullptr ? room->height : 0);
+  CameraManager_PrepareRoom(cameras);
+}
+
+bool Camera_RoomSize(int32_t* width, int32_t* height) {
+  const CRoomClass* room = CurrentRoom;
+  if (room == nullptr) return false;
+  *width = room->width, *height = room->height;
+  return true;
 }
 
 void Camera_RoomEnd(CRoomClass* room) {

@@ -7,7 +7,6 @@
 #include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
-#include "runner/Graphics/Camera.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Run/Run_Requests.h"
@@ -37,7 +36,6 @@ bool Get_room_last(CInstance*, int32_t, RValue* r) { return BuiltinVar_Real(r, R
   bool Set_##name(CInstance*, int32_t, RValue* v) {                                                   \
     if (CurrentRoom == nullptr) return false;                                                         \
     CurrentRoom->field = BuiltinVar_Integer(v);                                                       \
-    CameraManager_SetRoomSize(CurrentRoom->width, CurrentRoom->height);                               \
     return true;                                                                                      \
   }
 ROOM_INTEGER(room_width, width)

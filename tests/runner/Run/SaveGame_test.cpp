@@ -18,6 +18,7 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueBytes.h"
+#include "runner/Graphics/Camera.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Object/ObjectSeams.h"
@@ -397,6 +398,42 @@ TEST_F(SaveGameTest, ADepthChangePendingWhenSavedIsMadeByTheNextListUpdate) {
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->depth, static_cast<int32_t>(depth)) << depth;
   }
+}
+
+// A perspective camera's view area is the running room: after a load, the saved room rather than
+// the room the game was in when it loaded; with no room running, one unit square.
+TEST_F(SaveGameTest, APerspectiveCameraSpansTheRoomTheLoadBringsBack) {
+  g_GameFile.secondGeneration = true;
+  Camera_Init();
+  room->width = 320;
+  room->height = 200;
+  Camera_PrepareRoom(room);
+  CCamera* c = CameraManager_Create();
+  c->viewWidth = 640, c->viewHeight = 360;
+  Camera_BuildPerspective(c, 320, 180);
+  const int32_t id = c->id;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  // The game went on into a larger room before loading.
+  room->width = 1000;
+  room->height = 800;
+  Camera_PrepareRoom(room);
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  CCamera* back = CameraManager_Find(id);
+  ASSERT_NE(back, nullptr);
+  ASSERT_NE(back->projMat[11], 0);
+  const auto area = [&] {
+    std::vector<float> a(5);
+    Camera_DeriveViewArea(back, a.data());
+    return a;
+  };
+  EXPECT_EQ(area(), (std::vector<float>{0, 0, 320, 200, 0}));
+  CRoomClass* running = CurrentRoom;
+  CurrentRoom = nullptr;
+  EXPECT_EQ(area(), (std::vector<float>{0, 0, 1, 1, 0}));
+  CurrentRoom = running;
+  Camera_RoomEnd(running);
+  Camera_Init();
 }
 
 // Numbers the save keeps as ints convert as the runtime converts any number: past the int range
