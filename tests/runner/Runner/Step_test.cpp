@@ -612,4 +612,50 @@ TEST_F(StepTest, OnlyWhatLiesBeyondAViewIsOutsideIt) {
   g_GameFile.secondGeneration = secondGeneration;
 }
 
+// An unturned view of an older room: its area is the view rounded to whole pixels. A box beyond it
+// is outside; one that meets it and reaches one of its edges is on its boundary; a position
+// without a shape is outside only strictly beyond an edge.
+TEST_F(StepTest, AnUnturnedViewsAreaDecidesOutsideAndBoundary) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_OTHER, 40, 0), Ev(EVENT_OTHER, 50, 1)})});
+  room->width = room->height = 1000;
+  room->viewsEnabled = true;
+  CInstance* a = Make(0);
+  struct Case {
+    const char* what;
+    float viewX;
+    bool shape;
+    float x, y;  // the box's top-left (20 by 20), or the position without a shape
+    std::vector<int32_t> events;
+  } cases[] = {
+      {"a box inside", 100, true, 120, 110, {}},
+      {"a box across the right edge", 100, true, 190, 110, {50}},
+      {"a box on the left edge", 100, true, 100, 110, {50}},
+      {"a box starting on the right edge", 100, true, 200, 110, {50}},
+      {"a box just beyond the right edge", 100, true, 201, 110, {40}},
+      {"a box just before the left edge", 100, true, 79, 110, {40}},
+      {"a box above the rounded-up left edge", 100.6f, true, 80, 110, {40}},
+      {"a position on the far corner", 100, false, 200, 140, {}},
+      {"a position just past the far corner", 100, false, 200.5f, 140, {40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RoomView& v = room->views[0];
+    v = RoomView{};
+    v.visible = true;
+    v.x = c.viewX, v.y = 100, v.width = 100, v.height = 40;
+    a->sprite_index = a->mask_index = -1;
+    a->SetPosition(c.x, c.y);
+    if (c.shape) {
+      Shape(a);
+      a->bbox_left = static_cast<int32_t>(c.x), a->bbox_top = static_cast<int32_t>(c.y);
+      a->bbox_right = a->bbox_left + 20, a->bbox_bottom = a->bbox_top + 20;
+    }
+    log.clear();
+    HandleOther();
+    std::vector<int32_t> events;
+    for (const EventRecord& r : log) events.push_back(r.number);
+    EXPECT_EQ(events, c.events);
+  }
+}
+
 }  // namespace step_test
