@@ -24,6 +24,8 @@
 #include "runner/Run/Run_Instance.h"
 #include "runner/Run/Run_Room.h"
 #include "runner/Runner/FrameLoop.h"
+#include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/Sprite.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/OptionsRecord.h"
 #include "runner/Support/RunState.h"
@@ -656,6 +658,55 @@ TEST_F(StepTest, AnUnturnedViewsAreaDecidesOutsideAndBoundary) {
     for (const EventRecord& r : log) events.push_back(r.number);
     EXPECT_EQ(events, c.events);
   }
+}
+
+// The animation step: an older game counts image_speed alone; a newer one scales it by the
+// sprite's speed, per game frame or per second of the game speed. Past either end the index wraps
+// by the image number (0 without a sprite) and Animation End runs.
+TEST_F(StepTest, TheAnimationStepFollowsTheSpritesSpeedAndWraps) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_OTHER, 7, 0)})});
+  const bool secondGeneration = g_GameFile.secondGeneration;
+  const GameClock clock = g_GameClock;
+  const int32_t sprite = Sprite_AddEmpty();
+  static SpriteCollisionData frames;
+  static int32_t spriteIndex;
+  frames.frameCount = 4;
+  spriteIndex = sprite;
+  Sprite_SetCollisionLookup([](int32_t index) { return index == spriteIndex ? &frames : nullptr; });
+  CInstance* a = Make(0);
+  const struct {
+    const char* what;
+    bool secondGeneration, hasSprite;
+    float spriteSpeed;
+    int32_t speedType;
+    float imageSpeed, start, expect;
+    bool animationEnd;
+  } cases[] = {
+      {"older: the sprite's speed is not used", false, true, 12, 1, 0.5f, 0, 0.5f, false},
+      {"newer, frames per game frame", true, true, 2, 1, 0.5f, 0, 1.0f, false},
+      {"newer, frames per second at game speed 60", true, true, 30, 0, 1, 0, 0.5f, false},
+      {"newer, past the last frame", true, true, 1, 1, 1, 3.5f, 0.5f, true},
+      {"older, back past the first frame", false, true, 1, 1, -1, 0.5f, 3.5f, true},
+      {"no sprite: the image number is 0", true, false, 1, 1, 1, 0, 1.0f, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_GameFile.secondGeneration = c.secondGeneration;
+    g_GameClock.SetSpeed(60);
+    Sprite_Data(sprite)->playbackSpeed = c.spriteSpeed;
+    Sprite_Data(sprite)->playbackSpeedType = c.speedType;
+    a->sprite_index = c.hasSprite ? sprite : -1;
+    a->image_speed = c.imageSpeed;
+    a->image_index = c.start;
+    log.clear();
+    Instance_UpdateAnimation(a);
+    EXPECT_FLOAT_EQ(a->image_index, c.expect);
+    EXPECT_EQ(log.size(), c.animationEnd ? 1u : 0u);
+  }
+  a->sprite_index = -1;
+  Sprite_FreeAll();
+  g_GameFile.secondGeneration = secondGeneration;
+  g_GameClock = clock;
 }
 
 }  // namespace step_test
