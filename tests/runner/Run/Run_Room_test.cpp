@@ -934,4 +934,30 @@ TEST_F(RunRoomTest, APersistentRoomWithLayerScriptsComesBackWithTheScriptInstanc
   g_GameFile.secondGeneration = false;
 }
 
+// A restart from a room entered after a persistent one: the game ends there (its Clean Up for the
+// persistent instance, Game End), every running room goes, and the game starts over from the room
+// definitions: each placed instance is created once more, none is carried or kept from before.
+TEST_F(RunRoomTest, ARestartRebuildsEveryRoomFromItsDefinition) {
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001), RoomInstance(1, 100002)}, -1, true),
+            RoomDef("rm_1", {RoomInstance(0, 100003)})});
+  Game_Start();
+  Room_Switch(1);
+  ASSERT_NE(Room_GetRunning(0), nullptr);
+  InstanceIdMap_Find(100002)->x = 55;
+  seq.clear();
+  Game_Finish();
+  EXPECT_EQ(CurrentRoom, nullptr);
+  EXPECT_EQ(Room_GetRunning(0), nullptr);
+  Game_Start();
+  EXPECT_EQ(CurrentRoomIndex, 0);
+  EXPECT_THAT(Ids(CurrentRoom->active), ::testing::UnorderedElementsAre(100001, 100002));
+  EXPECT_EQ(InstanceIdMap_Find(100003), nullptr);
+  EXPECT_FLOAT_EQ(InstanceIdMap_Find(100002)->x, 0) << "made from its record, not carried";
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 1);
+  EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 1);
+  EXPECT_EQ(PersistentCopies_Count(), 0);
+  EXPECT_THAT(seq, ElementsAre("RoomEnd:100003", "CleanUp:100002", "GameEnd:100003", "PreCreate:100001",
+                               "Create:100001", "Create:100002", "GameStart:100001", "RoomStart:100001"));
+}
+
 }  // namespace run_room_test

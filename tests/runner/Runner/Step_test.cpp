@@ -24,6 +24,8 @@
 #include "runner/Run/Run_Instance.h"
 #include "runner/Run/Run_Room.h"
 #include "runner/Runner/FrameLoop.h"
+#include "runner/Sprite/CSprite.h"
+#include "runner/Sprite/Sprite.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/OptionsRecord.h"
 #include "runner/Support/RunState.h"
@@ -610,6 +612,101 @@ TEST_F(StepTest, OnlyWhatLiesBeyondAViewIsOutsideIt) {
     CameraManager_FreeAll();
   }
   g_GameFile.secondGeneration = secondGeneration;
+}
+
+// An unturned view of an older room: its area is the view rounded to whole pixels. A box beyond it
+// is outside; one that meets it and reaches one of its edges is on its boundary; a position
+// without a shape is outside only strictly beyond an edge.
+TEST_F(StepTest, AnUnturnedViewsAreaDecidesOutsideAndBoundary) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_OTHER, 40, 0), Ev(EVENT_OTHER, 50, 1)})});
+  room->width = room->height = 1000;
+  room->viewsEnabled = true;
+  CInstance* a = Make(0);
+  struct Case {
+    const char* what;
+    float viewX;
+    bool shape;
+    float x, y;  // the box's top-left (20 by 20), or the position without a shape
+    std::vector<int32_t> events;
+  } cases[] = {
+      {"a box inside", 100, true, 120, 110, {}},
+      {"a box across the right edge", 100, true, 190, 110, {50}},
+      {"a box on the left edge", 100, true, 100, 110, {50}},
+      {"a box starting on the right edge", 100, true, 200, 110, {50}},
+      {"a box just beyond the right edge", 100, true, 201, 110, {40}},
+      {"a box just before the left edge", 100, true, 79, 110, {40}},
+      {"a box above the rounded-up left edge", 100.6f, true, 80, 110, {40}},
+      {"a position on the far corner", 100, false, 200, 140, {}},
+      {"a position just past the far corner", 100, false, 200.5f, 140, {40}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RoomView& v = room->views[0];
+    v = RoomView{};
+    v.visible = true;
+    v.x = c.viewX, v.y = 100, v.width = 100, v.height = 40;
+    a->sprite_index = a->mask_index = -1;
+    a->SetPosition(c.x, c.y);
+    if (c.shape) {
+      Shape(a);
+      a->bbox_left = static_cast<int32_t>(c.x), a->bbox_top = static_cast<int32_t>(c.y);
+      a->bbox_right = a->bbox_left + 20, a->bbox_bottom = a->bbox_top + 20;
+    }
+    log.clear();
+    HandleOther();
+    std::vector<int32_t> events;
+    for (const EventRecord& r : log) events.push_back(r.number);
+    EXPECT_EQ(events, c.events);
+  }
+}
+
+// The animation step: an older game counts image_speed alone; a newer one scales it by the
+// sprite's speed, per game frame or per second of the game speed. Past either end the index wraps
+// by the image number (0 without a sprite) and Animation End runs.
+TEST_F(StepTest, TheAnimationStepFollowsTheSpritesSpeedAndWraps) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_OTHER, 7, 0)})});
+  const bool secondGeneration = g_GameFile.secondGeneration;
+  const GameClock clock = g_GameClock;
+  const int32_t sprite = Sprite_AddEmpty();
+  static SpriteCollisionData frames;
+  static int32_t spriteIndex;
+  frames.frameCount = 4;
+  spriteIndex = sprite;
+  Sprite_SetCollisionLookup([](int32_t index) { return index == spriteIndex ? &frames : nullptr; });
+  CInstance* a = Make(0);
+  const struct {
+    const char* what;
+    bool secondGeneration, hasSprite;
+    float spriteSpeed;
+    int32_t speedType;
+    float imageSpeed, start, expect;
+    bool animationEnd;
+  } cases[] = {
+      {"older: the sprite's speed is not used", false, true, 12, 1, 0.5f, 0, 0.5f, false},
+      {"newer, frames per game frame", true, true, 2, 1, 0.5f, 0, 1.0f, false},
+      {"newer, frames per second at game speed 60", true, true, 30, 0, 1, 0, 0.5f, false},
+      {"newer, past the last frame", true, true, 1, 1, 1, 3.5f, 0.5f, true},
+      {"older, back past the first frame", false, true, 1, 1, -1, 0.5f, 3.5f, true},
+      {"no sprite: the image number is 0", true, false, 1, 1, 1, 0, 1.0f, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_GameFile.secondGeneration = c.secondGeneration;
+    g_GameClock.SetSpeed(60);
+    Sprite_Data(sprite)->playbackSpeed = c.spriteSpeed;
+    Sprite_Data(sprite)->playbackSpeedType = c.speedType;
+    a->sprite_index = c.hasSprite ? sprite : -1;
+    a->image_speed = c.imageSpeed;
+    a->image_index = c.start;
+    log.clear();
+    Instance_UpdateAnimation(a);
+    EXPECT_FLOAT_EQ(a->image_index, c.expect);
+    EXPECT_EQ(log.size(), c.animationEnd ? 1u : 0u);
+  }
+  a->sprite_index = -1;
+  Sprite_FreeAll();
+  g_GameFile.secondGeneration = secondGeneration;
+  g_GameClock = clock;
 }
 
 }  // namespace step_test
