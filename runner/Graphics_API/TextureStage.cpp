@@ -32,8 +32,10 @@ ShaderResourceView* WhiteView() {
 
 }  // namespace
 
+// The mode last handed on with the device state, not the one wanted since: a batch flushed by a
+// later change is drawn under the state it was batched under, its texture's mips included.
 int32_t GR_StageMipMode(int32_t stage) {
-  return static_cast<int32_t>(SamplerState_Get(stage, kSS_MipEnable));
+  return static_cast<int32_t>(SamplerState_GetSent(stage, kSS_MipEnable));
 }
 
 void GR_BindTextureStage(int32_t stage, GPUTexture* texture, bool force) {

@@ -15,7 +15,8 @@ void GR_BindTextureStage(int32_t stage, GPUTexture* texture, bool force);
 void GR_SetTextureStage(int32_t stage, GPUTexture* texture);
 GPUTexture* GR_GetTextureStage(int32_t stage);
 int32_t GR_TextureStageBindCount(int32_t stage);
-// The stage's mip mode from the render-state block: 0 off, 1 on, 2 for textures that ask.
+// The stage's mip mode as last flushed from the render-state block: 0 off, 1 on, 2 for textures
+// that ask.
 int32_t GR_StageMipMode(int32_t stage);
 // Every stage set to null with the white texture bound (start of each scene, device release).
 void GR_ResetTextureStages();

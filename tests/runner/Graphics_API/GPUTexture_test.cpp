@@ -79,7 +79,9 @@ TEST_F(GPUTextureTest, MipModeAndThePageMipLimitDecideTheLevels) {
   ASSERT_NE(limited, nullptr);
   limited->flags |= kTexMipsRequested;
   limited->mipLimit = 2;
+  // Each mode reaches the texture layer with the state flush, as it does between draws.
   SamplerState_Set(0, kSS_MipEnable, 2);
+  FlushVertexBatch();
   GR_SetTextureStage(0, limited);
   ASSERT_NE(limited->objects, nullptr);
   EXPECT_EQ(limited->objects->mipLevels, 3u);
@@ -88,13 +90,36 @@ TEST_F(GPUTextureTest, MipModeAndThePageMipLimitDecideTheLevels) {
   EXPECT_EQ(plain->objects->mipLevels, 1u);
   // Mode 1: every mip-capable texture gets the full chain (16 -> 5 levels).
   SamplerState_Set(0, kSS_MipEnable, 1);
+  FlushVertexBatch();
   GR_SetTextureStage(0, nullptr);
   GR_SetTextureStage(0, plain);
   EXPECT_EQ(plain->objects->mipLevels, 5u);
   // Mode 0 re-creates the chained texture with one level on its next bind.
   SamplerState_Set(0, kSS_MipEnable, 0);
+  FlushVertexBatch();
   GR_SetTextureStage(0, limited);
   EXPECT_EQ(limited->objects->mipLevels, 1u);
+}
+
+TEST_F(GPUTextureTest, AMipModeSetAfterADrawAppliesFromTheNextBatchOn) {
+  const std::vector<uint8_t> raw = Raw(16, 16);
+  const auto size = static_cast<int32_t>(raw.size());
+  GPUTexture* before = Texture_GetTexture(Texture_CreateFromFileData(raw.data(), size, 0));
+  GPUTexture* after = Texture_GetTexture(Texture_CreateFromFileData(raw.data(), size, 0));
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(after, nullptr);
+  SamplerState_Set(0, kSS_MipEnable, 0);
+  FlushVertexBatch();
+  Quad(before, 0);
+  SamplerState_Set(0, kSS_MipEnable, 1);
+  // The change flushes the quad batched before it, which samples its texture as it was batched.
+  Quad(after, 1);
+  ASSERT_NE(before->objects, nullptr);
+  EXPECT_EQ(before->objects->mipLevels, 1u);
+  FlushVertexBatch();
+  ASSERT_NE(after->objects, nullptr);
+  EXPECT_EQ(after->objects->mipLevels, 5u);
+  EXPECT_EQ(Rec().draws.size(), 2u);
 }
 
 TEST_F(GPUTextureTest, TexturesAboveTheLimitAreRefusedWithTheMessage) {
