@@ -27,10 +27,12 @@ Value Get(const Value& light, const InstanceVariable& variable) {
   return status == 1 ? Value(variable.of(light)) : status;
 }
 
-// `tested` is the variable whose presence makes the instance a light for this setter.
-Value Set(const Value& light, const InstanceVariable& tested, const InstanceVariable& written, const Value& value) {
+// `tested` is the variable whose presence makes the instance a light for this setter. The new
+// value is read only then, so a light that is not there is answered for before anything else.
+template <typename Write>
+Value Set(const Value& light, const InstanceVariable& tested, Write write) {
   const Value status = Check(light, tested);
-  if (status == 1) written.of(light) = value;
+  if (status == 1) write();
   return status;
 }
 
@@ -44,29 +46,34 @@ KW_SCRIPT(Aura_Light_Get_Colour) { return Get(argument.at(0), aura_light_colour)
 KW_SCRIPT(Aura_Light_Get_Alpha) { return Get(argument.at(0), aura_light_alpha); }
 
 KW_SCRIPT(Aura_Light_Set_Enabled) {
-  return Set(argument.at(0), aura_light_enabled, aura_light_enabled, argument.at(1));
+  const Value light = argument.at(0);
+  return Set(light, aura_light_enabled, [&] { aura_light_enabled.of(light) = argument.at(1); });
 }
 
 KW_SCRIPT(Aura_Light_Set_Update) {
-  return Set(argument.at(0), aura_light_update, aura_light_update, argument.at(1));
+  const Value light = argument.at(0);
+  return Set(light, aura_light_update, [&] { aura_light_update.of(light) = argument.at(1); });
 }
 
 KW_SCRIPT(Aura_Light_Set_Static) {
   const Value light = argument.at(0);
-  const Value value = argument.at(1);
-  const Value status = Set(light, aura_light_static, aura_light_static, value);
-  // A light that stops being static is redrawn on every pass again, starting with the next.
-  if (status == 1 && value == 0) aura_light_update.of(light) = 1;
-  return status;
+  return Set(light, aura_light_static, [&] {
+    const Value value = argument.at(1);
+    aura_light_static.of(light) = value;
+    // A light that stops being static is redrawn on every pass again, starting with the next.
+    if (value == 0) aura_light_update.of(light) = 1;
+  });
 }
 
 // Colour and alpha act when the light is drawn: no redraw of its surface is needed.
 KW_SCRIPT(Aura_Light_Set_Colour) {
-  return Set(argument.at(0), aura_light_update, aura_light_colour, argument.at(1));
+  const Value light = argument.at(0);
+  return Set(light, aura_light_update, [&] { aura_light_colour.of(light) = argument.at(1); });
 }
 
 KW_SCRIPT(Aura_Light_Set_Alpha) {
-  return Set(argument.at(0), aura_light_update, aura_light_alpha, clamp(argument.at(1), 0, 1));
+  const Value light = argument.at(0);
+  return Set(light, aura_light_update, [&] { aura_light_alpha.of(light) = clamp(argument.at(1), 0, 1); });
 }
 
 // A new radius needs a new light surface; the optional third argument refits the sprite to it.

@@ -74,6 +74,25 @@ TEST_F(LightAccessorsTest, SettersWriteOnlyWhenTheTestedVariableIsThere) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+TEST_F(LightAccessorsTest, ASetterAnswersForAMissingLightOrVariableBeforeReadingTheValue) {
+  // The value is read only once the light passed both tests: a call without one still gets -4 or
+  // -1, and only a light that is there runs into the missing argument.
+  const char* const setters[] = {"Aura_Light_Set_Enabled", "Aura_Light_Set_Update", "Aura_Light_Set_Static",
+                                 "Aura_Light_Set_Colour", "Aura_Light_Set_Alpha"};
+  CInstance* plain = game.Create("obj_plain");
+  CInstance* gone = Light(0, 0, 8);
+  game.Call("instance_destroy", {Id(gone)});
+  for (const char* setter : setters) {
+    SCOPED_TRACE(setter);
+    EXPECT_EQ(Run(setter, {Id(gone)}), -4);
+    EXPECT_EQ(Run(setter, {Id(plain)}), -1);
+    EXPECT_EQ(game.LastError(), "");
+  }
+  CInstance* light = Light(10, 20, 64);
+  Run("Aura_Light_Set_Alpha", {Id(light)});
+  EXPECT_NE(game.LastError().find("referencing argument index out of range 1"), std::string::npos) << game.LastError();
+}
+
 TEST_F(LightAccessorsTest, ColourAndAlphaNeedOnlyTheUpdateFlagAndMakeTheirVariable) {
   CInstance* flagged = game.Create("obj_plain");
   game.Set(flagged, "aura_light_update", 0);
