@@ -16,6 +16,13 @@ KW_FUNCTIONS(point_direction, lengthdir_x, lengthdir_y, irandom_range, ds_list_s
              audio_play_sound_on);
 KW_SCRIPTS(scr_check_collisions);
 
+namespace {
+
+constexpr int kMoveState = 0;    // scr_move_state
+constexpr int kAttackState = 4;  // scr_attack_state
+
+}  // namespace
+
 KW_SCRIPT(scr_attack_state) {
   melee_sprite_index = 0;
   melee_sprite_flag = 1;
@@ -33,7 +40,9 @@ KW_SCRIPT(scr_attack_state) {
   vspeed = lengthdir_y(len, dir);
   scr_check_collisions();
   alarm[11] = melee_sprite_duration;
-  state = stored_state;
+  // A shot taken in the step a charge ended in this state stores this state itself: handing back
+  // to it would swing again every step, so that swing ends in the walk.
+  state = stored_state == kAttackState ? Value(kMoveState) : Value(stored_state);
   return 0;
 }
 

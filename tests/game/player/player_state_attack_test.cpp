@@ -45,6 +45,17 @@ TEST_F(AttackStateTest, OneRunRestartsTheSwingAndHandsBackToTheStoredState) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+TEST_F(AttackStateTest, ASwingThatStoredItselfEndsInTheWalk) {
+  // Ziv's charge ends in state 4; a shot started in that step stores 4, and the shot hands back to it.
+  CInstance* ziv = Character("obj_ziv");
+  Hold({});
+  game.Set(ziv, "state", 4);
+  game.Set(ziv, "stored_state", 4);
+  Run("scr_attack_state", ziv);
+  EXPECT_EQ(Var(ziv, "state"), 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 struct StepCase {
   const char* what;
   std::vector<int> keys;
