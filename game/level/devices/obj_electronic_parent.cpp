@@ -2,6 +2,7 @@
 // alarm flags the player and the checkpoints share, an emitter that repeats the alarm beep while
 // the device is raised and powered, and the gold outline when the player can switch it off.
 #include "game/framework/GameCode.h"
+#include "game/util/OwnEmitter.h"
 
 namespace xyl {
 
@@ -10,7 +11,7 @@ KW_INSTANCE_VARS(on, active, checked, clickable, enemy_em, sound_volume, sound_a
                  sound_count_index, pickup_range, shoot_height);
 KW_BUILTIN_VARS(x, y, id, room_speed, mouse_x, mouse_y);
 KW_FUNCTIONS(audio_emitter_create, audio_falloff_set_model, audio_emitter_falloff, audio_emitter_gain,
-             audio_emitter_position, audio_emitter_free, audio_sound_length, audio_play_sound_on, instance_exists,
+             audio_emitter_position, audio_sound_length, audio_play_sound_on, instance_exists,
              distance_to_object, point_direction, make_colour_rgb, draw_self);
 KW_SCRIPTS(outline_init, outline_start, outline_end, scr_range_finder);
 KW_OBJECTS(obj_player_parent, obj_camera_follow);
@@ -50,7 +51,11 @@ KW_EVENT(obj_electronic_parent, Step_0) {
 
 KW_EVENT(obj_electronic_parent, Alarm_0) { on = true; }
 
-KW_EVENT(obj_electronic_parent, Destroy_0) { audio_emitter_free(enemy_em); }
+KW_EVENT(obj_electronic_parent, Destroy_0) { own_emitter_free(); }
+
+// A room that ends runs no Destroy: without this every restart of a room would leave each camera's
+// and panel's emitter behind.
+KW_EVENT(obj_electronic_parent, CleanUp_0) { own_emitter_free(); }
 
 KW_EVENT(obj_electronic_parent, Draw_0) {
   // The player's own variables are read only while there is a player.

@@ -78,6 +78,25 @@ TEST_F(ElectronicParentTest, DestroyFreesTheEmitter) {
   EXPECT_EQ(game.Calls("audio_emitter_free")[0].arguments[0].real(), 7);
 }
 
+// A room that ends runs the devices' Clean Up but not their Destroy: either way each device frees
+// its emitter exactly once, so restarting a room leaves none behind.
+TEST_F(ElectronicParentTest, ADeviceGoneWithOrWithoutItsDestroyFreesItsEmitterOnce) {
+  LoadDeviceGame();
+  for (const char* object : {"obj_electronic_parent", "obj_camera", "obj_alarm"}) {
+    for (bool destroyEvent : {false, true}) {
+      SCOPED_TRACE(std::string(object) + (destroyEvent ? " destroyed" : " at the room's end"));
+      const size_t frees = Count("audio_emitter_free");
+      CInstance* device = game.Create(object, 100, 100);
+      const double emitter = Real(device, "enemy_em");
+      game.Call("instance_destroy", {Value(device->id), destroyEvent});
+      game.Step();
+      ASSERT_EQ(Count("audio_emitter_free"), frees + 1);
+      EXPECT_EQ(game.Calls("audio_emitter_free").back().arguments[0].real(), emitter);
+    }
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 struct OutlineCase {
   const char* what;
   double px, py, shootHeight;
