@@ -6,38 +6,13 @@
 #include <ostream>
 
 #include "runner/Graphics/Camera.h"
+#include "tests/runner/Room/FollowCases.h"
 #include "tests/runner/Room/RoomWorld.h"
 
 namespace camera_follow_test {
 
-struct FollowCase {
-  const char* name;
-  float view[4];   // x, y, width, height
-  float border[2];
-  float speed[2];
-  float target[2];
-  int32_t room[2];
-  int updates;
-  float expect[2];
-};
-std::ostream& operator<<(std::ostream& os, const FollowCase& c) { return os << c.name; }
-
-// Hand-worked from the rule: the target may come within `border` of an edge before the view moves.
-const FollowCase kFollowCases[] = {
-    {"InsideTheBorderNoMove", {0, 0, 100, 100}, {10, 10}, {-1, -1}, {50, 50}, {1000, 1000}, 1, {0, 0}},
-    {"OnTheBorderNoMove", {0, 0, 100, 100}, {10, 10}, {-1, -1}, {90, 10}, {1000, 1000}, 1, {0, 0}},
-    {"PastTheRightBorderJumpsUnlimited", {0, 0, 100, 100}, {10, 10}, {-1, -1}, {150, 50}, {1000, 1000}, 1, {60, 0}},
-    {"TenPastTheBorderSpeedThree", {0, 0, 100, 100}, {10, 10}, {3, 3}, {100, 50}, {1000, 1000}, 1, {3, 0}},
-    {"TenPastTheBorderSpeedThreeTwice", {0, 0, 100, 100}, {10, 10}, {3, 3}, {100, 50}, {1000, 1000}, 2, {6, 0}},
-    {"SpeedZeroNeverMoves", {0, 0, 100, 100}, {10, 10}, {0, 0}, {500, 500}, {1000, 1000}, 3, {0, 0}},
-    {"PastTheLeftAndTopBorders", {500, 400, 100, 100}, {10, 20}, {-1, -1}, {505, 410}, {1000, 1000}, 1, {495, 390}},
-    {"SpeedLimitsALeftwardStep", {500, 400, 100, 100}, {10, 10}, {7, 2}, {100, 100}, {1000, 1000}, 1, {493, 398}},
-    {"NarrowViewCentresTheTarget", {0, 0, 100, 80}, {50, 40}, {-1, -1}, {300, 250}, {1000, 1000}, 1, {250, 210}},
-    {"TargetPositionIsFloored", {0, 0, 100, 100}, {10, 10}, {-1, -1}, {150.9f, 50.5f}, {1000, 1000}, 1, {60, 0}},
-    {"ClampedToTheRoomsFarEdge", {0, 0, 100, 100}, {10, 10}, {-1, -1}, {195, 195}, {200, 200}, 1, {100, 100}},
-    {"ClampedToTheRoomsNearEdge", {50, 50, 100, 100}, {10, 10}, {-1, -1}, {5, 5}, {1000, 1000}, 1, {0, 0}},
-    {"ViewWiderThanTheRoomEndsNegative", {0, 0, 100, 100}, {10, 10}, {-1, -1}, {40, 50}, {80, 1000}, 1, {-20, 0}},
-};
+using follow_cases::FollowCase;
+using follow_cases::kFollowCases;
 
 class CameraFollowTest : public RoomWorldTest {
  protected:
