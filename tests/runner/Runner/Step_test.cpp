@@ -78,6 +78,22 @@ class StepTest : public RoomWorldTest {
     }
     return out;
   }
+  // The Other events the step's check gives the instance placed at (x, y): with a 20 by 20 box
+  // there, or as a bare position.
+  std::vector<int32_t> OtherEventsAt(CInstance* a, bool shape, float x, float y) {
+    a->sprite_index = a->mask_index = -1;
+    a->SetPosition(x, y);
+    if (shape) {
+      Shape(a);
+      a->bbox_left = static_cast<int32_t>(x), a->bbox_top = static_cast<int32_t>(y);
+      a->bbox_right = a->bbox_left + 20, a->bbox_bottom = a->bbox_top + 20;
+    }
+    log.clear();
+    HandleOther();
+    std::vector<int32_t> events;
+    for (const EventRecord& r : log) events.push_back(r.number);
+    return events;
+  }
 };
 
 TEST_F(StepTest, PhasesRunInTheirFixedOrder) {
@@ -597,18 +613,7 @@ TEST_F(StepTest, OnlyWhatLiesBeyondAViewIsOutsideIt) {
       Camera_Rebuild(camera);
       v.camera = camera->id;
     }
-    a->sprite_index = a->mask_index = -1;
-    a->SetPosition(c.x, c.y);
-    if (c.shape) {
-      Shape(a);
-      a->bbox_left = static_cast<int32_t>(c.x), a->bbox_top = static_cast<int32_t>(c.y);
-      a->bbox_right = a->bbox_left + 20, a->bbox_bottom = a->bbox_top + 20;
-    }
-    log.clear();
-    HandleOther();
-    std::vector<int32_t> events;
-    for (const EventRecord& r : log) events.push_back(r.number);
-    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(OtherEventsAt(a, c.shape, c.x, c.y), c.events);
     CameraManager_FreeAll();
   }
   g_GameFile.secondGeneration = secondGeneration;
@@ -645,18 +650,7 @@ TEST_F(StepTest, AnUnturnedViewsAreaDecidesOutsideAndBoundary) {
     v = RoomView{};
     v.visible = true;
     v.x = c.viewX, v.y = 100, v.width = 100, v.height = 40;
-    a->sprite_index = a->mask_index = -1;
-    a->SetPosition(c.x, c.y);
-    if (c.shape) {
-      Shape(a);
-      a->bbox_left = static_cast<int32_t>(c.x), a->bbox_top = static_cast<int32_t>(c.y);
-      a->bbox_right = a->bbox_left + 20, a->bbox_bottom = a->bbox_top + 20;
-    }
-    log.clear();
-    HandleOther();
-    std::vector<int32_t> events;
-    for (const EventRecord& r : log) events.push_back(r.number);
-    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(OtherEventsAt(a, c.shape, c.x, c.y), c.events);
   }
 }
 
