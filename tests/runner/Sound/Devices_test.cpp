@@ -247,6 +247,19 @@ TEST(OutputFormat, TheEndpointMixFormatMapsToTheMixerFormat) {
   }
 }
 
+// Plays 16-bit mono samples on the direct path of the current context; returns the source.
+ALint PlayDirect(const std::vector<int16_t>& samples, int32_t rate) {
+  ALint buffer = 0;
+  ALint source = 0;
+  alGenBuffers(1, &buffer);
+  alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALint>(samples.size() * 2), rate);
+  alGenSources(1, &source);
+  alSourcei(source, AL_BUFFER, buffer);
+  alSourcei(source, AL_DIRECT_CHANNELS, 1);
+  alSourcePlay(source);
+  return source;
+}
+
 std::vector<uint8_t> ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -268,14 +281,7 @@ TEST_F(DeviceTest, ATonePlayedThroughTheSdlDiskDriverIsWrittenToItsFile) {
 
   // A quarter second of 1 kHz at half scale, centred on the direct path.
   const std::vector<int16_t> tone = Sine16(rate, 1000.0, rate / 4, 0.5);
-  ALint buffer = 0;
-  ALint source = 0;
-  alGenBuffers(1, &buffer);
-  alBufferData(buffer, AL_FORMAT_MONO16, tone.data(), static_cast<ALint>(tone.size() * 2), rate);
-  alGenSources(1, &source);
-  alSourcei(source, AL_BUFFER, buffer);
-  alSourcei(source, AL_DIRECT_CHANNELS, 1);
-  alSourcePlay(source);
+  const ALint source = PlayDirect(tone, rate);
   ASSERT_TRUE(WaitFor([&] { return SourceState(source) == AL_STOPPED; }, 5000));
   ASSERT_TRUE(alutExit());
 
@@ -327,14 +333,7 @@ TEST_F(DeviceTest, ABlockTheMixerLeavesUnwrittenReachesTheSdlDiskDriverAsSilence
   const int32_t rate = alcGetContextsDevice(context)->rate;
   // A steady level, so any block mixed from it is loud throughout.
   const std::vector<int16_t> level(static_cast<size_t>(rate) * 4, 16384);
-  ALint buffer = 0;
-  ALint source = 0;
-  alGenBuffers(1, &buffer);
-  alBufferData(buffer, AL_FORMAT_MONO16, level.data(), static_cast<ALint>(level.size() * 2), rate);
-  alGenSources(1, &source);
-  alSourcei(source, AL_BUFFER, buffer);
-  alSourcei(source, AL_DIRECT_CHANNELS, 1);
-  alSourcePlay(source);
+  PlayDirect(level, rate);
   std::this_thread::sleep_for(std::chrono::milliseconds(150));
   ASSERT_TRUE(alcMakeContextCurrent(nullptr));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
