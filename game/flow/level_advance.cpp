@@ -170,8 +170,10 @@ KW_SCRIPT(scr_next_level) {
       // A room without a chapter number has no entry to add to.
       if (string_length(chapter) > 0 && string_digits(chapter) == chapter) {
         const Value n = real(chapter);
+        // A continued game's list keeps the form its saved text gave each entry (numeric text
+        // or a whole number): the count is that number. Past the list's end there is none yet.
         Value entry = ds_list_find_value(global::kills_list, n);
-        if (!entry.is_number()) entry = 0;
+        entry = entry.is_undefined() ? Value(0) : real(entry);
         ds_list_set(global::kills_list, n, entry + c.kills_temp + kills.of(c.object));
       }
     }

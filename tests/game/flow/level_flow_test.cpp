@@ -297,6 +297,33 @@ TEST_F(LevelFlowTest, NextLevelAddsTheLevelsKillsToTheChaptersEntry) {
   }
 }
 
+TEST_F(LevelFlowTest, NextLevelAddsToTheChaptersEntryInEachFormASavedGameGivesIt) {
+  // A continued game reads the list back from its saved text, which keeps each entry's own form:
+  // a number, numeric text or a whole number.
+  struct Case {
+    const char* what;
+    Value stored;
+  };
+  const Case cases[] = {
+      {"number", Value(5)},
+      {"text", Value("5")},
+      {"whole number", game.Call("int64", {5})},
+  };
+  roomName = "rm_12_2";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetTiers();
+    const Value saved = game.Call("ds_list_create");
+    game.Call("ds_list_copy", {saved, game.Global("kills_list")});
+    game.Call("ds_list_set", {saved, 12, c.stored});
+    game.Call("ds_list_read", {game.Global("kills_list"), game.Call("ds_list_write", {saved})});
+    CInstance* ziv = Character("obj_ziv", 40, 5, 6);
+    game.RunScript("scr_next_level");
+    EXPECT_EQ(game.Call("ds_list_find_value", {game.Global("kills_list"), 12}).real(), 5 + 205 + 6);
+    game.RunScript("flow_test_destroy", {}, ziv);
+  }
+}
+
 TEST_F(LevelFlowTest, NextLevelCommitsEveryCopyRefillsAllThreeAndFoldsTheTiers) {
   Character("obj_dodor", 40, 5, 0);
   game.RunScript("scr_next_level");
