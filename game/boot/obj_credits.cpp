@@ -3,6 +3,7 @@
 // game's kills and choices; at 240 seconds (or at the first skip) a fade restarts the game.
 #include "game/boot/CardFrame.h"
 #include "game/boot/CreditsRoll.h"
+#include "game/flow/ChapterKills.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -26,7 +27,7 @@ void ending_achievements() {
   if (achievement_trigger != 0) return;
   achievement_set("last_stop");
   Value count = 0;
-  for (Value i = 0; i < ds_list_size(global::kills_list); i += 1) count += ds_list_find_value(global::kills_list, i);
+  for (Value i = 0; i < ds_list_size(global::kills_list); i += 1) count += chapter_kills(i);
   for (int slot : kChoiceSlots) {
     if (real(ds_list_find_value(global::choices_list, slot)) == 1) {
       count += 1;
@@ -36,7 +37,7 @@ void ending_achievements() {
   if (count == 0) achievement_set("saintly");
   count = 0;
   for (Value i = 0; i < ds_list_size(global::total_enemies); i += 1) {
-    if (ds_list_find_value(global::kills_list, i) >= ds_list_find_value(global::total_enemies, i)) count += 1;
+    if (chapter_kills(i) >= ds_list_find_value(global::total_enemies, i)) count += 1;
   }
   for (int slot : kChoiceSlots) {
     if (real(ds_list_find_value(global::choices_list, slot)) == 1) count += 1;

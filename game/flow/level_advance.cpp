@@ -3,6 +3,7 @@
 // the characters refilled, the level's kills and flags folded into the chapter, its achievements
 // awarded), then along the room order or the epilogue chain.
 #include "game/flow/ChapterEnds.h"
+#include "game/flow/ChapterKills.h"
 #include "game/flow/CharacterStats.h"
 
 namespace xyl {
@@ -17,6 +18,11 @@ KW_BUILTIN_VARS(room);
 KW_FUNCTIONS(instance_exists, ds_grid_copy, ds_grid_get, ds_list_find_value, ds_list_set, ds_map_find_value,
              room_get_name, string_char_at, string, string_digits, string_length, real, room_goto, room_goto_next);
 KW_SCRIPTS(blood_reset, achievement_set);
+
+Value chapter_kills(const Value& chapter) {
+  const Value kills = ds_list_find_value(global::kills_list, chapter);
+  return kills.is_undefined() ? Value(0) : real(kills);
+}
 
 namespace {
 
@@ -170,11 +176,7 @@ KW_SCRIPT(scr_next_level) {
       // A room without a chapter number has no entry to add to.
       if (string_length(chapter) > 0 && string_digits(chapter) == chapter) {
         const Value n = real(chapter);
-        // A continued game's list keeps the form its saved text gave each entry (numeric text
-        // or a whole number): the count is that number. Past the list's end there is none yet.
-        Value entry = ds_list_find_value(global::kills_list, n);
-        entry = entry.is_undefined() ? Value(0) : real(entry);
-        ds_list_set(global::kills_list, n, entry + c.kills_temp + kills.of(c.object));
+        ds_list_set(global::kills_list, n, chapter_kills(n) + c.kills_temp + kills.of(c.object));
       }
     }
     with (c.object) kills = 0;

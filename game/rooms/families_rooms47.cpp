@@ -1,12 +1,13 @@
 // Room creation-code families of chapter 16 and the ending (see FamiliesRooms47.h).
 #include "game/rooms/FamiliesRooms47.h"
+#include "game/flow/ChapterKills.h"
 #include "game/rooms/Families.h"
 #include "game/rooms/RoomAudioBlocks.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(current_level, character, kills_list, epilogue_order, dim_music, dim_music_2, dim_music_3, dim_sound,
+KW_GLOBALS(current_level, character, epilogue_order, dim_music, dim_music_2, dim_music_3, dim_sound,
            dim_ambience, music_track, music_em, music_volume, music_fade_in, music_track_2, music_em_2, music_volume_2,
            music_fade_in_2, music_track_3, music_em_3, music_volume_3, music_fade_in_3);
 KW_INSTANCE_VARS(text1, text2, first_room, cinema_sprite, next_location, move_speed_def, move_angle, _sprite_index,
@@ -14,7 +15,7 @@ KW_INSTANCE_VARS(text1, text2, first_room, cinema_sprite, next_location, move_sp
                  spawn_trigger_dialogue, object_follow, spawn_dim, restart_game, spawn_dialogue, alarm_time,
                  cinematic, dialogue_teleport, dodor_end, dim_ambience_flag, dim_music_flag, dim_music_flag_2);
 KW_BUILTIN_VARS(room, room_speed, alarm, path_position);
-KW_FUNCTIONS(audio_stop_sound, audio_play_sound_on, audio_emitter_gain, path_start, ds_list_find_value, real,
+KW_FUNCTIONS(audio_stop_sound, audio_play_sound_on, audio_emitter_gain, path_start,
              instance_exists, instance_destroy);
 KW_SCRIPTS(game_save_write, game_save_save);
 KW_OBJECTS(obj_epilogue_1);
@@ -119,11 +120,11 @@ void patrol_guard_setup(const Value& path, const Value& position) {
 void kill_count_dialogue_setup(const HubKillCount& c) {
   _sprite_index = c.sprite;
   _character = c.character;
-  const Value k1 = real(ds_list_find_value(global::kills_list, c.chapters[0]));
-  const Value k2 = real(ds_list_find_value(global::kills_list, c.chapters[1]));
-  const Value k3 = real(ds_list_find_value(global::kills_list, c.chapters[2]));
-  const Value k4 = real(ds_list_find_value(global::kills_list, c.chapters[3]));
-  const Value k5 = real(ds_list_find_value(global::kills_list, c.chapters[4]));
+  const Value k1 = chapter_kills(c.chapters[0]);
+  const Value k2 = chapter_kills(c.chapters[1]);
+  const Value k3 = chapter_kills(c.chapters[2]);
+  const Value k4 = chapter_kills(c.chapters[3]);
+  const Value k5 = chapter_kills(c.chapters[4]);
   const Value total = k1 + k2 + k3 + k4 + k5;
   if (total <= 10) {
     section = c.low;

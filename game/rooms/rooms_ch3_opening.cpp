@@ -1,14 +1,14 @@
 // Room creation code of chapter 3's opening: Dodor's flat with Malik's kill-count conversation and
 // the phone, the title card and the news broadcast.
+#include "game/flow/ChapterKills.h"
 #include "game/rooms/Families.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
-KW_GLOBALS(kills_list);
 KW_INSTANCE_VARS(section, malik_flag, dialogue, portrait_sprite_npc, npc_name);
 KW_BUILTIN_VARS(room, room_speed);
-KW_FUNCTIONS(make_colour_rgb, room_get_name, string_char_at, real, ds_list_find_value);
+KW_FUNCTIONS(make_colour_rgb, room_get_name, string_char_at, real);
 KW_OBJECTS(obj_phone);
 
 // ---- rm_3_0: Dodor's flat ----------------------------------------------------------------------
@@ -51,15 +51,6 @@ KW_ROOM_CREATE(rm_3_0, 9) {
 
 // Malik calls when the kills of chapters 1 (A) and 2 (B) say so: none in chapter 2 is low, a few
 // is medium unless chapter 1 was bloody, many is high unless chapter 1 was clean.
-namespace {
-// A chapter's kills; a chapter the list does not reach yet (a game started past it) counts as
-// none, as the level flow counts it, instead of stopping the game on `real` of undefined.
-Value chapter_kills(const Value& chapter) {
-  const Value kills = ds_list_find_value(global::kills_list, chapter);
-  return kills.is_undefined() ? Value(0) : real(kills);
-}
-}  // namespace
-
 KW_ROOM_CREATE(rm_3_0, 10) {
   const Value chapter = real(string_char_at(room_get_name(room), 4));
   const Value a = chapter_kills(chapter - 2);
