@@ -13,7 +13,9 @@ uint16_t Half_FromFloat(uint32_t f) {
     return static_cast<uint16_t>(sign | half);
   }
   if (exponent < 103) return sign;  // below 2^-24
-  const uint32_t full = mantissa | 0x800000u;
+  // Rounded at the same bit as a normal result before the shift drops the rest; a carry out of
+  // the top subnormal gives the smallest normal half.
+  const uint32_t full = (mantissa | 0x800000u) + 0x1000u;
   return static_cast<uint16_t>(sign | (full >> (126 - exponent)));
 }
 

@@ -374,6 +374,16 @@ TEST(IBufferTest, HalfFloats) {
   EXPECT_EQ(Half_FromFloat(bits(-100000.0f)), 0xFC00);
   EXPECT_EQ(Half_FromFloat(bits(0x1p-24f)), 0x0001);
   EXPECT_EQ(Half_FromFloat(bits(0x1p-46f)), 0x0000);
+  // Subnormal results round at the bit a normal half rounds at (bit 12 of the float's mantissa);
+  // the shift then truncates. The first five carry out of the kept bits; the last two do not.
+  const struct {
+    float value;
+    uint16_t half;
+  } subnormals[] = {
+      {0x1.ffep-15f, 0x0400}, {-0x1.ffep-15f, 0x8400}, {0x1.ffep-16f, 0x0200}, {0x1.ffep-24f, 0x0002},
+      {0x1.fffffep-17f, 0x0100}, {0x1.ffcp-15f, 0x03FF}, {0x1.7f8p-19f, 0x002F},
+  };
+  for (const auto& c : subnormals) EXPECT_EQ(Half_FromFloat(bits(c.value)), c.half) << c.value;
   EXPECT_EQ(Half_FromFloat(bits(0.0f)), 0x0000);
   EXPECT_EQ(Half_FromFloat(0x7FC00001u), 0x7E00);
   EXPECT_EQ(Half_ToFloat(0x0001), bits(0x1p-24f));
