@@ -103,10 +103,11 @@ bool Kdialog(const Request& r, Answer* a) {
     case Kind::kLogin:
       return false;  // no user-name field: the next back end answers
     case Kind::kOpenFile:
-      args.insert(args.end(), {"--getopenfilename", StartPath(r), filter});
-      break;
     case Kind::kSaveFile:
-      args.insert(args.end(), {"--getsavefilename", StartPath(r), filter});
+      // A file chooser's title comes as its prompt.
+      if (!r.prompt.empty()) args[1] = r.prompt;
+      args.insert(args.end(), {r.kind == Kind::kOpenFile ? "--getopenfilename" : "--getsavefilename", StartPath(r),
+                               filter});
       break;
   }
   std::string out;

@@ -2,6 +2,7 @@
 
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -160,6 +161,11 @@ bool ProgramOnPath(const char* program) {
     start = end + 1;
   }
   return false;
+}
+
+bool ExecutableFile(const char* path) {
+  struct stat st {};
+  return path != nullptr && ::stat(path, &st) == 0 && S_ISREG(st.st_mode) && ::access(path, X_OK) == 0;
 }
 
 int PriorityNiceness(int level) {

@@ -31,6 +31,8 @@ bool RunCaptured(const char* program, const std::vector<std::string>& arguments,
                  int* exitCode, size_t maxOutput = 1u << 20);
 // Whether `program` is an executable found on PATH.
 bool ProgramOnPath(const char* program);
+// Whether `path` names a regular file that may be executed.
+bool ExecutableFile(const char* path);
 
 // The scheduling niceness for a program priority level: -3 idle (19), -2 lowest (10), -1 below
 // normal (5), 1 above normal (-5), 2 high (-10), 3 real-time (-20), anything else normal (0).

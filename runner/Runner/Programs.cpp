@@ -1,7 +1,10 @@
 #include "runner/Runner/Programs.h"
 
-#include "host/os/WaitableTimer.h"
+#include <cstring>
+
+#include "host/fs/Directories.h"
 #include "host/os/Process.h"
+#include "host/os/WaitableTimer.h"
 #include "runner/Graphics/MessagePump.h"
 
 std::vector<std::string> Program_SplitArguments(const char* arguments) {
@@ -54,10 +57,27 @@ bool Win32_ExecuteProgram(const char* program, const char* arguments, const char
 
 bool Win32_ShellOpen(const char* file, const char* parameters, const char* directory) {
   if (file == nullptr) return false;
-  std::vector<std::string> arguments{file};
-  for (std::string& p : Program_SplitArguments(parameters)) arguments.push_back(std::move(p));
+  const bool relative = file[0] != '/';
+  const bool inDirectory = relative && directory != nullptr && directory[0] != '\0';
+  const std::string where = inDirectory ? std::string(directory) + "/" + file : std::string(file);
+  // A program is started with the parameters, as the shell's "open" starts one; a bare name is a
+  // file of the directory when there is one there, else a program of PATH.
+  std::string program;
+  if (host::os::ExecutableFile(where.c_str())) {
+    program = std::strchr(file, '/') != nullptr ? std::string(file) : "./" + std::string(file);
+  } else if (std::strchr(file, '/') == nullptr && !host::fs::FileExists(where.c_str()) &&
+             !host::fs::DirectoryExists(where.c_str()) && host::os::ProgramOnPath(file)) {
+    program = file;
+  }
   host::os::ProcessHandle process;
-  if (!host::os::SpawnProgram("xdg-open", arguments, directory, &process)) return false;
+  if (!program.empty() && host::os::SpawnProgram(program.c_str(), Program_SplitArguments(parameters), directory,
+                                                 &process)) {
+    host::os::DetachProcess(&process);
+    return true;
+  }
+  // The desktop's opener takes one document or address and refuses anything after it, so the
+  // parameters, which documents do not take, stay behind.
+  if (!host::os::SpawnProgram("xdg-open", {file}, directory, &process)) return false;
   host::os::DetachProcess(&process);
   return true;
 }

@@ -12,6 +12,7 @@ std::vector<std::string> Program_SplitArguments(const char* arguments);
 // program or when it cannot be started.
 bool Win32_ExecuteProgram(const char* program, const char* arguments, const char* directory, bool wait);
 
-// Opens a document or folder with the desktop's handler ("xdg-open"), passing the file as one
-// argument. The parameters are passed after it when given.
+// Opens a file as the shell does: a program (an executable file, or a bare name found on PATH
+// when no such file is there) is started with the parameters; anything else goes to the desktop's
+// handler ("xdg-open") as its one argument, without the parameters.
 bool Win32_ShellOpen(const char* file, const char* parameters, const char* directory);

@@ -18,8 +18,8 @@ namespace {
 class FakeZenityTest : public ::testing::Test {
  protected:
   // The stand-in writes its arguments, one a line, to args.txt, prints `out` and exits with `code`.
-  void Install(const std::string& out, int code) {
-    const std::string path = dir_.File("zenity");
+  void Install(const std::string& out, int code, const char* program = "zenity") {
+    const std::string path = dir_.File(program);
     std::ofstream(path) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << dir_.File("args.txt")
                         << "'\nprintf '%s\\n' '" << out << "'\nexit " << code << "\n";
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
@@ -87,6 +87,36 @@ TEST_F(FakeZenityTest, LoginSplitsUserAndPassword) {
   EXPECT_TRUE(a.ok);
   EXPECT_EQ(a.text, "ann");
   EXPECT_EQ(a.password, "se|cret");
+}
+
+// With only "kdialog" on PATH: a file chooser's title comes as the request's prompt, as it does
+// for zenity.
+class FakeKdialogTest : public FakeZenityTest {
+ protected:
+  ScopedEnv onlyKdialog_{"PATH", dir_.path().string().c_str()};
+};
+
+TEST_F(FakeKdialogTest, FileChoosersShowTheirTitle) {
+  struct Case {
+    host::dialogs::Kind kind;
+    const char* option;
+  };
+  const Case cases[] = {{host::dialogs::Kind::kOpenFile, "--getopenfilename"},
+                        {host::dialogs::Kind::kSaveFile, "--getsavefilename"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.option);
+    Install("/tmp/picked.txt", 0, "kdialog");
+    host::dialogs::Request r;
+    r.kind = c.kind;
+    r.prompt = "Pick a level";
+    r.filter = "Text files|*.txt";
+    r.directory = "/tmp";
+    r.defaultText = "a.txt";
+    const host::dialogs::Answer a = host::dialogs::Show(r);
+    EXPECT_TRUE(a.ok);
+    EXPECT_EQ(a.text, "/tmp/picked.txt");
+    EXPECT_EQ(Args(), std::string("--title\nPick a level\n") + c.option + "\n/tmp/a.txt\n*.txt|Text files\n");
+  }
 }
 
 TEST(HostRunCaptured, OutputOfAProgramStartedWithoutAShell) {

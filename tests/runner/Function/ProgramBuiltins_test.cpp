@@ -28,6 +28,12 @@ class ProgramBuiltins : public FileBuiltinTest {
     fs::permissions(path, fs::perms::owner_all);
     return path;
   }
+  // What a program started without waiting recorded; it runs on its own, and a loaded machine may
+  // take a while to start it.
+  static std::string Awaited(const std::string& record) {
+    for (int i = 0; i < 3000 && !Exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return Slurp(record);
+  }
 };
 
 TEST_F(ProgramBuiltins, EnvironmentVariables) {
@@ -78,16 +84,46 @@ TEST_F(ProgramBuiltins, ExecuteShellHandsTheFileToTheDesktopOpener) {
   ScopedEnv path("PATH", bin.c_str());
   EXPECT_EQ(Call("execute_shell", {"", "ignored"}).num(), 0);
   EXPECT_FALSE(Exists(record));
-  EXPECT_EQ(Call("execute_shell", {"https://example.org/a b", "--x y"}).num(), 0);
-  // The opener runs on its own; a loaded machine may take a while to start it.
-  for (int i = 0; i < 3000 && !Exists(record); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  EXPECT_EQ(Slurp(record), "https://example.org/a b\n--x\ny\n");
+  EXPECT_EQ(Call("execute_shell", {"https://example.org/a b", ""}).num(), 0);
+  EXPECT_EQ(Awaited(record), "https://example.org/a b\n");
 
   ScopedEnv nowhere("PATH", (root + "/elsewhere/empty").c_str());
   EXPECT_EQ(Call("execute_shell", {"doc.txt", ""}).num(), -1);
   EXPECT_EQ(console.Debug(), "Cannot execute doc.txt\n");
+}
+
+// The opener takes one document or address and fails on anything after it; a program takes the
+// parameters, as the shell's "open" gives them to one.
+TEST_F(ProgramBuiltins, ExecuteShellGivesTheParametersToProgramsOnly) {
+  const std::string bin = root + "/elsewhere/bin";
+  fs::create_directories(bin);
+  const std::string opened = root + "/elsewhere/opened.txt";
+  FakeProgram("bin/xdg-open", opened);
+  const std::string onPath = root + "/elsewhere/on-path.txt";
+  FakeProgram("bin/kw-shell-tool", onPath);
+  const std::string direct = root + "/elsewhere/direct.txt";
+  const std::string tool = FakeProgram("tool", direct);
+  Put(root + "/game/kw-shell-tool", "a document that shares the program's name");
+  ScopedEnv path("PATH", bin.c_str());
+  struct Case {
+    std::string file;
+    const char* parameters;
+    std::string record;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"https://example.org/a b", "--x y", opened, "https://example.org/a b\n"},
+      {"kw-shell-tool", "--page 3", opened, "kw-shell-tool\n"},
+      {tool, "one \"two words\"", direct, "one\ntwo words\n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Call("execute_shell", {c.file.c_str(), c.parameters}).num(), 0) << c.file;
+    EXPECT_EQ(Awaited(c.record), c.expected) << c.file;
+    fs::remove(c.record);
+  }
+  fs::remove(root + "/game/kw-shell-tool");
+  EXPECT_EQ(Call("execute_shell", {"kw-shell-tool", "a b"}).num(), 0);
+  EXPECT_EQ(Awaited(onPath), "a\nb\n");
 }
 
 }  // namespace program_builtins_test
