@@ -90,6 +90,29 @@ TEST(GameManifest, FixedObjectNumbers) {
   EXPECT_EQ(m.ObjectIndex("o_speech"), -1);
 }
 
+// A spawner names its enemy by number: the melee and ranged guards of every tier, with their tier
+// parents, fill 68 to 90, and the ranged spider robot and the mine sit beside the other robots.
+TEST(GameManifest, EnemyObjectNumbers) {
+  const Manifest& m = GameManifest();
+  std::set<std::string> guards;
+  for (const char* tier : {"melee_t1", "melee_t2", "melee_t3", "ranged_t1", "ranged_t2", "ranged_t3"}) {
+    for (const char* variant : {"parent", "thug", "security", "hp"}) {
+      // Tier 3 has no ranged security guard.
+      if (std::string(tier) != "ranged_t3" || std::string(variant) != "security") {
+        guards.insert(std::string("obj_enemy_") + tier + "_" + variant);
+      }
+    }
+  }
+  ASSERT_EQ(guards.size(), 23u);
+  std::set<std::string> inRange;
+  for (int32_t i = 68; i <= 90; ++i) inRange.insert(m.objects[static_cast<size_t>(i)].name);
+  EXPECT_EQ(inRange, guards);
+  EXPECT_EQ(m.ObjectIndex("obj_bot_melee"), 99);
+  EXPECT_EQ(m.ObjectIndex("obj_bot_ranged"), 100);
+  EXPECT_EQ(m.ObjectIndex("obj_bot_big"), 101);
+  EXPECT_EQ(m.ObjectIndex("obj_mine"), 102);
+}
+
 // The decoration pipes hold one block of numbers, family by family, with their parent and the
 // occlusion object just after it.
 TEST(GameManifest, PipeObjectNumbers) {
