@@ -23,8 +23,9 @@ void message_box_release_superseded_list();
 void message_box_release_own_list();
 // Makes a new queue list that belongs to the box, releasing its previous own list.
 Value message_box_new_list();
-// The list room code makes for the instance it runs on: a message box's own (so it goes with the
-// box instead of outliving every restart of the room), any other instance's a plain new list.
+// The list that code filling the instance it runs on makes (room code, the stairs, the tutorial
+// door): a message box's own (so it goes with the box instead of outliving it), any other
+// instance's a plain new list.
 Value message_box_room_code_list();
 // Hands `list` to `box` for good: it becomes the box's own and goes with the box, and the empty
 // list the box's Create made is released. For a creator that no longer holds the list.

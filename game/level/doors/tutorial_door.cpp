@@ -1,6 +1,7 @@
 // obj_door_tutorial, the sliding door of the tutorial: a request without a keycard explains keycards
 // in three messages and, when the room holds none, puts one on the box beside the door; once open
 // and its halves gone, the door removes itself a second later.
+#include "game/dialogue/MessageBox.h"
 #include "game/level/doors/DoorSteps.h"
 #include "game/util/OwnEmitter.h"
 
@@ -12,8 +13,8 @@ KW_INSTANCE_VARS(bullet_top, spawn_bullet_flag, door_left, door_right, _visible,
                  message_item, messages_to_write, message, message_length, gun_draw, replace_text,
                  replace_text_length, message_replace_item);
 KW_BUILTIN_VARS(x, y, depth, alarm, room_speed, sprite_height);
-KW_FUNCTIONS(instance_exists, instance_create_layer, instance_destroy, ds_list_create, ds_list_add, ds_list_size,
-             string_length, draw_self);
+KW_FUNCTIONS(instance_exists, instance_create_layer, instance_destroy, ds_list_add, ds_list_size, string_length,
+             draw_self);
 KW_SCRIPTS(outline_end);
 KW_OBJECTS(obj_door_left_tutorial, obj_door_right_tutorial, obj_key, obj_player_parent, obj_dialogue);
 
@@ -30,8 +31,9 @@ constexpr const char* kLines[3] = {
 };
 constexpr const char* kGamepadLast = "Pick up the keycard from on top of the box using A, then open the door.";
 
+// The door keeps none of the boxes it opens: each box's line list is its own and goes with it.
 void tutorial_message() {
-  message_list = ds_list_create();
+  message_list = message_box_room_code_list();
   for (int i = 0; i < 3; ++i) message_item[i] = kLines[i];
   ds_list_add(message_list, message_item[0], message_item[1], message_item[2]);
   messages_to_write = ds_list_size(message_list);

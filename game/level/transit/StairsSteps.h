@@ -10,6 +10,8 @@ namespace xyl::stairs_steps {
 void climb();
 // Every player character is put 2 pixels below the first one, off the stairs.
 void step_back();
+// In the box (self): a new, empty `message_list` that goes with the box.
+void new_box_list();
 // In the box (self): element 0 of its `message_item` goes onto its `message_list` and becomes the
 // message shown, and the HUD parts a box hides are hidden.
 void fill_box();

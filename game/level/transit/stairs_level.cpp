@@ -3,6 +3,7 @@
 // the stairs refuse with a message box and push the character back.
 #include "game/level/transit/StairsSteps.h"
 
+#include "game/dialogue/MessageBox.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -12,8 +13,8 @@ KW_INSTANCE_VARS(player_collide, spawn_dim, dim_audio, dim_music_flag, dim_sound
                  dim_alpha, dim_speed, state, message_list, message_item, messages_to_write, message, message_length,
                  q_draw, e_draw, f_draw, p_draw, gun_draw, menu_draw);
 KW_BUILTIN_VARS(x, y, depth, alarm, room, room_speed, cursor_sprite);
-KW_FUNCTIONS(instance_exists, instance_create_layer, ds_list_create, ds_list_add, ds_list_size, string_length,
-             room_get_name, string_char_at, draw_self);
+KW_FUNCTIONS(instance_exists, instance_create_layer, ds_list_add, ds_list_size, string_length, room_get_name,
+             string_char_at, draw_self);
 KW_SCRIPTS(scr_next_level);
 KW_OBJECTS(obj_player_parent, obj_dim, obj_dialogue, o_speech_trigger);
 
@@ -37,6 +38,8 @@ namespace stairs_steps {
 void climb() { state.of(obj_player_parent) = kStairsState; }
 
 void step_back() { y.of(obj_player_parent) = y.of(obj_player_parent) + Value(2); }
+
+void new_box_list() { message_list = message_box_room_code_list(); }
 
 void fill_box() {
   ds_list_add(message_list, message_item[0]);
@@ -101,7 +104,7 @@ KW_EVENT(obj_stairs_level, Collision_e0e95724_74ce_45b9_b194_08049127678d) {
   } else if (waiting) {
     const Value box = instance_create_layer(x.of(obj_player_parent), y.of(obj_player_parent), "Instances", obj_dialogue);
     with (box) {
-      message_list = ds_list_create();
+      stairs_steps::new_box_list();
       message_item[0] = reminder();
       stairs_steps::fill_box();
     }

@@ -12,15 +12,13 @@ namespace xyl {
 
 KW_GLOBALS(dim_sound, language_index);
 KW_INSTANCE_VARS(player_collide, spawn_dim, alarm_time, dim_music_flag, dim_music_flag_2, dim_music_flag_3,
-                 dim_ambience_flag, dim_sound_flag, text, health_energy_flag, next_location,
-                 message_list, message_list_own, message_item, portrait_name, portrait_sprite);
+                 dim_ambience_flag, dim_sound_flag, text, health_energy_flag, next_location, message_item,
+                 portrait_name, portrait_sprite);
 KW_BUILTIN_VARS(x, y, depth, alarm, room);
-KW_FUNCTIONS(instance_exists, instance_create_layer, ds_list_create, ds_list_destroy, ds_exists, room_get_name,
-             draw_self);
+KW_FUNCTIONS(instance_exists, instance_create_layer, room_get_name, draw_self);
 KW_SCRIPTS(scr_next_room);
 KW_OBJECTS(obj_player_parent, obj_dialogue, obj_phone, o_speech_trigger, obj_bed_dodor, obj_bed_spider,
            obj_ziv_datapad, obj_dodor, obj_ziv, obj_spider);
-KW_CONSTANTS(ds_type_list);
 
 namespace {
 
@@ -86,12 +84,8 @@ void refuse(const char* line) {
     fresh = true;
   }
   with (text) {
-    // A refill replaces the list these stairs handed over last time, which only this box held;
-    // the box's own list it releases itself.
-    if (!fresh && message_list != message_list_own && ds_exists(message_list, ds_type_list) > Value(0.5)) {
-      ds_list_destroy(message_list);
-    }
-    message_list = ds_list_create();
+    // A refill releases the list of the last fill.
+    stairs_steps::new_box_list();
     speaker_portrait();
     if (line != nullptr) {
       message_item[0] = line;

@@ -7,6 +7,7 @@
 
 #include "game/level/LevelGame.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
 namespace doors_test {
@@ -475,6 +476,23 @@ TEST_F(DoorsTest, ALockedTutorialRequestExplainsKeycardsAndPlacesOneOnlyWhenNone
   Ask();
   Frame();
   EXPECT_EQ(game.Instances("obj_key").size(), 1u);
+}
+
+// The door keeps no list of the boxes it opens: each box takes its three lines with it.
+TEST_F(DoorsTest, EachTutorialBoxTakesItsLinesWithIt) {
+  LoadLevelGame();
+  MakeDoor("obj_door_tutorial");
+  game.Create("obj_spider", 216, 310);
+  const int32_t lists = DsList_CountLive();
+  for (int request = 0; request < 2; ++request) {
+    Ask();
+    Frame();
+  }
+  EXPECT_EQ(game.Instances("obj_dialogue").size(), 2u);
+  for (CInstance* box : game.Instances("obj_dialogue")) game.Call("instance_destroy", {Value(box->id)});
+  Frame();
+  EXPECT_EQ(DsList_CountLive(), lists);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(DoorsTest, OneKeycardOpensTheTutorialDoorWhichGoesASecondAfterItsHalves) {

@@ -413,7 +413,6 @@ TEST_F(StairsTest, StandingOnBlockedStairsRefillsTheOneBoxTheyOpened) {
   game.Step();
   ASSERT_EQ(Boxes().size(), 1u);
   CInstance* box = Boxes()[0];
-  const Value own = V(box, "message_list_own");
   const int lists = LiveLists();
   ExpectOneLineBox(box, "\"I should call Zudez.\"");
   EXPECT_STREQ(V(box, "portrait_name").text(), "Ziv");
@@ -425,7 +424,7 @@ TEST_F(StairsTest, StandingOnBlockedStairsRefillsTheOneBoxTheyOpened) {
   ExpectOneLineBox(box, kSleep);
   game.Step(3);
   EXPECT_EQ(LiveLists(), lists) << "each refill releases the stairs' earlier list";
-  EXPECT_EQ(game.Call("ds_exists", {own, 2}).real(), 1) << "the box's own list is not the stairs' to release";
+  EXPECT_EQ(R(box, "message_list_own"), R(box, "message_list")) << "the box owns the line it shows";
   EXPECT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(R(ziv, "y"), 106);
   // Once the box has gone, the next refusal opens a new one.
@@ -433,6 +432,36 @@ TEST_F(StairsTest, StandingOnBlockedStairsRefillsTheOneBoxTheyOpened) {
   game.Step();
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0], box);
+}
+
+// The stairs keep no list of the boxes they fill: each box takes its line's list with it.
+TEST_F(StairsTest, EveryRefusalsListGoesWithItsBox) {
+  struct Case {
+    const char* stairs;
+    const char* room;
+    std::vector<const char*> holders;
+  };
+  const std::vector<Case> cases = {
+      {"obj_stairs_level", "rm_2_0", {"o_speech_trigger"}},
+      {"obj_stairs_room", "rm_3_0", {"obj_phone", "obj_bed_dodor"}},
+  };
+  LoadStairs("rm_2_0");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stairs);
+    roomName = c.room;
+    std::vector<const char*> made = c.holders;
+    made.push_back(c.stairs);
+    for (const char* object : made) game.Create(object, 100, 100);
+    const int lists = LiveLists();
+    CInstance* dodor = Character("obj_dodor", 120, 100);
+    game.Step(3);
+    EXPECT_EQ(R(dodor, "y"), 106) << "refused in each step";
+    ASSERT_FALSE(Boxes().empty());
+    Clear({"obj_dialogue", "obj_dodor"});
+    EXPECT_EQ(LiveLists(), lists);
+    EXPECT_EQ(game.LastError(), "");
+    Clear(made);
+  }
 }
 
 TEST_F(StairsTest, ABoxStillShowingKeepsItsLineWhereTheRoomGivesNoneAndANewOneIsEmpty) {

@@ -204,6 +204,45 @@ TEST_F(EveryGeneratedRoom, TheLockedDoorLineHasItsRowInTheMasterTable) {
   EXPECT_EQ(failures_, "");
 }
 
+// The tutorial door's keycard lessons, in their keyboard and gamepad wording, and the walking
+// announcer's line are looked up like any box's lines. Neither object stands in a room yet, so
+// both are made on the tutorial floor: the door asked without a keycard, the announcer at the
+// end of its way out.
+TEST_F(EveryGeneratedRoom, TheTutorialDoorAndWalkingAnnouncerLinesHaveTheirRowsInTheMasterTable) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::set<std::string> master(manifest_.masterTexts.begin(), manifest_.masterTexts.end());
+  const int floor = game.Call("asset_get_index", {"rm_1_1"}).int32();
+  ASSERT_GE(floor, 0);
+  ASSERT_NO_FATAL_FAILURE(Enter(floor));
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  std::set<double> earlier;
+  for (CInstance* box : game.Instances("obj_dialogue")) earlier.insert(box->id);
+  CInstance* door = game.Create("obj_door_tutorial", player->x + 96, player->y - 96);
+  game.SetGlobal("key_temp", 0);
+  game.Set(door, "interact", 1);
+  game.RunEvent(door, EVENT_STEP, 0);
+  for (CInstance* s : game.Instances("o_speech_collide")) game.Call("instance_destroy", {s->id});
+  CInstance* announcer = game.Create("obj_announcer_walk", player->x - 96, player->y);
+  game.Call("variable_instance_set", {announcer->id, "path_position", 1});
+  game.RunEvent(announcer, EVENT_STEP, 0);
+  std::set<std::string> lines;
+  for (CInstance* box : game.Instances("obj_dialogue")) {
+    if (earlier.count(box->id) != 0) continue;
+    for (const Value& line : game.ListItems(game.Get(box, "message_list"))) lines.insert(line.text());
+    const Value gamepad = game.Call("variable_instance_get", {box->id, "message_replace_item"});
+    if (game.Call("is_array", {gamepad}).real() == 0) continue;
+    const int count = game.Call("array_length_1d", {gamepad}).int32();
+    for (int k = 0; k < count; ++k) lines.insert(gamepad.at(k).text());
+  }
+  EXPECT_EQ(lines.size(), 5u) << "three lessons, the gamepad's last one and the announcer's line";
+  std::string missing;
+  for (const std::string& line : lines) missing += master.count(line) == 0 ? line + "\n" : "";
+  EXPECT_EQ(missing, "") << "lines without a row";
+  Collect("rm_1_1");
+  EXPECT_EQ(failures_, "");
+}
+
 // A door as the rooms furnish it: each half draws its leaf and then its 32-row bottom strip 64 rows
 // lower, and the halves stand 32 pixels apart, so a half's sprite is 32 x 96 and the frame over
 // both 64 x 96. Checked once the door's first step has handed the halves their sprites.
