@@ -299,34 +299,23 @@ inline bool RealArithmetic(BinaryOp op, uint32_t word, uint8_t* sp, const VMFram
         }
         case kVMShl:
         case kVMShr: {
-          const bool logical = op == kVMShr && (word & 0x8000u) != 0;
+          // The unsigned form shifts arithmetically too and then clears the result's sign bit.
+          const bool clearSign = op == kVMShr && (word & 0x8000u) != 0;
           const int64_t a = AsInt64(l);
           const int64_t b = AsInt64(r);
           if (type == kOperandInt32) {
             const uint32_t count = static_cast<uint32_t>(b) & 31u;
             const auto bits = static_cast<uint32_t>(a);
-            uint32_t v;
-            if (op == kVMShl) {
-              v = bits << count;
-            } else if (logical) {
-              v = bits >> count;
-            } else {
-              v = static_cast<uint32_t>(static_cast<int32_t>(bits) >> count);
-            }
+            uint32_t v = op == kVMShl ? bits << count : static_cast<uint32_t>(static_cast<int32_t>(bits) >> count);
+            if (clearSign) v &= 0x7FFFFFFFu;
             integer = static_cast<int32_t>(v);
           } else {
             const uint32_t count = static_cast<uint32_t>(b) & 63u;
             const auto bits = static_cast<uint64_t>(a);
-            uint64_t v;
-            if (op == kVMShl) {
-              v = bits << count;
-            } else if (logical) {
-              v = bits >> count;
-            } else {
-              v = static_cast<uint64_t>(static_cast<int64_t>(bits) >> count);
-            }
+            uint64_t v = op == kVMShl ? bits << count : static_cast<uint64_t>(static_cast<int64_t>(bits) >> count);
+            if (clearSign) v &= 0x7FFFFFFFFFFFFFFFull;
             if (type == kOperandReal) {
-              real = logical ? static_cast<double>(v) : static_cast<double>(static_cast<int64_t>(v));
+              real = static_cast<double>(static_cast<int64_t>(v));
             } else {
               integer = static_cast<int64_t>(v);
             }

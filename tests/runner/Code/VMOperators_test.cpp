@@ -76,8 +76,14 @@ const ValueCase kValueCases[] = {
     {"shl.i.d", "push.d 1.5\npush.i 2\nshl.i.d", VALUE_REAL, 4, 0, nullptr},
     {"shr.i.i arithmetic", "push.i -8\npush.i 1\nshr.i.i", VALUE_INT32, 0, -4, nullptr},
     {"shr.i.i unsigned by 1", "push.i -8\npush.i 1\nshr.i.i unsigned", VALUE_INT32, 0, 0x7FFFFFFC, nullptr},
-    {"shr.i.i unsigned by 2 is logical", "push.i -8\npush.i 2\nshr.i.i unsigned", VALUE_INT32, 0, 0x3FFFFFFE, nullptr},
+    // The unsigned form shifts arithmetically and then clears only the sign bit.
+    {"shr.i.i unsigned by 2", "push.i -8\npush.i 2\nshr.i.i unsigned", VALUE_INT32, 0, 0x7FFFFFFE, nullptr},
+    {"shr.i.i unsigned by 0", "push.i -8\npush.i 0\nshr.i.i unsigned", VALUE_INT32, 0, 0x7FFFFFF8, nullptr},
+    {"shr.i.i unsigned of a positive", "push.i 40\npush.i 3\nshr.i.i unsigned", VALUE_INT32, 0, 5, nullptr},
     {"shr.l.l unsigned", "push.l -8\npush.l 1\nshr.l.l unsigned", VALUE_INT64, 0, 0x7FFFFFFFFFFFFFFCLL, nullptr},
+    {"shr.l.l unsigned by 4", "push.l -256\npush.l 4\nshr.l.l unsigned", VALUE_INT64, 0, 0x7FFFFFFFFFFFFFF0LL,
+     nullptr},
+    {"shr.d.d unsigned by 2", "push.d -8\npush.d 2\nshr.d.d unsigned", VALUE_REAL, 9223372036854775806.0, 0, nullptr},
     {"shr.d.d arithmetic keeps the sign", "push.d -8\npush.d 1\nshr.d.d", VALUE_REAL, -4, 0, nullptr},
     // Strings.
     {"add.s.s concatenates", "push.s 0\npush.s 1\nadd.s.s", VALUE_STRING, 0, 0, "abcd"},
