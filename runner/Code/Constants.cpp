@@ -23,22 +23,6 @@ RValue* g_Values = nullptr;
 int32_t g_Count = 0;
 int32_t g_Capacity = 0;
 
-// Copies into the table are not stores into any object: the collector sees no write target.
-class NoWriteTargetScope {
- public:
-  NoWriteTargetScope() : pushed_(GC_IsEnabled()) {
-    if (pushed_) GC_PushWriteTarget(nullptr);
-  }
-  ~NoWriteTargetScope() {
-    if (pushed_) GC_PopWriteTarget();
-  }
-  NoWriteTargetScope(const NoWriteTargetScope&) = delete;
-  NoWriteTargetScope& operator=(const NoWriteTargetScope&) = delete;
-
- private:
-  bool pushed_;
-};
-
 // Owns a scratch value for the life of a scope.
 class ScratchValue {
  public:
@@ -183,7 +167,8 @@ void Code_Constant_Define(const char* name, const RValue* value) {
   char* nameCopy = String_Duplicate(name);
   RValue copy;
   if (value != nullptr) {
-    NoWriteTargetScope target;
+    // Copies into the table are not stores into any object: the collector sees no write target.
+    GC_WriteTargetScope target(nullptr);
     RValue_CopyConstruct(&copy, value);
   } else {
     copy.v64 = 0;
@@ -266,7 +251,7 @@ bool Code_Constant_ResolveAssetName(const char* name, RValue* out) {
   }
   for (int32_t i = g_Count - 1; i >= 0; --i) {
     if (std::strcmp(g_Names[i], name) == 0) {
-      NoWriteTargetScope target;
+      GC_WriteTargetScope target(nullptr);  // no object is stored into
       RValue_Assign(out, &g_Values[i]);
       return true;
     }

@@ -23,22 +23,6 @@ constexpr uint32_t kNewGlobalFlags = 7;  // enumerable, configurable, writable
 TBObjectBase* g_GlobalInstance = nullptr;
 int32_t g_GlobalSlotCount = 0;
 
-// Holds the object as the collector's write target for the life of the scope.
-class WriteTargetScope {
- public:
-  explicit WriteTargetScope(TBObjectBase* object) : pushed_(GC_IsEnabled()) {
-    if (pushed_) GC_PushWriteTarget(object);
-  }
-  ~WriteTargetScope() {
-    if (pushed_) GC_PopWriteTarget();
-  }
-  WriteTargetScope(const WriteTargetScope&) = delete;
-  WriteTargetScope& operator=(const WriteTargetScope&) = delete;
-
- private:
-  bool pushed_;
-};
-
 bool HasSlots(const TBObjectBase* object) {
   return object->slotCount != 0 || object->slots != nullptr || object->memberHash != nullptr;
 }
@@ -53,7 +37,7 @@ bool IsAccessorValue(const RValue* v) {
 void StoreKeepingFlags(TBObjectBase* owner, RValue* slot, RValue* value, int32_t arrayIndex) {
   const uint32_t flags = slot->flags;
   const bool wasUnset = RValue_Kind(slot) == VALUE_UNSET;
-  WriteTargetScope target(owner);
+  GC_WriteTargetScope target(owner);
   RValue_SetIndexed(slot, value, arrayIndex);
   slot->flags = wasUnset ? kNewGlobalFlags : flags;
 }
@@ -163,7 +147,7 @@ bool GlobalScope_Delete(int32_t index, int32_t arrayIndex) {
     if ((slot->flags & MEMBER_CONFIGURABLE) == 0) return false;
     RValue unset;
     RValue_InitUnset(&unset);
-    WriteTargetScope target(object);
+    GC_WriteTargetScope target(object);
     RValue_SetIndexed(slot, &unset, arrayIndex);
     return true;
   }
@@ -278,7 +262,7 @@ bool Variable_Global_Load(IValueStream* buffer) {
     // comes into being here gets those of a new global, as a write would give it.
     const uint32_t flags = slot->flags;
     const bool wasUnset = RValue_Kind(slot) == VALUE_UNSET;
-    WriteTargetScope target(g_GlobalInstance);
+    GC_WriteTargetScope target(g_GlobalInstance);
     RValue_Assign(slot, &block.values[i]);
     slot->flags = wasUnset && RValue_Kind(slot) != VALUE_UNSET ? kNewGlobalFlags : flags & ~RVALUE_FLAG_OWNED;
   }
