@@ -1,5 +1,6 @@
 #include "runner/Code/CountedArray.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -74,8 +75,19 @@ void CountedArray_GrowRow(ArrayRow* row, int32_t length) {
   const size_t oldBytes = sizeof(RValue) * static_cast<size_t>(row->length);
   const size_t newBytes = sizeof(RValue) * static_cast<size_t>(length);
   // "Array Set Value": new elements read as the number 0 (all-zero bytes).
+  const auto before = reinterpret_cast<uintptr_t>(row->items);
   auto* items = static_cast<RValue*>(MemoryManager_Realloc(row->items, newBytes, __FILE__, __LINE__));
   std::memset(reinterpret_cast<char*>(items) + oldBytes, 0, newBytes - oldBytes);
+  // An element that owns its array moved with the block: it stays the owner at its new address,
+  // and no value later placed at the old one may take the array for its own.
+  if (before != 0 && before != reinterpret_cast<uintptr_t>(items)) {
+    for (int32_t i = 0; i < row->length; ++i) {
+      RValue& item = items[i];
+      if (RValue_Kind(&item) == VALUE_ARRAY && item.pArray != nullptr &&
+          reinterpret_cast<uintptr_t>(item.pArray->owner) == before + sizeof(RValue) * static_cast<size_t>(i))
+        item.pArray->owner = &item;
+    }
+  }
   row->items = items;
   row->length = length;
 }

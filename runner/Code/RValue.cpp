@@ -86,15 +86,32 @@ void RValue_CopyInto(RValue* dest, const RValue* src) {
 
 void RValue_CopyConstructSlow(RValue* dest, const RValue* src) { RValue_CopyInto(dest, src); }
 
+namespace {
+
+// The source of a copy owns its array when it had none; true when the source is the owner.
+bool ClaimArrayForSource(const RValue* snapshot, const RValue* src) {
+  if (RValue_Kind(snapshot) != VALUE_ARRAY || snapshot->pArray == nullptr) return false;
+  if (snapshot->pArray->owner == nullptr) snapshot->pArray->owner = const_cast<RValue*>(src);
+  return snapshot->pArray->owner == src;
+}
+
+// The owner a copy may give its array once the destination has let go of what it held. A source
+// that owned the array and was let go of with it (a = a[0]) is gone: another value may soon stand
+// at its address and would take it for its own, writing in place while others share it.
+const RValue* OwnerAfterRelease(const RValue* snapshot, const RValue* src, bool sourceOwned) {
+  return sourceOwned && snapshot->pArray->owner == nullptr ? nullptr : src;
+}
+
+}  // namespace
+
 void RValue_AssignSlow(RValue* dest, const RValue* src) {
   if (dest == src) return;
   // The source may live inside what dest releases: read it whole and hold its reference first.
   const RValue snapshot = *src;
   RValue_TakeRef(&snapshot);
-  if (RValue_Kind(&snapshot) == VALUE_ARRAY && snapshot.pArray != nullptr && snapshot.pArray->owner == nullptr)
-    snapshot.pArray->owner = const_cast<RValue*>(src);
+  const bool sourceOwned = ClaimArrayForSource(&snapshot, src);
   RValue_Free(dest);
-  RValue_CopyIntoPreRef(dest, &snapshot, src);
+  RValue_CopyIntoPreRef(dest, &snapshot, OwnerAfterRelease(&snapshot, src, sourceOwned));
 }
 
 void RValue_SetPtr(RValue* v, void* p) {
@@ -285,11 +302,12 @@ void RValue_ArraySetElement(RValue* dest, const RValue* src, int32_t index) {
     return;
   }
   RValue* element = GrowToElement(array, row, column);
+  const bool sourceOwned = ClaimArrayForSource(&snapshot, src);
   RValue_Free(element);
   element->v64 = 0;
   element->flags = 0;
   element->kind = VALUE_UNDEFINED;
-  RValue_CopyIntoPreRef(element, &snapshot, src);
+  RValue_CopyIntoPreRef(element, &snapshot, OwnerAfterRelease(&snapshot, src, sourceOwned));
 }
 
 void RValue_SetIndexed(RValue* dest, const RValue* src, int32_t index) {

@@ -293,6 +293,42 @@ TEST_F(ValueStoreTest, GetIndexedIntoTheSourceItself) {
   EXPECT_EQ(a.v.pString->refCount, 1);
 }
 
+// An array's owner is always a value that still holds it: an owner left at an address the value no
+// longer has would let the next value placed there write the shared array in place.
+TEST_F(ValueStoreTest, AnOwnerThatIsGoneOrMovedIsNotKept) {
+  {  // a = a[0]: the element that owned the inner array goes with the outer one.
+    TestValue a;
+    WriteNumber(RValue_ArrayElementForWrite(&a.v, 0), 0, 7.0);
+    const RValue* element = RValue_ArrayElementOrNull(&a.v, 0);
+    ASSERT_EQ(element->pArray->owner, element);
+    EXPECT_TRUE(RValue_GetIndexed(&a.v, &a.v, 0));
+    EXPECT_NE(a.v.pArray->owner, element);
+    EXPECT_EQ(ReadNumber(&a.v, 0), 7.0);
+  }
+  {  // a[0] = a[0][0]: the source is released with the element it replaces.
+    TestValue a;
+    RValue* middle = RValue_ArrayElementForWrite(&a.v, 0);
+    WriteNumber(RValue_ArrayElementForWrite(middle, 0), 0, 5.0);
+    const RValue* source = RValue_ArrayElementOrNull(middle, 0);
+    ASSERT_EQ(source->pArray->owner, source);
+    RValue_ArraySetElement(&a.v, source, 0);
+    const RValue* stored = RValue_ArrayElementOrNull(&a.v, 0);
+    EXPECT_NE(stored->pArray->owner, source);
+    EXPECT_EQ(ReadNumber(const_cast<RValue*>(stored), 0), 5.0);
+  }
+  {  // Growth moves the row: the element that owns its array owns it at its new address.
+    TestValue a, shared;
+    WriteNumber(RValue_ArrayElementForWrite(&a.v, 0), 0, 1.0);
+    RValue_Assign(&shared.v, RValue_ArrayElementOrNull(&a.v, 0));
+    WriteNumber(&a.v, 1000, 0.0);
+    RValue* moved = RValue_ArrayElementOrNull(&a.v, 0);
+    EXPECT_EQ(moved->pArray->owner, moved);
+    // The owner still writes in place, as before the move.
+    WriteNumber(moved, 0, 2.0);
+    EXPECT_EQ(ReadNumber(&shared.v, 0), 2.0);
+  }
+}
+
 TEST_F(ValueStoreTest, SetIndexedCreatesAndCopies) {
   TestValue a, b, s;
   RValue_SetString(&s.v, "text");
