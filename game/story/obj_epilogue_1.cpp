@@ -3,6 +3,7 @@
 // character's room shows that character's closing message.
 #include <initializer_list>
 
+#include "game/dialogue/MessageBox.h"
 #include "game/platform/Localisation.h"
 #include "game/story/EpilogueTexts.h"
 #include "game/framework/GameCode.h"
@@ -36,11 +37,12 @@ struct Record {
 };
 
 // Opens a message box at (bx, by) that types the lines of `lines` (a list variable of the first
-// epilogue object); the caller sets the box's own fields afterwards.
+// epilogue object); the caller sets the box's own fields afterwards. The queue is the box's own,
+// so it goes with the box.
 void show_lines(const InstanceVariable& lines, const Value& bx, const Value& by) {
   _dialogue = instance_create_layer(bx, by, "Instances", obj_dialogue);
   with (_dialogue) {
-    message_list = ds_list_create();
+    message_list = message_box_room_code_list();
     for (Value i = 0; i < ds_list_size(lines.of(obj_epilogue_1)); i += 1) {
       message_item[i] = ds_list_find_value(lines.of(obj_epilogue_1), i);
       ds_list_add(message_list, message_item[i]);

@@ -25,10 +25,18 @@ using Record = std::map<int, double>;  // list entry: value (others 0)
 
 class EpilogueTest : public GameTest {
  protected:
-  // A game whose one room has this name, with the characters stood in for.
-  void LoadRoom(const std::string& room) {
+  // A game whose one room has this name, with the characters stood in for; the message box is a
+  // stand-in too unless `realBox`, whose box runs its own events (the lists it frees when it goes).
+  void LoadRoom(const std::string& room, bool realBox = false) {
     game.AddObject({"obj_epilogue_1"});
-    game.AddObject({"obj_dialogue", "", false, false});
+    if (realBox) {
+      for (const char* name : {"obj_dialogue_parent", "obj_dim", "o_speech_trigger", "obj_player_camera", "obj_city"}) {
+        game.AddObject({name, "", false, false});
+      }
+      game.AddObject({"obj_dialogue", "obj_dialogue_parent"});
+    } else {
+      game.AddObject({"obj_dialogue", "", false, false});
+    }
     game.AddObject({"obj_player_parent", "", false, false});
     for (const char* name : {"obj_dodor", "obj_ziv", "obj_spider"}) game.AddObject({name, "obj_player_parent", false, false});
     game.AddRoom(TestRoom(room, {}, {"Instances", "controllers"}));
@@ -676,6 +684,25 @@ TEST_F(EpilogueTest, TheLineListsGoWithTheObjectAndTheBoxesKeepTheirOwn) {
   for (CInstance* box : Boxes()) {
     EXPECT_EQ(game.Call("ds_exists", {game.Get(box, "message_list"), Value(2)}).real(), 1);
   }
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(EpilogueTest, ABoxFreesTheLinesItWasGivenWhenItGoes) {
+  LoadRoom("rm_epilogue_news", true);
+  for (const char* name : {"controller", "fnt_24", "fnt_18", "pause"}) game.SetGlobal(name, 0);
+  game.Create("obj_ziv", 3, 4);
+  CInstance* e = Epilogue();
+  ASSERT_EQ(Boxes().size(), 2u);
+  const std::vector<std::string> shown[] = {Lines(e, "news_list"), Lines(e, "ziv_list")};
+  const std::vector<CInstance*> boxes = Boxes();
+  std::vector<Value> lists;
+  for (size_t i = 0; i < 2; ++i) {
+    CInstance* box = boxes[i];
+    EXPECT_EQ(Lines(box, "message_list"), shown[i]);
+    lists.push_back(game.Get(box, "message_list"));
+    game.Call("instance_destroy", {box->id});
+  }
+  for (const Value& list : lists) EXPECT_EQ(game.Call("ds_exists", {list, Value(2)}).real(), 0) << list.real();
   EXPECT_EQ(game.LastError(), "");
 }
 
