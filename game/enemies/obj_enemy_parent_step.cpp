@@ -40,9 +40,10 @@ int quadrant(const Value& angle) {
   return -1;
 }
 
-// Alarms 1 and 11 lose no time while the world stands still; the others keep running.
+// Alarms 1 and 11 lose no time while the world stands still; the others keep running. One at 0
+// has just fired (the runner turns it off next step): winding it up again would fire it again.
 void hold_alarm(int n) {
-  if (alarm[n] != -1) alarm[n] = alarm[n] + 1;
+  if (alarm[n] > 0) alarm[n] = alarm[n] + 1;
 }
 
 void answer_noise_request() {

@@ -148,6 +148,27 @@ TEST_F(EnemyStepTest, AFreezeStopsTheEnemyAndHoldsItsAlarmsOneAndEleven) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// An alarm that fires in a frozen step has done its work: the hold must not wind it up again, or
+// it would fire on every step of the freeze and once after it (a stun ending over and over, a
+// mine's fuse going off again and again).
+TEST_F(EnemyStepTest, AnAlarmThatFiresAsTheWorldStopsFiresOnce) {
+  for (const char* frozen : {"targetting", "pause"}) {
+    game.Set(guard, "state", kStunned);
+    SetAlarm(guard, 11, 1);
+    game.SetGlobal(frozen, 1);
+    game.Step(1);
+    ASSERT_EQ(Var(guard, "state"), 35) << frozen << ": the stun ended";
+    game.Set(guard, "state", 39);  // the fade controller stops every enemy
+    game.Step(3);
+    EXPECT_EQ(Var(guard, "state"), 39) << frozen;
+    EXPECT_EQ(Alarm(guard, 11), -1) << frozen;
+    game.SetGlobal(frozen, 0);
+    game.Step(2);
+    EXPECT_EQ(Var(guard, "state"), 39) << frozen << ": nothing is left to fire after the freeze";
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // The hostile noise comes `create_aggro_threshold` counted steps after the request, never while
 // stunned (which starts the count again), and the count is not reset once the noise is made.
 TEST_F(EnemyStepTest, TheHostileNoiseFollowsTheRequestAfterTheThreshold) {

@@ -44,5 +44,15 @@ TEST_F(GeneratedRobots, EachRobotInheritsTheEnemyParentAndRunsItsSteps) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The ranged robot's head shows the whole part of its scan position, so its sprite needs a frame for
+// each head position of the cycle; with fewer the runner wraps and the head stops turning.
+TEST_F(GeneratedRobots, TheRangedRobotsHeadHasAFrameForEveryPositionOfItsScan) {
+  testkit::ScratchDir scratch{"generated_robots_head"};
+  ASSERT_NO_FATAL_FAILURE(StartInDodorsFlat(game, scratch.File("data.win"), {}));
+  CInstance* robot = game.Create("obj_bot_ranged", 200, 100);
+  ASSERT_NE(robot, nullptr);
+  EXPECT_EQ(game.Call("sprite_get_number", {504}).real(), game.Get(robot, "rotate_max").real());
+}
+
 }  // namespace
 }  // namespace xyl::test

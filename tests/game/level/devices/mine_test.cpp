@@ -95,6 +95,33 @@ TEST_F(WalkingMineTest, TheHitboxArmsOnceAndTheFuseEndsInABlastWithoutABody) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The fuse runs out in the very step in which the player starts to aim: the world stands still from
+// then on, and the blast is not made again in each held step.
+TEST_F(WalkingMineTest, AFuseEndingAsThePlayerStartsToAimBlastsOnce) {
+  CInstance* mine = MakeMine();
+  game.Create("obj_player_camera");
+  TouchHitbox(mine);
+  game.Step(2);
+  EXPECT_TRUE(game.Instances("obj_explosion").empty());
+  auto blasts = [&] {
+    int n = 0;
+    for (const auto& call : game.Calls("audio_play_sound_on")) {
+      const double sound = call.arguments[1].real();
+      n += sound >= 135 && sound <= 137;
+    }
+    return n;
+  };
+  game.SetGlobal("targetting", 1);
+  game.Step();
+  ASSERT_EQ(game.Instances("obj_explosion").size(), 1u);
+  game.Step(3);
+  game.SetGlobal("targetting", 0);
+  game.Step();
+  EXPECT_EQ(blasts(), 1);
+  EXPECT_EQ(game.Instances("obj_damage").size(), 1u);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(WalkingMineTest, ThePlayerArmsItOnlyBehindASightBlocker) {
   CInstance* mine = MakeMine();
   game.Create("obj_player_parent", 200, 100);
