@@ -368,10 +368,10 @@ void CInstance::CopyFrom(CInstance* source, bool addToObjectLists) {
   if (source->pathState != nullptr) Path_CopyState(&pathState, source->pathState);
   creationCode = source->creationCode;
   preCreationCode = source->preCreationCode;
-  if (source->skeleton != nullptr) {
-    DestroySkeleton(skeleton);
-    skeleton = Skeleton_Clone(source->skeleton);
-  }
+  // The skeleton goes with the sprite: one this instance made for its object's sprite would
+  // otherwise stand for a source that shows another (its box and precise tests came from it).
+  DestroySkeleton(skeleton);
+  if (source->skeleton != nullptr) skeleton = Skeleton_Clone(source->skeleton);
   layer = source->layer;
 }
 
