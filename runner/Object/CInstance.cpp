@@ -254,8 +254,7 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
   int32_t frames = 0;
   if (Sprite_Exists(sprite)) {
     frames = Sprite_GetFrameCount(sprite);
-    DestroySkeleton(skeleton);
-    GetSkeletonInstance();
+    RenewSkeleton();
   }
   // Not less than the count: a frame that is no number starts over too.
   if (!(std::trunc(image_index) < static_cast<float>(frames))) image_index = 0;
@@ -325,6 +324,11 @@ CSkeletonInstance* CInstance::GetSkeletonInstance() {
   if (skeleton != nullptr && skeleton->released && Sprite_Exists(sprite_index)) DestroySkeleton(skeleton);
   if (skeleton == nullptr && SpriteIsSkeleton(sprite_index)) skeleton = Skeleton_CreateInstance(sprite_index);
   return skeleton;
+}
+
+void CInstance::RenewSkeleton() {
+  DestroySkeleton(skeleton);
+  GetSkeletonInstance();
 }
 
 void CInstance::CopyFrom(CInstance* source, bool addToObjectLists) {
