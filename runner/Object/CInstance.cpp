@@ -254,8 +254,7 @@ void CInstance::SetSpriteIndex(int32_t sprite) {
   int32_t frames = 0;
   if (Sprite_Exists(sprite)) {
     frames = Sprite_GetFrameCount(sprite);
-    DestroySkeleton(skeleton);
-    GetSkeletonInstance();
+    RenewSkeleton();
   }
   // Not less than the count: a frame that is no number starts over too.
   if (!(std::trunc(image_index) < static_cast<float>(frames))) image_index = 0;
@@ -327,6 +326,11 @@ CSkeletonInstance* CInstance::GetSkeletonInstance() {
   return skeleton;
 }
 
+void CInstance::RenewSkeleton() {
+  DestroySkeleton(skeleton);
+  GetSkeletonInstance();
+}
+
 void CInstance::CopyFrom(CInstance* source, bool addToObjectLists) {
   if (object != nullptr) object->RemoveInstance(this);
   object = nullptr;
@@ -368,10 +372,10 @@ void CInstance::CopyFrom(CInstance* source, bool addToObjectLists) {
   if (source->pathState != nullptr) Path_CopyState(&pathState, source->pathState);
   creationCode = source->creationCode;
   preCreationCode = source->preCreationCode;
-  if (source->skeleton != nullptr) {
-    DestroySkeleton(skeleton);
-    skeleton = Skeleton_Clone(source->skeleton);
-  }
+  // The skeleton goes with the sprite: one this instance made for its object's sprite would
+  // otherwise stand for a source that shows another (its box and precise tests came from it).
+  DestroySkeleton(skeleton);
+  if (source->skeleton != nullptr) skeleton = Skeleton_Clone(source->skeleton);
   layer = source->layer;
 }
 

@@ -74,6 +74,8 @@ struct CInstance : TBObjectBase {
   float GetImageIndex();
   float GetImageNumber() const;
   CSkeletonInstance* GetSkeletonInstance();
+  // Drops the skeleton animation instance; a skeleton sprite gets a new one.
+  void RenewSkeleton();
   void CopyFrom(CInstance* source, bool addToObjectLists);
   void RebuildPhysicsBody(CRoomClass* room);
   // Takes the instance out of everything the world links it into (pending lists, physics,

@@ -285,6 +285,8 @@ bool ReadInstance(SaveReader& r, bool registerIt, bool inActiveList, std::unorde
     instance->instanceFlags = (instance->instanceFlags & ~kSavedLooks) | (flags & kSavedLooks);
     instance->framesSeen = -1.0f;
     instance->sprite_index = sprite;
+    // Taking the object made the skeleton of the object's sprite; the instance poses its own.
+    instance->RenewSkeleton();
     instance->image_index = image[0];
     instance->image_speed = image[1];
     instance->image_xscale = image[2];

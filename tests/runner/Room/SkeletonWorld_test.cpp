@@ -424,4 +424,33 @@ TEST_F(SkeletonWorldTest, ImageIndexFollowsAChangeOfTheAnimationsFrameCount) {
   }
 }
 
+
+// A copy (instance_copy, and the copies that carry persistent instances between rooms) poses what
+// its source poses: a copy of an instance showing a bitmap kept the skeleton made for its object's
+// sprite, and took its box and precise tests from it.
+TEST_F(SkeletonWorldTest, ACopyPosesTheSkeletonOfItsSourcesSpriteOnly) {
+  LoadAndBuild({Obj("obj_skel", -1, {})});
+  ASSERT_TRUE(skelfix::LoadSkeletonAndBlock(file_));  // sprite 0 the skeleton, 1 a 4 x 4 block
+  struct Case {
+    int32_t objectSprite, shown;
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 0}}) {
+    SCOPED_TRACE(c.shown);
+    Object_FindByIndex(0)->sprite = c.objectSprite;
+    CInstance* i = Make(0, 0, 100, 100);
+    i->SetSpriteIndex(c.shown);
+    ASSERT_EQ(i->skeleton != nullptr, c.shown == 0);
+    CInstance* copy = Instance_Copy(i, false);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->sprite_index, c.shown);
+    EXPECT_EQ(copy->skeleton != nullptr, c.shown == 0);
+    Compute_BoundingBox(i, false);
+    Compute_BoundingBox(copy, false);
+    EXPECT_EQ((std::vector<int32_t>{copy->bbox_left, copy->bbox_top, copy->bbox_right, copy->bbox_bottom}),
+              (std::vector<int32_t>{i->bbox_left, i->bbox_top, i->bbox_right, i->bbox_bottom}));
+    // The block's last pixel.
+    EXPECT_EQ(Instance_ContainsPoint(copy, 103.5f, 103.5f, true), Instance_ContainsPoint(i, 103.5f, 103.5f, true));
+  }
+}
+
 }  // namespace skeleton_world_test

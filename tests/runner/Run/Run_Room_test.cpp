@@ -27,6 +27,7 @@
 #include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
+#include "tests/runner/Animation/SkeletonFixture.h"
 #include "tools/datafile/DataFileWriter.h"
 
 using ::testing::ElementsAre;
@@ -292,6 +293,28 @@ TEST_F(RunRoomTest, PersistentInstancesTravelWithoutANewCreate) {
   EXPECT_THAT(Ids(CurrentRoom->active), ::testing::UnorderedElementsAre(100001, 100003));
   EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 1);
   EXPECT_EQ(PersistentCopies_Count(), 0);
+}
+
+// A persistent instance whose object shows a skeleton, switched to a bitmap sprite, comes into the
+// next room without a skeleton: the carrying copies kept the one made for the object's sprite.
+TEST_F(RunRoomTest, APersistentInstanceCarriesNoSkeletonOfItsObjectsSprite) {
+  LoadGame({RoomDef("rm_0", {RoomInstance(1, 100001)}), RoomDef("rm_1", {})});
+  sprfix::SpriteFile sprites;
+  Sprite_FreeTable();
+  ASSERT_TRUE(skelfix::LoadSkeletonAndBlock(sprites));  // sprite 0 the skeleton, 1 a bitmap
+  Object_FindByIndex(1)->sprite = 0;
+  Game_Start();
+  CInstance* p = InstanceIdMap_Find(100001);
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->skeleton, nullptr);
+  p->SetSpriteIndex(1);
+  Room_Switch(1);
+  CInstance* carried = InstanceIdMap_Find(100001);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_EQ(carried->sprite_index, 1);
+  EXPECT_EQ(carried->skeleton, nullptr);
+  RunRoom_FreeAll();
+  Sprite_FreeAll();
 }
 
 TEST_F(RunRoomTest, PersistentRoomKeepsItsInstancesBetweenVisits) {

@@ -24,6 +24,7 @@
 #include "runner/Object/ObjectSeams.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/FileSandbox.h"
+#include "runner/Room/CollisionBBox.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Run/Run_Instance.h"
@@ -34,6 +35,7 @@
 #include "runner/Support/RunState.h"
 #include "testkit/ChildProcess.h"
 #include "testkit/ScratchDir.h"
+#include "tests/runner/Animation/SkeletonFixture.h"
 
 using ::testing::HasSubstr;
 
@@ -1045,6 +1047,43 @@ TEST_F(SaveGameTest, AnInstancesVisibleAndSolidComeBackAsSaved) {
           << "flags " << look << (deactivated ? " deactivated" : " active");
     }
   }
+}
+
+// A loaded instance poses the skeleton of the sprite it was saved showing, and none for a bitmap
+// sprite: the one made for its object's sprite gave it that sprite's box and precise tests.
+TEST_F(SaveGameTest, AnInstanceComesBackWithTheSkeletonOfItsSavedSprite) {
+  sprfix::SpriteFile sprites;
+  Sprite_FreeTable();
+  ASSERT_TRUE(skelfix::LoadSkeletonAndBlock(sprites));  // sprite 0 the skeleton, 1 a 4 x 4 block
+  struct Case {
+    int32_t objectSprite, shown;
+  };
+  for (const Case c : {Case{0, 1}, Case{1, 0}}) {
+    SCOPED_TRACE(c.shown);
+    Object_FindByIndex(0)->sprite = c.objectSprite;
+    CInstance* i = Make(0, 0, 100, 100);
+    i->SetSpriteIndex(c.shown);
+    Compute_BoundingBox(i, false);
+    const std::vector<int32_t> box{i->bbox_left, i->bbox_top, i->bbox_right, i->bbox_bottom};
+    const bool posed = i->skeleton != nullptr;
+    ASSERT_EQ(posed, c.shown == 0);
+    const bool corner = Instance_ContainsPoint(i, 103.5f, 103.5f, true);  // the block's last pixel
+    ASSERT_EQ(corner, c.shown == 1);
+    const int32_t id = i->id;
+    const std::vector<uint8_t> bytes = StreamBytes(*Save());
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(bytes, &error)) << error;
+    room = CurrentRoom;
+    CInstance* back = InstanceIdMap_Find(id);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->sprite_index, c.shown);
+    EXPECT_EQ(back->skeleton != nullptr, posed);
+    Compute_BoundingBox(back, false);
+    EXPECT_EQ((std::vector<int32_t>{back->bbox_left, back->bbox_top, back->bbox_right, back->bbox_bottom}), box);
+    EXPECT_EQ(Instance_ContainsPoint(back, 103.5f, 103.5f, true), corner);
+  }
+  room->DeleteActiveInstances();
+  Sprite_FreeAll();
 }
 
 // A save made from an instance's Clean Up event holds the mark of that run; the loaded instance
