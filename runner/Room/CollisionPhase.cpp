@@ -152,10 +152,10 @@ void CollisionPairArray::Free() {
   count = capacity = 0;
 }
 
-void Collision_ResetPhaseState() {
-  CollisionPairs.Free();
-  CollisionStamp = 0;
-}
+// The stamp runs on: instances of a parked persistent room and carried ones keep the stamp of the
+// phase they last searched in, and a stamp started over would meet those again and take them for
+// instances already searched in the current phase.
+void Collision_ResetPhaseState() { CollisionPairs.Free(); }
 
 // ---- the phase -----------------------------------------------------------------------------------
 

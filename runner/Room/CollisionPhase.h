@@ -21,5 +21,5 @@ struct CollisionPairArray {
 };
 extern CollisionPairArray CollisionPairs;
 
-// Room end: the pairs and the stamp go back to their start.
+// Room end: the pair array is released.
 void Collision_ResetPhaseState();

@@ -691,6 +691,41 @@ TEST_F(RunRoomTest, LoadingAGameLeavesAParkedRoomsInstancesOutOfTheCollisions) {
   Sprite_SetCollisionLookup(nullptr);
 }
 
+// Back in a persistent room, an instance that has stood still since the room's first step still
+// carries the stamp of that step's collision phase; the first phase after the return must not take
+// it for one already searched, or the instance moving onto it meets nothing.
+TEST_F(RunRoomTest, BackInAPersistentRoomAnInstanceStillSinceItsFirstStepIsMet) {
+  RunRoomUseBlockSprite();
+  const uint32_t bits = g_Options.bits;
+  constexpr int kCollide = 13;
+  actions[kCollide] = [this](CInstance* s, CInstance* o) {
+    seq.push_back("Collision:" + std::to_string(s->id) + "/" + std::to_string(o->id));
+  };
+  datafile::InstanceDef still = RoomInstance(2, 100002);
+  still.x = 50;
+  LoadGame({RoomDef("rm_0", {RoomInstance(2, 100001), still}, -1, true), RoomDef("rm_1", {})},
+           {E(EVENT_COLLISION, 2, kCollide)});
+  Object_FindByIndex(2)->sprite = 0;
+  g_Options.bits |= kOption_CollisionTree;
+  Game_Start();
+  HandleCollision();  // the room's first step: both search, apart
+  Room_Switch(1);
+  HandleCollision();
+  Room_Switch(0);
+  CInstance* mover = InstanceIdMap_Find(100001);
+  ASSERT_NE(mover, nullptr);
+  mover->SetPosition(45, 0);
+  seq.clear();
+  HandleCollision();
+  std::sort(seq.begin(), seq.end());
+  EXPECT_THAT(seq, ElementsAre("Collision:100001/100002", "Collision:100002/100001"));
+  Game_Finish();
+  PersistentCopies_Free();
+  CollisionTree_Delete();
+  g_Options.bits = bits;
+  Sprite_SetCollisionLookup(nullptr);
+}
+
 // An instance deactivated in an earlier step that a Room End or Room Start event activates and
 // destroys is removed with the other dead instances and leaves its object's lists and the id map.
 // It was still in the deactivated list when the removal walked the active one; the list update
