@@ -31,20 +31,42 @@ namespace {
 // (written as null) rather than run the writer (and the printer after it) off the stack.
 constexpr size_t kMaxObjectDepth = 1000;
 
-json_object* Json_FromMap(const CDS_Map* map, JsonWritePath& path) {
-  json_object* object = json_object_new_object();
-  path.push_back(map);
-  // The entries are copied first: a key's toString is script code that may change or destroy
-  // the map. The first/next walk's order (buckets in turn, each in insertion order), node by node.
-  std::vector<RValue> entries;
+// Containers are read under the ds lock and written from copies without it: a key's toString is
+// script code that may change or destroy them, and a request it starts takes the request lock,
+// which a worker storing its response headers holds while it waits for the ds lock.
+
+// The entries of the map the index names (key, value, key, ...) in the first/next walk's order
+// (buckets in turn, each in insertion order); the map, or null when there is none or it is on the
+// path.
+const CDS_Map* CopyMapEntries(int32_t index, const JsonWritePath& path, std::vector<RValue>* entries) {
+  DsLockGuard ds;
+  const CDS_Map* map = DsMap_Lookup(index);
+  if (map == nullptr || JsonWritePath_Holds(path, map)) return nullptr;
   for (int32_t b = 0; b <= map->table->mask; ++b) {
     for (const DsHashNode* node = map->table->buckets[b].first; node != nullptr; node = node->next) {
       for (const RValue* part : {&node->entry.key, &node->entry.value}) {
-        entries.emplace_back();
-        RValue_CopyConstruct(&entries.back(), part);
+        entries->emplace_back();
+        RValue_CopyConstruct(&entries->back(), part);
       }
     }
   }
+  return map;
+}
+
+// The items of the list the index names; the list, or null as above.
+const CDS_List* CopyListItems(int32_t index, const JsonWritePath& path, std::vector<RValue>* items) {
+  DsLockGuard ds;
+  const CDS_List* list = DsList_Lookup(index);
+  if (list == nullptr || JsonWritePath_Holds(path, list)) return nullptr;
+  items->resize(static_cast<size_t>(list->Size()));
+  for (size_t i = 0; i < items->size(); ++i) RValue_CopyConstruct(&(*items)[i], list->ItemAt(static_cast<int32_t>(i)));
+  return list;
+}
+
+// A map from the copies of its entries.
+json_object* Json_FromMap(const CDS_Map* map, std::vector<RValue>& entries, JsonWritePath& path) {
+  json_object* object = json_object_new_object();
+  path.push_back(map);
   // Once the map is gone its objects are held by these copies alone, across the keys' toString.
   GC_RootValuesScope roots(entries.data(), static_cast<int32_t>(entries.size()));
   for (size_t i = 0; i < entries.size(); i += 2) {
@@ -70,12 +92,10 @@ json_object* Json_FromMap(const CDS_Map* map, JsonWritePath& path) {
   return object;
 }
 
-json_object* Json_FromList(const CDS_List* list, JsonWritePath& path) {
+// A list from the copies of its items.
+json_object* Json_FromList(const CDS_List* list, std::vector<RValue>& items, JsonWritePath& path) {
   json_object* array = json_object_new_array();
   path.push_back(list);
-  // Copied first, as a map's entries are: a key's toString in a map inside may destroy the list.
-  std::vector<RValue> items(static_cast<size_t>(list->Size()));
-  for (size_t i = 0; i < items.size(); ++i) RValue_CopyConstruct(&items[i], list->ItemAt(static_cast<int32_t>(i)));
   // Once the list is gone its objects are held by these copies alone.
   GC_RootValuesScope roots(items.data(), static_cast<int32_t>(items.size()));
   for (const RValue& item : items) json_object_array_add(array, Json_FromValue(&item, path));
@@ -377,12 +397,13 @@ json_object* Json_FromValue(const RValue* v, JsonWritePath& path) {
   if ((marked || kind == VALUE_ARRAY || kind == VALUE_OBJECT) && path.size() >= kMaxObjectDepth) return nullptr;
   if (marked) {
     const int32_t index = MarkedIndex(v);
+    std::vector<RValue> copies;
     if ((v->kind & VALUE_MARK_DS_MAP) != 0) {
-      const CDS_Map* map = DsMap_Lookup(index);
-      return map != nullptr && !JsonWritePath_Holds(path, map) ? Json_FromMap(map, path) : nullptr;
+      const CDS_Map* map = CopyMapEntries(index, path, &copies);
+      return map != nullptr ? Json_FromMap(map, copies, path) : nullptr;
     }
-    const CDS_List* list = DsList_Lookup(index);
-    return list != nullptr && !JsonWritePath_Holds(path, list) ? Json_FromList(list, path) : nullptr;
+    const CDS_List* list = CopyListItems(index, path, &copies);
+    return list != nullptr ? Json_FromList(list, copies, path) : nullptr;
   }
   switch (kind) {
     case VALUE_REAL: return json_object_new_double(v->val);
@@ -417,11 +438,11 @@ std::string Json_Print(json_object* tree, bool nonFiniteAsNull) {
 }
 
 char* Json_EncodeMap(int32_t mapIndex) {
-  DsLockGuard ds;
-  const CDS_Map* map = DsMap_Lookup(mapIndex);
-  if (map == nullptr) return nullptr;
   JsonWritePath path;
-  json_object* object = Json_FromMap(map, path);
+  std::vector<RValue> entries;
+  const CDS_Map* map = CopyMapEntries(mapIndex, path, &entries);
+  if (map == nullptr) return nullptr;
+  json_object* object = Json_FromMap(map, entries, path);
   std::string text;
   Print(text, object, false);
   json_object_put(object);

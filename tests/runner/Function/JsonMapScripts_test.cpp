@@ -2,12 +2,16 @@
 // map is written and may destroy it. The text still holds every entry the map had.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "runner/Code/ErrorState.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Function/Function_Data.h"
 #include "runner/Javascript/JS_Object.h"
+#include "runner/Support/DS_Registry.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "tests/runner/Function/ConversionReentrySupport.h"
 #include "tests/runner/Platform/ScriptObjectTestSupport.h"
@@ -70,6 +74,43 @@ TEST_F(JsonMapScripts, AKeyWhoseToStringDestroysTheOuterListLeavesItsItemsWritte
   Call("ds_map_add_list", {map, "l", g_JsonScriptList});
   const std::string text = Call("json_encode", {map}).str();
   EXPECT_NE(text.find("[ { \"k\": 1.000000 }, 7.000000, \"eight\" ]"), std::string::npos) << text;
+}
+
+// Whether another thread could take the ds lock while a key's script ran: a request worker storing
+// its response headers holds the request lock and waits for the ds lock, so a key whose toString
+// starts a request while the writer holds the ds lock would wait for the request lock for ever.
+std::atomic<bool> g_JsonScriptOtherThreadGotDsLock{false};
+bool g_JsonScriptSawDsLockFree = false;
+std::thread g_JsonScriptOtherThread;
+
+void JsonScriptKeyLetsAnotherThreadTakeDsLock(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  g_JsonScriptOtherThread = std::thread([] {
+    DsLock();
+    g_JsonScriptOtherThreadGotDsLock = true;
+    DsUnlock();
+  });
+  for (int i = 0; i < 1000 && !g_JsonScriptOtherThreadGotDsLock; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  g_JsonScriptSawDsLockFree = g_JsonScriptOtherThreadGotDsLock;
+  RValue_SetString(result, "k");
+}
+
+TEST_F(JsonMapScripts, AKeyScriptRunsWithoutTheDsLockHeld) {
+  const Val key = ReentryObject(nullptr, &JsonScriptKeyLetsAnotherThreadTakeDsLock);
+  const int32_t map = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  const int32_t inner = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {inner, key, 1});
+  const int32_t list = static_cast<int32_t>(Call("ds_list_create", {}).num());
+  Call("ds_list_add", {list, inner});
+  Call("ds_list_mark_as_map", {list, 0});
+  Call("ds_map_add_list", {map, "l", list});
+  g_JsonScriptOtherThreadGotDsLock = false;
+  g_JsonScriptSawDsLockFree = false;
+  const std::string text = Call("json_encode", {map}).str();
+  g_JsonScriptOtherThread.join();
+  EXPECT_TRUE(g_JsonScriptSawDsLockFree);
+  EXPECT_EQ(text, "{ \"l\": [ { \"k\": 1.000000 } ] }");
 }
 
 }  // namespace json_map_scripts_test
