@@ -279,9 +279,11 @@ void ApplyPendingLists(CRoomClass* room) {
     const bool second = Room_SecondGeneration();
     for (int32_t i = 0; i < InstanceDepthChangeList.count; ++i) {
       CInstance* instance = InstanceDepthChangeList.items[i];
-      if (second) {
-        RoomLayers_ApplyDepthChange(room, instance);
-      } else if (!instance->HasFlag(INSTANCE_DEACTIVATED)) {
+      // The layer first: moving there may round the depth to the layer's, which the sort then uses.
+      if (second) RoomLayers_ApplyDepthChange(room, instance);
+      // Only what the active list holds is sorted: the instance layer scripts run as is in no list.
+      const bool listed = instance->previous != nullptr || room->active.first == instance;
+      if (!instance->HasFlag(INSTANCE_DEACTIVATED) && listed) {
         room->active.Unlink(instance);
         room->active.InsertByDepth(instance);
       }

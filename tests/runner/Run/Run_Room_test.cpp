@@ -18,6 +18,7 @@
 #include "runner/Room/CollisionBBox.h"
 #include "runner/Room/CollisionPhase.h"
 #include "runner/Room/CollisionTree.h"
+#include "runner/Room/LayerScripts.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Runner/Subsystems.h"
@@ -911,6 +912,50 @@ TEST_F(RunRoomTest, ACarriedInstanceOfAnyDepthGetsALayerAtItsWholeDepth) {
     Game_Finish();
     RunRoom_Reset();
   }
+  g_GameFile.secondGeneration = false;
+}
+
+// A depth change re-sorts the instance into the room's active list in games with layers too, as
+// moving it to a layer of its new depth does not: with-blocks over all, instance_id and the step
+// phases walk that list. Also after layer_depth, which leaves the instances on their layer.
+TEST_F(RunRoomTest, DepthChangesKeepTheActiveListInDepthOrderOnLayers) {
+  g_GameFile.secondGeneration = true;
+  LoadGame({RunRoomLayeredDef("rm_0", {RoomInstance(2, 100001), RoomInstance(2, 100002), RoomInstance(2, 100003)})});
+  Game_Start();
+  ASSERT_THAT(Ids(CurrentRoom->active), ElementsAre(100001, 100002, 100003));
+  const struct {
+    int32_t id;
+    float depth;
+    std::vector<int32_t> order;
+  } steps[] = {
+      {100003, -10, {100003, 100001, 100002}},  // onto a new automatic layer in front
+      {100001, 40, {100003, 100002, 100001}},   // to the back
+      {100003, 5, {100002, 100003, 100001}},    // its own automatic layer moves with it
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.id);
+    CInstance* i = InstanceIdMap_Find(step.id);
+    i->depth = step.depth;
+    InstanceDepthChangeList.AppendOnce(i);
+    UpdateActiveLists();
+    EXPECT_EQ(Ids(CurrentRoom->active), step.order);
+  }
+  // The layer of 100002 goes behind the others with its instance on it.
+  CInstance* i = InstanceIdMap_Find(100002);
+  const int32_t layerId = i->layer;
+  RoomLayers_SetLayerDepth(CurrentRoom, RoomLayers_FindLayerById(CurrentRoom, layerId), 100, false);
+  i->depth = 100;
+  InstanceDepthChangeList.AppendOnce(i);
+  UpdateActiveLists();
+  EXPECT_EQ(i->layer, layerId);
+  EXPECT_THAT(Ids(CurrentRoom->active), ElementsAre(100003, 100001, 100002));
+  // The instance layer scripts run as is in no list: a depth it is given sorts nothing.
+  CInstance* scripts = LayerScript_Instance();
+  scripts->depth = -50;
+  InstanceDepthChangeList.AppendOnce(scripts);
+  UpdateActiveLists();
+  EXPECT_THAT(Ids(CurrentRoom->active), ElementsAre(100003, 100001, 100002));
+  Game_Finish();
   g_GameFile.secondGeneration = false;
 }
 
