@@ -279,21 +279,26 @@ const InstanceCache* DeactivatedInstanceCache_Get(InstanceCacheCallback callback
   return &g_DeactivatedCache;
 }
 
-void Instance_UpdateActiveLists() {
-  CRoomClass* room = CurrentRoom;
+void Instance_UpdateActiveLists(CRoomClass* room) {
   // Activation first: afterwards every instance without the deactivated bit is in the active
   // list, so the re-sorts below never unlink from the wrong list.
-  if (room != nullptr && InstanceActivationList.count > 0) room->ApplyActivation();
+  if (InstanceActivationList.count > 0 && room != nullptr) room->ApplyActivation();
   InstanceActivationList.Clear();
   // Object changes: the instance moves between object lists and is re-sorted.
   for (int32_t i = 0; i < InstanceReRegistrationList.count; ++i) InstanceReRegistrationList.items[i]->ReRegister();
   InstanceReRegistrationList.Clear();
   if (room != nullptr) {
+    const bool second = Room_SecondGeneration();
     for (int32_t i = 0; i < InstanceDepthChangeList.count; ++i) {
       CInstance* instance = InstanceDepthChangeList.items[i];
-      if (instance->HasFlag(INSTANCE_DEACTIVATED) || instance->sortDepth == instance->depth) continue;
-      room->active.Unlink(instance);
-      room->active.InsertByDepth(instance);
+      // The layer first: moving there may round the depth to the layer's, which the sort then uses.
+      if (second) RoomLayers_ApplyDepthChange(room, instance);
+      // Only what the active list holds is sorted: the instance layer scripts run as is in no list.
+      const bool listed = instance->previous != nullptr || room->active.first == instance;
+      if (!instance->HasFlag(INSTANCE_DEACTIVATED) && listed) {
+        room->active.Unlink(instance);
+        room->active.InsertByDepth(instance);
+      }
     }
   }
   InstanceDepthChangeList.Clear();

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct CInstance;
+struct CRoomClass;
 
 CInstance* Instance_Create(int32_t object, float x, float y);
 // Instance_Create with speed and then direction set before Pre-Create and Create run.
@@ -32,9 +33,9 @@ using InstanceCacheCallback = void (*)(CInstance* instance, void* context);
 const InstanceCache* ActiveInstanceCache_Get(InstanceCacheCallback callback = nullptr, void* context = nullptr);
 const InstanceCache* DeactivatedInstanceCache_Get(InstanceCacheCallback callback = nullptr, void* context = nullptr);
 
-// The list update after a step phase: pending object changes, depth changes and activation
-// changes are carried out on the current room.
-void Instance_UpdateActiveLists();
+// The list update after a step phase and at room end: the activation, object and depth changes
+// events asked for, made in the room's own lists.
+void Instance_UpdateActiveLists(CRoomClass* room);
 
 // Start-up state: pending removals, caches.
 void RunInstance_Reset();

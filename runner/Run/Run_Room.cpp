@@ -32,6 +32,7 @@
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomRenderSize.h"
 #include "runner/Run/RunSeams.h"
+#include "runner/Run/Run_Instance.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
@@ -269,29 +270,6 @@ void ParkPersistentRoom(CRoomClass* room) {
   CollisionTree_Reset();
 }
 
-// The activation, object and depth changes events asked for, made in the room's own lists.
-void ApplyPendingLists(CRoomClass* room) {
-  if (InstanceActivationList.count > 0 && room != nullptr) room->ApplyActivation();
-  InstanceActivationList.Clear();
-  for (int32_t i = 0; i < InstanceReRegistrationList.count; ++i) InstanceReRegistrationList.items[i]->ReRegister();
-  InstanceReRegistrationList.Clear();
-  if (room != nullptr) {
-    const bool second = Room_SecondGeneration();
-    for (int32_t i = 0; i < InstanceDepthChangeList.count; ++i) {
-      CInstance* instance = InstanceDepthChangeList.items[i];
-      // The layer first: moving there may round the depth to the layer's, which the sort then uses.
-      if (second) RoomLayers_ApplyDepthChange(room, instance);
-      // Only what the active list holds is sorted: the instance layer scripts run as is in no list.
-      const bool listed = instance->previous != nullptr || room->active.first == instance;
-      if (!instance->HasFlag(INSTANCE_DEACTIVATED) && listed) {
-        room->active.Unlink(instance);
-        room->active.InsertByDepth(instance);
-      }
-    }
-  }
-  InstanceDepthChangeList.Clear();
-}
-
 }  // namespace
 
 void RunRoom_Reset() {
@@ -414,7 +392,7 @@ void Room_End(bool gameEnd) {
 
   // What the Room End events changed belongs to this room's lists; left pending, it would be
   // made in the next room's.
-  ApplyPendingLists(room);
+  Instance_UpdateActiveLists(room);
   CarryPersistentInstances(room);
   RemoveDead(room);
 
@@ -499,7 +477,7 @@ void Game_LoadPending() {
 
 void UpdateActiveLists() {
   const ProfilerScope profiled(kPhase_UpdateActiveLists);
-  ApplyPendingLists(CurrentRoom);
+  Instance_UpdateActiveLists(CurrentRoom);
   Particle_MoveSystems();
 }
 

@@ -167,7 +167,7 @@ TEST_F(RunInstanceTest, ChangeRunsOldEndEventsThenNewStartEvents) {
   EXPECT_EQ(preCreateObjectIndex, 1);
   // The object lists move at the next list update.
   EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 1);
-  Instance_UpdateActiveLists();
+  Instance_UpdateActiveLists(CurrentRoom);
   EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
   EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 1);
 }
@@ -241,7 +241,7 @@ TEST_F(RunInstanceTest, DeactivateAndReactivateInOneStepChangesNothing) {
   Instance_SetActive(a, false);
   EXPECT_FALSE(a->Alive());
   Instance_SetActive(a, true);
-  Instance_UpdateActiveLists();
+  Instance_UpdateActiveLists(CurrentRoom);
   EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{a->id, b->id}));
   EXPECT_EQ(room->deactivated.count, 0);
   EXPECT_EQ(InstanceActivationList.count, 0);
@@ -254,10 +254,10 @@ TEST_F(RunInstanceTest, DeactivationMovesAtTheListUpdateAndBackInDepthOrder) {
   Instance_SetActive(c, false);
   Instance_SetActive(a, false);
   EXPECT_EQ(room->active.count, 3);
-  Instance_UpdateActiveLists();
+  Instance_UpdateActiveLists(CurrentRoom);
   EXPECT_EQ(Ids(room->deactivated), (std::vector<int32_t>{a->id, c->id}));
   Instance_SetActive(a, true);
-  Instance_UpdateActiveLists();
+  Instance_UpdateActiveLists(CurrentRoom);
   EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{a->id, b->id}));
   EXPECT_EQ(Ids(room->deactivated), (std::vector<int32_t>{c->id}));
 }
@@ -274,7 +274,7 @@ TEST_F(RunInstanceTest, CachesFollowTheLists) {
   const InstanceCache* off = DeactivatedInstanceCache_Get();
   ASSERT_EQ(off->count, 1);
   EXPECT_EQ(off->items[0], b);
-  Instance_UpdateActiveLists();
+  Instance_UpdateActiveLists(CurrentRoom);
   Instance_Destroy(a);
   EXPECT_EQ(ActiveInstanceCache_Get()->count, 0);
 }
@@ -299,7 +299,7 @@ TEST_F(RunInstanceTest, RegionDeactivationMarksTheCacheStale) {
       a);
   EXPECT_EQ(ActiveInstanceCache_Get()->count, 1);
   // Reactivated this step but still in the deactivated list after the update: still found.
-  Instance_UpdateActiveLists();
+  Instance_UpdateActiveLists(CurrentRoom);
   Instance_SetActive(a, true);
   EXPECT_EQ(ActiveInstanceCache_Get()->count, 2);
 }
@@ -309,7 +309,7 @@ TEST_F(RunInstanceTest, DepthChangesResortAtTheListUpdate) {
   CInstance* b = Instance_CreateDepth(0, 0, 0, 20);
   a->depth = 30;
   InstanceDepthChangeList.AppendOnce(a);
-  Instance_UpdateActiveLists();
+  Instance_UpdateActiveLists(CurrentRoom);
   EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{b->id, a->id}));
   EXPECT_EQ(InstanceDepthChangeList.count, 0);
 }
@@ -342,19 +342,19 @@ TEST_F(RunInstanceTest, ChangeAlongsideActivationListsTheInstanceOnce) {
     CInstance* i = Instance_Create(0, 0, 0);
     if (c.reactivateFirst) {
       Instance_SetActive(i, false);
-      Instance_UpdateActiveLists();
+      Instance_UpdateActiveLists(CurrentRoom);
       Instance_SetActive(i, true);
       Instance_ChangeObject(i, 1, false);
     } else {
       Instance_ChangeObject(i, 1, false);
       Instance_SetActive(i, false);
     }
-    Instance_UpdateActiveLists();
+    Instance_UpdateActiveLists(CurrentRoom);
     if (!c.reactivateFirst) {
       EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
       EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 0) << "deactivated: in no object list";
       Instance_SetActive(i, true);
-      Instance_UpdateActiveLists();
+      Instance_UpdateActiveLists(CurrentRoom);
     }
     EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
     EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 1);
@@ -397,7 +397,7 @@ TEST_F(RunInstanceTest, ChangeAtPositionTakesOnlyTheInstancesAlreadyThere) {
   Instance_ChangeAtPosition(21, 1, 1, true);
   EXPECT_EQ(first->object_index, 1);
   EXPECT_EQ(made, 1);
-  Instance_UpdateActiveLists();
+  Instance_UpdateActiveLists(CurrentRoom);
   EXPECT_EQ(Instance_Count(0), 1);
 }
 
@@ -426,7 +426,7 @@ TEST_F(RunInstanceTest, DeactivatedInItsDestroyEventIsStillRemoved) {
   const int32_t id = doomed->id;
   actions[1] = [](CInstance* self, CInstance*) { Instance_SetActive(self, false); };
   Instance_Destroy(doomed);
-  Instance_UpdateActiveLists();
+  Instance_UpdateActiveLists(CurrentRoom);
   room->RemoveDeadInstances();
   EXPECT_EQ(InstanceIdMap_Find(id), nullptr);
   EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{kept->id}));

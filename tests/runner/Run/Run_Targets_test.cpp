@@ -214,7 +214,7 @@ TEST_F(WithBlockTest, AnInstanceIsVisitedOnceEvenWhenReRegistered) {
   j->SetObjectDeferred(1);
   // Waiting for re-registration it is reached through its own new object only.
   EXPECT_EQ(Visit(1), std::make_pair(1, std::vector<int32_t>{j->id}));
-  Instance_UpdateActiveLists();
+  Instance_UpdateActiveLists(CurrentRoom);
   EXPECT_EQ(Visit(0).second.size(), 1u);
 }
 
