@@ -424,7 +424,6 @@ TEST_F(SkeletonWorldTest, ImageIndexFollowsAChangeOfTheAnimationsFrameCount) {
   }
 }
 
-
 // A copy (instance_copy, and the copies that carry persistent instances between rooms) poses what
 // its source poses: a copy of an instance showing a bitmap kept the skeleton made for its object's
 // sprite, and took its box and precise tests from it.
