@@ -5,6 +5,7 @@
 #include "game/flow/ChapterEnds.h"
 #include "game/flow/ChapterKills.h"
 #include "game/flow/CharacterStats.h"
+#include "game/state/GlobalHandOver.h"
 
 namespace xyl {
 
@@ -17,6 +18,7 @@ KW_INSTANCE_VARS(health_energy_flag, hp, energy, ammo_clip, ammo_capacity, grena
 KW_BUILTIN_VARS(room);
 KW_FUNCTIONS(instance_exists, ds_grid_copy, ds_grid_get, ds_list_find_value, ds_list_set, ds_map_find_value,
              room_get_name, string_char_at, string, string_digits, string_length, real, room_goto, room_goto_next);
+KW_CONSTANTS(ds_type_grid);
 KW_SCRIPTS(blood_reset, achievement_set);
 
 Value chapter_kills(const Value& chapter) {
@@ -116,6 +118,10 @@ void fold(GlobalVariable& plain, GlobalVariable& level, GlobalVariable& temp) {
   temp = 0;
 }
 
+// The checkpoint's enemy snapshot is let go of: its checkpoint, activated, never frees it, and no
+// restart of the next room reads it.
+void forget_enemy_snapshot() { global_hand_over(global::enemy_grid, -1, ds_type_grid); }
+
 void award_if(const char* id, bool earned) {
   if (earned && ds_map_find_value(global::achievements, id) == 0) achievement_set(id);
 }
@@ -155,7 +161,7 @@ KW_SCRIPT(scr_next_room) {
       c.kills_temp += kills;
       break;  // the character's first instance
     }
-    global::enemy_grid = -1;
+    forget_enemy_snapshot();
   }
   route();
   return 0;
@@ -182,7 +188,7 @@ KW_SCRIPT(scr_next_level) {
     with (c.object) kills = 0;
     c.kills_temp = 0;
   }
-  global::enemy_grid = -1;
+  forget_enemy_snapshot();
   fold(global::lore_count, global::lore_count_level, global::lore_count_temp);
   fold(global::alert_flag, global::alert_flag_level, global::alert_flag_temp);
   fold(global::invincible_flag, global::invincible_flag_level, global::invincible_flag_temp);

@@ -340,6 +340,23 @@ TEST_F(LevelFlowTest, NextLevelCommitsEveryCopyRefillsAllThreeAndFoldsTheTiers) 
   EXPECT_THAT(Requests("room_goto_next"), ElementsAre(-1));
 }
 
+TEST_F(LevelFlowTest, MovingOnFreesTheEnemySnapshotItForgets) {
+  constexpr double kGrid = 5;  // ds_type_grid
+  for (const char* script : {"scr_next_room", "scr_next_level"}) {
+    SCOPED_TRACE(script);
+    SetTiers();
+    const Value snapshot = game.Call("ds_grid_create", {2, 3});
+    game.SetGlobal("enemy_grid", snapshot);
+    CInstance* dodor = Character("obj_dodor", 40, 5, 0);
+    CInstance* exit = game.Create("obj_flow_exit");
+    game.RunScript(script, {}, exit);
+    EXPECT_EQ(Global("enemy_grid"), -1);
+    EXPECT_EQ(game.Call("ds_exists", {snapshot, kGrid}).real(), 0) << "nothing names it any more";
+    game.RunScript("flow_test_destroy", {}, dodor);
+    game.RunScript("flow_test_destroy", {}, exit);
+  }
+}
+
 TEST_F(LevelFlowTest, NextLevelAwardsTheChapterAchievementsInOrderOnlyInTheChaptersLastRoom) {
   struct Case {
     const char* room;
