@@ -47,8 +47,8 @@ namespace {
 // The containers of the previous game that the pass replaces. They belong to the run being
 // thrown away and are named by these globals alone: the saved game keeps their contents as text,
 // never their indices, and the pass runs in the title room, where no player or level object holds
-// a talent grid. The level-state snapshots are left to their owner (the persistent controller's
-// restore and the checkpoints), as the pass only lets go of them.
+// a talent grid. The level-state snapshots it sets to -1 go too: the checkpoint that made them
+// handed them over and never frees them.
 struct Replaced {
   std::vector<Value> grids;
   std::vector<Value> lists;
@@ -101,6 +101,10 @@ void new_game_state(const NewGameValues& values) {
                                &global::spider_talent_grid, &global::ziv_talent_grid}) {
     replaced.Keep(replaced.grids, *grid, ds_type_grid);
   }
+  for (GlobalVariable* grid : {&global::enemy_grid, &global::ammo_grid, &global::door_grid, &global::electric_grid}) {
+    replaced.Keep(replaced.grids, *grid, ds_type_grid);
+  }
+  if (values.clears_bodies_grid) replaced.Keep(replaced.grids, global::bodies_grid, ds_type_grid);
   for (GlobalVariable* list : {&global::kills_list, &global::choices_list, &global::key_list}) {
     replaced.Keep(replaced.lists, *list, ds_type_list);
   }

@@ -190,7 +190,10 @@ TEST_F(NewGameTest, TheTitleMenusNewGameSetsEveryValueAndMovesToTheNextRoom) {
   EXPECT_EQ(game.LastError(), "");
 }
 
-TEST_F(NewGameTest, ThePreviousGamesTablesListsAndTalentsAreReleasedButNotItsSnapshots) {
+TEST_F(NewGameTest, ThePreviousGamesTablesListsTalentsAndSnapshotsAreReleased) {
+  for (const char* snapshot : {"enemy_grid", "bodies_grid", "ammo_grid", "door_grid", "electric_grid"}) {
+    game.SetGlobal(snapshot, old[snapshot]);
+  }
   RunTitleNewGame();
   for (const char* grid : {"objective_grid", "objective_grid_room", "objective_grid_checkpoint",
                            "objective_grid_checkpoint_temp", "dodor_talent_grid", "ziv_talent_grid",
@@ -200,8 +203,9 @@ TEST_F(NewGameTest, ThePreviousGamesTablesListsAndTalentsAreReleasedButNotItsSna
   for (const char* list : {"kills_list", "choices_list", "key_list"}) {
     EXPECT_EQ(game.Call("ds_exists", {old[list], 2}).real(), 0) << list;  // ds_type_list
   }
+  // The snapshots the pass sets to -1: the checkpoint that made them never frees them.
   for (const char* snapshot : {"enemy_grid", "bodies_grid", "ammo_grid", "door_grid", "electric_grid"}) {
-    EXPECT_EQ(game.Call("ds_exists", {old[snapshot], 5}).real(), 1) << snapshot;
+    EXPECT_EQ(game.Call("ds_exists", {old[snapshot], 5}).real(), 0) << snapshot;
   }
 }
 
@@ -235,6 +239,7 @@ TEST_F(NewGameTest, TheLevelSelectBanksFourPointsKeepsNoFloorsAndLeavesTheCharac
   EXPECT_EQ(Items(game.Global("choices_list")).size(), 19u);
   for (const std::string& floor : kFloors) EXPECT_EQ(G(floor), 77) << floor;
   EXPECT_EQ(G("bodies_grid"), old["bodies_grid"].real());
+  EXPECT_EQ(game.Call("ds_exists", {old["bodies_grid"], 5}).real(), 1) << "kept, so not released";
   EXPECT_EQ(G("character"), game.ObjectIndex("obj_ziv"));
   EXPECT_EQ(G("spider_ammo_capacity"), 56);
   EXPECT_EQ(G("ziv_energy"), 10);
