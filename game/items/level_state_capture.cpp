@@ -11,6 +11,7 @@
 #include "game/items/Checkpoint.h"
 
 #include "game/flow/CharacterStats.h"
+#include "game/menus/MapController.h"
 #include "game/state/GlobalHandOver.h"
 
 namespace xyl {
@@ -172,7 +173,7 @@ void checkpoint_capture(CaptureKind kind) {
           if (!ds_exists(*copy, ds_type_grid)) *copy = ds_grid_create(ds_grid_width(source), ds_grid_height(source));
           ds_grid_copy(*copy, source);
         }
-        global::object_list = object_list.of(obj_map_controller);
+        global_hand_over(global::object_list, object_list.of(obj_map_controller), ds_type_list);
       }
       break;
     case CaptureKind::Automatic:
@@ -185,7 +186,7 @@ void checkpoint_capture(CaptureKind kind) {
         // Without the game's copies (no pad has made them) the controller keeps its own map.
         if (ds_exists(global::player_grid, ds_type_grid)) ds_grid_copy(controller_player, global::player_grid);
         if (ds_exists(global::floor_grid, ds_type_grid)) ds_grid_copy(controller_floor, global::floor_grid);
-        object_list.of(obj_map_controller) = global::object_list;
+        map_controller_take_game_markers();
       }
       break;
   }

@@ -1,20 +1,24 @@
 // obj_map_controller, Create and Step: the room's tile layer "tile_map" sampled into a map of
 // 32-pixel cells once, then every 20 steps the player's surroundings explored a level further and
-// the items, doors, checkpoints and stairs near the player listed for the area map. The grids and
-// the list are never freed here: the checkpoints copy and share them.
+// the items, doors, checkpoints and stairs near the player listed for the area map. The grids are
+// the controller's alone (the game keeps copies of them) and go with it; the list goes too unless
+// it has become the game's, which restarts and the saved game read after the room.
+#include "game/menus/MapController.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
+KW_GLOBALS(object_list);
 KW_INSTANCE_VARS(update_threshold, update_index, tile_size, map_tile_width, map_tile_height, x1, x2, y1, y2,
                  grid_width, grid_height, floor_grid, player_grid, object_list);
 KW_BUILTIN_VARS(room, room_width, room_height, x, y, id);
 KW_FUNCTIONS(layer_get_id, layer_tilemap_get_id, layer_tilemap_exists, tilemap_get_at_pixel, ds_grid_create,
              ds_grid_set, ds_grid_get, ds_grid_set_region, ds_grid_width, ds_grid_height, ds_grid_clear,
              ds_list_create, ds_list_find_index, ds_list_add, instance_exists, point_in_rectangle, point_distance,
-             floor, min, max, room_get_name);
-KW_OBJECTS(obj_player_parent, obj_item_parent, obj_door, obj_checkpoint_parent, obj_stairs_room);
+             floor, min, max, room_get_name, ds_grid_destroy, ds_list_destroy, ds_exists, variable_global_exists);
+KW_CONSTANTS(ds_type_list);
+KW_OBJECTS(obj_player_parent, obj_item_parent, obj_door, obj_checkpoint_parent, obj_stairs_room, obj_map_controller);
 
 namespace {
 
@@ -138,6 +142,25 @@ KW_EVENT(obj_map_controller, Step_0) {
     update_index = 0;
   }
   update_index = update_index + 1;
+}
+
+namespace {
+
+// The game's marker list, -1 while it has none.
+Value game_markers() { return variable_global_exists("object_list") ? Value(global::object_list) : Value(-1); }
+
+}  // namespace
+
+void map_controller_take_game_markers() {
+  const Value own = object_list.of(obj_map_controller);
+  object_list.of(obj_map_controller) = global::object_list;
+  if (own != global::object_list && ds_exists(own, ds_type_list)) ds_list_destroy(own);
+}
+
+KW_EVENT(obj_map_controller, CleanUp_0) {
+  ds_grid_destroy(floor_grid);
+  ds_grid_destroy(player_grid);
+  if (object_list != game_markers()) ds_list_destroy(object_list);
 }
 
 }  // namespace xyl

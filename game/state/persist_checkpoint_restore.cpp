@@ -2,16 +2,17 @@
 // reset (Alarm 0) or a Continue from the title menu (Alarm 1); put it back into the state the
 // checkpoint captured. One procedure, with the few points where a loaded game differs.
 #include "game/flow/CharacterStats.h"
+#include "game/menus/MapController.h"
 
 namespace xyl {
 
 KW_GLOBALS(checkpoint, checkpoint_x, checkpoint_y, key_list, turret_grid, dialogue_grid, checkpoint_grid, enemy_grid,
-           body_grid, ammo_grid, door_grid, electric_grid, object_list, pause, activate_checkpoint);
+           body_grid, ammo_grid, door_grid, electric_grid, pause, activate_checkpoint);
 KW_INSTANCE_VARS(hp_1_current, hp_2_current, hp_1_flag, hp_2_flag, hp_max, hp, death_sound, activated, state,
                  body_flag, ammo_flag, blood_flag, life_type, body_shadow, shadow_x_scale, shadow_ratio, shadow_y_shift,
                  sprite_body, explode_flag, dropped, clicked, sec_open, on, active, checked, clickable, camera_sound,
                  type, ammo_clip, ammo_clip_size, ammo_capacity, energy, grenade_amount, medkit_amount_max,
-                 stim_amount_max, kills, dialogue_flag, object_list);
+                 stim_amount_max, kills, dialogue_flag);
 KW_BUILTIN_VARS(x, y, id, sprite_index, room, room_speed, alarm);
 KW_FUNCTIONS(instance_exists, instance_destroy, instance_create_layer, ds_grid_height, ds_grid_width, ds_grid_get,
              ds_grid_value_exists, ds_list_find_index, room_get_name, real);
@@ -175,7 +176,7 @@ void restore(Restore kind) {
     if (ds_list_find_index(keys, id) == -1) instance_destroy();
   }
   if (kind == Restore::AfterContinue && exists(obj_map_controller)) {
-    object_list.of(obj_map_controller) = global::object_list;
+    map_controller_take_game_markers();
   }
 
   const Value turrets = global::turret_grid;

@@ -18,6 +18,7 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Support/DS_Registry.h"
 #include "testkit/GameHarness.h"
 #include "testkit/SurfaceStandIns.h"
 
@@ -333,6 +334,26 @@ TEST_P(CheckpointRestartsOnFloors, SplatsAndBodiesComeBackAsTheCheckpointSawThem
   EXPECT_EQ(splats(), seen);
   EXPECT_EQ(bodies(), lying);
   expectControllers();
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// Deaths after the checkpoint rebuild the room again and again: each rebuilt room's area map, its
+// checkpoint's lists and the level state it replaces are freed, so the live grids and lists stay
+// as many as after the first restart.
+TEST_P(CheckpointRestartsOnFloors, RepeatedDeathsKeepNoMoreGridsAndListsAlive) {
+  const Floor floor = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAt(floor.room, floor.character));
+  ASSERT_TRUE(Activate());
+  ASSERT_NO_FATAL_FAILURE(Die(false));
+  const int32_t grids = DsGrid_CountLive();
+  const int32_t lists = DsList_CountLive();
+  for (int death = 0; death < 4; ++death) {
+    SCOPED_TRACE(testing::Message() << "death " << death);
+    ASSERT_NO_FATAL_FAILURE(Die(death % 2 == 1));
+    ASSERT_EQ(CurrentRoomIndex, room);
+    EXPECT_EQ(DsGrid_CountLive(), grids);
+    EXPECT_EQ(DsList_CountLive(), lists);
+  }
   EXPECT_EQ(game.LastError(), "");
 }
 

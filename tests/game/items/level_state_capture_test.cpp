@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "game/items/CheckpointGame.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
 namespace {
@@ -391,6 +392,48 @@ TEST_F(CaptureTest, ACaptureWrittenToSaveJsonComesBackThroughContinue) {
   EXPECT_EQ(GlobalNum("dodor_hp"), 70);
   EXPECT_EQ(GlobalNum("character"), game.ObjectIndex("obj_dodor"));
   EXPECT_EQ(persist->alarm[1], 3) << "the restore is armed";
+}
+
+// The marker list that a map copy stops naming is freed: the game's old list when a node capture
+// hands the game the controller's, the controller's own when a re-activation hands it the game's.
+TEST_F(CaptureTest, AMapCopyFreesTheMarkerListItLetsGo) {
+  constexpr double kList = 2;
+  struct Row {
+    const char* event;
+    bool shared;  // the game already names the controller's list
+  };
+  for (const Row& row : {Row{"node", false}, Row{"node", true}, Row{"re-activation", false},
+                         Row{"re-activation", true}}) {
+    SCOPED_TRACE(std::string(row.event) + (row.shared ? ", shared" : ""));
+    game.SetGlobal("checkpoint", -1);
+    CInstance* map = game.Create("obj_map_controller");
+    game.Set(map, "player_grid", game.Call("ds_grid_create", {3, 2}));
+    game.Set(map, "floor_grid", game.Call("ds_grid_create", {3, 2}));
+    const Value own = game.Call("ds_list_create");
+    game.Set(map, "object_list", own);
+    const Value games = row.shared ? own : game.Call("ds_list_create");
+    game.SetGlobal("object_list", games);
+    game.SetGlobal("key_list", -1);  // so that the node's new key list frees none
+    CInstance* player = Dodor(210, 210);
+    const bool node = std::string(row.event) == "node";
+    CInstance* checkpoint = node ? ReadyNode() : game.Create("obj_checkpoint", 200, 200);
+    // Counted, as a freed list's slot goes to the next list made (the node's key list).
+    const int32_t lists = DsList_CountLive();
+    if (node) {
+      Collide(checkpoint);
+    } else {
+      game.RunEvent(checkpoint, EVENT_ALARM, 1);
+    }
+    ASSERT_EQ(game.LastError(), "");
+    ASSERT_EQ(Num(checkpoint, "activated"), 1);
+    const Value kept = node ? own : games;
+    EXPECT_TRUE(game.Global("object_list") == kept);
+    EXPECT_TRUE(game.Get(map, "object_list") == kept);
+    EXPECT_EQ(game.Call("ds_exists", {kept, kList}).real(), 1);
+    EXPECT_EQ(DsList_CountLive(), lists + (node ? 1 : 0) - (row.shared ? 0 : 1)) << "the other list goes";
+    for (CInstance* i : {checkpoint, player, map}) game.Call("instance_destroy", {i->id});
+    game.Step();
+  }
 }
 
 // The three events side by side: what each runs and hands over.

@@ -197,5 +197,24 @@ TEST_F(MapControllerTest, TheFirstRoomIsFullyExploredAfterItsFirstUpdate) {
   EXPECT_EQ(At(map, "player_grid", 0, 0), 1);
 }
 
+TEST_F(MapControllerTest, ItsGridsGoWithItAndItsListUnlessTheGameNamesIt) {
+  FillRoom();
+  constexpr double kList = 2, kGrid = 5;
+  for (bool theGames : {false, true}) {
+    SCOPED_TRACE(theGames);
+    CInstance* map = game.Create("obj_map_controller");
+    const Value floor = game.Get(map, "floor_grid");
+    const Value explored = game.Get(map, "player_grid");
+    const Value markers = game.Get(map, "object_list");
+    game.SetGlobal("object_list", theGames ? markers : game.Call("ds_list_create"));
+    game.Call("instance_destroy", {map->id});
+    EXPECT_EQ(game.LastError(), "");
+    EXPECT_EQ(game.Call("ds_exists", {floor, kGrid}).real(), 0);
+    EXPECT_EQ(game.Call("ds_exists", {explored, kGrid}).real(), 0);
+    EXPECT_EQ(game.Call("ds_exists", {markers, kList}).real(), theGames ? 1 : 0)
+        << "the game's list outlives the room: restarts and the saved game read it";
+  }
+}
+
 }  // namespace
 }  // namespace xyl::test

@@ -256,6 +256,8 @@ TEST_F(RestoreTest, ContinueReadsTextCellsMovesToTheSavedPlaceAndSwitchesCheckpo
   CInstance* cam = game.Create("obj_player_camera", 0, 0);
   game.Set(cam, "dialogue_flag", 1);
   CInstance* map = game.Create("obj_map_controller");
+  const Value ownMarkers = game.Call("ds_list_create");  // as the controller's Create makes it
+  game.Set(map, "object_list", ownMarkers);
   game.SetGlobal("object_list", 42);
   game.SetGlobal("checkpoint_x", 160);
   game.SetGlobal("checkpoint_y", 90);
@@ -281,6 +283,7 @@ TEST_F(RestoreTest, ContinueReadsTextCellsMovesToTheSavedPlaceAndSwitchesCheckpo
   EXPECT_EQ(cam->x, 160);
   EXPECT_EQ(cam->y, 90);
   EXPECT_EQ(Num(map, "object_list"), 42);
+  EXPECT_EQ(game.Call("ds_exists", {ownMarkers, 2}).real(), 0) << "the list it held goes";  // ds_type_list
   EXPECT_EQ(game.Global("pause").real(), 0);
   EXPECT_EQ(game.Global("activate_checkpoint").real(), 1);
   EXPECT_EQ(Num(alerted, "state"), 34);
