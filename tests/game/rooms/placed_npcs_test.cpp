@@ -39,12 +39,14 @@ constexpr Own kOwn[] = {
     {"obj_bar_large_1_side", 0, true, 781, 0}, {"obj_bar_large_2_side", 0, true, 781, 0},
     {"obj_bar_small_1_down", 0, true, 781, 0}, {"obj_bar_small_1_up", 0, true, 781, 0},
     {"obj_bar_small_2_side", 0, true, 781, 0}};
-// Rooms that dress their bystander in other sprites: (room, lying, falling).
+// Rooms that dress one of their bystanders in other sprites: (room, bystander, lying, falling).
 struct Redressed {
   const char* room;
+  const char* object;
   double body, death;
 };
-constexpr Redressed kRedressed[] = {{"rm_9_3", 795, 794}, {"rm_11_3", 798, 797}, {"rm_16_4", 795, 794}};
+constexpr Redressed kRedressed[] = {
+    {"rm_9_3", "obj_zazizov", 795, 794}, {"rm_11_3", "obj_mason", 798, 797}, {"rm_16_4", "obj_mason", 795, 794}};
 
 class PlacedNpcs : public EveryGeneratedRoom {
  protected:
@@ -112,7 +114,7 @@ TEST_F(PlacedNpcs, EachIsDressedStandsAndCarriesItsHitbox) {
           report += who + "fall " + std::to_string(fall) + "\n";
         double body = o.body != 0 ? o.body : 307, death = o.death != 0 ? o.death : 308;
         for (const Redressed& r : kRedressed)
-          if (room.name == r.room) body = r.body, death = r.death;
+          if (room.name == r.room && object == r.object) body = r.body, death = r.death;
         if (V(npc, "sprite_body") != body || V(npc, "sprite_death") != death)
           report += who + "body sprites " + std::to_string(V(npc, "sprite_body")) + " " +
                     std::to_string(V(npc, "sprite_death")) + "\n";
