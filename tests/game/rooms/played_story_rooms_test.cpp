@@ -428,27 +428,29 @@ INSTANTIATE_TEST_SUITE_P(ByCharacter, LastChapterPlayed, ::testing::ValuesIn(kLa
 namespace xyl::test {
 namespace {
 
-// Deza's closing scene walks Vudodu in under its own control, past the figure that stands at its
-// post: no one there may take her for an intruder, or the walk the player never steered would raise
-// the alarm and cost the chapter its no-alarm award.
-TEST_F(EveryGeneratedRoom, DezasClosingSceneRaisesNoAlarmOnTheWayToTheTalk) {
+// The closing scenes walk the character to the talk; whoever stands at a post there must not see
+// the walk and raise the alarm (which would also cost the chapter's no-alarm award).
+TEST_F(EveryGeneratedRoom, ClosingScenesRaiseNoAlarmOnTheWayToTheTalk) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
-  const int index = game.Call("asset_get_index", {"rm_11_3"}).int32();
-  ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
-  game.Step();
-  ASSERT_EQ(CurrentRoomIndex, index);
-  game.SetGlobal("alert_flag_temp", 0);
-  const std::vector<CInstance*> talks = game.Instances("o_speech_collide");
-  ASSERT_EQ(talks.size(), 1u);
-  int step = 0;
-  for (; step < 600 && game.Get(talks[0], "flag_active").real() != 1; ++step) game.Step();
-  ASSERT_LT(step, 600) << "the conversation never opened";
-  EXPECT_EQ(game.Global("alert_flag_temp").real(), 0);
-  EXPECT_TRUE(game.Instances("obj_exclamation").empty()) << "a watcher marked the walk";
-  for (CInstance* watcher : game.Instances("obj_enemy_parent")) {
-    EXPECT_EQ(game.Get(watcher, "alarmed").real(), 0) << "watcher " << watcher->id;
+  for (const char* name : {"rm_3_3", "rm_4_3", "rm_7_3", "rm_9_3", "rm_11_3", "rm_16_4"}) {
+    SCOPED_TRACE(name);
+    const int index = game.Call("asset_get_index", {name}).int32();
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(index));
+    game.Step();
+    ASSERT_EQ(CurrentRoomIndex, index);
+    game.SetGlobal("alert_flag_temp", 0);
+    const std::vector<CInstance*> talks = game.Instances("o_speech_collide");
+    ASSERT_EQ(talks.size(), 1u);
+    int step = 0;
+    for (; step < 600 && game.Get(talks[0], "flag_active").real() != 1; ++step) game.Step();
+    ASSERT_LT(step, 600) << "the conversation never opened";
+    EXPECT_EQ(game.Global("alert_flag_temp").real(), 0);
+    EXPECT_TRUE(game.Instances("obj_exclamation").empty()) << "a watcher marked the walk";
+    for (CInstance* watcher : game.Instances("obj_enemy_parent")) {
+      EXPECT_EQ(game.Get(watcher, "alarmed").real(), 0) << "watcher " << watcher->id;
+    }
+    Collect(name);
   }
-  Collect("rm_11_3");
   EXPECT_EQ(failures_, "");
 }
 
