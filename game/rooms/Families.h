@@ -19,6 +19,10 @@ InstanceVariable& NamedVariable(const char* name);
 // Mouse centring: mouse_set_real at half the window's width and height.
 void mouse_centre();
 
+// ds_list_add(message_list, message_item[0], ..., message_item[n - 1]) on self: one call that
+// appends the n lines in order, so a list that fails is reported once.
+void message_items_add(int n);
+
 // ---- level set-up ------------------------------------------------------------------------------
 
 // A light: colour, alpha, or both in this order; a missing one keeps its Create's default.

@@ -1,6 +1,9 @@
 // The room start, flow and text families of room creation code: the room's audio, fades and
 // timers, the player's start, the menu rooms' character and the message, conversation and lore
 // texts.
+#include <algorithm>
+#include <vector>
+
 #include "game/dialogue/MessageBox.h"
 #include "game/rooms/Families.h"
 #include "game/rooms/RoomAudioBlocks.h"
@@ -17,6 +20,19 @@ KW_INSTANCE_VARS(dim_speed, dim_delay, alarm_time, health_energy_flag, restart_g
                  spawn_damage_section);
 KW_BUILTIN_VARS(room, alarm, sprite_index, visible, image_speed);
 KW_FUNCTIONS(ds_list_find_value, ds_list_add, ds_list_size, string_length, room_get_name, string_char_at, real);
+
+void message_items_add(int n) {
+  // A call takes at most kMaxCallArguments arguments; every holder has far fewer lines than that.
+  constexpr int kPerCall = static_cast<int>(kMaxCallArguments) - 1;
+  for (int first = 0; first < n; first += kPerCall) {
+    const int count = std::min(kPerCall, n - first);
+    std::vector<Value> values{message_list.get()};
+    for (int i = first; i < first + count; ++i) values.push_back(message_item[i].get());
+    std::vector<const Value*> arguments;
+    for (const Value& v : values) arguments.push_back(&v);
+    ds_list_add.Call(arguments.data(), count + 1, __LINE__);
+  }
+}
 
 void room_audio_setup(const RoomAudio& audio) {
   if (audio.levelFirst) global::current_level = room;
@@ -71,19 +87,7 @@ void message_list_setup(const MessageList& box) {
   if (box.createList) message_list = message_box_room_code_list();
   int n = 0;
   for (const char* item : box.items) message_item[n++] = item;
-  // One ds_list_add with every item, as many as the entry has.
-  switch (n) {
-    case 1: ds_list_add(message_list, message_item[0]); break;
-    case 2: ds_list_add(message_list, message_item[0], message_item[1]); break;
-    case 3: ds_list_add(message_list, message_item[0], message_item[1], message_item[2]); break;
-    case 4: ds_list_add(message_list, message_item[0], message_item[1], message_item[2], message_item[3]); break;
-    case 5:
-      ds_list_add(message_list, message_item[0], message_item[1], message_item[2], message_item[3], message_item[4]);
-      break;
-    default:
-      for (int i = 0; i < n; ++i) ds_list_add(message_list, message_item[i]);
-      break;
-  }
+  message_items_add(n);
   if (box.count) {
     messages_to_write = ds_list_size(message_list);
     message = message_item[0];
@@ -122,11 +126,7 @@ void message_list_setup(const Datapad& pad) {
   objective_y = pad.objectiveRow;
   int n = 0;
   for (const char* item : pad.items) message_item[n++] = item;
-  if (n == 3) {
-    ds_list_add(message_list, message_item[0], message_item[1], message_item[2]);
-  } else {
-    for (int i = 0; i < n; ++i) ds_list_add(message_list, message_item[i]);
-  }
+  message_items_add(n);
   if (pad.unhideUi) unhide_ui = 1;
   if (pad.portraitName != nullptr) portrait_name = pad.portraitName;
   if (pad.portraitSprite) portrait_sprite = *pad.portraitSprite;

@@ -9,9 +9,8 @@
 namespace xyl {
 
 KW_GLOBALS(current_level, character, dim_music, dim_sound, dim_ambience);
-KW_INSTANCE_VARS(objective_y, message_item, message_list, portrait_name, portrait_sprite);
+KW_INSTANCE_VARS(objective_y, message_item, portrait_name, portrait_sprite);
 KW_BUILTIN_VARS(room, sprite_index);
-KW_FUNCTIONS(ds_list_add);
 
 void room_audio_ambience_branch_setup(const Value& music, const Value& ambience) {
   if (global::dim_music == 1) {
@@ -39,18 +38,11 @@ void room_audio_sound_only_setup(const Value& who) {
   global::current_level = room;
 }
 
-// One ds_list_add with every line, as the entries make it.
 void datapad_lines_setup(const PlainDatapad& pad) {
   objective_y = pad.objectiveRow;
   int n = 0;
   for (const char* item : pad.items) message_item[n++] = item;
-  switch (n) {
-    case 2: ds_list_add(message_list, message_item[0], message_item[1]); break;
-    case 3: ds_list_add(message_list, message_item[0], message_item[1], message_item[2]); break;
-    default:
-      for (int i = 0; i < n; ++i) ds_list_add(message_list, message_item[i]);
-      break;
-  }
+  message_items_add(n);
   portrait_name = pad.portraitName;
   portrait_sprite = pad.portraitSprite;
 }

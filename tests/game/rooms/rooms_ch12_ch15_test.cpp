@@ -609,6 +609,30 @@ TEST_F(LateChapterRoomsTest, Floor13TwoPopulatesItsGuardsTurretsDoorLightsAndThe
   EXPECT_EQ(Entry(45)->sprite_index, 742);
 }
 
+// A pad hands its list all its lines in one ds_list_add, line 1 first: a list that fails is
+// reported once, not once a line.
+TEST_F(LateChapterRoomsTest, AFloorsDatapadAddsAllItsLinesInOneCall) {
+  game.StandIn("ds_list_add");
+  for (const auto& [entry, lengths] : std::vector<std::pair<const char*, std::vector<size_t>>>{
+           {"xyl_RoomCC_rm_12_2_24_Create", {83, 110}}, {"xyl_RoomCC_rm_13_2_45_Create", {101, 93, 171, 95}}}) {
+    SCOPED_TRACE(entry);
+    CInstance* pad = game.Create(kPad);
+    const size_t before = game.Calls("ds_list_add").size();
+    const CompiledFunctionEntry* code = CompiledCode_Find(entry);
+    ASSERT_NE(code, nullptr);
+    code->event(pad, pad);
+    const std::vector<StandInCall> calls = game.Calls("ds_list_add");
+    ASSERT_EQ(calls.size(), before + 1);
+    const std::vector<Value>& arguments = calls.back().arguments;
+    ASSERT_EQ(arguments.size(), lengths.size() + 1);
+    EXPECT_EQ(arguments[0].real(), V(pad, "message_list"));
+    for (size_t i = 0; i < lengths.size(); ++i) {
+      ASSERT_TRUE(arguments[i + 1].is_string()) << i;
+      EXPECT_EQ(std::string(arguments[i + 1].text()).size(), lengths[i]) << i;
+    }
+  }
+}
+
 // ---- rm_13_3 ---------------------------------------------------------------------------------------------
 
 constexpr const char* kGoodNight = "\"I had better get some sleep. I wonder how Ziv and Vudodu are doing.\"";
