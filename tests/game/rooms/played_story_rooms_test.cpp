@@ -241,7 +241,13 @@ TEST_P(PlayedStoryRoom, CanBePlayedOntoItsStairs) {
   game.SetGlobal("character", r.character);
   game.Step();
   ASSERT_EQ(CurrentRoomIndex, index);
+  const bool walkIn = !game.Instances("o_speech_collide").empty();
   EXPECT_EQ(PlayThrough(index), "") << "where the player was left in " << r.room;
+  // The stairs do not wait for a conversation the character walks into: the way to it must not
+  // lead over them, or the room is left with the conversation never held.
+  if (walkIn) {
+    EXPECT_FALSE(sections_.empty()) << r.room << " was left before its conversation";
+  }
   Collect(r.room);
   EXPECT_EQ(failures_, "");
 }

@@ -77,6 +77,30 @@ TEST_F(GeneratedStoryRooms, TheTrainPullsAwayOnceTheDestinationIsShown) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The stairs that lead into a travel room fade the sound effects out and leave `dim_sound` set; the
+// travel room's per-room controller clears it as the room starts. Without one the sound effects stay
+// silent for the whole journey, the departure sound among them.
+TEST_F(GeneratedStoryRooms, EveryTravelRoomsDepartureSoundIsHeardAfterStairsFadedTheSoundOut) {
+  constexpr double kDeparture = 221;
+  for (int room : TravelRooms()) {
+    SCOPED_TRACE(game.Call("room_get_name", {room}).text());
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(room));
+    game.SetGlobal("dim_sound", 1);
+    game.SetGlobal("sound_volume", 0);
+    game.Step();
+    ASSERT_EQ(CurrentRoomIndex, room);
+    const size_t since = SoundsStarted();
+    int steps = 0;
+    for (; StartedSince(since, {kDeparture}, game.Global("sound_em").real()) == 0 && steps < 1200; ++steps) {
+      game.Step();
+    }
+    ASSERT_LT(steps, 1200) << "the departure sound never played";
+    EXPECT_EQ(game.Global("dim_sound").real(), 0);
+    EXPECT_GT(game.Global("sound_volume").real(), 0) << "the departure sound plays on a silent channel";
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(GeneratedStoryRooms, EachCutsceneFillsItsPictureWithASequenceOfFrames) {
   for (const char* name : {"rm_dodor_cinematic", "rm_ziv_cinematic", "rm_spider_cinematic"}) {
     SCOPED_TRACE(name);
