@@ -45,7 +45,10 @@ class ALCdevice_null : public ALCdevice_struct {
   // One look at the clock (microseconds): mixes every whole block owed since the last one and
   // returns how many. The thread calls it; tests drive it with their own times.
   int32_t MixDue(uint64_t now);
-  void ResetClock(uint64_t now) { start_ = now; }
+  void ResetClock(uint64_t now) {
+    start_ = now;
+    framesMixed_ = 0;
+  }
 
   std::atomic<int64_t> blocksMixed{0};
 
@@ -54,6 +57,8 @@ class ALCdevice_null : public ALCdevice_struct {
   Thread thread_;
   uint8_t* block_ = nullptr;
   uint64_t start_ = 0;
+  // Counted from start_, not added up as block times: those are rounded and would drift ahead.
+  uint64_t framesMixed_ = 0;
   bool started_ = false;
 };
 

@@ -120,12 +120,11 @@ int32_t ALCdevice_null::MixDue(uint64_t now) {
     block_ = static_cast<uint8_t*>(MemoryManager_Alloc(bytes > 0 ? bytes : 1, __FILE__, __LINE__, true));
   }
   if (now < start_ || rate <= 0 || updateSize <= 0) return 0;
-  int64_t due = static_cast<int64_t>((now - start_) * static_cast<uint64_t>(rate) / 1000000u);
+  const uint64_t owed = (now - start_) * static_cast<uint64_t>(rate) / 1000000u;
   int32_t mixed = 0;
-  while (due >= updateSize) {
+  while (owed >= framesMixed_ + static_cast<uint64_t>(updateSize)) {
     aluMixBlock(this, block_, updateSize);
-    due -= updateSize;
-    start_ += static_cast<uint64_t>(updateSize) * 1000000u / static_cast<uint64_t>(rate);
+    framesMixed_ += static_cast<uint64_t>(updateSize);
     ++mixed;
   }
   blocksMixed.fetch_add(mixed);

@@ -205,6 +205,25 @@ TEST(NullDevicePacing, MixesOnlyTheBlocksThatTimeHasMadeDue) {
   alcDestroyContext(context);
 }
 
+// 16 frames at 48 kHz last 333.33 us, a time no whole number of microseconds gives: a second owes
+// exactly 3,000 blocks, and the rounding must never add up to one more.
+TEST(NullDevicePacing, OwesNoExtraBlockWhenABlockLastsAFractionOfAMicrosecond) {
+  ALCdevice_null device;
+  device.updateSize = 16;
+  ALCcontext* context = alcCreateContext(&device, nullptr);
+  alcMakeContextCurrent(context);
+  device.ResetClock(0);
+  EXPECT_EQ(device.MixDue(1000000), 3000);
+  EXPECT_EQ(device.MixDue(1000000), 0);
+  EXPECT_EQ(device.MixDue(1000333), 0);
+  EXPECT_EQ(device.MixDue(1000334), 1);
+  device.ResetClock(5000000);  // a new start counts afresh
+  EXPECT_EQ(device.MixDue(5000333), 0);
+  EXPECT_EQ(device.MixDue(5000334), 1);
+  alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context);
+}
+
 TEST(NullDevicePacing, ItsThreadKeepsPaceWithTheClock) {
   Timing_Init();
   auto* device = new ALCdevice_null;
