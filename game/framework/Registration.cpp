@@ -28,7 +28,9 @@ const Registration* GameCode_Entries() { return g_Entries; }
 Value Arguments::at(int i) const {
   if (i < 0 || i >= count_) {
     VM_Error("referencing argument index out of range %d", i);
-    return Value();
+    // Reached only when the error did not end the run (errors suppressed): the script goes on
+    // with the first argument in place of the missing one.
+    return (*this)[0];
   }
   return (*this)[i];
 }

@@ -43,7 +43,8 @@ const Registration* GameCode_Entries();
 
 // A script's arguments: `argument[0]`, `argument.count()`; an argument past the count is undefined.
 // `argument.at(i)` is the script language's read by index: past the count it raises the runtime
-// error "referencing argument index out of range <i>" and gives undefined.
+// error "referencing argument index out of range <i>"; where that error returns, it gives argument 0
+// (undefined without arguments).
 class Arguments {
  public:
   Arguments(int count, RValue** values) : count_(count < 0 ? 0 : count), values_(values) {}

@@ -13,6 +13,7 @@
 #include "runner/Code/CCode.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Code/Error.h"
+#include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Function/Function_DS.h"
@@ -29,7 +30,7 @@ KW_INSTANCE_VARS(fw_value, fw_unset_here, fw_visits);
 KW_BUILTIN_VARS(x, y, alarm, id);
 KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, abs, max, string, fw_not_a_builtin, variable_instance_get,
              variable_instance_set, variable_instance_exists, fw_reads_three, fw_twin);
-KW_SCRIPTS(fw_add, fw_count_arguments, fw_read_unset, fw_missing_script);
+KW_SCRIPTS(fw_add, fw_count_arguments, fw_read_unset, fw_missing_script, fw_third_argument);
 KW_OBJECTS(obj_fw_parent, obj_fw_child, obj_fw_runner, obj_fw_absent);
 KW_CONSTANTS(vk_escape, gp_face1, fw_no_such_constant);
 KW_FUNCTION_AS(bool_, bool);
@@ -56,6 +57,7 @@ KW_EVENT(obj_fw_parent, Alarm_0) { fw_visits += 1; }
 
 KW_SCRIPT(fw_add) { return argument[0] + argument[1]; }
 KW_SCRIPT(fw_read_unset) { return global::fw_unset; }
+KW_SCRIPT(fw_third_argument) { return argument.at(2); }
 KW_SCRIPT(fw_count_arguments) { return argument.count() * 100 + (argument[5].is_undefined() ? 1 : 0); }
 // A script of the game data that has the name of a runtime function too.
 KW_SCRIPT(fw_twin) {
@@ -546,6 +548,34 @@ TEST_F(GameCodeTest, ScriptsTakeArgumentsAndGiveTheirResult) {
   EXPECT_EQ(sum.real(), 5);
   EXPECT_EQ(counted.real(), 301) << "three arguments; the sixth is undefined";
   EXPECT_EQ(game.RunScript("fw_add", {"a", "b"}).text(), std::string("ab"));
+}
+
+// A read by index past the arguments is a runtime error; where the error returns (errors
+// suppressed), the script goes on with the first argument in place of the missing one.
+class ArgumentsPastTheCount : public GameCodeTest {
+ protected:
+  void TearDown() override {
+    g_ErrorState.suppressed = false;
+    g_ErrorState.pending = false;
+    GameCodeTest::TearDown();
+  }
+};
+
+TEST_F(ArgumentsPastTheCount, ReportTheIndexAndGoOnWithArgumentZero) {
+  LoadGame();
+  Value read;
+  g_ErrorState.suppressed = true;
+  Run([&] { read = fw_third_argument("first"); });
+  EXPECT_TRUE(g_ErrorState.pending);
+  ASSERT_TRUE(read.is_string());
+  EXPECT_STREQ(read.text(), "first");
+  Run([&] { read = fw_third_argument(); });
+  EXPECT_TRUE(read.is_undefined()) << "no arguments: nothing to stand in";
+  EXPECT_EQ(game.LastError(), "");
+
+  g_ErrorState.suppressed = false;
+  Run([&] { read = fw_third_argument(7, 8); });
+  EXPECT_THAT(game.LastError(), HasSubstr("referencing argument index out of range 2"));
 }
 
 TEST_F(GameCodeTest, ScriptsRunByIndexThroughTheScriptTable) {
