@@ -12,24 +12,16 @@ namespace stairs_clear_of_start_test {
 
 TEST_F(EveryGeneratedRoom, NoRoomStartsItsCharacterOnItsStairs) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
-  const auto box = [this](CInstance* i) {
-    struct {
-      double left, top, right, bottom;
-    } b{game.Get(i, "bbox_left").real(), game.Get(i, "bbox_top").real(), game.Get(i, "bbox_right").real(),
-        game.Get(i, "bbox_bottom").real()};
-    return b;
-  };
   std::string report;
   for (const gamedata::RoomEntry& room : manifest_.rooms) {
     if (room.index <= kFirstLevelRoom) continue;
     game.console().Clear();
     ASSERT_NO_FATAL_FAILURE(Enter(room.index));
     if (CurrentRoomIndex != room.index || Player() == nullptr) continue;
-    const auto p = box(Player());
+    const Box p = BoxOf(Player());
     for (const char* stairs : {"obj_stairs_room", "obj_stairs_level"}) {
       for (CInstance* s : game.Instances(stairs)) {
-        const auto b = box(s);
-        if (b.left <= p.right && p.left <= b.right && b.top <= p.bottom && p.top <= b.bottom) {
+        if (Overlap(p, BoxOf(s))) {
           report += room.name + ": the character starts on " + stairs + "\n";
         }
       }
