@@ -13,6 +13,7 @@
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Physics/PhysicsWorld.h"
+#include "runner/Runner/CommandLine.h"
 #include "runner/Runner/GameStrings.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/DataView.h"
@@ -34,10 +35,6 @@ OptionsRecord StartState() {
   return r;
 }
 
-int32_t DecimalOf(const char* text) {
-  return static_cast<int32_t>(std::strtol(text != nullptr ? text : "", nullptr, 10));
-}
-
 // "0x" hexadecimal, a leading 0 octal, else decimal.
 uint32_t UnsignedOf(const char* text) {
   return static_cast<uint32_t>(std::strtoul(text != nullptr ? text : "", nullptr, 0));
@@ -55,7 +52,7 @@ void PublishWindowOptions() {
 int32_t OrientationValue(const char* text) {
   if (std::strcmp(text, "True") == 0) return 1;
   if (std::strcmp(text, "False") == 0) return 0;
-  return DecimalOf(text);
+  return CommandLine_ToInt(text);
 }
 
 }  // namespace
@@ -160,14 +157,14 @@ bool Options_LoadChunk(DataView& view, size_t payload, size_t size, uint32_t for
     const char* value = GameStrings_Ref(view, word(at + 4));
     if (name == nullptr || value == nullptr || view.Failed()) return damaged();
     if (std::strcmp(name, "@@SleepMargin") == 0) {
-      sleepMargin = DecimalOf(value);
+      sleepMargin = CommandLine_ToInt(value);
     } else if (std::strcmp(name, "@@DrawColour") == 0) {
       drawColourGiven = true;
       drawColour = UnsignedOf(value);
     } else {
       kept.emplace_back(name, value);
-      if (std::strcmp(name, "VersionMajor") == 0) o.versionMajor = DecimalOf(value);
-      if (std::strcmp(name, "VersionMinor") == 0) o.versionMinor = DecimalOf(value);
+      if (std::strcmp(name, "VersionMajor") == 0) o.versionMajor = CommandLine_ToInt(value);
+      if (std::strcmp(name, "VersionMinor") == 0) o.versionMinor = CommandLine_ToInt(value);
     }
   }
   if (view.Failed()) return false;

@@ -49,6 +49,15 @@ TEST_F(OptionsTest, NewLayoutRoundTrip) {
   EXPECT_STREQ(Options_ConstantValue(2), "\"forty\"");
 }
 
+// Numbers past 32 bits stop at the nearest end instead of wrapping round to the other sign.
+TEST_F(OptionsTest, VersionNumbersPast32BitsStopAtTheEnds) {
+  datafile::OptionsDef o;
+  o.constants = {{"VersionMajor", "2147483648"}, {"VersionMinor", "-9999999999"}};
+  ASSERT_TRUE(LoadWith(o)) << console_.Main();
+  EXPECT_EQ(g_Options.versionMajor, INT32_MAX);
+  EXPECT_EQ(g_Options.versionMinor, INT32_MIN);
+}
+
 TEST_F(OptionsTest, OldLayoutRoundTrip) {
   datafile::OptionsDef o;
   o.layout = datafile::OptionsDef::Layout::Old;
