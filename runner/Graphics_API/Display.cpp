@@ -476,6 +476,9 @@ bool Display_ApplyWindowMode() {
     if (g_WindowState.requestedWidth != -1) {
       g.savedWindowedWidth = g_WindowState.requestedWidth;
       g.savedWindowedHeight = g_WindowState.requestedHeight;
+      // The size leaving fullscreen restores: the request is cleared below and would be lost.
+      g_WindowState.savedWidth = g_WindowState.requestedWidth;
+      g_WindowState.savedHeight = g_WindowState.requestedHeight;
     }
     width = screenW;
     height = screenH;

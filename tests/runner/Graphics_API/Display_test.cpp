@@ -266,6 +266,25 @@ TEST_F(DisplayDeviceTest, LeavingFullscreenBringsBackTheSizeTheGameGaveTheWindow
   EXPECT_EQ(g_WindowState.height, 600);
 }
 
+// A reset while still fullscreen (display_reset, a display mode change) must not lose a size the
+// game set meanwhile: leaving fullscreen later brings that size, not the one from before entering.
+TEST_F(DisplayDeviceTest, ASizeSetWhileFullscreenSurvivesAResetBeforeLeaving) {
+  g_WindowState.width = 640;
+  g_WindowState.height = 480;
+  ASSERT_TRUE(Init());
+  Window_SetFullscreen(true);
+  ASSERT_TRUE(GR_ResetDevice());
+  Window_SetSize(800, 600);
+  ASSERT_TRUE(GR_ResetDevice());
+  ASSERT_EQ(g_Display.clientWidth, 1920);
+  Window_SetFullscreen(false);
+  ASSERT_TRUE(GR_ResetDevice());
+  EXPECT_EQ(g_Display.windowWidth, 800);
+  EXPECT_EQ(g_Display.clientHeight, 600);
+  EXPECT_EQ(g_WindowState.width, 800);
+  EXPECT_EQ(g_WindowState.height, 600);
+}
+
 TEST_F(DisplayDeviceTest, StartingFullscreenUsesTheScreenSizeAndRemembersTheWindowedOne) {
   ASSERT_TRUE(Init(kDisplayFlagFullscreen));
   EXPECT_TRUE(g_WindowState.fullscreenWanted);
