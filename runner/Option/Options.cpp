@@ -1,6 +1,5 @@
 #include "runner/Option/Options.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
