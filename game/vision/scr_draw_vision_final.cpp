@@ -81,9 +81,10 @@ KW_SCRIPT(scr_draw_vision_final) {
   // A sweep that does not advance would never end.
   if (c.step <= 0) return 0;
 
-  // An owner that is gone is no enemy: the cone is built again.
+  // An owner that is gone is no enemy: the cone is built again. So is a cone whose last build
+  // kept no points (both edges on one block), or drawing again would leave only the apex.
   if (instance_exists(creator) && character.of(creator) == "enemy" && x == xprevious && y == yprevious &&
-      point_grid != -1 && vision_length == vision_length_prev && angle == move_angle_prev) {
+      point_grid != -1 && grid_y > 0 && vision_length == vision_length_prev && angle == move_angle_prev) {
     Open(c.ax, c.ay, outline, argument[7], argument[8]);
     DrawRows();
     return 0;

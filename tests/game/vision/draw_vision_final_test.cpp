@@ -100,6 +100,16 @@ TEST_F(DrawVisionFinalTest, BothEdgesStoppedByOneBlockGiveTheTriangleWithRounded
   EXPECT_NEAR(v[1].second, 200 + 50 * std::tan(10 * std::numbers::pi / 180), 2);
   EXPECT_NEAR(v[2].second, 200 - 50 * std::tan(10 * std::numbers::pi / 180), 2);
   EXPECT_EQ(Rows(), 0);
+
+  // Standing still before that block, the cone keeps its triangle: an empty grid is no picture
+  // to draw again.
+  game.Set(drawer, "move_angle_prev", 20);
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    Polygon(0, 20, 200, 5);
+    EXPECT_EQ(Vertices(), v);
+    EXPECT_EQ(Rows(), 0);
+  }
 }
 
 TEST_F(DrawVisionFinalTest, VisibleCornersAndTheWallAddTheirPointsInAngleOrder) {
@@ -146,9 +156,9 @@ TEST_F(DrawVisionFinalTest, AStillEnemyConeRedrawsItsGridAndAnythingElseRebuilds
   EXPECT_EQ(Grid().real(), first.real());
   EXPECT_EQ(Vertices(), drawn);
   EXPECT_EQ(After("draw_set_colour").size(), 2u);
-  game.Set(drawer, "grid_y", 0);
+  game.Set(drawer, "grid_y", 1);
   Polygon(0, 60, 100, 10);
-  EXPECT_EQ(Vertices().size(), 1u) << "drawn from the grid, not rebuilt";
+  EXPECT_EQ(Vertices().size(), 2u) << "drawn from the grid, not rebuilt";
   game.Set(drawer, "grid_y", static_cast<double>(drawn.size() - 1));
 
   struct Change {
@@ -168,7 +178,7 @@ TEST_F(DrawVisionFinalTest, AStillEnemyConeRedrawsItsGridAndAnythingElseRebuilds
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
     const Value before = Grid();
-    game.Set(drawer, "grid_y", 0);  // a redraw from the grid would now draw the apex alone
+    game.Set(drawer, "grid_y", 1);  // a redraw from the grid would now draw the apex and one point
     c.apply();
     Polygon(0, 60, 100, 10);
     EXPECT_EQ(game.LastError(), "");
