@@ -24,7 +24,9 @@ KW_CONSTANTS(ds_type_list);
 
 namespace {
 
+constexpr int kMoveState = 0;       // scr_move_state
 constexpr int kStealthState = 3;    // scr_stealth_state
+constexpr int kShootState = 5;      // scr_shoot_state
 constexpr int kElectroSprite = 706;
 
 // A uniformly chosen sound of the list, played once on the effects emitter.
@@ -155,7 +157,9 @@ KW_SCRIPT(scr_shoot_state) {
   }
   if (shoot_key == 0 && dialogue_kill_shoot == 0) {
     alarm[11] = room_speed * shot_duration;
-    state = stored_state;
+    // Dodor's medkit taken mid-shot stores this state and hands back to it: handing back to it
+    // again would hold the character in the shot for good, so that shot ends in the walk.
+    state = stored_state == kShootState ? Value(kMoveState) : Value(stored_state);
   }
   return 0;
 }

@@ -298,6 +298,31 @@ TEST_F(ShootStateTest, AnEmptyClipHeldFiresNothingAndStays) {
   EXPECT_EQ(game.Call("ds_list_size", {game.Global("states_test_engine_args")}).real(), 3);
 }
 
+// Dodor's medkit may start while he fires, storing the shoot state; once healed he is back in it.
+// While the trigger stays held he keeps firing; let go, he walks again instead of staying in the
+// shot for good (no swing, no sneaking, a sprite that no longer follows his facing).
+TEST_F(ShootStateTest, AShotResumedAfterTheMedkitEndsInTheWalk) {
+  CInstance* dodor = Character("obj_dodor");
+  Hold({});
+  game.Set(dodor, "state", 11);
+  game.Set(dodor, "stored_state", 5);
+  Put(dodor, "alarm[1]", 40);
+  Run("scr_medkit_state", dodor);
+  ASSERT_EQ(Var(dodor, "state"), 5) << "healed: back to the shot it interrupted";
+  game.Set(dodor, "shoot_key", 1);
+  Run("scr_shoot_state", dodor);
+  EXPECT_EQ(Bullets().size(), 1u);
+  EXPECT_EQ(Var(dodor, "state"), 5) << "the held trigger keeps it in the shot";
+  game.Set(dodor, "shoot_key", 0);
+  for (int step = 0; step < 3; ++step) {
+    Run("scr_shoot_state", dodor);
+    if (Var(dodor, "state") != 5) break;
+  }
+  EXPECT_EQ(Var(dodor, "state"), 0);
+  EXPECT_EQ(Num(dodor, "alarm[11]"), 75) << "the shot pose is held as after any shot";
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(ShootStateTest, EachShotWhileZivIsThereReplacesAndReleasesTheKillList) {
   CInstance* ziv = Character("obj_ziv");
   Hold({});
