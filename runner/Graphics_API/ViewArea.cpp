@@ -15,6 +15,7 @@
 #include "runner/Graphics_API/Matrix.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
+#include "runner/Graphics_API/TextureStage.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Platform/MemoryManager.h"
 
@@ -180,6 +181,10 @@ uint32_t* GR_Texture_ReadPixels(GPUTexture* texture, int32_t x, int32_t y, int32
   if (!ClipTo(texture->width, texture->height, x, y, w, h, &clip)) return nullptr;
   GR_Texture_MakeResident(texture, true, -1);
   if (texture->objects == nullptr || texture->objects->texture == nullptr) return nullptr;
+  // The current target goes on being drawn into its multisampled copy: what is drawn after this
+  // read needs another resolve.
+  if ((texture->objects->flags & kTexObjMultisampled) != 0 && GR_IsColourTargetAt(GR_TargetLevel(), texture))
+    texture->objects->flags |= kTexObjNeedsResolve;
   // A copy keeps the source's format: 16-bit pages are read as they are and widened below.
   const auto format = static_cast<Format>(texture->objects->format);
   if (format != Format::kR8G8B8A8_UNorm && format != Format::kB5G6R5_UNorm) return nullptr;

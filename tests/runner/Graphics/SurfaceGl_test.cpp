@@ -10,12 +10,14 @@
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/GuiDisplay.h"
+#include "runner/Graphics/Primitives.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/Bitmap.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/StateManager.h"
+#include "runner/Graphics_API/TextureStage.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/GameFile.h"
@@ -208,6 +210,39 @@ TEST_F(SurfaceGlTest, ReadBackOfPixelsIsClipped) {
   EXPECT_EQ(at(4, 4), 0u);
   EXPECT_EQ(at(6, 6), Pattern(1, 1));
   delete grab;
+}
+
+// With multisampling a surface is drawn into its multisampled copy: a read while it is the target
+// resolves what was drawn so far, and what is cleared or drawn after that still shows in the next
+// read and when the surface is drawn.
+TEST_F(SurfaceGlTest, AMultisampledSurfaceReadWhileItIsTheTargetKeepsWhatIsDrawnAfter) {
+  struct SingleSampledAfter {
+    ~SingleSampledAfter() { Display_SetMultisample(0); }
+  } restore;
+  Display_SetMultisample(4);
+  if (g_Display.multisample != 4) GTEST_SKIP() << "no 4x multisampling here";
+  GR_ResetTextureStages();  // as a scene starts: the white texture on every stage
+  const int32_t id = static_cast<int32_t>(CallReal("surface_create", {Real(4), Real(4)}));
+  ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+  GR_Draw_Clear(0xFF0000FFu);
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(id), Real(1), Real(1)}), 0xFF0000FFu);
+  GR_Draw_Clear(0xFF00FF00u);
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(id), Real(2), Real(2)}), 0xFF00FF00u);
+  GR_SetDrawColour(0xFF0000u);
+  GR_Draw_Rectangle(-1, -1, 5, 5, false);
+  GR_SetDrawColour(0xFFFFFFu);
+  ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(id), Real(1), Real(1)}), 0xFFFF0000u);
+  FlushVertexBatch();
+  Display_BindScreenTarget();
+  ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+  ASSERT_TRUE(Surface_DrawStretched(id, 0, 0, kScreen, kScreen, 0xFFFFFF, 1));
+  const std::vector<uint8_t> screen = Screen();
+  ASSERT_EQ(screen.size(), static_cast<size_t>(kScreen * kScreen * 4));
+  const size_t centre = (static_cast<size_t>(kScreen / 2) * kScreen + kScreen / 2) * 4;
+  EXPECT_EQ(screen[centre], 0);
+  EXPECT_EQ(screen[centre + 1], 0);
+  EXPECT_EQ(screen[centre + 2], 255);
 }
 
 // Every kind of special surface holds what is drawn into it while it is the target: kinds 1 and
