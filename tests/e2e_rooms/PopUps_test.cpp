@@ -35,8 +35,8 @@ bool NearAny(uint32_t c, std::initializer_list<uint32_t> colours) {
 }
 bool Orange(uint32_t c) { return NearAny(c, {0xBE6B13, 0xE47A47}); }
 bool Green(uint32_t c) { return NearAny(c, {0x00BF00, 0x25CE34}); }
-// The placeholder card of sprite 80 (a filler) and the health bar's cells.
-const NearColour kSprite80{0xD23C3E, 30}, kHealth{0xFB4934, 10}, kBattery{0x0BE7A4, 12};
+// The placeholder card of sprite 80 (Dodor applying a medkit) and the health bar's cells.
+const NearColour kSprite80{0x3C41D2, 30}, kHealth{0xFB4934, 10}, kBattery{0x0BE7A4, 12};
 
 using e2e::kInteract;
 using e2e::kWalkRight;
@@ -143,8 +143,8 @@ TEST_F(PopUpsE2ETest, DodorsHealShowsItsSpriteAndGreenPlusOnesOverTwoSeconds) {
   const e2e::Bounds body = e2e::BoundsOf(before, 0, 10, 240, 105, NearColour{0x963CD2});
   ASSERT_GT(body.count, 50) << "Dodor's idle card";
   const int middle = (body.x0 + body.x1) / 2, feet = body.y1;
-  // Sprite 80's card hangs from his origin; the gains rise over his head.
-  const auto sprite80 = [&](const e2e::Picture& p) { return p.Count(middle - 6, feet - 6, middle + 14, feet + 14, kSprite80); };
+  // Sprite 80's card stands in his place, on his feet; the gains rise over his head.
+  const auto sprite80 = [&](const e2e::Picture& p) { return p.Count(body.x0, body.y0, body.x1, feet, kSprite80); };
   const auto gains = [&](const e2e::Picture& p) { return p.Count(middle - 30, body.y0 - 20, middle + 30, feet, Green); };
   EXPECT_EQ(sprite80(before), 0);
   EXPECT_EQ(gains(before), 0);

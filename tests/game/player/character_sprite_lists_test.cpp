@@ -122,5 +122,36 @@ TEST_F(CharacterSpriteLists, StoppingKeepsTheFacingOfEveryListsSprite) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The swing, the throw and Dodor's medkit show a body over the character's feet: each sprite of
+// the two swing lists plays the swing's frames, each of the throw list the throw's, and all sit
+// centred on the feet as the standing sprite does (a 16 x 16 one-frame filler with its origin at
+// the top-left corner showed a small box below and right of the character).
+TEST_F(CharacterSpriteLists, TheSwingThrowAndMedkitSpritesPlayTheirFramesOverTheFeet) {
+  constexpr double kMedkitSprite = 80;
+  for (const Character& character : kCharacters) {
+    CInstance* c = Of(character.object);
+    ASSERT_NE(c, nullptr) << character.object;
+    const double feet = game.Call("sprite_get_yoffset", {List(c, "sprite_list_idle").at(0)}).real();
+    struct Frames {
+      const char* list;
+      const char* frames;
+    };
+    std::vector<std::pair<double, double>> sprites;  // sprite, frames it needs
+    for (const Frames& f : {Frames{"sprite_list_melee_body", "melee_sprite_frames"},
+                            Frames{"sprite_list_melee_sneak_body", "melee_sprite_frames"},
+                            Frames{"sprite_list_grenade", "grenade_sprite_frames"}}) {
+      for (double sprite : List(c, f.list)) sprites.emplace_back(sprite, game.Get(c, f.frames).real());
+    }
+    if (std::string(character.object) == "obj_dodor") sprites.emplace_back(kMedkitSprite, 1);
+    for (const auto& [sprite, frames] : sprites) {
+      SCOPED_TRACE(testing::Message() << character.object << " sprite " << sprite);
+      EXPECT_GE(game.Call("sprite_get_number", {sprite}).real(), frames);
+      EXPECT_EQ(game.Call("sprite_get_yoffset", {sprite}).real(), feet);
+      EXPECT_EQ(game.Call("sprite_get_xoffset", {sprite}).real() * 2, game.Call("sprite_get_width", {sprite}).real());
+    }
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace
 }  // namespace xyl::test
