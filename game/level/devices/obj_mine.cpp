@@ -17,7 +17,7 @@ KW_INSTANCE_VARS(hp, hp_max, melee_stun_duration_enemy, damage, energy_damage, e
                  aura_light_alpha, creator, hitbox, explosion_obj, damage_obj, explosion_1, body_flag, shake);
 KW_BUILTIN_VARS(x, y, id, depth, visible, sprite_index, sprite_height, image_speed, image_xscale, image_yscale,
                 direction, alarm);
-KW_FUNCTIONS(round, power, sprite_get_xoffset, path_add, random_range, ds_list_create, ds_list_add, ds_list_destroy,
+KW_FUNCTIONS(round, power, sprite_get_xoffset, path_add, path_delete, random_range, ds_list_create, ds_list_add, ds_list_destroy,
              ds_list_size, ds_list_find_value, irandom_range, instance_create_layer, instance_exists, instance_destroy,
              collision_line, audio_play_sound_on);
 KW_SCRIPTS(scr_enemy_smoke, scr_create_sound);
@@ -74,6 +74,8 @@ KW_EVENT(obj_mine, Create_0) {
   base_state = 35;
   prev_state = 33;
   state = 33;
+  // The parent's path and impact list are replaced by the mine's own: nothing would free them later.
+  path_delete(path);
   path = path_add();
   move_speed_def = 2;
   image_speed_def = move_speed_def / Value(3);
@@ -87,6 +89,7 @@ KW_EVENT(obj_mine, Create_0) {
   ds_list_add(move_angle_list, 0);
   sound_list_explode = ds_list_create();
   ds_list_add(sound_list_explode, 135, 136, 137);
+  ds_list_destroy(sound_list_melee_impact);
   sound_list_melee_impact = ds_list_create();
   for (int s = 146; s <= 153; ++s) ds_list_add(sound_list_melee_impact, s);
   sprite_list_idle = ds_list_create();
@@ -172,6 +175,7 @@ KW_EVENT(obj_mine, CleanUp_0) {
   ds_list_destroy(sprite_list_idle);
   ds_list_destroy(sprite_list);
   ds_list_destroy(sprite_list_melee);
+  ds_list_destroy(move_angle_list);
 }
 
 }  // namespace xyl

@@ -1,6 +1,8 @@
 // The walking mine on the enemy parent: its values, the arming by the player's hitbox and by the
 // player behind a sight blocker, the fuse and the blast, defusing by a stun, and a killed mine.
 #include "game/level/devices/DeviceGame.h"
+#include "runner/Path/PathTable.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
 namespace {
@@ -159,6 +161,25 @@ TEST_F(WalkingMineTest, AKilledMineLeavesASmallBlastAndFreesItsLists) {
   EXPECT_EQ(game.Calls("audio_play_sound_on").back().arguments[1].real(), 236);
   EXPECT_TRUE(game.Instances("obj_damage").empty());
   for (const Value& list : lists) EXPECT_EQ(game.Call("ds_exists", {list, 2}).real(), 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// Every list and path a mine holds goes with it, whether it is killed or its room ends (which runs
+// no Destroy): the ones its enemy parent made and the mine replaced go at once.
+TEST_F(WalkingMineTest, AMineGoneWithOrWithoutItsDestroyLeavesNoListOrPathBehind) {
+  for (bool destroyEvent : {false, true}) {
+    SCOPED_TRACE(destroyEvent ? "destroyed" : "at the room's end");
+    const int32_t lists = DsList_CountLive();
+    const int32_t paths = Path_CountLive();
+    CInstance* mine = MakeMine();
+    // Its own eight: the parent's smoke and step lists, and the mine's six.
+    EXPECT_EQ(DsList_CountLive(), lists + 8);
+    EXPECT_EQ(Path_CountLive(), paths + 1);
+    game.Call("instance_destroy", {Value(mine->id), destroyEvent});
+    game.Step();
+    EXPECT_EQ(DsList_CountLive(), lists);
+    EXPECT_EQ(Path_CountLive(), paths);
+  }
   EXPECT_EQ(game.LastError(), "");
 }
 
