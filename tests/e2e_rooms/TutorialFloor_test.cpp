@@ -165,16 +165,17 @@ double MusicThird(const e2e::AudioCapture& audio) {
 
 // Issue #85: from room 5 the travel map to the clinic leads into rm_1_1 (the earlier rooms of the
 // road are shown by RoadToTheClinic): the floor's music 180 starts with the room, and as Dodor
-// walks right along the row of ability gates each gate hands him what it allows (the HUD's slots
-// come up one gate after another: the first gates only allow the health bar and stealth, which
-// show nothing new); the first hint box (entry 12, the passive ability) then comes up as he
-// walks into it, with its own HUD set (one slot), and types its line.
+// walks right across the ability gates, which lie side by side over the floor, each gate hands him
+// what it allows (the HUD's slots come up one gate after another: the first gates only allow the
+// health bar, stealth and the attacks, which show no slot); the first hint box (entry 12, the
+// passive ability) then comes up as he walks into it, with its own HUD set (one slot), and types
+// its line.
 TEST(TutorialFloorE2ETest, TheTravelMapLeadsIntoTheFloorWhoseMusicStartsAndWhoseGatesAndFirstBoxTakeEffect) {
   testkit::ScratchDir scratch{"e2e_tutorial_road"};
   e2e::AudioCapture audio(scratch.path() / "audio.raw");
   e2e::FixtureRoomRun::Options options;
   options.environment = audio.Environment();
-  // Left of the first gate (x 128..160, y 32..64).
+  // In the first gate (x 0..128), which only allows the health bar.
   options.edit = IntoTheFloor(kTrain, 100, 48);
   e2e::FixtureRoomRun run(scratch.path(), {}, options);
   if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
@@ -206,7 +207,8 @@ TEST(TutorialFloorE2ETest, TheTravelMapLeadsIntoTheFloorWhoseMusicStartsAndWhose
   }
   EXPECT_GT(music, 0.01) << "music 180 (before the floor: " << silent << ")";
   EXPECT_GT(music, 5 * silent);
-  // The slots: none as he enters, then more at each gate, one step at a time to four.
+  // The slots: none as he enters, then more at each gate, one step at a time to three (Deadeye,
+  // Shock Bolter, Smoke Grenade; First Aid's gate lies past the box).
   ASSERT_FALSE(slots.empty());
   EXPECT_EQ(slots.front(), 0u) << trace;
   size_t box = 0;
@@ -218,7 +220,7 @@ TEST(TutorialFloorE2ETest, TheTravelMapLeadsIntoTheFloorWhoseMusicStartsAndWhose
     seen.insert(slots[i]);
   }
   EXPECT_GE(seen.size(), 3u) << "gate after gate: " << trace;
-  EXPECT_EQ(slots[box - 1], 4u) << trace;
+  EXPECT_EQ(slots[box - 1], 3u) << trace;
   // The box: its own HUD set (fewer slots) and its line typing on.
   EXPECT_LT(slots[box], slots[box - 1]) << trace;
   EXPECT_GT(text.back(), text[box]) << trace;

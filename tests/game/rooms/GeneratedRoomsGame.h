@@ -33,6 +33,14 @@ constexpr int kStepsPerRoom = 5;
 constexpr int kDsTypeList = 2;
 constexpr int kFirstLevelRoom = 5;  // rm_init: the rooms before it are the boot road and the title
 
+// The flags an ability gate carries onto the character it covers.
+constexpr const char* kGateCarriedFlags[] = {
+    "allow_healthbar", "allow_dodge",  "allow_stealth",  "allow_attack", "allow_pickup",
+    "allow_grenade",   "allow_reload", "allow_shoot",    "allow_vision", "allow_targeting",
+    "allow_medkit",    "allow_deadeye", "allow_electro", "allow_charge", "allow_stim",
+    "allow_holo",      "allow_invis",  "allow_info",     "allow_objective", "allow_battery",
+};
+
 // The level select's level starts (room, character object): a room is played by the character of
 // the last level that starts at or before it.
 struct LevelStart {
@@ -111,6 +119,30 @@ class EveryGeneratedRoom : public GameTest {
     IO_PostKeyDown(key, false);
     game.Step();
     IO_PostKeyUp(key);
+  }
+
+  // A key held down or let go (nothing is posted when it already is).
+  void Hold(int key, bool down) {
+    if (held_[key] == down) return;
+    held_[key] = down;
+    if (down) {
+      IO_PostKeyDown(key, false);
+    } else {
+      IO_PostKeyUp(key);
+    }
+  }
+  void LetGo() {
+    for (int key : {'W', 'A', 'S', 'D'}) Hold(key, false);
+  }
+  // Holds the movement keys that lead the player towards (tx, ty); true once it stands there.
+  bool WalkTowards(CInstance* player, double tx, double ty) {
+    constexpr double kNear = 6;
+    const double dx = tx - player->x, dy = ty - player->y;
+    Hold('D', dx > kNear);
+    Hold('A', dx < -kNear);
+    Hold('S', dy > kNear);
+    Hold('W', dy < -kNear);
+    return std::abs(dx) <= kNear && std::abs(dy) <= kNear;
   }
 
   // The played character; null when the room holds none.
@@ -235,20 +267,26 @@ class EveryGeneratedRoom : public GameTest {
     std::vector<char> cells;  // by row, 1 where walkable
     Box mask{};
     bool Empty() const { return std::find(cells.begin(), cells.end(), 1) == cells.end(); }
+    // The mask standing on cell n.
+    Box At(size_t n) const {
+      const double x = static_cast<double>(n % static_cast<size_t>(columns)) * kWalkCell + kWalkCell / 2.0;
+      const double y = static_cast<double>(n / static_cast<size_t>(columns)) * kWalkCell + kWalkCell / 2.0;
+      return {x + mask.left, y + mask.top, x + mask.right, y + mask.bottom};
+    }
     // Whether the mask, standing on some walkable cell, touches the target's box.
     bool Touches(const CInstance* target) const {
       const Box t = BoxOf(target);
       for (size_t n = 0; n < cells.size(); ++n) {
-        if (cells[n] == 0) continue;
-        const double x = static_cast<double>(n % static_cast<size_t>(columns)) * kWalkCell + kWalkCell / 2.0;
-        const double y = static_cast<double>(n / static_cast<size_t>(columns)) * kWalkCell + kWalkCell / 2.0;
-        if (Overlap({x + mask.left, y + mask.top, x + mask.right, y + mask.bottom}, t)) return true;
+        if (cells[n] != 0 && Overlap(At(n), t)) return true;
       }
       return false;
     }
   };
-  Walkable WalkableFrom(const gamedata::RoomEntry& room, const CInstance* player) const {
-    const std::vector<Box> solids = Solids();
+  // `avoided`: boxes the walk keeps out of as if they were solid.
+  Walkable WalkableFrom(const gamedata::RoomEntry& room, const CInstance* player,
+                        const std::vector<Box>& avoided = {}) const {
+    std::vector<Box> solids = Solids();
+    solids.insert(solids.end(), avoided.begin(), avoided.end());
     Walkable w;
     w.mask = MaskOf(player);
     w.columns = room.width / kWalkCell;
@@ -289,6 +327,7 @@ class EveryGeneratedRoom : public GameTest {
   gamedata::Manifest manifest_;
   std::string failures_;
   size_t dialogsSeen_ = 0;
+  std::map<int, bool> held_;
 };
 
 // A mission floor: rm_<chapter>_<floor> with a floor number of 1 or more (rm_2_0 is a hub, rm_3_0_5

@@ -23,28 +23,6 @@ void PrintTo(const PlayedRoom& r, std::ostream* out) { *out << r.room; }
 
 class StoryRoomPlayer : public EveryGeneratedRoom {
  protected:
-  void Hold(int key, bool down) {
-    if (held_[key] == down) return;
-    held_[key] = down;
-    if (down) {
-      IO_PostKeyDown(key, false);
-    } else {
-      IO_PostKeyUp(key);
-    }
-  }
-  void LetGo() {
-    for (int key : {'W', 'A', 'S', 'D'}) Hold(key, false);
-  }
-  // Holds the movement keys that lead the player towards (tx, ty); true once it stands there.
-  bool WalkTowards(CInstance* player, double tx, double ty) {
-    constexpr double kNear = 6;
-    const double dx = tx - player->x, dy = ty - player->y;
-    Hold('D', dx > kNear);
-    Hold('A', dx < -kNear);
-    Hold('S', dy > kNear);
-    Hold('W', dy < -kNear);
-    return std::abs(dx) <= kNear && std::abs(dy) <= kNear;
-  }
   // What the room waits on the player to use: the ringing phone, else a figure that wakes the
   // room's conversation (nullptr: none).
   CInstance* Opener() {
@@ -206,7 +184,6 @@ class StoryRoomPlayer : public EveryGeneratedRoom {
   }
 
   static constexpr int kDownKey = 40;
-  std::map<int, bool> held_;
   std::vector<std::string> picks_;  // the answers to take where they are offered; else the first
   std::set<std::string> sections_;  // the conversations held
   std::set<int> read_;               // the message boxes read

@@ -11,14 +11,6 @@
 namespace xyl::test {
 namespace single_gates_cover_character_test {
 
-// The flags a gate carries onto the character it covers.
-constexpr const char* kCarried[] = {
-    "allow_healthbar", "allow_dodge",  "allow_stealth",  "allow_attack", "allow_pickup",
-    "allow_grenade",   "allow_reload", "allow_shoot",    "allow_vision", "allow_targeting",
-    "allow_medkit",    "allow_deadeye", "allow_electro", "allow_charge", "allow_stim",
-    "allow_holo",      "allow_invis",  "allow_info",     "allow_objective", "allow_battery",
-};
-
 TEST_F(EveryGeneratedRoom, EachSingleGateCoversItsCharacterAndHandsOnItsFlags) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   std::string report;
@@ -45,7 +37,7 @@ TEST_F(EveryGeneratedRoom, EachSingleGateCoversItsCharacterAndHandsOnItsFlags) {
       // The character's draw opens its actions each frame and a gate it stands in closes them again
       // in its Begin Step, so the flags are read as that Begin Step leaves them.
       game.RunEvent(gate, EVENT_STEP, 1);
-      for (const char* flag : kCarried) {
+      for (const char* flag : kGateCarriedFlags) {
         if (game.Get(player, flag).real() != game.Get(gate, flag).real()) {
           report += room.name + ": " + flag + " differs from the gate's\n";
         }
