@@ -135,16 +135,20 @@ TEST(PlayerDeathE2ETest, AHitFlashesRedAndTheFourthKillsDodorWithTheDeathSequenc
   EXPECT_NEAR(FloorBrightness(v100) / FloorBrightness(tinted), 0.5, 0.08);
   EXPECT_EQ(FloorBrightness(v160), 0) << "fully black";
   const e2e::Bounds card = e2e::BoundsOf(v160, 60, 0, 180, 110, NotBlack);
-  const int feetX = (dodor.x0 + dodor.x1) / 2, feetY = dodor.y1 - 2;
-  EXPECT_NEAR(card.x0, feetX, 1) << "the animation's corner at his feet";
-  EXPECT_NEAR(card.y0, feetY, 1);
-  EXPECT_NEAR(card.x1 - card.x0, 9, 1) << "16 pixels at the zoom of 3, in picture pixels";
-  EXPECT_NEAR(card.y1 - card.y0, 9, 1);
+  // Sprite 0 stands on his feet as his idle card does, 64 pixels to its 48.
+  EXPECT_NEAR(card.x0 + card.x1, dodor.x0 + dodor.x1, 2) << "the animation centred on his feet";
+  EXPECT_NEAR(card.y1, dodor.y1, 1);
+  EXPECT_NEAR(card.x1 - card.x0, 36, 1) << "64 pixels at the zoom of 3, in picture pixels";
+  EXPECT_NEAR(card.y1 - card.y0, 36, 1);
   EXPECT_EQ(card.count, (card.x1 - card.x0) * (card.y1 - card.y0));
   EXPECT_EQ(Window(v160, NotBlack), card.count) << "nothing else shows";
   const double cardLit = e2e::Brightness(v160, card.x0, card.y0, card.x1, card.y1);
   EXPECT_NEAR(e2e::Brightness(v100, card.x0, card.y0, card.x1, card.y1) / cardLit, 1.0, 0.02)
       << "drawn over the vignette, not darkened by it";
+  int changed = 0;
+  for (int y = card.y0; y < card.y1; ++y)
+    for (int x = card.x0; x < card.x1; ++x) changed += v100.At(x, y) != v160.At(x, y) ? 1 : 0;
+  EXPECT_GT(changed, 0) << "the animation plays on from frame 7 to frame 16";
 
   // From about the 200th frame it fades: dimmer at 215, gone at 250.
   const Picture fading = shotAt(death + 215);

@@ -153,5 +153,27 @@ TEST_F(CharacterSpriteLists, TheSwingThrowAndMedkitSpritesPlayTheirFramesOverThe
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The death sequence plays the character's death sprite from frame 0 up to frame 16, where it holds,
+// at the character's feet on screen: each character's death sprite has those frames and stands on
+// the feet as the standing sprite does (a one-frame filler stood still, and its top-left origin
+// hung it below and right of the character).
+TEST_F(CharacterSpriteLists, TheDeathSpritePlaysItsFramesOverTheFeet) {
+  constexpr double kLastDeathFrame = 16;
+  std::set<double> deathSprites;
+  for (const Character& character : kCharacters) {
+    CInstance* c = Of(character.object);
+    ASSERT_NE(c, nullptr) << character.object;
+    const double sprite = game.Get(c, "death_sprite").real();
+    deathSprites.insert(sprite);
+    SCOPED_TRACE(testing::Message() << character.object << " death sprite " << sprite);
+    const double standing = List(c, "sprite_list_idle").at(0);
+    EXPECT_GT(game.Call("sprite_get_number", {sprite}).real(), kLastDeathFrame);
+    EXPECT_EQ(game.Call("sprite_get_yoffset", {sprite}).real(), game.Call("sprite_get_yoffset", {standing}).real());
+    EXPECT_EQ(game.Call("sprite_get_xoffset", {sprite}).real() * 2, game.Call("sprite_get_width", {sprite}).real());
+  }
+  EXPECT_EQ(deathSprites.size(), std::size(kCharacters)) << "each character falls its own way";
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace
 }  // namespace xyl::test
