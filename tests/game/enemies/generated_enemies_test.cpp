@@ -77,5 +77,54 @@ TEST_F(GeneratedEnemies, EachEnemyHasItsStandingSpriteBeforeItsFirstMove) {
   }
 }
 
+
+// A dying guard, robot or story character plays its fall where it stood and leaves its body there:
+// both hang from the feet as its standing sprite does, at least as wide, so neither shows as a box
+// beside the feet. Sprites the rooms dress their figures in are checked by number.
+TEST_F(GeneratedEnemies, FallAndBodyHangFromTheFeetLikeTheStandingSprite) {
+  testkit::ScratchDir scratch{"generated_enemies_falls"};
+  ASSERT_NO_FATAL_FAILURE(StartLevelPlay(scratch));
+  struct Dressed {
+    std::string who;
+    double standing, death, body;
+  };
+  std::vector<Dressed> cases = {{"rm_16_4 figure", 793, 794, 795}, {"rm_9_3 figure", 799, 794, 795},
+                                {"rm_11_3 figure", 796, 797, 798}};
+  for (const char* object :
+       {"obj_enemy_melee_t1_thug", "obj_enemy_melee_t1_security", "obj_enemy_melee_t1_hp", "obj_enemy_melee_t2_thug",
+        "obj_enemy_melee_t2_security", "obj_enemy_melee_t2_hp", "obj_enemy_melee_t3_thug",
+        "obj_enemy_melee_t3_security", "obj_enemy_melee_t3_hp", "obj_enemy_ranged_t1_thug",
+        "obj_enemy_ranged_t1_security", "obj_enemy_ranged_t1_hp", "obj_enemy_ranged_t2_thug",
+        "obj_enemy_ranged_t2_security", "obj_enemy_ranged_t2_hp", "obj_enemy_ranged_t3_thug", "obj_enemy_ranged_t3_hp",
+        "obj_bot_big", "obj_bot_melee", "obj_bot_ranged", "obj_cleaver", "obj_mason",
+        "obj_zazizov", "obj_dozudov", "obj_ray", "obj_bar_large_1_down", "obj_bar_small_2_side"}) {
+    CInstance* e = game.Create(object, 200, 100);
+    ASSERT_NE(e, nullptr) << object;
+    const std::vector<Value> standing = game.ListItems(game.Get(e, "sprite_list_idle"));
+    ASSERT_EQ(standing.size(), 4u) << object;
+    cases.push_back(
+        {object, standing[3].real(), game.Get(e, "sprite_death").real(), game.Get(e, "sprite_body").real()});
+  }
+  ASSERT_EQ(game.LastError(), "");
+  auto geometry = [this](double sprite) {
+    std::vector<double> g;
+    for (const char* query : {"sprite_get_width", "sprite_get_height", "sprite_get_xoffset", "sprite_get_yoffset"})
+      g.push_back(game.Call(query, {sprite}).real());
+    return g;
+  };
+  for (const Dressed& d : cases) {
+    SCOPED_TRACE(d.who);
+    const std::vector<double> stand = geometry(d.standing);
+    for (double sprite : {d.death, d.body}) {
+      SCOPED_TRACE(sprite);
+      const std::vector<double> g = geometry(sprite);
+      EXPECT_GE(g[0], stand[0]);
+      EXPECT_EQ(g[2] * 2, g[0]);  // centred on the feet across
+      EXPECT_EQ(g[3], stand[3]);  // the feet as high in the frame
+      EXPECT_EQ(g[1] - g[3], stand[1] - stand[3]);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace xyl::test
