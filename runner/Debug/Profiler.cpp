@@ -174,6 +174,8 @@ void Profiler_FrameBegin() {
   if (!g_P.initialised || !g_P.enabled || g_P.suspended) {
     g_ProfilerActive = false;
     g_P.frameStart = 0;
+    // A frame it does not record holds none of its time: the pacing would wait out the last one's.
+    g_P.overhead = 0;
     return;
   }
   g_ProfilerActive = true;

@@ -13,6 +13,9 @@
 #include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/WindowGeometry.h"
+#include "runner/Object/Object.h"
+#include "runner/Run/Run_Instance.h"
+#include "runner/Run/Run_Room.h"
 #include "runner/Runner/RoomDraw.h"
 #include "runner/Script/Script.h"
 #include "runner/Support/GameFile.h"
@@ -254,6 +257,23 @@ TEST_F(CameraScriptTest, NoScriptsRunOutsideARoomOrWithoutAScript) {
   EXPECT_EQ(calls.size(), 1u);
   Camera_RoomEnd(room);
   EXPECT_EQ(Camera_ScriptInstance(), nullptr);
+}
+
+// The instance camera scripts run as belongs to no list of the room: changed to an object by a
+// script, it is not entered into the room, which would keep it after the room end frees it.
+TEST_F(CameraScriptTest, TheScriptsInstanceChangedToAnObjectStaysOutOfTheRoom) {
+  LoadAndBuild({Obj("o_player"), Obj("o_other")});
+  CCamera* c = CameraManager_Find(ShowView(0, 0));
+  c->beginScript = kBegin;
+  Camera_PrepareRoom(room);
+  const int32_t player = Make(0)->id;
+  hooks[kBegin] = [] { Instance_ChangeObject(Camera_ScriptInstance(), 1, false); };
+  DrawRoom();
+  UpdateActiveLists();
+  std::vector<int32_t> listed;
+  for (const CInstance* i = room->active.first; i != nullptr; i = i->next) listed.push_back(i->id);
+  EXPECT_EQ(listed, std::vector<int32_t>{player});
+  EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 0);
 }
 
 // The ports are drawn scaled to the application surface; the pointer's way back into the room

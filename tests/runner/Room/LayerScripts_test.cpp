@@ -14,9 +14,12 @@
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
 #include "runner/Room/LayerScripts.h"
 #include "runner/Room/RoomLayers.h"
+#include "runner/Run/Run_Instance.h"
+#include "runner/Run/Run_Room.h"
 #include "runner/Script/Script.h"
 #include "tests/runner/Room/RoomDrawWorld.h"
 #include "tests/runner/Script/ScriptTestSupport.h"
@@ -61,6 +64,8 @@ class LayerScriptsTest : public RoomDrawTest {
  public:
   static inline std::vector<Seen> seen;
   static inline std::vector<Context> contexts;
+  // What a script does besides noting itself.
+  static inline std::function<void(CInstance*)> also;
 
   static int32_t PendingShader() {
     const ShaderRecord* shader = Shader_Pending();
@@ -75,6 +80,7 @@ class LayerScriptsTest : public RoomDrawTest {
   template <int N>
   static RValue* Script(CInstance* self, CInstance*, RValue* result, int, RValue**) {
     seen.push_back(Now(kScriptNames[N], self));
+    if (also) also(self);
     contexts.push_back({N == kBegin ? "begin" : "end", g_EventState.type, g_EventState.number, g_EventState.object,
                         self != nullptr && self->HasFlag(INSTANCE_ON_LAYER), 0, -1});
     return result;
@@ -85,6 +91,7 @@ class LayerScriptsTest : public RoomDrawTest {
     RoomDrawTest::SetUp();
     seen.clear();
     contexts.clear();
+    also = nullptr;
     // The fixture's event code names, then the two scripts' code; bound before the objects
     // take their events from the table.
     CompiledCode_Register("code_scr_begin", &Script<kBegin>);
@@ -116,6 +123,7 @@ class LayerScriptsTest : public RoomDrawTest {
     tint_ = Shader_Add("sh_tint", 1)->index;
   }
   void TearDown() override {
+    also = nullptr;
     Direct_shader_reset();
     Shader_FreeAll();
     LayerDrawDepthForced = false;
@@ -240,6 +248,23 @@ TEST_F(LayerScriptsTest, InvisibleLayersRunNoScriptsAndADeactivatedInstanceEndsT
   EXPECT_EQ(log[0].self, behind->id);
   EXPECT_NE(log[0].self, first);
   asleep->instanceFlags &= ~INSTANCE_DEACTIVATED;
+}
+
+// The instance the scripts run as is in none of the room's lists. Changed to another object by a
+// script, it stays out of them: entered into the room, it would take that object's events, and the
+// room's list would keep it after the teardown frees it.
+TEST_F(LayerScriptsTest, TheScriptsInstanceChangedToAnObjectStaysOutOfTheRoom) {
+  CLayer* back = Layer(200, kBegin, -1, -1);
+  const int32_t drawn = On(back);
+  also = [](CInstance* self) { Instance_ChangeObject(self, 1, false); };
+  CInstance* shared = LayerScript_Instance();
+  DrawRoom();
+  UpdateActiveLists();
+  EXPECT_EQ(shared->object_index, 1) << "the change itself is made";
+  std::vector<int32_t> listed;
+  for (const CInstance* i = room->active.first; i != nullptr; i = i->next) listed.push_back(i->id);
+  EXPECT_EQ(listed, std::vector<int32_t>{drawn});
+  EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 0);
 }
 
 }  // namespace layer_scripts_test

@@ -259,6 +259,36 @@ TEST_F(FrameLoopTest, AProfiledFrameTakesInItsWait) {
   Code_Seams() = savedSeams;
 }
 
+// The profiler's own time is left out of a frame only while it records: switched off, the time it
+// took in its last recorded frame shortens no later frame's wait.
+TEST_F(FrameLoopTest, AFrameTheProfilerDoesNotRecordWaitsItsWholeShare) {
+  const CodeSeams savedSeams = Code_Seams();
+  Code_Seams().profilerEnter = Profiler_Enter;
+  Code_Seams().profilerLeave = Profiler_Leave;
+  // Every reading of the profiler's clock costs it 7 microseconds.
+  Profiler_SetClock([] { return static_cast<uint64_t>(g_World->now += 7); });
+  Profiler_Init(nullptr, 0, false);
+  Profiler_SetEnabled(true);
+  FrameAfter(4000);
+  ASSERT_GT(Profiler_OwnTime(), 0) << "the recorded frame's scopes took the profiler's time";
+  for (const bool suspend : {false, true}) {
+    if (suspend) {
+      Profiler_SetEnabled(true);
+      FrameAfter(4000);
+      Profiler_SetSuspended(true);
+    } else {
+      Profiler_SetEnabled(false);
+    }
+    FrameAfter(4000);
+    EXPECT_EQ(g_FrameTimer.elapsed, 4000) << (suspend ? "suspended" : "switched off");
+    EXPECT_EQ(g_FrameTimer.waitTime, 16666 - 4000) << (suspend ? "suspended" : "switched off");
+    Profiler_SetSuspended(false);
+  }
+  Profiler_Free();
+  Profiler_SetClock(nullptr);
+  Code_Seams() = savedSeams;
+}
+
 // A debugger at the far end of the link: a plain TCP client whose packets the frame's tick serves.
 class FrameLoopDebugPeer {
  public:
