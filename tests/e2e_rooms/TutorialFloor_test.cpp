@@ -1,9 +1,9 @@
-// The game's own tutorial floor rm_1_1 through the real executable in a window. The generated room
-// is a placeholder grid (one placement per creation-code entry, guards 48 px from the gates and
-// boxes, then a player spawner and camera at the left edge): the tests move the spawner and the
-// camera to where Dodor should start, and the guards (with their own set-ups; the two patrols,
-// whose paths would take them back to their places in the layout, take a posted guard's) to the
-// bottom right corner, where they cannot see him.
+// The game's own tutorial floor rm_1_1 through the real executable in a window. The ability gates
+// lie side by side across the floor, and each lesson's box lies across its gate on the way from the
+// start (left, y 398) to the stairs (right): the tests move the spawner and the camera to where
+// Dodor should start, and the guards (with their own set-ups; the two patrols, whose paths would
+// take them back to their places in the layout, take a posted guard's) to the top right corner,
+// where they cannot see him.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,7 +39,7 @@ std::function<void(gamedata::Manifest&)> IntoTheFloor(int32_t first, int x, int 
         gamedata::PlacedEntry& p = r.instances[i];
         if (p.object.rfind("obj_enemy_", 0) != 0) continue;
         p.x = 880 + static_cast<int>(i % 4) * 16;
-        p.y = 500;
+        p.y = 40;
         // Entries 24 and 30 start a path; the creation-code numbering must stay as it is.
         if (i == 24 || i == 30) p.entry = "xyl_RoomCC_rm_1_1_25_Create";
       }
@@ -79,8 +79,21 @@ void ExpectNoErrors(const std::string& console) {
 TEST(TutorialFloorE2ETest, TheFirstAidBoxSlidesInTypesAndStrikesDodorOnceAtItsFourthLine) {
   testkit::ScratchDir scratch{"e2e_tutorial_first_aid"};
   e2e::FixtureRoomRun::Options options;
-  // Below the box (x 656..720, y 32..96), clear of the passive-ability box to its left.
-  options.edit = IntoTheFloor(kFloor, 688, 130);
+  // The box taken up to the top of the floor, among the lights (x 656..720, y 32..96), where its
+  // panel shows darker than the room and no pickup's label reads as text; Dodor below it.
+  options.edit = [](gamedata::Manifest& m) {
+    IntoTheFloor(kFloor, 688, 130)(m);
+    for (gamedata::RoomEntry& r : m.rooms) {
+      int entry = 0;
+      for (gamedata::PlacedEntry& p : r.instances) {
+        if (r.index == kFloor && p.creationCode && entry == 13) {
+          p.x = 656;
+          p.y = 32;
+        }
+        entry += p.creationCode ? 1 : 0;
+      }
+    }
+  };
   e2e::FixtureRoomRun run(scratch.path(), {}, options);
   if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
   constexpr int kWalk = 640, kStrike = 960;
@@ -165,11 +178,11 @@ double MusicThird(const e2e::AudioCapture& audio) {
 
 // Issue #85: from room 5 the travel map to the clinic leads into rm_1_1 (the earlier rooms of the
 // road are shown by RoadToTheClinic): the floor's music 180 starts with the room, and as Dodor
-// walks right across the ability gates, which lie side by side over the floor, each gate hands him
-// what it allows (the HUD's slots come up one gate after another: the first gates only allow the
-// health bar, stealth and the attacks, which show no slot); the first hint box (entry 12, the
-// passive ability) then comes up as he walks into it, with its own HUD set (one slot), and types
-// its line.
+// walks right along the top of the floor, above the lessons, across the ability gates, which lie
+// side by side over the floor, each gate hands him what it allows (the HUD's slots come up one gate
+// after another: the first gates only allow the health bar, stealth and the attacks, which show no
+// slot); in Shock Bolter's gate he turns down into its hint box (entry 16), which comes up as he
+// walks into it with the HUD of its lesson (the two slots that gate shows) and types its line.
 TEST(TutorialFloorE2ETest, TheTravelMapLeadsIntoTheFloorWhoseMusicStartsAndWhoseGatesAndFirstBoxTakeEffect) {
   testkit::ScratchDir scratch{"e2e_tutorial_road"};
   e2e::AudioCapture audio(scratch.path() / "audio.raw");
@@ -180,7 +193,9 @@ TEST(TutorialFloorE2ETest, TheTravelMapLeadsIntoTheFloorWhoseMusicStartsAndWhose
   e2e::FixtureRoomRun run(scratch.path(), {}, options);
   if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
   e2e::Recording input;
-  input.keys.push_back({1600, e2e::Key('d'), 400});
+  constexpr int kTurn = 1875;  // in Shock Bolter's gate, he turns down
+  input.keys.push_back({1600, e2e::Key('d'), kTurn - 1600 - 3});
+  input.keys.push_back({kTurn, e2e::Key('s'), 400});
   const auto shotAt = [&](int step) {
     EXPECT_TRUE(run.RunTo(step, input)) << run.Game().Output();
     return run.Shot();
@@ -198,7 +213,7 @@ TEST(TutorialFloorE2ETest, TheTravelMapLeadsIntoTheFloorWhoseMusicStartsAndWhose
   std::vector<int> text;
   std::string trace;
   double music = 0;
-  for (int step = 1700; step <= 2000; step += 10) {
+  for (int step = 1700; step <= 2200; step += 10) {
     const Picture p = shotAt(step);
     slots.push_back(SlotCards(p).size());
     text.push_back(p.Count(0, 8, p.width, 105, White));
@@ -207,22 +222,25 @@ TEST(TutorialFloorE2ETest, TheTravelMapLeadsIntoTheFloorWhoseMusicStartsAndWhose
   }
   EXPECT_GT(music, 0.01) << "music 180 (before the floor: " << silent << ")";
   EXPECT_GT(music, 5 * silent);
-  // The slots: none as he enters, then more at each gate, one step at a time to three (Deadeye,
-  // Shock Bolter, Smoke Grenade; First Aid's gate lies past the box).
+  // The slots along the top: none as he enters, then more at each gate, one step at a time to two
+  // (Deadeye and Shock Bolter). On the way down the floor's lights pass behind the HUD's row, so
+  // the slots are counted up to the turn.
   ASSERT_FALSE(slots.empty());
   EXPECT_EQ(slots.front(), 0u) << trace;
+  const size_t turn = (kTurn - 1700) / 10;
   size_t box = 0;
   while (box < text.size() && text[box] == 0) ++box;
   ASSERT_LT(box, text.size()) << "the box never came up: " << trace;
+  ASSERT_GT(box, turn) << "the box came up before he turned: " << trace;
   std::set<size_t> seen;
-  for (size_t i = 1; i < box; ++i) {
+  for (size_t i = 1; i <= turn; ++i) {
     EXPECT_GE(slots[i], slots[i - 1]) << trace;
     seen.insert(slots[i]);
   }
   EXPECT_GE(seen.size(), 3u) << "gate after gate: " << trace;
-  EXPECT_EQ(slots[box - 1], 3u) << trace;
-  // The box: its own HUD set (fewer slots) and its line typing on.
-  EXPECT_LT(slots[box], slots[box - 1]) << trace;
+  EXPECT_EQ(slots[turn], 2u) << trace;
+  // The box: the HUD of its lesson, its gate's slots, and its line typing on.
+  EXPECT_EQ(slots[box], slots[turn]) << trace;
   EXPECT_GT(text.back(), text[box]) << trace;
   ExpectNoErrors(run.Game().Output());
 }

@@ -200,5 +200,95 @@ TEST_F(TutorialFloorGates, WalkedToTheStairsEachFloorOpensItsAbilitiesGateByGate
   EXPECT_EQ(failures_, "");
 }
 
+// The lessons of each floor, in the order the character walked to the stairs meets them: a message box
+// (it comes up as he walks into it) or a control prompt (it shows while he stands in its area), each
+// with the gate of its lesson, the one he stands in as it comes up.
+struct Lesson {
+  int entry;  // the box's or prompt's creation-code entry
+  int gate;
+};
+struct FloorLessons {
+  const char* room;
+  std::vector<Lesson> lessons;
+};
+const FloorLessons kLessons[] = {
+    // Sneaking; the attacks, past the trigger; the Uplink Node; Deadeye; Shock Bolter; Smoke Grenade
+    // (and Shock Bolter again in its practice area); First Aid; tougher guards and the door's
+    // interaction; the end of the lesson, pausing and the Codex.
+    {"rm_1_1",
+     {{112, 3}, {113, 11}, {17, 8}, {121, 8}, {12, 5}, {122, 5}, {16, 6}, {118, 6}, {14, 9}, {119, 9}, {123, 10},
+      {13, 7}, {120, 7}, {15, 32}, {124, 32}, {19, 31}, {117, 31}}},
+    // The attacks; Dermal Plating; Charge; Force Grenade; Combat Stim.
+    {"rm_3_1", {{62, 9}, {63, 9}, {7, 16}, {64, 16}, {3, 11}, {65, 11}, {4, 12}, {66, 12}, {2, 10}, {67, 10}}},
+    // The mission; the attacks; Nanobattery; Holoprojector; Pulse Grenade; Cloaking Field.
+    {"rm_8_1", {{15, 2}, {9, 3}, {45, 3}, {42, 55}, {46, 55}, {10, 4}, {47, 4}, {48, 6}, {11, 8}, {49, 8}}},
+};
+
+TEST_F(TutorialFloorGates, WalkedToTheStairsEachFloorShowsItsLessonsInOrderEachInItsGate) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  for (const FloorLessons& f : kLessons) {
+    const gamedata::RoomEntry& room = RoomNamed(f.room);
+    CInstance* player = EnterAndStand(room);
+    ASSERT_NE(player, nullptr) << f.room;
+    const std::map<int, CInstance*> gates = GatesByEntry(room);
+    const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+    ASSERT_EQ(stairs.size(), 1u) << f.room;
+    // The boxes and prompts by their creation-code entry (found by where they were placed).
+    std::map<double, int> entryOf;
+    int entry = 0;
+    for (const gamedata::PlacedEntry& p : room.instances) {
+      if (p.creationCode && (p.object == "obj_dialogue" || p.object == "obj_text_tutorial")) {
+        for (CInstance* i : game.Instances(p.object.c_str())) {
+          if (i->x == p.x && i->y == p.y) entryOf[i->id] = entry;
+        }
+      }
+      entry += p.creationCode ? 1 : 0;
+    }
+    const auto gateAt = [&](double x, double y) {
+      for (const auto& [e, g] : gates) {
+        const Box b = BoxOf(g);
+        if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) return e;
+      }
+      return -1;
+    };
+    const double startY = player->y;
+    const double tx = stairs[0]->x + 32, ty = stairs[0]->y + 16;
+    std::string met;
+    std::set<int> seen;
+    for (int step = 0; step < 3000 && CurrentRoomIndex == room.index; ++step) {
+      bool reading = false;
+      for (const char* object : {"obj_dialogue", "obj_text_tutorial"}) {
+        for (CInstance* i : game.Instances(object)) {
+          if (entryOf.count(i->id) == 0 || game.Get(i, "flag_active").real() != 1) continue;
+          reading = reading || object == std::string("obj_dialogue");
+          if (!seen.insert(entryOf[i->id]).second) continue;
+          met += std::to_string(entryOf[i->id]) + "@" + std::to_string(gateAt(player->x, player->y)) + " ";
+        }
+      }
+      if (reading) {
+        LetGo();
+        if (step % 15 == 0) {
+          Tap(kSpaceKey);
+        } else {
+          game.Step();
+        }
+        continue;
+      }
+      if (Overlap(BoxOf(player), BoxOf(stairs[0]))) {
+        LetGo();
+      } else {
+        WalkTowards(player, tx, std::abs(player->x - tx) > 8 ? startY : ty);
+      }
+      game.Step();
+    }
+    LetGo();
+    std::string expected;
+    for (const Lesson& l : f.lessons) expected += std::to_string(l.entry) + "@" + std::to_string(l.gate) + " ";
+    EXPECT_EQ(met, expected) << f.room << ": the lessons met on the way (entry@gate)";
+    Collect(f.room);
+  }
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace tutorial_floor_gates_test
 }  // namespace xyl::test
