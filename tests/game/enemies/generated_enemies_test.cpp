@@ -3,6 +3,7 @@
 // steps without an error, and every enemy has a standing sprite from its creation.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,16 @@
 
 namespace xyl::test {
 namespace {
+
+// Every guard kind: three tiers of melee and ranged guards of each faction.
+constexpr const char* kGuards[] = {
+    "obj_enemy_melee_t1_thug",      "obj_enemy_melee_t1_security", "obj_enemy_melee_t1_hp",
+    "obj_enemy_melee_t2_thug",      "obj_enemy_melee_t2_security", "obj_enemy_melee_t2_hp",
+    "obj_enemy_melee_t3_thug",      "obj_enemy_melee_t3_security", "obj_enemy_melee_t3_hp",
+    "obj_enemy_ranged_t1_thug",     "obj_enemy_ranged_t1_security", "obj_enemy_ranged_t1_hp",
+    "obj_enemy_ranged_t2_thug",     "obj_enemy_ranged_t2_security", "obj_enemy_ranged_t2_hp",
+    "obj_enemy_ranged_t3_thug",     "obj_enemy_ranged_t3_hp",
+};
 
 class GeneratedEnemies : public GeneratedEnemiesGame {};
 
@@ -60,13 +71,11 @@ TEST_F(GeneratedEnemies, EachMeleeGuardInheritsItsTierAndTheEnemyParent) {
 TEST_F(GeneratedEnemies, EachEnemyHasItsStandingSpriteBeforeItsFirstMove) {
   testkit::ScratchDir scratch{"generated_enemies_standing"};
   ASSERT_NO_FATAL_FAILURE(StartLevelPlay(scratch));
-  for (const char* object :
-       {"obj_enemy_melee_t1_thug", "obj_enemy_melee_t1_security", "obj_enemy_melee_t1_hp", "obj_enemy_melee_t2_thug",
-        "obj_enemy_melee_t2_security", "obj_enemy_melee_t2_hp", "obj_enemy_melee_t3_thug",
-        "obj_enemy_melee_t3_security", "obj_enemy_melee_t3_hp", "obj_enemy_ranged_t1_thug",
-        "obj_enemy_ranged_t1_security", "obj_enemy_ranged_t1_hp", "obj_enemy_ranged_t2_thug",
-        "obj_enemy_ranged_t2_security", "obj_enemy_ranged_t2_hp", "obj_enemy_ranged_t3_thug", "obj_enemy_ranged_t3_hp",
-        "obj_enemy_alarm", "obj_enemy_radio", "obj_bot_big", "obj_bot_melee", "obj_bot_ranged"}) {
+  std::vector<std::string> objects(std::begin(kGuards), std::end(kGuards));
+  objects.insert(objects.end(),
+                 {"obj_enemy_alarm", "obj_enemy_radio", "obj_bot_big", "obj_bot_melee", "obj_bot_ranged"});
+  for (const std::string& name : objects) {
+    const char* object = name.c_str();
     CInstance* e = game.Create(object, 200, 100);
     ASSERT_NE(e, nullptr) << object;
     const std::vector<Value> standing = game.ListItems(game.Get(e, "sprite_list_idle"));
@@ -90,14 +99,12 @@ TEST_F(GeneratedEnemies, FallAndBodyHangFromTheFeetLikeTheStandingSprite) {
   };
   std::vector<Dressed> cases = {{"rm_16_4 figure", 793, 794, 795}, {"rm_9_3 figure", 799, 794, 795},
                                 {"rm_11_3 figure", 796, 797, 798}};
-  for (const char* object :
-       {"obj_enemy_melee_t1_thug", "obj_enemy_melee_t1_security", "obj_enemy_melee_t1_hp", "obj_enemy_melee_t2_thug",
-        "obj_enemy_melee_t2_security", "obj_enemy_melee_t2_hp", "obj_enemy_melee_t3_thug",
-        "obj_enemy_melee_t3_security", "obj_enemy_melee_t3_hp", "obj_enemy_ranged_t1_thug",
-        "obj_enemy_ranged_t1_security", "obj_enemy_ranged_t1_hp", "obj_enemy_ranged_t2_thug",
-        "obj_enemy_ranged_t2_security", "obj_enemy_ranged_t2_hp", "obj_enemy_ranged_t3_thug", "obj_enemy_ranged_t3_hp",
-        "obj_bot_big", "obj_bot_melee", "obj_bot_ranged", "obj_cleaver", "obj_mason",
-        "obj_zazizov", "obj_dozudov", "obj_ray", "obj_bar_large_1_down", "obj_bar_small_2_side"}) {
+  std::vector<std::string> objects(std::begin(kGuards), std::end(kGuards));
+  objects.insert(objects.end(), {"obj_bot_big", "obj_bot_melee", "obj_bot_ranged", "obj_cleaver", "obj_mason",
+                                 "obj_zazizov", "obj_dozudov", "obj_ray", "obj_bar_large_1_down",
+                                 "obj_bar_small_2_side"});
+  for (const std::string& name : objects) {
+    const char* object = name.c_str();
     CInstance* e = game.Create(object, 200, 100);
     ASSERT_NE(e, nullptr) << object;
     const std::vector<Value> standing = game.ListItems(game.Get(e, "sprite_list_idle"));
