@@ -66,6 +66,34 @@ class TutorialFloorGates : public EveryGeneratedRoom {
     return p;
   }
 
+  // The floor entered with its character standing, its gates and its one way out.
+  struct Floor {
+    CInstance* player = nullptr;
+    std::map<int, CInstance*> gates;
+    CInstance* stairs = nullptr;
+  };
+  void Enter(const gamedata::RoomEntry& room, size_t gateCount, Floor* floor) {
+    floor->player = EnterAndStand(room);
+    ASSERT_NE(floor->player, nullptr) << room.name;
+    floor->gates = GatesByEntry(room);
+    if (gateCount != 0) {
+      ASSERT_EQ(floor->gates.size(), gateCount) << room.name;
+    }
+    const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+    ASSERT_EQ(stairs.size(), 1u) << room.name;
+    floor->stairs = stairs[0];
+  }
+
+  // A box is up: let go of the keys, and tap Space now and then to read on.
+  void ReadOn(int step) {
+    LetGo();
+    if (step % 15 == 0) {
+      Tap(kSpaceKey);
+    } else {
+      game.Step();
+    }
+  }
+
   static std::string At(double x, double y) {
     return "(" + std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) + ")";
   }
@@ -76,12 +104,11 @@ TEST_F(TutorialFloorGates, EveryPlaceLiesInAGateAndTheStairsLieBeyondEachGate) {
   std::string report;
   for (const TutorialFloor& f : kFloors) {
     const gamedata::RoomEntry& room = RoomNamed(f.room);
-    CInstance* player = EnterAndStand(room);
-    ASSERT_NE(player, nullptr) << f.room;
-    const std::map<int, CInstance*> gates = GatesByEntry(room);
-    ASSERT_EQ(gates.size(), f.gates.size()) << f.room;
-    const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
-    ASSERT_EQ(stairs.size(), 1u) << f.room;
+    Floor floor;
+    ASSERT_NO_FATAL_FAILURE(Enter(room, f.gates.size(), &floor));
+    CInstance* player = floor.player;
+    const std::map<int, CInstance*>& gates = floor.gates;
+    const std::vector<CInstance*> stairs = {floor.stairs};
 
     const Walkable walkable = WalkableFrom(room, player);
     ASSERT_FALSE(walkable.Empty()) << f.room;
@@ -114,12 +141,11 @@ TEST_F(TutorialFloorGates, WalkedToTheStairsEachFloorOpensItsAbilitiesGateByGate
   std::string report;
   for (const TutorialFloor& f : kFloors) {
     const gamedata::RoomEntry& room = RoomNamed(f.room);
-    CInstance* player = EnterAndStand(room);
-    ASSERT_NE(player, nullptr) << f.room;
-    const std::map<int, CInstance*> gates = GatesByEntry(room);
-    ASSERT_EQ(gates.size(), f.gates.size()) << f.room;
-    const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
-    ASSERT_EQ(stairs.size(), 1u) << f.room;
+    Floor floor;
+    ASSERT_NO_FATAL_FAILURE(Enter(room, f.gates.size(), &floor));
+    CInstance* player = floor.player;
+    const std::map<int, CInstance*>& gates = floor.gates;
+    const std::vector<CInstance*> stairs = {floor.stairs};
     // Each gate's allowances as the room set them (the start's gate has handed its own to all).
     std::map<int, std::set<std::string>> allows;
     for (const auto& [entry, gate] : gates) {
@@ -136,12 +162,7 @@ TEST_F(TutorialFloorGates, WalkedToTheStairsEachFloorOpensItsAbilitiesGateByGate
       const std::vector<CInstance*> boxes = game.Instances("obj_dialogue");
       const auto reading = [&](CInstance* b) { return game.Get(b, "flag_active").real() == 1; };
       if (std::any_of(boxes.begin(), boxes.end(), reading)) {
-        LetGo();
-        if (step % 15 == 0) {
-          Tap(kSpaceKey);
-        } else {
-          game.Step();
-        }
+        ReadOn(step);
         continue;
       }
       // Along the floor first, then onto the stairs.
@@ -228,11 +249,11 @@ TEST_F(TutorialFloorGates, WalkedToTheStairsEachFloorShowsItsLessonsInOrderEachI
   ASSERT_NO_FATAL_FAILURE(StartGame());
   for (const FloorLessons& f : kLessons) {
     const gamedata::RoomEntry& room = RoomNamed(f.room);
-    CInstance* player = EnterAndStand(room);
-    ASSERT_NE(player, nullptr) << f.room;
-    const std::map<int, CInstance*> gates = GatesByEntry(room);
-    const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
-    ASSERT_EQ(stairs.size(), 1u) << f.room;
+    Floor floor;
+    ASSERT_NO_FATAL_FAILURE(Enter(room, 0, &floor));
+    CInstance* player = floor.player;
+    const std::map<int, CInstance*>& gates = floor.gates;
+    const std::vector<CInstance*> stairs = {floor.stairs};
     // The boxes and prompts by their creation-code entry (found by where they were placed).
     std::map<double, int> entryOf;
     int entry = 0;
@@ -266,12 +287,7 @@ TEST_F(TutorialFloorGates, WalkedToTheStairsEachFloorShowsItsLessonsInOrderEachI
         }
       }
       if (reading) {
-        LetGo();
-        if (step % 15 == 0) {
-          Tap(kSpaceKey);
-        } else {
-          game.Step();
-        }
+        ReadOn(step);
         continue;
       }
       if (Overlap(BoxOf(player), BoxOf(stairs[0]))) {
