@@ -190,7 +190,7 @@ void CInstance::ReRegister() {
   CRoomClass* room = CurrentRoom;
   // One the room does not hold (the instance layer and camera scripts run as) stays out of every
   // list: entered, the room would keep it after its owner frees it.
-  if (room != nullptr && previous == nullptr && room->active.first != this) return;
+  if (room != nullptr && !room->active.Holds(this)) return;
   if (object != nullptr) object->AddInstance(this);
   if (room == nullptr) return;
   room->active.Unlink(this);

@@ -143,6 +143,8 @@ struct InstanceList {
   // At the end whatever its depth: deactivated lists keep the order instances left in.
   void Append(CInstance* instance);
   void Unlink(CInstance* instance);
+  // An instance sits on one list at a time: with a predecessor it is on the one it was put on.
+  bool Holds(const CInstance* instance) const { return instance->previous != nullptr || first == instance; }
 };
 
 // Instances waiting for the list update between step phases; doubles when full.

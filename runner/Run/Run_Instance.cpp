@@ -294,8 +294,7 @@ void Instance_UpdateActiveLists(CRoomClass* room) {
       // The layer first: moving there may round the depth to the layer's, which the sort then uses.
       if (second) RoomLayers_ApplyDepthChange(room, instance);
       // Only what the active list holds is sorted: the instance layer scripts run as is in no list.
-      const bool listed = instance->previous != nullptr || room->active.first == instance;
-      if (!instance->HasFlag(INSTANCE_DEACTIVATED) && listed) {
+      if (!instance->HasFlag(INSTANCE_DEACTIVATED) && room->active.Holds(instance)) {
         room->active.Unlink(instance);
         room->active.InsertByDepth(instance);
       }
