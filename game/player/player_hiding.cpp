@@ -29,7 +29,7 @@ KW_SCRIPT(scr_check_hidden) {
     hidden = 1;
     image_alpha = kShadowAlpha;
   }
-  // Smoke first, the shadow only where there is none.
+  // In neither, seen again at full alpha; in both, the shadow above wins and hides.
   if (!place_meeting(x, y, obj_smoke_new) && !place_meeting(x, y, obj_shadow)) {
     hidden = 0;
     image_alpha = 1;
