@@ -21,8 +21,7 @@ class CheckpointObjectsTest : public CheckpointGameTest {
     return node;
   }
   // One step of the node in the runner's order: Begin Step, the Collision with the player while
-  // the player stands on it, End Step. (The runner's collision phase of this data file runs a
-  // pair once for every parent and child object pairing; the node's arithmetic is per step.)
+  // the player stands on it, End Step.
   void NodeStep(CInstance* node, bool standing) {
     game.RunEvent(node, EVENT_STEP, 1);
     if (standing) game.RunEvent(node, EVENT_COLLISION, game.ObjectIndex("obj_player_parent"));
