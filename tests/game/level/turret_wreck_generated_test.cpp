@@ -112,6 +112,17 @@ TEST_F(GeneratedTurretWreck, ATurretBrokenByThePlayerBlowsUpTwiceAndLeavesItsWre
   EXPECT_EQ(plate->sprite_index, plateSprite);
   EXPECT_EQ(base->x, x);
   EXPECT_EQ(base->y, anchor);
+  // The base shows its object's sprite, falls apart once and lies on its last frame.
+  const int number = static_cast<int>(Builtin(base->id, "image_number"));
+  EXPECT_GE(base->sprite_index, 0) << "the wreck's base is drawn";
+  EXPECT_GT(number, 1);
+  EXPECT_EQ(base->sprite_index, game.Call("object_get_sprite", {base->object_index}).real());
+  game.Step(number + 2);
+  for (int step = 0; step < 3; ++step) {
+    EXPECT_EQ(base->image_index, number - 1);
+    game.Step();
+  }
+  EXPECT_EQ(Builtin(base->id, "depth"), -anchor);
   Collect("rm_5_1");
   EXPECT_EQ(failures_, "");
 }
