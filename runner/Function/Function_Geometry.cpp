@@ -126,7 +126,6 @@ void CollisionQuery(QueryKind kind, RValue* result, CInstance* self, int argc, R
 void CollisionListQuery(QueryKind kind, RValue* result, CInstance* self, int argc, RValue* args) {
   const int base = ShapeArgCount(kind);
   if (argc < base + 2) return;
-  RValue_SetReal(result, 0.0);
   Shape s{};
   const int objIndex = ReadShape(kind, args, &s);
   const int32_t obj = Arg_GetInt32(args, objIndex);
@@ -134,6 +133,7 @@ void CollisionListQuery(QueryKind kind, RValue* result, CInstance* self, int arg
   const bool notme = Arg_GetBool(args, objIndex + 2);
   const int32_t listIndex = Arg_GetInt32(args, base);
   const bool ordered = Arg_GetBool(args, base + 1);
+  // Without a list there is nothing to count into: the result stays as the caller prepared it.
   CDS_List* target = DsList_Lookup(listIndex);
   if (target == nullptr) return;
   CollisionList found;

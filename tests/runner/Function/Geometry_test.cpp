@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "runner/Code/Function.h"
@@ -221,8 +222,26 @@ TEST_F(GeometryTest, OrderedLineListPutsTheNearestToTheStartFirstAndAppends) {
   EXPECT_EQ(l->ItemAt(0)->val, near->id);
   EXPECT_EQ(l->ItemAt(1)->val, far->id);
   EXPECT_EQ(l->ItemAt(2)->val, near->id);
-  EXPECT_EQ(Real("collision_point_list", nullptr, {15, 5, 0, 0, 0, 9999, 0}), 0) << "no such list: nothing";
   DsList_DestroyIndex(list);
+}
+
+// A list index that names no list leaves the result as the caller prepared it, though a hit exists.
+TEST_F(GeometryTest, ListVariantsWithoutAListLeaveTheResultAlone) {
+  LoadAndBuild({Obj("o")});
+  const int32_t s = AddBlock(10, 10);
+  Make(0, 10, 0, s);
+  const double missing = 9999;
+  const std::vector<std::pair<const char*, std::vector<GeometryArg>>> cases = {
+      {"collision_point_list", {15, 5, 0, 0, 0, missing, 0}},
+      {"collision_rectangle_list", {0, 0, 30, 30, 0, 0, 0, missing, 1}},
+      {"collision_circle_list", {15, 5, 4, 0, 0, 0, missing, 0}},
+      {"collision_ellipse_list", {5, 0, 25, 10, 0, 0, 0, missing, 0}},
+      {"collision_line_list", {0, 5, 60, 5, 0, 0, 0, missing, 1}},
+  };
+  for (const auto& [name, args] : cases) {
+    RValue r = Call(name, nullptr, args);
+    EXPECT_EQ(RValue_Kind(&r), VALUE_UNDEFINED) << name;
+  }
 }
 
 // The circle's x converted by an object's valueOf, which from its second run destroys the list.
