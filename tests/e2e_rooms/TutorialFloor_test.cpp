@@ -188,8 +188,17 @@ TEST(TutorialFloorE2ETest, TheTravelMapLeadsIntoTheFloorWhoseMusicStartsAndWhose
   e2e::AudioCapture audio(scratch.path() / "audio.raw");
   e2e::FixtureRoomRun::Options options;
   options.environment = audio.Environment();
-  // In the first gate (x 0..128), which only allows the health bar.
-  options.edit = IntoTheFloor(kTrain, 100, 48);
+  // In the first gate (x 0..128), which only allows the health bar. The Uplink Node and the refill
+  // pickups on the lit way would pass behind the HUD's row as he walks down to the box, their labels
+  // reading as slots: they go to the bottom edge, below the view.
+  options.edit = [](gamedata::Manifest& m) {
+    IntoTheFloor(kTrain, 100, 48)(m);
+    for (gamedata::RoomEntry& r : m.rooms) {
+      for (gamedata::PlacedEntry& p : r.instances) {
+        if (r.index == kFloor && (p.object == "obj_heal" || p.object == "obj_checkpoint")) p.y = 520;
+      }
+    }
+  };
   e2e::FixtureRoomRun run(scratch.path(), {}, options);
   if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
   e2e::Recording input;

@@ -306,5 +306,176 @@ TEST_F(TutorialFloorGates, WalkedToTheStairsEachFloorShowsItsLessonsInOrderEachI
   EXPECT_EQ(failures_, "");
 }
 
+// What each lesson needs, met on the way from the start to the stairs (along the start's row, then
+// up or down onto them): each guard, checkpoint, refill pickup, key card and door stands in its
+// lesson's gate within reach of the way; no guard sees the way where the character cannot fight
+// yet (the start among it), and a posted guard sees none of it before its own gate; a door's card
+// lies before it; and the floor's lights cover the whole way.
+struct Needed {
+  int entry;           // its creation-code entry; -1 for the floor's one instance of `object`
+  const char* object;  // for an instance without an entry
+  int gate;
+};
+struct FloorNeeds {
+  const char* room;
+  std::vector<Needed> needed;
+};
+const FloorNeeds kNeeds[] = {
+    // Sneaking past two guards; the attacks on two; Deadeye; Shock Bolter's guard; Smoke Grenade's
+    // two and the patrols of its practice area; the tougher pair at the door; the node, the refills.
+    {"rm_1_1",
+     {{20, nullptr, 3}, {21, nullptr, 3}, {23, nullptr, 11}, {25, nullptr, 4}, {22, nullptr, 5}, {26, nullptr, 6},
+      {27, nullptr, 9}, {28, nullptr, 9}, {24, nullptr, 10}, {30, nullptr, 10}, {29, nullptr, 32}, {114, nullptr, 32},
+      {-1, "obj_checkpoint", 8}, {110, nullptr, 9}, {111, nullptr, 7}, {-1, "obj_key", 32}, {115, nullptr, 32}}},
+    // The attacks' guards; Dermal Plating's room; Charge's guard; Force Grenade's; Combat Stim's.
+    {"rm_3_1",
+     {{5, nullptr, 9}, {6, nullptr, 9}, {13, nullptr, 16}, {15, nullptr, 16}, {14, nullptr, 16}, {61, nullptr, 16},
+      {19, nullptr, 11}, {69, nullptr, 12}, {52, nullptr, 10}, {53, nullptr, 10}, {68, nullptr, 10},
+      {18, nullptr, 10}, {54, nullptr, 10}, {59, nullptr, 10}, {60, nullptr, 10}, {17, nullptr, 12}}},
+    // The attacks' guards; Pulse Grenade's; the guards run past under the Cloaking Field; the node
+    // in the Nanobattery's quiet area.
+    {"rm_8_1",
+     {{1, nullptr, 3}, {56, nullptr, 53}, {50, nullptr, 54}, {52, nullptr, 6}, {51, nullptr, 8}, {57, nullptr, 8},
+      {12, nullptr, 8}, {13, nullptr, 8}, {58, nullptr, 8}, {16, nullptr, 55}}},
+};
+
+TEST_F(TutorialFloorGates, WhatEachLessonNeedsStandsOnTheWayInItsGateAndTheWayIsLit) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  constexpr double kNear = 48;  // an item's pickup reach
+  std::string report;
+  for (const FloorNeeds& f : kNeeds) {
+    const gamedata::RoomEntry& room = RoomNamed(f.room);
+    // Entered with its guards, the character standing at the start.
+    ASSERT_NO_FATAL_FAILURE(EveryGeneratedRoom::Enter(room.index));
+    game.Step(3);
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr) << f.room;
+    const std::map<int, CInstance*> gates = GatesByEntry(room);
+    const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+    ASSERT_EQ(stairs.size(), 1u) << f.room;
+    const Box mask = MaskOf(player);
+    const double sx = player->x, sy = player->y, tx = stairs[0]->x + 32, ty = stairs[0]->y + 16;
+    std::vector<std::pair<double, double>> way;
+    for (double x = sx; std::abs(x - tx) > 2; x += tx > sx ? 4 : -4) way.push_back({x, sy});
+    for (double y = sy; std::abs(y - ty) > 2; y += ty > sy ? 4 : -4) way.push_back({tx, y});
+    way.push_back({tx, ty});
+    const auto gateOf = [&](double x, double y) {
+      for (const auto& [e, g] : gates) {
+        const Box b = BoxOf(g);
+        if (x >= b.left && x <= b.right && y >= b.top && y <= b.bottom) return e;
+      }
+      return -1;
+    };
+    // Where the character cannot fight yet: gates that hold the attack back, as the room starts.
+    const auto unarmed = [&](double x, double y) {
+      const auto g = gates.find(gateOf(x, y));
+      return g == gates.end() || game.Get(g->second, "allow_attack").real() != 1;
+    };
+    const CRoomClass* records = Room_Get(room.index);
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(records->instanceRecords.size(), room.instances.size());
+    double doorX = -1, cardX = -1;
+    for (const Needed& n : f.needed) {
+      // The live instance of the placement.
+      std::string what = n.object != nullptr ? n.object : "entry " + std::to_string(n.entry);
+      CInstance* it = nullptr;
+      int entry = 0;
+      for (size_t i = 0; i < room.instances.size(); ++i) {
+        const gamedata::PlacedEntry& p = room.instances[i];
+        const bool mine = n.entry >= 0 ? p.creationCode && entry == n.entry : p.object == n.object;
+        entry += p.creationCode ? 1 : 0;
+        if (!mine) continue;
+        for (CInstance* i2 : game.Instances(p.object)) {
+          if (i2->id == records->instanceRecords[i].id) it = i2;
+        }
+        what = p.object + " (" + what + ")";
+      }
+      if (it == nullptr) {
+        report += std::string(f.room) + ": " + what + " is not in the room\n";
+        continue;
+      }
+      const Box box = BoxOf(it);
+      const auto g = gates.find(n.gate);
+      ASSERT_NE(g, gates.end()) << f.room << " gate " << n.gate;
+      if (gateOf(it->x, it->y) != n.gate) {
+        report += std::string(f.room) + ": " + what + " at " + At(it->x, it->y) + " stands in gate " +
+                  std::to_string(gateOf(it->x, it->y)) + ", not " + std::to_string(n.gate) + "\n";
+      }
+      double nearest = 1e9;
+      for (const auto& [x, y] : way) {
+        const Box me{x + mask.left, y + mask.top, x + mask.right, y + mask.bottom};
+        const double dx = std::max({0.0, box.left - me.right, me.left - box.right});
+        const double dy = std::max({0.0, box.top - me.bottom, me.top - box.bottom});
+        nearest = std::min(nearest, std::hypot(dx, dy));
+      }
+      if (nearest > kNear) {
+        report += std::string(f.room) + ": " + what + " at " + At(it->x, it->y) + " lies " +
+                  std::to_string(static_cast<int>(nearest)) + " px off the way\n";
+      }
+      if (what.rfind("obj_door", 0) == 0) doorX = it->x;
+      if (what.rfind("obj_key", 0) == 0) cardX = it->x;
+      if (what.rfind("obj_enemy_", 0) != 0) continue;
+      // The guard's sight: its cone from where it stands, or all round from every point of its path.
+      const double radius = game.Get(it, "detection_rad_normal").real();
+      const double half = game.Get(it, "sight_angle").real();
+      const double facing = game.Get(it, "move_angle").real();
+      const double path = game.Get(it, "path_index").real();
+      std::vector<std::pair<double, double>> eyes = {{it->x, it->y}};
+      if (path >= 0) {
+        const int points = game.Call("path_get_number", {path}).int32();
+        for (int k = 0; k < points; ++k) {
+          eyes.push_back(
+              {game.Call("path_get_point_x", {path, k}).real(), game.Call("path_get_point_y", {path, k}).real()});
+        }
+      }
+      const auto sees = [&](double x, double y) {
+        for (const auto& [ex, ey] : eyes) {
+          if (std::hypot(x - ex, y - ey) >= radius) continue;
+          if (path >= 0) return true;
+          const double dir = game.Call("point_direction", {ex, ey, x, y}).real();
+          if (std::abs(game.Call("angle_difference", {dir, facing}).real()) < half) return true;
+        }
+        return false;
+      };
+      const double gateLeft = BoxOf(g->second).left;
+      bool told = false;
+      for (const auto& [x, y] : way) {
+        if (told || !sees(x, y)) continue;
+        if (unarmed(x, y)) {
+          report += std::string(f.room) + ": " + what + " at " + At(it->x, it->y) + " sees the way at " + At(x, y) +
+                    ", where the character cannot fight yet\n";
+          told = true;
+        } else if (path < 0 && x < gateLeft) {
+          report += std::string(f.room) + ": " + what + " at " + At(it->x, it->y) + " sees the way at " + At(x, y) +
+                    ", before its gate\n";
+          told = true;
+        }
+      }
+    }
+    if (doorX >= 0 && !(cardX >= 0 && cardX < doorX)) {
+      report += std::string(f.room) + ": the door's key card does not lie before it on the way\n";
+    }
+    // The lights: each lights the disc its glow covers.
+    std::vector<CInstance*> lights = game.Instances("obj_light_parent");
+    int dark = 0;
+    std::string firstDark;
+    for (const auto& [x, y] : way) {
+      const bool lit = std::any_of(lights.begin(), lights.end(), [&](CInstance* l) {
+        return std::hypot(x - l->x, y - l->y) <= (l->bbox_right - l->bbox_left) / 2.0;
+      });
+      if (lit) continue;
+      if (dark++ == 0) firstDark = At(x, y);
+    }
+    if (dark > 0) {
+      report += std::string(f.room) + ": " + std::to_string(dark * 4) + " px of the way are unlit, from " + firstDark +
+                "\n";
+    }
+    LetGo();
+    Collect(f.room);
+  }
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace tutorial_floor_gates_test
 }  // namespace xyl::test
