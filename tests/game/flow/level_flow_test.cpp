@@ -15,6 +15,7 @@ namespace {
 using ::testing::ElementsAre;
 
 constexpr int kReloadRoom = 143;
+constexpr double kGridType = 5;  // ds_type_grid
 
 class LevelFlowTest : public GameTest {
  protected:
@@ -341,7 +342,6 @@ TEST_F(LevelFlowTest, NextLevelCommitsEveryCopyRefillsAllThreeAndFoldsTheTiers) 
 }
 
 TEST_F(LevelFlowTest, MovingOnFreesTheEnemySnapshotItForgets) {
-  constexpr double kGrid = 5;  // ds_type_grid
   for (const char* script : {"scr_next_room", "scr_next_level"}) {
     SCOPED_TRACE(script);
     SetTiers();
@@ -351,7 +351,7 @@ TEST_F(LevelFlowTest, MovingOnFreesTheEnemySnapshotItForgets) {
     CInstance* exit = game.Create("obj_flow_exit");
     game.RunScript(script, {}, exit);
     EXPECT_EQ(Global("enemy_grid"), -1);
-    EXPECT_EQ(game.Call("ds_exists", {snapshot, kGrid}).real(), 0) << "nothing names it any more";
+    EXPECT_EQ(game.Call("ds_exists", {snapshot, kGridType}).real(), 0) << "nothing names it any more";
     game.RunScript("flow_test_destroy", {}, dodor);
     game.RunScript("flow_test_destroy", {}, exit);
   }
@@ -447,7 +447,7 @@ TEST_F(LevelFlowTest, BloodResetForgetsTheGridAndDestroysNothingWithoutOne) {
   game.SetGlobal("blood_grid", grid);
   game.RunScript("blood_reset");
   EXPECT_EQ(Global("blood_grid"), -1);
-  EXPECT_FALSE(game.Call("ds_exists", {grid, 2}).real() > 0.5);  // ds_type_grid
+  EXPECT_FALSE(game.Call("ds_exists", {grid, kGridType}).real() > 0.5);
 }
 
 TEST_F(LevelFlowTest, BloodCaptureWithoutTheLayerStoresOneSplatFarOutside) {
@@ -484,7 +484,7 @@ TEST_F(LevelFlowTest, BloodCaptureKeepsTheLayersOrderAndOnlyOneGrid) {
   const Value first = game.Global("blood_grid");
   game.RunScript("blood_copy_to_grid", {}, node);
   const Value grid = game.Global("blood_grid");
-  EXPECT_FALSE(game.Call("ds_exists", {first, 2}).real() > 0.5 && first.real() != grid.real());
+  EXPECT_FALSE(game.Call("ds_exists", {first, kGridType}).real() > 0.5 && first.real() != grid.real());
   EXPECT_EQ(game.Call("ds_grid_height", {grid}).real(), 3);
   for (int r = 0; r < 3; ++r) {
     std::vector<double> row;
