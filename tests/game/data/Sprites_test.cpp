@@ -211,6 +211,12 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
   for (const auto& [x, y] : margin) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 0u) << x << ", " << y;
   const std::pair<int32_t, int32_t> card[] = {{2, 2}, {2, 8}, {13, 13}, {8, 13}};
   for (const auto& [x, y] : card) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 255u) << x << ", " << y;
+  // The tablets the rooms give their datapads leave the same margin round the tablet, for the
+  // outline that marks the nearest item.
+  for (int32_t tablet = 740; tablet <= 745; ++tablet) {
+    for (const auto& [x, y] : margin) EXPECT_EQ(Alpha(Pixel(tablet, 0, x, y)), 0u) << tablet << ": " << x << ", " << y;
+    for (const auto& [x, y] : card) EXPECT_EQ(Alpha(Pixel(tablet, 0, x, y)), 255u) << tablet << ": " << x << ", " << y;
+  }
   // Vudodu's idle card: a filled box inside a transparent margin of 3 pixels (an outline drawn
   // around her has room there), the margin all round.
   for (const auto& [x, y] : {std::pair{2, 32}, std::pair{45, 32}, std::pair{24, 2}, std::pair{24, 61}}) {
