@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "game/data/GeneratedGame.h"
@@ -204,8 +205,12 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
   EXPECT_EQ(Alpha(Pixel(1068, 0, 32, 20)), 0u);           // the message box: an outline
   EXPECT_EQ(Alpha(Pixel(1068, 0, 0, 32)), 255u);
   EXPECT_GT(Alpha(Pixel(1066, 0, 64, 64)), Alpha(Pixel(1066, 0, 100, 64)));  // the glow fades outwards
-  // The stretched pixel is opaque white, so the colour it is tinted with shows as it is.
+  // The stretched pixel and the laser beams are opaque white, so the colour they are tinted with
+  // shows as it is.
   EXPECT_EQ(Pixel(957, 0, 0, 0), 0xFFFFFFFFu);
+  for (const auto& [sprite, x, y] : {std::tuple{947, 0, 0}, std::tuple{947, 15, 3}, std::tuple{948, 3, 15}}) {
+    EXPECT_EQ(Pixel(sprite, 0, x, y), 0xFFFFFFFFu) << sprite;
+  }
   // The key card: a card inside a transparent margin of 2 pixels, where an outline has room.
   const std::pair<int32_t, int32_t> margin[] = {{0, 0}, {1, 8}, {8, 1}, {14, 8}, {8, 15}, {15, 15}};
   for (const auto& [x, y] : margin) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 0u) << x << ", " << y;
