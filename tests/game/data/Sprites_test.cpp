@@ -216,11 +216,21 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
   for (const auto& [x, y] : margin) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 0u) << x << ", " << y;
   const std::pair<int32_t, int32_t> card[] = {{2, 2}, {2, 8}, {13, 13}, {8, 13}};
   for (const auto& [x, y] : card) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 255u) << x << ", " << y;
-  // The tablets the rooms give their datapads leave the same margin round the tablet, for the
-  // outline that marks the nearest item.
-  for (int32_t tablet = 740; tablet <= 745; ++tablet) {
+  // The tablets the rooms give their datapads and the alarm panels leave the same margin, for the
+  // outline that marks the nearest item or a device the player can switch off.
+  for (int32_t tablet : {740, 741, 742, 743, 744, 745, 848, 849, 850}) {
     for (const auto& [x, y] : margin) EXPECT_EQ(Alpha(Pixel(tablet, 0, x, y)), 0u) << tablet << ": " << x << ", " << y;
     for (const auto& [x, y] : card) EXPECT_EQ(Alpha(Pixel(tablet, 0, x, y)), 255u) << tablet << ": " << x << ", " << y;
+  }
+  // The security camera's heads, 24 x 12, likewise.
+  const std::pair<int32_t, int32_t> headMargin[] = {{0, 0}, {1, 6}, {12, 1}, {22, 6}, {23, 11}};
+  for (int32_t head = 852; head <= 854; ++head) {
+    for (const auto& [x, y] : headMargin) {
+      EXPECT_EQ(Alpha(Pixel(head, 0, x, y)), 0u) << head << ": " << x << ", " << y;
+    }
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{21, 9}, std::pair{12, 6}}) {
+      EXPECT_EQ(Alpha(Pixel(head, 0, x, y)), 255u) << head << ": " << x << ", " << y;
+    }
   }
   // Vudodu's idle card: a filled box inside a transparent margin of 3 pixels (an outline drawn
   // around her has room there), the margin all round.
