@@ -171,7 +171,7 @@ TEST(CloakAndDatapadE2ETest, ADatapadShowsItsLinesAndTicksItsObjectiveEachBoxWit
 
   // The lines, one box each, typed out right of the portrait: the first on one row, the second
   // on two, the third short; the HUD hidden and the portrait shown all the while.
-  const NearColour kFiller{0xD23C3E, 6}, kHudRed{0xFB4934, 40};
+  const NearColour kFiller{0xD23C46, 6}, kHudRed{0xFB4934, 40};
   const Bounds portrait{28, 555, 52, 582, 0}, message{40, 440, 1280, 520, 0}, hud{0, 590, 240, 630, 0};
   const auto white = [](uint32_t c) { return c == 0xFFFFFF; };
   for (const Picture* p : {&line1, &line2, &line3}) {

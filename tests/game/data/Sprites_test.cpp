@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <utility>
 
 #include "game/data/GeneratedGame.h"
@@ -204,13 +205,33 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
   EXPECT_EQ(Alpha(Pixel(1068, 0, 32, 20)), 0u);           // the message box: an outline
   EXPECT_EQ(Alpha(Pixel(1068, 0, 0, 32)), 255u);
   EXPECT_GT(Alpha(Pixel(1066, 0, 64, 64)), Alpha(Pixel(1066, 0, 100, 64)));  // the glow fades outwards
-  // The stretched pixel is opaque white, so the colour it is tinted with shows as it is.
+  // The stretched pixel and the laser beams are opaque white, so the colour they are tinted with
+  // shows as it is.
   EXPECT_EQ(Pixel(957, 0, 0, 0), 0xFFFFFFFFu);
+  for (const auto& [sprite, x, y] : {std::tuple{947, 0, 0}, std::tuple{947, 15, 3}, std::tuple{948, 3, 15}}) {
+    EXPECT_EQ(Pixel(sprite, 0, x, y), 0xFFFFFFFFu) << sprite;
+  }
   // The key card: a card inside a transparent margin of 2 pixels, where an outline has room.
   const std::pair<int32_t, int32_t> margin[] = {{0, 0}, {1, 8}, {8, 1}, {14, 8}, {8, 15}, {15, 15}};
   for (const auto& [x, y] : margin) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 0u) << x << ", " << y;
   const std::pair<int32_t, int32_t> card[] = {{2, 2}, {2, 8}, {13, 13}, {8, 13}};
   for (const auto& [x, y] : card) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 255u) << x << ", " << y;
+  // The tablets the rooms give their datapads and the alarm panels leave the same margin, for the
+  // outline that marks the nearest item or a device the player can switch off.
+  for (int32_t tablet : {740, 741, 742, 743, 744, 745, 848, 849, 850}) {
+    for (const auto& [x, y] : margin) EXPECT_EQ(Alpha(Pixel(tablet, 0, x, y)), 0u) << tablet << ": " << x << ", " << y;
+    for (const auto& [x, y] : card) EXPECT_EQ(Alpha(Pixel(tablet, 0, x, y)), 255u) << tablet << ": " << x << ", " << y;
+  }
+  // The security camera's heads, 24 x 12, likewise.
+  const std::pair<int32_t, int32_t> headMargin[] = {{0, 0}, {1, 6}, {12, 1}, {22, 6}, {23, 11}};
+  for (int32_t head = 852; head <= 854; ++head) {
+    for (const auto& [x, y] : headMargin) {
+      EXPECT_EQ(Alpha(Pixel(head, 0, x, y)), 0u) << head << ": " << x << ", " << y;
+    }
+    for (const auto& [x, y] : {std::pair{2, 2}, std::pair{21, 9}, std::pair{12, 6}}) {
+      EXPECT_EQ(Alpha(Pixel(head, 0, x, y)), 255u) << head << ": " << x << ", " << y;
+    }
+  }
   // Vudodu's idle card: a filled box inside a transparent margin of 3 pixels (an outline drawn
   // around her has room there), the margin all round.
   for (const auto& [x, y] : {std::pair{2, 32}, std::pair{45, 32}, std::pair{24, 2}, std::pair{24, 61}}) {

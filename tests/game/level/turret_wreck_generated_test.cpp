@@ -85,6 +85,7 @@ TEST_F(GeneratedTurretWreck, ATurretBrokenByThePlayerBlowsUpTwiceAndLeavesItsWre
   const double id = turret->id;
   const double x = turret->x, anchor = turret->y;
   const double plateSprite = game.Get(turret, "sprite_turret_body_floor").real();
+  const double hatchSprite = game.Get(turret, "sprite_turret_floor").real();
 
   // The first pool breaks: the small blast 6 pixels above, and the turret rises for good.
   ASSERT_NO_FATAL_FAILURE(Strike(turret, 15));
@@ -117,6 +118,11 @@ TEST_F(GeneratedTurretWreck, ATurretBrokenByThePlayerBlowsUpTwiceAndLeavesItsWre
   EXPECT_GE(base->sprite_index, 0) << "the wreck's base is drawn";
   EXPECT_GT(number, 1);
   EXPECT_EQ(base->sprite_index, game.Call("object_get_sprite", {base->object_index}).real());
+  // Both pieces hang from the hatch's point, so the wreck lies where the hatch lay.
+  for (const double sprite : {static_cast<double>(base->sprite_index), plateSprite}) {
+    EXPECT_EQ(game.Call("sprite_get_xoffset", {sprite}).real(), game.Call("sprite_get_xoffset", {hatchSprite}).real());
+    EXPECT_EQ(game.Call("sprite_get_yoffset", {sprite}).real(), game.Call("sprite_get_yoffset", {hatchSprite}).real());
+  }
   game.Step(number + 2);
   for (int step = 0; step < 3; ++step) {
     EXPECT_EQ(base->image_index, number - 1);

@@ -1,7 +1,9 @@
 // The floor turrets as the levels place them, each with the hatch sprites its room gives it: an
-// alerted turret rises out of its opening hatch and shows its raised body.
+// alerted turret rises out of its opening hatch and shows its raised body, drawn about the point
+// its shots leave from, over its hatch.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "game/rooms/GeneratedRoomsGame.h"
@@ -33,6 +35,52 @@ TEST_F(EveryGeneratedRoom, EveryPlacedTurretRisesOutOfItsOpeningHatch) {
     Collect(room.name);
   }
   EXPECT_GT(seen, 0);
+  EXPECT_EQ(failures_, "");
+}
+
+// Where a sprite drawn at (x, y) lies, against a point: how far the point is from its middle, as a
+// share of its half size (0 at the middle, 1 at its edge).
+double OffMiddle(GameHarness& game, double sprite, double x, double y, double px, double py) {
+  auto get = [&](const char* f) { return game.Call(f, {sprite}).real(); };
+  const double w = get("sprite_get_width"), h = get("sprite_get_height");
+  const double mx = x - get("sprite_get_xoffset") + w / 2, my = y - get("sprite_get_yoffset") + h / 2;
+  return std::max(std::abs(px - mx) / (w / 2), std::abs(py - my) / (h / 2));
+}
+
+// Every body the turret turns in, its muzzle flash and its hatch in each phase are drawn about the
+// gun's pivot, which its shots leave from 5 pixels out in any direction.
+TEST_F(EveryGeneratedRoom, EveryPlacedTurretIsDrawnAboutThePointItShootsFrom) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  int seen = 0;
+  std::string report;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (!Places(room, [](const std::string& o) { return o == "obj_turret"; })) continue;
+    SCOPED_TRACE(room.name);
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(2);
+    for (CInstance* t : game.Instances("obj_turret")) {
+      ++seen;
+      const double px = t->x, py = t->y + 3;  // the gun's pivot
+      std::vector<std::pair<std::string, double>> drawn;
+      for (const double body : {kRaisedBody - 2, kRaisedBody - 1, kRaisedBody, kRaisedBody + 1}) {
+        drawn.emplace_back("body", body);
+      }
+      drawn.emplace_back("muzzle flash", 527);
+      for (const char* hatch : {"sprite_turret_floor", "sprite_turret_floor_open", "sprite_turret_floor_close"}) {
+        drawn.emplace_back(hatch, game.Get(t, hatch).real());
+      }
+      for (const auto& [what, sprite] : drawn) {
+        const double off = OffMiddle(game, sprite, t->x, t->y, px, py);
+        if (off > 0.5) {
+          report += room.name + " turret " + std::to_string(t->id) + ": its " + what + " (sprite " +
+                    std::to_string(static_cast<int>(sprite)) + ") lies off its gun, " + std::to_string(off) + "\n";
+        }
+      }
+    }
+    Collect(room.name);
+  }
+  EXPECT_GT(seen, 0);
+  EXPECT_EQ(report.substr(0, 2000), "");
   EXPECT_EQ(failures_, "");
 }
 

@@ -1,0 +1,123 @@
+// The walking mine made on a mission floor of the generated game: it stands on the feet its drop
+// shadow and its body are placed at, its hitbox covers its middle, it sounds its steps as it walks,
+// and killed it leaves a wreck about the place its shadow grows at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/rooms/GeneratedRoomsGame.h"
+
+namespace xyl::test {
+namespace {
+
+constexpr double kX = 480, kY = 420;
+
+class WalkingMineOnFloor : public EveryGeneratedRoom {
+ protected:
+  double SpriteValue(const char* what, double sprite) { return game.Call(what, {sprite}).real(); }
+  // The middle of `sprite` drawn at (x, y).
+  std::pair<double, double> Middle(double sprite, double x, double y) {
+    return {x - SpriteValue("sprite_get_xoffset", sprite) + SpriteValue("sprite_get_width", sprite) / 2,
+            y - SpriteValue("sprite_get_yoffset", sprite) + SpriteValue("sprite_get_height", sprite) / 2};
+  }
+  CInstance* Mine() {
+    CInstance* player = Player();
+    if (player == nullptr) return nullptr;
+    game.Set(player, "hp", 100000);  // the room's turrets keep shooting at it
+    CInstance* mine = game.Create("obj_mine", kX, kY);
+    game.Step();
+    return mine;
+  }
+};
+
+TEST_F(WalkingMineOnFloor, ItStandsOnItsShadowWithItsHitboxOnItsMiddle) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  CInstance* mine = Mine();
+  ASSERT_NE(mine, nullptr);
+  CInstance* hitbox = nullptr;
+  for (CInstance* h : game.Instances("obj_enemy_hitbox_parent"))
+    if (game.Get(h, "creator").real() == mine->id) hitbox = h;
+  ASSERT_NE(hitbox, nullptr);
+  const double sprite = mine->sprite_index;
+  // Its feet: where its drop shadow and the body it leaves are placed.
+  const double feet = mine->y + game.Get(mine, "body_y_shift").real();
+  EXPECT_EQ(feet, mine->y - game.Get(mine, "shadow_y_shift").real());
+  const double bottom = mine->y - SpriteValue("sprite_get_yoffset", sprite) + SpriteValue("sprite_get_height", sprite);
+  EXPECT_NEAR(bottom, feet, 2) << "the mine is drawn off its feet";
+  const auto [mx, my] = Middle(sprite, mine->x, mine->y);
+  EXPECT_NEAR(mx, mine->x, 1) << "the mine is drawn beside its place";
+  EXPECT_NEAR(game.Get(mine, "cx").real(), mine->x, 1) << "it senses from beside itself";
+  const int hitboxes = game.ObjectIndex("obj_enemy_hitbox_parent");
+  auto hits = [&](double x, double y) {
+    return game.Call("collision_point", {x, y, hitboxes, 0, 0}).real() == hitbox->id;
+  };
+  EXPECT_TRUE(hits(mx, my)) << "a shot at its middle misses";
+  EXPECT_FALSE(hits(mx, feet + 6)) << "its hitbox reaches below its feet";
+  EXPECT_FALSE(hits(mx + 14, my + 10)) << "its hitbox hangs off to its lower right";
+  RemoveEnemy(mine);
+  game.Step();
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// Walking across the floor, it plays a step from its step sounds twice a walk cycle.
+TEST_F(WalkingMineOnFloor, AWalkingMineSoundsItsSteps) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  CInstance* mine = Mine();
+  ASSERT_NE(mine, nullptr);
+  const std::vector<Value> steps = game.ListItems(game.Get(mine, "sound_list_step"));
+  ASSERT_FALSE(steps.empty());
+  const double emitter = game.Get(mine, "enemy_em").real();
+  const int id = mine->id;
+  const size_t before = SoundsStarted();
+  int sounded = 0;
+  for (int step = 0; step < 600 && sounded < 4; ++step) {
+    mine->SetPosition(kX + step % 60, kY);  // walking right, back to the start once a second
+    game.Step();
+    ASSERT_NE(game.Call("instance_exists", {id}).real(), 0) << "it went after " << step << " steps";
+    sounded = StartedSince(before, steps, emitter);
+  }
+  EXPECT_EQ(sounded, 4);
+  RemoveEnemy(mine);
+  game.Step();
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// Killed before its fuse ends, it falls through its death, its shadow growing from frame to frame,
+// and ends in a wreck lying about the body's place, where that shadow is drawn.
+TEST_F(WalkingMineOnFloor, AKilledMineFallsToAWreckAboutItsShadow) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  CInstance* mine = Mine();
+  ASSERT_NE(mine, nullptr);
+  const double death = game.Get(mine, "sprite_death").real(), wreck = game.Get(mine, "sprite_body").real();
+  game.Call("instance_destroy", {mine->id});
+  const std::vector<CInstance*> bodies = game.Instances("obj_enemy_body");
+  ASSERT_EQ(bodies.size(), 1u);
+  CInstance* body = bodies[0];
+  int deathFrames = 0;
+  for (int step = 0; step < 60 && body->sprite_index != wreck; ++step) {
+    const int frame = static_cast<int>(game.Get(body, "image_index").real());
+    if (body->sprite_index == death) deathFrames = std::max(deathFrames, frame + 1);
+    game.Step();
+  }
+  EXPECT_EQ(body->sprite_index, wreck) << "it never came to lie as a wreck";
+  EXPECT_GT(deathFrames, 1) << "its death showed one frame, so its shadow never grew";
+  for (const double sprite : {death, wreck}) {
+    const auto [mx, my] = Middle(sprite, body->x, body->y);
+    EXPECT_NEAR(mx, body->x, 2) << sprite << " lies beside its shadow";
+    EXPECT_NEAR(my, body->y, 2) << sprite << " lies beside its shadow";
+  }
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+}  // namespace
+}  // namespace xyl::test
