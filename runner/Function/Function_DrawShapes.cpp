@@ -112,14 +112,15 @@ KW_BUILTIN(F_DrawPath) {
   KW_NEED_ARGS(4);
   // Every argument is read before the path is looked up: a conversion may run script that deletes it.
   const int32_t index = Arg_GetInt32(args, 0);
+  const float x = F(args, 1), y = F(args, 2);
   const bool absolute = B(args, 3);
-  const float x = absolute ? 0.0f : F(args, 1), y = absolute ? 0.0f : F(args, 2);
   const CPathClass* path = Path_Get(index);
   if (path == nullptr) {
     Error_ReportRuntime("Trying to drawn non-existing path.", false);
     return;
   }
-  path->Draw(x, y, absolute);
+  // Drawn where it lies: the position is read but not used.
+  path->Draw(absolute ? 0.0f : x, absolute ? 0.0f : y, absolute);
 }
 
 KW_BUILTIN(F_DrawPrimitiveBegin) {

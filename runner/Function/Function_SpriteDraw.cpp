@@ -200,9 +200,16 @@ KW_BUILTIN(F_DrawShape) {
   s->DrawShape(n[0], n[1], n[2], f[0], f[1], f[2], f[3], f[4], colour, outline, alpha);
 }
 
-// The arguments are read as for draw_shape; the text itself is not drawn.
+// The text itself is not drawn, but every argument is converted as for draw_shape, so a value
+// of the wrong kind is reported.
 KW_BUILTIN(F_DrawShapeString) {
   KW_NEED_ARGS(11);
+  Arg_GetInt32(args, 1);
+  Arg_GetString(args, 2);
+  for (int i = 3; i < 8; ++i) Arg_GetFloat(args, i);
+  Arg_GetInt32(args, 8);
+  Arg_GetInt32(args, 9);
+  Arg_GetFloat(args, 10);
   CSprite* s = ShapeSprite(args);
   if (s == nullptr) return;
   s->DrawShapeString();

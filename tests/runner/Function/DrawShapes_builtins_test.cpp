@@ -390,6 +390,11 @@ TEST_F(DrawShapesTest, PathIsDrawnFromItsStartOrWhereItLies) {
   ASSERT_EQ(absolute.v.size(), 10u);
   EXPECT_EQ(absolute.v[0].x, 10);
   EXPECT_EQ(absolute.v[0].y, 20);
+  // A path drawn where it lies still converts its position.
+  ClearErrors();
+  Call("draw_path", {Real(index), Str("left"), Real(200), Real(1)});
+  EXPECT_TRUE(SawError("draw_path argument 2 incorrect type (string)")) << Errors();
+  EXPECT_EQ(Fatals(), 1);
 }
 
 }  // namespace draw_shapes_builtins_test

@@ -94,6 +94,25 @@ TEST_F(VectorShapeBuiltinsTest, DrawShapeStringDrawsNothing) {
   Call("draw_shape_string", args);
   EXPECT_TRUE(SawError("Trying to draw non-existing sprite.")) << Errors();
   EXPECT_EQ(Fatals(), 0);
+  // Nothing is drawn, but every argument is converted: one of the wrong kind is reported.
+  const struct {
+    size_t position;
+    const char* error;
+  } wrongKinds[] = {
+      {1, "draw_shape_string argument 2 incorrect type (string)"},
+      {2, "draw_shape_string argument 3 incorrect type (undefined)"},
+      {7, "draw_shape_string argument 8 incorrect type (string)"},
+      {10, "draw_shape_string argument 11 incorrect type (string)"},
+  };
+  for (const auto& c : wrongKinds) {
+    ClearErrors();
+    std::vector<RValue*> bad = {Real(0), Real(7), Str("text"), Real(0), Real(0), Real(1), Real(1), Real(0),
+                                Real(0xFFFFFF), Real(0), Real(1)};
+    bad[c.position] = c.position == 2 ? Undefined() : Str("nope");
+    Call("draw_shape_string", bad);
+    EXPECT_TRUE(SawError(c.error)) << Errors();
+    EXPECT_EQ(Fatals(), 1) << c.position;
+  }
 }
 
 TEST_F(VectorShapeBuiltinsTest, CollisionShapeAnswersABooleanFromTheShapesTriangles) {
