@@ -38,10 +38,12 @@ bool Variable_IsInstance(const CInstance* instance) {
 // Instance accessors treat self as a CInstance: on anything else they would reach past the object.
 bool BuiltinVariable_FitsSelf(CInstance* instance, int32_t index) {
   if (index >= kBuiltinInstanceVariableCount) return true;
+  if (index >= 0 && index < g_Count && g_Entries[index].anySelf != 0) return true;
   return Variable_IsInstance(instance);
 }
 
-void RegisterBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter) {
+void RegisterBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter,
+                             bool anySelf) {
   if (g_Count >= kBuiltinVariableCapacity) {
     Code_Seams().showErrorMessageBox("INTERNAL ERROR: Adding too many variables");
     return;
@@ -56,6 +58,7 @@ void RegisterBuiltinVariable(const char* name, BuiltinVariableGetter getter, Bui
   e.getter = getter;
   e.setter = setter;
   e.canSet = setter != nullptr ? 1 : 0;
+  e.anySelf = anySelf ? 1 : 0;
   // Keyed on the entry's own copy: the map never outlives its key texts.
   g_NameMap->Insert(e.name, g_Count);
   ++g_Count;

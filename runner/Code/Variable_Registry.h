@@ -15,16 +15,19 @@ struct BuiltinVariableEntry {
   BuiltinVariableGetter getter;
   BuiltinVariableSetter setter;  // null: read-only
   uint8_t canSet;
+  uint8_t anySelf;  // an instance-group variable whose accessors read no instance
 };
 
 constexpr int32_t kBuiltinVariableCapacity = 500;
 constexpr int32_t kBuiltinVariableIndexLimit = 10000;
 // The instance group takes the first indices (compiled code is bound to them). Its accessors
-// read and write the fields of a CInstance; those of the later groups work with any self.
+// read and write the fields of a CInstance, except those registered with `anySelf` (the game's
+// own state kept among them); those of the later groups work with any self.
 constexpr int32_t kBuiltinInstanceVariableCount = 87;
 constexpr const char* kUnknownBuiltinVariableName = "<unknown built-in variable>";
 
-void RegisterBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter);
+void RegisterBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter,
+                             bool anySelf = false);
 // Empties the registry, then runs `registerGroups`, which registers every built-in variable in
 // index order (the variable module's groups: instance, global, platform).
 void Variable_BuiltIn_RegisterAll(void (*registerGroups)());
@@ -49,7 +52,8 @@ bool Variable_IsInstance(const CInstance* instance);
 inline CInstance* Variable_AsInstance(CInstance* instance) { return Variable_IsInstance(instance) ? instance : nullptr; }
 
 // Whether the accessors of built-in variable `index` may be given `instance` as self: those of the
-// instance group need a real instance (not null, a plain object or the global object).
+// instance group need a real instance (not null, a plain object or the global object), unless they
+// read none.
 bool BuiltinVariable_FitsSelf(CInstance* instance, int32_t index);
 // A built-in instance variable of a self that is not an instance (null, a plain object, the
 // global object) is refused like an unknown one: false, and no accessor is called.

@@ -69,29 +69,38 @@ constexpr int32_t Count(const char* const (&)[N]) {
 
 bool UndefinedGetter(CInstance*, int32_t, RValue* result) { return BuiltinVar_Undefined(result); }
 
-const BuiltinVariableDef* FindDef(const char* name) {
+const BuiltinVariableDef* FindIn(BuiltinVariableDefList list, const char* name) {
+  for (int32_t i = 0; i < list.count; ++i) {
+    if (std::strcmp(list.items[i].name, name) == 0) return &list.items[i];
+  }
+  return nullptr;
+}
+
+// The accessors of a name; `anySelf` tells whether they serve a self that is no instance.
+const BuiltinVariableDef* FindDef(const char* name, bool* anySelf) {
+  *anySelf = true;
+  if (const BuiltinVariableDef* def = FindIn(BuiltinVariables_AnySelfDefs(), name)) return def;
+  *anySelf = false;
   BuiltinVariableDefList (*const families[])() = {
       &BuiltinVariables_InstanceDefs, &BuiltinVariables_PhysicsDefs, &BuiltinVariables_ArgumentDefs,
       &BuiltinVariables_GameDefs,     &BuiltinVariables_RoomDefs,    &BuiltinVariables_ViewDefs,
       &BuiltinVariables_InputDefs,
   };
   for (auto family : families) {
-    const BuiltinVariableDefList list = family();
-    for (int32_t i = 0; i < list.count; ++i) {
-      if (std::strcmp(list.items[i].name, name) == 0) return &list.items[i];
-    }
+    if (const BuiltinVariableDef* def = FindIn(family(), name)) return def;
   }
   return nullptr;
 }
 
 void RegisterInOrder(const char* const* names, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
-    const BuiltinVariableDef* def = FindDef(names[i]);
+    bool anySelf = false;
+    const BuiltinVariableDef* def = FindDef(names[i], &anySelf);
     // A name without accessors still takes its index so that every later index stays right.
     if (def == nullptr) {
       RegisterBuiltinVariable(names[i], &UndefinedGetter, nullptr);
     } else {
-      RegisterBuiltinVariable(names[i], def->getter, def->setter);
+      RegisterBuiltinVariable(names[i], def->getter, def->setter, anySelf);
     }
   }
 }

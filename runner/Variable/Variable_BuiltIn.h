@@ -21,6 +21,8 @@ struct BuiltinVariableDefList {
 
 // The families, each from its own file.
 BuiltinVariableDefList BuiltinVariables_InstanceDefs();
+// Instance-group variables whose accessors read no instance: they serve any self.
+BuiltinVariableDefList BuiltinVariables_AnySelfDefs();
 BuiltinVariableDefList BuiltinVariables_PhysicsDefs();
 BuiltinVariableDefList BuiltinVariables_ArgumentDefs();
 BuiltinVariableDefList BuiltinVariables_GameDefs();

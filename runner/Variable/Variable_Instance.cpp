@@ -284,8 +284,11 @@ const BuiltinVariableDef kDefs[] = {
     RW(image_xscale), RW(image_yscale), RW(image_angle), RW(image_alpha), RW(image_blend), RW(image_speed),
     RW(mask_index), RO(path_index), RW(path_position), RW(path_positionprevious), RW(path_speed),
     RW(path_scale), RW(path_orientation), RW(path_endaction), RW(timeline_index), RW(timeline_position),
-    RW(timeline_speed), RW(timeline_running), RW(timeline_loop), RO(async_load), RO(event_data),
-    RO(iap_data), RO(display_aa), RO(delta_time), RO(webgl_enabled), RW(layer),
+    RW(timeline_speed), RW(timeline_running), RW(timeline_loop), RW(layer),
+};
+// The game's own state among the instance variables: no instance is read.
+const BuiltinVariableDef kAnySelfDefs[] = {
+    RO(async_load), RO(event_data), RO(iap_data), RO(display_aa), RO(delta_time), RO(webgl_enabled),
 };
 #undef RO
 #undef RW
@@ -294,4 +297,8 @@ const BuiltinVariableDef kDefs[] = {
 
 BuiltinVariableDefList BuiltinVariables_InstanceDefs() {
   return {kDefs, static_cast<int32_t>(sizeof kDefs / sizeof kDefs[0])};
+}
+
+BuiltinVariableDefList BuiltinVariables_AnySelfDefs() {
+  return {kAnySelfDefs, static_cast<int32_t>(sizeof kAnySelfDefs / sizeof kAnySelfDefs[0])};
 }

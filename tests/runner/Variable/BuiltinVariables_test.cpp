@@ -169,9 +169,9 @@ TEST_F(BuiltinVariablesTest, IndicesFollowTheRegistrationOrder) {
 
 TEST_F(BuiltinVariablesTest, EveryRegisteredNameHasItsOwnAccessors) {
   std::set<std::string> defined;
-  for (auto family : {&BuiltinVariables_InstanceDefs, &BuiltinVariables_PhysicsDefs, &BuiltinVariables_ArgumentDefs,
-                      &BuiltinVariables_GameDefs, &BuiltinVariables_RoomDefs, &BuiltinVariables_ViewDefs,
-                      &BuiltinVariables_InputDefs}) {
+  for (auto family : {&BuiltinVariables_InstanceDefs, &BuiltinVariables_AnySelfDefs, &BuiltinVariables_PhysicsDefs,
+                      &BuiltinVariables_ArgumentDefs, &BuiltinVariables_GameDefs, &BuiltinVariables_RoomDefs,
+                      &BuiltinVariables_ViewDefs, &BuiltinVariables_InputDefs}) {
     const BuiltinVariableDefList list = family();
     for (int32_t i = 0; i < list.count; ++i) EXPECT_TRUE(defined.insert(list.items[i].name).second) << list.items[i].name;
   }
@@ -232,6 +232,26 @@ TEST_F(BuiltinVariablesTest, InstanceVariablesOfASelfThatIsNoInstanceAreRefused)
   // A real instance is served as before.
   EXPECT_TRUE(Set("x", 7));
   EXPECT_EQ(Num("x"), 7);
+  delete plain;
+}
+
+// The game's own state kept among the instance variables reads no instance: a struct method, the
+// global object's code and code without an instance get the same answer as an instance does.
+TEST_F(BuiltinVariablesTest, TheGamesStateAmongTheInstanceVariablesServesAnySelf) {
+  TBObjectBase* plain = TBObjectBase_Alloc(1, VALUE_UNSET, true);
+  const int32_t savedMask = g_Display.supportedSampleMask;
+  g_Display.supportedSampleMask = 2 | 4;
+  for (const char* name : {"async_load", "event_data", "iap_data", "display_aa", "delta_time", "webgl_enabled"}) {
+    const double expected = Num(name);
+    for (CInstance* other : {Variable_ObjectInstance(plain), static_cast<CInstance*>(nullptr)}) {
+      RValue r;
+      RValue_InitUnset(&r);
+      EXPECT_TRUE(Variable_GetValue(other, Index(name), ARRAY_INDEX_NONE, &r)) << name;
+      EXPECT_EQ(RValue_Kind(&r), VALUE_REAL) << name;
+      EXPECT_EQ(r.val, expected) << name;
+    }
+  }
+  g_Display.supportedSampleMask = savedMask;
   delete plain;
 }
 
