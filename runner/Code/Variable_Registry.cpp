@@ -37,9 +37,8 @@ bool Variable_IsInstance(const CInstance* instance) {
 
 // Instance accessors treat self as a CInstance: on anything else they would reach past the object.
 bool BuiltinVariable_FitsSelf(CInstance* instance, int32_t index) {
-  if (index >= kBuiltinInstanceVariableCount) return true;
-  if (index >= 0 && index < g_Count && g_Entries[index].anySelf != 0) return true;
-  return Variable_IsInstance(instance);
+  if (index >= kBuiltinInstanceVariableCount || Variable_IsInstance(instance)) return true;
+  return index >= 0 && index < g_Count && g_Entries[index].anySelf != 0;
 }
 
 void RegisterBuiltinVariable(const char* name, BuiltinVariableGetter getter, BuiltinVariableSetter setter,
