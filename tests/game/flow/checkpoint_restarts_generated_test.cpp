@@ -258,7 +258,7 @@ TEST_P(CheckpointRestartsOnFloors, ContinuingFromTheTitleBringsBackWhatTheCheckp
 
 // The floor's blood and bodies of the checkpoint come back with every restart and with Continue:
 // the same splats (place, scales, blend) and the same bodies, each with one controller that stands
-// on it. The layouts place no blood controller, so one is made with each room as a layout would.
+// on it. The splats are the floor's own blood controller's.
 TEST_P(CheckpointRestartsOnFloors, SplatsAndBodiesComeBackAsTheCheckpointSawThem) {
   using Splat = std::tuple<double, double, double, double, double>;
   const auto splats = [&] {
@@ -297,7 +297,6 @@ TEST_P(CheckpointRestartsOnFloors, SplatsAndBodiesComeBackAsTheCheckpointSawThem
   const Floor floor = GetParam();
   ASSERT_NO_FATAL_FAILURE(StartAt(floor.room, floor.character));
   game.Set(Player(), "hp", 100000);
-  game.Create("obj_blood_controller", 0, 0, "controllers");
   const std::vector<CInstance*> guards = game.Instances("obj_enemy_parent");
   for (size_t k = 0; k < 3 && k < guards.size(); ++k) game.Set(guards[k], "hp", 0);
   bleed(-40);
@@ -319,7 +318,6 @@ TEST_P(CheckpointRestartsOnFloors, SplatsAndBodiesComeBackAsTheCheckpointSawThem
     game.Set(game.Create("obj_enemy_melee_t1_security", Player()->x + 60, Player()->y), "hp", 0);
     game.Step(60);
     ASSERT_NO_FATAL_FAILURE(Die(false));
-    game.Create("obj_blood_controller", 0, 0, "controllers");
     game.Step(60);
     EXPECT_EQ(splats(), seen);
     EXPECT_EQ(bodies(), lying);
@@ -329,7 +327,6 @@ TEST_P(CheckpointRestartsOnFloors, SplatsAndBodiesComeBackAsTheCheckpointSawThem
   game.Step(3);
   ContinueFromTheTitle();
   ASSERT_EQ(CurrentRoomIndex, room);
-  game.Create("obj_blood_controller", 0, 0, "controllers");
   game.Step(60);
   EXPECT_EQ(splats(), seen);
   EXPECT_EQ(bodies(), lying);
