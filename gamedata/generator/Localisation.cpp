@@ -45,18 +45,21 @@ std::string Line(const std::vector<std::string>& cells) {
   return line + "\n";
 }
 
-// One row per English text, the other languages tagged; rows must be unique.
+// One row per English text, the other languages tagged; rows must be unique. The empty text is a
+// key too (a menu looks up its unlabelled row) and stays empty in every language: a tag would show.
 bool TranslatedTable(const char* name, const std::vector<std::string>& texts, TextFile* file, std::string* error) {
   file->name = name;
   std::set<std::string> seen;
   for (const std::string& english : texts) {
-    if (!Check(name, english, error)) return false;
+    if (!english.empty() && !Check(name, english, error)) return false;
     if (!seen.insert(english).second) {
       *error = std::string(name) + ": the text \"" + english + "\" has two rows";
       return false;
     }
     std::vector<std::string> cells;
-    for (int language = 0; language < kLanguages; ++language) cells.push_back(kTags[language] + english);
+    for (int language = 0; language < kLanguages; ++language) {
+      cells.push_back(english.empty() ? english : kTags[language] + english);
+    }
     file->text += Line(cells);
   }
   return true;

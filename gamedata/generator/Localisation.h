@@ -20,7 +20,7 @@ inline constexpr const char* kKeywordTable = "keyword_localization_12.csv";
 inline constexpr const char* kKeyNameTable = "keybind_localization_3.csv";
 
 // The tables, or false with the first text that the game's CSV reader could not take back
-// exactly (a line break, a quote followed by a comma, a duplicate row, a blank text).
+// exactly (a line break, a quote followed by a comma, a duplicate row, a blank keyword or tooltip).
 bool BuildLocalisation(const Manifest& manifest, std::vector<TextFile>* files, std::string* error);
 
 }  // namespace gamedata

@@ -146,8 +146,9 @@ class RoadE2ETest : public ::testing::Test {
 };
 
 // The recorded road, twice from a clean save area: the same lines at the same steps, the room
-// starts among them, and no runtime error. In room 8 Escape opens the pause menu with its sound
-// and a second Escape closes it, which writes the settings once.
+// starts among them, no runtime error and no grid read outside its grid (the menus relabel
+// themselves at the title, and every text they look up has its row). In room 8 Escape opens the
+// pause menu with its sound and a second Escape closes it, which writes the settings once.
 TEST_F(RoadE2ETest, TheRecordedRoadGivesTheSameTranscriptTwice) {
   const Road first = PlayRoad();
   fs::remove_all(dir_ / "xdg");
@@ -169,6 +170,7 @@ TEST_F(RoadE2ETest, TheRecordedRoadGivesTheSameTranscriptTwice) {
   EXPECT_GT(rooms[3], kLastSpace) << all;
   EXPECT_LT(rooms[3], kPause) << all;
   EXPECT_EQ(StepsOf(first.transcript, "ERROR!!!"), std::vector<int>{}) << all;
+  EXPECT_EQ(StepsOf(first.transcript, "index out of bounds reading"), std::vector<int>{}) << all;
   EXPECT_EQ(Find(first.transcript, "(a sanitizer report)"), std::string::npos) << all;
   EXPECT_EQ(Find(first.transcript, "(the game ended)"), std::string::npos) << all;
 

@@ -64,7 +64,9 @@ TEST_F(LocalisationTables, EveryTextFindsItsOwnRowInEveryLanguage) {
       EXPECT_EQ(RowOf(grid, english), row) << english;
       for (int language = 1; language < 9; ++language) {
         const std::string cell = Cell(grid, language, row);
-        EXPECT_NE(cell, english);
+        if (!english.empty()) {
+          EXPECT_NE(cell, english);  // the empty text is empty in every language
+        }
         EXPECT_EQ(RowOf(grid, cell), row) << cell;  // no cell is another row's text
       }
     }
@@ -170,7 +172,7 @@ TEST(LocalisationRules, TextsTheReaderCannotTakeBackAreRefused) {
       {{"one", "two\nlines"}, "master_localization_7.csv: the text \"two\nlines\" holds a line break"},
       {{"\"Stop\", he said."}, "master_localization_7.csv: the text \"\"Stop\", he said.\" holds a quote followed by a comma"},
       {{"same", "same"}, "master_localization_7.csv: the text \"same\" has two rows"},
-      {{""}, "master_localization_7.csv: the text \"\" is empty"},
+      {{"", ""}, "master_localization_7.csv: the text \"\" has two rows"},
   };
   for (const auto& c : cases) {
     Manifest m;
@@ -187,6 +189,18 @@ TEST(LocalisationRules, TextsTheReaderCannotTakeBackAreRefused) {
   std::string error;
   EXPECT_FALSE(BuildLocalisation(m, &files, &error));
   EXPECT_EQ(error, "keyword_localization_12.csv: the keyword \"Glasswire\" occurs in no text");
+  m.keywords = {{"", "A drug."}};
+  EXPECT_FALSE(BuildLocalisation(m, &files, &error));
+  EXPECT_EQ(error, "keyword_localization_12.csv: the text \"\" is empty");
+}
+
+// The audio menu looks up its unlabelled buttons row, the empty text, whenever it relabels (at the
+// title too): the text has its row, and stays empty in every language.
+TEST_F(LocalisationTables, TheEmptyTextHasARowThatStaysEmptyInEveryLanguage) {
+  const Value grid = Grid(kMasterTable);
+  const int row = RowOf(grid, "");
+  ASSERT_GE(row, 0);
+  for (int language = 0; language < 9; ++language) EXPECT_EQ(Cell(grid, language, row), "") << language;
 }
 
 }  // namespace
