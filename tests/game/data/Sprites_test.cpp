@@ -221,7 +221,7 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
   for (const auto& [x, y] : card) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 255u) << x << ", " << y;
   // The tablets the rooms give their datapads and the alarm panels leave the same margin, for the
   // outline that marks the nearest item or a device the player can switch off.
-  for (int32_t tablet : {740, 741, 742, 743, 744, 745, 848, 849, 850}) {
+  for (int32_t tablet : {739, 740, 741, 742, 743, 744, 745, 848, 849, 850}) {
     for (const auto& [x, y] : margin) EXPECT_EQ(Alpha(Pixel(tablet, 0, x, y)), 0u) << tablet << ": " << x << ", " << y;
     for (const auto& [x, y] : card) EXPECT_EQ(Alpha(Pixel(tablet, 0, x, y)), 255u) << tablet << ": " << x << ", " << y;
   }
