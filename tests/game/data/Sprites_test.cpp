@@ -75,6 +75,8 @@ const SpriteExpect kSpriteCases[] = {
     {"spr_253", 253, 32, 32, 4, 16, 16},        {"spr_261", 261, 48, 64, 8, 24, 60},
     // Vudodu's idle figures (her object's default is the one facing down).
     {"spr_155", 155, 48, 64, 4, 24, 60},        {"spr_158", 158, 48, 64, 4, 24, 60},
+    // Vaz as his workshop rooms show him stands as the figures do.
+    {"spr_761", 761, 24, 48, 1, 12, 44},
     // The smoke puffs play through their frames and shrink and drift about their middle.
     {"spr_711", 711, 32, 32, 8, 16, 16},        {"spr_712", 712, 32, 32, 8, 16, 16},
     {"spr_714", 714, 32, 32, 8, 16, 16},        {"spr_716", 716, 32, 32, 8, 16, 16},
