@@ -75,6 +75,11 @@ const SpriteExpect kSpriteCases[] = {
     {"spr_253", 253, 32, 32, 4, 16, 16},        {"spr_261", 261, 48, 64, 8, 24, 60},
     // Vudodu's idle figures (her object's default is the one facing down).
     {"spr_155", 155, 48, 64, 4, 24, 60},        {"spr_158", 158, 48, 64, 4, 24, 60},
+    // Vaz as his workshop rooms show him stands as the figures do.
+    {"spr_761", 761, 24, 48, 1, 12, 44},
+    // The smoke puffs play through their frames and shrink and drift about their middle.
+    {"spr_711", 711, 32, 32, 8, 16, 16},        {"spr_712", 712, 32, 32, 8, 16, 16},
+    {"spr_714", 714, 32, 32, 8, 16, 16},        {"spr_716", 716, 32, 32, 8, 16, 16},
 };
 
 class GeneratedSprites : public xyl::test::GameTest {
@@ -218,7 +223,7 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
   for (const auto& [x, y] : card) EXPECT_EQ(Alpha(Pixel(1079, 0, x, y)), 255u) << x << ", " << y;
   // The tablets the rooms give their datapads and the alarm panels leave the same margin, for the
   // outline that marks the nearest item or a device the player can switch off.
-  for (int32_t tablet : {740, 741, 742, 743, 744, 745, 848, 849, 850}) {
+  for (int32_t tablet : {739, 740, 741, 742, 743, 744, 745, 848, 849, 850}) {
     for (const auto& [x, y] : margin) EXPECT_EQ(Alpha(Pixel(tablet, 0, x, y)), 0u) << tablet << ": " << x << ", " << y;
     for (const auto& [x, y] : card) EXPECT_EQ(Alpha(Pixel(tablet, 0, x, y)), 255u) << tablet << ": " << x << ", " << y;
   }

@@ -16,10 +16,11 @@ struct Speaker {
   const char* name;
 };
 // Every portrait the boxes and conversations give a speaker.
-constexpr Speaker kSpeakers[] = {{885, "Dodor"},  {886, "Vudodu"}, {887, "Ziv"},     {889, "Zudez"},
-                                 {890, "Announcer"}, {891, "Curtis"}, {892, "Vaz"},  {893, "Ray"},
-                                 {894, "Zazizov"}, {895, "Mason"},  {897, "Ziduv"},   {898, "Duzozi"},
-                                 {899, "Zirozu"}, {900, "Deza"},    {901, "Malik"},   {902, "Zez"}};
+constexpr Speaker kSpeakers[] = {{885, "Dodor"},   {886, "Vudodu"},    {887, "Ziv"},    {888, "Dozudov"},
+                                 {889, "Zudez"},   {890, "Announcer"}, {891, "Curtis"}, {892, "Vaz"},
+                                 {893, "Ray"},     {894, "Zazizov"},   {895, "Mason"},  {897, "Ziduv"},
+                                 {898, "Duzozi"},  {899, "Zirozu"},    {900, "Deza"},   {901, "Malik"},
+                                 {902, "Zez"}};
 
 class MessageBoxPortraits : public EveryGeneratedRoom {
  protected:
