@@ -130,6 +130,19 @@ void PaintSpriteFrame(const SpriteEntry& s, int32_t frame, const Canvas& canvas)
       }
     return;
   }
+  // A puff of smoke: the radial glow growing from half the frame to all of it and fading as it
+  // goes, so a puff played through its frames swells and thins out.
+  if (s.shape == "puff") {
+    const double t = s.frames > 1 ? static_cast<double>(frame) / (s.frames - 1) : 0.0;
+    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, r = std::min(w, h) / 2.0 * (0.5 + 0.5 * t);
+    const double peak = 255 * (1.0 - 0.75 * t);
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const double d = std::max(0.0, 1.0 - std::hypot(x - cx, y - cy) / r);
+        p.Put(x, y, WithAlpha(colour, static_cast<uint32_t>(std::lround(peak * d * d))));
+      }
+    return;
+  }
   if (s.shape == "grid") {
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x)
