@@ -306,6 +306,67 @@ TEST_F(TutorialFloorGates, WalkedToTheStairsEachFloorShowsItsLessonsInOrderEachI
   EXPECT_EQ(failures_, "");
 }
 
+// The Holoprojector's lesson tells the character to try it on the turret in the room: walked from the
+// start towards the stairs, the character comes within the turret's sight after that lesson's box came
+// up, where the Holoprojector is allowed, and standing there is noticed as the turret sweeps round.
+TEST_F(TutorialFloorGates, WalkedToTheHoloprojectorsTurretTheCharacterMeetsItInThatLesson) {
+  constexpr int kSweepSteps = 400;  // more than one turn of the turret's sight
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const gamedata::RoomEntry& room = RoomNamed("rm_8_1");
+  Floor floor;
+  ASSERT_NO_FATAL_FAILURE(Enter(room, 0, &floor));
+  CInstance* player = floor.player;
+  const std::vector<CInstance*> turrets = game.Instances("obj_turret");
+  ASSERT_EQ(turrets.size(), 1u) << "the turret the Holoprojector's lesson names";
+  CInstance* turret = turrets[0];
+  // The Holoprojector's box (creation-code entry 10), by where it was placed: it is gone once read.
+  const gamedata::PlacedEntry* lesson = nullptr;
+  int entry = 0;
+  for (const gamedata::PlacedEntry& p : room.instances) {
+    if (p.creationCode && entry++ == 10) lesson = &p;
+  }
+  ASSERT_NE(lesson, nullptr);
+  const double reach = game.Get(turret, "detection_rad_normal").real();
+  const double startY = player->y;
+  const double tx = floor.stairs->x + 32, ty = floor.stairs->y + 16;
+  bool told = false;
+  std::string met;
+  int standing = 0;
+  for (int step = 0; step < 3000 && standing < kSweepSteps && CurrentRoomIndex == room.index; ++step) {
+    bool reading = false;
+    for (CInstance* b : game.Instances("obj_dialogue")) {
+      if (game.Get(b, "flag_active").real() != 1) continue;
+      reading = true;
+      told = told || (b->x == lesson->x && b->y == lesson->y);
+    }
+    if (reading) {
+      ReadOn(step);
+      continue;
+    }
+    if (met.empty() && std::hypot(player->x - turret->x, player->y - turret->y) < reach) {
+      std::string gate = "no gate";
+      for (const auto& [e, g] : floor.gates) {
+        if (Overlap(BoxOf(player), BoxOf(g))) gate = "gate " + std::to_string(e);
+      }
+      met = std::string(told ? "after" : "before") + " the lesson, in " + gate + ", holo " +
+            std::to_string(static_cast<int>(game.Get(player, "allow_holo").real()));
+    }
+    if (met.empty()) {
+      WalkTowards(player, tx, std::abs(player->x - tx) > 8 ? startY : ty);
+    } else {
+      LetGo();
+      if (game.Get(turret, "see_time").real() > 0) break;
+      ++standing;
+    }
+    game.Step();
+  }
+  LetGo();
+  EXPECT_EQ(met, "after the lesson, in gate 4, holo 1") << "where the character first comes within the turret's sight";
+  EXPECT_LT(standing, kSweepSteps) << "the turret never noticed the character standing within its sight";
+  Collect("rm_8_1");
+  EXPECT_EQ(failures_, "");
+}
+
 // What each lesson needs, met on the way from the start to the stairs (along the start's row, then
 // up or down onto them): each guard, checkpoint, refill pickup, key card and door stands in its
 // lesson's gate within reach of the way; no guard sees the way where the character cannot fight
@@ -332,11 +393,11 @@ const FloorNeeds kNeeds[] = {
      {{5, nullptr, 9}, {6, nullptr, 9}, {13, nullptr, 16}, {15, nullptr, 16}, {14, nullptr, 16}, {61, nullptr, 16},
       {19, nullptr, 11}, {69, nullptr, 12}, {52, nullptr, 10}, {53, nullptr, 10}, {68, nullptr, 10},
       {18, nullptr, 10}, {54, nullptr, 10}, {59, nullptr, 10}, {60, nullptr, 10}, {17, nullptr, 12}}},
-    // The attacks' guards; Pulse Grenade's; the guards run past under the Cloaking Field; the node
-    // in the Nanobattery's quiet area.
+    // The attacks' guards; the turret the Holoprojector is tried on, just past its gates; Pulse
+    // Grenade's; the guards run past under the Cloaking Field; the node in the Nanobattery's quiet area.
     {"rm_8_1",
-     {{1, nullptr, 3}, {56, nullptr, 53}, {50, nullptr, 54}, {52, nullptr, 6}, {51, nullptr, 8}, {57, nullptr, 8},
-      {12, nullptr, 8}, {13, nullptr, 8}, {58, nullptr, 8}, {16, nullptr, 55}}},
+     {{1, nullptr, 3}, {56, nullptr, 53}, {50, nullptr, 54}, {-1, "obj_turret", 6}, {52, nullptr, 6},
+      {51, nullptr, 8}, {57, nullptr, 8}, {12, nullptr, 8}, {13, nullptr, 8}, {58, nullptr, 8}, {16, nullptr, 55}}},
 };
 
 TEST_F(TutorialFloorGates, WhatEachLessonNeedsStandsOnTheWayInItsGateAndTheWayIsLit) {
