@@ -23,9 +23,9 @@
 
 int32_t LastInstanceId = 100000;
 uint64_t InstancePassCounter = 0;
-InstancePendingList InstanceActivationList;
-InstancePendingList InstanceReRegistrationList;
-InstancePendingList InstanceDepthChangeList;
+InstancePendingList InstanceActivationList(0x1);
+InstancePendingList InstanceReRegistrationList(0x2);
+InstancePendingList InstanceDepthChangeList(0x4);
 bool ActiveListStale = false;
 bool DeactivatedListStale = false;
 
@@ -450,12 +450,6 @@ void InstanceList::Unlink(CInstance* instance) {
 
 // ---- pending lists -----------------------------------------------------------------------
 
-bool InstancePendingList::Contains(const CInstance* instance) const {
-  for (int32_t i = 0; i < count; ++i)
-    if (items[i] == instance) return true;
-  return false;
-}
-
 void InstancePendingList::Append(CInstance* instance) {
   if (count == capacity) {
     const int32_t grown = capacity == 0 ? 16 : capacity * 2;
@@ -463,29 +457,31 @@ void InstancePendingList::Append(CInstance* instance) {
     capacity = grown;
   }
   items[count++] = instance;
+  instance->pendingLists |= mark;
 }
 
 void InstancePendingList::AppendOnce(CInstance* instance) {
   if (!Contains(instance)) Append(instance);
 }
 
-bool InstancePendingList::Remove(const CInstance* instance) {
-  bool removed = false;
+bool InstancePendingList::Remove(CInstance* instance) {
+  if (!Contains(instance)) return false;
+  instance->pendingLists &= static_cast<uint8_t>(~mark);
   int32_t kept = 0;
   for (int32_t i = 0; i < count; ++i) {
-    if (items[i] == instance) {
-      removed = true;
-    } else {
-      items[kept++] = items[i];
-    }
+    if (items[i] != instance) items[kept++] = items[i];
   }
   count = kept;
-  return removed;
+  return true;
 }
 
-void InstancePendingList::Clear() { count = 0; }
+void InstancePendingList::Clear() {
+  for (int32_t i = 0; i < count; ++i) items[i]->pendingLists &= static_cast<uint8_t>(~mark);
+  count = 0;
+}
 
 void InstancePendingList::Free() {
+  Clear();
   if (items != nullptr) MemFree(items);
   items = nullptr;
   count = capacity = 0;

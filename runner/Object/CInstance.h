@@ -119,6 +119,8 @@ struct CInstance : TBObjectBase {
   int32_t layer = -1;
   int32_t mask_index = -1;
   int16_t mouseOverState = 2;
+  // One bit for each pending list the instance is on: appending once and leaving need no scan.
+  uint8_t pendingLists = 0;
   CInstance* next = nullptr;
   CInstance* previous = nullptr;
   InstanceListLink collisionWorkLink;
@@ -147,18 +149,26 @@ struct InstanceList {
   bool Holds(const CInstance* instance) const { return instance->previous != nullptr || first == instance; }
 };
 
-// Instances waiting for the list update between step phases; doubles when full.
+// Instances waiting for the list update between step phases; doubles when full. Each list owns a
+// bit of CInstance::pendingLists, set while the instance is on it.
 struct InstancePendingList {
+  explicit constexpr InstancePendingList(uint8_t bit) : mark(bit) {}
+  InstancePendingList(const InstancePendingList&) = delete;
+  InstancePendingList& operator=(const InstancePendingList&) = delete;
   CInstance** items = nullptr;
   int32_t count = 0;
   int32_t capacity = 0;
-  bool Contains(const CInstance* instance) const;
+  bool Contains(const CInstance* instance) const { return (instance->pendingLists & mark) != 0; }
   void Append(CInstance* instance);
   // Appends unless already present.
   void AppendOnce(CInstance* instance);
-  bool Remove(const CInstance* instance);
+  // Takes every entry of the instance out; the others keep their order.
+  bool Remove(CInstance* instance);
   void Clear();
   void Free();
+
+ private:
+  uint8_t mark;
 };
 
 // Ends an instance the world lets go: deleted at once, or in object-reference mode released

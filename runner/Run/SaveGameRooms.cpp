@@ -725,6 +725,9 @@ bool Game_ReadRooms(SaveReader& r, int32_t currentRoom) {
 
   CRoomClass* room = Room_GetRunning(currentRoom);
   Room_SetCurrent(currentRoom, room);
+  // The caches were built for the room the load replaced, which may have held no instance to mark
+  // them stale when it went; the loaded room can sit at its address.
+  ActiveListStale = DeactivatedListStale = true;
   for (CInstance* i = room->active.first; i != nullptr; i = i->next) {
     // Instances destroyed in the step that saved come back dead: the next removal pass must see them.
     if (i->HasFlag(INSTANCE_DEAD)) ++PendingRemovalCount;

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -363,7 +364,9 @@ TEST_F(InstanceBuiltinTest, NonInstanceSelfIsNoInstance) {
   EXPECT_EQ(Number("instance_place", {0, 0, -3}, self), -4);
   EXPECT_EQ(room->active.count, 1) << "nothing copied";
   EXPECT_EQ(plain->objectKind, OBJECT_KIND_PLAIN);
-  EXPECT_EQ(InstanceActivationList.Contains(self), false);
+  // Looked for by address: a list's membership bit belongs to instances only.
+  const CInstance* const* listed = InstanceActivationList.items;
+  EXPECT_EQ(std::count(listed, listed + InstanceActivationList.count, self), 0);
   delete plain;
 }
 

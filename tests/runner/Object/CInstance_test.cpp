@@ -166,6 +166,60 @@ TEST_F(CInstanceTest, DepthListKeepsInsertionOrderAtEqualDepth) {
   EXPECT_EQ(b->next, nullptr);
 }
 
+// Each pending list keeps the order of first appends and holds an instance once until it is
+// taken off or the list is drained; the three lists are independent of each other.
+TEST_F(CInstanceTest, PendingListsHoldEachInstanceOnceInTheOrderOfFirstAppends) {
+  LoadAndBuild({Obj("o")});
+  CInstance* a = Spawn(0);
+  CInstance* b = Spawn(0);
+  CInstance* c = Spawn(0);
+  using V = std::vector<CInstance*>;
+  auto items = [](const InstancePendingList& list) { return V(list.items, list.items + list.count); };
+  for (InstancePendingList* list : {&InstanceActivationList, &InstanceReRegistrationList, &InstanceDepthChangeList}) {
+    InstancePendingList& other = list == &InstanceDepthChangeList ? InstanceActivationList : InstanceDepthChangeList;
+    for (CInstance* i : {b, a, b, c, a, b}) list->AppendOnce(i);
+    EXPECT_EQ(items(*list), (V{b, a, c}));
+    EXPECT_TRUE(list->Contains(a));
+    EXPECT_FALSE(other.Contains(a));
+    other.AppendOnce(c);
+    EXPECT_EQ(items(other), (V{c}));
+    // Taken off, an instance goes to the end when it comes back; the others keep their order.
+    EXPECT_TRUE(list->Remove(a));
+    EXPECT_FALSE(list->Remove(a));
+    EXPECT_FALSE(list->Contains(a));
+    EXPECT_EQ(items(*list), (V{b, c}));
+    list->AppendOnce(a);
+    list->AppendOnce(b);
+    EXPECT_EQ(items(*list), (V{b, c, a}));
+    // Drained, the list takes every instance again.
+    list->Clear();
+    EXPECT_FALSE(list->Contains(b));
+    for (CInstance* i : {c, b, c}) list->AppendOnce(i);
+    EXPECT_EQ(items(*list), (V{c, b}));
+    EXPECT_EQ(items(other), (V{c}));
+    list->Free();
+    EXPECT_FALSE(list->Contains(c));
+    list->AppendOnce(c);
+    EXPECT_EQ(items(*list), (V{c}));
+    list->Clear();
+    other.Clear();
+  }
+  // Deactivating and reactivating through a step lists an instance once, in the order of the
+  // first change; after the list update it is listed again.
+  Instance_SetActive(b, false);
+  Instance_SetActive(a, false);
+  Instance_SetActive(b, true);
+  Instance_SetActive(c, false);
+  Instance_SetActive(a, true);
+  EXPECT_EQ(items(InstanceActivationList), (V{b, a, c}));
+  Instance_UpdateActiveLists(room);
+  EXPECT_EQ(InstanceActivationList.count, 0);
+  Instance_SetActive(c, true);
+  Instance_SetActive(a, false);
+  EXPECT_EQ(items(InstanceActivationList), (V{c, a}));
+  Instance_UpdateActiveLists(room);
+}
+
 TEST_F(CInstanceTest, IdsAreNeverReusedAndTheMapIgnoresNegativeIds) {
   LoadAndBuild({Obj("o")});
   LastInstanceId = 100010;

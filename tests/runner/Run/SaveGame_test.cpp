@@ -374,6 +374,34 @@ TEST_F(SaveGameTest, AnActivationChangePendingWhenSavedIsMadeByTheNextListUpdate
   }
 }
 
+// The cached instance lists were built for the room a load replaces, and the loaded room may be
+// given that room's address: even when the old room held no instances, which marks nothing
+// stale, the next walk must meet the loaded instances.
+TEST_F(SaveGameTest, ALoadLeavesNoCachedInstanceListFreshEvenFromARoomWithoutInstances) {
+  CInstance* a = Make(0);
+  CInstance* b = Make(1);
+  Instance_SetActive(b, false);
+  UpdateActiveLists();
+  const int32_t idA = a->id, idB = b->id;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  room->DeleteActiveInstances();
+  room->DeleteDeactivatedInstances();
+  ASSERT_EQ(ActiveInstanceCache_Get()->count, 0);
+  ASSERT_EQ(DeactivatedInstanceCache_Get()->count, 0);
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  EXPECT_TRUE(ActiveListStale);
+  EXPECT_TRUE(DeactivatedListStale);
+  const InstanceCache* active = ActiveInstanceCache_Get();
+  ASSERT_EQ(active->count, 1);
+  EXPECT_EQ(active->items[0]->id, idA);
+  const InstanceCache* deactivated = DeactivatedInstanceCache_Get();
+  ASSERT_EQ(deactivated->count, 1);
+  EXPECT_EQ(deactivated->items[0]->id, idB);
+  EXPECT_EQ(Object_FindByIndex(0)->allInstances.count, 1);
+  EXPECT_EQ(Object_FindByIndex(1)->allInstances.count, 0);
+}
+
 // A depth set in the step that saved is still waiting for the list update that moves the
 // instance to a layer of that depth: the instance comes back with that depth, and the next update
 // moves it as it would have. A depth between two whole layer depths stays as it was set.

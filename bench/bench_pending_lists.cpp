@@ -1,0 +1,78 @@
+// The pending lists of a step with many instances on them: every instance deactivated and then
+// activated again (as instance_deactivate_all and instance_activate_all do), and every instance
+// setting its depth, each followed by the list update. Argument: instance count.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Room/CRoom.h"
+#include "runner/Run/Run_Instance.h"
+
+namespace {
+
+struct World {
+  CRoomClass* room = nullptr;
+  std::vector<CInstance*> instances;
+
+  explicit World(int count) {
+    room = new CRoomClass();
+    Room_SetCurrent(0, room);
+    Object_FreeAll();
+    Object_Insert(new CObjectClass(0));
+    Object_SetCount(1);
+    for (int i = 0; i < count; ++i) {
+      auto* instance = new CInstance(static_cast<float>(i), 0, 100001 + i, 0, true);
+      room->active.InsertByDepth(instance);
+      instances.push_back(instance);
+    }
+  }
+  ~World() {
+    for (CInstance* instance : instances) {
+      room->UnlinkInstance(instance);
+      delete instance;
+    }
+    Instance_ResetGlobals();
+    RunInstance_Reset();
+    Room_SetCurrent(-1, nullptr);
+    delete room;
+    Object_FreeAll();
+  }
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+};
+
+void BM_DeactivateAndActivateAll(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    for (CInstance* instance : world.instances) Instance_SetActive(instance, false);
+    Instance_UpdateActiveLists(world.room);
+    for (CInstance* instance : world.instances) Instance_SetActive(instance, true);
+    Instance_UpdateActiveLists(world.room);
+  }
+  benchmark::DoNotOptimize(world.room->active.count);
+  state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
+}
+
+// As the depth variable's setter does it: a new depth queues the instance once. Each step goes
+// deeper, so the re-sort puts every instance at the back and the queueing is what is timed.
+void BM_EveryInstanceSetsDepth(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)));
+  float depth = 0;
+  for (auto _ : state) {
+    depth += 1.0f;
+    for (CInstance* instance : world.instances) {
+      instance->depth = depth;
+      InstanceDepthChangeList.AppendOnce(instance);
+    }
+    Instance_UpdateActiveLists(world.room);
+  }
+  benchmark::DoNotOptimize(world.room->active.count);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+}  // namespace
+
+BENCHMARK(BM_DeactivateAndActivateAll)->Arg(1000)->Arg(4000)->Arg(16000);
+BENCHMARK(BM_EveryInstanceSetsDepth)->Arg(1000)->Arg(4000)->Arg(16000);
