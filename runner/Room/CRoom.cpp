@@ -669,13 +669,16 @@ int32_t Room_Duplicate(int32_t source) {
 
 bool Room_Assign(int32_t destination, int32_t source) {
   CRoomClass* from = Room_Get(source);
-  CRoomClass* old = Room_Get(destination);
-  if (from == nullptr || old == nullptr) return false;
-  auto* room = new CRoomClass();
+  CRoomClass* room = Room_Get(destination);
+  if (from == nullptr || room == nullptr) return false;
+  if (from == room) return true;
+  // The slot keeps its record, emptied as a new one and made the copy: a built-in that took the
+  // record before an argument's conversion ran this still holds it.
+  room->Clear();
+  room->SetName(nullptr);
+  room->duplicate = false;
   // A definition holds records, not live instances: they are made when the room starts.
   room->CopyFrom(from, false, false);
-  g_Rooms[static_cast<size_t>(destination)] = room;
-  DeleteRoom(old);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "runner/Background/Background.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Function/Function_Particle.h"
+#include "runner/Function/Function_Resource.h"
 #include "runner/Javascript/JS_Object.h"
 #include "runner/Particle/Particle.h"
 #include "runner/Room/RoomLayers.h"
@@ -316,6 +317,49 @@ TEST_F(LayerConversionReentryTest, LayerReplacedDuringAQueryConversion) {
     ClearConsoles();
     Error_ResetAll();
   }
+}
+
+// The stored room the layer members address, replaced by room_assign while a member converts an
+// argument: the member goes on with the slot's record, now the copy of the source.
+TEST_F(LayerConversionReentryTest, TargetRoomReplacedDuringAConversion) {
+  int index = -1;
+  if (!Code_Function_Find("room_assign", &index)) RoomResource_RegisterBuiltins();
+  const std::vector<std::vector<const char*>> calls = {
+      {"layer_x", "l", "o"},
+      {"layer_get_x", "o"},
+      {"layer_get_id", "o"},
+      {"layer_get_id_at_depth", "o"},
+      {"layer_create", "o"},
+      {"layer_depth", "l", "o"},
+      {"layer_sprite_create", "l", "0", "0", "o"},
+      {"layer_sprite_x", "o", "1"},
+      {"layer_sprite_get_x", "o"},
+      {"layer_tile_exists", "l", "o"},
+      {"layer_tilemap_create", "l", "0", "o", "0", "1", "1"},
+      {"tilemap_get", "o", "0", "0"},
+      {"layer_element_move", "o", "l"},
+      {"layer_has_instance", "l", "o"},
+      {"instance_deactivate_layer", "o"},
+  };
+  for (const auto& call : calls) {
+    Room_FreeAll();
+    const auto target = static_cast<int32_t>(Call("room_add", {})->val);
+    const auto source = static_cast<int32_t>(Call("room_add", {})->val);
+    Call("layer_set_target_room", {double(target)});
+    const auto layer = static_cast<int32_t>(Number("layer_create", {100.0}));
+    Call("room_set_persistent", {double(source), 1.0});
+    g_LayerReentryRun = [=] {
+      ::Call("room_assign", {target, source});
+      return double(layer);
+    };
+    Run(call, layer, 0);
+    EXPECT_TRUE(Room_Get(target)->persistent) << call[0];
+    Call("layer_reset_target_room", {});
+    ClearConsoles();
+    Error_ResetAll();
+  }
+  g_LayerReentryRun = nullptr;
+  Room_FreeAll();
 }
 
 }  // namespace layer_conversion_reentry_test

@@ -721,8 +721,8 @@ TEST_F(ResourceConversionReentryTest, DestroyingTheModelDuringAConversion) {
   Paths_SetDataFilePath("");
 }
 
-// A room record replaced (room_assign frees the one it replaces) while a room built-in converts a
-// later argument: the built-in works on the record now in the slot, a copy of the source.
+// A room record replaced by room_assign while a room built-in converts a later argument: the
+// built-in works on the record now in the slot, a copy of the source.
 TEST_F(ResourceConversionReentryTest, ReplacingTheRoomDuringAConversion) {
   int index = -1;
   // Both forms' view members (the rows they share are the same bodies).
@@ -754,14 +754,14 @@ TEST_F(ResourceConversionReentryTest, ReplacingTheRoomDuringAConversion) {
     Room_FreeAll();
     const auto target = static_cast<int32_t>(Call("room_add", {}).num());
     const auto source = static_cast<int32_t>(Call("room_add", {}).num());
-    CRoomClass* before = Room_Get(target);
+    Call("room_set_persistent", {source, 1});
     g_ResReentryId = target;
     g_ResReentrySecond = source;
     const std::string room = std::to_string(target);
     std::vector<const char*> withRoom = call;
     withRoom[1] = room.c_str();
     Run(withRoom, -1);
-    EXPECT_NE(Room_Get(target), before) << call[0];
+    EXPECT_TRUE(Room_Get(target)->persistent) << call[0];  // the source's copy
     if (std::string(call[0]) == "room_set_width") {
       EXPECT_EQ(Room_Get(target)->width, 1);
     }
