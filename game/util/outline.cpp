@@ -28,8 +28,9 @@ KW_SCRIPT(outline_init) {
 }
 
 KW_SCRIPT(outline_start) {
-  const Value thickness = argument[0];
-  const Value colour = argument[1];
+  // Thickness and colour are required: a call without them is the runtime's argument error.
+  const Value thickness = argument.at(0);
+  const Value colour = argument.at(1);
   const Value sprite = argument.count() > 2 ? argument[2] : Value(sprite_index);
   shader_set(kOutlineShader);
   // The frame is the instance's own image_index, also for another sprite.

@@ -63,8 +63,9 @@ KW_SCRIPT(print) {
   return 0;
 }
 
+// Its first argument is required: a call without any is the runtime's argument error.
 KW_SCRIPT(trace) {
-  Value s = string_(argument[0]);
+  Value s = string_(argument.at(0));
   for (int i = 1; i < argument.count(); ++i) s = s + Value(" ") + string_(argument[i]);
   show_debug_message(s);
   return 0;

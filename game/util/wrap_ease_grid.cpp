@@ -38,10 +38,12 @@ KW_SCRIPT(string_wordwrap_width) {
   return out;
 }
 
+// wrap, arc, interpolate and the row deletion read their arguments as the script language reads
+// an index: a call that leaves one out is the runtime's argument error, not a silent undefined.
 KW_SCRIPT(wrap) {
-  Value value = argument[0];
-  const Value min = argument[1];
-  const Value max = argument[2];
+  Value value = argument.at(0);
+  const Value min = argument.at(1);
+  const Value max = argument.at(2);
   const Value range = max - min;
   if (value > max) {
     value = value - range * ceil((value - max) / range);
@@ -63,20 +65,26 @@ KW_SCRIPT(bias) {
 }
 
 KW_SCRIPT(arc) {
-  const Value from = argument[0];
-  const Value middle = argument[1];
-  const Value to = argument[2];
-  const Value t = argument[3];
-  const Value b = argument[4];
+  const Value from = argument.at(0);
+  const Value middle = argument.at(1);
+  const Value to = argument.at(2);
+  const Value t = argument.at(3);
+  const Value b = argument.at(4);
   if (t <= 0.5) return lerp(from, middle, bias(b, t * Value(2)));
   return lerp(middle, to, bias(Value(1) - b, Value(2) * t - Value(1)));
 }
 
-KW_SCRIPT(interpolate) { return lerp(argument[0], argument[1], bias(argument[3], argument[2])); }
+KW_SCRIPT(interpolate) {
+  const Value from = argument.at(0);
+  const Value to = argument.at(1);
+  const Value t = argument.at(2);
+  const Value b = argument.at(3);
+  return lerp(from, to, bias(b, t));
+}
 
 KW_SCRIPT(scr_ds_grid_delete_row) {
-  const Value grid = argument[0];
-  const Value row = argument[1];
+  const Value grid = argument.at(0);
+  const Value row = argument.at(1);
   const Value w = ds_grid_width(grid);
   const Value h = ds_grid_height(grid);
   ds_grid_set_grid_region(grid, grid, 0, row + Value(1), w - Value(1), h - Value(1), 0, row);

@@ -80,5 +80,13 @@ TEST_F(OutlineTest, ColoursAreSentAsFractionsAndEndResets) {
   EXPECT_EQ(game.Calls("shader_reset").size(), 2u);
 }
 
+// Without its colour the call is the runtime's argument error, not an outline in black.
+TEST_F(OutlineTest, AStartWithoutTheColourIsTheRuntimesArgumentError) {
+  Run("outline_start", {1});
+  EXPECT_FALSE(game.errors().ExitCodes().empty());
+  EXPECT_NE(game.LastError().find("referencing argument index out of range 1"), std::string::npos)
+      << game.LastError();
+}
+
 }  // namespace
 }  // namespace xyl::test

@@ -82,5 +82,13 @@ TEST_F(TextHelpersTest, DebugTextsJoinTheirArguments) {
   }
 }
 
+// A trace without arguments is the runtime's argument error, not a line reading "undefined".
+TEST_F(TextHelpersTest, TraceWithoutArgumentsIsTheRuntimesArgumentError) {
+  Run("trace");
+  EXPECT_FALSE(game.errors().ExitCodes().empty());
+  EXPECT_NE(game.LastError().find("referencing argument index out of range 0"), std::string::npos)
+      << game.LastError();
+}
+
 }  // namespace
 }  // namespace xyl::test

@@ -88,5 +88,30 @@ TEST_F(WrapEaseGridTest, DeletingAGridRowMovesTheRowsBelowUp) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// A call that leaves out an argument these scripts read by index stops on the runtime's argument
+// error for the first one missing, rather than going on with undefined.
+struct ShortHelperCall {
+  const char* script;
+  std::vector<Value> arguments;
+  const char* error;
+};
+
+class ShortHelperCallTest : public WrapEaseGridTest, public ::testing::WithParamInterface<ShortHelperCall> {};
+
+TEST_P(ShortHelperCallTest, IsTheRuntimesArgumentError) {
+  const ShortHelperCall& c = GetParam();
+  Run(c.script, c.arguments);
+  EXPECT_FALSE(game.errors().ExitCodes().empty()) << c.script;
+  EXPECT_NE(game.LastError().find(c.error), std::string::npos) << game.LastError();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, ShortHelperCallTest,
+    ::testing::Values(ShortHelperCall{"wrap", {5, 0}, "referencing argument index out of range 2"},
+                      ShortHelperCall{"arc", {0, 10, 0, 0.5}, "referencing argument index out of range 4"},
+                      ShortHelperCall{"interpolate", {0, 10, 0.5}, "referencing argument index out of range 3"},
+                      ShortHelperCall{"scr_ds_grid_delete_row", {0}, "referencing argument index out of range 1"}),
+    [](const ::testing::TestParamInfo<ShortHelperCall>& info) { return std::string(info.param.script); });
+
 }  // namespace
 }  // namespace xyl::test
