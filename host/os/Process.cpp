@@ -119,14 +119,20 @@ bool RunCaptured(const char* program, const std::vector<std::string>& arguments,
   argv.push_back(const_cast<char*>(program));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   pid_t pid = -1;
-  const int rc = std::strchr(program, '/') == nullptr
-                     ? posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ)
-                     : posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  posix_spawn_file_actions_t actions;
+  int rc = posix_spawn_file_actions_init(&actions);
+  if (rc == 0) {
+    // The program gets the standard streams only, as SpawnProgram's children do: a dialog may stay
+    // up for minutes and must not hold the runner's files and sockets open meanwhile.
+    rc = posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (rc == 0) {
+      rc = std::strchr(program, '/') == nullptr ? posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ)
+                                                : posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
   ::close(fds[1]);
   if (rc != 0) {
     ::close(fds[0]);

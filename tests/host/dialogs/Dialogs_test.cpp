@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -128,6 +129,22 @@ TEST(HostRunCaptured, OutputOfAProgramStartedWithoutAShell) {
   EXPECT_FALSE(host::os::RunCaptured("kw-no-such-program-anywhere", {}, &out, &code));
   EXPECT_TRUE(host::os::ProgramOnPath("sh"));
   EXPECT_FALSE(host::os::ProgramOnPath("kw-no-such-program-anywhere"));
+}
+
+// A dialog program stays up as long as the user leaves it: it must not hold the runner's files and
+// sockets (opened without close-on-exec, as fopen without "e" does) all that time.
+TEST(HostRunCaptured, TheProgramHoldsOnlyTheStandardStreams) {
+  testkit::ScratchDir dir("capturedfds");
+  FILE* held = std::fopen(dir.File("held.bin").c_str(), "w+b");
+  ASSERT_NE(held, nullptr);
+  std::string out;
+  int code = -1;
+  const bool ran = host::os::RunCaptured("sh", {"-c", "ls -l /proc/self/fd"}, &out, &code);
+  std::fclose(held);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(out.find("pipe:"), std::string::npos) << out;  // the captured output itself
+  EXPECT_EQ(out.find("held.bin"), std::string::npos) << out;
 }
 
 }  // namespace
