@@ -12,19 +12,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
 extern char** environ;
 
 namespace host::os {
 
 namespace {
-
-// Exit codes of reaped children by pid; the handle itself is a plain value.
-std::unordered_map<int, int>& ExitCodes() {
-  static std::unordered_map<int, int> codes;
-  return codes;
-}
 
 std::vector<int>& Detached() {
   static std::vector<int> pids;
@@ -76,6 +69,7 @@ bool SpawnProgram(const char* program, const std::vector<std::string>& arguments
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
   process->pid = pid;
+  process->exitCode = -1;
   return true;
 }
 
@@ -84,14 +78,11 @@ bool ProcessRunning(ProcessHandle* process) {
   int status = 0;
   const pid_t r = ::waitpid(process->pid, &status, WNOHANG);
   if (r == 0) return true;
-  if (r == process->pid) ExitCodes()[process->pid] = CodeOf(status);
+  if (r == process->pid) process->exitCode = CodeOf(status);
   return false;
 }
 
-int ProcessExitCode(const ProcessHandle& process) {
-  const auto it = ExitCodes().find(process.pid);
-  return it == ExitCodes().end() ? -1 : it->second;
-}
+int ProcessExitCode(const ProcessHandle& process) { return process.exitCode; }
 
 void DetachProcess(ProcessHandle* process) {
   if (process == nullptr || process->pid <= 0) return;
@@ -106,7 +97,7 @@ void WaitProcess(ProcessHandle* process) {
   do {
     r = ::waitpid(process->pid, &status, 0);
   } while (r < 0 && errno == EINTR);
-  if (r == process->pid) ExitCodes()[process->pid] = CodeOf(status);
+  if (r == process->pid) process->exitCode = CodeOf(status);
 }
 
 bool RunCaptured(const char* program, const std::vector<std::string>& arguments, std::string* output,

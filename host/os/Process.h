@@ -8,6 +8,7 @@ namespace host::os {
 
 struct ProcessHandle {
   int pid = -1;
+  int exitCode = -1;  // set once the child has been reaped
 };
 
 // Starts `program` (looked up on PATH when it holds no '/') with `arguments` as argv[1...], in
