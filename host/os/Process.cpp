@@ -1,5 +1,6 @@
 #include "host/os/Process.h"
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -101,7 +102,7 @@ void WaitProcess(ProcessHandle* process) {
 }
 
 bool RunCaptured(const char* program, const std::vector<std::string>& arguments, std::string* output,
-                 int* exitCode, size_t maxOutput) {
+                 int* exitCode, void (*whileWaiting)(), size_t maxOutput) {
   if (program == nullptr || output == nullptr || exitCode == nullptr) return false;
   output->clear();
   int fds[2];
@@ -131,6 +132,14 @@ bool RunCaptured(const char* program, const std::vector<std::string>& arguments,
   }
   char buffer[4096];
   for (;;) {
+    if (whileWaiting != nullptr) {
+      pollfd ready{fds[0], POLLIN, 0};
+      const int r = ::poll(&ready, 1, 50);
+      if (r == 0 || (r < 0 && errno == EINTR)) {
+        whileWaiting();
+        continue;
+      }
+    }
     const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;

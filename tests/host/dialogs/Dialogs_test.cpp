@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "host/os/Process.h"
 #include "testkit/ScopedEnv.h"
@@ -78,6 +79,27 @@ TEST_F(FakeZenityTest, CancelAndFileFilters) {
   EXPECT_EQ(Args(),
             "--title=c\n--file-selection\n--save\n--confirm-overwrite\n--filename=/tmp/a.txt\n"
             "--file-filter=Text files | *.txt\n--file-filter=Images | *.png *.jpg\n");
+}
+
+// A modal dialog blocks the game's loop: the game's windows keep answering the desktop while it
+// is up, from the main thread only.
+int g_waits = 0;
+void CountWait() { ++g_waits; }
+
+TEST_F(FakeZenityTest, TheWindowsKeepAnsweringWhileTheDialogIsUp) {
+  const std::string path = dir_.File("zenity");
+  std::ofstream(path) << "#!/bin/sh\nsleep 0.4\necho typed\n";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  host::dialogs::SetWaitHook(&CountWait);
+  host::dialogs::Request r;
+  g_waits = 0;
+  const host::dialogs::Answer a = host::dialogs::Show(r);
+  EXPECT_EQ(a.text, "typed");
+  EXPECT_GE(g_waits, 3);
+  g_waits = 0;
+  std::thread([&r] { EXPECT_EQ(host::dialogs::Show(r).text, "typed"); }).join();
+  EXPECT_EQ(g_waits, 0);
+  host::dialogs::SetWaitHook(nullptr);
 }
 
 TEST_F(FakeZenityTest, LoginSplitsUserAndPassword) {
