@@ -1,5 +1,8 @@
 #include "host/dialogs/Dialogs.h"
 
+#include <SDL.h>
+#include <unistd.h>
+
 #include <vector>
 
 #include "host/dialogs/EntryWindow.h"
@@ -9,6 +12,18 @@
 namespace host::dialogs {
 
 namespace {
+
+void PumpWindowEvents() {
+  if (SDL_WasInit(SDL_INIT_VIDEO) != 0) SDL_PumpEvents();
+}
+
+WaitHook g_waitHook = &PumpWindowEvents;
+
+void WhileWaiting() { g_waitHook(); }
+
+// SDL reads window events on the main thread only; on Linux its thread id is the process id. The
+// asynchronous dialogs wait on a thread of their own and leave the events to the game.
+WaitHook WaitHookHere() { return gettid() == getpid() ? &WhileWaiting : nullptr; }
 
 // "name|pattern|name|pattern" as (name, pattern) pairs; a trailing name without pattern is dropped.
 std::vector<std::pair<std::string, std::string>> SplitFilter(const std::string& filter) {
@@ -68,7 +83,7 @@ bool Zenity(const Request& r, Answer* a) {
   }
   std::string out;
   int code = -1;
-  if (!os::RunCaptured("zenity", args, &out, &code)) return false;
+  if (!os::RunCaptured("zenity", args, &out, &code, WaitHookHere())) return false;
   a->ok = code == 0;
   if (!a->ok) return true;
   out = ChopLine(out);
@@ -112,7 +127,7 @@ bool Kdialog(const Request& r, Answer* a) {
   }
   std::string out;
   int code = -1;
-  if (!os::RunCaptured("kdialog", args, &out, &code)) return false;
+  if (!os::RunCaptured("kdialog", args, &out, &code, WaitHookHere())) return false;
   a->ok = code == 0;
   if (a->ok) a->text = ChopLine(out);
   return true;
@@ -137,6 +152,8 @@ bool SdlBox(const Request& r, Answer* a) {
 }
 
 }  // namespace
+
+void SetWaitHook(WaitHook hook) { g_waitHook = hook != nullptr ? hook : &PumpWindowEvents; }
 
 Answer Show(const Request& request) {
   Answer answer;

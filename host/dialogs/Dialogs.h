@@ -28,4 +28,11 @@ struct Answer {
 // Shows the dialog modally on the best back end present and waits for it.
 Answer Show(const Request& request);
 
+// Called every 50 ms or so while a dialog program (zenity, kdialog) is up on the main thread: the
+// game's windows must keep reading their events meanwhile, or the desktop soon takes them for
+// hung. The default pumps SDL's events when video is up (they wait in SDL's queue for the game);
+// null puts the default back. Tests count the calls.
+using WaitHook = void (*)();
+void SetWaitHook(WaitHook hook);
+
 }  // namespace host::dialogs

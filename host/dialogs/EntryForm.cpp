@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/dialogs/MessageBox.h"
+#include "host/fs/Directories.h"
 
 namespace host::dialogs {
 
@@ -215,6 +216,7 @@ class EntryForm::Face {
 };
 
 EntryForm::EntryForm(const Request& request) : face_(std::make_unique<Face>()) {
+  kind_ = request.kind;
   login_ = request.kind == Kind::kLogin;
   const bool file = request.kind == Kind::kOpenFile || request.kind == Kind::kSaveFile;
   // A file chooser's title comes as its prompt and it has no caption.
@@ -261,6 +263,28 @@ void EntryForm::Layout() {
   height_ = y + buttonHeight + kMargin;
 }
 
+void EntryForm::Accept() {
+  const std::string& path = fields_[0];
+  if (kind_ == Kind::kOpenFile && !fs::FileExists(path.c_str())) {
+    notice_ = "File not found";
+    return;
+  }
+  if (kind_ == Kind::kSaveFile) {
+    const size_t slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (name.empty()) {
+      notice_ = "No file name";
+      return;
+    }
+    if (!fs::DirectoryExists(folder.c_str())) {
+      notice_ = "Folder not found";
+      return;
+    }
+  }
+  state_ = FormState::kOk;
+}
+
 void EntryForm::Type(const std::string& text) { fields_[static_cast<size_t>(focus_)] += Printable(text); }
 
 void EntryForm::Backspace() {
@@ -291,7 +315,7 @@ bool EntryForm::HandleEvent(const SDL_Event& e) {
       const SDL_Keycode key = e.key.keysym.sym;
       const bool ctrl = (e.key.keysym.mod & KMOD_CTRL) != 0;
       if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
-        state_ = FormState::kOk;
+        Accept();
       } else if (key == SDLK_ESCAPE) {
         state_ = FormState::kCancelled;
       } else if (key == SDLK_BACKSPACE) {
@@ -319,7 +343,8 @@ bool EntryForm::HandleEvent(const SDL_Event& e) {
         }
       } else {
         // A button acts when released over the one it was pressed on.
-        if (over >= 0 && over == pressed_) state_ = over == 0 ? FormState::kOk : FormState::kCancelled;
+        if (over == 0 && pressed_ == 0) Accept();
+        if (over == 1 && pressed_ == 1) state_ = FormState::kCancelled;
         pressed_ = -1;
       }
       return true;
@@ -374,6 +399,7 @@ void EntryForm::Draw(PixelBuffer* out) const {
     const int pen = face_->Draw(out, shown, r.x + 5, r.y + 4 + asc, r.x + r.w - 5, kText);
     if (i == focus_) Fill(out, {pen + 1, r.y + 4, 1, lineHeight_}, kText);
   }
+  if (!notice_.empty()) face_->Draw(out, notice_, kMargin, ok_.y + 5 + asc, ok_.x - 8, kText);
   for (const auto& [rect, text] : {std::pair{ok_, "OK"}, std::pair{cancel_, "Cancel"}}) {
     Fill(out, rect, kButton);
     Frame(out, rect, kBorder);

@@ -45,6 +45,9 @@ class EntryForm {
   void Draw(PixelBuffer* out) const;
 
   FormState state() const { return state_; }
+  // Why the last OK was refused (a file to open that is not there, a folder to save in that is
+  // not there); empty when it was not.
+  const std::string& notice() const { return notice_; }
   void Cancel() { state_ = FormState::kCancelled; }
   Answer answer() const;
 
@@ -63,9 +66,13 @@ class EntryForm {
   void Type(const std::string& text);
   void Backspace();
   void Layout();
+  // OK as the file choosers take it: an open needs an existing file, a save an existing folder.
+  void Accept();
 
   std::unique_ptr<Face> face_;
+  Kind kind_ = Kind::kTextEntry;
   bool login_ = false;
+  std::string notice_;
   std::string title_;
   std::vector<std::string> promptLines_;
   std::vector<std::string> labels_;

@@ -1,5 +1,6 @@
 #include "host/os/Process.h"
 
+#include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,19 +13,12 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unordered_map>
 
 extern char** environ;
 
 namespace host::os {
 
 namespace {
-
-// Exit codes of reaped children by pid; the handle itself is a plain value.
-std::unordered_map<int, int>& ExitCodes() {
-  static std::unordered_map<int, int> codes;
-  return codes;
-}
 
 std::vector<int>& Detached() {
   static std::vector<int> pids;
@@ -76,6 +70,7 @@ bool SpawnProgram(const char* program, const std::vector<std::string>& arguments
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return false;
   process->pid = pid;
+  process->exitCode = -1;
   return true;
 }
 
@@ -84,14 +79,11 @@ bool ProcessRunning(ProcessHandle* process) {
   int status = 0;
   const pid_t r = ::waitpid(process->pid, &status, WNOHANG);
   if (r == 0) return true;
-  if (r == process->pid) ExitCodes()[process->pid] = CodeOf(status);
+  if (r == process->pid) process->exitCode = CodeOf(status);
   return false;
 }
 
-int ProcessExitCode(const ProcessHandle& process) {
-  const auto it = ExitCodes().find(process.pid);
-  return it == ExitCodes().end() ? -1 : it->second;
-}
+int ProcessExitCode(const ProcessHandle& process) { return process.exitCode; }
 
 void DetachProcess(ProcessHandle* process) {
   if (process == nullptr || process->pid <= 0) return;
@@ -106,11 +98,11 @@ void WaitProcess(ProcessHandle* process) {
   do {
     r = ::waitpid(process->pid, &status, 0);
   } while (r < 0 && errno == EINTR);
-  if (r == process->pid) ExitCodes()[process->pid] = CodeOf(status);
+  if (r == process->pid) process->exitCode = CodeOf(status);
 }
 
 bool RunCaptured(const char* program, const std::vector<std::string>& arguments, std::string* output,
-                 int* exitCode, size_t maxOutput) {
+                 int* exitCode, void (*whileWaiting)(), size_t maxOutput) {
   if (program == nullptr || output == nullptr || exitCode == nullptr) return false;
   output->clear();
   int fds[2];
@@ -119,14 +111,20 @@ bool RunCaptured(const char* program, const std::vector<std::string>& arguments,
   argv.push_back(const_cast<char*>(program));
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
   pid_t pid = -1;
-  const int rc = std::strchr(program, '/') == nullptr
-                     ? posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ)
-                     : posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  posix_spawn_file_actions_t actions;
+  int rc = posix_spawn_file_actions_init(&actions);
+  if (rc == 0) {
+    // The program gets the standard streams only, as SpawnProgram's children do: a dialog may stay
+    // up for minutes and must not hold the runner's files and sockets open meanwhile.
+    rc = posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (rc == 0) rc = posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+    if (rc == 0) {
+      rc = std::strchr(program, '/') == nullptr ? posix_spawnp(&pid, program, &actions, nullptr, argv.data(), environ)
+                                                : posix_spawn(&pid, program, &actions, nullptr, argv.data(), environ);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+  }
   ::close(fds[1]);
   if (rc != 0) {
     ::close(fds[0]);
@@ -134,6 +132,14 @@ bool RunCaptured(const char* program, const std::vector<std::string>& arguments,
   }
   char buffer[4096];
   for (;;) {
+    if (whileWaiting != nullptr) {
+      pollfd ready{fds[0], POLLIN, 0};
+      const int r = ::poll(&ready, 1, 50);
+      if (r == 0 || (r < 0 && errno == EINTR)) {
+        whileWaiting();
+        continue;
+      }
+    }
     const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;

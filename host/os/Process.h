@@ -8,6 +8,7 @@ namespace host::os {
 
 struct ProcessHandle {
   int pid = -1;
+  int exitCode = -1;  // set once the child has been reaped
 };
 
 // Starts `program` (looked up on PATH when it holds no '/') with `arguments` as argv[1...], in
@@ -26,9 +27,10 @@ void DetachProcess(ProcessHandle* process);
 void WaitProcess(ProcessHandle* process);
 
 // Runs a program to its end with its standard output captured (at most maxOutput bytes kept).
-// False when it cannot be started; *exitCode is its exit status.
+// False when it cannot be started; *exitCode is its exit status. While it runs, `whileWaiting`
+// (when given) is called every 50 ms or so.
 bool RunCaptured(const char* program, const std::vector<std::string>& arguments, std::string* output,
-                 int* exitCode, size_t maxOutput = 1u << 20);
+                 int* exitCode, void (*whileWaiting)() = nullptr, size_t maxOutput = 1u << 20);
 // Whether `program` is an executable found on PATH.
 bool ProgramOnPath(const char* program);
 // Whether `path` names a regular file that may be executed.

@@ -1,5 +1,6 @@
 #include "runner/Runner/Programs.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "host/fs/Directories.h"
@@ -55,6 +56,19 @@ bool Win32_ExecuteProgram(const char* program, const char* arguments, const char
   return true;
 }
 
+namespace {
+
+// An address for the desktop's handlers ("https:", "mailto:", "steam:"): a letter, then letters,
+// digits, '+', '-' or '.', then ':'.
+bool HasUrlScheme(const char* text) {
+  if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+  const char* p = text + 1;
+  while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '+' || *p == '-' || *p == '.') ++p;
+  return *p == ':';
+}
+
+}  // namespace
+
 bool Win32_ShellOpen(const char* file, const char* parameters, const char* directory) {
   if (file == nullptr) return false;
   const bool relative = file[0] != '/';
@@ -74,6 +88,11 @@ bool Win32_ShellOpen(const char* file, const char* parameters, const char* direc
                                                  &process)) {
     host::os::DetachProcess(&process);
     return true;
+  }
+  // The shell fails on a document that is not there; the opener, not waited for, would fail out of
+  // sight and the call would count as done.
+  if (!HasUrlScheme(file) && !host::fs::FileExists(where.c_str()) && !host::fs::DirectoryExists(where.c_str())) {
+    return false;
   }
   // The desktop's opener takes one document or address and refuses anything after it, so the
   // parameters, which documents do not take, stay behind.

@@ -13,6 +13,7 @@ std::vector<std::string> Program_SplitArguments(const char* arguments);
 bool Win32_ExecuteProgram(const char* program, const char* arguments, const char* directory, bool wait);
 
 // Opens a file as the shell does: a program (an executable file, or a bare name found on PATH
-// when no such file is there) is started with the parameters; anything else goes to the desktop's
-// handler ("xdg-open") as its one argument, without the parameters.
+// when no such file is there) is started with the parameters; an address ("https:", "mailto:") or a
+// document that is there goes to the desktop's handler ("xdg-open") as its one argument, without
+// the parameters. False for a document that is not there.
 bool Win32_ShellOpen(const char* file, const char* parameters, const char* directory);

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "host/os/Process.h"
 #include "testkit/ScopedEnv.h"
@@ -79,6 +81,27 @@ TEST_F(FakeZenityTest, CancelAndFileFilters) {
             "--file-filter=Text files | *.txt\n--file-filter=Images | *.png *.jpg\n");
 }
 
+// A modal dialog blocks the game's loop: the game's windows keep answering the desktop while it
+// is up, from the main thread only.
+int g_waits = 0;
+void CountWait() { ++g_waits; }
+
+TEST_F(FakeZenityTest, TheWindowsKeepAnsweringWhileTheDialogIsUp) {
+  const std::string path = dir_.File("zenity");
+  std::ofstream(path) << "#!/bin/sh\nsleep 0.4\necho typed\n";
+  std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  host::dialogs::SetWaitHook(&CountWait);
+  host::dialogs::Request r;
+  g_waits = 0;
+  const host::dialogs::Answer a = host::dialogs::Show(r);
+  EXPECT_EQ(a.text, "typed");
+  EXPECT_GE(g_waits, 3);
+  g_waits = 0;
+  std::thread([&r] { EXPECT_EQ(host::dialogs::Show(r).text, "typed"); }).join();
+  EXPECT_EQ(g_waits, 0);
+  host::dialogs::SetWaitHook(nullptr);
+}
+
 TEST_F(FakeZenityTest, LoginSplitsUserAndPassword) {
   Install("ann|se|cret", 0);
   host::dialogs::Request r;
@@ -128,6 +151,22 @@ TEST(HostRunCaptured, OutputOfAProgramStartedWithoutAShell) {
   EXPECT_FALSE(host::os::RunCaptured("kw-no-such-program-anywhere", {}, &out, &code));
   EXPECT_TRUE(host::os::ProgramOnPath("sh"));
   EXPECT_FALSE(host::os::ProgramOnPath("kw-no-such-program-anywhere"));
+}
+
+// A dialog program stays up as long as the user leaves it: it must not hold the runner's files and
+// sockets (opened without close-on-exec, as fopen without "e" does) all that time.
+TEST(HostRunCaptured, TheProgramHoldsOnlyTheStandardStreams) {
+  testkit::ScratchDir dir("capturedfds");
+  FILE* held = std::fopen(dir.File("held.bin").c_str(), "w+b");
+  ASSERT_NE(held, nullptr);
+  std::string out;
+  int code = -1;
+  const bool ran = host::os::RunCaptured("sh", {"-c", "ls -l /proc/self/fd"}, &out, &code);
+  std::fclose(held);
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(code, 0);
+  EXPECT_NE(out.find("pipe:"), std::string::npos) << out;  // the captured output itself
+  EXPECT_EQ(out.find("held.bin"), std::string::npos) << out;
 }
 
 }  // namespace

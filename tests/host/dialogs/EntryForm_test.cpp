@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
+
+#include "testkit/ScratchDir.h"
 
 
 namespace {
@@ -196,17 +199,56 @@ TEST(EntryForm, EventsForAnotherWindowAreLeftAlone) {
 }
 
 TEST(EntryForm, FileChooserIsAPathField) {
+  testkit::ScratchDir levels("levels");
   Request r;
   r.kind = Kind::kSaveFile;
   r.prompt = "Save the level";
-  r.directory = "/tmp/levels";
+  r.directory = levels.path().string();
   r.defaultText = "one.lvl";
   EntryForm form(r);
   EXPECT_EQ(form.title(), "Save the level");
   ASSERT_EQ(form.fieldCount(), 1);
-  EXPECT_EQ(form.field(0), "/tmp/levels/one.lvl");
+  EXPECT_EQ(form.field(0), levels.File("one.lvl"));
   form.HandleEvent(Key(SDLK_RETURN));
-  EXPECT_EQ(form.answer().text, "/tmp/levels/one.lvl");
+  EXPECT_EQ(form.answer().text, levels.File("one.lvl"));
+}
+
+// As the system's choosers do, an open takes only a file that is there and a save only a name in
+// a folder that is there; anything else keeps the form open and says why.
+TEST(EntryForm, FileChoosersTakeOnlyPathsThatCanBeUsed) {
+  testkit::ScratchDir dir("chooser");
+  std::ofstream(dir.File("there.txt")) << "x";
+  struct Case {
+    Kind kind;
+    std::string path;
+    const char* notice;  // empty: taken
+  };
+  const Case cases[] = {{Kind::kOpenFile, dir.File("there.txt"), ""},
+                        {Kind::kOpenFile, dir.File("absent.txt"), "File not found"},
+                        {Kind::kOpenFile, dir.path().string(), "File not found"},
+                        {Kind::kOpenFile, "", "File not found"},
+                        {Kind::kSaveFile, dir.File("new.txt"), ""},
+                        {Kind::kSaveFile, dir.File("there.txt"), ""},
+                        {Kind::kSaveFile, dir.File("no-folder/new.txt"), "Folder not found"},
+                        {Kind::kSaveFile, dir.path().string() + "/", "No file name"},
+                        {Kind::kSaveFile, "", "No file name"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    Request r;
+    r.kind = c.kind;
+    r.defaultText = c.path;
+    for (bool click : {false, true}) {
+      EntryForm form(r);
+      if (click) {
+        Click(&form, form.okRect());
+      } else {
+        form.HandleEvent(Key(SDLK_RETURN));
+      }
+      EXPECT_EQ(form.state(), c.notice[0] == '\0' ? FormState::kOk : FormState::kOpen);
+      EXPECT_EQ(form.notice(), c.notice);
+      EXPECT_EQ(form.answer().text, c.notice[0] == '\0' ? c.path : "");
+    }
+  }
 }
 
 TEST(EntryForm, DrawsTheTypedTextInTheField) {

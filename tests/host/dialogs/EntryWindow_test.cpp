@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "host/dialogs/Dialogs.h"
@@ -170,15 +171,17 @@ TEST_F(EntryWindowTest, CommonDialogsFallBackToIt) {
     EXPECT_EQ(a.password, "pw");
   }
   {
+    testkit::ScratchDir shots("shots");
+    std::ofstream(shots.File("shot.png")) << "png";
     PushText(".png");
     PushKey(SDLK_RETURN);
     Request r;
     r.kind = Kind::kOpenFile;
-    r.directory = "/tmp/";
+    r.directory = shots.path().string() + "/";
     r.defaultText = "shot";
     const Answer a = host::dialogs::Show(r);
     EXPECT_TRUE(a.ok);
-    EXPECT_EQ(a.text, "/tmp/shot.png");
+    EXPECT_EQ(a.text, shots.File("shot.png"));
   }
   {
     PushKey(SDLK_ESCAPE);

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testkit/ScratchDir.h"
@@ -77,6 +78,33 @@ TEST(HostSpawn, RunningUntilTheChildEndsThenItsExitCode) {
   while (host::os::ProcessRunning(&process)) {
   }
   EXPECT_EQ(host::os::ProcessExitCode(process), 7);
+}
+
+// A dialog program is run on the asynchronous dialogs' own thread while the game may start and
+// wait on programs of its own: each side reads back its own child's exit code.
+TEST(HostSpawn, ExitCodesOfChildrenWaitedOnFromTwoThreads) {
+  int capturedWrong = 0;
+  std::thread dialogs([&capturedWrong] {
+    for (int i = 0; i < 40; ++i) {
+      std::string out;
+      int code = -1;
+      if (!host::os::RunCaptured("sh", {"-c", "exit 3"}, &out, &code) || code != 3) ++capturedWrong;
+    }
+  });
+  int spawnedWrong = 0;
+  for (int i = 0; i < 40; ++i) {
+    host::os::ProcessHandle process;
+    if (!host::os::SpawnProgram("sh", {"-c", "exit 5"}, nullptr, &process)) {
+      ++spawnedWrong;
+      continue;
+    }
+    while (host::os::ProcessRunning(&process)) {
+    }
+    if (host::os::ProcessExitCode(process) != 5) ++spawnedWrong;
+  }
+  dialogs.join();
+  EXPECT_EQ(capturedWrong, 0);
+  EXPECT_EQ(spawnedWrong, 0);
 }
 
 TEST(HostSpawn, PriorityLevelsMapToNiceness) {

@@ -86,8 +86,25 @@ TEST_F(ProgramBuiltins, ExecuteShellHandsTheFileToTheDesktopOpener) {
   EXPECT_FALSE(Exists(record));
   EXPECT_EQ(Call("execute_shell", {"https://example.org/a b", ""}).num(), 0);
   EXPECT_EQ(Awaited(record), "https://example.org/a b\n");
+  fs::remove(record);
+  EXPECT_EQ(Call("execute_shell", {"mailto:ann@example.org", ""}).num(), 0);
+  EXPECT_EQ(Awaited(record), "mailto:ann@example.org\n");
+  fs::remove(record);
 
+  // A document that is not there is a failure, as the shell reports it; nothing is started.
+  Put(root + "/game/there.txt", "text");
+  for (const char* missing : {"absent.txt", "sub/absent.txt", "/kw-no-such-folder/absent.txt"}) {
+    console.Clear();
+    EXPECT_EQ(Call("execute_shell", {missing, ""}).num(), -1) << missing;
+    EXPECT_EQ(console.Debug(), std::string("Cannot execute ") + missing + "\n");
+  }
+  EXPECT_EQ(Call("execute_shell", {"there.txt", ""}).num(), 0);
+  EXPECT_EQ(Awaited(record), "there.txt\n");
+
+  // Without the opener even a document that is there cannot be opened.
   ScopedEnv nowhere("PATH", (root + "/elsewhere/empty").c_str());
+  Put(root + "/game/doc.txt", "text");
+  console.Clear();
   EXPECT_EQ(Call("execute_shell", {"doc.txt", ""}).num(), -1);
   EXPECT_EQ(console.Debug(), "Cannot execute doc.txt\n");
 }
