@@ -112,4 +112,9 @@ InputLayout* GR_BuiltinLayoutForFormat(int pair, int32_t format) {
   return InputLayout_ForFormat(format, &c.entries, &c.lastHit, g_Builtins.vs[pair]);
 }
 
+void GR_ForgetFormatLayouts(int32_t format) {
+  for (LayoutCache& c : g_Builtins.caches) InputLayoutCache_Forget(&c.entries, &c.lastHit, format);
+  ShaderProgram_ForgetFormat(format);
+}
+
 void Shader_InitBuiltins() { GR_BuiltinShaders_Init(); }

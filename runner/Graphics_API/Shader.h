@@ -26,6 +26,9 @@ host::gpu::PixelShader* GR_BuiltinWhitePixelProgram();
 host::gpu::InputLayout* GR_BuiltinLayout(int32_t stride);
 // A pair's layout for a user format, made on first use and kept per format id.
 host::gpu::InputLayout* GR_BuiltinLayoutForFormat(int pair, int32_t format);
+// A deleted user format: the layouts made for it, built-in pairs and user shaders alike, are
+// released (ids are never reused, so nothing would ever ask for them again).
+void GR_ForgetFormatLayouts(int32_t format);
 
 // Display start and device loss.
 void Shader_InitBuiltins();

@@ -464,6 +464,22 @@ InputLayout* ShaderProgram_GetInputLayout(ShaderProgram* p, int32_t format) {
   return InputLayout_ForFormat(format, &p->layouts, &p->lastHit, p->vertex);
 }
 
+void InputLayoutCache_Forget(InputLayoutCache* cache, int32_t* lastHit, int32_t format) {
+  for (auto it = cache->begin(); it != cache->end();) {
+    if (it->first != format) {
+      ++it;
+      continue;
+    }
+    SafeRelease(it->second);
+    it = cache->erase(it);
+    *lastHit = -1;
+  }
+}
+
+void ShaderProgram_ForgetFormat(int32_t format) {
+  for (auto& p : g_Programs) InputLayoutCache_Forget(&p->layouts, &p->lastHit, format);
+}
+
 bool Shader_PrepareDraw(int32_t format, ShaderDrawBinding* out) {
   if (g_Current == nullptr) return false;
   ShaderProgram* p = CurrentProgram();

@@ -139,6 +139,10 @@ void ShaderProgram_ApplyConstants(ShaderProgram* program);
 host::gpu::InputLayout* ShaderProgram_GetInputLayout(ShaderProgram* program, int32_t format);
 host::gpu::InputLayout* InputLayout_ForFormat(int32_t format, InputLayoutCache* cache, int32_t* lastHit,
                                               host::gpu::VertexShader* vertex);
+// Releases and drops the cache's layout of a format (a deleted one).
+void InputLayoutCache_Forget(InputLayoutCache* cache, int32_t* lastHit, int32_t format);
+// Every program's layout of a deleted format.
+void ShaderProgram_ForgetFormat(int32_t format);
 
 void Shader_ReleaseAllDeviceObjects();
 void Shader_RecreateAllDeviceObjects();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "runner/Graphics_API/Shader.h"
 #include "runner/Graphics_API/VertexBatch.h"
 
 using host::gpu::Format;
@@ -193,5 +194,8 @@ int32_t VertexFormat_FinishBuilding() {
 
 void VertexFormat_Delete(int32_t id) {
   FlushVertexBatch();
-  delete VertexFormatTable_Remove(id);
+  VertexFormatRecord* r = VertexFormatTable_Remove(id);
+  if (r == nullptr) return;
+  delete r;
+  GR_ForgetFormatLayouts(id);
 }

@@ -59,5 +59,5 @@ void VertexFormat_SetNextBit(uint32_t bit);
 void VertexFormat_StartBuilding();
 // Assigns the id, enters the record and returns the id.
 int32_t VertexFormat_FinishBuilding();
-// Flushes the batch; unknown ids are ignored.
+// Flushes the batch and releases the input layouts made for the format; unknown ids are ignored.
 void VertexFormat_Delete(int32_t id);

@@ -102,4 +102,25 @@ TEST_F(VertexBufferGlTest, SubmittedAndFrozenBuffersDrawTheirTriangles) {
   EXPECT_EQ(Fatals(), 0);
 }
 
+// A script that makes, draws and deletes a vertex format every frame: each deleted format takes
+// its device input layout with it, so the device objects stay as many as one frame needs.
+TEST_F(VertexBufferGlTest, FormatsDeletedEveryFrameLeaveNoInputLayoutsBehind) {
+  uint32_t arrays[2] = {};
+  for (int frame = 0; frame < 8; ++frame) {
+    Call("vertex_format_begin", {});
+    Call("vertex_format_add_position", {});
+    Call("vertex_format_add_colour", {});
+    const int32_t format = static_cast<int32_t>(CallReal("vertex_format_end", {}));
+    const int32_t vb = Rectangle(format, 0, 16, 0x0000FF);
+    Call("vertex_submit", {Real(vb), Real(4), Real(-1)});
+    FlushVertexBatch();
+    Call("vertex_delete_buffer", {Real(vb)});
+    Call("vertex_format_delete", {Real(format)});
+    if (frame == 1) arrays[0] = g_Display.device->VertexArrayCount();
+  }
+  arrays[1] = g_Display.device->VertexArrayCount();
+  EXPECT_EQ(arrays[1], arrays[0]);
+  EXPECT_EQ(Fatals(), 0);
+}
+
 }  // namespace vertex_buffer_gl_test

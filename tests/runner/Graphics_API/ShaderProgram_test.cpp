@@ -205,6 +205,30 @@ TEST_F(ShaderProgramTest, DrawsUploadDirtyBuffersAndMakeOneLayoutPerFormat) {
   EXPECT_EQ(StateManager_DirtyFlags(), 0u);
 }
 
+// Deleting a format releases the program's layout for it and keeps the others.
+TEST_F(ShaderProgramTest, ADeletedFormatTakesItsLayoutWithIt) {
+  ShaderRecord* r = MakeShader("shd_test");
+  VertexFormat_StartBuilding();
+  VertexFormat_AddElement(VertexFormat_Building(), 2, 1, 1);
+  VertexFormat_AddElement(VertexFormat_Building(), 5, 2, 2);
+  const int32_t format = VertexFormat_FinishBuilding();
+  Direct_shader_set(r->index);
+  AllocBatchVertices(kPrimTriangleList, nullptr, 24, 3);
+  FlushVertexBatch();
+  AllocBatchVertices(kPrimTriangleList, nullptr, format, 3);
+  FlushVertexBatch();
+  const ShaderProgram* p = ShaderProgram_Get(r->program);
+  ASSERT_EQ(p->layouts.size(), 2u);
+  VertexFormat_Delete(format);
+  ASSERT_EQ(p->layouts.size(), 1u);
+  EXPECT_EQ(p->layouts[0].first, 24);
+  const uint32_t layoutsBefore = Rec().Count(Call::kCreateInputLayout);
+  AllocBatchVertices(kPrimTriangleList, nullptr, 24, 3);
+  FlushVertexBatch();
+  EXPECT_EQ(Rec().Count(Call::kCreateInputLayout), layoutsBefore) << "the kept one is still used";
+  Direct_shader_reset();
+}
+
 // A constant buffer the device could not make when the shader was compiled is made at the next
 // draw, and the uniforms set meanwhile reach it.
 TEST_F(ShaderProgramTest, AConstantBufferTheDeviceRefusedIsMadeAtTheNextDraw) {
