@@ -78,18 +78,19 @@ void CountedArray_GrowRow(ArrayRow* row, int32_t length) {
   const auto before = reinterpret_cast<uintptr_t>(row->items);
   auto* items = static_cast<RValue*>(MemoryManager_Realloc(row->items, newBytes, __FILE__, __LINE__));
   std::memset(reinterpret_cast<char*>(items) + oldBytes, 0, newBytes - oldBytes);
-  // An element that owns its array moved with the block: it stays the owner at its new address,
-  // and no value later placed at the old one may take the array for its own.
-  if (before != 0 && before != reinterpret_cast<uintptr_t>(items)) {
-    for (int32_t i = 0; i < row->length; ++i) {
-      RValue& item = items[i];
-      if (RValue_Kind(&item) == VALUE_ARRAY && item.pArray != nullptr &&
-          reinterpret_cast<uintptr_t>(item.pArray->owner) == before + sizeof(RValue) * static_cast<size_t>(i))
-        item.pArray->owner = &item;
-    }
-  }
+  CountedArray_NoteValuesMoved(items, row->length, before);
   row->items = items;
   row->length = length;
+}
+
+void CountedArray_NoteValuesMoved(RValue* values, int32_t count, uintptr_t before) {
+  if (before == 0 || before == reinterpret_cast<uintptr_t>(values)) return;
+  for (int32_t i = 0; i < count; ++i) {
+    RValue& value = values[i];
+    if (RValue_Kind(&value) == VALUE_ARRAY && value.pArray != nullptr &&
+        reinterpret_cast<uintptr_t>(value.pArray->owner) == before + sizeof(RValue) * static_cast<size_t>(i))
+      value.pArray->owner = &value;
+  }
 }
 
 CountedArray* CountedArray_Duplicate(CountedArray* array, RValue* newOwner) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/Code/Arguments.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/GC.h"
 #include "runner/Javascript/JS_Object.h"
 #include "runner/Platform/MemoryManager.h"
@@ -20,6 +21,7 @@ bool ResizeStore(TBObjectBase* store, int32_t capacity) {
   auto* slots = static_cast<RValue*>(
       MemoryManager_Realloc(store->slots, static_cast<size_t>(capacity > 0 ? capacity : 1) * sizeof(RValue), __FILE__, __LINE__));
   if (slots == nullptr) return false;
+  CountedArray_NoteValuesMoved(slots, from, reinterpret_cast<uintptr_t>(store->slots));
   store->slots = slots;
   for (int32_t i = from; i < capacity; ++i) RValue_InitUnset(&slots[i]);
   store->slotCapacity = capacity;

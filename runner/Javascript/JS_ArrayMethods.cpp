@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/GC.h"
 #include "runner/Javascript/JS_Standard.h"
 #include "runner/Platform/MemoryManager.h"
@@ -183,6 +184,7 @@ bool ResizeSlots(TBObjectBase* store, int32_t capacity) {
   auto* slots = static_cast<RValue*>(MemoryManager_Realloc(
       store->slots, static_cast<size_t>(capacity > 0 ? capacity : 1) * sizeof(RValue), __FILE__, __LINE__));
   if (slots == nullptr) return false;
+  CountedArray_NoteValuesMoved(slots, from, reinterpret_cast<uintptr_t>(store->slots));
   store->slots = slots;
   for (int32_t i = from; i < capacity; ++i) RValue_InitUnset(&slots[i]);
   store->slotCapacity = capacity;

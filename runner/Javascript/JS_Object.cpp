@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/VariableNames.h"
@@ -55,6 +56,7 @@ bool GrowSlotVector(TBObjectBase* object, int64_t needed) {
   auto* slots = static_cast<RValue*>(
       MemoryManager_Realloc(object->slots, static_cast<size_t>(grown) * sizeof(RValue), __FILE__, __LINE__));
   if (slots == nullptr) return false;
+  CountedArray_NoteValuesMoved(slots, static_cast<int32_t>(from), reinterpret_cast<uintptr_t>(object->slots));
   object->slots = slots;
   for (int64_t i = from; i < grown; ++i) RValue_InitUnset(&slots[i]);
   object->slotCapacity = static_cast<int32_t>(grown);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
@@ -127,8 +128,10 @@ void TBObjectBase::SetSlotCells(int32_t from, int32_t to) {
 bool TBObjectBase::GrowSlots(int32_t needed) {
   if (needed <= slotCapacity) return true;
   // Zero-filled growth keeps the cells already there.
+  const auto before = reinterpret_cast<uintptr_t>(slots);
   slots = static_cast<RValue*>(
       MemoryManager_Realloc(slots, static_cast<size_t>(needed) * sizeof(RValue), __FILE__, __LINE__));
+  CountedArray_NoteValuesMoved(slots, slotCapacity, before);
   SetSlotCells(slotCapacity, needed);
   slotCapacity = needed;
   return true;

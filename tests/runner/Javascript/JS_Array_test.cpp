@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/CountedArray.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
 // A namespace of its own, so that the names it takes from jstest stay in this file.
@@ -56,6 +57,34 @@ TEST_F(JSArrayTest, ConstructorForms) {
   Held fromInt;
   Construct(&fromInt, {jstest::Int32(4)});
   EXPECT_EQ(GetNumber(fromInt.Object(), "length"), 4.0);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
+// An element that owns its array writes it in place while other values share it; growing the
+// element store moves the elements, and each must stay the owner at its new place.
+TEST_F(JSArrayTest, AnElementThatOwnsItsArrayStaysItsOwnerWhenTheStoreGrows) {
+  const struct {
+    const char* name;  // the property whose store makes the element store grow
+    double value;
+  } growths[] = {{"40", 7.0}, {"length", 100.0}};
+  for (const auto& growth : growths) {
+    Held a;
+    Construct(&a, {Num(1), Num(2)});
+    TBObjectBase* store = JS_ElementStore(a.Object());
+    ASSERT_NE(store, nullptr);
+    RValue* before = &store->slots[0];
+    RValue_SetReal(RValue_ArrayElementForWrite(before, 0), 1.0);
+    ASSERT_EQ(before->pArray->owner, before);
+    Held shared;
+    RValue_Assign(&shared.v, before);
+    RValue value = Num(growth.value);
+    ASSERT_TRUE(JS_Put(a.Object(), &value, growth.name, false)) << growth.name;
+    RValue* moved = &store->slots[0];
+    ASSERT_NE(moved, before) << growth.name;  // the growth moved the elements
+    EXPECT_EQ(moved->pArray->owner, moved) << growth.name;
+    RValue_SetReal(RValue_ArrayElementForWrite(moved, 0), 2.0);
+    EXPECT_EQ(RValue_ArrayElementOrNull(&shared.v, 0)->val, 2.0) << growth.name;
+  }
   EXPECT_TRUE(LastError().empty()) << LastError();
 }
 

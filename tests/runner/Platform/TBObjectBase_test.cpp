@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ScriptObjectTestSupport.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
@@ -94,6 +95,26 @@ TEST_F(TBObjectBaseTest, GetSlotGrowsTheSlotArrayForLaterVariables) {
   EXPECT_EQ(object->GetSlot(1)->val, 5.0);
   EXPECT_EQ(object->GetSlot(1 << 20), nullptr);  // no named slot lies that far
   EXPECT_EQ(object->GetSlot(-1), nullptr);
+}
+
+// A slot that owns its array writes it in place while other values share it; the growth that
+// moves the slot array must keep it the owner at its new address, and leave no owner at the old.
+TEST_F(TBObjectBaseTest, ASlotThatOwnsItsArrayStaysItsOwnerWhenTheSlotsMove) {
+  TBObjectBase* object = TBObjectBase_Alloc(2, VALUE_UNSET, true);
+  RValue* before = object->GetSlot(1);
+  RValue_SetReal(RValue_ArrayElementForWrite(before, 0), 1.0);
+  ASSERT_EQ(before->pArray->owner, before);
+  RValue shared;
+  RValue_InitUnset(&shared);
+  RValue_Assign(&shared, before);
+  ASSERT_NE(object->GetSlot(40), nullptr);
+  RValue* moved = object->GetSlot(1);
+  ASSERT_NE(moved, before);  // the growth moved the slots
+  EXPECT_EQ(moved->pArray->owner, moved);
+  RValue_SetReal(RValue_ArrayElementForWrite(moved, 0), 2.0);
+  EXPECT_EQ(moved->pArray, shared.pArray);
+  EXPECT_EQ(RValue_ArrayElementOrNull(&shared, 0)->val, 2.0);
+  RValue_Free(&shared);
 }
 
 TEST_F(TBObjectBaseTest, AddOperationsStoreValueAndFlags) {
