@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -203,14 +204,19 @@ TEST(GameManifest, FixedRoomsScriptsAndAssets) {
   int checkpointSounds = 0;
   for (const SoundEntry& s : m.sounds) checkpointSounds += s.index >= 211 && s.index <= 217 && s.kind == "effect";
   EXPECT_EQ(checkpointSounds, 7);
-  // Names the code compares byte for byte.
-  for (const char* tablet : {"spr_tablet_green", "spr_tablet_blue", "spr_tablet_yellow"}) {
-    bool found = false;
-    for (const SpriteEntry& s : m.sprites) found = found || s.name == tablet;
-    EXPECT_TRUE(found) << tablet;
+  // The names the datapad compares byte for byte belong to tablet sprites the rooms give their
+  // datapads, so those datapads glow.
+  const std::map<int, std::string> tablets = {
+      {740, "spr_tablet_green"}, {742, "spr_tablet_yellow"}, {743, "spr_tablet_blue"}};
+  for (const auto& [index, tablet] : tablets) {
+    int found = -1;
+    for (const SpriteEntry& s : m.sprites) found = s.name == tablet ? s.index : found;
+    EXPECT_EQ(found, index) << tablet;
   }
   // New assets are numbered above the highest number the code uses.
   for (const SpriteEntry& s : m.sprites) {
+    const auto tablet = tablets.find(s.index);
+    if (tablet != tablets.end() && s.name == tablet->second) continue;
     if (s.name != "spr_" + std::to_string(s.index) && s.name != "spr_controller_24") {
       EXPECT_GT(s.index, 1063) << s.name;
     }

@@ -34,9 +34,12 @@ const SpriteExpect kSpriteCases[] = {
     {"spr_71", 71, 48, 64, 4, 24, 60},          {"spr_960", 960, 512, 256, 1, 256, 128},
     {"spr_1063", 1063, 1920, 1080, 1, 0, 0},    {"spr_controller_24", 1020, 24, 24, 16, 0, 0},
     {"spr_1004", 1004, 48, 48, 10, 24, 24},     {"spr_dodor_getup", 1064, 64, 64, 28, 32, 60},
-    {"spr_tablet_green", 1070, 32, 32, 1, 16, 16}, {"spr_999", 999, 1, 1, 1, 0, 0},
+    {"spr_tablet_green", 740, 16, 16, 1, 0, 0}, {"spr_999", 999, 1, 1, 1, 0, 0},
     {"spr_843", 843, 96, 32, 1, 95, 31},        {"spr_805", 805, 64, 64, 1, 32, 32},
     {"spr_90", 90, 16, 16, 1, 0, 0},
+    // The glowing tablets are datapad sprites the rooms set; the numbers above them are fillers.
+    {"spr_tablet_yellow", 742, 16, 16, 1, 0, 0}, {"spr_tablet_blue", 743, 16, 16, 1, 0, 0},
+    {"spr_1070", 1070, 16, 16, 1, 0, 0},
     // Dodor's death plays 17 frames standing on his feet.
     {"spr_0", 0, 64, 64, 17, 32, 60},
     {"spr_door_half", 1074, 32, 96, 1, 0, 0},   {"spr_key_card", 1079, 16, 16, 1, 0, 0},
