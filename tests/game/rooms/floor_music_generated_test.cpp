@@ -1,0 +1,93 @@
+// The research facility's three floors of the generated game, climbed by their stairs: each floor
+// starts the next music layer from silence while the persistent controller fades the one before
+// out, and only that controller ends the earlier layer's fade once the layer is silent.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/rooms/GeneratedRoomsGame.h"
+
+namespace xyl::test {
+namespace floor_music_generated_test {
+
+class FloorMusic : public EveryGeneratedRoom {
+ protected:
+  int Index(const char* room) { return game.Call("asset_get_index", {room}).int32(); }
+  double G(const char* name) { return game.Global(name).real(); }
+
+  // The floor's guards taken out, then the character put on the stairs and led through the fade.
+  void Climb() {
+    const int from = CurrentRoomIndex;
+    for (CInstance* e : game.Instances("obj_enemy_parent")) RemoveEnemy(e);
+    const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+    ASSERT_EQ(stairs.size(), 1u);
+    CInstance* way = stairs[0];
+    for (int i = 0; i < 5 && game.Get(way, "player_collide").real() == 0; ++i) {
+      for (CInstance* c : game.Instances("obj_player_parent")) c->SetPosition(way->x, way->y);
+      game.Step();
+    }
+    ASSERT_EQ(game.Get(way, "player_collide").real(), 1) << "the stairs did not take the character";
+    for (int i = 0; i < 400 && CurrentRoomIndex == from; ++i) game.Step();
+    ASSERT_EQ(CurrentRoomIndex, game.Call("room_next", {from}).int32());
+  }
+
+  // Steps until the global fade request is cleared; the steps taken, or -1.
+  int StepsUntilCleared(const char* dim) {
+    for (int i = 1; i <= 1000; ++i) {
+      game.Step();
+      if (G(dim) == 0) return i;
+    }
+    return -1;
+  }
+};
+
+TEST_F(FloorMusic, EachFloorStartsTheNextLayerWhileTheControllerFadesThePreviousOne) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(Enter(Index("rm_16_1")));
+  // Arriving as from a room that faded its music out.
+  game.SetGlobal("dim_music", 1);
+  game.Call("room_goto", {Index("rm_16_1")});
+  game.Step();
+  const double full = G("music_volume_def") * G("music_volume_scalar");
+  ASSERT_GT(full, 0);
+  EXPECT_EQ(G("music_track"), 194);
+  EXPECT_EQ(G("ambience_track"), 228);
+  EXPECT_EQ(G("dim_music"), 0);
+  EXPECT_EQ(G("current_level"), Index("rm_16_1"));
+  game.Step(5);
+  EXPECT_NEAR(G("music_volume"), full, 1e-9) << "the first floor's music starts at full gain";
+
+  // Floor 2: the first layer was asked to fade by the stairs and goes on fading here.
+  ASSERT_NO_FATAL_FAILURE(Climb());
+  EXPECT_EQ(G("music_track_2"), 195);
+  EXPECT_EQ(G("music_fade_in_2"), 1);
+  EXPECT_EQ(G("dim_music"), 1);
+  EXPECT_EQ(G("dim_music_2"), 0);
+  EXPECT_GT(G("music_volume"), 0);
+  const int layer1Gone = StepsUntilCleared("dim_music");
+  EXPECT_GT(layer1Gone, 1);
+  EXPECT_EQ(G("music_volume"), 0) << "cleared once the first layer is silent";
+  EXPECT_GT(G("music_volume_2"), 0);
+
+  // Floor 3: the second layer's fade request starts the third layer.
+  ASSERT_NO_FATAL_FAILURE(Climb());
+  EXPECT_EQ(G("music_track_3"), 196);
+  EXPECT_EQ(G("music_fade_in_3"), 1);
+  EXPECT_EQ(G("dim_music_2"), 1);
+  EXPECT_EQ(G("dim_music"), 0) << "the floor 2 stairs leave the first layer alone";
+  EXPECT_GT(StepsUntilCleared("dim_music_2"), 1);
+  EXPECT_EQ(G("music_volume_2"), 0);
+  EXPECT_GT(G("music_volume_3"), 0);
+
+  // The end scene: the last stairs fade all three layers, and the level still restarts on floor 1.
+  ASSERT_NO_FATAL_FAILURE(Climb());
+  EXPECT_EQ(G("dim_music"), 1);
+  EXPECT_EQ(G("dim_music_2"), 1);
+  EXPECT_EQ(G("dim_music_3"), 1);
+  EXPECT_EQ(G("current_level"), Index("rm_16_1"));
+  Collect("the research floors");
+  EXPECT_EQ(failures_, "");
+}
+
+}  // namespace floor_music_generated_test
+}  // namespace xyl::test
