@@ -166,6 +166,20 @@ class EveryGeneratedRoom : public GameTest {
     ASSERT_TRUE(game.Instances("obj_enemy_parent").empty());
   }
 
+  // The live instance that runs entry `entry` of the running room's creation code; null when gone.
+  CInstance* EntryInstance(const gamedata::RoomEntry& room, int entry) {
+    const CRoomClass* records = Room_Get(room.index);
+    if (records == nullptr || records->instanceRecords.size() != room.instances.size()) return nullptr;
+    int n = 0;
+    for (size_t i = 0; i < room.instances.size(); ++i) {
+      if (!room.instances[i].creationCode || n++ != entry) continue;
+      for (CInstance* live : game.Instances(room.instances[i].object)) {
+        if (live->id == records->instanceRecords[i].id) return live;
+      }
+    }
+    return nullptr;
+  }
+
   // The sounds started so far (the rooms' sound calls are stood in for).
   size_t SoundsStarted() { return game.Calls("audio_play_sound_on").size(); }
 

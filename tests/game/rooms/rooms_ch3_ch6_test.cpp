@@ -994,7 +994,7 @@ TEST(LaterGeneratedRooms, EachRoomPlacesExactlyItsCompiledEntriesOnTheRightObjec
       {Kind::Reverse, {"obj_enemy_melee_t1_thug"}},
       {Kind::Door, {"obj_door"}},
       {Kind::Turret, {"obj_turret"}},
-      {Kind::Trap, {"obj_spike_trap"}},
+      {Kind::Trap, {"obj_spike_trap_timer"}},
       {Kind::Node, {"obj_checkpoint"}},
       {Kind::Phone, {"obj_phone"}},
       {Kind::Fade, {"obj_dim", "obj_stairs_room", "obj_stairs_level"}},

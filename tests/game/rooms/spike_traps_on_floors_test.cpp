@@ -1,0 +1,65 @@
+// The spike traps of the mission floors as the rooms set them: each starts its cycle at the phase
+// its room code gives it, so the traps of a floor spring one after another without anybody on them.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/rooms/GeneratedRoomsGame.h"
+
+namespace xyl::test {
+namespace {
+
+struct FloorTraps {
+  const char* room;
+  std::vector<std::pair<int, double>> phases;  // entry, starting count
+};
+
+const FloorTraps kFloors[] = {
+    {"rm_4_2",
+     {{11, 30}, {12, 0}, {13, 60}, {14, 60}, {15, 30}, {16, 0}, {17, 30}, {18, 0}, {19, 60}, {20, 60}, {21, 30},
+      {22, 0}}},
+    {"rm_5_1", {{2, 60}, {3, 60}, {4, 30}, {5, 30}, {6, 0}, {7, 0}}},
+    {"rm_5_2",
+     {{22, 90}, {23, 90}, {24, 40}, {25, 0}, {26, 50}, {27, 10}, {28, 70}, {29, 20}, {30, 30}, {31, 80}, {32, 0},
+      {33, 0}, {34, 60}, {35, 60}}},
+};
+
+// A trap started at count N springs N steps before one started at 0, with nobody standing on it.
+TEST_F(EveryGeneratedRoom, EachFloorsSpikeTrapsSpringInTheOrderOfTheirPhases) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  for (const FloorTraps& floor : kFloors) {
+    SCOPED_TRACE(floor.room);
+    const gamedata::RoomEntry& room =
+        manifest_.rooms.at(static_cast<size_t>(game.Call("asset_get_index", {floor.room}).int32()));
+    ASSERT_NO_FATAL_FAILURE(EnterEmptied(floor.room));
+    const int entered = 6;  // steps run by EnterEmptied
+    std::map<int, CInstance*> traps;
+    for (const auto& [entry, phase] : floor.phases) {
+      traps[entry] = EntryInstance(room, entry);
+      ASSERT_NE(traps[entry], nullptr) << "entry " << entry;
+    }
+    std::map<int, int> sprung;  // entry -> step on which it first shows its "on" look
+    for (int step = entered; step < 400 && sprung.size() < traps.size(); ++step) {
+      for (const auto& [entry, trap] : traps) {
+        if (sprung.count(entry) == 0 && trap->sprite_index == game.Get(trap, "sprite_on").int32()) {
+          sprung[entry] = step;
+        }
+      }
+      game.Step();
+    }
+    std::map<int, int> springAtZero;  // step + phase: the same for every trap of the floor
+    for (const auto& [entry, phase] : floor.phases) {
+      ASSERT_EQ(sprung.count(entry), 1u) << "entry " << entry << " (phase " << phase << ") never springs";
+      springAtZero[sprung[entry] + static_cast<int>(phase)] += 1;
+    }
+    EXPECT_EQ(springAtZero.size(), 1u) << "a trap does not spring its phase earlier than one at 0";
+    Collect(floor.room);
+  }
+  EXPECT_EQ(failures_, "");
+}
+
+}  // namespace
+}  // namespace xyl::test
