@@ -85,12 +85,29 @@ void CountedArray_GrowRow(ArrayRow* row, int32_t length) {
 
 void CountedArray_NoteValuesMoved(RValue* values, int32_t count, uintptr_t before) {
   if (before == 0 || before == reinterpret_cast<uintptr_t>(values)) return;
-  for (int32_t i = 0; i < count; ++i) {
+  // A block moved up inside its own storage is walked from the top: an owner already moved to
+  // its new address could otherwise match the old address of a later value sharing the array.
+  const bool up = reinterpret_cast<uintptr_t>(values) > before;
+  for (int32_t k = 0; k < count; ++k) {
+    const int32_t i = up ? count - 1 - k : k;
     RValue& value = values[i];
     if (RValue_Kind(&value) == VALUE_ARRAY && value.pArray != nullptr &&
         reinterpret_cast<uintptr_t>(value.pArray->owner) == before + sizeof(RValue) * static_cast<size_t>(i))
       value.pArray->owner = &value;
   }
+}
+
+void CountedArray_MoveValue(RValue* to, RValue* from) {
+  std::memcpy(static_cast<void*>(to), from, sizeof(RValue));
+  CountedArray_NoteValuesMoved(to, 1, reinterpret_cast<uintptr_t>(from));
+}
+
+void CountedArray_SwapValues(RValue* a, RValue* b) {
+  if (a == b) return;
+  RValue held;
+  CountedArray_MoveValue(&held, a);
+  CountedArray_MoveValue(a, b);
+  CountedArray_MoveValue(b, &held);
 }
 
 CountedArray* CountedArray_Duplicate(CountedArray* array, RValue* newOwner) {

@@ -24,10 +24,13 @@ CountedArray* CountedArray_Duplicate(CountedArray* array, RValue* newOwner);
 // Grows the row table / a row to exactly the given size (never shrinks); new bytes are zero.
 void CountedArray_GrowRows(CountedArray* array, int32_t rowCount);
 void CountedArray_GrowRow(ArrayRow* row, int32_t length);
-// `count` values moved as one block from address `before` to `values` (a reallocation): a value
-// that owned its array owns it at its new address, and no value later placed at the old one may
-// take the array for its own.
+// `count` values moved as one block from address `before` to `values` (a reallocation, or a
+// memmove inside one block): a value that owned its array owns it at its new address, and no
+// value later placed at the old one may take the array for its own.
 void CountedArray_NoteValuesMoved(RValue* values, int32_t count, uintptr_t before);
+// Moves one value's 16 bytes (no reference changes) / swaps two, ownership moving with them.
+void CountedArray_MoveValue(RValue* to, RValue* from);
+void CountedArray_SwapValues(RValue* a, RValue* b);
 // Drops one reference held by `holder`; frees everything at zero. Returns true when freed.
 // The count changes atomically; the owner is cleared first, while the reference still holds.
 bool CountedArray_Release(CountedArray* array, const RValue* holder);

@@ -561,6 +561,7 @@ void Unshift(RValue* result, CInstance* self, CInstance*, int argc, RValue* args
       store->slots[i + argc] = store->slots[i];
       RValue_InitUnset(&store->slots[i]);
     }
+    CountedArray_NoteValuesMoved(&store->slots[argc], count, reinterpret_cast<uintptr_t>(store->slots));
     store->slotCount = total;
     // Values passed as arguments carry no attributes of their own: as in the constructor, the new
     // elements are enumerable, configurable and writable, or no later write could change them.

@@ -6,6 +6,7 @@
 #include "runner/Base/Random.h"
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/ValueConvert.h"
@@ -377,10 +378,7 @@ void CDS_Grid::Shuffle() {
     const int32_t ya = static_cast<int32_t>(Random_IntBelow(height));
     const int32_t yb = static_cast<int32_t>(Random_IntBelow(height));
     if (xa == xb && ya == yb) continue;
-    RValue t;
-    std::memcpy(static_cast<void*>(&t), Cell(xa, ya), sizeof(RValue));
-    std::memcpy(static_cast<void*>(Cell(xa, ya)), Cell(xb, yb), sizeof(RValue));
-    std::memcpy(static_cast<void*>(Cell(xb, yb)), &t, sizeof(RValue));
+    CountedArray_SwapValues(Cell(xa, ya), Cell(xb, yb));
   }
 }
 
@@ -395,8 +393,10 @@ void CDS_Grid::Sort(int32_t column, bool ascending) {
   });
   auto* sorted = static_cast<RValue*>(MemAlloc(sizeof(RValue) * static_cast<size_t>(width) * height));
   for (int32_t i = 0; i < height; ++i) {
-    std::memcpy(static_cast<void*>(&sorted[int64_t{i} * width]), &cells[int64_t{rows[i]} * width],
-                sizeof(RValue) * static_cast<size_t>(width));
+    RValue* row = &sorted[int64_t{i} * width];
+    const RValue* from = &cells[int64_t{rows[i]} * width];
+    std::memcpy(static_cast<void*>(row), from, sizeof(RValue) * static_cast<size_t>(width));
+    CountedArray_NoteValuesMoved(row, width, reinterpret_cast<uintptr_t>(from));
   }
   MemFree(cells);
   cells = sorted;

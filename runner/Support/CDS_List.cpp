@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runner/Base/Random.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/MemoryManager.h"
@@ -11,19 +12,10 @@
 
 namespace {
 
-void MoveValue(RValue* to, const RValue* from) { std::memcpy(static_cast<void*>(to), from, sizeof(RValue)); }
-
 void SetZero(RValue* v) {
   v->v64 = 0;
   v->flags = 0;
   v->kind = VALUE_REAL;
-}
-
-void SwapValues(RValue* a, RValue* b) {
-  RValue t;
-  MoveValue(&t, a);
-  MoveValue(a, b);
-  MoveValue(b, &t);
 }
 
 }  // namespace
@@ -40,7 +32,9 @@ void CDS_List::GrowTo(int64_t newCapacity) {
     VM_Error("DS_LIST size is too large (%lld)\n", static_cast<long long>(newCapacity));
     newCapacity = DS_MAX_ELEMENTS;
   }
+  const auto before = reinterpret_cast<uintptr_t>(items);
   items = static_cast<RValue*>(MemRealloc(items, sizeof(RValue) * static_cast<size_t>(newCapacity)));
+  CountedArray_NoteValuesMoved(items, capacity, before);
   capacity = static_cast<int32_t>(newCapacity);
 }
 
@@ -57,6 +51,7 @@ void CDS_List::Insert(int32_t position, const RValue* value) {
   if (count >= capacity) return;
   std::memmove(static_cast<void*>(&items[position + 1]), &items[position],
                sizeof(RValue) * static_cast<size_t>(count - position));
+  CountedArray_NoteValuesMoved(&items[position + 1], count - position, reinterpret_cast<uintptr_t>(&items[position]));
   RValue_CopyConstruct(&items[position], value);
   ++count;
 }
@@ -87,6 +82,8 @@ void CDS_List::Delete(int32_t position) {
   RValue_Free(&items[position]);
   std::memmove(static_cast<void*>(&items[position]), &items[position + 1],
                sizeof(RValue) * static_cast<size_t>(count - position - 1));
+  CountedArray_NoteValuesMoved(&items[position], count - position - 1,
+                               reinterpret_cast<uintptr_t>(&items[position + 1]));
   SetZero(&items[count - 1]);
   --count;
 }
@@ -124,7 +121,9 @@ void CDS_List::CopyFrom(const CDS_List* source) {
     SetZero(&items[i]);
   }
   if (source->capacity > capacity) {
+    const auto before = reinterpret_cast<uintptr_t>(items);
     items = static_cast<RValue*>(MemRealloc(items, sizeof(RValue) * static_cast<size_t>(source->capacity)));
+    CountedArray_NoteValuesMoved(items, capacity, before);
   }
   count = source->count;
   capacity = source->capacity;
@@ -137,7 +136,7 @@ void CDS_List::Sort(bool ascending) {
       const int c = DsCompare(&items[j - 1], &items[j]);
       const bool swap = ascending ? c > 0 : c <= 0;
       if (!swap) break;
-      SwapValues(&items[j - 1], &items[j]);
+      CountedArray_SwapValues(&items[j - 1], &items[j]);
     }
   }
 }
@@ -148,7 +147,7 @@ void CDS_List::Shuffle() {
   for (int64_t r = 0; r < rounds; ++r) {
     const int32_t a = Random_IntBelow(count);
     const int32_t b = Random_IntBelow(count);
-    SwapValues(&items[a], &items[b]);
+    CountedArray_SwapValues(&items[a], &items[b]);
   }
 }
 

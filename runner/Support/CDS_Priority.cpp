@@ -1,7 +1,6 @@
 #include "runner/Support/CDS_Priority.h"
 
-#include <cstring>
-
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/DS_Registry.h"
@@ -28,8 +27,12 @@ CDS_Priority::~CDS_Priority() { Clear(); }
 void CDS_Priority::Add(const RValue* value, const RValue* priority) {
   if (count >= valueCapacity) {
     const int32_t capacity = count + 16;
+    const auto valuesBefore = reinterpret_cast<uintptr_t>(values);
+    const auto prioritiesBefore = reinterpret_cast<uintptr_t>(priorities);
     values = static_cast<RValue*>(MemRealloc(values, sizeof(RValue) * static_cast<size_t>(capacity)));
     priorities = static_cast<RValue*>(MemRealloc(priorities, sizeof(RValue) * static_cast<size_t>(capacity)));
+    CountedArray_NoteValuesMoved(values, valueCapacity, valuesBefore);
+    CountedArray_NoteValuesMoved(priorities, priorityCapacity, prioritiesBefore);
     valueCapacity = capacity;
     priorityCapacity = capacity;
   }
@@ -80,8 +83,8 @@ void CDS_Priority::DeleteBest(int sign, RValue* result) {
   RValue_Free(&priorities[best]);
   const int32_t last = count - 1;
   if (best != last) {
-    std::memcpy(static_cast<void*>(&values[best]), &values[last], sizeof(RValue));
-    std::memcpy(static_cast<void*>(&priorities[best]), &priorities[last], sizeof(RValue));
+    CountedArray_MoveValue(&values[best], &values[last]);
+    CountedArray_MoveValue(&priorities[best], &priorities[last]);
   }
   SetZero(&values[last]);
   SetZero(&priorities[last]);

@@ -1,5 +1,6 @@
 #include "runner/Support/CDS_Queue.h"
 
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/MemoryManager.h"
 
@@ -14,7 +15,9 @@ void CDS_Queue::Enqueue(const RValue* value) {
   if (tail >= capacity) {
     capacity = tail + 16;
     if (capacity > allocated_) {
+      const auto before = reinterpret_cast<uintptr_t>(items);
       items = static_cast<RValue*>(MemRealloc(items, sizeof(RValue) * static_cast<size_t>(capacity)));
+      CountedArray_NoteValuesMoved(items, allocated_, before);
       allocated_ = capacity;
     }
   }

@@ -1,5 +1,6 @@
 #include "runner/Support/CDS_Stack.h"
 
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/DS_Registry.h"
@@ -8,8 +9,11 @@ CDS_Stack::~CDS_Stack() { Clear(); }
 
 void CDS_Stack::Push(const RValue* value) {
   if (count >= capacity) {
+    const auto before = reinterpret_cast<uintptr_t>(items);
+    const int32_t kept = capacity;
     capacity = count + 16;
     items = static_cast<RValue*>(MemRealloc(items, sizeof(RValue) * static_cast<size_t>(capacity)));
+    CountedArray_NoteValuesMoved(items, kept, before);
   }
   RValue_Assign(&items[count], value);
   ++count;

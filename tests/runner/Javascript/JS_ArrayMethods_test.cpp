@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/Code/CountedArray.h"
 #include "runner/Javascript/JS_Standard.h"
 #include "testkit/PythonReference.h"
 #include "testkit/ScratchDir.h"
@@ -244,6 +245,31 @@ TEST_F(JSArrayMethodsTest, PushPopShiftUnshift) {
   Held nothing;
   CallMethod(empty.Object(), "pop", {}, &nothing);
   EXPECT_EQ(nothing.Kind(), VALUE_UNDEFINED);
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
+// An element that owns its array writes it in place while other values share it; unshift moves
+// the elements up by one or by several places, and each must stay the owner there.
+TEST_F(JSArrayMethodsTest, UnshiftKeepsAnElementTheOwnerOfItsArray) {
+  const int32_t added[] = {1, 3};
+  for (int32_t n : added) {
+    Held a;
+    Make(&a, {Num(1), Num(2)});
+    TBObjectBase* store = JS_ElementStore(a.Object());
+    ASSERT_NE(store, nullptr);
+    RValue_SetReal(RValue_ArrayElementForWrite(&store->slots[1], 0), 1.0);
+    Held shared;
+    RValue_Assign(&shared.v, &store->slots[1]);
+    std::vector<RValue> args(static_cast<size_t>(n), Num(0));
+    Held length;
+    CallMethod(a.Object(), "unshift", args, &length);
+    ASSERT_EQ(length.v.val, 2.0 + n);
+    RValue* moved = &JS_ElementStore(a.Object())->slots[1 + n];
+    ASSERT_EQ(RValue_Kind(moved), VALUE_ARRAY) << n;
+    EXPECT_EQ(moved->pArray->owner, moved) << n;
+    RValue_SetReal(RValue_ArrayElementForWrite(moved, 0), 2.0);
+    EXPECT_EQ(RValue_ArrayElementOrNull(&shared.v, 0)->val, 2.0) << n;
+  }
   EXPECT_TRUE(LastError().empty()) << LastError();
 }
 
