@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/platform/ConsoleGame.h"
+#include "runner/Buffer/Buffer.h"
 
 namespace xyl::test {
 namespace {
@@ -181,6 +182,28 @@ TEST_F(XboxTest, ASignOutFreesTheRequestsItDropsFromTheQueue) {
   for (const Value& record : records) EXPECT_EQ(game.Call("ds_exists", {record, 1}).real(), 0) << record.real();
   for (const Value& copy : copies) EXPECT_EQ(game.Call("buffer_exists", {copy}).real(), 0) << copy.real();
   game.Call("buffer_delete", {buffer});
+  EXPECT_EQ(game.LastError(), "");
+}
+
+
+TEST_F(XboxTest, AUserChangeFreesTheTextBuffersOfTheStoresItReplaces) {
+  AtTheTitleMenu();
+  FakePad& pad = ConnectPad(0);
+  pad.down[32769] = true;
+  Step();
+  ASSERT_EQ(game.Global("Console_Ready").real(), 1);
+  pad.down[32769] = false;
+  const int32_t live = Buffer_CountLive();
+  for (int change = 0; change < 3; ++change) {
+    game.DeliverAsync({{"type", "xboxone_accountpicker"}, {"user", 101}, {"pad_index", 0}}, 63);
+    ASSERT_EQ(game.Global("Console_Ready").real(), 0);
+    Step();
+    pad.down[32769] = true;
+    Step();
+    pad.down[32769] = false;
+    ASSERT_EQ(game.Global("Console_Ready").real(), 1);
+  }
+  EXPECT_EQ(Buffer_CountLive(), live);
   EXPECT_EQ(game.LastError(), "");
 }
 
