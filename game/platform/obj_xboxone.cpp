@@ -3,17 +3,19 @@
 // picker), points the console's save storage and statistics at the user and asks for the loads.
 // A sign-out, or an account picked while ready, throws the loaded maps away and goes back to
 // the title menu.
+#include "game/state/BufferAsyncQueue.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(Console_Ready, Xbox_User, Xbox_Name, Xbox_Avatar, UserId, Gamepad_Main, SavedataLoad, SettingsLoad,
-           Game_Settings_Map, Game_Save_Map, Buffer_Async_Pointers, Buffer_Async_List, controller);
+           Game_Settings_Map, Game_Save_Map, Game_Settings_Buffer, Game_Save_Buffer, controller);
 KW_INSTANCE_VARS(account_picker_wait, _continue);
 KW_BUILTIN_VARS(os_type, object_index, room, cursor_sprite, pointer_null, async_load);
 KW_FUNCTIONS(instance_number, instance_destroy, instance_create_depth, instance_exists, event_user, event_perform,
-             room_goto_next, room_goto, room_restart, ds_list_size, ds_list_find_value, ds_list_clear,
-             ds_map_destroy, ds_map_find_value, xboxone_is_suspending, xboxone_suspend, xboxone_user_for_pad,
+             room_goto_next, room_goto, room_restart, ds_list_size, ds_list_find_value, ds_map_destroy,
+             ds_map_find_value, buffer_delete, xboxone_is_suspending, xboxone_suspend, xboxone_user_for_pad,
              xboxone_show_account_picker, xboxone_set_savedata_user, xboxone_stats_add_user,
              xboxone_gamedisplayname_for_user, xboxone_sprite_add_from_gamerpicture, xboxone_user_is_signed_in);
 KW_SCRIPTS(game_save_read, game_settings_ini, game_save_ini, input_device_get_all, input_device_check_any_pressed);
@@ -33,18 +35,20 @@ void BindUser(const Value& user) {
 }
 
 // Back to the title menu with new empty maps, waiting for the next user's pad. Queued requests
-// are forgotten: both lists of the queue are emptied together, so no record is left behind
-// without its request id.
+// are forgotten: both lists of the queue are emptied together and their records freed.
 void ResetAfterUserChange(bool fromStep) {
   global::Console_Ready = 0;
   global::SavedataLoad = -99;
   global::SettingsLoad = -99;
   ds_map_destroy(global::Game_Settings_Map);
   ds_map_destroy(global::Game_Save_Map);
+  // The new stores come with new text buffers; the old ones go with their maps. Ready means both
+  // loads have answered, so no load still writes into them.
+  buffer_delete(global::Game_Settings_Buffer);
+  buffer_delete(global::Game_Save_Buffer);
   game_settings_ini();
   game_save_ini();
-  ds_list_clear(global::Buffer_Async_Pointers);
-  ds_list_clear(global::Buffer_Async_List);
+  buffer_async_forget_all();
   if (fromStep) account_picker_wait = 0;
   if (room == kTitleRoom) {
     room_restart();

@@ -14,14 +14,16 @@
 //   7 loads: a missing file is a final answer
 // Buffer_Async_Pointers holds, beside each record, the id of the runner request that carries it
 // (-1 while waiting); only element 0 is ever issued.
+#include "game/state/BufferAsyncQueue.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(Buffer_Async_List, Buffer_Async_Pointers, Buffer_Async_Queued);
 KW_BUILTIN_VARS(async_load);
-KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, ds_list_find_value, ds_list_find_index, ds_list_set,
-             ds_list_delete, ds_map_create, ds_map_set, ds_map_find_value, ds_map_exists, ds_map_destroy,
+KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_clear, ds_list_size, ds_list_find_value, ds_list_find_index,
+             ds_list_set, ds_list_delete, ds_map_create, ds_map_set, ds_map_find_value, ds_map_exists, ds_map_destroy,
              buffer_create, buffer_get_size, buffer_tell, buffer_copy, buffer_seek, buffer_delete, buffer_save_async,
              buffer_load_async, buffer_async_group_begin, buffer_async_group_end, file_copy, show_debug_message,
              variable_global_set, string_length, string_copy);
@@ -86,6 +88,17 @@ void Finish(const Value& index, const Value& record, int outcome) {
 void DoesNotExist(const Value& record) { show_debug_message("File, \"" + Key(record, 1) + "\" does not exist."); }
 
 }  // namespace
+
+void buffer_async_forget_all() {
+  const Value n = ds_list_size(global::Buffer_Async_List);
+  for (int i = 0; Value(i) < n; ++i) {
+    const Value record = ds_list_find_value(global::Buffer_Async_List, i);
+    if (Key(record, 5)) buffer_delete(Key(record, 0));
+    ds_map_destroy(record);
+  }
+  ds_list_clear(global::Buffer_Async_List);
+  ds_list_clear(global::Buffer_Async_Pointers);
+}
 
 KW_SCRIPT(buffer_async_ini) {
   global::Buffer_Async_List = ds_list_create();

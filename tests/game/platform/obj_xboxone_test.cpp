@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/platform/ConsoleGame.h"
+#include "runner/Buffer/Buffer.h"
 
 namespace xyl::test {
 namespace {
@@ -158,6 +159,52 @@ TEST_F(XboxTest, OnUwpItLivesMovesOnAndItsStepOnlySetsTheInputMode) {
   game.Create("obj_xboxone");
   EXPECT_EQ(Count("obj_xboxone"), 1);
   EXPECT_EQ(game.Global("Console_Ready").real(), 3);
+}
+
+TEST_F(XboxTest, ASignOutFreesTheRequestsItDropsFromTheQueue) {
+  AtTheTitleMenu();
+  FakePad& pad = ConnectPad(0);
+  pad.down[32769] = true;
+  Step();
+  ASSERT_EQ(game.Global("Console_Ready").real(), 1);
+  pad.down[32769] = false;
+  const Value buffer = game.Call("buffer_create", {16, 1, 1});
+  game.Call("buffer_write", {buffer, 11, "{}"});
+  game.RunScript("buffer_async_save", {buffer, "save.json", "101", "SavingFlag"});
+  game.RunScript("buffer_async_save", {buffer, "settings.json", "101", "SavingFlag"});
+  const std::vector<Value> records = game.ListItems(game.Global("Buffer_Async_List"));
+  ASSERT_EQ(records.size(), 2u);
+  std::vector<Value> copies;
+  for (const Value& record : records) copies.push_back(game.Call("ds_map_find_value", {record, 0}));
+  signedIn = false;
+  Step();
+  ASSERT_EQ(game.Global("Console_Ready").real(), 0);
+  for (const Value& record : records) EXPECT_EQ(game.Call("ds_exists", {record, 1}).real(), 0) << record.real();
+  for (const Value& copy : copies) EXPECT_EQ(game.Call("buffer_exists", {copy}).real(), 0) << copy.real();
+  game.Call("buffer_delete", {buffer});
+  EXPECT_EQ(game.LastError(), "");
+}
+
+
+TEST_F(XboxTest, AUserChangeFreesTheTextBuffersOfTheStoresItReplaces) {
+  AtTheTitleMenu();
+  FakePad& pad = ConnectPad(0);
+  pad.down[32769] = true;
+  Step();
+  ASSERT_EQ(game.Global("Console_Ready").real(), 1);
+  pad.down[32769] = false;
+  const int32_t live = Buffer_CountLive();
+  for (int change = 0; change < 3; ++change) {
+    game.DeliverAsync({{"type", "xboxone_accountpicker"}, {"user", 101}, {"pad_index", 0}}, 63);
+    ASSERT_EQ(game.Global("Console_Ready").real(), 0);
+    Step();
+    pad.down[32769] = true;
+    Step();
+    pad.down[32769] = false;
+    ASSERT_EQ(game.Global("Console_Ready").real(), 1);
+  }
+  EXPECT_EQ(Buffer_CountLive(), live);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace
