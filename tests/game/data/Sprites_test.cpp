@@ -259,19 +259,20 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
   EXPECT_TRUE(spritesDiffer);
 }
 
-// A smoke puff played through its frames swells and thins out: each frame covers more of the
-// sprite than the one before and is fainter at its middle.
-TEST_F(SpritePages, SmokePuffsGrowAndFadeFrameByFrame) {
-  for (const int32_t puff : {711, 712, 714, 716}) {
-    const auto frames = static_cast<int32_t>(assets_.sprites.at(static_cast<size_t>(puff))->frames.size());
+// What plays once and goes (a smoke puff, a blast, the force field) swells and thins out through
+// its frames: each frame covers more of the sprite than the one before and is fainter at its middle.
+TEST_F(SpritePages, PuffsGrowAndFadeFrameByFrame) {
+  for (const int32_t puff : {711, 712, 714, 716, 528, 529, 1057, 1060}) {
+    const auto& sprite = *assets_.sprites.at(static_cast<size_t>(puff));
+    const auto frames = static_cast<int32_t>(sprite.frames.size());
     ASSERT_GT(frames, 1) << puff;
     int covered = -1;
     uint32_t middle = 256;
     for (int32_t f = 0; f < frames; ++f) {
       int now = 0;
-      for (int32_t y = 0; y < 32; ++y)
-        for (int32_t x = 0; x < 32; ++x) now += Alpha(Pixel(puff, f, x, y)) > 0 ? 1 : 0;
-      const uint32_t centre = Alpha(Pixel(puff, f, 16, 16));
+      for (int32_t y = 0; y < sprite.height; ++y)
+        for (int32_t x = 0; x < sprite.width; ++x) now += Alpha(Pixel(puff, f, x, y)) > 0 ? 1 : 0;
+      const uint32_t centre = Alpha(Pixel(puff, f, sprite.width / 2, sprite.height / 2));
       EXPECT_GT(now, covered) << puff << " frame " << f << " covers no more than the frame before";
       EXPECT_LT(centre, middle) << puff << " frame " << f << " is no fainter than the frame before";
       EXPECT_GT(centre, 0u) << puff << " frame " << f;
