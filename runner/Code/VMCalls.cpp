@@ -8,6 +8,7 @@
 #include "runner/Code/CCode.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/CompiledCode.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RealTruncate.h"
 #include "runner/Code/ScratchArena.h"
@@ -44,8 +45,12 @@ void ReleaseArgs(uint8_t* sp, int32_t argc) {
 }
 
 // Puts a call's result where its arguments were: in the last argument's slot, or a new top slot.
+// An array the result made owns nothing once the result's local is gone: the first variable it is
+// copied from becomes its owner, and no value later standing where the local was takes it.
 uint8_t* PlaceResult(uint8_t* sp, int32_t argc, const RValue& result) {
   uint8_t* top = sp + kVMSlot * static_cast<size_t>(argc) - kVMSlot;
+  if (RValue_Kind(&result) == VALUE_ARRAY && result.pArray != nullptr && result.pArray->owner == &result)
+    result.pArray->owner = nullptr;
   std::memcpy(top, &result, sizeof result);
   return top;
 }
