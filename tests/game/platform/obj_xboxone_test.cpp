@@ -35,6 +35,15 @@ class XboxTest : public ConsoleGameTest {
     GoTo(4);
     ASSERT_EQ(Room(), 4);
   }
+  // At the title menu with pad 0's user bound by a press of its A button, released again.
+  void ReadyAtTheTitleMenu() {
+    AtTheTitleMenu();
+    FakePad& pad = ConnectPad(0);
+    pad.down[32769] = true;
+    Step();
+    ASSERT_EQ(game.Global("Console_Ready").real(), 1);
+    pad.down[32769] = false;
+  }
   CInstance* Xbox() { return game.Instances("obj_xboxone").at(0); }
   bool signedIn = true;
 };
@@ -123,12 +132,7 @@ TEST_F(XboxTest, AnAccountPickedWhileReadyResetsToTheTitleRoomRestartingIt) {
 }
 
 TEST_F(XboxTest, ASignOutWhileReadyElsewhereGoesBackToTheTitleRoom) {
-  AtTheTitleMenu();
-  FakePad& pad = ConnectPad(0);
-  pad.down[32769] = true;
-  Step();
-  ASSERT_EQ(game.Global("Console_Ready").real(), 1);
-  pad.down[32769] = false;
+  ASSERT_NO_FATAL_FAILURE(ReadyAtTheTitleMenu());
   GoTo(2);
   game.Set(Xbox(), "account_picker_wait", 1);
   signedIn = false;
@@ -162,12 +166,7 @@ TEST_F(XboxTest, OnUwpItLivesMovesOnAndItsStepOnlySetsTheInputMode) {
 }
 
 TEST_F(XboxTest, ASignOutFreesTheRequestsItDropsFromTheQueue) {
-  AtTheTitleMenu();
-  FakePad& pad = ConnectPad(0);
-  pad.down[32769] = true;
-  Step();
-  ASSERT_EQ(game.Global("Console_Ready").real(), 1);
-  pad.down[32769] = false;
+  ASSERT_NO_FATAL_FAILURE(ReadyAtTheTitleMenu());
   const Value buffer = game.Call("buffer_create", {16, 1, 1});
   game.Call("buffer_write", {buffer, 11, "{}"});
   game.RunScript("buffer_async_save", {buffer, "save.json", "101", "SavingFlag"});
@@ -185,14 +184,9 @@ TEST_F(XboxTest, ASignOutFreesTheRequestsItDropsFromTheQueue) {
   EXPECT_EQ(game.LastError(), "");
 }
 
-
 TEST_F(XboxTest, AUserChangeFreesTheTextBuffersOfTheStoresItReplaces) {
-  AtTheTitleMenu();
-  FakePad& pad = ConnectPad(0);
-  pad.down[32769] = true;
-  Step();
-  ASSERT_EQ(game.Global("Console_Ready").real(), 1);
-  pad.down[32769] = false;
+  ASSERT_NO_FATAL_FAILURE(ReadyAtTheTitleMenu());
+  FakePad& pad = pads[0];
   const int32_t live = Buffer_CountLive();
   for (int change = 0; change < 3; ++change) {
     game.DeliverAsync({{"type", "xboxone_accountpicker"}, {"user", 101}, {"pad_index", 0}}, 63);
