@@ -75,10 +75,8 @@ void CountedArray_GrowRow(ArrayRow* row, int32_t length) {
   const size_t oldBytes = sizeof(RValue) * static_cast<size_t>(row->length);
   const size_t newBytes = sizeof(RValue) * static_cast<size_t>(length);
   // "Array Set Value": new elements read as the number 0 (all-zero bytes).
-  const auto before = reinterpret_cast<uintptr_t>(row->items);
-  auto* items = static_cast<RValue*>(MemoryManager_Realloc(row->items, newBytes, __FILE__, __LINE__));
+  RValue* items = CountedArray_ReallocValues(row->items, row->length, static_cast<size_t>(length));
   std::memset(reinterpret_cast<char*>(items) + oldBytes, 0, newBytes - oldBytes);
-  CountedArray_NoteValuesMoved(items, row->length, before);
   row->items = items;
   row->length = length;
 }
@@ -95,6 +93,13 @@ void CountedArray_NoteValuesMoved(RValue* values, int32_t count, uintptr_t befor
         reinterpret_cast<uintptr_t>(value.pArray->owner) == before + sizeof(RValue) * static_cast<size_t>(i))
       value.pArray->owner = &value;
   }
+}
+
+RValue* CountedArray_ReallocValues(RValue* values, int32_t kept, size_t capacity) {
+  const auto before = reinterpret_cast<uintptr_t>(values);
+  auto* moved = static_cast<RValue*>(MemoryManager_Realloc(values, capacity * sizeof(RValue), __FILE__, __LINE__));
+  if (moved != nullptr) CountedArray_NoteValuesMoved(moved, kept, before);
+  return moved;
 }
 
 void CountedArray_MoveValue(RValue* to, RValue* from) {

@@ -1,6 +1,7 @@
 #pragma once
 // Reference-counted script arrays with an owner value that writes in place.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 struct RValue;
@@ -28,6 +29,9 @@ void CountedArray_GrowRow(ArrayRow* row, int32_t length);
 // memmove inside one block): a value that owned its array owns it at its new address, and no
 // value later placed at the old one may take the array for its own.
 void CountedArray_NoteValuesMoved(RValue* values, int32_t count, uintptr_t before);
+// Reallocates a block of values to `capacity` slots, noting the move of the first `kept`, which
+// hold values. New slots are left as they come; null when the memory cannot be had.
+RValue* CountedArray_ReallocValues(RValue* values, int32_t kept, size_t capacity);
 // Moves one value's 16 bytes (no reference changes) / swaps two, ownership moving with them.
 void CountedArray_MoveValue(RValue* to, RValue* from);
 void CountedArray_SwapValues(RValue* a, RValue* b);

@@ -7,25 +7,11 @@
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/GC.h"
 #include "runner/Javascript/JS_Object.h"
-#include "runner/Platform/MemoryManager.h"
 
 namespace {
 
 bool IsArray(const TBObjectBase* object) {
   return object != nullptr && object->className != nullptr && std::strcmp(object->className, "Array") == 0;
-}
-
-// Grows (or shrinks) the store's slot vector to exactly `capacity`; new slots are unset.
-bool ResizeStore(TBObjectBase* store, int32_t capacity) {
-  const int32_t from = store->slots != nullptr ? store->slotCapacity : 0;
-  auto* slots = static_cast<RValue*>(
-      MemoryManager_Realloc(store->slots, static_cast<size_t>(capacity > 0 ? capacity : 1) * sizeof(RValue), __FILE__, __LINE__));
-  if (slots == nullptr) return false;
-  CountedArray_NoteValuesMoved(slots, from, reinterpret_cast<uintptr_t>(store->slots));
-  store->slots = slots;
-  for (int32_t i = from; i < capacity; ++i) RValue_InitUnset(&slots[i]);
-  store->slotCapacity = capacity;
-  return true;
 }
 
 // An element stored at an index (attributes 6), growing the store.
@@ -47,6 +33,22 @@ TBObjectBase* JS_NewElementStore(int32_t capacity) {
 }
 
 TBObjectBase* JS_ElementStore(TBObjectBase* object) { return JS_FixedSlotObject(object, 1); }
+
+bool JS_ResizeElementSlots(TBObjectBase* store, int32_t capacity) {
+  const int32_t from = store->slots != nullptr ? store->slotCapacity : 0;
+  for (int32_t i = capacity; i < from; ++i) {
+    RValue_Free(&store->slots[i]);
+    RValue_InitUnset(&store->slots[i]);
+  }
+  const int32_t kept = capacity < from ? capacity : from;
+  RValue* slots = CountedArray_ReallocValues(store->slots, kept, static_cast<size_t>(capacity > 0 ? capacity : 1));
+  if (slots == nullptr) return false;
+  store->slots = slots;
+  for (int32_t i = from; i < capacity; ++i) RValue_InitUnset(&slots[i]);
+  store->slotCapacity = capacity;
+  if (store->slotCount > capacity) store->slotCount = capacity;
+  return true;
+}
 
 void JS_NewArrayObject(RValue* result, int32_t capacity) {
   TBObjectBase* array = JS_AllocObject(0);
@@ -176,7 +178,7 @@ void JS_Array_SetLength(RValue*, CInstance* self, CInstance*, int argc, RValue* 
     for (int32_t i = l; i < k && i < store->slotCount; ++i) RValue_SetUnset(&store->slots[i]);
     store->slotCount = l;
   } else if (l > k) {
-    if (!ResizeStore(store, l)) return;
+    if (!JS_ResizeElementSlots(store, l)) return;
     for (int32_t i = k; i < l; ++i) RValue_SetUndefined(&store->slots[i]);
     store->slotCount = l;
   }
@@ -210,7 +212,7 @@ void JS_Array_Construct(RValue* result, CInstance*, CInstance*, int argc, RValue
       const int32_t n = static_cast<int32_t>(length);
       JS_NewArrayObject(result, n);
       TBObjectBase* store = JS_ElementStore(result->pObject);
-      if (store != nullptr && ResizeStore(store, n > 0 ? n : 0)) store->slotCount = n;
+      if (store != nullptr && JS_ResizeElementSlots(store, n > 0 ? n : 0)) store->slotCount = n;
       return;
     }
   }
@@ -219,7 +221,7 @@ void JS_Array_Construct(RValue* result, CInstance*, CInstance*, int argc, RValue
   TBObjectBase* store = JS_ElementStore(result->pObject);
   if (store == nullptr) return;
   GC_WriteTargetScope target(store);
-  if (store->slotCapacity < n && !ResizeStore(store, n)) return;
+  if (store->slotCapacity < n && !JS_ResizeElementSlots(store, n)) return;
   // Values passed as arguments carry no attributes of their own; elements made here are
   // enumerable, configurable and writable (the generic methods could not write them otherwise).
   for (int32_t i = 0; i < n; ++i) {

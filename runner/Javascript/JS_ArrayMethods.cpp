@@ -8,7 +8,6 @@
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/GC.h"
 #include "runner/Javascript/JS_Standard.h"
-#include "runner/Platform/MemoryManager.h"
 
 namespace {
 
@@ -171,25 +170,6 @@ uint32_t Relative(int32_t position, uint32_t length) {
     return p < 0 ? 0 : static_cast<uint32_t>(p);
   }
   return static_cast<uint32_t>(position) > length ? length : static_cast<uint32_t>(position);
-}
-
-// The store's slot vector reallocated to exactly `capacity` slots: slots beyond it are released,
-// new ones start unset.
-bool ResizeSlots(TBObjectBase* store, int32_t capacity) {
-  const int32_t from = store->slots != nullptr ? store->slotCapacity : 0;
-  for (int32_t i = capacity; i < from; ++i) {
-    RValue_Free(&store->slots[i]);
-    RValue_InitUnset(&store->slots[i]);
-  }
-  auto* slots = static_cast<RValue*>(MemoryManager_Realloc(
-      store->slots, static_cast<size_t>(capacity > 0 ? capacity : 1) * sizeof(RValue), __FILE__, __LINE__));
-  if (slots == nullptr) return false;
-  CountedArray_NoteValuesMoved(slots, from, reinterpret_cast<uintptr_t>(store->slots));
-  store->slots = slots;
-  for (int32_t i = from; i < capacity; ++i) RValue_InitUnset(&slots[i]);
-  store->slotCapacity = capacity;
-  if (store->slotCount > capacity) store->slotCount = capacity;
-  return true;
 }
 
 // ---- join, toString, toLocaleString -----------------------------------------------------------
@@ -552,7 +532,7 @@ void Unshift(RValue* result, CInstance* self, CInstance*, int argc, RValue* args
     const int32_t total = count + argc;
     // Capacity and count both become count + argc: a later "length" store measures from the
     // capacity, so a larger one left behind would keep holes where undefined elements belong.
-    if (!ResizeSlots(store, total)) {
+    if (!JS_ResizeElementSlots(store, total)) {
       RValue_SetReal(result, store->slotCount);
       return;
     }

@@ -9,7 +9,6 @@
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Platform/GlobalObjectTable.h"
-#include "runner/Platform/MemoryManager.h"
 
 JS_Globals g_JS;
 
@@ -53,10 +52,8 @@ bool GrowSlotVector(TBObjectBase* object, int64_t needed) {
   if (grown < needed) grown = needed;
   if (grown > kJS_MaxElements + 2) grown = needed;
   const int64_t from = object->slots == nullptr ? 0 : object->slotCapacity;
-  auto* slots = static_cast<RValue*>(
-      MemoryManager_Realloc(object->slots, static_cast<size_t>(grown) * sizeof(RValue), __FILE__, __LINE__));
+  RValue* slots = CountedArray_ReallocValues(object->slots, static_cast<int32_t>(from), static_cast<size_t>(grown));
   if (slots == nullptr) return false;
-  CountedArray_NoteValuesMoved(slots, static_cast<int32_t>(from), reinterpret_cast<uintptr_t>(object->slots));
   object->slots = slots;
   for (int64_t i = from; i < grown; ++i) RValue_InitUnset(&slots[i]);
   object->slotCapacity = static_cast<int32_t>(grown);

@@ -181,6 +181,9 @@ void JS_NewArrayObject(RValue* result, int32_t capacity);
 TBObjectBase* JS_NewElementStore(int32_t capacity);
 // The element store of an Array or Arguments object (null when none).
 TBObjectBase* JS_ElementStore(TBObjectBase* object);
+// The store's slot vector reallocated to exactly `capacity` slots: slots beyond it are released,
+// new ones start unset. False when the memory cannot be had.
+bool JS_ResizeElementSlots(TBObjectBase* store, int32_t capacity);
 void JS_Array_GetOwnProperty(TBObjectBase* object, RValue* result, const char* name);
 int32_t JS_Array_DefineOwnProperty(TBObjectBase* object, const char* name, RValue* value, bool throwFlag);
 bool JS_Array_Put(TBObjectBase* object, const RValue* value, const char* name);

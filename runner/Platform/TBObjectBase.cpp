@@ -128,10 +128,7 @@ void TBObjectBase::SetSlotCells(int32_t from, int32_t to) {
 bool TBObjectBase::GrowSlots(int32_t needed) {
   if (needed <= slotCapacity) return true;
   // Zero-filled growth keeps the cells already there.
-  const auto before = reinterpret_cast<uintptr_t>(slots);
-  slots = static_cast<RValue*>(
-      MemoryManager_Realloc(slots, static_cast<size_t>(needed) * sizeof(RValue), __FILE__, __LINE__));
-  CountedArray_NoteValuesMoved(slots, slotCapacity, before);
+  slots = CountedArray_ReallocValues(slots, slotCapacity, static_cast<size_t>(needed));
   SetSlotCells(slotCapacity, needed);
   slotCapacity = needed;
   return true;

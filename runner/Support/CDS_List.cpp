@@ -32,9 +32,7 @@ void CDS_List::GrowTo(int64_t newCapacity) {
     VM_Error("DS_LIST size is too large (%lld)\n", static_cast<long long>(newCapacity));
     newCapacity = DS_MAX_ELEMENTS;
   }
-  const auto before = reinterpret_cast<uintptr_t>(items);
-  items = static_cast<RValue*>(MemRealloc(items, sizeof(RValue) * static_cast<size_t>(newCapacity)));
-  CountedArray_NoteValuesMoved(items, capacity, before);
+  items = CountedArray_ReallocValues(items, capacity, static_cast<size_t>(newCapacity));
   capacity = static_cast<int32_t>(newCapacity);
 }
 
@@ -121,9 +119,7 @@ void CDS_List::CopyFrom(const CDS_List* source) {
     SetZero(&items[i]);
   }
   if (source->capacity > capacity) {
-    const auto before = reinterpret_cast<uintptr_t>(items);
-    items = static_cast<RValue*>(MemRealloc(items, sizeof(RValue) * static_cast<size_t>(source->capacity)));
-    CountedArray_NoteValuesMoved(items, capacity, before);
+    items = CountedArray_ReallocValues(items, capacity, static_cast<size_t>(source->capacity));
   }
   count = source->count;
   capacity = source->capacity;

@@ -27,12 +27,8 @@ CDS_Priority::~CDS_Priority() { Clear(); }
 void CDS_Priority::Add(const RValue* value, const RValue* priority) {
   if (count >= valueCapacity) {
     const int32_t capacity = count + 16;
-    const auto valuesBefore = reinterpret_cast<uintptr_t>(values);
-    const auto prioritiesBefore = reinterpret_cast<uintptr_t>(priorities);
-    values = static_cast<RValue*>(MemRealloc(values, sizeof(RValue) * static_cast<size_t>(capacity)));
-    priorities = static_cast<RValue*>(MemRealloc(priorities, sizeof(RValue) * static_cast<size_t>(capacity)));
-    CountedArray_NoteValuesMoved(values, valueCapacity, valuesBefore);
-    CountedArray_NoteValuesMoved(priorities, priorityCapacity, prioritiesBefore);
+    values = CountedArray_ReallocValues(values, valueCapacity, static_cast<size_t>(capacity));
+    priorities = CountedArray_ReallocValues(priorities, priorityCapacity, static_cast<size_t>(capacity));
     valueCapacity = capacity;
     priorityCapacity = capacity;
   }

@@ -15,9 +15,7 @@ void CDS_Queue::Enqueue(const RValue* value) {
   if (tail >= capacity) {
     capacity = tail + 16;
     if (capacity > allocated_) {
-      const auto before = reinterpret_cast<uintptr_t>(items);
-      items = static_cast<RValue*>(MemRealloc(items, sizeof(RValue) * static_cast<size_t>(capacity)));
-      CountedArray_NoteValuesMoved(items, allocated_, before);
+      items = CountedArray_ReallocValues(items, allocated_, static_cast<size_t>(capacity));
       allocated_ = capacity;
     }
   }

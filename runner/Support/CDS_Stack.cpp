@@ -9,11 +9,8 @@ CDS_Stack::~CDS_Stack() { Clear(); }
 
 void CDS_Stack::Push(const RValue* value) {
   if (count >= capacity) {
-    const auto before = reinterpret_cast<uintptr_t>(items);
-    const int32_t kept = capacity;
+    items = CountedArray_ReallocValues(items, capacity, static_cast<size_t>(count) + 16);
     capacity = count + 16;
-    items = static_cast<RValue*>(MemRealloc(items, sizeof(RValue) * static_cast<size_t>(capacity)));
-    CountedArray_NoteValuesMoved(items, kept, before);
   }
   RValue_Assign(&items[count], value);
   ++count;
