@@ -8,6 +8,7 @@
 #include "runner/Code/CCode.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/GC.h"
@@ -93,6 +94,25 @@ void StackOverflowFault(VMFrame* frame, const char* name) {
   VM_StopFrame(frame);
 }
 
+// The values of a stack moved by `shift` bytes, from sp to the first level's arguments: a value
+// that owned its array owns it at its new address. The walk steps over the call records, which
+// lie between a level's values and its caller's.
+void NoteStackMoved(uint8_t* sp, const VMFrame* frame, int64_t shift) {
+  const auto note = [shift](uint8_t* from, uint8_t* to) {
+    if (to <= from) return;
+    CountedArray_NoteValuesMoved(reinterpret_cast<RValue*>(from), static_cast<int32_t>((to - from) / kVMSlot),
+                                 reinterpret_cast<uintptr_t>(from) - static_cast<uintptr_t>(shift));
+  };
+  uint8_t* from = sp;
+  for (uint8_t* record = frame->stackBase; record != nullptr;) {
+    note(from, record);
+    const int64_t distance = reinterpret_cast<const VMCallRecord*>(record)->baseDistance;
+    from = record + sizeof(VMCallRecord);
+    record = distance < 0 ? nullptr : frame->blockEnd - distance;
+  }
+  note(from, frame->blockEnd - kVMSlot);
+}
+
 // Makes room below sp: a bigger block with every distance from its end kept.
 uint8_t* GrowStack(uint8_t* sp, VMFrame* frame, int32_t needed) {
   const int64_t used = frame->blockEnd - sp;
@@ -123,6 +143,7 @@ uint8_t* GrowStack(uint8_t* sp, VMFrame* frame, int32_t needed) {
   frame->blockSize = static_cast<int32_t>(size);
   frame->blockFromPool = false;
   frame->limit = block + kLowWater;
+  NoteStackMoved(sp + shift, frame, shift);
   return sp + shift;
 }
 

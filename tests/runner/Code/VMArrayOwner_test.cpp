@@ -2,13 +2,19 @@
 // place for the variables it was copied to, as an array made any other way.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Array.h"
+#include "runner/Support/GameFile.h"
 #include "tests/runner/Code/VMTestSupport.h"
+#include "tests/runner/Script/ScriptTestSupport.h"
+#include "tools/datafile/BytecodeSamples.h"
 
 namespace vm_array_owner_test {
 
@@ -69,6 +75,121 @@ TEST_F(VMArrayOwnerTest, TheVariableAFreshBuiltinArrayIsStoredInOwnsIt) {
     RValue_SetIndexed(b, &nine, 0);
     EXPECT_NE(a->pArray, b->pArray);
     EXPECT_EQ(RValue_ArrayElementOrNull(a, 0)->val, 5.0);
+  }
+}
+
+// Script 0: deep(n), whose calls grow the stack block under their callers. Script 1: the case's
+// body, with an array in argument 0. Script 2: poke(a) writes a[0] = 99. The built-in t_nested
+// runs `push self.c; poke(it)` as an activation of its own, on a block from the pool.
+const std::string kDeep = datafile::DeepProgram("100000");
+const char* const kPoke = "push.d 99\npush.e 0\npop.v.d -13:0[]\npush.d 0\nconv.d.v\nret.v";
+constexpr int32_t kOwnerScripts = 3;
+std::vector<uint8_t> g_OwnerBytes[kOwnerScripts];
+vmtest::Program* g_Nested = nullptr;
+
+class VMStackOwnerTest : public vmtest::VMTest {
+ protected:
+  void SetUp() override {
+    VMTest::SetUp();
+    Code_Function_Free();
+    RegisterBuiltinFunction("t_nested", [](RValue* result, CInstance* self, CInstance* other, int, RValue*) {
+      RValue inner = vmtest::Execute(*g_Nested, self, other);
+      RValue_Free(&inner);
+      RValue_SetReal(result, 0);
+    }, 0);
+    Script_Free();
+    Code_Main_Free();
+    g_GameFile.hasCode = true;
+    Code_Seams().describe = [](int32_t index, CodeUnitData* out) {
+      if (index < 0 || index >= kOwnerScripts) return false;
+      static const char* const kNames[] = {"xyl_Script_deep", "xyl_Script_body", "xyl_Script_poke"};
+      out->name = kNames[index];
+      out->bytecode = g_OwnerBytes[index].data();
+      out->length = static_cast<uint32_t>(g_OwnerBytes[index].size());
+      out->localCount = 2;
+      return true;
+    };
+  }
+  void TearDown() override {
+    g_Nested = nullptr;
+    Script_Free();
+    Code_Main_Free();
+    g_GameFile.hasCode = false;
+    Code_Function_Free();
+    VMTest::TearDown();
+  }
+  // Loads the three scripts, the body given.
+  void LoadScripts(const std::string& body) {
+    const char* const texts[kOwnerScripts] = {kDeep.c_str(), body.c_str(), kPoke};
+    for (int32_t i = 0; i < kOwnerScripts; ++i) {
+      datafile::AssembledCode code = datafile::AssembleBytecode(texts[i]);
+      ASSERT_TRUE(code.ok()) << code.error;
+      g_OwnerBytes[i] = code.bytes;
+    }
+    Script_Free();
+    Code_Main_Free();
+    image_ = std::make_unique<ScriptImage>(std::vector<std::optional<datafile::ScriptDef>>{
+        datafile::ScriptDef{"deep", 0, std::nullopt}, datafile::ScriptDef{"body", 1, std::nullopt},
+        datafile::ScriptDef{"poke", 2, std::nullopt}});
+    ASSERT_TRUE(image_->Load());
+    for (int32_t i = 0; i < kOwnerScripts; ++i) ASSERT_TRUE(Script_Data(i)->Bind());
+  }
+  std::unique_ptr<ScriptImage> image_;
+  World world_;
+};
+
+// self.a = [1] is passed to the body; argument0[0] = 7 gives the argument a copy of its own, which
+// self.b (and for some cases self.c) then shares. The body returns self.b[0] after the steps
+// below, some of which grow the stack block under the argument.
+TEST_F(VMStackOwnerTest, AnArgumentOwnsItsArrayWhereverTheStackMovesIt) {
+  const std::string deep = "push.d 300\nconv.d.v\ncall.i 100000 1\npopz.v\n";
+  const std::string writeNine = "push.d 9\npush.e 0\npop.v.d -13:0[]\n";
+  const std::string nested = "call.i " + std::to_string(*vmtest::RegisteredBuiltin("t_nested")) + " 0\npopz.v\n";
+  const std::string shareC = "push.v -13:0\npop.v.v -1:100003\n";
+  struct Case {
+    const char* name;
+    std::string steps;
+    double seen;  // self.b[0] at the end
+    bool entry;   // the body runs as the activation itself, its argument placed by the entry
+  };
+  const Case cases[] = {
+      {"the owner writes in place", writeNine, 9.0, false},
+      {"the owner writes in place after the stack grew", deep + writeNine, 9.0, false},
+      {"the owner writes in place after the stack grew twice", deep + deep + writeNine, 9.0, false},
+      {"the activation's own argument writes in place after the stack grew", deep + writeNine, 9.0, true},
+      // The nested activation's first pushed value stands where the argument stood in the block
+      // the stack grew out of: it is not the owner, so poke copies.
+      {"a value at the argument's old place copies", shareC + deep + nested, 7.0, false},
+      {"a value at the argument's place copies before any growth", shareC + nested, 7.0, false},
+  };
+  vmtest::Program pokeC("push.v -1:100003\ncall.i 100002 1\npopz.v\npush.d 0\nconv.d.v\nret.v");
+  g_Nested = &pokeC;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadScripts("push.d 7\npush.e 0\npop.v.d -13:0[]\npush.v -13:0\npop.v.v -1:100002\n" + c.steps +
+                "push.e 0\npush.v -1:100002[]\nret.v");
+    CInstance* self = world_.Add(100001, 0);
+    const std::string makeA = "push.d 1\npush.e 0\npop.v.d -1:100001[]\n";
+    RValue result;
+    if (c.entry) {
+      RValue made = Run(makeA + "push.d 0\nconv.d.v\nret.v", self);
+      RValue_Free(&made);
+      // The entry takes the row's values over.
+      RValue a;
+      RValue_InitUnset(&a);
+      RValue_Assign(&a, World::Slot(self, 1));
+      ArrayRow arguments{1, &a};
+      RValue_InitUnset(&result);
+      ASSERT_TRUE(Script_Execute(1, self, nullptr, 1, &result, &arguments));
+    } else {
+      result = Run(makeA + "push.v -1:100001\ncall.i 100001 1\nret.v", self);
+    }
+    ASSERT_FALSE(Failed()) << LastError();
+    EXPECT_EQ(RValue_ToReal(&result), c.seen);
+    RValue_Free(&result);
+    const RValue* kept = RValue_ArrayElementOrNull(World::Slot(self, 1), 0);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->val, 1.0) << "the caller's array changed";
   }
 }
 

@@ -422,35 +422,11 @@ INSTANTIATE_TEST_SUITE_P(Kinds, VMExtensionCallTest,
 // script 9: chain(n) stores n in a local and calls script 10 with n - 1, which calls chain again
 // without touching its locals, and chain(0) calls the thrower; script 11 calls itself for ever.
 const std::string kFib = datafile::FibProgram("100000");
+const std::string kDeep = datafile::DeepProgram("100002");
 const char* const kScripts[] = {
     kFib.c_str(),
     "push.d 5\npopz.d",
-    R"(
-      push.v -13:0
-      push.d 0
-      set.le.d.v
-      bf go
-      push.d 0
-      conv.d.v
-      ret.v
-    go:
-      push.d 1
-      push.d 2
-      push.d 3
-      push.d 4
-      push.d 5
-      push.d 6
-      push.d 7
-      push.d 8
-      push.d 9
-      push.d 10
-      push.v -13:0
-      push.d 1
-      sub.d.v
-      call.i 100002 1
-      push.d 1
-      add.d.v
-      ret.v)",
+    kDeep.c_str(),
     "",
     R"(
       push.d 1
