@@ -65,6 +65,7 @@ uint8_t* PlaceResult(uint8_t* sp, int32_t argc, const RValue& result) {
   if (frame->faulted) return sp;
   uint8_t* moved = sp - kVMSlot * static_cast<size_t>(extra);
   std::memmove(moved, sp, kVMSlot * static_cast<size_t>(argc));
+  CountedArray_NoteValuesMoved(VM_ValueAt(moved), argc, reinterpret_cast<uintptr_t>(sp));
   for (int32_t i = argc; i < declared; ++i) VM_PutUndefined(moved + kVMSlot * static_cast<size_t>(i));
   return moved;
 }

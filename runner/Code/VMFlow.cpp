@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runner/Code/CodeSeams.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/VMInternal.h"
@@ -175,10 +176,14 @@ uint8_t* DoDup(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
     const uint32_t upper = (imm >> 4) & 0xF;
     const uint32_t lower = imm & 0xF;
     if (VM_Underflow(frame, sp, (upper + lower) * kVMSlot)) return sp;
-    uint8_t moved[16 * kVMSlot];
-    std::memcpy(moved, sp, upper * kVMSlot);
+    // Moved value by value through a holding place of their own: a value that owned its array
+    // owns it where it lands.
+    RValue held[16];
+    for (uint32_t k = 0; k < upper; ++k) CountedArray_MoveValue(&held[k], VM_ValueAt(sp + k * kVMSlot));
     std::memmove(sp, sp + upper * kVMSlot, lower * kVMSlot);
-    std::memcpy(sp + lower * kVMSlot, moved, upper * kVMSlot);
+    CountedArray_NoteValuesMoved(VM_ValueAt(sp), static_cast<int32_t>(lower),
+                                 reinterpret_cast<uintptr_t>(sp + upper * kVMSlot));
+    for (uint32_t k = 0; k < upper; ++k) CountedArray_MoveValue(VM_ValueAt(sp + (lower + k) * kVMSlot), &held[k]);
     return sp;
   }
   if (width == 0) return sp;

@@ -78,6 +78,45 @@ TEST_F(VMArrayOwnerTest, TheVariableAFreshBuiltinArrayIsStoredInOwnsIt) {
   }
 }
 
+// A call's fresh array dup'd: the slot copied from owns it, and self.y takes the copy. A built-in
+// then writes element 0 through that slot, which reaches y wherever the interpreter moved the slot
+// first: down past the missing declared arguments of the built-in, or above another value by the
+// swap form of dup.
+TEST_F(VMArrayOwnerTest, AStackValueOwnsItsArrayWhereverTheInterpreterMovesIt) {
+  const auto setFirst = [](RValue* result, CInstance*, CInstance*, int, RValue* args) {
+    RValue value;
+    RValue_InitUnset(&value);
+    RValue_SetReal(&value, 99.0);
+    RValue_SetIndexed(&args[0], &value, 0);
+    RValue_SetReal(result, 0);
+  };
+  RegisterBuiltinFunction("t_set_first", setFirst, 1);
+  RegisterBuiltinFunction("t_set_first_padded", setFirst, 3);
+  const std::string set = std::to_string(*vmtest::RegisteredBuiltin("t_set_first"));
+  const std::string padded = std::to_string(*vmtest::RegisteredBuiltin("t_set_first_padded"));
+  struct Case {
+    const char* name;
+    std::string steps;  // the owning slot on top, self.y sharing its array
+  };
+  const Case cases[] = {
+      {"written where it stands", "call.i " + set + " 1\npopz.v\n"},
+      {"moved by the built-in's padding", "call.i " + padded + " 1\npopz.v\n"},
+      {"swapped above a number", "push.d 5\nconv.d.v\ndup.v 0x0111\ncall.i " + set + " 1\npopz.v\npopz.v\n"},
+      {"swapped above two values", "push.d 5\nconv.d.v\npush.d 6\nconv.d.v\ndup.v 0x0121\ncall.i " + set +
+                                       " 1\npopz.v\npopz.v\npopz.v\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CInstance* self = world_.Add(100001, 0);
+    RValue result = Run("push.d 1\nconv.d.v\ncall.i 0 1\ndup.v 0\npop.v.v -1:100002\n" + c.steps +
+                            "push.e 0\npush.v -1:100002[]\nret.v",
+                        self);
+    ASSERT_FALSE(Failed()) << LastError();
+    EXPECT_EQ(RValue_ToReal(&result), 99.0);
+    RValue_Free(&result);
+  }
+}
+
 // Script 0: deep(n), whose calls grow the stack block under their callers. Script 1: the case's
 // body, with an array in argument 0. Script 2: poke(a) writes a[0] = 99. The built-in t_nested
 // runs `push self.c; poke(it)` as an activation of its own, on a block from the pool.
