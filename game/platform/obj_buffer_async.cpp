@@ -15,7 +15,7 @@ KW_GLOBALS(SavedataLoad, SettingsLoad, Buffer_Async_List, Buffer_Async_Pointers,
            Game_Save_Buffer, Game_Settings_Buffer, Game_Save_Map, Game_Settings_Map, LoadPointer);
 KW_BUILTIN_VARS(os_type, async_load);
 KW_FUNCTIONS(instance_number, instance_destroy, ds_list_size, ds_list_find_value, ds_map_find_value, ds_map_create,
-             ds_map_find_first, ds_map_find_next, ds_map_size, ds_map_delete,
+             ds_map_destroy, ds_map_find_first, ds_map_find_next, ds_map_size, ds_map_delete,
              ds_exists, json_decode, buffer_read, buffer_seek, show_debug_message, switch_save_data_commit, string,
              file_exists, buffer_async_group_begin, buffer_async_group_option, buffer_async_group_end, buffer_load_async);
 KW_SCRIPTS(buffer_async_queue, buffer_async_process, buffer_async_load);
@@ -53,6 +53,14 @@ Value Decode(const Value& buffer, const char* file) {
   return map;
 }
 
+// A store's map replaced by a decoded one: nothing else holds the old map, so it goes, or every
+// load (one per user change on a console) would leave a map behind for the rest of the run.
+void Replace(GlobalVariable& map, const Value& decoded) {
+  const Value old = map;
+  if (old != decoded && ds_exists(old, ds_type_map)) ds_map_destroy(old);
+  map = decoded;
+}
+
 // Whether a load with this outcome name still waits or runs in the queue.
 bool LoadQueued(const char* flagName) {
   const Value n = ds_list_size(global::Buffer_Async_Pointers);
@@ -69,7 +77,7 @@ bool LoadQueued(const char* flagName) {
 // file itself is left alone.
 void Finish(GlobalVariable& flag, const char* flagName, GlobalVariable& map, const Value& buffer, const char* file) {
   if (flag) {
-    map = Decode(buffer, file);
+    Replace(map, Decode(buffer, file));
     flag = -2;
     show_debug_message("Looking for save and settings data");
   } else if (flag == 0) {
@@ -119,8 +127,8 @@ KW_EVENT(obj_buffer_async, Other_72) {
     if (ds_map_find_value(async_load, "id") == global::LoadPointer) {
       global::SavedataLoad = 2;
       if (ds_map_find_value(async_load, "status") == 1) {
-        global::Game_Settings_Map = Decode(global::Game_Settings_Buffer, "settings.json");
-        global::Game_Save_Map = Decode(global::Game_Save_Buffer, "save.json");
+        Replace(global::Game_Settings_Map, Decode(global::Game_Settings_Buffer, "settings.json"));
+        Replace(global::Game_Save_Map, Decode(global::Game_Save_Buffer, "save.json"));
         global::LoadPointer = -1;
       }
     }

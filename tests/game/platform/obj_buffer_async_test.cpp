@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/platform/PlatformGame.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
 namespace {
@@ -198,6 +199,26 @@ TEST_F(SaveObjectTest, OnThePlayStationTheGroupResultSetsTwoAndAFailedOneLeavesT
   EXPECT_EQ(game.Global("Game_Settings_Map").real(), settings.real());
   EXPECT_EQ(game.Global("Game_Save_Map").real(), save.real());
   EXPECT_EQ(game.Global("LoadPointer").real(), 41);
+}
+
+// Each finished group load replaces both maps; the ones it replaces go with it.
+TEST_F(SaveObjectTest, OnThePlayStationRepeatedGroupLoadsLeaveNoReplacedMapBehind) {
+  LoadGame(14);
+  for (const char* name : {"buffer_async_group_begin", "buffer_async_group_option", "buffer_load_async"}) {
+    game.StandIn(name);
+  }
+  game.StandIn("buffer_async_group_end", [](const std::vector<Value>&) { return Value(41); });
+  CInstance* saver = game.Create("obj_buffer_async");
+  const int32_t live = DsMap_CountLive();
+  for (int load = 0; load < 3; ++load) {
+    game.Call("buffer_write", {game.Global("Game_Save_Buffer"), 11, "{\"level\":\"4\"}"});
+    AskForLoads(saver);
+    game.DeliverAsync({{"id", 41}, {"status", 1}, {"error", 0}});
+    ASSERT_EQ(game.Global("LoadPointer").real(), -1);
+  }
+  EXPECT_EQ(DsMap_CountLive(), live);
+  EXPECT_EQ(Text(game.RunScript("game_save_read", {"level", "0"})), "4");
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(SaveObjectTest, TheStepIssuesTheHeadAgainWhileTheQueueHoldsAnything) {

@@ -1,10 +1,14 @@
 // The Xbox One platform object with stand-ins of the console's functions: the pad that starts the
 // game, the account picker, the loads, sign-out and user changes, and UWP's reduced Step.
+#include <filesystem>
+#include <fstream>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "game/platform/ConsoleGame.h"
 #include "runner/Buffer/Buffer.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
 namespace {
@@ -198,6 +202,34 @@ TEST_F(XboxTest, AUserChangeFreesTheTextBuffersOfTheStoresItReplaces) {
     ASSERT_EQ(game.Global("Console_Ready").real(), 1);
   }
   EXPECT_EQ(Buffer_CountLive(), live);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+TEST_F(XboxTest, EveryLoadAfterAUserChangeReplacesTheStoresMapsAndLeavesNoneBehind) {
+  AtTheTitleMenu();
+  // The user's two files, so that every readiness goes through a load and its decoding.
+  std::filesystem::create_directories(game.SaveArea() + "/-1");
+  std::ofstream(game.SaveArea() + "/-1/save.json") << "{\"level\":\"3\"}";
+  std::ofstream(game.SaveArea() + "/-1/settings.json") << "{\"language\":2}";
+  FakePad& pad = ConnectPad(0);
+  const auto pressUntilReady = [&] {
+    pad.down[32769] = true;
+    Step();
+    pad.down[32769] = false;
+    for (int step = 0; step < 10 && game.Global("Console_Ready").real() != 1; ++step) Step();
+    ASSERT_EQ(game.Global("Console_Ready").real(), 1);
+    ASSERT_EQ(Text(game.Call("ds_map_find_value", {game.Global("Game_Save_Map"), "level"})), "3");
+  };
+  ASSERT_NO_FATAL_FAILURE(pressUntilReady());
+  const int32_t live = DsMap_CountLive();
+  for (int change = 0; change < 3; ++change) {
+    game.DeliverAsync({{"type", "xboxone_accountpicker"}, {"user", 101}, {"pad_index", 0}}, 63);
+    ASSERT_EQ(game.Global("Console_Ready").real(), 0);
+    Step();
+    ASSERT_NO_FATAL_FAILURE(pressUntilReady());
+  }
+  EXPECT_EQ(DsMap_CountLive(), live);
+  EXPECT_EQ(game.Call("ds_map_find_value", {game.Global("Game_Settings_Map"), "language"}).real(), 2);
   EXPECT_EQ(game.LastError(), "");
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/rooms/GeneratedRoomsGame.h"
@@ -141,6 +142,68 @@ TEST_F(GuardsOnFloors, EachFloorWalkedIntoStartsItsGuardsAtTheirPostsAndOnTheirR
       }
     }
     Collect(floor);
+  }
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(failures_, "");
+}
+
+struct PostedGuards {
+  const char* room;
+  std::vector<std::pair<int, double>> posts;  // entry, facing
+};
+
+// The posted guards of some floors, with the facing their room code gives them.
+const PostedGuards kPostedGuards[] = {
+    {"rm_3_2",
+     {{10, 270}, {11, 180}, {24, 270}, {26, 180}, {27, 90}, {58, 270}, {59, 270}, {60, 0}, {61, 0}, {62, 270},
+      {64, 90}, {65, 270}, {66, 270}, {67, 90}, {68, 0}}},
+    {"rm_4_2", {{2, 90}, {23, 0}, {26, 90}, {79, 270}, {80, 90}, {82, 180}, {83, 270}, {84, 270}}},
+    {"rm_5_1", {{13, 90}, {22, 180}, {25, 270}, {26, 90}, {30, 270}, {31, 90}}},
+    {"rm_5_2", {{1, 180}, {11, 90}, {12, 90}, {16, 270}, {19, 180}, {21, 270}}},
+};
+
+// With the player waiting at the start, out of every guard's sight, a posted guard stays at its
+// post facing the way its room code set for ten seconds: nothing of the floor (a crate on its
+// round, another guard) pushes it aside or turns it.
+TEST_F(GuardsOnFloors, EachPostedGuardKeepsItsPostAndFacingWhileTheFloorRuns) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string report;
+  for (const PostedGuards& floor : kPostedGuards) {
+    SCOPED_TRACE(floor.room);
+    const int index = game.Call("asset_get_index", {floor.room}).int32();
+    const gamedata::RoomEntry& room = manifest_.rooms.at(static_cast<size_t>(index));
+    ASSERT_NO_FATAL_FAILURE(Enter(index));
+    struct Post {
+      int entry;
+      double facing;
+      CInstance* guard;
+      double x, y;
+    };
+    std::vector<Post> posts;
+    for (const auto& [entry, facing] : floor.posts) {
+      CInstance* guard = EntryInstance(room, entry);
+      ASSERT_NE(guard, nullptr) << "entry " << entry;
+      posts.push_back({entry, facing, guard, guard->x, guard->y});
+    }
+    for (int step = 0; step < 600; ++step) {
+      game.Step();
+      for (Post& p : posts) {
+        if (p.guard == nullptr) continue;
+        const std::string at = std::string(floor.room) + " entry " + std::to_string(p.entry) + " at step " +
+                               std::to_string(step) + ": ";
+        if (game.Get(p.guard, "state").real() != 33) {
+          report += at + "left its calm\n";
+        } else if (p.guard->x != p.x || p.guard->y != p.y) {
+          report += at + "moved off its post\n";
+        } else if (game.Get(p.guard, "move_angle").real() != p.facing) {
+          report += at + "faces " + std::to_string(game.Get(p.guard, "move_angle").real()) + "\n";
+        } else {
+          continue;
+        }
+        p.guard = nullptr;  // one line per guard
+      }
+    }
+    Collect(floor.room);
   }
   EXPECT_EQ(report, "");
   EXPECT_EQ(failures_, "");
