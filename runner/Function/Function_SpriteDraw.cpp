@@ -450,10 +450,10 @@ KW_BUILTIN(F_BackgroundGetTexture) {
     RValue_SetPtr(result, reinterpret_cast<void*>(static_cast<intptr_t>(BackgroundHandle(b))));
 }
 
+// From the item drawn, the background's own one too: its texture may be padded past the image.
 KW_BUILTIN(F_BackgroundGetUVs) {
   KW_NEED_ARGS(1);
-  if (const CBackground* b = TextureBackground(args))
-    Texture_SetResultUVs(result, TexturePageItem_FromHandle(BackgroundHandle(b)));
+  if (const CBackground* b = TextureBackground(args)) Texture_SetResultUVs(result, b->Item());
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "runner/Background/Background.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Variable_Registry.h"
+#include "runner/Function/Function_Draw.h"
 #include "runner/Function/Function_SpriteDraw.h"
 #include "runner/Function/Function_Surface.h"
 #include "runner/Graphics/CullBounds.h"
@@ -386,12 +387,44 @@ TEST_F(BackgroundSurfaceBuiltinsGlTest, OlderFormatBackgroundsAndTheirOwnTexture
   GR_SetCullBounds(0, 0, kSize, kSize);
   CallSelf("draw_background_tiled", {Real(b), Real(1), Real(1)});
   EXPECT_EQ(Drawn(), kSize * kSize);
-  // Its image is its own texture: the whole texture's coordinates.
+  // Its image is its own texture, padded to 4 x 2: the image's part of it.
+  const TexturePageEntry* page = Texture_GetPage(Background_Data(b)->texture);
+  ASSERT_NE(page, nullptr);
   RValue* uvs = CallSelf("background_get_uvs", {Real(b), Real(0)});
-  const double whole[8] = {0, 0, 1, 1, 0, 0, 1, 1};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(Element(uvs, 0, i), whole[i]) << i;
+  const double own[8] = {0, 0, 3 * page->texelWidth, 2 * page->texelHeight, 0, 0, 1, 1};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Element(uvs, 0, i), own[i]) << i;
   RValue* texture = CallSelf("background_get_texture", {Real(b)});
   EXPECT_EQ(texture->kind, VALUE_PTR);
+  EXPECT_EQ(Errors(), "");
+}
+
+// A background made at run time sits on a texture padded to a power of two: its coordinates end
+// where its image does, so a primitive drawn with them shows the image evenly, as its sprite
+// counterpart does. An image of power-of-two size covers its whole texture.
+TEST_F(BackgroundSurfaceBuiltinsGlTest, RunTimeBackgroundCoordinatesEndWithTheImage) {
+  g_GameFile.secondGeneration = false;
+  int index = -1;
+  if (!Code_Function_Find("draw_primitive_begin_texture", &index)) DrawShapes_RegisterBuiltins();
+  const uint32_t red = 0xFF0000FFu, green = 0xFF00FF00u, blue = 0xFFFF0000u;
+  const uint32_t columns[6] = {red, green, blue, red, green, blue};
+  const int32_t b = Background_AddEmpty();
+  Background_Data(b)->CreateFromPixels(columns, 3, 2, false, false, true, true);
+  RValue* uvs = CallSelf("background_get_uvs", {Real(b), Real(0)});
+  const double u = Element(uvs, 0, 2), v = Element(uvs, 0, 3);
+  EXPECT_EQ(u, 0.75);
+  EXPECT_EQ(v, 1.0);
+  RValue* texture = CallSelf("background_get_texture", {Real(b)});
+  CallSelf("draw_primitive_begin_texture", {Real(kPrimTriangleStrip), texture});
+  const double corners[4][4] = {{0, 0, 0, 0}, {12, 0, u, 0}, {0, 8, 0, v}, {12, 8, u, v}};
+  for (const auto& c : corners)
+    CallSelf("draw_vertex_texture_colour", {Real(c[0]), Real(c[1]), Real(c[2]), Real(c[3]), Real(0xFFFFFF), Real(1)});
+  CallSelf("draw_primitive_end", {});
+  for (int x = 0; x < 12; ++x) EXPECT_EQ(At(x, 3), columns[x / 4]) << "pixel " << x;
+  const int32_t square = Background_AddEmpty();
+  Background_Data(square)->CreateColour(4, 2, 0xFFFFFFFFu, true);
+  uvs = CallSelf("background_get_uvs", {Real(square), Real(0)});
+  const double whole[8] = {0, 0, 1, 1, 0, 0, 1, 1};
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Element(uvs, 0, i), whole[i]) << i;
   EXPECT_EQ(Errors(), "");
 }
 
