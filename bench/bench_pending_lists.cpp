@@ -72,7 +72,24 @@ void BM_EveryInstanceSetsDepth(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Each step goes shallower, so every instance moves from the back to the front.
+void BM_EveryInstanceMovesToFront(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)));
+  float depth = 0;
+  for (auto _ : state) {
+    depth -= 1.0f;
+    for (CInstance* instance : world.instances) {
+      instance->depth = depth;
+      InstanceDepthChangeList.AppendOnce(instance);
+    }
+    Instance_UpdateActiveLists(world.room);
+  }
+  benchmark::DoNotOptimize(world.room->active.count);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_DeactivateAndActivateAll)->Arg(1000)->Arg(4000)->Arg(16000);
 BENCHMARK(BM_EveryInstanceSetsDepth)->Arg(1000)->Arg(4000)->Arg(16000);
+BENCHMARK(BM_EveryInstanceMovesToFront)->Arg(1000)->Arg(4000)->Arg(16000);
