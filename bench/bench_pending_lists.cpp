@@ -1,10 +1,12 @@
 // The pending lists of a step with many instances on them: every instance deactivated and then
 // activated again (as instance_deactivate_all and instance_activate_all do), and every instance
-// setting its depth, each followed by the list update. Argument: instance count.
+// setting its depth, each followed by the list update; and the walks over an object's instances
+// while every one of them waits on the activation list. Argument: instance count.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "runner/Function/Function_Instance.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
@@ -88,8 +90,22 @@ void BM_EveryInstanceMovesToFront(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// instance_number over an object whose instances were all deactivated and activated again this
+// step: each sits in the object's list and on the activation list, and is counted once.
+void BM_CountWhileActivationPending(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)));
+  for (CInstance* instance : world.instances) Instance_SetActive(instance, false);
+  for (CInstance* instance : world.instances) Instance_SetActive(instance, true);
+  int32_t counted = 0;
+  for (auto _ : state) counted = Instance_Count(0);
+  if (counted != state.range(0)) state.SkipWithError("wrong count");
+  Instance_UpdateActiveLists(world.room);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_DeactivateAndActivateAll)->Arg(1000)->Arg(4000)->Arg(16000);
 BENCHMARK(BM_EveryInstanceSetsDepth)->Arg(1000)->Arg(4000)->Arg(16000);
 BENCHMARK(BM_EveryInstanceMovesToFront)->Arg(1000)->Arg(4000)->Arg(16000);
+BENCHMARK(BM_CountWhileActivationPending)->Arg(1000)->Arg(4000)->Arg(16000);
