@@ -6,11 +6,14 @@
 
 #include <vector>
 
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/WithIterator.h"
 #include "runner/Function/Function_Instance.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Run/Run_Instance.h"
+#include "runner/Runner/Subsystems.h"
 
 namespace {
 
@@ -103,9 +106,30 @@ void BM_CountWhileActivationPending(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The same for a with-block over the object: its instance list is collected at entry.
+void BM_WithWhileActivationPending(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)));
+  Runner_InstallWorldIntoCode();
+  for (CInstance* instance : world.instances) Instance_SetActive(instance, false);
+  for (CInstance* instance : world.instances) Instance_SetActive(instance, true);
+  int32_t visits = 0;
+  for (auto _ : state) {
+    WithIterator it{};
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    visits = WithIterator_New(&it, &self, &other, 0);
+    WithIterator_Delete(&it, &self, &other);
+  }
+  if (visits != state.range(0)) state.SkipWithError("wrong visit count");
+  Instance_UpdateActiveLists(world.room);
+  Code_ResetSeams();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_DeactivateAndActivateAll)->Arg(1000)->Arg(4000)->Arg(16000);
 BENCHMARK(BM_EveryInstanceSetsDepth)->Arg(1000)->Arg(4000)->Arg(16000);
 BENCHMARK(BM_EveryInstanceMovesToFront)->Arg(1000)->Arg(4000)->Arg(16000);
 BENCHMARK(BM_CountWhileActivationPending)->Arg(1000)->Arg(4000)->Arg(16000);
+BENCHMARK(BM_WithWhileActivationPending)->Arg(1000)->Arg(4000)->Arg(16000);
