@@ -1,14 +1,19 @@
 // The pending lists of a step with many instances on them: every instance deactivated and then
 // activated again (as instance_deactivate_all and instance_activate_all do), and every instance
-// setting its depth, each followed by the list update. Argument: instance count.
+// setting its depth, each followed by the list update; and the walks over an object's instances
+// while every one of them waits on the activation list. Argument: instance count.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "runner/Code/CodeSeams.h"
+#include "runner/Code/WithIterator.h"
+#include "runner/Function/Function_Instance.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Run/Run_Instance.h"
+#include "runner/Runner/Subsystems.h"
 
 namespace {
 
@@ -72,7 +77,59 @@ void BM_EveryInstanceSetsDepth(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Each step goes shallower, so every instance moves from the back to the front.
+void BM_EveryInstanceMovesToFront(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)));
+  float depth = 0;
+  for (auto _ : state) {
+    depth -= 1.0f;
+    for (CInstance* instance : world.instances) {
+      instance->depth = depth;
+      InstanceDepthChangeList.AppendOnce(instance);
+    }
+    Instance_UpdateActiveLists(world.room);
+  }
+  benchmark::DoNotOptimize(world.room->active.count);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// instance_number over an object whose instances were all deactivated and activated again this
+// step: each sits in the object's list and on the activation list, and is counted once.
+void BM_CountWhileActivationPending(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)));
+  for (CInstance* instance : world.instances) Instance_SetActive(instance, false);
+  for (CInstance* instance : world.instances) Instance_SetActive(instance, true);
+  int32_t counted = 0;
+  for (auto _ : state) counted = Instance_Count(0);
+  if (counted != state.range(0)) state.SkipWithError("wrong count");
+  Instance_UpdateActiveLists(world.room);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The same for a with-block over the object: its instance list is collected at entry.
+void BM_WithWhileActivationPending(benchmark::State& state) {
+  World world(static_cast<int>(state.range(0)));
+  Runner_InstallWorldIntoCode();
+  for (CInstance* instance : world.instances) Instance_SetActive(instance, false);
+  for (CInstance* instance : world.instances) Instance_SetActive(instance, true);
+  int32_t visits = 0;
+  for (auto _ : state) {
+    WithIterator it{};
+    CInstance* self = nullptr;
+    CInstance* other = nullptr;
+    visits = WithIterator_New(&it, &self, &other, 0);
+    WithIterator_Delete(&it, &self, &other);
+  }
+  if (visits != state.range(0)) state.SkipWithError("wrong visit count");
+  Instance_UpdateActiveLists(world.room);
+  Code_ResetSeams();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_DeactivateAndActivateAll)->Arg(1000)->Arg(4000)->Arg(16000);
 BENCHMARK(BM_EveryInstanceSetsDepth)->Arg(1000)->Arg(4000)->Arg(16000);
+BENCHMARK(BM_EveryInstanceMovesToFront)->Arg(1000)->Arg(4000)->Arg(16000);
+BENCHMARK(BM_CountWhileActivationPending)->Arg(1000)->Arg(4000)->Arg(16000);
+BENCHMARK(BM_WithWhileActivationPending)->Arg(1000)->Arg(4000)->Arg(16000);

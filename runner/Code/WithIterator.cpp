@@ -1,6 +1,9 @@
 #include "runner/Code/WithIterator.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <vector>
 
 #include "runner/Code/CodeSeams.h"
 #include "runner/Platform/MemoryManager.h"
@@ -33,16 +36,10 @@ struct Collector {
   size_t count = 0;
   size_t capacity = 0;
   int32_t object = -1;  // when set, only instances of this object index are taken
-  bool unique = false;  // skip instances already collected
 
   void Add(CInstance* instance) {
     if (!Alive(instance)) return;
     if (object >= 0 && Code_Seams().instanceObjectIndex(instance) != object) return;
-    if (unique) {
-      for (size_t i = 0; i < count; ++i) {
-        if (items[i] == instance) return;
-      }
-    }
     if (count == capacity) {
       size_t grown = capacity < 16 ? 16 : capacity * 2;
       auto* bigger = static_cast<CInstance**>(MemRealloc(items, grown * sizeof(CInstance*)));
@@ -53,6 +50,33 @@ struct Collector {
     items[count++] = instance;
   }
   static void Visit(CInstance* instance, void* context) { static_cast<Collector*>(context)->Add(instance); }
+  // Drops each entry from `from` on that an earlier entry holds already, keeping the order. One
+  // sort of those entries and one pass over the earlier ones: a scan of all collected for each
+  // costs the object's instance count per pending entry.
+  void DropRepeatsFrom(size_t from) {
+    if (count <= from) return;
+    const std::less<const CInstance*> before;
+    std::vector<size_t> order(count - from);
+    for (size_t k = 0; k < order.size(); ++k) order[k] = from + k;
+    // By instance, then by place: the first of each run is the earliest entry of its instance.
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      return items[a] != items[b] ? before(items[a], items[b]) : a < b;
+    });
+    std::vector<bool> drop(count, false);
+    for (size_t k = 1; k < order.size(); ++k) {
+      if (items[order[k]] == items[order[k - 1]]) drop[order[k]] = true;
+    }
+    auto byInstance = [&](size_t a, const CInstance* b) { return before(items[a], b); };
+    for (size_t i = 0; i < from; ++i) {
+      auto at = std::lower_bound(order.begin(), order.end(), items[i], byInstance);
+      if (at != order.end() && items[*at] == items[i]) drop[*at] = true;
+    }
+    size_t kept = from;
+    for (size_t k = from; k < count; ++k) {
+      if (!drop[k]) items[kept++] = items[k];
+    }
+    count = kept;
+  }
   void Free() {
     if (items != nullptr) MemFree(items);
     items = nullptr;
@@ -109,10 +133,11 @@ int32_t WithIterator_New(WithIterator* it, CInstance** self, CInstance** other, 
   const CodeSeams& seams = Code_Seams();
   Collector c;
   seams.visitObjectInstances(target, &Collector::Visit, &c);
+  const size_t listed = c.count;
   c.object = target;
-  c.unique = true;
   seams.visitReRegistrations(&Collector::Visit, &c);
   seams.visitActivationChanges(&Collector::Visit, &c);
+  c.DropRepeatsFrom(listed);
   const int32_t n = StartOver(it, self, other, c);
   c.Free();
   return n;

@@ -1,5 +1,6 @@
 #include "runner/Object/CInstance.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -391,32 +392,69 @@ void CInstance::RebuildPhysicsBody(CRoomClass* room) {
 // ---- room lists --------------------------------------------------------------------------
 
 void InstanceList::InsertByDepth(CInstance* instance) {
-  ++count;
-  instance->sortDepth = instance->depth;
-  if (first == nullptr) {
-    instance->next = instance->previous = nullptr;
-    first = last = instance;
-    return;
-  }
   CInstance* after = last;
   // Back to the last one at most as deep; one whose depth is no number is never that, so the
   // numbers stay in order around it.
   while (after != nullptr && !(after->sortDepth <= instance->depth)) after = after->previous;
-  if (after == nullptr) {
-    instance->previous = nullptr;
-    instance->next = first;
-    first->previous = instance;
-    first = instance;
+  LinkAfter(after, instance);
+}
+
+void InstanceList::ReinsertByDepth(CInstance** moved, int32_t n) {
+  // One at a time while the walks back from the tail stay short (instances going deeper); once they
+  // have cost about one walk over the list, the rest are merged in on one walk.
+  int64_t budget = static_cast<int64_t>(count) + 64;
+  int32_t k = 0;
+  while (k < n && budget >= 0) {
+    CInstance* instance = moved[k++];
+    Unlink(instance);
+    CInstance* after = last;
+    while (after != nullptr && !(after->sortDepth <= instance->depth)) {
+      after = after->previous;
+      --budget;
+    }
+    LinkAfter(after, instance);
+  }
+  moved += k;
+  n -= k;
+  // A depth that is no number stands outside the order: an instance placed next to one of those
+  // lands by where those still to move stood, which the merge cannot see.
+  bool merge = true;
+  for (int32_t i = 0; merge && i < n; ++i) merge = !std::isnan(moved[i]->depth);
+  for (const CInstance* i = first; merge && n > 0 && i != nullptr; i = i->next) merge = !std::isnan(i->sortDepth);
+  if (!merge) {
+    for (int32_t i = 0; i < n; ++i) {
+      Unlink(moved[i]);
+      InsertByDepth(moved[i]);
+    }
     return;
   }
+  for (int32_t i = 0; i < n; ++i) Unlink(moved[i]);
+  // Ascending, equal depths in the given order; placed deepest first on one walk back from the
+  // tail, each after the last staying instance at most as deep, ahead of those placed there before.
+  const auto shallower = [](const CInstance* a, const CInstance* b) { return a->depth < b->depth; };
+  if (!std::is_sorted(moved, moved + n, shallower)) std::stable_sort(moved, moved + n, shallower);
+  CInstance* after = last;
+  for (int32_t i = n - 1; i >= 0; --i) {
+    while (after != nullptr && !(after->sortDepth <= moved[i]->depth)) after = after->previous;
+    LinkAfter(after, moved[i]);
+  }
+}
+
+void InstanceList::LinkAfter(CInstance* after, CInstance* instance) {
+  ++count;
+  instance->sortDepth = instance->depth;
   instance->previous = after;
-  instance->next = after->next;
-  if (after->next != nullptr) {
-    after->next->previous = instance;
+  instance->next = after != nullptr ? after->next : first;
+  if (instance->next != nullptr) {
+    instance->next->previous = instance;
   } else {
     last = instance;
   }
-  after->next = instance;
+  if (after != nullptr) {
+    after->next = instance;
+  } else {
+    first = instance;
+  }
 }
 
 void InstanceList::Append(CInstance* instance) {

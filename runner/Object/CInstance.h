@@ -142,11 +142,18 @@ struct InstanceList {
   CInstance* last = nullptr;
   int32_t count = 0;
   void InsertByDepth(CInstance* instance);
+  // Takes out the n instances (all on this list, each once) and inserts them again by depth, in the
+  // order InsertByDepth one after another would give; may reorder the array.
+  void ReinsertByDepth(CInstance** moved, int32_t n);
   // At the end whatever its depth: deactivated lists keep the order instances left in.
   void Append(CInstance* instance);
   void Unlink(CInstance* instance);
   // An instance sits on one list at a time: with a predecessor it is on the one it was put on.
   bool Holds(const CInstance* instance) const { return instance->previous != nullptr || first == instance; }
+
+ private:
+  // After `after`, or first when it is null.
+  void LinkAfter(CInstance* after, CInstance* instance);
 };
 
 // Instances waiting for the list update between step phases; doubles when full. Each list owns a

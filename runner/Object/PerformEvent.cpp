@@ -1,5 +1,8 @@
 #include "runner/Object/PerformEvent.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "runner/Code/CCode.h"
 #include "runner/Code/CompiledCode.h"
 #include "runner/Code/Error.h"
@@ -268,6 +271,8 @@ void InstanceIterator::Init(int32_t targetValue, CInstance* selfInstance, CInsta
   stage = 0;
   pendingIndex = 0;
   mode = kDone;
+  listed.clear();
+  listedFound = false;
   if (target == -1 || target == -2) {
     // The global object or a struct as self or other is no instance: nothing to walk.
     single = Variable_AsInstance(target == -1 ? self : other);
@@ -307,8 +312,7 @@ CInstance* InstanceIterator::Current() {
       // A pending entry may also sit in the object's lists (deactivated and reactivated in one
       // step) or on both pending lists: each instance is a candidate once.
       if (candidate != nullptr && candidate->object_index == target &&
-          !object->allInstances.Contains(candidate) &&
-          (stage == 1 || !InstanceReRegistrationList.Contains(candidate))) {
+          (stage == 1 || !InstanceReRegistrationList.Contains(candidate)) && !Listed(candidate)) {
         return candidate;
       }
       ++pendingIndex;
@@ -320,6 +324,28 @@ CInstance* InstanceIterator::Current() {
     stage = 2;
     pendingIndex = 0;
   }
+}
+
+// One walk over the object's list for all candidates: asking the list for each of them costs the
+// list's length every time (thousands pending activation in a step). Callers change no object list
+// while they walk.
+bool InstanceIterator::Listed(const CInstance* candidate) {
+  if (!listedFound) {
+    listedFound = true;
+    std::vector<const CInstance*> pending;
+    for (const InstancePendingList* list : {&InstanceReRegistrationList, &InstanceActivationList}) {
+      for (int32_t k = 0; k < list->count; ++k) {
+        if (list->items[k] != nullptr && list->items[k]->object_index == target) pending.push_back(list->items[k]);
+      }
+    }
+    const std::less<const CInstance*> before;
+    std::sort(pending.begin(), pending.end(), before);
+    for (const ObjectInstanceNode* n = object->allInstances.first; n != nullptr; n = n->next) {
+      if (std::binary_search(pending.begin(), pending.end(), n->instance, before)) listed.push_back(n->instance);
+    }
+    std::sort(listed.begin(), listed.end(), before);
+  }
+  return std::binary_search(listed.begin(), listed.end(), candidate, std::less<const CInstance*>());
 }
 
 void InstanceIterator::Next() {

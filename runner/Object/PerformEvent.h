@@ -3,6 +3,7 @@
 // for one instance, for the room and for a step phase, time-line moments, event_inherited, and the
 // walk over the instances a target value names.
 #include <cstdint>
+#include <vector>
 
 struct CInstance;
 struct CObjectClass;
@@ -64,6 +65,12 @@ struct InstanceIterator {
   int32_t stage = 0;
   int32_t pendingIndex = 0;
   int32_t mode = 0;  // 0 done, 1 single, 2 room list, 3 object
+  // The pending candidates the object's list holds as well, sorted; found at the first one asked.
+  std::vector<const CInstance*> listed;
+  bool listedFound = false;
+
+ private:
+  bool Listed(const CInstance* candidate);
 };
 
 void PerformEvent_ResetState();

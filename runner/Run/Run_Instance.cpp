@@ -22,6 +22,8 @@ InstanceCache g_DeactivatedCache;
 // The room each cache was filled from: after a room switch it holds another room's instances.
 const CRoomClass* g_ActiveCacheRoom = nullptr;
 const CRoomClass* g_DeactivatedCacheRoom = nullptr;
+// The instances of one list update that are sorted again (kept for its capacity).
+std::vector<CInstance*> g_DepthMoves;
 
 void CacheAppend(InstanceCache& cache, CInstance* instance) {
   if (cache.count == cache.capacity) {
@@ -288,17 +290,19 @@ void Instance_UpdateActiveLists(CRoomClass* room) {
   for (int32_t i = 0; i < InstanceReRegistrationList.count; ++i) InstanceReRegistrationList.items[i]->ReRegister();
   InstanceReRegistrationList.Clear();
   if (room != nullptr) {
-    const bool second = Room_SecondGeneration();
-    for (int32_t i = 0; i < InstanceDepthChangeList.count; ++i) {
-      CInstance* instance = InstanceDepthChangeList.items[i];
-      // The layer first: moving there may round the depth to the layer's, which the sort then uses.
-      if (second) RoomLayers_ApplyDepthChange(room, instance);
-      // Only what the active list holds is sorted: the instance layer scripts run as is in no list.
-      if (!instance->HasFlag(INSTANCE_DEACTIVATED) && room->active.Holds(instance)) {
-        room->active.Unlink(instance);
-        room->active.InsertByDepth(instance);
+    // The layers first: moving there may round the depth to the layer's, which the sort then uses.
+    if (Room_SecondGeneration()) {
+      for (int32_t i = 0; i < InstanceDepthChangeList.count; ++i) {
+        RoomLayers_ApplyDepthChange(room, InstanceDepthChangeList.items[i]);
       }
     }
+    // Only what the active list holds is sorted: the instance layer scripts run as is in no list.
+    g_DepthMoves.clear();
+    for (int32_t i = 0; i < InstanceDepthChangeList.count; ++i) {
+      CInstance* instance = InstanceDepthChangeList.items[i];
+      if (!instance->HasFlag(INSTANCE_DEACTIVATED) && room->active.Holds(instance)) g_DepthMoves.push_back(instance);
+    }
+    room->active.ReinsertByDepth(g_DepthMoves.data(), static_cast<int32_t>(g_DepthMoves.size()));
   }
   InstanceDepthChangeList.Clear();
 }

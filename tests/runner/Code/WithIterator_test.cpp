@@ -163,6 +163,37 @@ TEST_F(WithIteratorTest, ObjectTargetJoinsPendingListsWithoutDuplicates) {
   EXPECT_EQ(self_, opener);
 }
 
+// The pending entries join behind the object's list in their order, each instance at its first
+// place only, wherever it came before (the object's list, the other pending list, the same one).
+TEST_F(WithIteratorTest, ObjectTargetKeepsTheFirstPlaceOfEachInstance) {
+  FakeInstance d{100004, 1, 0}, e{100005, 1, 0}, f{100006, 1, 0};
+  using List = std::vector<FakeInstance*>;
+  struct Case {
+    const char* what;
+    List listed, reRegistrations, activationChanges;
+    List collected;
+  };
+  const Case cases[] = {
+      {"repeats of both kinds", {&a_, &b_}, {&d, &a_, &e}, {&b_, &e, &d, &f}, {&a_, &b_, &d, &e, &f}},
+      {"pending only, on both lists", {}, {&e, &d}, {&d, &e}, {&e, &d}},
+      {"a listed one last", {&a_, &b_, &d}, {}, {&f, &a_}, {&a_, &b_, &d, &f}},
+      {"none repeated", {&b_}, {&f}, {&d, &e}, {&b_, &f, &d, &e}},
+  };
+  for (const Case& c : cases) {
+    world_.objects[1] = c.listed;
+    world_.reRegistrations = c.reRegistrations;
+    world_.activationChanges = c.activationChanges;
+    std::vector<Pass> passes;
+    EXPECT_EQ(Run(1, &passes), static_cast<int32_t>(c.collected.size())) << c.what;
+    // Self starts at the last collected and the walk goes backward.
+    std::vector<CInstance*> visited;
+    for (const Pass& p : passes) visited.insert(visited.begin(), p.self);
+    std::vector<CInstance*> expected;
+    for (FakeInstance* i : c.collected) expected.push_back(AsInstance(i));
+    EXPECT_EQ(visited, expected) << c.what;
+  }
+}
+
 TEST_F(WithIteratorTest, NextWithoutAListIsFalse) {
   WithIterator it{nullptr, nullptr, nullptr, nullptr};
   CInstance* self = nullptr;

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <random>
+#include <utility>
+#include <vector>
 
 #include "runner/Function/CollisionFixture.h"
 #include "runner/Object/EventRecorder.h"
@@ -388,6 +392,94 @@ TEST_F(CInstanceTest, DepthListKeepsNumberDepthsInOrderPastDepthsThatAreNoNumber
   EXPECT_EQ(room->active.first, g);
   EXPECT_EQ(room->active.last, e);
   EXPECT_EQ(room->active.count, 7);
+}
+
+// The room list after the depth changes of one step, against a model of one insert after another:
+// each moved instance is taken out and put behind the last one at most as deep, looking from the
+// back (a depth that is no number is never that), or first when there is none.
+struct DepthStep {
+  const char* what;
+  std::vector<float> depths;                  // spawned in this order
+  std::vector<std::pair<int, float>> moves;   // instance, new depth, in the order they are queued
+  std::vector<int> expected;                  // the list afterwards; empty: the model's
+};
+
+std::vector<int> InsertOneAfterAnother(const DepthStep& step) {
+  std::vector<std::pair<int, float>> list;  // instance, depth it was inserted under
+  auto insert = [&list](int who, float depth) {
+    size_t at = list.size();
+    while (at > 0 && !(list[at - 1].second <= depth)) --at;
+    list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), {who, depth});
+  };
+  for (size_t k = 0; k < step.depths.size(); ++k) insert(static_cast<int>(k), step.depths[k]);
+  for (const auto& [who, depth] : step.moves) {
+    std::erase_if(list, [who](const std::pair<int, float>& e) { return e.first == who; });
+    insert(who, depth);
+  }
+  std::vector<int> order;
+  for (const auto& e : list) order.push_back(e.first);
+  return order;
+}
+
+// Generated steps: n instances over a few depths, `moved` of them queued in a shuffled order with
+// new depths `shift` away from the old ones; one in `nanEvery` of the first and of the new depths
+// is no number (0: none).
+DepthStep Generated(const char* what, int n, int moved, float shift, std::pair<int, int> nanEvery, unsigned seed) {
+  std::mt19937 random(seed);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  DepthStep step{what, {}, {}, {}};
+  auto depth = [&](float base, int every) {
+    if (every > 0 && random() % static_cast<unsigned>(every) == 0) return nan;
+    return base + static_cast<float>(random() % 5);
+  };
+  for (int k = 0; k < n; ++k) step.depths.push_back(depth(0, nanEvery.first));
+  std::vector<int> who(static_cast<size_t>(n));
+  for (int k = 0; k < n; ++k) who[static_cast<size_t>(k)] = k;
+  std::shuffle(who.begin(), who.end(), random);
+  for (int k = 0; k < moved; ++k) step.moves.emplace_back(who[static_cast<size_t>(k)], depth(shift, nanEvery.second));
+  return step;
+}
+
+TEST_F(CInstanceTest, DepthChangesOfAStepSortAsOneInsertAfterAnother) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const DepthStep steps[] = {
+      {"forward over equal depths", {0, 0, 0, 0}, {{2, -1}, {0, -1}}, {2, 0, 1, 3}},
+      {"onto an equal depth: behind it, in queue order", {1, 2, 3}, {{2, 1}, {1, 1}}, {0, 2, 1}},
+      {"back and forth", {1, 2, 3, 4}, {{0, 9}, {3, 0}, {1, 3}}, {3, 2, 1, 0}},
+      {"one that is no number goes first", {1, 2, 3}, {{1, nan}, {2, 0}}, {2, 1, 0}},
+      {"next to one that is no number", {1, 2, nan}, {{0, 5}, {1, 0}}, {1, 2, 0}},
+      Generated("all to the front", 2000, 2000, -10, {0, 0}, 1),
+      Generated("all to the back", 2000, 2000, 10, {0, 0}, 2),
+      Generated("half, mixed", 1500, 750, 0, {0, 0}, 3),
+      Generated("a few forward", 1000, 20, -10, {0, 0}, 4),
+      Generated("all forward, some new depths no number", 800, 800, -10, {0, 50}, 5),
+      Generated("most forward, some listed depths no number", 800, 600, -2, {40, 0}, 6),
+      Generated("mixed, some of both no number", 500, 400, 1, {30, 30}, 7),
+  };
+  for (const DepthStep& step : steps) {
+    LoadAndBuild({Obj("o")});
+    // Each one's x is its index.
+    std::vector<CInstance*> made;
+    for (float depth : step.depths) made.push_back(Spawn(0, depth, static_cast<float>(made.size())));
+    for (const auto& [who, depth] : step.moves) {
+      made[static_cast<size_t>(who)]->depth = depth;
+      InstanceDepthChangeList.AppendOnce(made[static_cast<size_t>(who)]);
+    }
+    Instance_UpdateActiveLists(room);
+    std::vector<int> order;
+    std::vector<int> backward;
+    auto index = [](const CInstance* i) { return static_cast<int>(i->x); };
+    for (CInstance* i = room->active.first; i != nullptr; i = i->next) order.push_back(index(i));
+    for (CInstance* i = room->active.last; i != nullptr; i = i->previous) backward.insert(backward.begin(), index(i));
+    EXPECT_EQ(order, step.expected.empty() ? InsertOneAfterAnother(step) : step.expected) << step.what;
+    EXPECT_EQ(backward, order) << step.what;
+    EXPECT_EQ(room->active.count, static_cast<int32_t>(made.size())) << step.what;
+    EXPECT_EQ(InstanceDepthChangeList.count, 0);
+    ReleaseRoom();
+    Object_FreeAll();
+    room = new CRoomClass();
+    Room_SetCurrent(0, room);
+  }
 }
 
 }  // namespace c_instance_test

@@ -11,6 +11,7 @@
 #include "runner/Object/EventRunCode.h"
 #include "runner/Object/ObjectEvent.h"
 #include "runner/Object/EventRecorder.h"
+#include "runner/Run/Run_Instance.h"
 #include "runner/Runner/Subsystems.h"
 
 using PerformEventTest = EventRecorderTest;
@@ -418,6 +419,72 @@ TEST_F(PerformEventTest, IteratorFindsPendingActivatedAndChangedInstancesUnderTh
   EXPECT_TRUE(Walk(0, nullptr, nullptr).empty());
   InstanceActivationList.Clear();
   delete activated;
+}
+
+// Which pending entries an object walk yields, and in what order: each instance once, whether the
+// object's own-and-descendant list holds it as well or not.
+TEST_F(PerformEventTest, IteratorYieldsEachPendingInstanceOnceInListThenPendingOrder) {
+  LoadAndBuild({Obj("base"), Obj("derived", 0), Obj("other")});
+  using Ids = std::vector<int>;
+  struct Case {
+    const char* what;
+    int32_t target;
+    // Given the instances (a, b, c of base; d of derived; e of other) sets up a step; returns the
+    // expected walk as indices into them.
+    std::vector<int> (*step)(CInstance* const* i);
+  };
+  const Case cases[] = {
+      {"toggled off and on: in the lists and pending", 0,
+       [](CInstance* const* i) {
+         for (int k : {2, 0}) Instance_SetActive(i[k], false);
+         for (int k : {0, 2}) Instance_SetActive(i[k], true);
+         return std::vector<int>{0, 1, 2, 3};
+       }},
+      {"deactivated at the last update, back this step: pending only", 0,
+       [](CInstance* const* i) {
+         for (int k : {1, 0}) Instance_SetActive(i[k], false);
+         Instance_UpdateActiveLists(CurrentRoom);
+         for (int k : {1, 0}) Instance_SetActive(i[k], true);
+         return std::vector<int>{2, 3, 1, 0};
+       }},
+      {"both kinds at once", 0,
+       [](CInstance* const* i) {
+         Instance_SetActive(i[1], false);
+         Instance_UpdateActiveLists(CurrentRoom);
+         Instance_SetActive(i[2], false);
+         Instance_SetActive(i[1], true);
+         Instance_SetActive(i[2], true);
+         return std::vector<int>{0, 2, 3, 1};
+       }},
+      {"changed into the target from its child: once, through the child's list", 0,
+       [](CInstance* const* i) {
+         i[3]->SetObjectDeferred(0);
+         Instance_SetActive(i[3], false);
+         Instance_SetActive(i[3], true);
+         return std::vector<int>{0, 1, 2, 3};
+       }},
+      {"changed into the target and toggled: found on the re-registration list", 2,
+       [](CInstance* const* i) {
+         i[0]->SetObjectDeferred(2);
+         Instance_SetActive(i[0], false);
+         Instance_SetActive(i[0], true);
+         Instance_SetActive(i[4], false);
+         Instance_SetActive(i[4], true);
+         return std::vector<int>{4, 0};
+       }},
+  };
+  for (const Case& c : cases) {
+    CInstance* i[5] = {Spawn(0), Spawn(0), Spawn(0), Spawn(1), Spawn(2)};
+    Ids expected;
+    for (int k : c.step(i)) expected.push_back(i[k]->id);
+    EXPECT_EQ(Walk(c.target, nullptr, nullptr), expected) << c.what;
+    // Out of the room and the lists, so the next case starts with none; the fixture frees them.
+    Instance_UpdateActiveLists(CurrentRoom);
+    for (CInstance* k : i) {
+      CurrentRoom->UnlinkInstance(k);
+      k->object->RemoveInstance(k);
+    }
+  }
 }
 
 TEST_F(PerformEventTest, AnObjectDeletedInItsInstancesStepLeavesThemSafeToRunAndDestroy) {
