@@ -92,7 +92,7 @@ struct SpriteEntry {
 // The placeholder shapes a sprite may ask for.
 // "plain" is opaque white with nothing printed: a sprite the code stretches and tints.
 inline constexpr const char* kSpriteShapes[] = {"box",    "blank", "crosshair", "frame", "outline",
-                                                "radial", "puff",  "grid",      "plain"};
+                                                "radial", "puff",  "cloud",     "grid",  "plain"};
 
 // A tile set of placeholder tiles: `count` tiles in one row, tile 0 empty as in every tile set,
 // each other one a card of the set's colour (a named colour; empty: its own) with a mark per tile.

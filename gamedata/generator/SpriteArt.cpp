@@ -143,6 +143,21 @@ void PaintSpriteFrame(const SpriteEntry& s, int32_t frame, const Canvas& canvas)
       }
     return;
   }
+  // A cloud that holds while it loops through its frames: the radial glow with a billowing rim whose
+  // lobes turn a little each frame, its reach and its dense middle the same on every frame.
+  if (s.shape == "cloud") {
+    constexpr int32_t kLobes = 5;
+    constexpr double kPi = 3.14159265358979323846;
+    const double turn = s.frames > 1 ? 2 * kPi * frame / s.frames : 0.0;
+    const double cx = (w - 1) / 2.0, cy = (h - 1) / 2.0, r = std::min(w, h) / 2.0;
+    for (int32_t y = 0; y < h; ++y)
+      for (int32_t x = 0; x < w; ++x) {
+        const double rim = r * (0.9 + 0.1 * std::cos(kLobes * std::atan2(y - cy, x - cx) + turn));
+        const double d = std::max(0.0, 1.0 - std::hypot(x - cx, y - cy) / rim);
+        p.Put(x, y, WithAlpha(colour, static_cast<uint32_t>(std::lround(255 * d * d))));
+      }
+    return;
+  }
   if (s.shape == "grid") {
     for (int32_t y = 0; y < h; ++y)
       for (int32_t x = 0; x < w; ++x)
@@ -156,9 +171,12 @@ void PaintSpriteFrame(const SpriteEntry& s, int32_t frame, const Canvas& canvas)
     p.Outline(t, Darker(colour));
     return;
   }
+  // An outline of several frames blinks as it loops: full on its first frame, dimmer on each after.
   if (s.shape == "outline") {
-    p.Outline(std::max(1, std::min(w, h) / 32), colour);
-    p.Text(number, w / 2, h / 2, w - 4, h / 3, colour);
+    const uint32_t alpha =
+        s.frames > 1 ? static_cast<uint32_t>(std::lround(255.0 * (s.frames - frame) / s.frames)) : 255;
+    p.Outline(std::max(1, std::min(w, h) / 32), WithAlpha(colour, alpha));
+    p.Text(number, w / 2, h / 2, w - 4, h / 3, WithAlpha(colour, alpha));
     return;
   }
   if (s.shape == "frame") {
@@ -184,10 +202,13 @@ void PaintSpriteFrame(const SpriteEntry& s, int32_t frame, const Canvas& canvas)
     p.Text(number, w / 2, h / 4, w - 2, h / 4, ink);
     p.Text(s.label, w / 2, h * 5 / 8, w - 4, h / 3, ink);
   }
-  // Frames of an animation differ by a mark that walks along the bottom edge.
+  // Frames of an animation differ by a mark that walks along the bottom edge; with more frames
+  // than the edge has places, it goes on a row higher.
   if (s.frames > 1) {
-    const int32_t markW = std::max(1, (w - 2) / s.frames);
-    p.Fill(1 + frame * (w - 2) / s.frames, h - 1 - std::max(1, h / 16), markW, std::max(1, h / 16), ink);
+    const int32_t places = std::max(1, w - 2), markW = std::max(1, places / s.frames), markH = std::max(1, h / 16);
+    const int32_t step = s.frames <= places ? frame * places / s.frames : frame % places;
+    const int32_t row = s.frames <= places ? 0 : frame / places;
+    p.Fill(1 + step, h - 1 - markH * (row + 1), markW, markH, ink);
   }
 }
 

@@ -83,6 +83,10 @@ const SpriteExpect kSpriteCases[] = {
     // The smoke puffs play through their frames and shrink and drift about their middle.
     {"spr_711", 711, 32, 32, 8, 16, 16},        {"spr_712", 712, 32, 32, 8, 16, 16},
     {"spr_714", 714, 32, 32, 8, 16, 16},        {"spr_716", 716, 32, 32, 8, 16, 16},
+    // The smoke clouds (their mask is the cloud's own sprite), the stun pulse and the uplink overlays.
+    {"spr_smoke_cloud", 1219, 160, 160, 4, 80, 80}, {"spr_696", 696, 160, 160, 4, 80, 80},
+    {"spr_stun_pulse", 1222, 128, 128, 4, 64, 64},  {"spr_750", 750, 32, 32, 5, 16, 16},
+    {"spr_753", 753, 32, 32, 5, 16, 16},
 };
 
 class GeneratedSprites : public xyl::test::GameTest {
@@ -259,10 +263,10 @@ TEST_F(SpritePages, PlaceholdersShowTheirShape) {
   EXPECT_TRUE(spritesDiffer);
 }
 
-// What plays once and goes (a smoke puff, a blast, the force field) swells and thins out through
-// its frames: each frame covers more of the sprite than the one before and is fainter at its middle.
+// What plays once and goes (a smoke puff, a blast, the force field, the stun pulse) swells and thins out
+// through its frames: each frame covers more of the sprite than the one before and is fainter at its middle.
 TEST_F(SpritePages, PuffsGrowAndFadeFrameByFrame) {
-  for (const int32_t puff : {711, 712, 714, 716, 528, 529, 1057, 1060}) {
+  for (const int32_t puff : {711, 712, 714, 716, 528, 529, 1057, 1060, 1222}) {
     const auto& sprite = *assets_.sprites.at(static_cast<size_t>(puff));
     const auto frames = static_cast<int32_t>(sprite.frames.size());
     ASSERT_GT(frames, 1) << puff;
@@ -278,6 +282,70 @@ TEST_F(SpritePages, PuffsGrowAndFadeFrameByFrame) {
       EXPECT_GT(centre, 0u) << puff << " frame " << f;
       covered = now;
       middle = centre;
+    }
+  }
+}
+
+// Whatever plays its frames shows them changing: no sprite of several frames has a frame painted
+// like the one before it.
+TEST_F(SpritePages, NoFrameIsPaintedLikeTheOneBefore) {
+  std::vector<int32_t> alike;
+  for (size_t i = 0; i < assets_.sprites.size(); ++i) {
+    const auto sprite = static_cast<int32_t>(i);
+    const auto& def = *assets_.sprites[i];
+    for (int32_t f = 1; f < static_cast<int32_t>(def.frames.size()); ++f) {
+      bool differs = false;
+      for (int32_t y = 0; y < def.height && !differs; ++y)
+        for (int32_t x = 0; x < def.width && !differs; ++x)
+          differs = Pixel(sprite, f, x, y) != Pixel(sprite, f - 1, x, y);
+      if (!differs) {
+        alike.push_back(sprite);
+        break;
+      }
+    }
+  }
+  EXPECT_EQ(alike, std::vector<int32_t>{});
+}
+
+// A smoke cloud holds while it loops through its frames: every frame reaches as far and is as
+// dense at its middle as the first, only its rim turns.
+TEST_F(SpritePages, SmokeCloudsChurnAtOneSize) {
+  for (const int32_t cloud : {1219, 696}) {
+    const auto& sprite = *assets_.sprites.at(static_cast<size_t>(cloud));
+    ASSERT_EQ(sprite.frames.size(), 4u) << cloud;
+    int first = 0;
+    const uint32_t middle = Alpha(Pixel(cloud, 0, sprite.width / 2, sprite.height / 2));
+    EXPECT_GT(middle, 240u) << cloud;
+    for (int32_t f = 0; f < 4; ++f) {
+      int covered = 0;
+      for (int32_t y = 0; y < sprite.height; ++y)
+        for (int32_t x = 0; x < sprite.width; ++x) covered += Alpha(Pixel(cloud, f, x, y)) > 0 ? 1 : 0;
+      if (f == 0) first = covered;
+      EXPECT_NEAR(covered, first, first / 50) << cloud << " frame " << f;
+      EXPECT_EQ(Alpha(Pixel(cloud, f, sprite.width / 2, sprite.height / 2)), middle) << cloud << " frame " << f;
+      // Nothing reaches the frame's edge, so the scaled cloud shows no square corners.
+      for (int32_t x = 0; x < sprite.width; ++x) {
+        EXPECT_EQ(Alpha(Pixel(cloud, f, x, 0)), 0u) << cloud << " frame " << f << " x " << x;
+        EXPECT_EQ(Alpha(Pixel(cloud, f, 0, x)), 0u) << cloud << " frame " << f << " y " << x;
+      }
+    }
+  }
+}
+
+// The uplink nodes' overlays blink as the node loops through them: the first frame is lit in full,
+// each after it dimmer.
+TEST_F(SpritePages, UplinkOverlaysBlinkFrameByFrame) {
+  for (const int32_t overlay : {750, 753}) {
+    uint32_t before = 256;
+    for (int32_t f = 0; f < 5; ++f) {
+      const uint32_t rim = Alpha(Pixel(overlay, f, 0, 0));
+      if (f == 0) {
+        EXPECT_EQ(rim, 255u) << overlay;
+      }
+      EXPECT_LT(rim, before) << overlay << " frame " << f;
+      EXPECT_GT(rim, 0u) << overlay << " frame " << f;
+      EXPECT_EQ(Alpha(Pixel(overlay, f, 8, 8)), 0u) << overlay << " frame " << f;  // still an outline
+      before = rim;
     }
   }
 }
