@@ -301,8 +301,9 @@ void RValue_ArraySetElement(RValue* dest, const RValue* src, int32_t index) {
     RValue_Free(&snapshot);
     return;
   }
-  RValue* element = GrowToElement(array, row, column);
+  // Claimed before the growth: a source in the moving row keeps its ownership as it moves.
   const bool sourceOwned = ClaimArrayForSource(&snapshot, src);
+  RValue* element = GrowToElement(array, row, column);
   RValue_Free(element);
   element->v64 = 0;
   element->flags = 0;

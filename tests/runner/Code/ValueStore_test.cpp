@@ -327,6 +327,21 @@ TEST_F(ValueStoreTest, AnOwnerThatIsGoneOrMovedIsNotKept) {
     WriteNumber(moved, 0, 2.0);
     EXPECT_EQ(ReadNumber(&shared.v, 0), 2.0);
   }
+  {  // a[1000] = a[0] with a[0]'s array ownerless: the source, moved by the growth, becomes its owner.
+    TestValue a;
+    {
+      TestValue made;
+      WriteNumber(&made.v, 0, 1.0);
+      RValue_SetIndexed(&a.v, &made.v, 0);
+    }
+    ASSERT_EQ(RValue_ArrayElementOrNull(&a.v, 0)->pArray->owner, nullptr);
+    RValue_SetIndexed(&a.v, RValue_ArrayElementOrNull(&a.v, 0), 1000);
+    RValue* source = RValue_ArrayElementOrNull(&a.v, 0);
+    EXPECT_EQ(source->pArray->owner, source);
+    // As when no growth moved it: the owner writes in place and the copy sees the write.
+    WriteNumber(source, 0, 3.0);
+    EXPECT_EQ(ReadNumber(RValue_ArrayElementOrNull(&a.v, 1000), 0), 3.0);
+  }
 }
 
 TEST_F(ValueStoreTest, SetIndexedCreatesAndCopies) {
