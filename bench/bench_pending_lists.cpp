@@ -1,7 +1,8 @@
 // The pending lists of a step with many instances on them: every instance deactivated and then
 // activated again (as instance_deactivate_all and instance_activate_all do), and every instance
 // setting its depth, each followed by the list update; and the walks over an object's instances
-// while every one of them waits on the activation list. Argument: instance count.
+// while every one of them waits on the activation list; and the removal of every instance destroyed
+// in one step. Argument: instance count.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -12,6 +13,7 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Room/RoomInstances.h"
 #include "runner/Run/Run_Instance.h"
 #include "runner/Runner/Subsystems.h"
 
@@ -126,6 +128,37 @@ void BM_WithWhileActivationPending(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Every instance of a child object destroyed in one step, then the removal of the dead before
+// drawing: each leaves its object's own list and the own-and-descendant lists of its object and
+// the parent. Reversed, the room's depth order is the reverse of the order they were made in.
+void RemoveAllDead(benchmark::State& state, bool reversed) {
+  World world(0);
+  auto* child = new CObjectClass(1);
+  child->parentIndex = 0;
+  child->parent = Object_FindByIndex(0);
+  child->parent->children.Insert(1, child);
+  Object_Insert(child);
+  const auto count = static_cast<int32_t>(state.range(0));
+  std::vector<CInstance*> made(static_cast<size_t>(count));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int32_t i = 0; i < count; ++i) made[static_cast<size_t>(i)] = world.room->CreateInstance(0, 0, 1);
+    if (reversed) {
+      for (int32_t i = 0; i < count; ++i) made[static_cast<size_t>(i)]->depth = static_cast<float>(-i);
+      world.room->active.ReinsertByDepth(made.data(), count);
+    }
+    for (CInstance* instance : made) instance->instanceFlags |= INSTANCE_DEAD;
+    PendingRemovalCount = count;
+    state.ResumeTiming();
+    world.room->RemoveDeadInstances();
+  }
+  if (world.room->active.count != 0 || child->allInstances.count != 0) state.SkipWithError("dead instances left");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_RemoveDeadInCreationOrder(benchmark::State& state) { RemoveAllDead(state, false); }
+void BM_RemoveDeadInReverseOrder(benchmark::State& state) { RemoveAllDead(state, true); }
+
 }  // namespace
 
 BENCHMARK(BM_DeactivateAndActivateAll)->Arg(1000)->Arg(4000)->Arg(16000);
@@ -133,3 +166,5 @@ BENCHMARK(BM_EveryInstanceSetsDepth)->Arg(1000)->Arg(4000)->Arg(16000);
 BENCHMARK(BM_EveryInstanceMovesToFront)->Arg(1000)->Arg(4000)->Arg(16000);
 BENCHMARK(BM_CountWhileActivationPending)->Arg(1000)->Arg(4000)->Arg(16000);
 BENCHMARK(BM_WithWhileActivationPending)->Arg(1000)->Arg(4000)->Arg(16000);
+BENCHMARK(BM_RemoveDeadInCreationOrder)->Arg(1000)->Arg(4000)->Arg(16000);
+BENCHMARK(BM_RemoveDeadInReverseOrder)->Arg(1000)->Arg(4000)->Arg(16000);

@@ -118,6 +118,8 @@ void CInstance::ReleaseFromWorld() {
   // With an object change still pending the instance is listed under the object it had.
   if (previousObject != nullptr) previousObject->RemoveInstance(this);
   previousObject = nullptr;
+  // A list that still held it would point at a freed record.
+  if (objectNodes != nullptr) ObjectInstanceList::RemoveEverywhere(this);
   DestroySkeleton(skeleton);
 }
 

@@ -6,6 +6,7 @@
 #include "runner/Platform/TBObjectBase.h"
 
 struct CObjectClass;
+struct ObjectInstanceNode;
 class CCode;
 struct CSkeletonInstance;
 struct InstancePathState;
@@ -116,6 +117,10 @@ struct CInstance : TBObjectBase {
   CCode* creationCode = nullptr;
   CCode* preCreationCode = nullptr;
   CObjectClass* previousObject = nullptr;
+  // Its nodes on the object lists, oldest first (ObjectInstanceNode::nextOfInstance), and the link
+  // a new one goes into.
+  ObjectInstanceNode* objectNodes = nullptr;
+  ObjectInstanceNode** objectNodesEnd = &objectNodes;
   int32_t layer = -1;
   int32_t mask_index = -1;
   int16_t mouseOverState = 2;

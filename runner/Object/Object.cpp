@@ -143,6 +143,10 @@ void ObjectInstanceList::Append(CInstance* instance) {
   node->next = nullptr;
   node->previous = last;
   node->instance = instance;
+  node->list = this;
+  node->nextOfInstance = nullptr;
+  *instance->objectNodesEnd = node;
+  instance->objectNodesEnd = &node->nextOfInstance;
   if (last != nullptr) {
     last->next = node;
   } else {
@@ -152,40 +156,70 @@ void ObjectInstanceList::Append(CInstance* instance) {
   ++count;
 }
 
+namespace {
+
+// The link in the instance's chain that leads to its node on the list, or null. Nodes join a list
+// at its end, so the oldest of the instance's nodes there, the first in its chain, is the first.
+ObjectInstanceNode** ChainLinkOn(CInstance* instance, const ObjectInstanceList* list) {
+  for (ObjectInstanceNode** link = &instance->objectNodes; *link != nullptr; link = &(*link)->nextOfInstance) {
+    if ((*link)->list == list) return link;
+  }
+  return nullptr;
+}
+
+void Unchain(CInstance* instance, ObjectInstanceNode** link) {
+  ObjectInstanceNode* node = *link;
+  *link = node->nextOfInstance;
+  if (instance->objectNodesEnd == &node->nextOfInstance) instance->objectNodesEnd = link;
+}
+
+void Unchain(ObjectInstanceNode* node) {
+  ObjectInstanceNode** link = &node->instance->objectNodes;
+  while (*link != node) link = &(*link)->nextOfInstance;
+  Unchain(node->instance, link);
+}
+
+}  // namespace
+
 bool ObjectInstanceList::Contains(const CInstance* instance) const {
-  for (const ObjectInstanceNode* node = first; node != nullptr; node = node->next) {
-    if (node->instance == instance) return true;
+  for (const ObjectInstanceNode* node = instance->objectNodes; node != nullptr; node = node->nextOfInstance) {
+    if (node->list == this) return true;
   }
   return false;
 }
 
-bool ObjectInstanceList::Remove(const CInstance* instance) {
-  for (ObjectInstanceNode* node = first; node != nullptr; node = node->next) {
-    if (node->instance != instance) continue;
-    if (node->previous != nullptr) {
-      node->previous->next = node->next;
-    } else {
-      first = node->next;
-    }
-    if (node->next != nullptr) {
-      node->next->previous = node->previous;
-    } else {
-      last = node->previous;
-    }
-    --count;
-    if (count == 0) {
-      Clear();
-    } else {
-      node->instance = nullptr;
-      node->next = spare;
-      spare = node;
-    }
-    return true;
+bool ObjectInstanceList::Remove(CInstance* instance) {
+  ObjectInstanceNode** link = ChainLinkOn(instance, this);
+  if (link == nullptr) return false;
+  ObjectInstanceNode* node = *link;
+  Unchain(instance, link);
+  if (node->previous != nullptr) {
+    node->previous->next = node->next;
+  } else {
+    first = node->next;
   }
-  return false;
+  if (node->next != nullptr) {
+    node->next->previous = node->previous;
+  } else {
+    last = node->previous;
+  }
+  --count;
+  if (count == 0) {
+    Clear();
+  } else {
+    node->instance = nullptr;
+    node->next = spare;
+    spare = node;
+  }
+  return true;
+}
+
+void ObjectInstanceList::RemoveEverywhere(CInstance* instance) {
+  while (ObjectInstanceNode* node = instance->objectNodes) node->list->Remove(instance);
 }
 
 void ObjectInstanceList::Clear() {
+  for (ObjectInstanceNode* node = first; node != nullptr; node = node->next) Unchain(node);
   for (ObjectInstanceNodeBlock* block = blocks; block != nullptr;) {
     ObjectInstanceNodeBlock* following = block->next;
     MemFree(block);

@@ -57,10 +57,16 @@ struct CObjectClass;
 struct ObjectEventMap : RobinHoodMap<uint64_t, CObjectEvent*, EventKeyTraits> {};
 struct ObjectChildSet : RobinHoodMap<int32_t, CObjectClass*, IntKeyTraits> {};
 
+struct ObjectInstanceList;
+
 struct ObjectInstanceNode {
   ObjectInstanceNode* next;
   ObjectInstanceNode* previous;
   CInstance* instance;
+  // The instance keeps its nodes on all object lists chained, oldest first (CInstance::objectNodes):
+  // leaving a list takes the instance's few nodes to find its own, not a walk of the list.
+  ObjectInstanceNode* nextOfInstance;
+  ObjectInstanceList* list;
 };
 
 struct ObjectInstanceNodeBlock;
@@ -78,9 +84,11 @@ struct ObjectInstanceList {
   ~ObjectInstanceList() { Clear(); }
   void Append(CInstance* instance);
   // Removes the first node holding the instance.
-  bool Remove(const CInstance* instance);
+  bool Remove(CInstance* instance);
   bool Contains(const CInstance* instance) const;
   void Clear();
+  // Takes the instance off every object list that still holds it.
+  static void RemoveEverywhere(CInstance* instance);
 
  private:
   ObjectInstanceNode* spare = nullptr;  // free nodes of the blocks, linked through `next`

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "runner/Object/ObjectEvent.h"
@@ -299,11 +300,23 @@ TEST_F(ObjectTest, EventMapKeepsNegativeSubtypesApartAndGrows) {
   EXPECT_EQ(o->FindEvent(EVENT_OTHER, -1), replacement);
 }
 
+using ObjectInstanceListTest = EventRecorderTest;
+
 // The instance list against a plain model: appends past several node blocks, removals of the
 // first, last and middle node, of an instance listed twice (the first goes) and of one not
 // listed, nodes reused after removals, and emptying by removal then refilling.
-TEST(ObjectInstanceListTest, KeepsOrderAndLinksThroughBlockGrowthRemovalAndReuse) {
-  auto fake = [](uintptr_t n) { return reinterpret_cast<CInstance*>(n * 16); };
+TEST_F(ObjectInstanceListTest, KeepsOrderAndLinksThroughBlockGrowthRemovalAndReuse) {
+  // Records of no object, made before the list so that it is gone first.
+  std::vector<std::unique_ptr<CInstance>> records;
+  auto record = [&](uintptr_t n) {
+    while (records.size() <= n) records.push_back(std::make_unique<CInstance>(0, 0, 0, -1, false));
+    return records[n].get();
+  };
+  auto number = [&](const CInstance* instance) {
+    return static_cast<uintptr_t>(std::find_if(records.begin(), records.end(),
+                                               [&](const auto& r) { return r.get() == instance; }) -
+                                  records.begin());
+  };
   ObjectInstanceList list;
   std::vector<CInstance*> model;
   auto check = [&](const char* step) {
@@ -324,12 +337,12 @@ TEST(ObjectInstanceListTest, KeepsOrderAndLinksThroughBlockGrowthRemovalAndReuse
     EXPECT_EQ(backward, model);
   };
   auto append = [&](uintptr_t n) {
-    list.Append(fake(n));
-    model.push_back(fake(n));
+    list.Append(record(n));
+    model.push_back(record(n));
   };
   auto remove = [&](uintptr_t n) {
-    auto at = std::find(model.begin(), model.end(), fake(n));
-    EXPECT_EQ(list.Remove(fake(n)), at != model.end());
+    auto at = std::find(model.begin(), model.end(), record(n));
+    EXPECT_EQ(list.Remove(record(n)), at != model.end());
     if (at != model.end()) model.erase(at);
   };
   for (uintptr_t n = 1; n <= 100; ++n) append(n);
@@ -347,7 +360,7 @@ TEST(ObjectInstanceListTest, KeepsOrderAndLinksThroughBlockGrowthRemovalAndReuse
   for (uintptr_t n = 300; n < 320; ++n) append(n);
   check("appends into reused nodes between later ones");
   while (!model.empty()) {
-    const uintptr_t n = reinterpret_cast<uintptr_t>(model[model.size() / 2]) / 16;
+    const uintptr_t n = number(model[model.size() / 2]);
     remove(n);
   }
   check("emptied by removal");
