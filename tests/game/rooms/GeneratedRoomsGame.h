@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <initializer_list>
 #include <map>
 #include <ostream>
@@ -18,6 +19,7 @@
 
 #include "game/data/GeneratedGame.h"
 #include "game/story/EpilogueTexts.h"
+#include "gamedata/generator/Localisation.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/IO/IO_Input.h"
@@ -91,6 +93,17 @@ class EveryGeneratedRoom : public GameTest {
     for (int i = 0; i < 30 && CurrentRoomIndex == 0; ++i) game.Step();
     EXPECT_NE(CurrentRoomIndex, 0) << "the start-up room never left";
     Collect(manifest_.rooms.at(0).name);
+  }
+
+  // The game with its localisation tables beside the data file, as it ships.
+  void StartTranslatedGame() {
+    std::string error;
+    gamedata::Manifest manifest;
+    ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
+    std::vector<gamedata::TextFile> tables;
+    ASSERT_TRUE(gamedata::BuildLocalisation(manifest, &tables, &error)) << error;
+    for (const gamedata::TextFile& t : tables) std::ofstream(scratch_.File(t.name), std::ios::binary) << t.text;
+    ASSERT_NO_FATAL_FAILURE(StartGame());
   }
 
   // A fresh game at the room's level, as the level select builds one, entered on the next step.

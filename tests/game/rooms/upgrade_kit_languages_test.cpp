@@ -3,31 +3,17 @@
 // taken and, once it is marked, goes when the floor is entered again.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/rooms/GeneratedRoomsGame.h"
-#include "gamedata/generator/Localisation.h"
 
 namespace xyl::test {
 namespace upgrade_kit_languages_test {
 
 constexpr int kLevel3KitRow = 6;  // level 3's "(Optional) Find the upgrade kit on the second floor."
 
-class KitInEveryLanguage : public EveryGeneratedRoom {
- protected:
-  // The game with its localisation tables beside the data file, as it ships.
-  void StartTranslatedGame() {
-    std::string error;
-    gamedata::Manifest manifest;
-    ASSERT_TRUE(gamedata::LoadManifest(KW_MANIFEST_DIR, &manifest, &error)) << error;
-    std::vector<gamedata::TextFile> tables;
-    ASSERT_TRUE(gamedata::BuildLocalisation(manifest, &tables, &error)) << error;
-    for (const gamedata::TextFile& t : tables) std::ofstream(scratch_.File(t.name), std::ios::binary) << t.text;
-    ASSERT_NO_FATAL_FAILURE(StartGame());
-  }
-};
+class KitInEveryLanguage : public EveryGeneratedRoom {};
 
 TEST_F(KitInEveryLanguage, TheKitMarksItsRowAndStaysTakenInEveryLanguage) {
   ASSERT_NO_FATAL_FAILURE(StartTranslatedGame());
