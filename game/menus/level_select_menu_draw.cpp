@@ -80,14 +80,17 @@ void level_grid() {
   const Value entry_x = title_x + dash_half_width;
   const Value entry_y = title_y + space + (space - space / 2.5);
 
-  // The pointer in GUI pixels, through the first view and the window position of the application
-  // surface; a move of more than 5 hands the menu to the pointer, gamepad mode takes it back.
+  // The pointer in GUI pixels, through the first view; across, plus the window position of the
+  // application surface, which the hover boxes match by the black bar offset. Down, as in every
+  // other menu, without the surface's top: the GUI layer starts there, so a window taller than the
+  // picture would put the pointer on a lower cell than the one under it. A move of more than 5
+  // hands the menu to the pointer, gamepad mode takes it back.
   const Value app_pos = application_get_position();
   const Value cam = view_camera[0];
   const Value pointer_x = app_pos.at(0) + (mouse_x - camera_get_view_x(cam)) / camera_get_view_width(cam) *
                                               display_get_gui_width() + view_xport[0];
-  const Value pointer_y = app_pos.at(1) + (mouse_y - camera_get_view_y(cam)) / camera_get_view_height(cam) *
-                                              display_get_gui_height() + view_yport[0];
+  const Value pointer_y =
+      (mouse_y - camera_get_view_y(cam)) / camera_get_view_height(cam) * display_get_gui_height() + view_yport[0];
   if (mouse_active == 0 && (abs(pointer_x - guix_prev) > 5 || abs(pointer_y - guiy_prev) > 5)) mouse_active = 1;
   if (global::controller == 1) mouse_active = 0;
   guix_prev = pointer_x;

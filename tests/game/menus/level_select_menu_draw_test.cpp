@@ -132,6 +132,22 @@ TEST_F(LevelSelectDrawTest, TheHoverBoxIsWiderThanTheDrawnBoxAndMovedByTheBlackB
   EXPECT_EQ(Labels()[16].colour, 0);
 }
 
+// Fullscreen on a display taller than the picture: the application surface, and the GUI layer
+// with it, starts below a band of the window. The pointer over a drawn cell takes that cell, as
+// every other menu's pointer does, not a place the band's height further down.
+TEST_F(LevelSelectDrawTest, InAWindowTallerThanThePictureThePointerTakesTheCellDrawnUnderIt) {
+  draw->appY = 60;
+  for (int m : {0, 5, 10, 15, 16}) {
+    SCOPED_TRACE(m);
+    game.Set(levels, "mpos", m == 0 ? 1 : 0);
+    game.Set(levels, "mouse_hover_flag", 0);
+    PointAt(CellX(m), CellY(m));
+    DrawLevels();
+    EXPECT_EQ(Var(levels, "mpos"), m);
+    EXPECT_EQ(Var(levels, "mouse_hover_flag"), 1);
+  }
+}
+
 class LevelSelectKeysTest : public LevelSelectDrawTest {
  protected:
   void SetUp() override {
