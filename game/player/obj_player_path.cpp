@@ -2,15 +2,16 @@
 // scenes. It holds the character on itself in the do-nothing state, facing the way it travels; a
 // camera target follows it until a conversation takes the camera over. The walk ends ten steps
 // after it touches the conversation it walks into, or, in the going-to-bed scene, near the end of
-// its path, where the character gives way to its going-to-bed animation.
+// its path, where the character gives way to its going-to-bed animation. The path a bed made for
+// the walk is the walker's: it goes with the walker.
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_INSTANCE_VARS(move_speed_def, x_prev, y_prev, move_angle, stop_moving, speech_collide, snap, spawned_snap, has_shot,
-                 creator, state, attack_angle, shoot_sprite_index, image_speed_def, dialogue_flag);
+                 creator, state, attack_angle, shoot_sprite_index, image_speed_def, dialogue_flag, bed_path);
 KW_BUILTIN_VARS(x, y, id, alarm, room_speed, path_position, image_speed, image_index, visible);
-KW_FUNCTIONS(instance_exists, instance_create_layer, instance_destroy, path_end, point_direction);
+KW_FUNCTIONS(instance_exists, instance_create_layer, instance_destroy, path_end, point_direction, path_delete);
 KW_OBJECTS(obj_player_parent, obj_camera_snap, obj_player_camera, obj_dodor_bedtime, obj_spider_bedtime,
            obj_ziv_bedtime);
 
@@ -108,5 +109,10 @@ KW_EVENT(obj_player_path, Alarm_1) {
 }
 
 KW_EVENT(obj_player_path, Draw_0) {}
+
+// Runs when the walker is destroyed and when its room ends; a walker no bed made has no path.
+KW_EVENT(obj_player_path, CleanUp_0) {
+  if (bed_path.is_set()) path_delete(bed_path);
+}
 
 }  // namespace xyl

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "runner/Code/CompiledCode.h"
+#include "runner/Path/PathTable.h"
 #include "tests/game/player/PlayerGame.h"
 
 namespace xyl::test {
@@ -198,6 +199,28 @@ TEST_F(PlayerPathTest, WithTheCameraGoneAlarm1MakesNoTarget) {
   EXPECT_EQ(game.LastError(), "");
   EXPECT_EQ(Snaps(), 0u);
   EXPECT_EQ(Var(walker, "spawned_snap"), 0);
+}
+
+// The path a bed made goes with its walker, destroyed or left at its room's end (no Destroy event);
+// a walker no bed made leaves paths alone and raises nothing.
+TEST_F(PlayerPathTest, ABedsPathGoesWithItsWalker) {
+  for (bool destroyEvent : {true, false}) {
+    SCOPED_TRACE(destroyEvent ? "destroyed" : "at the room's end");
+    const int32_t paths = Path_CountLive();
+    CInstance* bedWalker = game.Create("obj_player_path", 50, 50);
+    const Value path = game.Call("path_add");
+    SetB(bedWalker, "bed_path", path);
+    EXPECT_EQ(Path_CountLive(), paths + 1);
+    game.Call("instance_destroy", {bedWalker->id, destroyEvent});
+    game.Step();
+    EXPECT_EQ(Path_CountLive(), paths);
+    EXPECT_EQ(game.Call("path_exists", {path}).real(), 0);
+  }
+  const Value other = game.Call("path_add");
+  game.Call("instance_destroy", {walker->id});
+  game.Step();
+  EXPECT_EQ(game.Call("path_exists", {other}).real(), 1);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace
