@@ -151,7 +151,8 @@ void Instance_Destroy(CInstance* instance) {
   // Destroyed without events from its Destroy event: its Clean Up has run and it is dead already.
   if (!instance->HasFlag(INSTANCE_DEAD)) {
     RunCleanUp(instance);
-    MarkDead(instance);
+    // Its Clean Up may have destroyed it without events itself.
+    if (!instance->HasFlag(INSTANCE_DEAD)) MarkDead(instance);
   }
   if (instance->HasFlag(INSTANCE_DEACTIVATED)) {
     DeactivatedListStale = true;
@@ -173,7 +174,9 @@ void Instance_DestroyTargets(CInstance* self, CInstance* other, int32_t target, 
     if (!instance->Alive()) continue;
     if (runEvents) {
       Instance_Destroy(instance);
-    } else if (!instance->HasFlag(INSTANCE_CLEANUP_RUNNING)) {
+    } else {
+      // From its own running Clean Up (an object change runs one too) it is not run again, yet
+      // the instance still goes.
       RunCleanUp(instance);
       // Its Clean Up may have destroyed it without events itself.
       if (!instance->HasFlag(INSTANCE_DEAD)) MarkDead(instance);

@@ -195,27 +195,36 @@ TEST_F(RunInstanceTest, ChangeRunsNoSecondCleanUpForADestroyedInstance) {
   using Sequence = std::vector<std::pair<int, int>>;
   struct Case {
     const char* name;
-    bool destroyFromDestroyEvent;  // else destroyed without events before the change
+    int eventCode;  // the old object's event that destroys it: 1 Destroy (with events), 2 Clean Up (without);
+                    // 0: destroyed without events before the change
     Sequence expected;
   };
   const Case cases[] = {
-      {"from its Destroy event", true,
+      {"from its Destroy event", 1,
        {{EVENT_DESTROY, 0}, {EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}, {EVENT_PRECREATE, 1}, {EVENT_CREATE, 1}}},
-      {"earlier without events", false,
+      {"earlier without events", 0,
        {{EVENT_CLEANUP, 0}, {EVENT_DESTROY, 0}, {EVENT_PRECREATE, 1}, {EVENT_CREATE, 1}}},
+      {"from its Clean Up without events", 2,
+       {{EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}, {EVENT_PRECREATE, 1}, {EVENT_CREATE, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CInstance* i = Instance_Create(0, 0, 0);
-    actions[1] = nullptr;
-    if (c.destroyFromDestroyEvent) {
-      actions[1] = [](CInstance* self, CInstance*) { Instance_DestroyTargets(self, self, -1, true); };
+    actions[1] = actions[2] = nullptr;
+    if (c.eventCode != 0) {
+      const bool withEvents = c.eventCode == 1;
+      actions[c.eventCode] = [withEvents](CInstance* self, CInstance*) {
+        Instance_DestroyTargets(self, self, -1, withEvents);
+      };
     }
     log.clear();
-    if (!c.destroyFromDestroyEvent) Instance_DestroyTargets(i, i, -1, false);
+    PendingRemovalCount = 0;
+    if (c.eventCode == 0) Instance_DestroyTargets(i, i, -1, false);
     Instance_ChangeObject(i, 1, true);
     EXPECT_EQ(Events(), c.expected);
     EXPECT_TRUE(i->HasFlag(INSTANCE_DEAD));
+    EXPECT_EQ(PendingRemovalCount, 1);
+    room->RemoveDeadInstances();
   }
 }
 
@@ -457,6 +466,8 @@ TEST_F(RunInstanceTest, DestroyWithoutEventsFromItsOwnEndEventsRunsCleanUpOnce) 
       {"self from Clean Up, destroyed with events", 2, false, true, {{EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}}},
       {"self from Clean Up, destroyed without events", 2, false, false, {{EVENT_CLEANUP, 0}}},
       {"each other from Clean Up", 2, true, false, {{EVENT_CLEANUP, 0}, {EVENT_CLEANUP, 0}}},
+      {"self from Clean Up without events, destroyed with events", 2, false, true,
+       {{EVENT_DESTROY, 0}, {EVENT_CLEANUP, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
