@@ -62,13 +62,13 @@ void BM_DeactivateAndActivateAll(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0) * 2);
 }
 
-// As the depth variable's setter does it: a new depth queues the instance once. Each step goes
-// deeper, so the re-sort puts every instance at the back and the queueing is what is timed.
-void BM_EveryInstanceSetsDepth(benchmark::State& state) {
+// As the depth variable's setter does it: a new depth queues the instance once, `change` apart
+// from the last step's for every instance.
+void EveryInstanceChangesDepth(benchmark::State& state, float change) {
   World world(static_cast<int>(state.range(0)));
   float depth = 0;
   for (auto _ : state) {
-    depth += 1.0f;
+    depth += change;
     for (CInstance* instance : world.instances) {
       instance->depth = depth;
       InstanceDepthChangeList.AppendOnce(instance);
@@ -79,21 +79,12 @@ void BM_EveryInstanceSetsDepth(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// Each step goes deeper, so the re-sort puts every instance at the back and the queueing is what
+// is timed.
+void BM_EveryInstanceSetsDepth(benchmark::State& state) { EveryInstanceChangesDepth(state, 1.0f); }
+
 // Each step goes shallower, so every instance moves from the back to the front.
-void BM_EveryInstanceMovesToFront(benchmark::State& state) {
-  World world(static_cast<int>(state.range(0)));
-  float depth = 0;
-  for (auto _ : state) {
-    depth -= 1.0f;
-    for (CInstance* instance : world.instances) {
-      instance->depth = depth;
-      InstanceDepthChangeList.AppendOnce(instance);
-    }
-    Instance_UpdateActiveLists(world.room);
-  }
-  benchmark::DoNotOptimize(world.room->active.count);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
+void BM_EveryInstanceMovesToFront(benchmark::State& state) { EveryInstanceChangesDepth(state, -1.0f); }
 
 // instance_number over an object whose instances were all deactivated and activated again this
 // step: each sits in the object's list and on the activation list, and is counted once.
