@@ -181,13 +181,6 @@ void Unchain(ObjectInstanceNode* node) {
 
 }  // namespace
 
-bool ObjectInstanceList::Contains(const CInstance* instance) const {
-  for (const ObjectInstanceNode* node = instance->objectNodes; node != nullptr; node = node->nextOfInstance) {
-    if (node->list == this) return true;
-  }
-  return false;
-}
-
 bool ObjectInstanceList::Remove(CInstance* instance) {
   ObjectInstanceNode** link = ChainLinkOn(instance, this);
   if (link == nullptr) return false;

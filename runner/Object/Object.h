@@ -85,7 +85,6 @@ struct ObjectInstanceList {
   void Append(CInstance* instance);
   // Removes the first node holding the instance.
   bool Remove(CInstance* instance);
-  bool Contains(const CInstance* instance) const;
   void Clear();
   // Takes the instance off every object list that still holds it.
   static void RemoveEverywhere(CInstance* instance);
