@@ -106,8 +106,10 @@ bool Kdialog(const Request& r, Answer* a) {
     filter += (filter.empty() ? "" : "\n") + patterns + "|" + name;
   }
   switch (r.kind) {
+    // An option's own value is taken whatever it looks like, but the texts after it are read as
+    // options until "--": a default text of "-5" failed the dialog and "--version" answered it.
     case Kind::kTextEntry:
-      args.insert(args.end(), {"--inputbox", r.prompt, r.defaultText});
+      args.insert(args.end(), {"--inputbox", r.prompt, "--", r.defaultText});
       break;
     case Kind::kQuestion:
       args.insert(args.end(), {"--yesno", r.prompt});
@@ -121,8 +123,8 @@ bool Kdialog(const Request& r, Answer* a) {
     case Kind::kSaveFile:
       // A file chooser's title comes as its prompt.
       if (!r.prompt.empty()) args[1] = r.prompt;
-      args.insert(args.end(), {r.kind == Kind::kOpenFile ? "--getopenfilename" : "--getsavefilename", StartPath(r),
-                               filter});
+      args.insert(args.end(), {r.kind == Kind::kOpenFile ? "--getopenfilename" : "--getsavefilename", "--",
+                               StartPath(r), filter});
       break;
   }
   std::string out;

@@ -138,7 +138,50 @@ TEST_F(FakeKdialogTest, FileChoosersShowTheirTitle) {
     const host::dialogs::Answer a = host::dialogs::Show(r);
     EXPECT_TRUE(a.ok);
     EXPECT_EQ(a.text, "/tmp/picked.txt");
-    EXPECT_EQ(Args(), std::string("--title\nPick a level\n") + c.option + "\n/tmp/a.txt\n*.txt|Text files\n");
+    EXPECT_EQ(Args(), std::string("--title\nPick a level\n") + c.option + "\n--\n/tmp/a.txt\n*.txt|Text files\n");
+  }
+}
+
+// A stand-in that reads its arguments as kdialog's parser does: "--title", "--inputbox",
+// "--yesno" and "--msgbox" take the next argument as their value whatever it is, "--help" and
+// "--version" print and exit 0, any other argument starting with "-" is an unknown option (exit
+// 1), and everything after "--" is a plain argument. It writes its plain arguments, one a line,
+// to args.txt and answers "typed".
+class ParsingKdialogTest : public FakeKdialogTest {
+ protected:
+  void SetUp() override {
+    const std::string path = dir_.File("kdialog");
+    std::ofstream(path) << "#!/bin/sh\n: > '" << dir_.File("args.txt") << "'\nrest=0\nwhile [ $# -gt 0 ]; do\n"
+                        << "  if [ $rest = 1 ]; then printf '%s\\n' \"$1\" >> '" << dir_.File("args.txt")
+                        << "'; shift; continue; fi\n  case \"$1\" in\n    --) rest=1 ;;\n"
+                        << "    --title|--inputbox|--yesno|--msgbox) shift ;;\n"
+                        << "    --getopenfilename|--getsavefilename) ;;\n"
+                        << "    --help|--version) echo 'kdialog 1.0'; exit 0 ;;\n    -?*) exit 1 ;;\n"
+                        << "    *) printf '%s\\n' \"$1\" >> '" << dir_.File("args.txt") << "' ;;\n  esac\n"
+                        << "  shift\ndone\necho typed\n";
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  }
+};
+
+// A default text or a start path that looks like an option reaches kdialog as the text it is.
+TEST_F(ParsingKdialogTest, TextsThatLookLikeOptionsStayTexts) {
+  for (const char* text : {"-5", "--version", "--help", "-", "--", "plain"}) {
+    SCOPED_TRACE(text);
+    host::dialogs::Request entry;
+    entry.caption = "--help";
+    entry.prompt = "-n";
+    entry.defaultText = text;
+    const host::dialogs::Answer a = host::dialogs::Show(entry);
+    EXPECT_TRUE(a.ok);
+    EXPECT_EQ(a.text, "typed");
+    EXPECT_EQ(Args(), std::string(text) + "\n");
+
+    host::dialogs::Request file;
+    file.kind = host::dialogs::Kind::kOpenFile;
+    file.defaultText = text;
+    file.filter = "Text files|*.txt";
+    EXPECT_EQ(host::dialogs::Show(file).text, "typed");
+    EXPECT_EQ(Args(), std::string(text) + "\n*.txt|Text files\n");
   }
 }
 
