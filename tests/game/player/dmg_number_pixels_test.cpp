@@ -14,6 +14,7 @@
 #include "game/data/GeneratedGame.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 #include "testkit/StartUpGlobals.h"
 #include "tests/runner/Graphics_API/GlShapeScreen.h"
