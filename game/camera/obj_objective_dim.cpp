@@ -1,6 +1,7 @@
 // obj_objective_dim: ends a mission room by itself. Every step it counts the level's required
 // objectives and how many are done; when all are, it starts one fade to the next level.
 #include "game/framework/GameCode.h"
+#include "game/state/ObjectiveTable.h"
 
 namespace xyl {
 
@@ -8,8 +9,7 @@ KW_GLOBALS(objective_grid_checkpoint_temp, pause);
 KW_INSTANCE_VARS(dim_spawned, dim_alpha, dim_speed, dim_music_flag, dim_ambience_flag, dim_sound_flag, alarm_time,
                  pause_enemies);
 KW_BUILTIN_VARS(x, y, room, room_speed);
-KW_FUNCTIONS(room_get_name, string_char_at, string, ds_grid_height, ds_grid_get, string_copy, real,
-             instance_create_layer);
+KW_FUNCTIONS(room_get_name, string_char_at, string, ds_grid_height, ds_grid_get, real, instance_create_layer);
 KW_OBJECTS(obj_dim);
 
 KW_EVENT(obj_objective_dim, Create_0) { dim_spawned = 0; }
@@ -23,8 +23,8 @@ KW_EVENT(obj_objective_dim, Step_0) {
   Value done = 0;
   const Value grid = global::objective_grid_checkpoint_temp;
   for (Value i = 0; i < ds_grid_height(grid); i += 1) {
-    // Optional objectives, whose text begins with "(", neither count nor block.
-    if (ds_grid_get(grid, 0, i) == key && string_copy(ds_grid_get(grid, 1, i), 1, 1) != "(") {
+    // Optional objectives neither count nor block; the grid shows them in the player's language.
+    if (ds_grid_get(grid, 0, i) == key && !objective_is_optional(ds_grid_get(grid, 1, i))) {
       total += 1;
       if (real(ds_grid_get(grid, 2, i)) == 1) done += 1;
     }

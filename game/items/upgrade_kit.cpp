@@ -3,15 +3,16 @@
 // objective and, when it completes the fifteen, unlocks "future_tech". A kit whose objective is
 // already done counts its point again and removes itself.
 #include "game/framework/GameCode.h"
+#include "game/state/ObjectiveTable.h"
 
 namespace xyl {
 
 KW_GLOBALS(upgrade_points_temp_dodor, upgrade_points_temp_ziv, upgrade_points_temp_spider, character,
-           objective_grid_checkpoint_temp, objective_grid, up_text, local_csv, local_csv_width, local_csv_height);
+           objective_grid_checkpoint_temp, objective_grid, up_text);
 KW_INSTANCE_VARS(_light, picked_up, height, creator, damage);
 KW_BUILTIN_VARS(x, y, id, depth, image_alpha, image_xscale, image_yscale, room);
 KW_FUNCTIONS(instance_exists, instance_create_layer, instance_destroy, ds_grid_get, ds_grid_set, ds_grid_height,
-             ds_grid_value_y, room_get_name, string_char_at, string_copy, real);
+             room_get_name, string_char_at, real);
 KW_SCRIPTS(achievement_set);
 KW_OBJECTS(obj_dodor, obj_ziv, obj_spider, obj_player_parent, obj_dmg_number);
 
@@ -27,18 +28,10 @@ Value level_key() {
   return key;
 }
 
-// An objective's English text. The live grid shows its objectives in the player's language (the
-// persistent controller translates them in place), and only the English text is sure to begin
-// with "(" for an optional one: the text's row of the localisation table gives it back.
-Value english_of(const Value& text) {
-  const Value row = ds_grid_value_y(global::local_csv, 0, 0, global::local_csv_width, global::local_csv_height, text);
-  if (row < 0) return text;
-  const Value english = ds_grid_get(global::local_csv, 0, row);
-  return english.is_string() ? english : text;
-}
-
+// The live grid shows its objectives in the player's language (the persistent controller
+// translates them in place).
 bool is_kit_row(const Value& grid, const Value& row, const Value& key) {
-  return ds_grid_get(grid, 0, row) == key && string_copy(english_of(ds_grid_get(grid, 1, row)), 1, 1) == "(";
+  return ds_grid_get(grid, 0, row) == key && objective_is_optional(ds_grid_get(grid, 1, row));
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 
 namespace xyl {
 
-KW_GLOBALS(objective_grid, objective_grid_room, objective_grid_checkpoint, objective_grid_checkpoint_temp);
-KW_FUNCTIONS(variable_global_exists, ds_grid_create, ds_grid_set, ds_grid_width, ds_grid_height, ds_grid_copy);
+KW_GLOBALS(objective_grid, objective_grid_room, objective_grid_checkpoint, objective_grid_checkpoint_temp, local_csv,
+           local_csv_width, local_csv_height);
+KW_FUNCTIONS(variable_global_exists, ds_grid_create, ds_grid_set, ds_grid_get, ds_grid_width, ds_grid_height,
+             ds_grid_copy, ds_grid_value_y, string_copy);
 
 const ObjectiveRow kObjectiveRows[32] = {
     {"1", "Find any clues related to Ziduv. (5 XP)", 5},
@@ -46,7 +48,6 @@ const ObjectiveRow kObjectiveRows[32] = {
     {"16", "Confront Zede Zirozu. (30 XP)", 30},
 };
 
-
 void objective_grid_fill_master() {
   global::objective_grid = ds_grid_create(4, 32);
   for (int row = 0; row < 32; ++row) {
@@ -55,6 +56,16 @@ void objective_grid_fill_master() {
     ds_grid_set(global::objective_grid, 2, row, 0);
     ds_grid_set(global::objective_grid, 3, row, kObjectiveRows[row].xp);
   }
+}
+
+bool objective_is_optional(const Value& text) {
+  Value english = text;
+  const Value row = ds_grid_value_y(global::local_csv, 0, 0, global::local_csv_width, global::local_csv_height, text);
+  if (row >= 0) {
+    const Value found = ds_grid_get(global::local_csv, 0, row);
+    if (found.is_string()) english = found;
+  }
+  return string_copy(english, 1, 1) == "(";
 }
 
 namespace {

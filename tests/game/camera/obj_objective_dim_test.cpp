@@ -29,6 +29,10 @@ class ObjectiveDimTest : public GameTest {
     ASSERT_TRUE(game.Load());
     game.Start();
     game.SetGlobal("pause", 0);
+    // The start-up's localisation table, empty here: every text is its own English.
+    game.SetGlobal("local_csv", game.Call("ds_grid_create", {9, 1}));
+    game.SetGlobal("local_csv_width", 8);
+    game.SetGlobal("local_csv_height", 0);
   }
   void Grid(const std::vector<Row>& rows) {
     const Value grid = game.Call("ds_grid_create", {3, static_cast<double>(rows.size())});
