@@ -267,6 +267,35 @@ TEST_F(GuardsOnFloors, AHuntingMeleeGuardStrikesThePlayerWithinReachOnceASwing) 
   EXPECT_EQ(failures_, "");
 }
 
+// A hunting guard steps back off a player it overlaps, to where its reach still starts swings: the
+// swings it starts there land on a player who stands still beside it.
+TEST_F(GuardsOnFloors, AHuntingMeleeGuardHurtsAPlayerWhoStandsStillBesideIt) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  constexpr double kGuardX = 480, kGuardY = 420, kHealth = 500;
+  const double kSides[][2] = {{20, 0}, {-20, 0}, {0, 20}, {0, -20}};
+  for (const char* kind : {"obj_enemy_melee_t1_thug", "obj_enemy_melee_t2_hp", "obj_enemy_melee_t3_security"}) {
+    for (const auto& side : kSides) {
+      SCOPED_TRACE(testing::Message() << kind << ", player at " << side[0] << ", " << side[1]);
+      CInstance* player = Player();
+      ASSERT_NE(player, nullptr);
+      player->SetPosition(kGuardX + side[0], kGuardY + side[1]);
+      game.Set(player, "hp", kHealth);
+      CInstance* guard = game.Create(kind, kGuardX, kGuardY);
+      ASSERT_NE(guard, nullptr);
+      game.Set(guard, "state", 35);
+      for (int step = 0; step < 120; ++step) game.Step();
+      // Two seconds of swings, one every ten steps or so, hurt it again and again.
+      EXPECT_LE(game.Get(player, "hp").real(), kHealth - 4 * game.Get(guard, "damage").real())
+          << "the swings after the first missed";
+      RemoveEnemy(guard);
+      game.Step();
+    }
+  }
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
 // Each guard and robot killed on a floor plays its death through to the body it leaves: a guard's
 // bleeds red and sounds its landing once, a robot's leaks oil and widens its shadow, a big robot's
 // blows up once; then it lies in its body sprite with the controller the player carries it by.

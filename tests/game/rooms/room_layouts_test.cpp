@@ -96,6 +96,7 @@ TEST_F(RoomLayouts, TheViewFollowsTheCharacterToTheFarCornerOfEachRoom) {
     const double y = player->y < room.height / 2 ? room.height - 40 : 40;
     game.Set(player, "x", x);
     game.Set(player, "y", y);
+    game.Set(player, "hp", 100000);  // the room's guards would kill it in the meantime
     game.Step(120);
     if (CurrentRoomIndex != room.index || Player() != player) return;  // it walked into a way out
     if (player->x < 0 || player->y < 0 || player->x >= room.width || player->y >= room.height) return;  // walked out
