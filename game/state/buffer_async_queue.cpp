@@ -26,9 +26,9 @@ KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_clear, ds_list_size, ds_list_f
              ds_list_set, ds_list_delete, ds_map_create, ds_map_set, ds_map_find_value, ds_map_exists, ds_map_destroy,
              buffer_create, buffer_get_size, buffer_tell, buffer_copy, buffer_seek, buffer_delete, buffer_save_async,
              buffer_load_async, buffer_async_group_begin, buffer_async_group_end, file_copy, show_debug_message,
-             variable_global_set, string_length, string_copy);
+             variable_global_set, variable_global_exists, ds_exists, string_length, string_copy);
 KW_SCRIPTS(buffer_async_queue);
-KW_CONSTANTS(buffer_grow, buffer_seek_start);
+KW_CONSTANTS(buffer_grow, buffer_seek_start, ds_type_list);
 
 namespace {
 
@@ -100,7 +100,11 @@ void buffer_async_forget_all() {
   ds_list_clear(global::Buffer_Async_Pointers);
 }
 
+// The extension's init runs again at every game restart. A queue that exists already is kept: new
+// lists would drop the requests still queued at the restart (their files never written, their
+// records never freed) along with the result of the one being carried out.
 KW_SCRIPT(buffer_async_ini) {
+  if (variable_global_exists("Buffer_Async_List") && ds_exists(global::Buffer_Async_List, ds_type_list)) return 0;
   global::Buffer_Async_List = ds_list_create();
   global::Buffer_Async_Pointers = ds_list_create();
   global::Buffer_Async_Queued = false;

@@ -257,6 +257,31 @@ TEST_F(SaveObjectTest, ALoadAfterASaveOfTheSameStoreReadsTheFileFromItsStart) {
 }
 
 
+// A game restart starts the game's extension again, and with it the queue's start: the saves still
+// queued at the restart are carried out afterwards, once the start-up room has made the save
+// object again, and the queue's lists are the same ones.
+TEST_F(SaveObjectTest, SavesQueuedWhenTheGameRestartsAreStillWritten) {
+  LoadGame(0, {PlacedInstance("obj_startup")});
+  game.Step(3);
+  ASSERT_EQ(Count("obj_buffer_async"), 1);
+  const Value list = game.Global("Buffer_Async_List");
+  const Value pointers = game.Global("Buffer_Async_Pointers");
+  game.Call("ds_map_set", {game.Global("Game_Save_Map"), "level", "7"});
+  game.Call("ds_map_set", {game.Global("Game_Settings_Map"), "language", 3});
+  game.RunScript("game_save_save");
+  game.RunScript("game_settings_save");
+  ASSERT_EQ(QueueLength(), 2);
+  game.Call("game_restart");
+  game.Step(4);
+  EXPECT_EQ(game.Global("Buffer_Async_List").real(), list.real());
+  EXPECT_EQ(game.Global("Buffer_Async_Pointers").real(), pointers.real());
+  EXPECT_EQ(QueueLength(), 0);
+  EXPECT_THAT(Bytes("-1/save.json"), ::testing::HasSubstr("\"level\": \"7\""));
+  EXPECT_THAT(Bytes("-1/settings.json"), ::testing::HasSubstr("\"language\": 3"));
+  EXPECT_EQ(Flag("SavingFlag"), 1);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // The file reader takes NaN and Infinity as numbers, which no key of a store is meant to hold: in
 // a file they read as missing, and the store saved again reads back with the same keys.
 TEST_F(SaveObjectTest, NaNAndInfinityInAFileReadAsMissingSoTheNextSaveStaysReadable) {
