@@ -161,6 +161,27 @@ TEST_F(OptionsMenuTest, NothingActsBeforeTheFirstDrawnFrameNorBackWithThePointer
   EXPECT_EQ(Stored("window"), 2);
 }
 
+// Back and accept in the same step: the hand-back does not end the step, so the current row is
+// still carried out after it.
+TEST_F(OptionsMenuTest, BackAndAcceptInOneStepHandBackAndStillCarryOutTheRow) {
+  ConnectPlayerPad();
+  Open();
+  game.Set(video, "mouse_active", 0);
+  game.Set(video, "mpos", 1);
+  game.Set(hub, "mpos", 3);
+  ForgetCalls();
+  pads[0].down[kFace2] = true;
+  pads[0].down[kFace1] = true;
+  Step();
+  pads[0].down[kFace2] = false;
+  pads[0].down[kFace1] = false;
+  EXPECT_EQ(Stored("window"), 2);
+  EXPECT_EQ(Var(hub, "mpos"), 0);
+  EXPECT_EQ(G("aura_active"), 0);
+  EXPECT_EQ(Stored("aura_active"), 0);
+  EXPECT_THAT(SoundsSince(), ElementsAre(205, 206));
+}
+
 TEST_F(OptionsMenuTest, TheWindowModeWrittenOnLeavingFollowsTheWindowAndTheZoom) {
   CInstance* display = game.Create("obj_display_manager");
   SetMenuGlobals();
