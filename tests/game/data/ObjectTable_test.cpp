@@ -137,6 +137,11 @@ TEST_F(GeneratedObjects, ThePlayerStopsAtTheWallBlocksAndNotAtThePiecesTheyBuild
       {"obj_low_collision_block_auto_no_shadow", true},
       // the box that keeps characters out of a moving crate
       {"obj_crate_collision", true},
+      // a shut door's leaves
+      {"obj_door_left", true},
+      {"obj_door_right", true},
+      {"obj_door_left_tutorial", true},
+      {"obj_door_right_tutorial", true},
       // what they build lies over floor that characters walk on
       {"obj_bullet_collision_block", false},
       {"obj_shadow", false},
@@ -160,7 +165,7 @@ TEST_F(GeneratedObjects, ThePlayerStopsAtTheWallBlocksAndNotAtThePiecesTheyBuild
   // Nothing else in the game is solid: every other obstacle is found by object, not by the flag.
   int solid = 0;
   for (int32_t i = 0; i < Object_Count(); ++i) solid += (Object_FindByIndex(i)->flags & OBJECT_SOLID) != 0 ? 1 : 0;
-  EXPECT_EQ(solid, 8);
+  EXPECT_EQ(solid, 12);
 }
 
 TEST_F(GeneratedObjects, GeometryAndDoorsHangFromTheParentsTheCodeAddresses) {
@@ -182,10 +187,10 @@ TEST_F(GeneratedObjects, GeometryAndDoorsHangFromTheParentsTheCodeAddresses) {
       {"obj_warehouse_door_shadow", "obj_shadow"},  // counted by the hidden test
       {"obj_door", "obj_door_parent"},
       {"obj_door_tutorial", "obj_door_parent"},
-      {"obj_door_left", "obj_Aura_ShadowCaster_Parent"},  // box shadow casters that slide
-      {"obj_door_right", "obj_Aura_ShadowCaster_Parent"},
-      {"obj_door_left_tutorial", "obj_Aura_ShadowCaster_Parent"},
-      {"obj_door_right_tutorial", "obj_Aura_ShadowCaster_Parent"},
+      {"obj_door_left", "obj_collision_parent"},  // obstacles in the guards' grid until the door has opened
+      {"obj_door_right", "obj_collision_parent"},
+      {"obj_door_left_tutorial", "obj_collision_parent"},
+      {"obj_door_right_tutorial", "obj_collision_parent"},
       {"obj_tile_bee", "obj_tile_animation"},
       {"obj_tile_spider_computer_1", "obj_tile_animation"},
       {"obj_tile_bk_facility_1", "obj_tile_anim_parent"},
@@ -202,9 +207,12 @@ TEST_F(GeneratedObjects, GeometryAndDoorsHangFromTheParentsTheCodeAddresses) {
     ASSERT_NE(o->parent, nullptr) << c.object;
     EXPECT_STREQ(o->parent->name, c.parent) << c.object;
   }
-  // The player's interaction and the checkpoints take every door-parent instance for a controller.
-  for (const char* half : {"obj_door_left", "obj_door_right", "obj_door_left_tutorial", "obj_door_right_tutorial"})
+  // The player's interaction and the checkpoints take every door-parent instance for a controller;
+  // the leaves stay box shadow casters that slide.
+  for (const char* half : {"obj_door_left", "obj_door_right", "obj_door_left_tutorial", "obj_door_right_tutorial"}) {
     EXPECT_FALSE(DescendsFrom(half, "obj_door_parent")) << half;
+    EXPECT_TRUE(DescendsFrom(half, "obj_Aura_ShadowCaster_Parent")) << half;
+  }
   // Fifty pipe pieces, all drawn by the pipe parent.
   int pipes = 0;
   for (int32_t i = 0; i < Object_Count(); ++i) {

@@ -300,9 +300,10 @@ class EveryGeneratedRoom : public GameTest {
       const double y = static_cast<double>(n / static_cast<size_t>(columns)) * kWalkCell + kWalkCell / 2.0;
       return {x + mask.left, y + mask.top, x + mask.right, y + mask.bottom};
     }
-    // Whether the mask, standing on some walkable cell, touches the target's box.
-    bool Touches(const CInstance* target) const {
-      const Box t = BoxOf(target);
+    // Whether the mask, standing on some walkable cell, comes within `reach` of the target's box.
+    bool Touches(const CInstance* target, double reach = 0) const {
+      Box t = BoxOf(target);
+      t = {t.left - reach, t.top - reach, t.right + reach, t.bottom + reach};
       for (size_t n = 0; n < cells.size(); ++n) {
         if (cells[n] != 0 && Overlap(At(n), t)) return true;
       }

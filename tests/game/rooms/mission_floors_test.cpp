@@ -16,7 +16,7 @@ bool StartsThePlayer(const std::string& object) {
 // The mission floors as the player finds them: entered as the level select enters them, then judged
 // on the running room. The ways out are a bed with its sleeper's marker (which holds the room's
 // stairs shut), the stairs, or a closing conversation that fades into what follows; the walls are
-// the solid blocks (a door's leaves stop nobody, only its lock does, which a key card opens).
+// the solid blocks and the leaves of the shut doors, which a key card opens.
 class MissionFloors : public EveryGeneratedRoom {
  protected:
   std::vector<CInstance*> Of(std::initializer_list<const char*> objects) const {

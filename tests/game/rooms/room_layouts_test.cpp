@@ -71,7 +71,10 @@ TEST_F(RoomLayouts, TheCharacterReachesWhatEachRoomNeedsAndNothingStandsInAWallO
                              "obj_checkpoint_parent", "obj_doodad_parent", "o_speech_collide", "obj_npc_parent"}) {
       for (CInstance* t : game.Instances(kind)) {
         ++reached;
-        if (!walkable.Touches(t)) fault(NameOf(t) + " out of reach" + At(t));
+        // A shut door is a wall: it is reached from within its pickup range.
+        const bool door = std::string(kind) == "obj_door_parent";
+        const double reach = door ? game.Get(t, "pickup_range").real() - 1 : 0;
+        if (!walkable.Touches(t, reach)) fault(NameOf(t) + " out of reach" + At(t));
       }
     }
   });
