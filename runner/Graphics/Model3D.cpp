@@ -22,8 +22,9 @@
 
 namespace {
 
-// The table owns its models to the end of the process: the game's end frees no model. Their
-// recordings let go of their device buffers earlier, with the device objects.
+// The table owns its models until the next game's graphics start (or the end of the process): the
+// game's end frees no model. Their recordings let go of their device buffers earlier, with the
+// device objects.
 struct ModelTable {
   std::vector<C3DModel*> models;
 

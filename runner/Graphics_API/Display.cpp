@@ -11,7 +11,9 @@
 #include "runner/Code/RealTruncate.h"
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Buffer/VertexBuffer.h"
+#include "runner/Graphics/D3D.h"
 #include "runner/Graphics/Model3D.h"
+#include "runner/Graphics/Prim3D.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/Window.h"
@@ -425,6 +427,12 @@ bool GR_D3D_Init(host::window::WindowHandle window, int32_t width, int32_t heigh
   if (g.device == nullptr) return false;
   RenderState_SetWorldIdentity();
   Texture_ClearTable();
+  // A game run before this one in the process left its 3-D state behind: a primitive begun on one
+  // of its page items (freed with its data file), its models and their recordings, its transform
+  // stack, lights and 3-D mode. This game starts from none of it.
+  Prim3D_ResetState();
+  Model3D_FreeAll();
+  GR_D3D_ResetState();
   RenderState_InitDefaults();
   RenderState_ApplyDefaults();
   Display_BindScreenTarget();
