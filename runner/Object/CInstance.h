@@ -68,7 +68,9 @@ struct CInstance : TBObjectBase {
   void SetMaskIndex(int32_t sprite);
   void SetObjectIndex(int32_t index, bool addToObjectLists);
   void SetObjectDeferred(int32_t index);
-  void ReRegister();
+  // Moves the instance from its old object's lists to its new one's. True when the current room's
+  // active list holds it and must re-sort it: the caller re-sorts all of them at once.
+  bool ReRegister();
   void SetAlarm(int32_t index, int32_t value);
   int32_t GetAlarm(int32_t index) const;
   void SetDeactivated(bool deactivated);

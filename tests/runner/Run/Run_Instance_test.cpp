@@ -4,6 +4,7 @@
 #include "runner/Function/Function_Instance.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Sprite/SpriteMask.h"
+#include "runner/Support/GameFile.h"
 
 using ::testing::HasSubstr;
 
@@ -321,6 +322,59 @@ TEST_F(RunInstanceTest, DepthChangesResortAtTheListUpdate) {
   Instance_UpdateActiveLists(CurrentRoom);
   EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{b->id, a->id}));
   EXPECT_EQ(InstanceDepthChangeList.count, 0);
+}
+
+// The list update against a model of the order: each instance that changed object, then each that
+// changed depth, taken out and put back after the last one at most as deep, one after another.
+TEST_F(RunInstanceTest, ObjectAndDepthChangesResortAsOneInsertAfterAnother) {
+  struct Restore {
+    bool secondGeneration = g_GameFile.secondGeneration;
+    ~Restore() { g_GameFile.secondGeneration = secondGeneration; }
+  } restore;
+  struct Case {
+    std::vector<int32_t> depths;
+    std::vector<size_t> changed;  // instance_change, in call order
+    std::vector<std::pair<size_t, float>> redepthed;
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5}, {}},  // front to back
+      {{1, 2, 3, 4, 5, 6}, {5, 4, 3, 2, 1, 0}, {}},
+      {{0, 0, 0, 0, 0}, {2, 0, 3}, {}},  // equal depths: to the back of the run
+      {{3, 1, 4, 1, 5, 9, 2, 6}, {7, 1, 4, 0}, {{1, 8.0f}, {4, -2.0f}}},
+      {{2, 2, 1, 1, 3, 3}, {0, 5, 2}, {{5, 1.0f}, {2, 2.5f}}},
+      {{5, -5, 0, 10, -10}, {}, {{0, 0.0f}, {3, -10.0f}}},
+  };
+  for (const bool second : {false, true}) {
+    g_GameFile.secondGeneration = second;
+    for (const Case& c : cases) {
+      room->DeleteActiveInstances();
+      std::vector<CInstance*> made;
+      for (const int32_t d : c.depths) made.push_back(Instance_CreateDepth(0, 0, 0, d));
+      for (const size_t k : c.changed) made[k]->SetObjectDeferred(1);
+      for (const auto& [k, d] : c.redepthed) {
+        made[k]->depth = d;
+        InstanceDepthChangeList.AppendOnce(made[k]);
+      }
+      std::vector<std::pair<CInstance*, float>> model;
+      for (CInstance* i = room->active.first; i != nullptr; i = i->next) model.push_back({i, i->sortDepth});
+      const auto move = [&model](CInstance* moved) {
+        std::erase_if(model, [moved](const auto& e) { return e.first == moved; });
+        size_t at = model.size();
+        while (at > 0 && !(model[at - 1].second <= moved->depth)) --at;
+        model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), {moved, moved->depth});
+      };
+      std::vector<CInstance*> moves(InstanceReRegistrationList.items,
+                                    InstanceReRegistrationList.items + InstanceReRegistrationList.count);
+      moves.insert(moves.end(), InstanceDepthChangeList.items,
+                   InstanceDepthChangeList.items + InstanceDepthChangeList.count);
+      for (CInstance* i : moves) move(i);
+      std::vector<int32_t> expected;
+      for (const auto& e : model) expected.push_back(e.first->id);
+      Instance_UpdateActiveLists(CurrentRoom);
+      EXPECT_EQ(Ids(room->active), expected) << "second generation " << second << ", " << c.depths.size();
+      for (const size_t k : c.changed) EXPECT_EQ(made[k]->object_index, 1);
+    }
+  }
 }
 
 TEST_F(RunInstanceTest, CacheNeverHoldsInstancesThatCameOrWent) {
