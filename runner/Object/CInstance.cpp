@@ -513,6 +513,19 @@ bool InstancePendingList::Remove(CInstance* instance) {
   return true;
 }
 
+void InstancePendingList::RemoveLeaving() {
+  int32_t kept = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    CInstance* instance = items[i];
+    if ((instance->pendingLists & kInstanceLeaving) != 0) {
+      instance->pendingLists &= static_cast<uint8_t>(~mark);
+    } else {
+      items[kept++] = instance;
+    }
+  }
+  count = kept;
+}
+
 void InstancePendingList::Clear() {
   for (int32_t i = 0; i < count; ++i) items[i]->pendingLists &= static_cast<uint8_t>(~mark);
   count = 0;

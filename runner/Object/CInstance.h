@@ -163,6 +163,10 @@ struct InstanceList {
   void LinkAfter(CInstance* after, CInstance* instance);
 };
 
+// Set in CInstance::pendingLists on instances about to leave the room together, so that the pending
+// lists drop them on one pass each rather than one shift of the rest per instance.
+constexpr uint8_t kInstanceLeaving = 0x80;
+
 // Instances waiting for the list update between step phases; doubles when full. Each list owns a
 // bit of CInstance::pendingLists, set while the instance is on it.
 struct InstancePendingList {
@@ -178,6 +182,8 @@ struct InstancePendingList {
   void AppendOnce(CInstance* instance);
   // Takes every entry of the instance out; the others keep their order.
   bool Remove(CInstance* instance);
+  // Takes out, on one pass, every entry marked kInstanceLeaving; the others keep their order.
+  void RemoveLeaving();
   void Clear();
   void Free();
 

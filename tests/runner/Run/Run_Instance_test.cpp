@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 
 #include "runner/Code/ErrorState.h"
@@ -375,6 +376,56 @@ TEST_F(RunInstanceTest, ObjectAndDepthChangesResortAsOneInsertAfterAnother) {
       for (const size_t k : c.changed) EXPECT_EQ(made[k]->object_index, 1);
     }
   }
+}
+
+// Instances leaving the room while changes to them are pending: each comes off every pending list,
+// and the entries of the rest keep their order.
+TEST_F(RunInstanceTest, LeavingInstancesComeOffThePendingListsInOrder) {
+  struct Case {
+    size_t count;
+    std::vector<size_t> dead;  // empty: the whole room ends
+  };
+  const Case cases[] = {{6, {0, 2, 3, 5}}, {40, {1, 2, 3, 5, 8, 13, 21, 34, 39}}, {40, {}}, {3, {1}}, {100, {}}};
+  for (const Case& c : cases) {
+    room->DeleteActiveInstances();
+    std::vector<CInstance*> made;
+    for (size_t k = 0; k < c.count; ++k) made.push_back(Instance_CreateDepth(0, 0, 0, static_cast<int32_t>(k % 7)));
+    // Depth changes in reverse order, object changes for every other one.
+    for (size_t k = c.count; k-- > 0;) {
+      made[k]->depth = -made[k]->depth;
+      InstanceDepthChangeList.AppendOnce(made[k]);
+    }
+    for (size_t k = 0; k < c.count; k += 2) made[k]->SetObjectDeferred(1);
+    std::vector<bool> gone(c.count, c.dead.empty());
+    for (const size_t k : c.dead) gone[k] = true;
+    const auto survivors = [&](const InstancePendingList& list) {
+      std::vector<CInstance*> kept;
+      for (int32_t i = 0; i < list.count; ++i) {
+        const auto at = std::find(made.begin(), made.end(), list.items[i]) - made.begin();
+        if (!gone[static_cast<size_t>(at)]) kept.push_back(list.items[i]);
+      }
+      return kept;
+    };
+    const auto depthKept = survivors(InstanceDepthChangeList);
+    const auto objectKept = survivors(InstanceReRegistrationList);
+    if (c.dead.empty()) {
+      room->DeleteActiveInstances();
+    } else {
+      for (const size_t k : c.dead) made[k]->instanceFlags |= INSTANCE_DEAD;
+      PendingRemovalCount = static_cast<int32_t>(c.dead.size());
+      room->RemoveDeadInstances();
+    }
+    const auto items = [](const InstancePendingList& list) {
+      return std::vector<CInstance*>(list.items, list.items + list.count);
+    };
+    EXPECT_EQ(items(InstanceDepthChangeList), depthKept) << c.count;
+    EXPECT_EQ(items(InstanceReRegistrationList), objectKept) << c.count;
+    for (CInstance* i : depthKept) {
+      const bool changed = std::find(objectKept.begin(), objectKept.end(), i) != objectKept.end();
+      EXPECT_EQ(i->pendingLists, changed ? 0x6 : 0x4);
+    }
+  }
+  Instance_UpdateActiveLists(CurrentRoom);
 }
 
 TEST_F(RunInstanceTest, CacheNeverHoldsInstancesThatCameOrWent) {
