@@ -2,7 +2,8 @@
 // activated again (as instance_deactivate_all and instance_activate_all do), and every instance
 // setting its depth, each followed by the list update; and the walks over an object's instances
 // while every one of them waits on the activation list; and the removal of every instance destroyed
-// in one step. Argument: instance count.
+// in one step; and the end of a room and the removal of the dead while every instance waits on
+// the depth list, and every instance changing object in one step. Argument: instance count.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -16,6 +17,7 @@
 #include "runner/Room/RoomInstances.h"
 #include "runner/Run/Run_Instance.h"
 #include "runner/Runner/Subsystems.h"
+#include "runner/Support/GameFile.h"
 
 namespace {
 
@@ -150,6 +152,57 @@ void RemoveAllDead(benchmark::State& state, bool reversed) {
 void BM_RemoveDeadInCreationOrder(benchmark::State& state) { RemoveAllDead(state, false); }
 void BM_RemoveDeadInReverseOrder(benchmark::State& state) { RemoveAllDead(state, true); }
 
+
+// Every instance of the room set its depth this step (depth = -y) before it goes: when the dead are
+// removed, or when the room ends and all of them are deleted.
+void LeaveWithDepthPending(benchmark::State& state, bool roomEnd) {
+  World world(0);
+  const auto count = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int32_t i = 0; i < count; ++i) {
+      CInstance* instance = world.room->CreateInstance(0, static_cast<float>(i), 0);
+      instance->depth = -instance->y;
+      InstanceDepthChangeList.AppendOnce(instance);
+      instance->instanceFlags |= INSTANCE_DEAD;
+    }
+    PendingRemovalCount = count;
+    state.ResumeTiming();
+    if (roomEnd) {
+      world.room->DeleteActiveInstances();
+    } else {
+      world.room->RemoveDeadInstances();
+    }
+  }
+  if (world.room->active.count != 0 || InstanceDepthChangeList.count != 0) state.SkipWithError("instances left");
+  PendingRemovalCount = 0;
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_RoomEndWithDepthPending(benchmark::State& state) { LeaveWithDepthPending(state, true); }
+void BM_RemoveDeadWithDepthPending(benchmark::State& state) { LeaveWithDepthPending(state, false); }
+
+// Every instance changes object in one step (as instance_change does), in the order they were made,
+// which is the room's depth order: each re-registration re-sorts the instance in place.
+void BM_EveryInstanceChangesObject(benchmark::State& state) {
+  // Where the new object's depth is not taken over.
+  g_GameFile.secondGeneration = true;
+  World world(static_cast<int>(state.range(0)));
+  Object_Insert(new CObjectClass(1));
+  Object_SetCount(2);
+  for (size_t i = 0; i < world.instances.size(); ++i) world.instances[i]->depth = static_cast<float>(i);
+  world.room->active.ReinsertByDepth(world.instances.data(), static_cast<int32_t>(world.instances.size()));
+  int32_t target = 0;
+  for (auto _ : state) {
+    target = 1 - target;
+    for (CInstance* instance : world.instances) instance->SetObjectDeferred(target);
+    Instance_UpdateActiveLists(world.room);
+  }
+  if (world.room->active.first != world.instances.front()) state.SkipWithError("order changed");
+  g_GameFile.secondGeneration = false;
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 }  // namespace
 
 BENCHMARK(BM_DeactivateAndActivateAll)->Arg(1000)->Arg(4000)->Arg(16000);
@@ -159,3 +212,6 @@ BENCHMARK(BM_CountWhileActivationPending)->Arg(1000)->Arg(4000)->Arg(16000);
 BENCHMARK(BM_WithWhileActivationPending)->Arg(1000)->Arg(4000)->Arg(16000);
 BENCHMARK(BM_RemoveDeadInCreationOrder)->Arg(1000)->Arg(4000)->Arg(16000);
 BENCHMARK(BM_RemoveDeadInReverseOrder)->Arg(1000)->Arg(4000)->Arg(16000);
+BENCHMARK(BM_RoomEndWithDepthPending)->Arg(1000)->Arg(4000)->Arg(16000);
+BENCHMARK(BM_RemoveDeadWithDepthPending)->Arg(1000)->Arg(4000)->Arg(16000);
+BENCHMARK(BM_EveryInstanceChangesObject)->Arg(1000)->Arg(4000)->Arg(16000);

@@ -183,21 +183,19 @@ void CInstance::SetObjectDeferred(int32_t index) {
   MarkBoundsStale();
 }
 
-void CInstance::ReRegister() {
+bool CInstance::ReRegister() {
   if (previousObject != nullptr) previousObject->RemoveInstance(this);
   previousObject = nullptr;
   if (object != nullptr) object->RemoveInstance(this);
   // The activation update runs first: it has already put a reactivated instance into the lists of
   // its new object, and a deactivated one belongs in none until it comes back.
-  if ((instanceFlags & INSTANCE_DEACTIVATED) != 0) return;
+  if ((instanceFlags & INSTANCE_DEACTIVATED) != 0) return false;
   CRoomClass* room = CurrentRoom;
   // One the room does not hold (the instance layer and camera scripts run as) stays out of every
   // list: entered, the room would keep it after its owner frees it.
-  if (room != nullptr && !room->active.Holds(this)) return;
+  if (room != nullptr && !room->active.Holds(this)) return false;
   if (object != nullptr) object->AddInstance(this);
-  if (room == nullptr) return;
-  room->active.Unlink(this);
-  room->active.InsertByDepth(this);
+  return room != nullptr;
 }
 
 // ---- setters ---------------------------------------------------------------------------
@@ -513,6 +511,19 @@ bool InstancePendingList::Remove(CInstance* instance) {
   }
   count = kept;
   return true;
+}
+
+void InstancePendingList::RemoveLeaving() {
+  int32_t kept = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    CInstance* instance = items[i];
+    if ((instance->pendingLists & kInstanceLeaving) != 0) {
+      instance->pendingLists &= static_cast<uint8_t>(~mark);
+    } else {
+      items[kept++] = instance;
+    }
+  }
+  count = kept;
 }
 
 void InstancePendingList::Clear() {

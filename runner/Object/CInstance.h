@@ -68,7 +68,9 @@ struct CInstance : TBObjectBase {
   void SetMaskIndex(int32_t sprite);
   void SetObjectIndex(int32_t index, bool addToObjectLists);
   void SetObjectDeferred(int32_t index);
-  void ReRegister();
+  // Moves the instance from its old object's lists to its new one's. True when the current room's
+  // active list holds it and must re-sort it: the caller re-sorts all of them at once.
+  bool ReRegister();
   void SetAlarm(int32_t index, int32_t value);
   int32_t GetAlarm(int32_t index) const;
   void SetDeactivated(bool deactivated);
@@ -161,6 +163,10 @@ struct InstanceList {
   void LinkAfter(CInstance* after, CInstance* instance);
 };
 
+// Set in CInstance::pendingLists on instances about to leave the room together, so that the pending
+// lists drop them on one pass each rather than one shift of the rest per instance.
+constexpr uint8_t kInstanceLeaving = 0x80;
+
 // Instances waiting for the list update between step phases; doubles when full. Each list owns a
 // bit of CInstance::pendingLists, set while the instance is on it.
 struct InstancePendingList {
@@ -176,6 +182,8 @@ struct InstancePendingList {
   void AppendOnce(CInstance* instance);
   // Takes every entry of the instance out; the others keep their order.
   bool Remove(CInstance* instance);
+  // Takes out, on one pass, every entry marked kInstanceLeaving; the others keep their order.
+  void RemoveLeaving();
   void Clear();
   void Free();
 

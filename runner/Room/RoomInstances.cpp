@@ -12,6 +12,21 @@ int32_t PendingRemovalCount = 0;
 
 namespace {
 
+// Each removal from a pending list shifts the entries after it: once the instances leaving `list`
+// times those pending outweigh a walk over it, the leavers are marked and every pending list drops
+// them on one pass. Only what `leaves` picks is dropped.
+void DropLeaversFromPendingLists(const InstanceList& list, int64_t leaving, bool (*leaves)(const CInstance*)) {
+  InstancePendingList* lists[] = {&InstanceDepthChangeList, &InstanceActivationList, &InstanceReRegistrationList};
+  int64_t pending = 0;
+  for (const InstancePendingList* p : lists) pending += p->count;
+  if (leaving * pending <= static_cast<int64_t>(list.count) + 64) return;
+  for (CInstance* i = list.first; i != nullptr; i = i->next) {
+    if (leaves(i)) i->pendingLists |= kInstanceLeaving;
+  }
+  for (InstancePendingList* p : lists) p->RemoveLeaving();
+  for (CInstance* i = list.first; i != nullptr; i = i->next) i->pendingLists &= static_cast<uint8_t>(~kInstanceLeaving);
+}
+
 bool ListHolds(const InstanceList& list, const CInstance* instance) {
   for (const CInstance* i = list.first; i != nullptr; i = i->next) {
     if (i == instance) return true;
@@ -114,6 +129,7 @@ void CRoomClass::UnlinkInstance(CInstance* instance) {
 
 void CRoomClass::DeleteActiveInstances() {
   if (active.first != nullptr) ListsChanged();
+  DropLeaversFromPendingLists(active, active.count, [](const CInstance*) { return true; });
   while (CInstance* instance = active.first) {
     RoomLayers_RemoveInstance(this, instance);
     InstanceIdMap_Remove(instance->id);
@@ -127,6 +143,7 @@ void CRoomClass::DeleteActiveInstances() {
 
 void CRoomClass::DeleteDeactivatedInstances() {
   if (deactivated.first != nullptr) ListsChanged();
+  DropLeaversFromPendingLists(deactivated, deactivated.count, [](const CInstance*) { return true; });
   while (CInstance* instance = deactivated.first) {
     RoomLayers_RemoveInstance(this, instance);
     InstanceIdMap_Remove(instance->id);
@@ -141,6 +158,8 @@ void CRoomClass::RemoveDeadInstances() {
   const bool many = PendingRemovalCount > kRoomTreeRebuildThreshold;
   if (treeOn && many) CollisionTree_Delete();
   if (PendingRemovalCount > 0) {
+    const auto dead = [](const CInstance* i) { return i->HasFlag(INSTANCE_DEAD); };
+    DropLeaversFromPendingLists(active, PendingRemovalCount, dead);
     for (CInstance* instance = active.first; instance != nullptr;) {
       CInstance* following = instance->next;
       if (instance->HasFlag(INSTANCE_DEAD)) {

@@ -289,9 +289,17 @@ void Instance_UpdateActiveLists(CRoomClass* room) {
   // list, so the re-sorts below never unlink from the wrong list.
   if (InstanceActivationList.count > 0 && room != nullptr) room->ApplyActivation();
   InstanceActivationList.Clear();
-  // Object changes: the instance moves between object lists and is re-sorted.
-  for (int32_t i = 0; i < InstanceReRegistrationList.count; ++i) InstanceReRegistrationList.items[i]->ReRegister();
+  // Object changes: the instance moves between object lists and is re-sorted, all on one merge
+  // where one walk back from the tail each would cost a walk over the list per instance.
+  g_DepthMoves.clear();
+  for (int32_t i = 0; i < InstanceReRegistrationList.count; ++i) {
+    CInstance* instance = InstanceReRegistrationList.items[i];
+    if (instance->ReRegister()) g_DepthMoves.push_back(instance);
+  }
   InstanceReRegistrationList.Clear();
+  if (!g_DepthMoves.empty()) {
+    CurrentRoom->active.ReinsertByDepth(g_DepthMoves.data(), static_cast<int32_t>(g_DepthMoves.size()));
+  }
   if (room != nullptr) {
     // The layers first: moving there may round the depth to the layer's, which the sort then uses.
     if (Room_SecondGeneration()) {

@@ -1,9 +1,11 @@
+#include <algorithm>
 #include <string>
 
 #include "runner/Code/ErrorState.h"
 #include "runner/Function/Function_Instance.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Sprite/SpriteMask.h"
+#include "runner/Support/GameFile.h"
 
 using ::testing::HasSubstr;
 
@@ -321,6 +323,109 @@ TEST_F(RunInstanceTest, DepthChangesResortAtTheListUpdate) {
   Instance_UpdateActiveLists(CurrentRoom);
   EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{b->id, a->id}));
   EXPECT_EQ(InstanceDepthChangeList.count, 0);
+}
+
+// The list update against a model of the order: each instance that changed object, then each that
+// changed depth, taken out and put back after the last one at most as deep, one after another.
+TEST_F(RunInstanceTest, ObjectAndDepthChangesResortAsOneInsertAfterAnother) {
+  struct Restore {
+    bool secondGeneration = g_GameFile.secondGeneration;
+    ~Restore() { g_GameFile.secondGeneration = secondGeneration; }
+  } restore;
+  struct Case {
+    std::vector<int32_t> depths;
+    std::vector<size_t> changed;  // instance_change, in call order
+    std::vector<std::pair<size_t, float>> redepthed;
+  };
+  const Case cases[] = {
+      {{1, 2, 3, 4, 5, 6}, {0, 1, 2, 3, 4, 5}, {}},  // front to back
+      {{1, 2, 3, 4, 5, 6}, {5, 4, 3, 2, 1, 0}, {}},
+      {{0, 0, 0, 0, 0}, {2, 0, 3}, {}},  // equal depths: to the back of the run
+      {{3, 1, 4, 1, 5, 9, 2, 6}, {7, 1, 4, 0}, {{1, 8.0f}, {4, -2.0f}}},
+      {{2, 2, 1, 1, 3, 3}, {0, 5, 2}, {{5, 1.0f}, {2, 2.5f}}},
+      {{5, -5, 0, 10, -10}, {}, {{0, 0.0f}, {3, -10.0f}}},
+  };
+  for (const bool second : {false, true}) {
+    g_GameFile.secondGeneration = second;
+    for (const Case& c : cases) {
+      room->DeleteActiveInstances();
+      std::vector<CInstance*> made;
+      for (const int32_t d : c.depths) made.push_back(Instance_CreateDepth(0, 0, 0, d));
+      for (const size_t k : c.changed) made[k]->SetObjectDeferred(1);
+      for (const auto& [k, d] : c.redepthed) {
+        made[k]->depth = d;
+        InstanceDepthChangeList.AppendOnce(made[k]);
+      }
+      std::vector<std::pair<CInstance*, float>> model;
+      for (CInstance* i = room->active.first; i != nullptr; i = i->next) model.push_back({i, i->sortDepth});
+      const auto move = [&model](CInstance* moved) {
+        std::erase_if(model, [moved](const auto& e) { return e.first == moved; });
+        size_t at = model.size();
+        while (at > 0 && !(model[at - 1].second <= moved->depth)) --at;
+        model.insert(model.begin() + static_cast<std::ptrdiff_t>(at), {moved, moved->depth});
+      };
+      std::vector<CInstance*> moves(InstanceReRegistrationList.items,
+                                    InstanceReRegistrationList.items + InstanceReRegistrationList.count);
+      moves.insert(moves.end(), InstanceDepthChangeList.items,
+                   InstanceDepthChangeList.items + InstanceDepthChangeList.count);
+      for (CInstance* i : moves) move(i);
+      std::vector<int32_t> expected;
+      for (const auto& e : model) expected.push_back(e.first->id);
+      Instance_UpdateActiveLists(CurrentRoom);
+      EXPECT_EQ(Ids(room->active), expected) << "second generation " << second << ", " << c.depths.size();
+      for (const size_t k : c.changed) EXPECT_EQ(made[k]->object_index, 1);
+    }
+  }
+}
+
+// Instances leaving the room while changes to them are pending: each comes off every pending list,
+// and the entries of the rest keep their order.
+TEST_F(RunInstanceTest, LeavingInstancesComeOffThePendingListsInOrder) {
+  struct Case {
+    size_t count;
+    std::vector<size_t> dead;  // empty: the whole room ends
+  };
+  const Case cases[] = {{6, {0, 2, 3, 5}}, {40, {1, 2, 3, 5, 8, 13, 21, 34, 39}}, {40, {}}, {3, {1}}, {100, {}}};
+  for (const Case& c : cases) {
+    room->DeleteActiveInstances();
+    std::vector<CInstance*> made;
+    for (size_t k = 0; k < c.count; ++k) made.push_back(Instance_CreateDepth(0, 0, 0, static_cast<int32_t>(k % 7)));
+    // Depth changes in reverse order, object changes for every other one.
+    for (size_t k = c.count; k-- > 0;) {
+      made[k]->depth = -made[k]->depth;
+      InstanceDepthChangeList.AppendOnce(made[k]);
+    }
+    for (size_t k = 0; k < c.count; k += 2) made[k]->SetObjectDeferred(1);
+    std::vector<bool> gone(c.count, c.dead.empty());
+    for (const size_t k : c.dead) gone[k] = true;
+    const auto survivors = [&](const InstancePendingList& list) {
+      std::vector<CInstance*> kept;
+      for (int32_t i = 0; i < list.count; ++i) {
+        const auto at = std::find(made.begin(), made.end(), list.items[i]) - made.begin();
+        if (!gone[static_cast<size_t>(at)]) kept.push_back(list.items[i]);
+      }
+      return kept;
+    };
+    const auto depthKept = survivors(InstanceDepthChangeList);
+    const auto objectKept = survivors(InstanceReRegistrationList);
+    if (c.dead.empty()) {
+      room->DeleteActiveInstances();
+    } else {
+      for (const size_t k : c.dead) made[k]->instanceFlags |= INSTANCE_DEAD;
+      PendingRemovalCount = static_cast<int32_t>(c.dead.size());
+      room->RemoveDeadInstances();
+    }
+    const auto items = [](const InstancePendingList& list) {
+      return std::vector<CInstance*>(list.items, list.items + list.count);
+    };
+    EXPECT_EQ(items(InstanceDepthChangeList), depthKept) << c.count;
+    EXPECT_EQ(items(InstanceReRegistrationList), objectKept) << c.count;
+    for (CInstance* i : depthKept) {
+      const bool changed = std::find(objectKept.begin(), objectKept.end(), i) != objectKept.end();
+      EXPECT_EQ(i->pendingLists, changed ? 0x6 : 0x4);
+    }
+  }
+  Instance_UpdateActiveLists(CurrentRoom);
 }
 
 TEST_F(RunInstanceTest, CacheNeverHoldsInstancesThatCameOrWent) {
