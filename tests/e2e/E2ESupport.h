@@ -185,6 +185,13 @@ inline std::vector<std::string> FixtureLines(const std::string& text) {
   return lines;
 }
 
+// The fixture lines of a run without the " room=..." each ends with: what the games said, in order.
+inline std::vector<std::string> FixtureSays(const std::string& text) {
+  std::vector<std::string> lines;
+  for (const std::string& line : FixtureLines(text)) lines.push_back(line.substr(0, line.find(" room=")));
+  return lines;
+}
+
 using ScratchDir = testkit::ScratchDir;
 
 // The python3 json module's verdict on a settings or save file: empty when it reads it as JSON.

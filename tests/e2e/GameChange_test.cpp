@@ -138,14 +138,12 @@ TEST(GameChangeE2ETest, TheNextGameStartsWithNothingOfTheOneBefore) {
   const e2e::RunResult run =
       e2e::RunIn(dir.path(), "env KW_FIXTURE_BYTECODE=1 '" KW_FIXTURE_EXECUTABLE "' -game one.win -headless");
   EXPECT_EQ(run.exitCode, 3) << run.output;
-  std::vector<std::string> lines;
-  for (const std::string& line : e2e::FixtureLines(run.output)) lines.push_back(line.substr(0, line.find(" room=")));
   const std::vector<std::string> expected = {
       "fixture: one map 0",  "fixture: one object 1 1", "fixture: one script 1 1", "fixture: one global 0",
       "fixture: two map 0",  "fixture: two object 1 0", "fixture: two script 1 0", "fixture: two global 0",
       "fixture: one map 0",  "fixture: one object 1 1", "fixture: one script 1 1", "fixture: one global 0",
   };
-  EXPECT_EQ(lines, expected) << run.output;
+  EXPECT_EQ(e2e::FixtureSays(run.output), expected) << run.output;
 }
 
 // One object whose Create event runs `program`; `strings` are interned first, in order.

@@ -147,9 +147,7 @@ TEST(SecondGame3DE2ETest, TheNextGameStartsWithoutThe3DStateOfTheLast) {
                                                           c.exitFile);
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.output.find("AddressSanitizer"), std::string::npos) << run.output;
-    std::vector<std::string> said;
-    for (const std::string& line : e2e::FixtureLines(run.output)) said.push_back(line.substr(0, line.find(" room=")));
-    EXPECT_EQ(said, c.expected) << run.output;
+    EXPECT_EQ(e2e::FixtureSays(run.output), c.expected) << run.output;
   }
 }
 

@@ -122,13 +122,6 @@ std::vector<uint8_t> Game(const char* name, uint32_t colour, int pages) {
   return file.bytes;
 }
 
-// The "fixture: <game> <pixel>" lines of a run.
-std::vector<std::string> Pixels(const std::string& output) {
-  std::vector<std::string> lines;
-  for (const std::string& line : e2e::FixtureLines(output)) lines.push_back(line.substr(0, line.find(" room=")));
-  return lines;
-}
-
 TEST(SecondGameTexturesE2ETest, EachGameDrawsFromItsOwnPages) {
   struct Case {
     const char* label;
@@ -152,7 +145,7 @@ TEST(SecondGameTexturesE2ETest, EachGameDrawsFromItsOwnPages) {
                                                                   "' -game one.win -headless -exit ") +
                                                           c.exitFile);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    EXPECT_EQ(Pixels(run.output), c.expected) << run.output;
+    EXPECT_EQ(e2e::FixtureSays(run.output), c.expected) << run.output;
   }
 }
 
