@@ -1,7 +1,8 @@
 #pragma once
 // Pieces of the small bytecode games the end-to-end tests write: the FUNC entries of a code unit's
-// calls, a room holding one instance of object 0, and a whole game of one such instance.
+// calls, a room holding one instance of object 0, a one-colour sprite, and a whole game of one such instance.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "tools/datafile/HeaderChunk.h"
 #include "tools/datafile/ObjectChunk.h"
 #include "tools/datafile/RoomChunk.h"
+#include "tools/datafile/SpriteChunk.h"
+#include "tools/datafile/TextureChunks.h"
 
 namespace e2e {
 
@@ -49,14 +52,39 @@ inline void AddOneRoomHeader(datafile::DataFileWriter& w, const std::string& gam
   datafile::AddHeaderChunk(w, h);
 }
 
+// Sprite 0, "spr_<name>", 4 x 4 pixels of `rgba` (its bytes red, green, blue, alpha) on the last of
+// `pages` texture pages; the pages before it are black.
+inline void AddOneSprite(datafile::DataFileWriter& w, const std::string& name, uint32_t rgba, int pages,
+                         bool secondGeneration) {
+  std::vector<datafile::TexturePageDef> defs(pages);
+  for (int p = 0; p < pages; ++p)
+    defs[p].data = datafile::RawImage(4, 4, std::vector<uint32_t>(16, p + 1 == pages ? rgba : 0xFF000000u));
+  datafile::AddTexturePageChunk(w, defs, secondGeneration);
+  datafile::TexturePageItemDef item;
+  item.sourceWidth = item.targetWidth = item.boundingWidth = 4;
+  item.sourceHeight = item.targetHeight = item.boundingHeight = 4;
+  item.texturePage = static_cast<int16_t>(pages - 1);
+  datafile::AddTexturePageItemChunk(w, {item});
+  datafile::SpriteDef sprite;
+  sprite.name = "spr_" + name;
+  sprite.width = sprite.height = 4;
+  sprite.bboxRight = sprite.bboxBottom = 3;
+  sprite.frames = {0};
+  datafile::AddSpriteChunk(w, {sprite}, secondGeneration);
+}
+
+// Adds chunks a game needs beyond its code, given the assembled code.
+using ExtraChunks = std::function<void(datafile::DataFileWriter&, const datafile::AssembledCode&)>;
+
 // The bytes of a game of one room, `room`, holding one instance of `object`, whose event (type,
 // number 0) runs `source` as the code unit `unit`; `strings` are interned first, in order, and the
-// header declares `majorVersion` (1 for a first-generation game). Empty bytes and `error` set when
+// header declares `majorVersion` (1 for a first-generation game); `extra` adds more chunks. Empty bytes and `error` set when
 // the source does not assemble or the file does not build.
 inline std::vector<uint8_t> OneEventGame(const std::string& gameName, const std::string& object,
                                          const std::string& room, int32_t eventType, const std::string& unit,
                                          const char* source, std::string* error,
-                                         const std::vector<std::string>& strings = {}, int32_t majorVersion = 2) {
+                                         const std::vector<std::string>& strings = {}, int32_t majorVersion = 2,
+                                         const ExtraChunks& extra = nullptr) {
   datafile::DataFileWriter w;
   for (const std::string& s : strings) w.Strings().Intern(s);
   AddOneRoomHeader(w, gameName, majorVersion);
@@ -71,6 +99,7 @@ inline std::vector<uint8_t> OneEventGame(const std::string& gameName, const std:
   def.localCount = 1;
   datafile::AddCodeChunk(w, {def});
   datafile::AddFunctionChunk(w, FunctionsOf(code));
+  if (extra) extra(w, code);
   datafile::ObjectDef only;
   only.name = object;
   only.events = {{eventType, 0, {0}}};

@@ -8,15 +8,6 @@
 
 #include "e2e/BytecodeFixture.h"
 #include "e2e/E2ESupport.h"
-#include "tools/datafile/Bytecode.h"
-#include "tools/datafile/CodeChunks.h"
-#include "tools/datafile/DataFile.h"
-#include "tools/datafile/DataFileWriter.h"
-#include "tools/datafile/HeaderChunk.h"
-#include "tools/datafile/ObjectChunk.h"
-#include "tools/datafile/RoomChunk.h"
-#include "tools/datafile/SpriteChunk.h"
-#include "tools/datafile/TextureChunks.h"
 
 namespace second_game_3d_test {
 
@@ -90,39 +81,15 @@ const char* const kProgram = R"(
 // A first-generation game of one 4 x 4 sprite on one page, whose object runs the program in its
 // Create event.
 std::vector<uint8_t> Game(const std::string& name) {
-  datafile::DataFileWriter w;
-  w.Strings().Intern(name);
-  e2e::AddOneRoomHeader(w, name, 1);
-  datafile::AssembledCode code = datafile::AssembleBytecode(kProgram);
-  EXPECT_TRUE(code.ok()) << code.error;
-  datafile::CodeDef unit;
-  unit.name = "xyl_Object_obj_" + name + "_Create_0";
-  unit.bytecode = code.bytes;
-  unit.localCount = 1;
-  datafile::AddCodeChunk(w, {unit});
-  datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
-  datafile::TexturePageDef page;
-  page.data = datafile::RawImage(4, 4, std::vector<uint32_t>(16, 0xFF0000FFu));
-  datafile::AddTexturePageChunk(w, {page}, false);
-  datafile::TexturePageItemDef item;
-  item.sourceWidth = item.targetWidth = item.boundingWidth = 4;
-  item.sourceHeight = item.targetHeight = item.boundingHeight = 4;
-  datafile::AddTexturePageItemChunk(w, {item});
-  datafile::SpriteDef sprite;
-  sprite.name = "spr_" + name;
-  sprite.width = sprite.height = 4;
-  sprite.bboxRight = sprite.bboxBottom = 3;
-  sprite.frames = {0};
-  datafile::AddSpriteChunk(w, {sprite}, false);
-  datafile::ObjectDef object;
-  object.name = "obj_" + name;
-  object.events = {{0, 0, {0}}};
-  datafile::AddObjectChunk(w, {object});
-  datafile::AddRoomChunk(w, {e2e::OneInstanceRoom("rm_" + name)});
-  w.AddStringChunk();
-  datafile::DataFile file = w.Finish();
-  EXPECT_TRUE(file.ok()) << file.error;
-  return file.bytes;
+  std::string error;
+  const auto addSprite = [&](datafile::DataFileWriter& w, const datafile::AssembledCode&) {
+    e2e::AddOneSprite(w, name, 0xFF0000FFu, 1, false);
+  };
+  std::vector<uint8_t> bytes = e2e::OneEventGame(name, "obj_" + name, "rm_" + name, 0,
+                                                 "xyl_Object_obj_" + name + "_Create_0", kProgram, &error, {name}, 1,
+                                                 addSprite);
+  EXPECT_FALSE(bytes.empty()) << error;
+  return bytes;
 }
 
 TEST(SecondGame3DE2ETest, TheNextGameStartsWithoutThe3DStateOfTheLast) {

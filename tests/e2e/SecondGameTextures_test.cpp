@@ -2,21 +2,12 @@
 // same one): each run's sprites draw from the pages of the file it loaded.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/BytecodeFixture.h"
 #include "e2e/E2ESupport.h"
-#include "tools/datafile/Bytecode.h"
 #include "tools/datafile/CodeChunks.h"
-#include "tools/datafile/DataFile.h"
-#include "tools/datafile/DataFileWriter.h"
-#include "tools/datafile/HeaderChunk.h"
-#include "tools/datafile/ObjectChunk.h"
-#include "tools/datafile/RoomChunk.h"
-#include "tools/datafile/SpriteChunk.h"
-#include "tools/datafile/TextureChunks.h"
 
 namespace second_game_textures_test {
 
@@ -72,54 +63,23 @@ std::string Program() {
 
 // A game of one 4 x 4 sprite of `colour` (0xBBGGRR) on the last of `pages` pages, whose object
 // draws it in its Create event.
-std::vector<uint8_t> Game(const char* name, uint32_t colour, int pages) {
-  datafile::DataFileWriter w;
-  w.Strings().Intern(name);
-  w.Strings().Intern("surf");
-  e2e::AddOneRoomHeader(w, name);
-  datafile::AssembledCode code = datafile::AssembleBytecode(Program());
-  EXPECT_TRUE(code.ok()) << code.error;
-  datafile::CodeDef unit;
-  unit.name = std::string("xyl_Object_obj_") + name + "_Create_0";
-  unit.bytecode = code.bytes;
-  unit.localCount = 1;
-  datafile::AddCodeChunk(w, {unit});
-  datafile::VariablesDef vars;
-  vars.globalCount = 1;
-  vars.maxLocals = 1;
-  std::vector<datafile::CodeRef> uses;
-  for (const auto& use : code.variables) uses.push_back({0, use.offset});
-  vars.variables = {{"surf", -5, 0, uses}};
-  datafile::AddVariableChunk(w, vars);
-  datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
-  std::vector<datafile::TexturePageDef> defs;
-  for (int p = 0; p < pages; ++p) {
-    datafile::TexturePageDef page;
-    const uint32_t rgba = colour | 0xFF000000u;  // a colour's bytes are red, green, blue
-    page.data = datafile::RawImage(4, 4, std::vector<uint32_t>(16, p + 1 == pages ? rgba : 0xFF000000u));
-    defs.push_back(page);
-  }
-  datafile::AddTexturePageChunk(w, defs, true);
-  datafile::TexturePageItemDef item;
-  item.sourceWidth = item.targetWidth = item.boundingWidth = 4;
-  item.sourceHeight = item.targetHeight = item.boundingHeight = 4;
-  item.texturePage = static_cast<int16_t>(pages - 1);
-  datafile::AddTexturePageItemChunk(w, {item});
-  datafile::SpriteDef sprite;
-  sprite.name = std::string("spr_") + name;
-  sprite.width = sprite.height = 4;
-  sprite.bboxRight = sprite.bboxBottom = 3;
-  sprite.frames = {0};
-  datafile::AddSpriteChunk(w, {sprite}, true);
-  datafile::ObjectDef object;
-  object.name = std::string("obj_") + name;
-  object.events = {{0, 0, {0}}};
-  datafile::AddObjectChunk(w, {object});
-  datafile::AddRoomChunk(w, {e2e::OneInstanceRoom(std::string("rm_") + name)});
-  w.AddStringChunk();
-  datafile::DataFile file = w.Finish();
-  EXPECT_TRUE(file.ok()) << file.error;
-  return file.bytes;
+std::vector<uint8_t> Game(const std::string& name, uint32_t colour, int pages) {
+  std::string error;
+  const auto addChunks = [&](datafile::DataFileWriter& w, const datafile::AssembledCode& code) {
+    datafile::VariablesDef vars;
+    vars.globalCount = 1;
+    vars.maxLocals = 1;
+    std::vector<datafile::CodeRef> uses;
+    for (const auto& use : code.variables) uses.push_back({0, use.offset});
+    vars.variables = {{"surf", -5, 0, uses}};
+    datafile::AddVariableChunk(w, vars);
+    e2e::AddOneSprite(w, name, colour | 0xFF000000u, pages, true);  // a colour's bytes are red, green, blue
+  };
+  std::vector<uint8_t> bytes = e2e::OneEventGame(name, "obj_" + name, "rm_" + name, 0,
+                                                 "xyl_Object_obj_" + name + "_Create_0", Program().c_str(), &error,
+                                                 {name, "surf"}, 2, addChunks);
+  EXPECT_FALSE(bytes.empty()) << error;
+  return bytes;
 }
 
 TEST(SecondGameTexturesE2ETest, EachGameDrawsFromItsOwnPages) {
