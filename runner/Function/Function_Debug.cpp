@@ -8,6 +8,7 @@
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/VM.h"
 #include "runner/Code/ValueText.h"
 #include "runner/Debug/DebugMessages.h"
 #include "runner/Font/Font.h"
@@ -84,6 +85,13 @@ void PrintResourceCounts() {
   DebugConsole->Output("Particle Emitters: %d\n", ParticleEmitter_LiveCount());
 }
 
+// The interpreter takes its trace switch at start-up; a change while the game runs goes to it too
+// ("-trace" keeps it on).
+void SetVMTrace(bool on) {
+  g_CommandLine.vmTrace = on;
+  VM_SetTrace(g_CommandLine.traceExecution || on);
+}
+
 struct DebugCommand {
   const char* name;
   size_t compared;  // leading characters compared, case-sensitive
@@ -93,8 +101,8 @@ struct DebugCommand {
 // In the order they are tried; the first whose prefix matches acts.
 const DebugCommand kDebugCommands[] = {
     {"DumpMemory", 6, [] { MemoryManager_DumpTotal(); }},
-    {"VMTraceOn", 9, [] { g_CommandLine.vmTrace = true; }},
-    {"VMTraceOff", 10, [] { g_CommandLine.vmTrace = false; }},
+    {"VMTraceOn", 9, [] { SetVMTrace(true); }},
+    {"VMTraceOff", 10, [] { SetVMTrace(false); }},
     {"VMBadRefsIgnore", 15, [] { g_RuntimeDebugSwitches.badReferencesIgnored = true; }},
     {"VMBadRefsCrash", 14, [] { g_RuntimeDebugSwitches.badReferencesIgnored = false; }},
     {"MultithreadGCOn", 15, [] { GC_RequestMultithread(true); }},

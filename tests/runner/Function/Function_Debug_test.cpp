@@ -10,11 +10,13 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorReporting.h"
 #include "runner/Code/GC.h"
+#include "runner/Code/VM.h"
 #include "runner/Debug/DebugMessages.h"
 #include "runner/Function/MiscBuiltinFixture.h"
 #include "runner/Path/PathTable.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
+#include "tests/runner/Code/VMTestSupport.h"
 
 namespace function_debug_test {
 
@@ -143,6 +145,33 @@ TEST_F(DebugBuiltinsTest, CommandsMatchByTheirLeadingCharactersInOrder) {
     CallFor(nullptr, "debug_event", {Str(c.text)});
     EXPECT_TRUE(c.check()) << c.text;
   }
+}
+
+// The switches reach the interpreter while the game runs: each run is named on the debug console
+// between VMTraceOn and VMTraceOff, and "-trace" keeps naming them after VMTraceOff.
+TEST_F(DebugBuiltinsTest, TheVMTraceSwitchesNameTheRunsThatFollow) {
+  struct Step {
+    bool traceOption;
+    const char* command;
+    bool named;
+  };
+  const Step steps[] = {
+      {false, "VMTraceOn", true},
+      {false, "VMTraceOff", false},
+      {true, "VMTraceOff", true},
+  };
+  vmtest::Program program("push.d 1\nret.d", "xyl_Script_traced");
+  for (const Step& s : steps) {
+    g_CommandLine.traceExecution = s.traceOption;
+    CallFor(nullptr, "debug_event", {Str(s.command)});
+    consoles.Clear();
+    RValue result = vmtest::Execute(program);
+    RValue_Free(&result);
+    const std::vector<std::string> lines = consoles.DebugConsoleCapture().Outputs();
+    const bool named = !lines.empty() && lines[0] == "script = xyl_Script_traced\n";
+    EXPECT_EQ(named, s.named) << s.command << (s.traceOption ? " with -trace" : "");
+  }
+  VM_SetTrace(false);
 }
 
 TEST_F(DebugBuiltinsTest, DumpMemoryNeedsOnlyItsFirstSixCharacters) {
