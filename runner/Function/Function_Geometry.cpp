@@ -229,8 +229,16 @@ struct PositionSearch {
 KW_BUILTIN(F_position_meeting) {
   KW_NEED_ARGS(3);
   RValue_SetBool(result, false);
-  const float x = Arg_GetFloat(args, 0);
-  const float y = Arg_GetFloat(args, 1);
+  // The tree search reads the point again as whole numbers: an object's valueOf, script code, runs
+  // once and both readings take its number. Other kinds are only read (the copies are not freed).
+  RValue point[2] = {args[0], args[1]};
+  for (int i = 0; i < 2; ++i) {
+    if (RValue_Kind(&args[i]) != VALUE_OBJECT) continue;
+    RValue_InitUnset(&point[i]);
+    RValue_SetReal(&point[i], Arg_GetReal(args, i));
+  }
+  const float x = Arg_GetFloat(point, 0);
+  const float y = Arg_GetFloat(point, 1);
   const int32_t obj = ResolveSelfOther(Arg_GetInt32(args, 2), self, other);
   // A point that is no number is nowhere; read as integers it would be taken for 0.
   if (std::isnan(x) || std::isnan(y)) return;
@@ -240,8 +248,8 @@ KW_BUILTIN(F_position_meeting) {
     RValue_SetBool(result, Collision_QueryPosition(x, y, obj, nullptr) != nullptr);
     return;
   }
-  const int32_t ix = Arg_GetInt32(args, 0);
-  const int32_t iy = Arg_GetInt32(args, 1);
+  const int32_t ix = Arg_GetInt32(point, 0);
+  const int32_t iy = Arg_GetInt32(point, 1);
   CollisionTree_FlushDirty();
   // Gather first, test after: a test may refresh a box and move tree entries.
   CollisionList candidates;

@@ -289,6 +289,44 @@ TEST_F(GeometryTest, CircleListConvertsItsCentreOnce) {
   JS_Reset();
 }
 
+// An object's valueOf as the point's x: counted, answering 5.
+int g_GeometryPointReads = 0;
+
+void GeometryPointValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  ++g_GeometryPointReads;
+  RValue_SetReal(result, 5);
+}
+
+// position_meeting converts its point once, also where the tree search reads it again as whole
+// numbers: the object's script code runs once a call.
+TEST_F(GeometryTest, PositionMeetingConvertsItsPointOnce) {
+  ScriptObjectTest_ResetAll();
+  LoadAndBuild({Obj("o")});
+  Make(0, 0, 0, AddBlock(10, 10));
+  ScriptObjectTest_StartStandardObjects();
+  TBObjectBase* object = JS_AllocObject(0);
+  JS_InitStandardObject(object);
+  JS_DefineMethod(object, "valueOf", &GeometryPointValueOf, 0);
+  int index = -1;
+  ASSERT_TRUE(Code_Function_Find("position_meeting", &index));
+  for (bool tree : {false, true}) {
+    SetFlags(tree, false);
+    g_GeometryPointReads = 0;
+    std::vector<RValue> values(3);
+    for (RValue& v : values) RValue_SetReal(&v, 5);
+    RValue_SetReal(&values[2], 0);
+    values[0] = jstest::Obj(object);
+    std::vector<RValue*> pointers = {&values[0], &values[1], &values[2]};
+    RValue result;
+    RValue_InitUnset(&result);
+    CallBuiltinByIndex(nullptr, nullptr, &result, 3, index, pointers.data());
+    EXPECT_EQ(g_GeometryPointReads, 1) << "tree " << tree;
+    EXPECT_EQ(RValue_Kind(&result), VALUE_BOOL);
+    EXPECT_EQ(result.val, 1.0) << "tree " << tree;
+  }
+  JS_Reset();
+}
+
 TEST_F(GeometryTest, PlaceBuiltins) {
   datafile::ObjectDef wall = Obj("wall");
   wall.solid = true;

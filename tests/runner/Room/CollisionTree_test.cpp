@@ -466,4 +466,105 @@ TEST_F(CollisionTreeTest, RoomResetClearsTheObjectsQueriesPutInTheTree) {
   EXPECT_TRUE(fresh->HasFlag(INSTANCE_IN_COLLISION_TREE));
 }
 
+// Random edits of instances between queries: the tree, kept up to date lazily, finds exactly what
+// the shape and placement tests take over every live instance of the target, and an instance's
+// in-tree flag stands for exactly one entry.
+void Leaves(const RTreeNode* node, std::vector<CInstance*>* out) {
+  for (int i = 0; i < node->count; ++i) {
+    if (node->level > 0) {
+      Leaves(node->branch[i].child, out);
+    } else {
+      out->push_back(node->branch[i].instance);
+    }
+  }
+}
+
+bool IsTarget(const CInstance* c, int32_t target) {
+  if (target == -3) return true;
+  if (target >= 100000) return c->id == target;
+  return c->object_index == target || c->object->HasAncestor(target);
+}
+
+TEST_F(CollisionTreeTest, RandomEditsKeepEveryEntryWhereTheQueriesFindIt) {
+  SetFlags(true, false);
+  LoadAndBuild({Obj("a", -1, {Ev(EVENT_COLLISION, 1, 1)}), Obj("b"), Obj("c", 1), Obj("d")});
+  const std::vector<int32_t> sprites = {AddBlock(10, 10), AddSprite(16, 8, 8, 4, {2, 1, 13, 6}),
+                                        AddSprite(16, 8, 8, 4, {2, 1, 13, 6}, kSpriteCollision_RotatedRect),
+                                        AddBlock(1, 1)};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<float> pos(-50, 50);
+  const auto anySprite = [&] { return rng() % 4 == 0 ? -1 : sprites[rng() % sprites.size()]; };
+  std::vector<CInstance*> live;
+  for (int op = 0; op < 6000 && !HasFailure(); ++op) {
+    const int kind = static_cast<int>(rng() % 13);
+    if (live.size() < 3 || kind == 0 || (kind == 8 && live.size() < 40)) {
+      live.push_back(Make(static_cast<int>(rng() % 4), pos(rng), pos(rng), anySprite()));
+      continue;
+    }
+    CInstance* c = live[rng() % live.size()];
+    const float x1 = pos(rng), y1 = pos(rng), x2 = pos(rng), y2 = pos(rng);
+    const int32_t targets[] = {-3, 0, 1, 2, 3, live[rng() % live.size()]->id};
+    const int32_t target = targets[rng() % 6];
+    std::set<CInstance*> want;
+    CollisionList found;
+    switch (kind) {
+      case 1: c->SetPosition(x1, y1); break;
+      case 2: c->SetSpriteIndex(anySprite()); break;
+      case 3: c->SetMaskIndex(anySprite()); break;
+      case 4: c->SetImageXScale(static_cast<float>(static_cast<int>(rng() % 7) - 3) * 0.7f); break;
+      case 5: c->SetImageAngle(static_cast<float>(rng() % 4) * 30.0f); break;
+      case 6:
+        c->instanceFlags |= INSTANCE_SOLID;
+        c->MarkBoundsStale();
+        break;
+      case 7: c->SetDeactivated(!c->HasFlag(INSTANCE_DEACTIVATED)); break;
+      case 8:
+        c->instanceFlags |= INSTANCE_DEAD;
+        live.erase(std::find(live.begin(), live.end(), c));
+        break;
+      case 9:
+        Collision_QueryRectangle(nullptr, x1, y1, x2, y2, target, false, false, &found);
+        for (CInstance* o : live) {
+          if (o->Alive() && IsTarget(o, target) && Instance_CollideRectangle(o, x1, y1, x2, y2, false)) want.insert(o);
+        }
+        break;
+      case 10:
+        Collision_QueryLine(nullptr, x1, y1, x2, y2, target, false, false, &found);
+        for (CInstance* o : live) {
+          if (o->Alive() && IsTarget(o, target) && Instance_CollideLine(o, x1, y1, x2, y2, false)) want.insert(o);
+        }
+        break;
+      default: {
+        if (!c->Alive()) break;
+        Collision_QueryPlace(c, x1, y1, target, &found);
+        const bool empty = Instance_PlaceEmpty(c, x2, y2, target);
+        const bool free = Instance_PlaceFree(c, x2, y2);
+        const float x = c->x, y = c->y;
+        c->SetPosition(x1, y1);
+        for (CInstance* o : live) {
+          if (o->Alive() && IsTarget(o, target) && Collision_Instance(o, c, true)) want.insert(o);
+        }
+        c->SetPosition(x2, y2);
+        bool wantEmpty = true, wantFree = true;
+        for (CInstance* o : live) {
+          if (!o->Alive() || !Collision_Instance(o, c, true)) continue;
+          wantEmpty = wantEmpty && !IsTarget(o, target);
+          wantFree = wantFree && !o->HasFlag(INSTANCE_SOLID);
+        }
+        c->SetPosition(x, y);
+        EXPECT_EQ(empty, wantEmpty) << "place_empty, op " << op;
+        EXPECT_EQ(free, wantFree) << "place_free, op " << op;
+      }
+    }
+    EXPECT_EQ(std::set<CInstance*>(found.items, found.items + found.count), want) << "op " << op << " kind " << kind;
+    if (op % 7 != 0 || CollisionTree == nullptr) continue;
+    std::vector<CInstance*> entries;
+    Leaves(CollisionTree->Root(), &entries);
+    for (CInstance* o : live) {
+      const auto count = std::count(entries.begin(), entries.end(), o);
+      EXPECT_EQ(count, o->HasFlag(INSTANCE_IN_COLLISION_TREE) ? 1 : 0) << "op " << op;
+    }
+  }
+}
+
 }  // namespace collision_tree_test

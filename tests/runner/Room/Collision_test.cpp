@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <random>
+#include <set>
 
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
@@ -306,6 +309,57 @@ TEST_F(CollisionReparentTest, ThePhaseMeetsNoPairTwiceWhenAnEventGivesAnEarlierO
   HandleCollision();
   EXPECT_EQ(log, (std::vector<EventRecord>{{EVENT_COLLISION, 2, top->id, wall->id, 1},
                                            {EVENT_COLLISION, 2, hitter->id, wall->id, 3}}));
+}
+
+// Random worlds stepped with and without the tree: the same pairs meet in every step (each event
+// once a pair), whether the instances moved, stood still or overlapped ones of their own object.
+TEST_F(CollisionQueryTest, RandomWorldsMeetTheSamePairsWithAndWithoutTheTree) {
+  // a toward b and toward itself, b toward a, c a child of b, d toward c.
+  LoadAndBuild({Obj("a", -1, {Ev(EVENT_COLLISION, 1, 1), Ev(EVENT_COLLISION, 0, 3)}),
+                Obj("b", -1, {Ev(EVENT_COLLISION, 0, 2)}), Obj("c", 1), Obj("d", -1, {Ev(EVENT_COLLISION, 2, 4)})});
+  const int32_t sprites[] = {AddBlock(10, 10), AddSprite(16, 8, 8, 4, {2, 1, 13, 6}, kSpriteCollision_RotatedRect)};
+  std::mt19937 rng(99);
+  for (int round = 0; round < 200 && !HasFailure(); ++round) {
+    struct Start {
+      int object;
+      float x, y;
+      int32_t sprite;
+    };
+    std::vector<Start> world(2 + rng() % 8);
+    for (Start& w : world) {
+      w = {static_cast<int>(rng() % 4), static_cast<float>(rng() % 40), static_cast<float>(rng() % 40),
+           sprites[rng() % 2]};
+    }
+    std::multimap<int, std::pair<size_t, float>> moves;  // step -> (instance, dx)
+    for (int k = 0; k < 6; ++k) {
+      moves.insert({static_cast<int>(rng() % 4), {rng() % world.size(), static_cast<float>(rng() % 21) - 10}});
+    }
+    std::vector<std::multiset<std::pair<size_t, size_t>>> met[2];
+    for (int mode = 0; mode < 2; ++mode) {
+      SetFlags(mode == 1, true);
+      std::vector<CInstance*> made;
+      for (const Start& w : world) made.push_back(Make(w.object, w.x, w.y, w.sprite));
+      const auto indexOf = [&](int32_t id) {
+        return static_cast<size_t>(std::find_if(made.begin(), made.end(), [&](CInstance* c) { return c->id == id; }) -
+                                   made.begin());
+      };
+      for (int step = 0; step < 4; ++step) {
+        for (auto [m, end] = moves.equal_range(step); m != end; ++m) {
+          CInstance* c = made[m->second.first];
+          c->SetPosition(c->x + m->second.second, c->y);
+        }
+        log.clear();
+        HandleCollision();
+        met[mode].emplace_back();
+        for (const EventRecord& e : log) met[mode].back().insert({indexOf(e.self), indexOf(e.other)});
+      }
+      for (CInstance* c : made) {
+        c->instanceFlags |= INSTANCE_DEAD;
+        CollisionTree_Remove(c);  // as its deletion would
+      }
+    }
+    EXPECT_EQ(met[0], met[1]) << "round " << round;
+  }
 }
 
 }  // namespace collision_test
