@@ -111,9 +111,9 @@ bool names_room(const Value& number) {
   return n > -1 && n < 2147483648.0 && room_exists(number);
 }
 
-// A value an instance lookup reads without an error: a text must spell a whole number (".5" or "inf"
-// are numbers to `real` but stop the lookup).
-bool readable_id(const Value& value) {
+// A value an instance lookup, or a sprite index, reads without an error: a text must spell a whole
+// number (".5" or "inf" are numbers to `real` but stop the lookup).
+bool readable_whole(const Value& value) {
   if (value.is_string()) {
     int64_t ignored = 0;
     return String_ParseInt64(value.text(), &ignored);
@@ -139,12 +139,12 @@ bool numbers_in(const Value& grid, std::initializer_list<int> columns) {
 
 // A level-state snapshot: a new grid of the saved size, filled from the saved text. One whose size no
 // text could hold, whose text gives another size, or whose `numeric` columns (those the level restore
-// reads as numbers) or `ids` columns (the instances it looks up as saved) hold other values reads as
-// its three keys missing: a 0 x 0 grid. The grid the global named before goes: in the title room
-// nothing else holds a snapshot or a talent grid (the level objects that shared one left with
-// their room).
+// reads as numbers) or `whole` columns (the instances it looks up and the sprites it sets, as saved)
+// hold other values reads as its three keys missing: a 0 x 0 grid. The grid the global named before
+// goes: in the title room nothing else holds a snapshot or a talent grid (the level objects that
+// shared one left with their room).
 void restore_snapshot(GlobalVariable& global, const std::string& key, double cells_most,
-                      std::initializer_list<int> numeric = {}, std::initializer_list<int> ids = {}) {
+                      std::initializer_list<int> numeric = {}, std::initializer_list<int> whole = {}) {
   double width = 0;
   double height = 0;
   const bool wide = saved_size((key + "_w").c_str(), &width);
@@ -156,7 +156,7 @@ void restore_snapshot(GlobalVariable& global, const std::string& key, double cel
   const Value grid = ds_grid_create(width, height);
   ds_grid_read(grid, game_save_read(key.c_str(), "-1"));
   if (ds_grid_width(grid) != Value(width) || ds_grid_height(grid) != Value(height) || !numbers_in(grid, numeric) ||
-      !cells_in(grid, ids, readable_id)) {
+      !cells_in(grid, whole, readable_whole)) {
     ds_grid_resize(grid, 0, 0);
   }
   global_hand_over(global, grid, ds_type_grid);
@@ -239,14 +239,14 @@ void continue_saved_game() {
   restore_snapshot(global::player_grid, "player_grid", cells_most);
   restore_snapshot(global::floor_grid, "floor_grid", cells_most);
   restore_number_list(global::object_list, "object_list", false);
-  // The level restore after Continue reads these as numbers: the enemy's id and status; a body's place,
-  // sprite and shadow; a splat's place, scales and blend; a pickup's place; a turret's hit points (its
-  // two flags are only compared). It looks up the instance ids of doors, devices, turrets and
-  // checkpoints as they are.
+  // The level restore after Continue reads these as numbers: the enemy's id and status; a body's place
+  // and shadow; a splat's place, scales and blend; a pickup's place; a turret's hit points (its two
+  // flags are only compared). It looks up the instance ids of doors, devices, turrets and checkpoints
+  // as they are, and gives a body its two sprites as they are.
   restore_snapshot(global::enemy_grid, "enemy_grid", cells_most, {0, 1});
   restore_snapshot(global::door_grid, "door_grid", cells_most, {}, {0});
   restore_snapshot(global::electric_grid, "electric_grid", cells_most, {}, {0});
-  restore_snapshot(global::body_grid, "body_grid", cells_most, {0, 1, 2, 5, 6, 7});
+  restore_snapshot(global::body_grid, "body_grid", cells_most, {0, 1, 5, 6, 7}, {2, 8});
   restore_snapshot(global::blood_grid, "blood_grid", cells_most, {0, 1, 2, 3, 4});
   restore_snapshot(global::ammo_grid, "ammo_grid", cells_most, {0, 1});
   restore_snapshot(global::turret_grid, "turret_grid", cells_most, {1, 2, 5, 6}, {0});

@@ -463,6 +463,12 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedSnapshot{"an enemy row without its status", "enemy_grid", 1, 1, 1, 1, {{0, 0, 100001}}},
         DamagedSnapshot{"an enemy status that is no number", "enemy_grid", 2, 1, 2, 1, {{1, 0, "alive"}}},
         DamagedSnapshot{"a body's sprite that is no number", "body_grid", 9, 1, 9, 1, {{2, 0, "spr"}}},
+        // A body takes its sprites as saved: a text that spells no whole number stopped the restore, or,
+        // as its lying sprite, the game once the body's fall had ended.
+        DamagedSnapshot{"a body's sprite of an infinity's text", "body_grid", 9, 1, 9, 1, {{2, 0, "inf"}}},
+        DamagedSnapshot{"a body's sprite of a fraction's text", "body_grid", 9, 1, 9, 1, {{2, 0, ".5"}}},
+        DamagedSnapshot{"a body's lying sprite that is no number", "body_grid", 9, 1, 9, 1, {{8, 0, "spr"}}},
+        DamagedSnapshot{"a body's lying sprite of an infinity's text", "body_grid", 9, 1, 9, 1, {{8, 0, "inf"}}},
         DamagedSnapshot{"a door id that is no number", "door_grid", 5, 1, 5, 1, {{0, 0, "door"}}},
         DamagedSnapshot{"a device id that is no number", "electric_grid", 5, 1, 5, 1, {{0, 0, "camera"}}},
         DamagedSnapshot{"a pickup's y that is no number", "ammo_grid", 5, 1, 5, 1, {{1, 0, "low"}, {2, 0, "ammo"}}},
