@@ -170,7 +170,9 @@ void JS_NoteRoots() {
   g_RootCount = 0;
   TBObjectBase* held[] = {g_JS.objectPrototype, g_JS.functionPrototype, g_JS.arrayPrototype, g_JS.booleanPrototype,
                           g_JS.datePrototype, g_JSStandard.stringPrototype, g_JSStandard.numberPrototype,
-                          g_JSStandard.regexpPrototype};
+                          g_JSStandard.regexpPrototype, g_JSStandard.instanceAccessors};
+  static_assert(sizeof held / sizeof held[0] + sizeof g_JS.errorPrototypes / sizeof g_JS.errorPrototypes[0] <=
+                sizeof g_Roots / sizeof g_Roots[0]);
   for (TBObjectBase* object : held) g_Roots[g_RootCount++] = RootOf(object);
   for (TBObjectBase* object : g_JS.errorPrototypes) g_Roots[g_RootCount++] = RootOf(object);
 }

@@ -146,7 +146,28 @@ TBObjectBase* NewBuiltinObject() {
   return lw;
 }
 
+// Slot i: the accessor pair of built-in variable i that every instance holds as a member. The
+// getter and setter take the instance they are called for as self, so one pair serves them all;
+// a read-only variable's accessor has no setter.
+TBObjectBase* NewInstanceAccessors() {
+  const int32_t variables = BuiltinVariable_Count();
+  TBObjectBase* accessors = JS_AllocObject(variables);
+  for (int32_t i = 0; i < variables; ++i) {
+    const BuiltinVariableEntry* entry = BuiltinVariable_Entry(i);
+    if (entry == nullptr || entry->name == nullptr || JS_IsGlobalBuiltinVariable(entry->name)) continue;
+    CScriptRef* getter = entry->getter != nullptr ? NewBuiltinFunction(entry, 0) : nullptr;
+    const bool writable = entry->canSet != 0 && entry->setter != nullptr;
+    CScriptRef* setter = writable ? NewBuiltinFunction(entry, 1) : nullptr;
+    JS_SetFixedObjectSlot(accessors, i, JS_NewAccessor(getter, setter), 0);
+  }
+  return accessors;
+}
+
 }  // namespace
+
+TBObjectBase* JS_InstanceAccessor(int32_t builtinIndex) {
+  return JS_FixedSlotObject(g_JSStandard.instanceAccessors, builtinIndex);
+}
 
 void JS_Global_Init() {
   TBObjectBase* global = JS_GlobalObject();
@@ -175,4 +196,5 @@ void JS_Global_Init() {
   global->prototype = lw;
   GC_WriteBarrier(global, lw);
   lw->prototype = nullptr;
+  g_JSStandard.instanceAccessors = NewInstanceAccessors();
 }

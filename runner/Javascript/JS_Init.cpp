@@ -54,11 +54,7 @@ void JS_Init() {
   JS_Reset();
   // The global instance holds the constructors as properties: it reads and writes them through
   // the default hooks like any object of the model.
-  if (TBObjectBase* global = JS_GlobalObject()) {
-    global->getOwnProperty = reinterpret_cast<ObjectModelRoutine>(&JS_DefaultGetOwnProperty);
-    global->deleteProperty = reinterpret_cast<ObjectModelRoutine>(&JS_DefaultDeleteProperty);
-    global->defineOwnProperty = reinterpret_cast<ObjectModelRoutine>(&JS_DefaultDefineOwnProperty);
-  }
+  if (TBObjectBase* global = JS_GlobalObject()) JS_UseDefaultPropertyRoutines(global);
   JS_Function_Init();
   JS_Global_Init();
   JS_Object_Init();

@@ -74,9 +74,30 @@ void JS_InitStandardObject(TBObjectBase* object) {
   if (object->prototype != nullptr) GC_WriteBarrier(object, object->prototype);
   object->flags |= OBJECT_FLAG_EXTENSIBLE;
   object->className = "Object";
+  JS_UseDefaultPropertyRoutines(object);
+}
+
+void JS_UseDefaultPropertyRoutines(TBObjectBase* object) {
   object->getOwnProperty = reinterpret_cast<ObjectModelRoutine>(&JS_DefaultGetOwnProperty);
   object->deleteProperty = reinterpret_cast<ObjectModelRoutine>(&JS_DefaultDeleteProperty);
   object->defineOwnProperty = reinterpret_cast<ObjectModelRoutine>(&JS_DefaultDefineOwnProperty);
+}
+
+namespace {
+
+// The stores of game code copy the stored value's attribute bits into the variable (a constant
+// brings none): a variable of the game stays writable through the instance value all the same.
+void InstanceGetOwnProperty(TBObjectBase* object, RValue* result, const char* name) {
+  JS_DefaultGetOwnProperty(object, result, name);
+  if (RValue_Kind(result) == VALUE_UNSET || JS_IsAccessorValue(result)) return;
+  result->flags = (result->flags & ~RVALUE_ATTRIBUTE_MASK) | JS_ATTR_ALL;
+}
+
+}  // namespace
+
+void JS_UseInstancePropertyRoutines(TBObjectBase* instance) {
+  JS_UseDefaultPropertyRoutines(instance);
+  instance->getOwnProperty = reinterpret_cast<ObjectModelRoutine>(&InstanceGetOwnProperty);
 }
 
 TBObjectBase* JS_AllocObject(int32_t slots) {

@@ -82,6 +82,8 @@ TBObjectBase* JS_GlobalObject();
 // ---- objects ------------------------------------------------------------------------------
 // Prototype Object.prototype, extensible, class "Object", the default hooks.
 void JS_InitStandardObject(TBObjectBase* object);
+// The default get-own, delete and define property routines (no prototype, class or flags change).
+void JS_UseDefaultPropertyRoutines(TBObjectBase* object);
 // Enters an object made with new in the object table (the collector's and the shut-down's view).
 void JS_RegisterObject(TBObjectBase* object);
 // A registered object of the model (no slot vector unless `slots` > 0).

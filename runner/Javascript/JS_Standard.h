@@ -13,6 +13,8 @@ struct JS_StandardGlobals {
   TBObjectBase* stringPrototype = nullptr;
   TBObjectBase* numberPrototype = nullptr;
   TBObjectBase* regexpPrototype = nullptr;
+  // Slot i: the accessor every instance holds for built-in variable i (unset for the game-wide ones).
+  TBObjectBase* instanceAccessors = nullptr;
 };
 extern JS_StandardGlobals g_JSStandard;
 

@@ -28,6 +28,12 @@ bool JS_ObjectToString(TBObjectBase* object, RValue* result);
 // The built-in variables of the game as a whole (exact, case-sensitive names).
 bool JS_IsGlobalBuiltinVariable(const char* name);
 int JS_GlobalBuiltinVariableCount();
+// The accessor object an instance holds as its member for built-in variable `builtinIndex`; null
+// for a game-wide variable, an index without a variable, and before the model is built.
+TBObjectBase* JS_InstanceAccessor(int32_t builtinIndex);
+// Gives an instance the model's property routines: its members read and write as properties,
+// the game's own variables as writable ones whatever attribute bits their last value brought.
+void JS_UseInstancePropertyRoutines(TBObjectBase* instance);
 
 // ---- start-up --------------------------------------------------------------------------------
 // Builds the standard objects (when the data file asks for the object model).

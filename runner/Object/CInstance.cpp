@@ -40,12 +40,14 @@ void DestroySkeleton(CSkeletonInstance*& skeleton) {
 }
 
 
+// The instance's built-in variables as members of the object model: reads and writes of `inst.x`
+// through an instance value run the variable's getter and setter for that instance.
 void AddAccessorMembers(CInstance* instance) {
+  JS_UseInstancePropertyRoutines(instance);
   const int32_t count = BuiltinVariable_Count();
   for (int32_t i = 0; i < count; ++i) {
-    const BuiltinVariableEntry* entry = BuiltinVariable_Entry(i);
-    if (entry == nullptr || entry->name == nullptr || Instance_IsGlobalBuiltinVariable(entry->name)) continue;
-    Object_Seams().addAccessorMember(instance, i);
+    TBObjectBase* accessor = JS_InstanceAccessor(i);
+    if (accessor != nullptr) instance->AddObjectMember(BuiltinVariable_Entry(i)->name, accessor, MEMBER_ENUMERABLE);
   }
 }
 
