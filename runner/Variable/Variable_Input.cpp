@@ -60,7 +60,7 @@ bool Get_keyboard_lastchar(CInstance*, int32_t, RValue* r) {
 }
 bool Set_keyboard_lastchar(CInstance*, int32_t, RValue* v) {
   const char* text = RValue_Kind(v) == VALUE_STRING ? RValue_GetText(v) : nullptr;
-  if (text != nullptr && text[0] != '\0') IO_SetLastChar(static_cast<int8_t>(text[0]));
+  if (text != nullptr) IO_SetLastChar(static_cast<int8_t>(text[0]));
   return true;
 }
 

@@ -893,6 +893,10 @@ TEST_F(BuiltinVariablesTest, InputWritesKeepOnlyValidValues) {
   EXPECT_EQ(Text("keyboard_lastchar"), "Q");
   Set("keyboard_lastchar", 66);
   EXPECT_EQ(Text("keyboard_lastchar"), "Q");
+  // The empty text's first byte is its terminator: the last character is cleared.
+  SetText("keyboard_lastchar", "");
+  EXPECT_EQ(IO_GetLastChar(), 0);
+  EXPECT_EQ(Text("keyboard_lastchar"), "");
   SetText("keyboard_string", "hello");
   EXPECT_EQ(Text("keyboard_string"), "hello");
   Set("keyboard_string", 3);
