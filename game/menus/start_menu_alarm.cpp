@@ -122,7 +122,10 @@ bool readable_whole(const Value& value) {
 }
 
 // Whether every cell of these columns is what `readable` accepts (a cell beyond the width is none).
+// With no columns to read the rows are not walked: a saved width of 0 bounds no height, and walking
+// two thousand million empty rows held the Continue for half a minute.
 bool cells_in(const Value& grid, std::initializer_list<int> columns, bool (*readable)(const Value&)) {
+  if (columns.size() == 0) return true;
   const Value w = ds_grid_width(grid);
   const Value h = ds_grid_height(grid);
   for (int r = 0; Value(r) < h; ++r) {

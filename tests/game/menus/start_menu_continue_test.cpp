@@ -510,6 +510,24 @@ TEST_F(ContinueTest, SnapshotSizesNoSaveCouldDescribeMakeNoGrids) {
   }
 }
 
+// A width of 0 bounds no height: the largest one makes a grid of no cells. Those whose rows the level
+// restore reads have no column there and read as missing; the others keep that size. Their rows, all
+// two thousand million of them, were once walked for nothing.
+TEST_F(ContinueTest, AGridOfNoColumnsAndTheLargestHeightIsNotWalked) {
+  constexpr double kTallest = 2147483647;
+  for (const char* grid : {"player_grid", "floor_grid", "dialogue_grid", "door_grid"}) {
+    Save((std::string(grid) + "_w").c_str(), 0);
+    Save((std::string(grid) + "_h").c_str(), kTallest);
+  }
+  Continue(99);
+  EXPECT_EQ(game.LastError(), "");
+  for (const char* grid : {"player_grid", "floor_grid", "dialogue_grid"}) {
+    EXPECT_EQ(Size(grid, "width"), 0) << grid;
+    EXPECT_EQ(Size(grid, "height"), kTallest) << grid;
+  }
+  EXPECT_EQ(Size("door_grid", "height"), 0);
+}
+
 // The record a checkpoint writes: each grid's text with its width and height. It reads back cell for
 // cell, texts of numbers in the columns read as numbers included, and the empty grids keep their widths.
 TEST_F(ContinueTest, ASavedRecordReadsBackCellForCell) {
