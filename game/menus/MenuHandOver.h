@@ -1,8 +1,8 @@
 #pragma once
 // The End Step that every menu shares: the pointer sprite, the hover flag, the menu's own fade and
-// the hand-over of control to the menu named by dim_object. The parent's End Step runs it as it
-// is; the title, level-select and confirmation menus run it from their own End Step with the slow
-// first fade-in (a tenth of the rate while dim_object is still the menu's own id).
+// the hand-over of control to the menu named by dim_object. The parent's, level-select and
+// confirmation menus' End Steps run it as it is; the title menu's runs it with the slow first
+// fade-in (a tenth of the rate while dim_object is still the menu's own id).
 
 namespace xyl {
 
