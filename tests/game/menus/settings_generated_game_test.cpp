@@ -3,7 +3,8 @@
 // draws run without an error; then the whole way through the title menu's "Settings", the hub's
 // "Languages", French, "Confirm" and the hub's "Back", which saves "language" to "settings.json".
 // The menus whose Create is not in the game yet (audio, game options, both controls screens,
-// pause, level select) are removed when the title room starts. Drawing is stood in.
+// pause, level select) are removed when the title room starts. A second run, with every menu the
+// manager makes, goes through the audio menu and saves the volumes. Drawing is stood in.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -125,6 +126,63 @@ TEST_F(GeneratedSettingsMenus, TheTitleRoomMakesBothMenusAndTheWayThroughThemSav
   text << file.rdbuf();
   const Value saved = game.Call("json_decode", {text.str().c_str()});
   EXPECT_EQ(game.MapGet(saved, "language").real(), 1) << text.str();
+}
+
+// The audio menu as the title room's menu manager makes it: from the hub's "Audio", the sound
+// volume muted on its label and the music set to its third square with the keys, "Confirm" back
+// to the hub and its "Back" to the title menu, which saves both volumes to "settings.json".
+TEST_F(GeneratedSettingsMenus, TheWayThroughTheAudioMenuSavesTheVolumes) {
+  CInstance* hub = Menu(250);
+  CInstance* audio = Menu(252);
+  CInstance* title = Menu(258);
+  ASSERT_NE(hub, nullptr);
+  ASSERT_NE(audio, nullptr);
+  ASSERT_NE(title, nullptr);
+  Frame(3);
+  ASSERT_EQ(game.LastError(), "");
+  PointAt(-500, -500);
+  game.Set(title, "mpos", 2);  // "Settings"
+  Tap(13);
+  WaitFor(hub);
+  ASSERT_EQ(Var(hub, "active"), 1);
+  Tap(40);
+  Tap(40);
+  Tap(40);  // "Audio"
+  ASSERT_EQ(Var(hub, "mpos"), 3);
+  Tap(13);
+  WaitFor(audio);
+  ASSERT_EQ(Var(audio, "active"), 1);
+  Tap(37);  // square 0 to the "Sound: " label
+  EXPECT_EQ(Var(audio, "square_pos"), -1);
+  Tap(32);  // mutes it
+  EXPECT_EQ(game.Global("sound_volume_scalar").real(), 0);
+  Tap(40);  // "Music: "
+  Tap(39);
+  Tap(39);
+  Tap(39);  // its third square
+  Tap(32);
+  EXPECT_NEAR(game.Global("music_volume_scalar").real(), 0.3, 1e-9);
+  Tap(40);
+  Tap(40);  // the buttons row, on "Confirm"
+  EXPECT_EQ(Var(audio, "mpos"), 3);
+  EXPECT_EQ(Var(audio, "button_pos"), 0);
+  Tap(13);
+  WaitFor(hub);
+  EXPECT_EQ(Var(hub, "active"), 1);
+  EXPECT_EQ(Var(audio, "active"), 0);
+  game.Set(hub, "mpos", 4);  // "Back"
+  Tap(13);
+  WaitFor(title);
+  EXPECT_EQ(Var(title, "active"), 1);
+  Frame(5);  // the save queue writes the file
+  EXPECT_EQ(game.LastError(), "");
+  std::ifstream file(game.SaveArea() + "/-1/settings.json");
+  ASSERT_TRUE(file.good());
+  std::stringstream text;
+  text << file.rdbuf();
+  const Value saved = game.Call("json_decode", {text.str().c_str()});
+  EXPECT_EQ(game.MapGet(saved, "sound_volume").real(), 0) << text.str();
+  EXPECT_NEAR(game.MapGet(saved, "music_volume").real(), 0.3, 1e-9) << text.str();
 }
 
 }  // namespace
