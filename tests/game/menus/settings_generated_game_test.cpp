@@ -1,10 +1,8 @@
 // The settings hub and the language menu in the generated game: the start-up road to the title
 // room, where the menu manager makes them with the game's object indices; their first Steps and
 // draws run without an error; then the whole way through the title menu's "Settings", the hub's
-// "Languages", French, "Confirm" and the hub's "Back", which saves "language" to "settings.json".
-// The menus whose Create is not in the game yet (audio, game options, both controls screens,
-// pause, level select) are removed when the title room starts. A second run, with every menu the
-// manager makes, goes through the audio menu and saves the volumes. Drawing is stood in.
+// "Languages", French, "Confirm" and the hub's "Back", which saves "language" to "settings.json";
+// and the way through the audio menu, which saves the volumes. Drawing is stood in.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -80,10 +78,6 @@ TEST_F(GeneratedSettingsMenus, TheTitleRoomMakesBothMenusAndTheWayThroughThemSav
   EXPECT_EQ(Var(hub, "active"), 0);
   EXPECT_EQ(Var(language, "active"), 0);
   EXPECT_EQ(Var(hub, "w_width"), game.Global("gui_width").real());
-  // What the joined title room still needs: the menus without a Create stop its first Step.
-  for (int unbuilt : {252, 253, 254, 255, 249, 256}) {
-    if (CInstance* m = Menu(unbuilt)) game.Call("instance_destroy", {m->id});
-  }
   Frame(3);
   ASSERT_EQ(game.LastError(), "");
 
