@@ -3,7 +3,9 @@
 // calls, a room holding one instance of object 0, a one-colour sprite, and a whole game of one such instance.
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/datafile/Bytecode.h"
@@ -27,6 +29,40 @@ inline datafile::FunctionsDef FunctionsOf(const datafile::AssembledCode& code, u
     if (i == functions.functions.size()) functions.functions.push_back({use.name, {}});
     functions.functions[i].occurrences.push_back({unit, use.offset});
   }
+  return functions;
+}
+
+// Code units assembled in order (unit i from program i): their entries, one local each, and by name
+// every call's and every variable use's unit and offset. `error` is set when one does not assemble.
+struct AssembledUnits {
+  std::vector<datafile::CodeDef> units;
+  std::map<std::string, std::vector<datafile::CodeRef>> calls, variables;
+  std::string error;
+};
+
+inline AssembledUnits AssembleUnits(const std::vector<std::pair<std::string, std::string>>& namedPrograms) {
+  AssembledUnits out;
+  for (uint32_t i = 0; i < namedPrograms.size(); ++i) {
+    const datafile::AssembledCode code = datafile::AssembleBytecode(namedPrograms[i].second);
+    if (!code.ok()) {
+      out.error = code.error;
+      return out;
+    }
+    for (const auto& use : code.calls) out.calls[use.name].push_back({i, use.offset});
+    for (const auto& use : code.variables) out.variables[use.name].push_back({i, use.offset});
+    datafile::CodeDef unit;
+    unit.name = namedPrograms[i].first;
+    unit.bytecode = code.bytes;
+    unit.localCount = 1;
+    out.units.push_back(unit);
+  }
+  return out;
+}
+
+// The FUNC entries of the units' calls, by name.
+inline datafile::FunctionsDef FunctionsOf(const AssembledUnits& assembled) {
+  datafile::FunctionsDef functions;
+  for (const auto& [name, uses] : assembled.calls) functions.functions.push_back({name, uses});
   return functions;
 }
 

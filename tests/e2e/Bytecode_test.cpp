@@ -82,31 +82,17 @@ std::vector<uint8_t> Game(bool bytecode) {
   e2e::AddOneRoomHeader(w, "BytecodeE2E");
   datafile::AddScriptChunk(w, {datafile::ScriptDef{"scr_fib", kCodeFib, std::nullopt}});
   if (bytecode) {
-    std::vector<datafile::CodeDef> units;
-    std::map<std::string, std::vector<datafile::CodeRef>> calls;
-    std::vector<datafile::CodeRef> countUses;
-    const char* const programs[kCodeCount] = {kCreate, kStep, kFib.c_str()};
-    for (uint32_t i = 0; i < kCodeCount; ++i) {
-      datafile::AssembledCode code = datafile::AssembleBytecode(programs[i]);
-      EXPECT_TRUE(code.ok()) << code.error;
-      for (const auto& use : code.calls) calls[use.name].push_back({i, use.offset});
-      for (const auto& use : code.variables) countUses.push_back({i, use.offset});
-      datafile::CodeDef unit;
-      unit.name = kCodeNames[i];
-      unit.bytecode = code.bytes;
-      unit.localCount = 1;
-      unit.argumentCount = i == kCodeFib ? 1 : 0;
-      units.push_back(unit);
-    }
-    datafile::AddCodeChunk(w, units);
+    e2e::AssembledUnits code = e2e::AssembleUnits(
+        {{kCodeNames[0], kCreate}, {kCodeNames[1], kStep}, {kCodeNames[2], kFib}});
+    EXPECT_EQ(code.error, "");
+    code.units[kCodeFib].argumentCount = 1;
+    datafile::AddCodeChunk(w, code.units);
     datafile::VariablesDef vars;
     vars.instanceCount = 4;
     vars.maxLocals = 1;
-    vars.variables = {{"count", -1, 0, countUses}};
+    vars.variables = {{"count", -1, 0, code.variables["count"]}};
     datafile::AddVariableChunk(w, vars);
-    datafile::FunctionsDef functions;
-    for (auto& [name, uses] : calls) functions.functions.push_back({name, uses});
-    datafile::AddFunctionChunk(w, functions);
+    datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
   } else {
     datafile::AddCodeChunk(w, datafile::CompiledCodeUnits({std::begin(kCodeNames), std::end(kCodeNames)}));
   }

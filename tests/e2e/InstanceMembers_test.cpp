@@ -107,39 +107,25 @@ std::vector<uint8_t> Game(bool writeId, std::string* error) {
   h.roomOrder = {0};
   h.optionFlags = kHeader_ObjectModel;
   datafile::AddHeaderChunk(w, h);
-  std::vector<datafile::CodeDef> units;
-  std::map<std::string, std::vector<datafile::CodeRef>> calls, uses;
   const std::string step = std::string(kStep) + (writeId ? kWriteId : "") + kEnd;
-  const char* const programs[] = {kCreate, step.c_str()};
-  const char* const names[] = {"xyl_Object_obj_probe_Create_0", "xyl_Object_obj_probe_Step_0"};
-  for (uint32_t i = 0; i < 2; ++i) {
-    datafile::AssembledCode code = datafile::AssembleBytecode(programs[i]);
-    if (!code.ok()) {
-      *error = code.error;
-      return {};
-    }
-    for (const auto& use : code.calls) calls[use.name].push_back({i, use.offset});
-    for (const auto& use : code.variables) uses[use.name].push_back({i, use.offset});
-    datafile::CodeDef unit;
-    unit.name = names[i];
-    unit.bytecode = code.bytes;
-    unit.localCount = 1;
-    units.push_back(unit);
+  e2e::AssembledUnits code =
+      e2e::AssembleUnits({{"xyl_Object_obj_probe_Create_0", kCreate}, {"xyl_Object_obj_probe_Step_0", step}});
+  if (!code.error.empty()) {
+    *error = code.error;
+    return {};
   }
-  datafile::AddCodeChunk(w, units);
+  datafile::AddCodeChunk(w, code.units);
   datafile::VariablesDef vars;
   vars.instanceCount = 2;
   vars.maxLocals = 1;
   // The game's own variables take slots; the built-in ones are looked up by name.
   const std::map<std::string, int32_t> slots = {{"target", 0}, {"hp", 1}};
-  for (auto& [name, at] : uses) {
+  for (auto& [name, at] : code.variables) {
     const auto slot = slots.find(name);
     vars.variables.push_back({name, -1, slot != slots.end() ? slot->second : -6, at});
   }
   datafile::AddVariableChunk(w, vars);
-  datafile::FunctionsDef functions;
-  for (auto& [name, at] : calls) functions.functions.push_back({name, at});
-  datafile::AddFunctionChunk(w, functions);
+  datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
   datafile::ObjectDef probe, target;
   probe.name = "obj_probe";
   probe.events = {{0, 0, {0}}, {3, 0, {1}}};

@@ -75,31 +75,17 @@ std::vector<uint8_t> Game() {
   datafile::DataFileWriter w;
   for (const char* s : {"count", "p.sav", "visible"}) w.Strings().Intern(s);
   e2e::AddOneRoomHeader(w, "SaveLoadE2E");
-  const char* const programs[] = {kCreate, kStep};
-  const char* const names[] = {"xyl_Object_obj_saver_Create_0", "xyl_Object_obj_saver_Step_0"};
-  std::vector<datafile::CodeDef> units;
-  std::map<std::string, std::vector<datafile::CodeRef>> calls, variables;
-  for (uint32_t i = 0; i < 2; ++i) {
-    datafile::AssembledCode code = datafile::AssembleBytecode(programs[i]);
-    EXPECT_TRUE(code.ok()) << code.error;
-    for (const auto& use : code.calls) calls[use.name].push_back({i, use.offset});
-    for (const auto& use : code.variables) variables[use.name].push_back({i, use.offset});
-    datafile::CodeDef unit;
-    unit.name = names[i];
-    unit.bytecode = code.bytes;
-    unit.localCount = 1;
-    units.push_back(unit);
-  }
-  datafile::AddCodeChunk(w, units);
+  e2e::AssembledUnits code = e2e::AssembleUnits(
+      {{"xyl_Object_obj_saver_Create_0", kCreate}, {"xyl_Object_obj_saver_Step_0", kStep}});
+  EXPECT_EQ(code.error, "");
+  datafile::AddCodeChunk(w, code.units);
   datafile::VariablesDef vars;
   vars.instanceCount = 1;
   vars.maxLocals = 1;
   // count is the game's instance variable in slot 0; visible the built-in, found by name (-6).
-  vars.variables = {{"count", -1, 0, variables["count"]}, {"visible", -1, -6, variables["visible"]}};
+  vars.variables = {{"count", -1, 0, code.variables["count"]}, {"visible", -1, -6, code.variables["visible"]}};
   datafile::AddVariableChunk(w, vars);
-  datafile::FunctionsDef functions;
-  for (auto& [name, uses] : calls) functions.functions.push_back({name, uses});
-  datafile::AddFunctionChunk(w, functions);
+  datafile::AddFunctionChunk(w, e2e::FunctionsOf(code));
   datafile::ObjectDef saver;
   saver.name = "obj_saver";
   saver.events = {{0, 0, {0}}, {3, 0, {1}}};

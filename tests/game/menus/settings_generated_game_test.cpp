@@ -65,6 +65,16 @@ class GeneratedSettingsMenus : public MenuGameTest {
     Frame(4);  // drawn in control and past the keys' wait
   }
 
+  // "settings.json" as the save queue wrote it, decoded; `text` gets the file's text.
+  Value SavedSettings(std::string* text) {
+    std::ifstream file(game.SaveArea() + "/-1/settings.json");
+    EXPECT_TRUE(file.good());
+    std::stringstream read;
+    read << file.rdbuf();
+    *text = read.str();
+    return game.Call("json_decode", {text->c_str()});
+  }
+
   testkit::ScratchDir scratch{"generated_settings_menus"};
 };
 
@@ -114,12 +124,9 @@ TEST_F(GeneratedSettingsMenus, TheTitleRoomMakesBothMenusAndTheWayThroughThemSav
   EXPECT_EQ(Var(hub, "active"), 0);
   Frame(5);  // the save queue writes the file
   EXPECT_EQ(game.LastError(), "");
-  std::ifstream file(game.SaveArea() + "/-1/settings.json");
-  ASSERT_TRUE(file.good());
-  std::stringstream text;
-  text << file.rdbuf();
-  const Value saved = game.Call("json_decode", {text.str().c_str()});
-  EXPECT_EQ(game.MapGet(saved, "language").real(), 1) << text.str();
+  std::string text;
+  const Value saved = SavedSettings(&text);
+  EXPECT_EQ(game.MapGet(saved, "language").real(), 1) << text;
 }
 
 // The audio menu as the title room's menu manager makes it: from the hub's "Audio", the sound
@@ -170,13 +177,10 @@ TEST_F(GeneratedSettingsMenus, TheWayThroughTheAudioMenuSavesTheVolumes) {
   EXPECT_EQ(Var(title, "active"), 1);
   Frame(5);  // the save queue writes the file
   EXPECT_EQ(game.LastError(), "");
-  std::ifstream file(game.SaveArea() + "/-1/settings.json");
-  ASSERT_TRUE(file.good());
-  std::stringstream text;
-  text << file.rdbuf();
-  const Value saved = game.Call("json_decode", {text.str().c_str()});
-  EXPECT_EQ(game.MapGet(saved, "sound_volume").real(), 0) << text.str();
-  EXPECT_NEAR(game.MapGet(saved, "music_volume").real(), 0.3, 1e-9) << text.str();
+  std::string text;
+  const Value saved = SavedSettings(&text);
+  EXPECT_EQ(game.MapGet(saved, "sound_volume").real(), 0) << text;
+  EXPECT_NEAR(game.MapGet(saved, "music_volume").real(), 0.3, 1e-9) << text;
 }
 
 }  // namespace
