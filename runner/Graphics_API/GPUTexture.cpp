@@ -25,8 +25,6 @@ int32_t g_TextureDebugLevel = 0;
 
 namespace {
 
-const char* const kTexturesSource = "Files\\Graphics_API\\WinMetro\\TexturesM";
-
 GPUTexture* g_List = nullptr;
 GPUTexture* g_White = nullptr;
 uint32_t g_Generation = 1;

@@ -11,6 +11,11 @@
 #include "runner/Graphics_API/Display.h"
 
 const char* const kGraphicsDisplaySource = "Files\\Graphics_API\\WinMetro\\Graphics_DisplayM.cpp";
+const char* const kVertexBuilderSource = "Files\\Graphics_API\\WinMetro\\VertexBuilderM.cpp";
+const char* const kStateManagerSource = "Files\\Graphics_API\\WinMetro\\StateManagerM.cpp";
+const char* const kShaderSource = "Files\\Graphics_API\\WinMetro\\ShaderM.cpp";
+const char* const kGraphicsFunctionsSource = "Files\\Graphics_API\\WinMetro\\Graphics_FunctionsM.cpp";
+const char* const kTexturesSource = "Files\\Graphics_API\\WinMetro\\TexturesM.cpp";
 
 namespace {
 

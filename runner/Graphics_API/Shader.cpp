@@ -14,7 +14,7 @@
 
 using namespace host::gpu;
 
-#define CHECK_HR(hr, text) GR_CheckHResult((hr), (text), kGraphicsDisplaySource, __LINE__)
+#define CHECK_HR(hr, text) GR_CheckHResult((hr), (text), kShaderSource, __LINE__)
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 using namespace host::gpu;
 
-#define CHECK_HR(hr, text) GR_CheckHResult((hr), (text), kGraphicsDisplaySource, __LINE__)
+#define CHECK_HR(hr, text) GR_CheckHResult((hr), (text), kStateManagerSource, __LINE__)
 
 namespace {
 

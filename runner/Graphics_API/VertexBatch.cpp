@@ -17,7 +17,7 @@
 
 using namespace host::gpu;
 
-#define CHECK_HR(hr, text) GR_CheckHResult((hr), (text), kGraphicsDisplaySource, __LINE__)
+#define CHECK_HR(hr, text) GR_CheckHResult((hr), (text), kVertexBuilderSource, __LINE__)
 
 VertexBatch g_VertexBatch;
 VertexBufferRing g_VertexRing;
@@ -255,7 +255,11 @@ void FlushVertexBatch() {
     if (node != nullptr) {
       const MapType how = node->writeOffset == 0 ? MapType::kWriteDiscard : MapType::kWriteNoOverwrite;
       node->frameStamp = GR_FrameStamp;
-      writable = node->buffer != nullptr && Succeeded(g_Display.context->Map(node->buffer, 0, how, 0, &mapped));
+      if (node->buffer != nullptr) {
+        const Result r = g_Display.context->Map(node->buffer, 0, how, 0, &mapped);
+        CHECK_HR(r, "GR_D3D_Context->Map");
+        writable = Succeeded(r);
+      }
     }
     if (writable) {
       uint8_t* dst = static_cast<uint8_t*>(mapped.data) + node->writeOffset;

@@ -21,7 +21,7 @@
 
 using namespace host::gpu;
 
-#define CHECK_HR(hr, text) GR_CheckHResult((hr), (text), kGraphicsDisplaySource, __LINE__)
+#define CHECK_HR(hr, text) GR_CheckHResult((hr), (text), kGraphicsFunctionsSource, __LINE__)
 
 bool g_GR_Projection2D = true;
 

@@ -2,14 +2,21 @@
 // loss, fullscreen switching and multisample levels.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "host/gpu/Device.h"
 #include "host/gpu/Recorder.h"
 #include "host/gpu/SwapChain.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/GR_CheckHResult.h"
 #include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/Shader.h"
+#include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics_API/ViewArea.h"
+#include "runner/Platform/MemoryManager.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
 namespace display_test {
@@ -130,6 +137,66 @@ TEST(GRCheckHResultTest, SuccessCodesAndTheFileNameCut) {
   EXPECT_EQ(script.boxes[1], "Win32 function failed: HRESULT: 0x80070057\n\nCall:  at line 7 in file /ShaderM.cpp");
   ErrorDialog_Seams().showMessageBox = saved;
   disptest::g_script = nullptr;
+}
+
+// Each part of the layer names its own source file in the box: the batch, the state manager,
+// the shaders, the read-back functions and the textures as well as the display itself.
+TEST_F(DisplayDeviceTest, FailedCallsNameTheSourceOfTheirPart) {
+  ASSERT_TRUE(Init());
+  const auto opaqueTriangle = [] {
+    auto* v = static_cast<VertexPosColour*>(AllocBatchVertices(kPrimTriangleList, nullptr, 16, 3));
+    for (int i = 0; i < 3; ++i) v[i] = VertexPosColour{0, 0, 0, 0xFFFFFFFFu};
+    FlushVertexBatch();
+  };
+  struct Case {
+    const char* what;
+    Call call;
+    const char* callText;
+    const char* file;
+    std::function<void()> run;
+  };
+  const Case cases[] = {
+      {"a ring buffer", Call::kCreateBuffer, "GR_D3D_Device->CreateBuffer", "VertexBuilderM.cpp",
+       [&] {
+         GR_BuiltinShaders_Init();
+         opaqueTriangle();
+       }},
+      {"mapping a ring buffer", Call::kMap, "GR_D3D_Context->Map", "VertexBuilderM.cpp", opaqueTriangle},
+      {"a blend state", Call::kCreateBlendState, "GR_D3D_Device->CreateBlendState", "StateManagerM.cpp",
+       [&] {
+         GR_SetBlendMode(1);
+         opaqueTriangle();
+         GR_SetBlendMode(0);
+       }},
+      {"a built-in input layout", Call::kCreateInputLayout, "GR_D3D_Device->CreateInputLayout", "ShaderM.cpp",
+       [] { GR_BuiltinShaders_Init(); }},
+      {"a read-back's staging texture", Call::kCreateTexture2D, "GR_D3D_Device->CreateTexture2D",
+       "Graphics_FunctionsM.cpp",
+       [] {
+         GPUTexture* white = GR_WhiteTexture();
+         GR_Texture_MakeResident(white, true, -1);
+         uint32_t* pixels = GR_Texture_ReadPixels(white, 0, 0, 1, 1);
+         if (pixels != nullptr) MemoryManager_Free(pixels);
+       }},
+      {"a texture", Call::kCreateTexture2D, "GR_D3D_Device->CreateTexture2D", "TexturesM.cpp",
+       [] {
+         GPUTexture* t = GR_Texture_Create(4, 4, 0, 0, 6);
+         GR_Texture_MakeResident(t, true, -1);
+         GR_Texture_Free(t);
+       }},
+  };
+  for (const Case& c : cases) {
+    script_.boxes.clear();
+    g_Display.device->Faults().FailNth(c.call, 1, kOutOfMemory);
+    c.run();
+    g_Display.device->Faults().Clear();
+    ASSERT_EQ(script_.boxes.size(), 1u) << c.what;
+    const std::string& box = script_.boxes[0];
+    EXPECT_NE(box.find(std::string("Call: ") + c.callText + " at line "), std::string::npos) << c.what << ": " << box;
+    const std::string tail = std::string(" in file \\") + c.file;
+    ASSERT_GT(box.size(), tail.size()) << c.what;
+    EXPECT_EQ(box.substr(box.size() - tail.size()), tail) << c.what << ": " << box;
+  }
 }
 
 TEST_F(DisplayDeviceTest, DeviceRemovedIsReportedOnceWithItsReason) {
