@@ -1,5 +1,7 @@
 #include "runner/Option/Options.h"
 
+#include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,9 +36,19 @@ OptionsRecord StartState() {
   return r;
 }
 
-// "0x" hexadecimal, a leading 0 octal, else decimal.
+// "0x" hexadecimal, a leading 0 octal, else decimal, read as a 32-bit unsigned number: a value
+// past 32 bits stops at the top instead of wrapping round to an unrelated colour; a minus sign
+// negates within 32 bits.
 uint32_t UnsignedOf(const char* text) {
-  return static_cast<uint32_t>(std::strtoul(text != nullptr ? text : "", nullptr, 0));
+  if (text == nullptr) return 0;
+  while (std::isspace(static_cast<unsigned char>(*text))) ++text;
+  bool negative = false;
+  if (*text == '+' || *text == '-') negative = *text++ == '-';
+  if (*text < '0' || *text > '9') return 0;
+  const unsigned long long magnitude = std::strtoull(text, nullptr, 0);
+  if (magnitude > UINT32_MAX) return UINT32_MAX;
+  const auto value = static_cast<uint32_t>(magnitude);
+  return negative ? 0u - value : value;
 }
 
 void ApplyWindowColour() { Window_SetColour(static_cast<int32_t>(g_Options.windowColour)); }

@@ -143,7 +143,11 @@ TEST_F(OptionsTest, RunnerConstantsAreAppliedAndDropped) {
     const char* drawColour;
     uint32_t expected;
   };
-  for (const Case& c : {Case{"0xff00ff", 0xff00ffu}, Case{"010", 8u}, Case{"255", 255u}}) {
+  // A value past 32 bits stops at the top rather than wrapping round to another colour.
+  for (const Case& c : {Case{"0xff00ff", 0xff00ffu}, Case{"010", 8u}, Case{"255", 255u},
+                        Case{"4294967295", 0xffffffffu}, Case{"0x1000000ff", 0xffffffffu},
+                        Case{"4294967296", 0xffffffffu}, Case{"-2", 0xfffffffeu}, Case{" 0x10", 16u},
+                        Case{"red", 0u}}) {
     Reset();
     datafile::OptionsDef o;
     o.constants = {{"@@SleepMargin", "2"}, {"@@DrawColour", c.drawColour}, {"KEEP", "1"}};
