@@ -248,6 +248,8 @@ bool AudioGroup_Exists();
 int32_t AudioGroup_Count();
 int32_t AudioGroup_State(int32_t index);
 bool AudioGroup_IsLoaded(int32_t index);
+// True while the group's load thread may still write the data fields of its sounds.
+bool AudioGroup_LoadRunning(int32_t index);
 bool AudioGroup_StartLoad(int32_t index);
 bool AudioGroup_Unload(int32_t index);
 double AudioGroup_GetLoadProgress(int32_t index);

@@ -153,6 +153,11 @@ bool AudioGroup_IsLoaded(int32_t index) {
   return entry != nullptr && entry->state == 2;
 }
 
+bool AudioGroup_LoadRunning(int32_t index) {
+  const AudioGroupEntry* entry = index != 0 ? Entry(index) : nullptr;
+  return entry != nullptr && entry->state == 1 && entry->thread != nullptr && entry->thread->running.load() != 0;
+}
+
 bool AudioGroup_StartLoad(int32_t index) {
   AudioGroupEntry* entry = index != 0 ? Entry(index) : nullptr;
   if (entry == nullptr || entry->soundCount == 0 || entry->state != 0) return false;

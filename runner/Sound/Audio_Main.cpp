@@ -305,6 +305,9 @@ float Audio_GetSoundLength(int32_t id) {
   SoundAsset* sound = Audio_GetSound(SoundIdOf(id));
   if (sound == nullptr) return -1.0f;
   if (sound->lengthSeconds > 0.0f) return sound->lengthSeconds;
+  // Not known before the group's load thread is done with the data this reads (and with a
+  // streamed sound's path, which finding the length would set while the thread frees it).
+  if (AudioGroup_LoadRunning(sound->group)) return -1.0f;
   if (SoundAsset_IsOgg(sound)) {
     Audio_State().ogg.ReadStreamInfo(sound);
     return sound->lengthSeconds;

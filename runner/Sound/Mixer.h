@@ -2,6 +2,7 @@
 // The runner's software mixer: one context with a listener, sources that play buffers or
 // queues of buffers, and one process-wide last-error word. Every operation except the
 // context calls and alGetError works on the current context and holds its mutex throughout.
+#include <atomic>
 #include <cstdint>
 
 #include "runner/Sound/AL.h"
@@ -10,8 +11,9 @@ class ALCdevice_struct;
 struct ALCcontext;
 
 // The audio tick's clock reading, taken at the start of every tick; alSourcePlay stamps a
-// source's start time with it so mixing can start the source part-way into a block.
-extern uint64_t Audio_CurrentTime;
+// source's start time with it so mixing can start the source part-way into a block. The Ogg
+// threads start the sources they refill, so they read it while the game thread's tick writes it.
+extern std::atomic<uint64_t> Audio_CurrentTime;
 
 // Context and errors.
 ALCcontext* alcCreateContext(ALCdevice_struct* device, const ALint* attributes);

@@ -6,7 +6,7 @@
 #include "runner/Sound/MixerInternal.h"
 #include "runner/Support/Mutex.h"
 
-uint64_t Audio_CurrentTime = 0;
+std::atomic<uint64_t> Audio_CurrentTime{0};
 
 namespace {
 

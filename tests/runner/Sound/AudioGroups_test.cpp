@@ -132,6 +132,38 @@ TEST_F(AudioGroupsTest, AnErrorLeftByTheGameThreadDoesNotLoseALoadedSound) {
   EXPECT_GT(Audio_PlaySimpleSound(0, 1, 0), 400000);
 }
 
+// While the load thread runs it writes the data of the group's sounds, a streamed sound's path
+// included: a length asked for then is not known yet, and finding it would race with the thread.
+TEST_F(AudioGroupsTest, ALengthAskedForDuringTheLoadIsNotKnownYet) {
+  const OggFixture& tone = OggFixture_Tone(8000, 1, 0.5);
+  ASSERT_FALSE(tone.ogg.empty());
+  datafile::SoundDef song = Sound("snd_song", 1, 1.0f, 1);
+  song.kind = 100;
+  song.file = "song.ogg";
+  LoadSounds({Sound("snd_blip", 0, 1.0f, 1), song}, {Tone()}, {"audiogroup_default", "audiogroup_music"});
+  WriteGroupFile(1, datafile::AudioGroupFile({Tone(), tone.ogg}));
+  {
+    std::ofstream out(dir_.path() / "song.ogg", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(tone.ogg.data()), static_cast<std::streamsize>(tone.ogg.size()));
+  }
+  {
+    // The thread waits for the mixer at the group's first sound, so the load is still running.
+    MixerLock hold;
+    ASSERT_TRUE(AudioGroup_StartLoad(1));
+    EXPECT_EQ(Audio_GetSoundLength(1), -1.0f);
+    EXPECT_EQ(Audio_GetSoundLength(0), -1.0f);
+    Audio_SetTrackPos(1, 0.25f);
+    EXPECT_EQ(Audio_GetTrackPos(1), 0.0f);
+    EXPECT_EQ(Audio_GetSound(1)->path, nullptr);
+  }
+  TickUntilLoaded(1);
+  ASSERT_TRUE(AudioGroup_IsLoaded(1));
+  EXPECT_FLOAT_EQ(Audio_GetSoundLength(0), 1.0f);
+  EXPECT_FLOAT_EQ(Audio_GetSoundLength(1), 0.5f);
+  Audio_SetTrackPos(1, 0.25f);
+  EXPECT_FLOAT_EQ(Audio_GetTrackPos(1), 0.25f);
+}
+
 TEST_F(AudioGroupsTest, TheLoadEventMap) {
   const int32_t map = AudioGroup_MakeLoadedMap(4);
   CDS_Map* m = DsMap_Get(map);

@@ -7,11 +7,13 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "AudioFixture.h"
 #include "OggFixtures.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
+#include "runner/Platform/Thread.h"
 #include "runner/Sound/AudioInternal.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Support/Mutex.h"
@@ -103,6 +105,28 @@ TEST_F(AudioStreamsTest, StreamsAreFoundInTheSaveAreaOrTheBundleAndGetStreamIds)
   EXPECT_EQ(std::string(stream->path), bundle_.File("music.ogg"));
   EXPECT_EQ(std::string(Audio_GetSound(300001)->path), save_.File("saved.ogg"));
   EXPECT_EQ(Audio_GetType(300000), 1);
+}
+
+// The stream threads start the source of each play they take, and the source takes its start
+// time from the clock reading that the game thread's tick stamps meanwhile.
+TEST_F(AudioStreamsTest, StreamThreadsStartSourcesWhileTheTickStampsItsClock) {
+  const OggFixture& tone = OggFixture_Tone(8000, 1, 0.5);
+  ASSERT_FALSE(tone.ogg.empty());
+  datafile::SoundDef ogg = Sound("snd_ogg", 0);
+  ogg.kind = 102;
+  LoadSounds({ogg}, {tone.ogg});
+  std::vector<ALint> sources;
+  for (int i = 0; i < 100; ++i) {
+    sources.push_back(Audio_SourceOf(Audio_FindVoiceById(Audio_PlaySimpleSound(0, 1, 0))));
+    ASSERT_NE(sources.back(), 0);
+    for (int k = 0; k < 5; ++k) {
+      Thread_SleepMilliseconds(1);
+      Audio_Tick();
+    }
+  }
+  for (const ALint source : sources) {
+    EXPECT_TRUE(WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING; })) << source;
+  }
 }
 
 // A stream's own gain fades like any other sound's, and reaches the voices that play it.
