@@ -227,10 +227,15 @@ void alSourcePlay(ALint id) {
   }
   // A source stopped part-way through its queue counts every buffer as played while one is still
   // current: played on from there it would count more buffers played than it holds, and a buffer
-  // queued after they were unqueued would never be heard. It starts its queue over instead.
-  if (previous == AL_STOPPED && Mixer_QueuedOn(s->buffer, s) && s->buffersProcessed >= s->buffersQueued) {
-    s->buffer = s->queueFirst;
-    s->buffersProcessed = 0;
+  // queued after they were unqueued would never be heard. It starts its queue over instead, also
+  // when more were queued since the stop. One that ran dry and was fed again goes on as it is.
+  if (previous == AL_STOPPED && Mixer_QueuedOn(s->buffer, s)) {
+    int32_t position = 0;
+    for (const ALbuffer* b = s->queueFirst; b != s->buffer; b = b->queueNext) ++position;
+    if (position < s->buffersProcessed) {
+      s->buffer = s->queueFirst;
+      s->buffersProcessed = 0;
+    }
   }
 }
 

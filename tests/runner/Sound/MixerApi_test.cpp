@@ -375,6 +375,39 @@ TEST_F(MixerApiTest, AQueueStoppedPartWayAndPlayedAgainStartsOver) {
   EXPECT_EQ(Render16(2)[0], 400);
 }
 
+// A buffer queued on a source stopped part-way, before it is played again, joins the queue that
+// starts over: played on from the buffer it stopped in, the source counted more buffers played
+// than it held, and the buffers it then held could no longer all be unqueued.
+TEST_F(MixerApiTest, ABufferQueuedAfterAStopPartWayPlaysAfterTheQueueStartedOver) {
+  const std::vector<int16_t> a(4, 100), b(4, 200), c(4, 300);
+  const ALint two[] = {NewBuffer(AL_FORMAT_MONO16, a.data(), 8, 48000),
+                       NewBuffer(AL_FORMAT_MONO16, b.data(), 8, 48000)};
+  const ALint later = NewBuffer(AL_FORMAT_MONO16, c.data(), 8, 48000);
+  const ALint id = NewSource();
+  alSourcei(id, AL_DIRECT_CHANNELS, 1);
+  alSourceQueueBuffers(id, 2, two);
+  alSourcePlay(id);
+  Render16(6);  // into the second buffer
+  alSourceStop(id);
+  alSourceQueueBuffers(id, 1, &later);
+  alSourcePlay(id);
+  EXPECT_EQ(GetI(id, AL_BUFFERS_PROCESSED), 0);
+  const std::vector<int16_t> heard = Render16(12);
+  for (int frame = 0; frame < 11; ++frame) {  // the last frame of a queue is never counted
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(heard[static_cast<size_t>(2 * frame)], 100 * (frame / 4 + 1));
+  }
+  EXPECT_EQ(GetI(id, AL_SOURCE_STATE), AL_STOPPED);
+  EXPECT_EQ(GetI(id, AL_BUFFERS_QUEUED), 3);
+  EXPECT_EQ(GetI(id, AL_BUFFERS_PROCESSED), 3);
+  ALint out[3] = {};
+  alSourceUnqueueBuffers(id, 3, out);
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+  EXPECT_EQ(std::vector<ALint>(out, out + 3), (std::vector<ALint>{two[0], two[1], later}));
+  EXPECT_EQ(GetI(id, AL_BUFFERS_QUEUED), 0);
+  EXPECT_EQ(GetI(id, AL_BUFFERS_PROCESSED), 0);
+}
+
 TEST_F(MixerApiTest, BufferDataTable) {
   ALint id = 0;
   alGenBuffers(1, &id);

@@ -733,9 +733,10 @@ def run(ops):
             if previous != 0x1013:
                 s.index = 0
                 s.fraction = 0
-            # Stopped part-way through its queue: the queue starts over.
+            # Stopped part-way through its queue (more may have been queued since): the queue
+            # starts over.
             if previous == AL_STOPPED and s.buffer is not None and s.buffer.queue_owner is s \
-                    and s.processed >= s.queued:
+                    and s.queue.index(s.buffer) < s.processed:
                 s.buffer = s.queue[0]
                 s.processed = 0
         elif kind == 'pause':
