@@ -311,6 +311,9 @@ void CSkeletonInstance_Init(CSkeletonInstance* si, SkData* data) {
   si->skeleton->SetSkinByName(data->defaultSkin != nullptr ? data->defaultSkin->name.c_str() : nullptr);
   si->skeleton->SetSlotsToSetupPose();
   si->bounds = std::make_unique<SkBounds>();
+  // Never posed: its first pose must run even at frame 0 at the origin, which its unposed
+  // skeleton already seems to stand at.
+  si->dirty = true;
 }
 
 CSkeletonInstance* CSkeletonInstance_Create(int32_t sprite) {

@@ -76,9 +76,10 @@ bool Alpha(const uint8_t* block, size_t size, DecodedImage* image, std::string* 
   return ok;
 }
 
-// Four bytes b0..b3 as a pixel: red b0, green b1, blue b2, alpha b3.
+// Four stored bytes b0..b3 (blue, green, red, alpha) as a pixel b3 << 24 | b0 << 16 | b1 << 8 | b2,
+// red in its low byte.
 uint32_t Pixel(const uint8_t* b) {
-  return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
+  return uint32_t{b[2]} | uint32_t{b[1]} << 8 | uint32_t{b[0]} << 16 | uint32_t{b[3]} << 24;
 }
 
 bool SizeValid(int32_t width, int32_t height, std::string* error) {

@@ -72,7 +72,7 @@ struct DecodedImage;
 // A bitmap shape of data before version 8: its format (0 JPEG after the data's JPEG tables, 1 JPEG,
 // 2 JPEG with a zlib alpha plane in the second block, 3 PNG, 4 GIF, 5 and 8 one palette index per
 // pixel in rows padded to 4 bytes with the palette in the third block, 6, 7 and 9 32-bit pixels),
-// its size and its blocks. Palette entries and pixels are red, green, blue, alpha bytes.
+// its size and its blocks. Palette entries and pixels are stored blue, green, red, alpha.
 struct VectorBitmapSource {
   int32_t format = 0;
   int32_t width = 0, height = 0;

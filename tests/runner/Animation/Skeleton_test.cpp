@@ -241,6 +241,42 @@ TEST_F(SkeletonTest, DrawsItsRegionsAtTheirWorldCornersWithTheirPageCoordinates)
   EXPECT_EQ(Vertices(Rec().draws[0])[0].colour, 0x7F0080FFu);
 }
 
+// A skeleton made for a draw has never been posed: drawn at the origin at frame 0, unscaled and
+// unturned, it still poses (bones placed, y axis down) and lands one pixel left of the same draw
+// at x = 1.
+TEST_F(SkeletonTest, ANewSkeletonPosesAtTheOriginAsAnywhereElse) {
+  ASSERT_TRUE(LoadOne());
+  struct Case {
+    const char* what;
+    void (*draw)(float x);
+  };
+  const Case cases[] = {
+      {"draw_skeleton", [](float x) { CSkeletonSprite_DrawAnimated(0, "walk", nullptr, 0, x, 0, 1, 1, 0, 0xFFFFFF, 1,
+                                                                   nullptr); }},
+      {"draw_skeleton_time", [](float x) { CSkeletonSprite_DrawTime(0, "walk", nullptr, 0, x, 0, 1, 1, 0, 0xFFFFFF,
+                                                                    1); }},
+  };
+  for (const Case& c : cases) {
+    std::vector<VertexTexColourPos> drawn[2];
+    for (int x = 0; x < 2; ++x) {
+      Rec().Reset();
+      c.draw(static_cast<float>(x));
+      FlushVertexBatch();
+      ASSERT_EQ(Rec().draws.size(), 1u) << c.what;
+      drawn[x] = Vertices(Rec().draws[0]);
+    }
+    ASSERT_EQ(drawn[0].size(), 12u) << c.what;
+    ASSERT_EQ(drawn[1].size(), 12u) << c.what;
+    for (size_t i = 0; i < 12; ++i) {
+      EXPECT_FLOAT_EQ(drawn[0][i].x, drawn[1][i].x - 1) << c.what << " vertex " << i;
+      EXPECT_FLOAT_EQ(drawn[0][i].y, drawn[1][i].y) << c.what << " vertex " << i;
+    }
+    // The body's upper corner is above the origin, and the arm starts 4 to the right on its bone.
+    EXPECT_FLOAT_EQ(drawn[0][1].y, -8) << c.what;
+    EXPECT_FLOAT_EQ(drawn[0][6].x, 4) << c.what;
+  }
+}
+
 TEST_F(SkeletonTest, PosesAtAFrameAndStepsTheShortWay) {
   ASSERT_TRUE(LoadOne());
   CSkeletonInstance* si = Skeleton_CreateInstance(0);

@@ -60,6 +60,8 @@ VectorBitmapSource Source(int32_t format, int32_t w, int32_t h, const std::vecto
   return s;
 }
 
+// Palette entries and 32-bit pixels are stored blue, green, red, alpha: bytes b0..b3 give the
+// pixel b3 << 24 | b0 << 16 | b1 << 8 | b2, red in its low byte.
 TEST(VectorBitmapTest, ColourMappedAnd32BitBlocks) {
   // 3 x 2 indices in rows padded to 4 bytes; entry 2 is past the palette.
   const std::vector<uint8_t> indices = {0, 1, 2, 9, 1, 1, 0, 9};
@@ -69,15 +71,15 @@ TEST(VectorBitmapTest, ColourMappedAnd32BitBlocks) {
     const Decoded d = Decode(Source(format, 3, 2, indices, none, palette));
     ASSERT_TRUE(d.ok) << format << d.error;
     ASSERT_EQ(d.image.width, 3);
-    const std::vector<uint32_t> want = {Rgba(10, 20, 30, 255), Rgba(40, 50, 60, 128), 0,
-                                        Rgba(40, 50, 60, 128), Rgba(40, 50, 60, 128), Rgba(10, 20, 30, 255)};
+    const std::vector<uint32_t> want = {Rgba(30, 20, 10, 255), Rgba(60, 50, 40, 128), 0,
+                                        Rgba(60, 50, 40, 128), Rgba(60, 50, 40, 128), Rgba(30, 20, 10, 255)};
     EXPECT_EQ(d.image.pixels, want) << format;
   }
   const std::vector<uint8_t> pixels = {1, 2, 3, 4, 5, 6, 7, 8};
   for (int32_t format : {6, 7, 9}) {
     const Decoded d = Decode(Source(format, 2, 1, pixels));
     ASSERT_TRUE(d.ok) << format << d.error;
-    EXPECT_EQ(d.image.pixels, (std::vector<uint32_t>{Rgba(1, 2, 3, 4), Rgba(5, 6, 7, 8)})) << format;
+    EXPECT_EQ(d.image.pixels, (std::vector<uint32_t>{Rgba(3, 2, 1, 4), Rgba(7, 6, 5, 8)})) << format;
   }
 }
 
@@ -202,12 +204,13 @@ TEST_F(VectorBitmapDrawTest, DecodedBitmapsFillTexturedAndDamagedOnesAreNotDrawn
   ASSERT_EQ(Rec().draws.size(), 1u);
   const host::gpu::DrawRecord& d = Rec().draws[0];
   EXPECT_EQ(d.stride, 24u);
-  // The bitmap's own texture: its first pixel is the block's first four bytes.
+  // The bitmap's own texture: its first pixel is the block's first four bytes, stored blue, green,
+  // red, alpha, as red, green, blue, alpha.
   const auto* bound = static_cast<const host::gpu::Texture2D*>(d.textures[0]);
   ASSERT_NE(bound, nullptr);
   ASSERT_NE(bound->bytes_, nullptr);
   EXPECT_EQ(std::vector<uint8_t>(bound->bytes_, bound->bytes_ + 4),
-            std::vector<uint8_t>(pixels.begin(), pixels.begin() + 4));
+            (std::vector<uint8_t>{pixels[2], pixels[1], pixels[0], pixels[3]}));
   VertexTexColourPos v[6];
   std::memcpy(v, d.vertices.data(), sizeof v);
   EXPECT_FLOAT_EQ(v[1].u, 200) << "400 twips over a 2-pixel bitmap, repeating";

@@ -117,7 +117,8 @@ TEST_F(VectorGlTest, BitmapFillsOfAPaddedTextureKeepEveryPixelInPlace) {
   for (size_t i = 0; i < bitmap.size(); ++i) {
     bitmap[i] = 0xFF000000u | static_cast<uint32_t>(i * 28 + 10) | (static_cast<uint32_t>(250 - i * 20) << 8) |
                 (static_cast<uint32_t>(i * 7) << 16);
-    for (int k = 0; k < 4; ++k) block.push_back(static_cast<uint8_t>(bitmap[i] >> (8 * k)));
+    // Stored blue, green, red, alpha.
+    for (int k : {2, 1, 0, 3}) block.push_back(static_cast<uint8_t>(bitmap[i] >> (8 * k)));
   }
   for (int32_t kind : {0, 1}) {
     SCOPED_TRACE(kind == 0 ? "repeating" : "clamping");
