@@ -110,16 +110,49 @@ void CPhysicsDebugRender::DrawTransform(const b2Transform& xf) {
   Line(p.x / k, p.y / k, ay.x / k, ay.y / k);
 }
 
+namespace {
+
+// A joint as lines between the bodies' origins and its anchors, in one colour for every kind (the
+// engine's own joint drawings add circles, limit marks and axes, and draw a rope as a rod).
+void DrawJoint(CPhysicsDebugRender* drawer, b2Joint* joint) {
+  const b2Vec2 x1 = joint->GetBodyA()->GetPosition(), x2 = joint->GetBodyB()->GetPosition();
+  const b2Vec2 p1 = joint->GetAnchorA(), p2 = joint->GetAnchorB();
+  const b2Color colour(0.5f, 0.8f, 0.8f);
+  if (joint->GetType() == e_distanceJoint && !Physics_IsRope(joint)) {
+    drawer->DrawSegment(p1, p2, colour);
+  } else if (joint->GetType() == e_pulleyJoint) {
+    const auto* pulley = static_cast<const b2PulleyJoint*>(joint);
+    const b2Vec2 s1 = pulley->GetGroundAnchorA(), s2 = pulley->GetGroundAnchorB();
+    drawer->DrawSegment(s1, p1, colour);
+    drawer->DrawSegment(s2, p2, colour);
+    drawer->DrawSegment(s1, s2, colour);
+  } else {
+    drawer->DrawSegment(x1, p1, colour);
+    drawer->DrawSegment(p1, p2, colour);
+    drawer->DrawSegment(x2, p2, colour);
+  }
+}
+
+}  // namespace
+
 void PhysicsWorld_DrawDebug(PhysicsWorld* w, uint32_t flags) {
   if (w == nullptr) return;
+  // Shapes, then joints, then bounding boxes, pairs and centres of mass.
+  if (flags & 1u) {
+    w->drawer->SetFlags(b2Draw::e_shapeBit);
+    w->world->DebugDraw();
+  }
+  if (flags & 2u) {
+    for (b2Joint* j = w->world->GetJointList(); j != nullptr; j = j->GetNext()) DrawJoint(w->drawer, j);
+  }
   uint32 bits = 0;
-  if (flags & 1u) bits |= b2Draw::e_shapeBit;
-  if (flags & 2u) bits |= b2Draw::e_jointBit;
   if (flags & 4u) bits |= b2Draw::e_centerOfMassBit;
   if (flags & 8u) bits |= b2Draw::e_aabbBit;
   if (flags & 64u) bits |= b2Draw::e_pairBit;
-  w->drawer->SetFlags(bits);
-  w->world->DebugDraw();
+  if (bits != 0) {
+    w->drawer->SetFlags(bits);
+    w->world->DebugDraw();
+  }
   w->drawer->SetFlags(0);
 }
 

@@ -82,19 +82,27 @@ struct JointOutlineCase {
   std::vector<double> args;  // after the two instance ids
   int lines;
   float lastX1, lastY1, lastX2, lastY2;  // the joint's last line, when it has one
+  // Drawn by the world: the lines and the last of them.
+  int worldLines;
+  float worldX1, worldY1, worldX2, worldY2;
 };
 
 class PhysicsJointOutlineTest : public PhysicsDebugDrawTest, public ::testing::WithParamInterface<JointOutlineCase> {};
 
 const JointOutlineCase kJointOutlineCases[] = {
-    {"Distance", "physics_joint_distance_create", {100, 100, 200, 100, 0}, 1, 100, 100, 200, 100},
-    {"Rope", "physics_joint_rope_create", {100, 100, 200, 100, 150, 0}, 0, 0, 0, 0, 0},
-    {"Revolute", "physics_joint_revolute_create", {150, 100, -45, 45, 1, 10, 1, 1, 0}, 2, 148, 102, 152, 98},
-    {"Prismatic", "physics_joint_prismatic_create", {150, 120, 1, 0, -10, 10, 1, 5, 1, 0, 0}, 1, 150, 120, 100, 100},
-    {"Pulley", "physics_joint_pulley_create", {100, 0, 200, 0, 0, 0, 0, 0, 1, 0}, 2, 100, 0, 200, 0},
-    {"Wheel", "physics_joint_wheel_create", {200, 100, 0, 1, 0, 10, 1, 4, 0.7, 0}, 0, 0, 0, 0, 0},
-    {"Weld", "physics_joint_weld_create", {150, 100, 0, 0, 0, 0}, 0, 0, 0, 0, 0},
-    {"Friction", "physics_joint_friction_create", {150, 100, 1, 1, 0}, 0, 0, 0, 0, 0},
+    {"Distance", "physics_joint_distance_create", {100, 100, 200, 100, 0}, 1, 100, 100, 200, 100,
+     1, 100, 100, 200, 100},
+    {"Rope", "physics_joint_rope_create", {100, 100, 200, 100, 150, 0}, 0, 0, 0, 0, 0, 3, 200, 100, 200, 100},
+    {"Revolute", "physics_joint_revolute_create", {150, 100, -45, 45, 1, 10, 1, 1, 0}, 2, 148, 102, 152, 98,
+     3, 200, 100, 150, 100},
+    {"Prismatic", "physics_joint_prismatic_create", {150, 120, 1, 0, -10, 10, 1, 5, 1, 0, 0}, 1, 150, 120, 100, 100,
+     3, 200, 100, 150, 120},
+    {"Pulley", "physics_joint_pulley_create", {100, 0, 200, 0, 0, 0, 0, 0, 1, 0}, 2, 100, 0, 200, 0,
+     3, 100, 0, 200, 0},
+    {"Wheel", "physics_joint_wheel_create", {200, 100, 0, 1, 0, 10, 1, 4, 0.7, 0}, 0, 0, 0, 0, 0,
+     3, 200, 100, 200, 100},
+    {"Weld", "physics_joint_weld_create", {150, 100, 0, 0, 0, 0}, 0, 0, 0, 0, 0, 3, 200, 100, 150, 100},
+    {"Friction", "physics_joint_friction_create", {150, 100, 1, 1, 0}, 0, 0, 0, 0, 0, 3, 200, 100, 150, 100},
 };
 
 TEST_P(PhysicsJointOutlineTest, EachKindHasItsOwnOutline) {
@@ -118,6 +126,32 @@ TEST_P(PhysicsJointOutlineTest, EachKindHasItsOwnOutline) {
   EXPECT_NEAR(last[0].y, c.lastY1, 1e-3);
   EXPECT_NEAR(last[1].x, c.lastX2, 1e-3);
   EXPECT_NEAR(last[1].y, c.lastY2, 1e-3);
+}
+
+// The world's joint drawing: lines from each body's origin to its anchor and between the anchors
+// (anchor to anchor for a distance joint, through the ground anchors for a pulley), one colour.
+TEST_P(PhysicsJointOutlineTest, TheWorldDrawsEachKindAsAnchorLines) {
+  const JointOutlineCase& c = GetParam();
+  LoadAndBuild({Obj("obj_a"), Obj("obj_b")});
+  CInstance* a = Spawn(0, 0, 100, 100);
+  CInstance* b = Spawn(1, 0, 200, 100);
+  BindBox(a, 5, 5, 0);
+  BindBox(b, 5, 5, 1);
+  std::vector<double> args = {double(a->id), double(b->id)};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  ASSERT_GE(Real(c.builtin, a, args), 1);
+  const int32_t before = GR_VertexRequestCount;
+  Call("physics_world_draw_debug", nullptr, {2});
+  EXPECT_EQ(GR_VertexRequestCount - before, c.worldLines);
+  ASSERT_EQ(g_VertexBatch.type, kPrimLineList);
+  ASSERT_EQ(g_VertexBatch.count, 2 * c.worldLines);
+  for (int i = 0; i < g_VertexBatch.count; ++i) EXPECT_EQ(Vertices()[i].colour, 0xFFCCCC80u) << i;
+  const VertexPosColour* last = Vertices() + g_VertexBatch.count - 2;
+  EXPECT_NEAR(last[0].x, c.worldX1, 1e-3);
+  EXPECT_NEAR(last[0].y, c.worldY1, 1e-3);
+  EXPECT_NEAR(last[1].x, c.worldX2, 1e-3);
+  EXPECT_NEAR(last[1].y, c.worldY2, 1e-3);
+  GR_SetDrawColour(0xFFFFFFu);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PhysicsJointOutlineTest, ::testing::ValuesIn(kJointOutlineCases),
