@@ -27,10 +27,13 @@ bool Numbers(RValue* result, int argc, RValue* args, int n, double* out) {
   return true;
 }
 
+// The library's NaNs (some with the sign bit set) become the model's one NaN.
+double ModelNumber(double d) { return std::isnan(d) ? kJS_NaN : d; }
+
 template <double (*F)(double)>
 void Unary(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   double x = 0;
-  if (Numbers(result, argc, args, 1, &x)) RValue_SetReal(result, F(x));
+  if (Numbers(result, argc, args, 1, &x)) RValue_SetReal(result, ModelNumber(F(x)));
 }
 
 double Abs(double x) { return std::fabs(x); }
@@ -55,7 +58,7 @@ double Round(double x) {
 
 void Atan2(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   double v[2];
-  if (Numbers(result, argc, args, 2, v)) RValue_SetReal(result, std::atan2(v[0], v[1]));
+  if (Numbers(result, argc, args, 2, v)) RValue_SetReal(result, ModelNumber(std::atan2(v[0], v[1])));
 }
 
 // Integer and odd are decided through a 32-bit conversion of y.

@@ -215,9 +215,9 @@ TEST_F(JSGlobalTest, MathFunctions) {
   EXPECT_THAT(TakeError(), HasSubstr("TypeError: NoMessage"));
 }
 
-// The NaNs the global functions and Math make themselves carry the model's one bit pattern, the
-// global NaN's: their bytes are what a buffer written with them stores.
-TEST_F(JSGlobalTest, NaNsMadeHereHaveTheModelsBits) {
+// The NaNs the global functions and Math answer carry the model's one bit pattern, the global
+// NaN's: their bytes are what a buffer written with them stores.
+TEST_F(JSGlobalTest, TheirNaNsHaveTheModelsBits) {
   const auto bitsOf = [](double d) {
     uint64_t bits;
     std::memcpy(&bits, &d, sizeof bits);
@@ -255,6 +255,13 @@ TEST_F(JSGlobalTest, NaNsMadeHereHaveTheModelsBits) {
       {"pow", {Num(std::nan("")), Num(2)}},
       {"pow", {Num(1), Num(HUGE_VAL)}},
       {"pow", {Num(-8), Num(1.0 / 3)}},
+      // The library's NaNs too, some of which carry the sign bit.
+      {"sqrt", {Num(-1)}},
+      {"log", {Num(-1)}},
+      {"acos", {Num(2)}},
+      {"sin", {Num(HUGE_VAL)}},
+      {"atan2", {Num(-std::nan("")), Num(1)}},
+      {"floor", {Num(-std::nan(""))}},
   };
   for (const MathCase& c : maths) {
     EXPECT_EQ(bitsOf(MathOf(c.name, c.args)), kModelNaN) << c.name << " " << c.args.size();
