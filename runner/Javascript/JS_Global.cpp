@@ -24,7 +24,7 @@ double Bits(uint64_t bits) {
 double NumberOf(const RValue* v) {
   JS_Temp number;
   JS_ToNumber(&number.v, v);
-  return RValue_Kind(&number.v) == VALUE_REAL ? number.v.val : std::nan("");
+  return RValue_Kind(&number.v) == VALUE_REAL ? number.v.val : kJS_NaN;
 }
 
 void IsNaN(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
@@ -43,7 +43,7 @@ const char* SkipSpace(const char* p) {
 
 void ParseFloat(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   if (argc < 1) {
-    RValue_SetReal(result, std::nan(""));
+    RValue_SetReal(result, kJS_NaN);
     return;
   }
   std::string text;
@@ -58,12 +58,13 @@ void ParseFloat(RValue* result, CInstance*, CInstance*, int argc, RValue* args) 
   errno = 0;
   const double value = std::strtod(start, &end);
   const bool overflow = errno == ERANGE && std::isinf(value);
-  RValue_SetReal(result, end == start || overflow ? std::nan("") : value);
+  // The word nan reads as the library's NaN (the sign kept): the answer is the model's one NaN.
+  RValue_SetReal(result, end == start || overflow || std::isnan(value) ? kJS_NaN : value);
 }
 
 void ParseInt(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   if (argc < 1) {
-    RValue_SetReal(result, std::nan(""));
+    RValue_SetReal(result, kJS_NaN);
     return;
   }
   std::string text;
@@ -92,7 +93,7 @@ void ParseInt(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   }
   if (radix == 0) radix = 10;
   if (radix < 2 || radix > 36 || JS_DigitValue(static_cast<unsigned char>(*p), radix) < 0) {
-    RValue_SetReal(result, std::nan(""));
+    RValue_SetReal(result, kJS_NaN);
     return;
   }
   uint32_t value = 0;

@@ -2,6 +2,7 @@
 // through the runner's JSON value writer and its printed form.
 #include <json-c/json.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,7 +20,12 @@ void ToValue(RValue* out, json_object* value) {
     case json_type_null: RValue_SetUndefined(out); return;
     case json_type_boolean: RValue_SetReal(out, json_object_get_boolean(value) ? 1.0 : 0.0); return;
     case json_type_double:
-    case json_type_int: RValue_SetReal(out, json_object_get_double(value)); return;
+    case json_type_int: {
+      // The reader's NaN word gives the C library's NaN; the model has one NaN of its own.
+      const double d = json_object_get_double(value);
+      RValue_SetReal(out, std::isnan(d) ? kJS_NaN : d);
+      return;
+    }
     case json_type_string: RValue_CreateString(out, json_object_get_string(value)); return;
     case json_type_object: {
       JS_NewPlainObject(out);

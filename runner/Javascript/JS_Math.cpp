@@ -11,7 +11,7 @@ namespace {
 // failed (TypeError thrown).
 bool Numbers(RValue* result, int argc, RValue* args, int n, double* out) {
   if (argc < n) {
-    RValue_SetReal(result, std::nan(""));
+    RValue_SetReal(result, kJS_NaN);
     return false;
   }
   for (int i = 0; i < n; ++i) {
@@ -27,10 +27,13 @@ bool Numbers(RValue* result, int argc, RValue* args, int n, double* out) {
   return true;
 }
 
+// The library's NaNs (some with the sign bit set) become the model's one NaN.
+double ModelNumber(double d) { return std::isnan(d) ? kJS_NaN : d; }
+
 template <double (*F)(double)>
 void Unary(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   double x = 0;
-  if (Numbers(result, argc, args, 1, &x)) RValue_SetReal(result, F(x));
+  if (Numbers(result, argc, args, 1, &x)) RValue_SetReal(result, ModelNumber(F(x)));
 }
 
 double Abs(double x) { return std::fabs(x); }
@@ -55,7 +58,7 @@ double Round(double x) {
 
 void Atan2(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   double v[2];
-  if (Numbers(result, argc, args, 2, v)) RValue_SetReal(result, std::atan2(v[0], v[1]));
+  if (Numbers(result, argc, args, 2, v)) RValue_SetReal(result, ModelNumber(std::atan2(v[0], v[1])));
 }
 
 // Integer and odd are decided through a 32-bit conversion of y.
@@ -65,12 +68,12 @@ bool IsInteger(double y) {
 bool IsOddInteger(double y) { return IsInteger(y) && (static_cast<int32_t>(y) & 1) != 0; }
 
 double Power(double x, double y) {
-  if (std::isnan(y)) return std::nan("");
+  if (std::isnan(y)) return kJS_NaN;
   if (y == 0.0) return 1.0;
-  if (std::isnan(x)) return std::nan("");
+  if (std::isnan(x)) return kJS_NaN;
   if (std::isinf(y)) {
     const double ax = std::fabs(x);
-    if (ax == 1.0) return std::nan("");
+    if (ax == 1.0) return kJS_NaN;
     if (ax > 1.0) return y > 0 ? HUGE_VAL : 0.0;
     return y > 0 ? 0.0 : HUGE_VAL;
   }
@@ -85,7 +88,7 @@ double Power(double x, double y) {
     return IsOddInteger(y) ? -HUGE_VAL : HUGE_VAL;
   }
   if (x > 0 || IsInteger(y)) return std::pow(x, y);
-  return std::nan("");
+  return kJS_NaN;
 }
 
 void Pow(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,59 @@ TEST_F(JSGlobalTest, MathFunctions) {
   Held h;
   CallMethod(Global("Math"), "max", {jstest::Obj(stubborn)}, &h);
   EXPECT_THAT(TakeError(), HasSubstr("TypeError: NoMessage"));
+}
+
+// The NaNs the global functions and Math answer carry the model's one bit pattern, the global
+// NaN's: their bytes are what a buffer written with them stores.
+TEST_F(JSGlobalTest, TheirNaNsHaveTheModelsBits) {
+  const auto bitsOf = [](double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+  };
+  constexpr uint64_t kModelNaN = 0x7FFFFFFFFFFFFFFFull;
+  struct Case {
+    const char* function;
+    std::vector<const char*> texts;
+  };
+  const Case parses[] = {
+      {"parseInt", {}}, {"parseInt", {"x"}}, {"parseInt", {""}}, {"parseFloat", {}}, {"parseFloat", {"x"}},
+      {"parseFloat", {"1e400"}}, {"parseFloat", {"nan"}}, {"parseFloat", {"-NaN"}},
+  };
+  for (const Case& c : parses) {
+    std::vector<std::unique_ptr<Str>> held;
+    std::vector<RValue> args;
+    for (const char* t : c.texts) {
+      held.push_back(std::make_unique<Str>(t));
+      args.push_back(**held.back());
+    }
+    const char* text = c.texts.empty() ? "()" : c.texts[0];
+    EXPECT_EQ(bitsOf(CallNumber(global_, c.function, args)), kModelNaN) << c.function << " " << text;
+  }
+  EXPECT_EQ(bitsOf(ParseInt("12", {Num(1)})), kModelNaN);
+  struct MathCase {
+    const char* name;
+    std::vector<RValue> args;
+  };
+  const MathCase maths[] = {
+      {"sin", {}},
+      {"atan2", {Num(1)}},
+      {"pow", {Num(1)}},
+      {"pow", {Num(2), Num(std::nan(""))}},
+      {"pow", {Num(std::nan("")), Num(2)}},
+      {"pow", {Num(1), Num(HUGE_VAL)}},
+      {"pow", {Num(-8), Num(1.0 / 3)}},
+      // The library's NaNs too, some of which carry the sign bit.
+      {"sqrt", {Num(-1)}},
+      {"log", {Num(-1)}},
+      {"acos", {Num(2)}},
+      {"sin", {Num(HUGE_VAL)}},
+      {"atan2", {Num(-std::nan("")), Num(1)}},
+      {"floor", {Num(-std::nan(""))}},
+  };
+  for (const MathCase& c : maths) {
+    EXPECT_EQ(bitsOf(MathOf(c.name, c.args)), kModelNaN) << c.name << " " << c.args.size();
+  }
 }
 
 bool g_Called = false;

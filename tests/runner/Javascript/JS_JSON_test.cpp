@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -106,6 +107,20 @@ TEST_F(JSJSONTest, ParseNumbersKeepTheirValue) {
   EXPECT_TRUE(std::signbit(GetNumber(a.Object(), "2")));
   EXPECT_EQ(GetNumber(v.Object(), "b"), 7.0);
   EXPECT_TRUE(LastError().empty()) << LastError();
+  // The reader's NaN word (the runner's own JSON printer writes it) is the model's one NaN, the
+  // global NaN's bits, inside an Array as on its own.
+  const auto bitsOf = [](double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+  };
+  Held nan;
+  Parse("NaN", &nan);
+  ASSERT_EQ(nan.Kind(), VALUE_REAL);
+  EXPECT_EQ(bitsOf(nan.v.val), 0x7FFFFFFFFFFFFFFFull);
+  Parse("[NaN]", &nan);
+  ASSERT_NE(nan.Object(), nullptr);
+  EXPECT_EQ(bitsOf(GetNumber(nan.Object(), "0")), 0x7FFFFFFFFFFFFFFFull);
   // An error still reports its offset in the text as given.
   Parse("[99999999999999999999] x", &v);
   EXPECT_THAT(TakeError(), HasSubstr("unexpected non-whitespace character at pos 23 of input"));
