@@ -125,18 +125,25 @@ KW_BUILTIN(F_action_draw_sprite) {
       .Run(self);
 }
 
+// Drawn by the background itself: in newer-format games the draw_background built-ins name
+// sprites instead.
 KW_BUILTIN(F_action_draw_background) {
   KW_NEED_ARGS(4);
-  const int32_t background = Arg_GetInt32(args, 0);
-  if (!Background_Exists(background)) {
+  const int32_t index = Arg_GetInt32(args, 0);
+  const float x = ArgX(self, args, 1), y = ArgY(self, args, 2);
+  const bool tiled = Arg_GetInt32(args, 3) > 0;
+  // Taken after the other arguments are read: an object's valueOf may delete the background.
+  CBackground* background = Background_Data(index);
+  if (background == nullptr) {
     Error_ReportRuntime("Trying to draw a non-existing background.", false);
     return;
   }
-  const float x = ArgX(self, args, 1), y = ArgY(self, args, 2);
-  if (Arg_GetInt32(args, 3) > 0) {
-    Builtin("draw_background_tiled_ext").N(background).N(x).N(y).N(1).N(1).N(kWhite).N(1).Run(self);
+  if (tiled) {
+    const float w = CurrentRoom != nullptr ? static_cast<float>(CurrentRoom->width) : 0.0f;
+    const float h = CurrentRoom != nullptr ? static_cast<float>(CurrentRoom->height) : 0.0f;
+    background->DrawTiled(x, y, 1, 1, true, true, 0, 0, w, h, kWhite, 1);
   } else {
-    Builtin("draw_background_ext").N(background).N(x).N(y).N(1).N(1).N(0).N(kWhite).N(1).Run(self);
+    background->DrawExt(x, y, 1, 1, 0, kWhite, 1);
   }
 }
 

@@ -10,11 +10,14 @@
 #include <utility>
 #include <vector>
 
+#include "runner/Background/Background.h"
 #include "runner/Graphics/Primitives.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Function/Function_Action.h"
 #include "runner/Function/Function_Draw.h"
 #include "runner/Function/Function_Particle.h"
+#include "runner/Function/Function_SpriteDraw.h"
+#include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/VertexBatch.h"
@@ -375,6 +378,60 @@ TEST_F(ActionMediaTest, SlotsOutsideTheSixteenAreIgnored) {
   Act("action_partemit_burst", {-5, 0, 1});
   EXPECT_EQ(Errors(), "");
   EXPECT_EQ(Fatals(), 0);
+}
+
+// What the background actions draw, on a device: the background's own image.
+class ActionBackgroundTest : public BuiltinDisplayTest {
+ protected:
+  void SetUp() override {
+    BuiltinDisplayTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("draw_background_ext", &index)) SpriteDraw_RegisterBuiltins();
+    if (!Code_Function_Find("action_draw_line", &index)) ActionMedia_RegisterBuiltins();
+    GR_Draw_InitDefaults();
+    FlushVertexBatch();
+    ActionRelativeFlag = 0;
+    secondGeneration_ = g_GameFile.secondGeneration;
+    GR_SetCullBounds(0, 0, 16, 16);  // the tiles of a view of 16 x 16
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    Background_FreeAll();
+    GR_ResetCullBounds();
+    g_GameFile.secondGeneration = secondGeneration_;
+    BuiltinDisplayTest::TearDown();
+  }
+  // The vertices waiting in the batch, then dropped.
+  static std::vector<uint8_t> Pending() {
+    std::vector<uint8_t> out(g_VertexBatch.array,
+                             g_VertexBatch.array + static_cast<size_t>(g_VertexBatch.count) * g_VertexBatch.stride);
+    FlushVertexBatch();
+    return out;
+  }
+  bool secondGeneration_ = false;
+};
+
+// Newer-format games have backgrounds too, although their draw_background built-ins name sprites
+// (and there is no sprite 0 here).
+TEST_F(ActionBackgroundTest, DrawsTheBackgroundInEitherFormat) {
+  const int32_t b = Background_AddEmpty();
+  Background_Data(b)->CreateColour(3, 2, 0xFFFFFFFFu, true);
+  Background_Data(b)->DrawExt(4, 5, 1, 1, 0, 0xFFFFFF, 1);
+  const std::vector<uint8_t> once = Pending();
+  Background_Data(b)->DrawTiled(4, 5, 1, 1, true, true, 0, 0, 0, 0, 0xFFFFFF, 1);
+  const std::vector<uint8_t> tiled = Pending();
+  ASSERT_FALSE(once.empty());
+  ASSERT_FALSE(tiled.empty());
+  for (bool secondGeneration : {false, true}) {
+    g_GameFile.secondGeneration = secondGeneration;
+    for (double tiling : {0, 1}) {
+      std::vector<RValue*> args;
+      for (double d : {static_cast<double>(b), 4.0, 5.0, tiling}) args.push_back(Real(d));
+      Call("action_draw_background", args);
+      EXPECT_EQ(Pending(), tiling > 0 ? tiled : once) << secondGeneration << "/" << tiling;
+    }
+  }
+  EXPECT_EQ(Errors(), "");
 }
 
 }  // namespace action_media_builtins_test
