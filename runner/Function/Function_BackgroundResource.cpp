@@ -69,7 +69,7 @@ KW_BUILTIN(F_background_add) {
 }
 
 KW_BUILTIN(F_background_unsupported) {
-  DebugConsole->Output("unsupported function\n");
+  DebugConsole->Output("unsupported function");
   RValue_SetReal(result, -1);
 }
 

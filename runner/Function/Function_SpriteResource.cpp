@@ -108,7 +108,7 @@ KW_BUILTIN(F_sprite_set_speed) {
 KW_BUILTIN(F_sprite_stub_zero) { RValue_SetReal(result, 0); }
 
 KW_BUILTIN(F_sprite_unsupported) {
-  DebugConsole->Output("unsupported function\n");
+  DebugConsole->Output("unsupported function");
   RValue_SetReal(result, -1);
 }
 

@@ -6,6 +6,7 @@
 
 #include "runner/Code/Arguments.h"
 #include "runner/Code/Console.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
@@ -100,7 +101,9 @@ KW_BUILTIN(F_texturegroup_get) {
     return;
   }
   const TextureGroup* group = TextureGroup_Find(Arg_GetString(args, 0));
+  // Always one row, empty when the group or its list is: the residency lists take it as it is.
   RValue_SetNewArray(result);
+  CountedArray_GrowRows(result->pArray, 1);
   if (group == nullptr) return;
   int32_t count = 0;
   const uint8_t* list = nullptr;

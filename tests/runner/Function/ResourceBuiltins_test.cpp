@@ -275,6 +275,24 @@ TEST_F(ResourceBuiltinTest, TextureGroupsThatDoNotExist) {
   EXPECT_EQ(Errors(), "ERROR!!! :: texturegroup_get_tilesets() - needs the name of the texture group\n");
 }
 
+// The lists are one row, empty for a group that has none: they go straight into the residency
+// lists, which take an empty row and answer 0 without a line.
+TEST_F(ResourceBuiltinTest, GroupListsOfAMissingGroupAreOneEmptyRow) {
+  for (const char* list : {"texturegroup_get_textures", "texturegroup_get_sprites", "texturegroup_get_fonts",
+                           "texturegroup_get_tilesets"}) {
+    RValue* empty = Call(list, {Str("Nowhere")});
+    ASSERT_EQ(empty->kind, VALUE_ARRAY) << list;
+    ASSERT_EQ(empty->pArray->rowCount, 1) << list;
+    EXPECT_EQ(RowLength(empty, 0), 0) << list;
+    for (const char* residency : {"sprite_prefetch_multi", "sprite_flush_multi", "background_prefetch_multi",
+                                  "background_flush_multi"}) {
+      EXPECT_EQ(CallReal(residency, {empty}), 0) << list << " into " << residency;
+    }
+  }
+  EXPECT_EQ(DebugText(), "");
+  EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(ResourceBuiltinTest, TextureDebugMessagesStoresTheLevel) {
   EXPECT_EQ(CallReal("texture_debug_messages", {Real(2)}), -1);
   EXPECT_EQ(g_TextureDebugLevel, 2);

@@ -154,7 +154,7 @@ TEST_F(SpriteResourceTest, StubsAndMissingSpritesForChanges) {
   EXPECT_EQ(CallReal("sprite_set_cache_size_ext", {Real(0), Real(1), Real(4)}), 0);
   EXPECT_EQ(CallReal("sprite_add_sprite", {Str("x")}), -1);
   EXPECT_EQ(CallReal("sprite_replace_sprite", {Real(0), Str("x")}), -1);
-  EXPECT_EQ(DebugText(), "unsupported function\nunsupported function\n");
+  EXPECT_EQ(DebugText(), "unsupported functionunsupported function");  // the text carries no line feed
   EXPECT_EQ(CallReal("sprite_duplicate", {Real(1)}), -1);
   EXPECT_EQ(CallReal("sprite_delete", {Real(1)}), -1);
   EXPECT_EQ(CallReal("sprite_replace", {Real(1), Str("x.png"), Real(1), Real(0), Real(0), Real(0), Real(0)}), -1);
@@ -471,7 +471,7 @@ TEST_F(SpriteResourceTest, MissingBackgrounds) {
   }
   EXPECT_EQ(CallText("background_get_name", {Real(3)}), "<undefined>");
   EXPECT_EQ(CallReal("background_add_background", {Real(0)}), -1);
-  EXPECT_EQ(DebugText(), "unsupported function\n");
+  EXPECT_EQ(DebugText(), "unsupported function");
   EXPECT_EQ(Errors(), "");
   struct ErrorCase {
     const char* name;
