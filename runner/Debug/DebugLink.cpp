@@ -77,6 +77,9 @@ enum DebugCommand : int32_t {
 constexpr int32_t kPacketHeader = 16;  // magic, 44, total length, command
 constexpr int32_t kSampleLimit = 128;
 constexpr int32_t kBufferPage = 1024;
+// Step kinds: none, into (0), over (1), out (2).
+constexpr int32_t kStepNone = -1;
+constexpr int32_t kStepOut = 2;
 // The interpreter serves the link from inside a long run of code no more often than this.
 constexpr uint64_t kServiceInterval = 500000;
 
@@ -679,7 +682,11 @@ void ProcessDebugPacket(tbSocket* connection, IBuffer* reply, const uint8_t* pac
       return;
     case eCmd_Step: {
       const int32_t kind = in.S32();
-      if (in.Failed()) break;
+      // A kind the interpreter does not know would stay recorded and never stop.
+      if (in.Failed() || kind < kStepNone || kind > kStepOut) {
+        ok = false;
+        break;
+      }
       RecordStep(kind);
       g_RunnerGlobals.debuggerPaused = false;
       return;

@@ -531,6 +531,31 @@ TEST_F(DebugLinkTest, DamagedPacketsAreRefusedWithALine) {
   }
 }
 
+// The interpreter knows the step kinds into, over and out: any other kind, once recorded, would
+// never stop and would have every instruction tested for it. It is refused and the game stays held.
+TEST_F(DebugLinkTest, AStepOfAnUnknownKindIsRefusedAndTheGameStaysHeld) {
+  for (const int32_t kind : {3, 7, -2, INT32_MAX, INT32_MIN}) {
+    SCOPED_TRACE(kind);
+    consoles.Clear();
+    g_RunnerGlobals.debuggerPaused = true;
+    g_VMStepRequest = VMStepRequest{};
+    Buffer_Standard reply(64, eBuffer_Grow, 1);
+    const std::vector<uint8_t> p = Packet(6, {static_cast<uint32_t>(kind)});
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+    EXPECT_EQ(consoles.Debug(), "ProcessDebugPacket: command 6 is truncated or malformed, ignored\n");
+    EXPECT_EQ(g_VMStepRequest.mode, -1);
+    EXPECT_TRUE(g_RunnerGlobals.debuggerPaused);
+  }
+  // A kind it knows is recorded and lets the game go.
+  consoles.Clear();
+  const std::vector<uint8_t> p = Packet(6, {2});
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  EXPECT_EQ(consoles.Debug(), "");
+  EXPECT_EQ(g_VMStepRequest.mode, 2);
+  EXPECT_FALSE(g_RunnerGlobals.debuggerPaused);
+}
+
 // A newer-format list whose second entry runs past the packet: nothing of it is used, and the game
 // still waits for a list it can use.
 TEST_F(DebugLinkTest, ADamagedBreakpointListChangesNothing) {
