@@ -8,7 +8,7 @@ KW_INSTANCE_VARS(on, active, checked, alarm_id, grid_y, enemy_grid, enemy_dist, 
                  noise_level, type, creator, temp, pen, permanent, state, alarm_x, alarm_y, aggro_sound, noise, grid,
                  path, move_speed_def, image_speed_def, move_angle);
 KW_BUILTIN_VARS(x, y, id, depth, sprite_index, image_speed, visible);
-KW_FUNCTIONS(ds_grid_create, ds_grid_resize, ds_grid_set, ds_grid_get, ds_grid_width, ds_grid_height,
+KW_FUNCTIONS(ds_grid_create, ds_grid_destroy, ds_grid_resize, ds_grid_set, ds_grid_get, ds_grid_width, ds_grid_height,
              ds_grid_value_exists, ds_grid_value_y, ds_grid_sort, instance_create_layer, instance_exists,
              instance_number, instance_find, point_distance, point_direction, variable_instance_get, path_end,
              mp_grid_path, path_start, path_set_kind, path_set_precision);
@@ -111,6 +111,13 @@ KW_EVENT(obj_alarm, Step_2) {
   } else {
     noise_level.of(alarm_sound) = 0;
   }
+}
+
+// The grid is the panel's alone, and a room that ends runs no Destroy: without this every restart
+// of a room would leave one behind.
+KW_EVENT(obj_alarm, CleanUp_0) {
+  event_inherited();
+  ds_grid_destroy(enemy_grid);
 }
 
 KW_EVENT(obj_alarm, Draw_0) {

@@ -62,11 +62,14 @@ void aim_and_measure() {
   }
 }
 
-void spark(const Value& sx, const Value& sy, const Value& dir) {
+// The direction spreads 120 degrees to either side of the turret's angle (negated at the far end).
+// Each random value is drawn in its turn, after the spark's own Create has drawn its own.
+void spark(const Value& sx, const Value& sy, const Value& angle, bool far) {
   const Value s = instance_create_layer(sx, sy, "Instances", obj_sparks);
   image_blend.of(s) = kWhite;
   image_alpha.of(s) = _draw_alpha;
-  movDir.of(s) = dir;
+  const Value spread = random_range(120, -120);
+  movDir.of(s) = far ? spread - angle : angle + spread;
   movSpd.of(s) = random_range(1, 2);
   creator.of(s) = id;
 }
@@ -174,11 +177,12 @@ KW_EVENT(obj_laser_bullet, Draw_0) {
     const Value angle = attack_angle.of(creator).get();
     const Value far = random_range(1, 2);
     for (Value k = 0; k < far; k += 1) {
-      spark(x + random_range(-3, 3) + lengthdir_x(image_xscale, image_angle),
-            y + random_range(-3, 3) + lengthdir_y(image_xscale, image_angle), random_range(120, -120) - angle);
+      const Value sx = x + random_range(-3, 3) + lengthdir_x(image_xscale, image_angle);
+      const Value sy = y + random_range(-3, 3) + lengthdir_y(image_xscale, image_angle);
+      spark(sx, sy, angle, true);
     }
     const Value near = random_range(4, 10);
-    for (Value k = 0; k < near; k += 1) spark(x - Value(1), y - Value(1), angle + random_range(120, -120));
+    for (Value k = 0; k < near; k += 1) spark(x - Value(1), y - Value(1), angle, false);
   }
 }
 

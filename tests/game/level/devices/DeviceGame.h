@@ -97,7 +97,8 @@ class DeviceGameTest : public GameTest {
                              "obj_sparks",
                              "obj_hit_effect", "obj_dmg_number", "obj_ziv", "obj_bullet_collision_block",
                              "obj_wall_fade"}) {
-      add(name, "", 16, false);
+      // The sparks' own Create draws random numbers too; with their code only when the test asks.
+      add(name, "", 16, sparkCode && std::string(name) == "obj_sparks");
     }
     add("obj_player_hitbox_dodor", "", 16, false);
     add("obj_collision_sight_parent", "", 32, false);
@@ -156,6 +157,7 @@ class DeviceGameTest : public GameTest {
   std::unique_ptr<ScriptReplacement> sights;
   bool enemyCode = false;
   bool turretCode = false;
+  bool sparkCode = false;
   int nextEmitter = 7;
   double soundLength = 1;
   bool soundPlaying = false;

@@ -1,6 +1,7 @@
 // The alarm panel: its noise source, the grid of its guards, sending the nearest fighting guard,
 // a sent guard killed on its way, and the ringing, switched-off and spent panel.
 #include "game/level/devices/DeviceGame.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
 namespace {
@@ -144,6 +145,28 @@ TEST_F(AlarmPanelTest, ASwitchedOffPanelStillCallsItsGuard) {
   CInstance* guard = Guard(100, 200, 36);
   game.Step();
   EXPECT_EQ(Real(guard, "state"), 38);
+}
+
+// A room that ends runs the panel's Clean Up but not its Destroy: either way the grid of its guards
+// goes with it, so restarting a room leaves none behind.
+TEST_F(AlarmPanelTest, APanelGoneWithOrWithoutItsDestroyLeavesNoGridBehind) {
+  LoadDeviceGame();
+  for (bool destroyEvent : {false, true}) {
+    SCOPED_TRACE(destroyEvent ? "destroyed" : "at the room's end");
+    const int32_t grids = DsGrid_CountLive();
+    const size_t frees = Count("audio_emitter_free");
+    CInstance* panel = MakePanel();
+    Guard(100, 200, 33);
+    game.Step();
+    EXPECT_EQ(Column(panel, 1).size(), 1u);
+    EXPECT_EQ(DsGrid_CountLive(), grids + 1);
+    game.Call("instance_destroy", {Value(panel->id), destroyEvent});
+    game.Step();
+    EXPECT_EQ(DsGrid_CountLive(), grids);
+    EXPECT_EQ(Count("audio_emitter_free"), frees + 1) << "the parent's emitter goes too, once";
+    for (CInstance* guard : game.Instances("obj_enemy_alarm")) game.Call("instance_destroy", {Value(guard->id)});
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace

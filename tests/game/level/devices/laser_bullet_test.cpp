@@ -1,5 +1,8 @@
 // The turret's laser shot: its length to a block or the hitbox, the turn toward the player, the
 // hits with their gate, Ziv's armour, the early ends, the fade and the opaque-block depth.
+#include <algorithm>
+#include <vector>
+
 #include "game/level/devices/DeviceGame.h"
 
 namespace xyl::test {
@@ -211,6 +214,63 @@ TEST_F(LaserBulletTest, ABeamAcrossAnOpaqueBlockIsDrawnJustBehindThePlayer) {
   game.Call("instance_destroy", {Value(block->id)});
   game.Step();
   EXPECT_EQ(Real(beam, "depth"), -300);
+}
+
+// With the sparks' own code, whose Create draws random numbers of its own.
+class LaserBulletSparksTest : public LaserBulletTest {
+ protected:
+  void SetUp() override {
+    sparkCode = true;
+    LaserBulletTest::SetUp();
+  }
+};
+
+TEST_F(LaserBulletSparksTest, EachSparkTakesItsRandomValuesInTurnAfterItsOwnCreate) {
+  CInstance* beam = Shoot(30);
+  S(turret, "attack_angle", 50);  // the sparks fly by the turret's angle
+  game.Step();  // no hitbox: the beam stays 0.1 pixels long at 30 degrees from (105, 100)
+  std::vector<double> old;
+  for (CInstance* s : game.Instances("obj_sparks")) old.push_back(s->id);
+  game.Call("random_set_seed", {Value(7)});
+  game.RunEvent(beam, EVENT_DRAW, 0);
+  std::vector<CInstance*> thrown;
+  for (CInstance* s : game.Instances("obj_sparks")) {
+    if (std::find(old.begin(), old.end(), s->id) == old.end()) thrown.push_back(s);
+  }
+  std::sort(thrown.begin(), thrown.end(), [](CInstance* a, CInstance* b) { return a->id < b->id; });
+
+  // The same draws replayed in their order: a spark made by hand stands for each spark's Create.
+  game.Call("random_set_seed", {Value(7)});
+  auto draw = [this](double a, double b) { return game.Call("random_range", {Value(a), Value(b)}).real(); };
+  struct Expected {
+    double x, y, dir, spd;
+  };
+  std::vector<Expected> want;
+  const double farX = 105 + game.Call("lengthdir_x", {Value(0.1f), Value(30)}).real();
+  const double farY = 100 + game.Call("lengthdir_y", {Value(0.1f), Value(30)}).real();
+  const double far = draw(1, 2);
+  for (double k = 0; k < far; k += 1) {
+    const double x = farX + draw(-3, 3);
+    const double y = farY + draw(-3, 3);
+    game.Create("obj_sparks");
+    const double spread = draw(120, -120);
+    want.push_back({x, y, spread - 50, draw(1, 2)});
+  }
+  const double near = draw(4, 10);
+  for (double k = 0; k < near; k += 1) {
+    game.Create("obj_sparks");
+    const double spread = draw(120, -120);
+    want.push_back({104, 99, 50 + spread, draw(1, 2)});
+  }
+  ASSERT_EQ(thrown.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(Real(thrown[i], "x"), want[i].x, 1e-4);
+    EXPECT_NEAR(Real(thrown[i], "y"), want[i].y, 1e-4);
+    EXPECT_NEAR(Real(thrown[i], "movDir"), want[i].dir, 1e-9);
+    EXPECT_NEAR(Real(thrown[i], "movSpd"), want[i].spd, 1e-9);
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace
