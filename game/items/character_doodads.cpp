@@ -1,5 +1,5 @@
-// The character figures: Dodor, Ziv and Vudodu as they stand in rooms (conversation figures),
-// Vaz, Duzozi and Ziv's stand-in line for Vaz's room (message-box figures). Each holds one line
+// The character figures: Dodor, Ziv, Vudodu and Vaz as they stand in rooms (conversation figures),
+// Duzozi and Ziv's stand-in line for Vaz's room (message-box figures). Each holds one line
 // with its speaker and casts a drop shadow. Duzozi's figure starts its one conversation while the
 // story flag says it is still to come, in whatever room it stands.
 #include "game/items/ItemBoxes.h"
