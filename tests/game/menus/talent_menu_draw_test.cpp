@@ -707,5 +707,57 @@ TEST_F(TalentMenuDrawTest, FinishAgainWhileLeavingRepeatsItAndBackStillLeaves) {
   EXPECT_EQ(game.Global("cycle_menu").real(), 1);
 }
 
+// A stored flag other than 0 or 1 (nothing checks a saved grid's values) is not bought: it draws as
+// available, does not lock the tier to its right, and neither buys, refunds nor unlocks anything.
+TEST_F(TalentMenuDrawTest, AFlagNeitherZeroNorOneIsLeftAlone) {
+  game.Set(menu, "exp_points", 100);
+  SetFlag(menu, 0, 0, 2);
+  ForgetDrawn();
+  game.RunEvent(menu, EVENT_DRAW, 64);
+  std::vector<double> row0;
+  for (const auto& d : Calls("draw_line_width_color")) {
+    if (std::abs(d.arguments[1].real() - (360 + 30)) < 1e-6) row0.push_back(d.arguments[5].real());
+  }
+  EXPECT_THAT(row0, ElementsAre(kWhite, kWhite, kGrey));
+  for (int column : {0, 1}) ClickAt(menu, CellX(column), CellY(0));
+  EXPECT_EQ(Flag(menu, 0, 0), 2);
+  EXPECT_EQ(Flag(menu, 1, 0), 0);
+  EXPECT_EQ(Var(menu, "exp_points"), 100);
+  EXPECT_THAT(Sounds(), IsEmpty());
+}
+
+TEST_F(TalentMenuDrawTest, XpWithinTheToleranceBelowTheCostStillBuys) {
+  game.Set(menu, "exp_points", 4.999995);
+  ClickAt(menu, CellX(0), CellY(1));
+  EXPECT_EQ(Flag(menu, 0, 1), 1);
+  EXPECT_NEAR(Var(menu, "exp_points"), -0.000005, 1e-9);
+  EXPECT_THAT(Sounds(), ElementsAre(206));
+}
+
+// Up outranks right in one frame; a set up latch holds back only up, so right then fires.
+TEST_F(TalentMenuDrawTest, OnePadDirectionAFrameAndALatchHoldsOnlyItsOwn) {
+  ConnectPad(0).deadzone = 0;
+  SetPlayerDevices({-1, 0});
+  Step(3);
+  game.SetGlobal("controller", 1);
+  const int up = 32781, right = 32784;
+  struct Case {
+    double cycle_up;
+    double to_x, to_y;
+  };
+  for (const Case& c : {Case{0, 1, 0}, Case{1, 2, 1}}) {
+    SCOPED_TRACE(c.cycle_up);
+    game.Set(menu, "controller_x_pos", 1);
+    game.Set(menu, "controller_y_pos", 1);
+    game.Set(menu, "cycle_up", c.cycle_up);
+    pads[0].down[up] = pads[0].down[right] = true;
+    Show(menu);
+    pads[0].down[up] = pads[0].down[right] = false;
+    Show(menu);
+    EXPECT_EQ(Var(menu, "controller_x_pos"), c.to_x);
+    EXPECT_EQ(Var(menu, "controller_y_pos"), c.to_y);
+  }
+}
+
 }  // namespace
 }  // namespace xyl::test
