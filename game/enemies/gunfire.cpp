@@ -37,8 +37,11 @@ void gunfire_chase(const Value& walk_speed) {
 
 void gunfire_sidestep() {
   path_end();
-  const Value dx = random_range(15, 30) * choose(-1, 1);
-  const Value dy = random_range(15, 30) * choose(-1, 1);
+  // Each distance is drawn before its sign: the operands of * could go either way.
+  const Value distance_x = random_range(15, 30);
+  const Value dx = distance_x * choose(-1, 1);
+  const Value distance_y = random_range(15, 30);
+  const Value dy = distance_y * choose(-1, 1);
   mp_grid_path(grid, path, x, y, x + dx, y + dy, 1);
   path_start(path, move_speed_def / 1.5, 0, 0);
   attack_steps = 0;

@@ -16,8 +16,11 @@ KW_OBJECTS(obj_collision_parent, obj_holo);
 namespace {
 
 void pick_leg() {
-  inv_x = irandom_range(30, 80) * choose(-1, 1);
-  inv_y = irandom_range(30, 80) * choose(-1, 1);
+  // Each distance is drawn before its sign: the operands of * could go either way.
+  const Value dx = irandom_range(30, 80);
+  inv_x = dx * choose(-1, 1);
+  const Value dy = irandom_range(30, 80);
+  inv_y = dy * choose(-1, 1);
   move_angle_temp = point_direction(x, y, x + inv_x, y + inv_y);
 }
 

@@ -109,6 +109,18 @@ TEST_F(InvestigateStateTest, TheLookAroundPicksALegAndTurnsTowardsIt) {
   EXPECT_EQ(Args("path_end").size(), 2u) << "the walk is ended on every step of the look-around";
 }
 
+// The leg's draws come in their written order: x's distance and sign, then y's.
+TEST_F(InvestigateStateTest, TheLegDrawsEachDistanceBeforeItsSign) {
+  CInstance* e = Searcher();
+  Investigate(e);
+  std::vector<std::string> draws;
+  for (size_t i = callsMark; i < game.Calls().size(); ++i) {
+    const std::string& name = game.Calls()[i].name;
+    if (name == "irandom_range" || name == "choose") draws.push_back(name);
+  }
+  EXPECT_EQ(draws, (std::vector<std::string>{"irandom_range", "choose", "irandom_range", "choose"}));
+}
+
 TEST_F(InvestigateStateTest, ALegWhoseLineMeetsAWallIsPickedAgain) {
   struct Case {
     const char* what;

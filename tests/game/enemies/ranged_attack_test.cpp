@@ -276,6 +276,21 @@ TEST_F(RangedAttackTest, BeforeEachBulletTheGuardChasesStepsAsideOrKeepsItsPath)
   }
 }
 
+// The sidestep's draws come in their written order: x's distance and sign, then y's.
+TEST_F(RangedAttackTest, TheSidestepDrawsEachDistanceBeforeItsSign) {
+  Player(200, 272);
+  CInstance* e = Attacker("obj_enemy_ranged_t1_thug");
+  game.Set(e, "attack_steps", 41);
+  const size_t before = game.Calls().size();
+  Fire(e);
+  std::vector<std::string> draws;
+  for (size_t i = before; i < game.Calls().size() && game.Calls()[i].name != "mp_grid_path"; ++i) {
+    const StandInCall& call = game.Calls()[i];
+    if (call.name == "random_range" || call.name == "choose") draws.push_back(call.name);
+  }
+  EXPECT_EQ(draws, (std::vector<std::string>{"random_range", "choose", "random_range", "choose"}));
+}
+
 // Only the first bullet of a volley can step aside: the sidestep restarts its own timer.
 TEST_F(RangedAttackTest, AVolleyStepsAsideAtMostOnceButChasesBeforeEveryBullet) {
   CInstance* e = Attacker("obj_enemy_ranged_t2_hp");
