@@ -147,31 +147,96 @@ TEST_F(SteamTest, EveryBuiltinAnswersItsNotInitialisedValue) {
   };
   const Case cases[] = {
       {"steam_initialised", 0, VALUE_REAL, 0},
-      {"steam_set_achievement", 1, VALUE_REAL, -1},
-      {"steam_get_persona_name", 0, VALUE_STRING, 0},
+      {"steam_stats_ready", 0, VALUE_REAL, -1},
+      {"steam_is_user_logged_on", 0, VALUE_REAL, -1},
       {"steam_get_user_steam_id", 0, VALUE_INT64, -1},
+      {"steam_get_user_account_id", 0, VALUE_REAL, -1},
+      {"steam_get_persona_name", 0, VALUE_STRING, 0},
       {"steam_get_user_persona_name", 1, VALUE_REAL, 0},
+      {"steam_get_app_id", 0, VALUE_REAL, -1},
+      {"steam_current_game_language", 1, VALUE_STRING, 0},
+      {"steam_available_languages", 1, VALUE_STRING, 0},
+      {"steam_is_overlay_enabled", 0, VALUE_REAL, -1},
+      {"steam_is_overlay_activated", 0, VALUE_REAL, -1},
       {"steam_activate_overlay", 1, VALUE_REAL, -1},
-      {"steam_activate_overlay_store", 1, VALUE_REAL, 0},
       {"steam_activate_overlay_browser", 1, VALUE_REAL, 0},
       {"steam_activate_overlay_user", 2, VALUE_REAL, 0},
+      {"steam_activate_overlay_store", 1, VALUE_REAL, 0},
+      {"steam_is_screenshot_requested", 0, VALUE_REAL, -1},
+      {"steam_send_screenshot", 3, VALUE_REAL, -1},
+      {"steam_set_achievement", 1, VALUE_REAL, -1},
+      {"steam_get_achievement", 1, VALUE_REAL, -1},
+      {"steam_clear_achievement", 1, VALUE_REAL, -1},
+      {"steam_set_stat_int", 2, VALUE_REAL, -1},
+      {"steam_set_stat_float", 2, VALUE_REAL, -1},
+      {"steam_set_stat_avg_rate", 3, VALUE_REAL, -1},
+      {"steam_get_stat_int", 1, VALUE_REAL, -1},
+      {"steam_get_stat_float", 1, VALUE_REAL, -1},
+      {"steam_get_stat_avg_rate", 1, VALUE_REAL, -1},
       {"steam_reset_all_stats", 0, VALUE_UNDEFINED, 0},
       {"steam_reset_all_stats_achievements", 0, VALUE_UNDEFINED, 0},
-      {"steam_ugc_start_item_update", 2, VALUE_UNDEFINED, 0},
-      {"steam_ugc_create_query_user", 4, VALUE_INT64, -1},
-      {"steam_ugc_create_query_all_ex", 5, VALUE_INT64, -1},
-      {"steam_file_read", 1, VALUE_STRING, 0},
-      {"steam_current_game_language", 1, VALUE_STRING, 0},
+      {"steam_create_leaderboard", 3, VALUE_REAL, -1},
+      {"steam_upload_score", 2, VALUE_REAL, -1},
+      {"steam_upload_score_ext", 3, VALUE_REAL, -1},
+      {"steam_upload_score_buffer", 3, VALUE_REAL, -1},
       {"steam_upload_score_buffer_ext", 4, VALUE_REAL, -1},
+      {"steam_download_scores", 3, VALUE_REAL, -1},
+      {"steam_download_scores_around_user", 3, VALUE_REAL, -1},
       {"steam_download_friends_scores", 1, VALUE_REAL, -1},
-      {"steam_ugc_send_query", 1, VALUE_REAL, -1},
-      {"steam_ugc_get_item_update_progress", 2, VALUE_REAL, -1},
-      {"steam_get_app_id", 0, VALUE_REAL, -1},
+      {"steam_is_cloud_enabled_for_app", 0, VALUE_REAL, -1},
+      {"steam_is_cloud_enabled_for_account", 0, VALUE_REAL, -1},
+      {"steam_get_quota_total", 0, VALUE_REAL, -1},
+      {"steam_get_quota_free", 0, VALUE_REAL, -1},
       {"steam_file_write", 3, VALUE_REAL, -1},
+      {"steam_file_write_file", 2, VALUE_REAL, -1},
+      {"steam_file_read", 1, VALUE_STRING, 0},
+      {"steam_file_exists", 1, VALUE_REAL, -1},
+      {"steam_file_persisted", 1, VALUE_REAL, -1},
+      {"steam_file_size", 1, VALUE_REAL, -1},
+      {"steam_file_delete", 1, VALUE_REAL, -1},
+      {"steam_file_share", 1, VALUE_REAL, -1},
+      {"steam_publish_workshop_file", 4, VALUE_REAL, -1},
+      {"steam_ugc_create_query_user", 4, VALUE_INT64, -1},
+      {"steam_ugc_create_query_user_ex", 7, VALUE_INT64, -1},
+      {"steam_ugc_create_query_all", 3, VALUE_INT64, -1},
+      {"steam_ugc_create_query_all_ex", 5, VALUE_INT64, -1},
+      {"steam_ugc_query_add_required_tag", 2, VALUE_REAL, -1},
+      {"steam_ugc_query_add_excluded_tag", 2, VALUE_REAL, -1},
+      {"steam_ugc_query_set_return_long_description", 2, VALUE_REAL, -1},
+      {"steam_ugc_query_set_return_total_only", 2, VALUE_REAL, -1},
+      {"steam_ugc_query_set_allow_cached_response", 2, VALUE_REAL, -1},
+      {"steam_ugc_query_set_cloud_filename_filter", 2, VALUE_REAL, -1},
+      {"steam_ugc_query_set_match_any_tag", 2, VALUE_REAL, -1},
+      {"steam_ugc_query_set_search_text", 2, VALUE_REAL, -1},
+      {"steam_ugc_query_set_ranked_by_trend_days", 2, VALUE_REAL, -1},
+      {"steam_ugc_send_query", 1, VALUE_REAL, -1},
+      {"steam_ugc_request_item_details", 2, VALUE_REAL, -1},
+      {"steam_ugc_create_item", 2, VALUE_REAL, -1},
+      {"steam_ugc_start_item_update", 2, VALUE_UNDEFINED, 0},
+      {"steam_ugc_set_item_title", 2, VALUE_REAL, -1},
+      {"steam_ugc_set_item_description", 2, VALUE_REAL, -1},
+      {"steam_ugc_set_item_visibility", 2, VALUE_REAL, -1},
+      {"steam_ugc_set_item_tags", 2, VALUE_REAL, -1},
+      {"steam_ugc_set_item_content", 2, VALUE_REAL, -1},
+      {"steam_ugc_set_item_preview", 2, VALUE_REAL, -1},
+      {"steam_ugc_submit_item_update", 2, VALUE_REAL, -1},
+      {"steam_ugc_get_item_update_progress", 2, VALUE_REAL, -1},
+      {"steam_ugc_subscribe_item", 1, VALUE_REAL, -1},
+      {"steam_ugc_unsubscribe_item", 1, VALUE_REAL, -1},
+      {"steam_ugc_num_subscribed_items", 0, VALUE_REAL, -1},
+      {"steam_ugc_get_subscribed_items", 1, VALUE_REAL, -1},
+      {"steam_ugc_get_item_install_info", 2, VALUE_REAL, -1},
+      {"steam_ugc_get_item_update_info", 2, VALUE_REAL, -1},
+      {"steam_ugc_download", 2, VALUE_REAL, -1},
   };
   for (const Case& c : cases) {
     std::vector<RValue> args(static_cast<size_t>(c.argc), Num(1));
     RValue r = Call(c.name, args);
+    int index = -1;
+    int registered = -2;
+    ASSERT_TRUE(Code_Function_Find(c.name, &index));
+    Code_Function_GetEntry(index, nullptr, nullptr, &registered);
+    EXPECT_EQ(registered, c.argc) << c.name;
     ASSERT_EQ(RValue_Kind(&r), static_cast<uint32_t>(c.kind)) << c.name;
     if (c.kind == VALUE_REAL) {
       EXPECT_EQ(r.val, c.value) << c.name;
@@ -182,6 +247,8 @@ TEST_F(SteamTest, EveryBuiltinAnswersItsNotInitialisedValue) {
     }
     RValue_Free(&r);
   }
+  // Nothing is converted or called: no message, no error.
+  EXPECT_EQ(console_.Debug(), "");
 }
 
 TEST_F(SteamTest, MissingEntryPointsAreEachReported) {
