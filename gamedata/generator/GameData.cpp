@@ -161,7 +161,11 @@ void PlaceTiles(const Manifest& m, const RoomEntry& room, datafile::LayerDef* la
 
 std::vector<datafile::RoomDef> Rooms(const Manifest& m, CodeList& code, BuildReport* report) {
   std::vector<datafile::RoomDef> rooms;
-  int32_t nextId = kFirstInstanceId;
+  int32_t nextId = kFirstInstanceId, nextAdded = kFirstInstanceId;
+  for (const RoomEntry& room : m.rooms) {
+    nextAdded += static_cast<int32_t>(
+        std::count_if(room.instances.begin(), room.instances.end(), [](const PlacedEntry& p) { return !p.added; }));
+  }
   for (const RoomEntry& room : m.rooms) {
     datafile::RoomDef def;
     def.name = room.name;
@@ -185,7 +189,7 @@ std::vector<datafile::RoomDef> Rooms(const Manifest& m, CodeList& code, BuildRep
       instance.y = p.y;
       instance.xscale = p.xscale;
       instance.yscale = p.yscale;
-      instance.id = nextId++;
+      instance.id = p.added ? nextAdded++ : nextId++;
       if (p.creationCode) instance.creationCode = code.Use(RoomEntryName(room.name, entry++), report);
       if (!p.entry.empty()) instance.creationCode = code.Use(p.entry, report);
       def.instances.push_back(instance);

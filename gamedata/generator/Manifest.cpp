@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -174,6 +175,34 @@ void ReadRoomSettings(json_object* o, RoomEntry* room) {
   }
 }
 
+// A played room (one with the blocks' layer "collisions") is walled in along its four edges, so the
+// character cannot walk out of it. The walls are sound blocks, which are solid: the character and
+// whatever else moves by the solid flag stop at them, while the guards' grid and their wall tests,
+// which take the blocks under obj_collision_parent, keep the room as it was, patrol rounds beside
+// the edges included. They go before a closing map controller, which is made last.
+constexpr int32_t kEdgeWall = 64;   // thickness, in pixels
+constexpr float kAreaSize = 32.0f;  // the walls' sprite, spr_area, scaled to size
+
+void AddEdgeWalls(RoomEntry* room) {
+  const int32_t w = room->width, h = room->height, t = kEdgeWall;
+  const auto wall = [](int32_t x, int32_t y, int32_t width, int32_t height) {
+    PlacedEntry e;
+    e.object = "obj_collision_sound_block";
+    e.layer = "collisions";
+    e.x = x;
+    e.y = y;
+    e.xscale = static_cast<float>(width) / kAreaSize;
+    e.yscale = static_cast<float>(height) / kAreaSize;
+    e.added = true;
+    return e;
+  };
+  const PlacedEntry walls[] = {wall(-t, -t, w + 2 * t, t), wall(-t, h, w + 2 * t, t), wall(-t, 0, t, h),
+                               wall(w, 0, t, h)};
+  auto at = room->instances.end();
+  if (!room->instances.empty() && room->instances.back().object == "obj_map_controller") --at;
+  room->instances.insert(at, std::begin(walls), std::end(walls));
+}
+
 bool LoadRooms(Reader& r, const std::string& folder, Manifest* m) {
   Json order = r.Load("rooms.json");
   Json defaults = r.Load("room_defaults.json");
@@ -231,6 +260,12 @@ bool LoadRooms(Reader& r, const std::string& folder, Manifest* m) {
                                        [&p](const LayerEntry& l) { return l.name == p.layer && l.kind == "instances"; });
       if (!onLayer) return r.Fail(room.name + ": " + p.object + " is placed on " + p.layer + ", which is not an instance layer of the room");
     }
+  }
+  for (RoomEntry& room : m->rooms) {
+    const std::vector<LayerEntry>& layers = m->layerSets[room.layerSet];
+    const bool played = std::any_of(layers.begin(), layers.end(),
+                                    [](const LayerEntry& l) { return l.name == "collisions" && l.kind == "instances"; });
+    if (played) AddEdgeWalls(&room);
   }
   return true;
 }

@@ -52,6 +52,9 @@ struct PlacedEntry {
   // The compiled name of another instance's creation code to run instead (a test room borrowing
   // a set-up of the game's rooms); empty for none.
   std::string entry;
+  // Put in by the generator, not laid out (a played room's edge walls): numbered after every
+  // laid-out instance, whose ids saved games hold.
+  bool added = false;
 };
 
 // A tile of a room's tile layer: the top-left corner of its cell in pixels (a multiple of the tile

@@ -165,6 +165,32 @@ TEST(GeneratedData, CreationCodeIsNumberedOverTheInstancesThatHaveIt) {
   }
 }
 
+// The walls the generator adds along the played rooms' edges are numbered after every laid-out
+// instance of every room, so the laid-out ones keep the ids a saved game's level state holds.
+TEST(GeneratedData, AddedWallsAreNumberedAfterEveryLaidOutInstance) {
+  const Manifest& m = GameManifest();
+  BuildReport report;
+  const std::vector<datafile::RoomDef> rooms = RoomDefs(m, {}, &report);
+  ASSERT_EQ(rooms.size(), m.rooms.size());
+  int32_t laidOut = 0, added = 0;
+  for (const RoomEntry& room : m.rooms) {
+    for (const PlacedEntry& p : room.instances) ++(p.added ? added : laidOut);
+  }
+  EXPECT_GT(added, 300);
+  int32_t next = 100000;
+  for (size_t r = 0; r < rooms.size(); ++r) {
+    ASSERT_EQ(rooms[r].instances.size(), m.rooms[r].instances.size());
+    for (size_t i = 0; i < rooms[r].instances.size(); ++i) {
+      const int32_t id = rooms[r].instances[i].id;
+      if (m.rooms[r].instances[i].added) {
+        EXPECT_GE(id, 100000 + laidOut) << m.rooms[r].name << " " << i;
+      } else {
+        EXPECT_EQ(id, next++) << m.rooms[r].name << " " << i;
+      }
+    }
+  }
+}
+
 // Tiles placed on a room's tile layers: each such layer gets a tilemap over the whole room from
 // their tile set, every tile in its cell and the rest empty; layers without tiles stay without a
 // tilemap. The tile set is a background that the runner reads as a tile set of 16-pixel tiles.

@@ -137,6 +137,8 @@ TEST_F(GeneratedObjects, ThePlayerStopsAtTheWallBlocksAndNotAtThePiecesTheyBuild
       {"obj_low_collision_block_auto_no_shadow", true},
       // the box that keeps characters out of a moving crate
       {"obj_crate_collision", true},
+      // the walls along a played room's edges
+      {"obj_collision_sound_block", true},
       // a shut door's leaves
       {"obj_door_left", true},
       {"obj_door_right", true},
@@ -165,7 +167,7 @@ TEST_F(GeneratedObjects, ThePlayerStopsAtTheWallBlocksAndNotAtThePiecesTheyBuild
   // Nothing else in the game is solid: every other obstacle is found by object, not by the flag.
   int solid = 0;
   for (int32_t i = 0; i < Object_Count(); ++i) solid += (Object_FindByIndex(i)->flags & OBJECT_SOLID) != 0 ? 1 : 0;
-  EXPECT_EQ(solid, 12);
+  EXPECT_EQ(solid, 13);
 }
 
 TEST_F(GeneratedObjects, GeometryAndDoorsHangFromTheParentsTheCodeAddresses) {

@@ -1,0 +1,94 @@
+// The played rooms are walled in: the character, walked into each edge of each room from a little
+// way in, stops at the edge with its mask still inside the room.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/rooms/GeneratedRoomsGame.h"
+
+namespace xyl::test {
+namespace room_edges_test {
+
+class RoomEdges : public EveryGeneratedRoom {
+ protected:
+  // Takes out of the room what would stop or turn the walk before the edge: the guards, the ways
+  // out and conversations, and every solid inside the room (what lies outside it stays).
+  void ClearTheWay(const gamedata::RoomEntry& room) {
+    for (const char* kind : {"obj_enemy_parent", "obj_stairs_room", "obj_stairs_level", "o_speech_parent",
+                             "obj_dialogue_parent"}) {
+      for (CInstance* i : game.Instances(kind)) game.Call("instance_deactivate_object", {i->id});
+    }
+    const Box inside{0, 0, room.width - 1.0, room.height - 1.0};
+    for (const gamedata::ObjectEntry& o : manifest_.objects) {
+      if (!o.solid) continue;
+      for (CInstance* i : game.Instances(o.name)) {
+        if (Overlap(BoxOf(i), inside)) game.Call("instance_deactivate_object", {i->id});
+      }
+    }
+  }
+};
+
+constexpr double kStartIn = 40;  // pixels between the edge and where the walk starts
+constexpr int kWalkSteps = 40;   // at 1.75 pixels a step: 30 pixels past the edge
+constexpr double kWalked = 16;   // a walk this far towards the edge is judged; some rooms hold the character
+
+// Walked out, or stopped short of the edge after walking: the rooms the character cannot walk in
+// (a scene holds it) are passed over, and so is a room that a way out ends on the walk.
+TEST_F(RoomEdges, TheCharacterStopsAtEveryEdgeOfEveryPlayedRoom) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  struct Edge {
+    const char* name;
+    int key;
+    double dx, dy;
+  };
+  const Edge edges[] = {{"left", 'A', -1, 0}, {"top", 'W', 0, -1}, {"right", 'D', 1, 0}, {"bottom", 'S', 0, 1}};
+  std::string report;
+  int met = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index < kFirstLevelRoom) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(3);
+    CInstance* player = Player();
+    if (CurrentRoomIndex != room.index || player == nullptr) {
+      Collect(room.name);
+      continue;
+    }
+    ClearTheWay(room);
+    const int id = player->id;
+    const double w = room.width, h = room.height;
+    for (const Edge& e : edges) {
+      const double x = e.dx < 0 ? kStartIn : e.dx > 0 ? w - kStartIn : w / 2;
+      const double y = e.dy < 0 ? kStartIn : e.dy > 0 ? h - kStartIn : h / 2;
+      game.Set(player, "x", x);
+      game.Set(player, "y", y);
+      game.Set(player, "state", 0);
+      game.Set(player, "hp", 100000);
+      Hold(e.key, true);
+      game.Step(kWalkSteps);
+      Hold(e.key, false);
+      game.Step();
+      if (CurrentRoomIndex != room.index || game.Call("instance_exists", {id}).real() < 0.5) break;
+      const std::string at = " at (" + std::to_string(player->x) + ", " + std::to_string(player->y) + ")\n";
+      const Box b = BoxOf(player);
+      if (b.left < 0 || b.top < 0 || b.right >= w || b.bottom >= h) {
+        report += room.name + " " + e.name + ": walked out" + at;
+        continue;
+      }
+      if ((player->x - x) * e.dx + (player->y - y) * e.dy < kWalked) continue;
+      const bool edge = (e.dx < 0 && b.left == 0) || (e.dy < 0 && b.top == 0) || (e.dx > 0 && b.right == w - 1) ||
+                        (e.dy > 0 && b.bottom == h - 1);
+      if (edge) {
+        ++met;
+      } else {
+        report += room.name + " " + e.name + ": stopped short" + at;
+      }
+    }
+    Collect(room.name);
+  }
+  EXPECT_GT(met, 200) << "the character met too few edges: the walks were not made";
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(failures_, "");
+}
+
+}  // namespace room_edges_test
+}  // namespace xyl::test
