@@ -95,8 +95,10 @@ bool Win32_ShellOpen(const char* file, const char* parameters, const char* direc
     return false;
   }
   // The desktop's opener takes one document or address and refuses anything after it, so the
-  // parameters, which documents do not take, stay behind.
-  if (!host::os::SpawnProgram("xdg-open", {file}, directory, &process)) return false;
+  // parameters, which documents do not take, stay behind. It reads a leading '-' as an option and
+  // knows no "--": a document named "-notes.txt" went unopened and "--help" printed its usage.
+  const std::string document = file[0] == '-' ? "./" + std::string(file) : std::string(file);
+  if (!host::os::SpawnProgram("xdg-open", {document}, directory, &process)) return false;
   host::os::DetachProcess(&process);
   return true;
 }
