@@ -91,12 +91,14 @@ bool Win32_ShellOpen(const char* file, const char* parameters, const char* direc
   }
   // The shell fails on a document that is not there; the opener, not waited for, would fail out of
   // sight and the call would count as done.
-  if (!HasUrlScheme(file) && !host::fs::FileExists(where.c_str()) && !host::fs::DirectoryExists(where.c_str())) {
-    return false;
-  }
+  const bool there = host::fs::FileExists(where.c_str()) || host::fs::DirectoryExists(where.c_str());
+  if (!HasUrlScheme(file) && !there) return false;
   // The desktop's opener takes one document or address and refuses anything after it, so the
-  // parameters, which documents do not take, stay behind.
-  if (!host::os::SpawnProgram("xdg-open", {file}, directory, &process)) return false;
+  // parameters, which documents do not take, stay behind. It reads a leading '-' as an option and
+  // knows no "--", and takes "level:1.txt" for an address: a document so named goes as ./name.
+  const bool asPath = file[0] == '-' || (relative && there && HasUrlScheme(file));
+  const std::string document = asPath ? "./" + std::string(file) : std::string(file);
+  if (!host::os::SpawnProgram("xdg-open", {document}, directory, &process)) return false;
   host::os::DetachProcess(&process);
   return true;
 }

@@ -100,6 +100,14 @@ TEST_F(ProgramBuiltins, ExecuteShellHandsTheFileToTheDesktopOpener) {
   }
   EXPECT_EQ(Call("execute_shell", {"there.txt", ""}).num(), 0);
   EXPECT_EQ(Awaited(record), "there.txt\n");
+  fs::remove(record);
+  // Documents whose names look like the opener's options or like addresses reach it as documents.
+  for (const char* name : {"-notes.txt", "--help", "--version", "level:1.txt"}) {
+    Put(root + "/game/" + name, "text");
+    EXPECT_EQ(Call("execute_shell", {name, ""}).num(), 0) << name;
+    EXPECT_EQ(Awaited(record), std::string("./") + name + "\n");
+    fs::remove(record);
+  }
 
   // Without the opener even a document that is there cannot be opened.
   ScopedEnv nowhere("PATH", (root + "/elsewhere/empty").c_str());
