@@ -87,7 +87,22 @@ struct JointOutlineCase {
   float worldX1, worldY1, worldX2, worldY2;
 };
 
-class PhysicsJointOutlineTest : public PhysicsDebugDrawTest, public ::testing::WithParamInterface<JointOutlineCase> {};
+class PhysicsJointOutlineTest : public PhysicsDebugDrawTest, public ::testing::WithParamInterface<JointOutlineCase> {
+ protected:
+  // Two boxed instances at (100, 100) and (200, 100) joined by the case's joint; the first, or null
+  // when the joint is refused.
+  CInstance* JoinedPair() {
+    const JointOutlineCase& c = GetParam();
+    LoadAndBuild({Obj("obj_a"), Obj("obj_b")});
+    CInstance* a = Spawn(0, 0, 100, 100);
+    CInstance* b = Spawn(1, 0, 200, 100);
+    BindBox(a, 5, 5, 0);
+    BindBox(b, 5, 5, 1);
+    std::vector<double> args = {double(a->id), double(b->id)};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    return Real(c.builtin, a, args) >= 1 ? a : nullptr;
+  }
+};
 
 const JointOutlineCase kJointOutlineCases[] = {
     {"Distance", "physics_joint_distance_create", {100, 100, 200, 100, 0}, 1, 100, 100, 200, 100,
@@ -107,14 +122,8 @@ const JointOutlineCase kJointOutlineCases[] = {
 
 TEST_P(PhysicsJointOutlineTest, EachKindHasItsOwnOutline) {
   const JointOutlineCase& c = GetParam();
-  LoadAndBuild({Obj("obj_a"), Obj("obj_b")});
-  CInstance* a = Spawn(0, 0, 100, 100);
-  CInstance* b = Spawn(1, 0, 200, 100);
-  BindBox(a, 5, 5, 0);
-  BindBox(b, 5, 5, 1);
-  std::vector<double> args = {double(a->id), double(b->id)};
-  args.insert(args.end(), c.args.begin(), c.args.end());
-  ASSERT_GE(Real(c.builtin, a, args), 1);
+  CInstance* a = JoinedPair();
+  ASSERT_NE(a, nullptr);
   const int32_t before = GR_VertexRequestCount;
   Call("physics_draw_debug", a, {});
   EXPECT_EQ(GR_VertexRequestCount - before, 4 + c.lines);
@@ -132,14 +141,7 @@ TEST_P(PhysicsJointOutlineTest, EachKindHasItsOwnOutline) {
 // (anchor to anchor for a distance joint, through the ground anchors for a pulley), one colour.
 TEST_P(PhysicsJointOutlineTest, TheWorldDrawsEachKindAsAnchorLines) {
   const JointOutlineCase& c = GetParam();
-  LoadAndBuild({Obj("obj_a"), Obj("obj_b")});
-  CInstance* a = Spawn(0, 0, 100, 100);
-  CInstance* b = Spawn(1, 0, 200, 100);
-  BindBox(a, 5, 5, 0);
-  BindBox(b, 5, 5, 1);
-  std::vector<double> args = {double(a->id), double(b->id)};
-  args.insert(args.end(), c.args.begin(), c.args.end());
-  ASSERT_GE(Real(c.builtin, a, args), 1);
+  ASSERT_NE(JoinedPair(), nullptr);
   const int32_t before = GR_VertexRequestCount;
   Call("physics_world_draw_debug", nullptr, {2});
   EXPECT_EQ(GR_VertexRequestCount - before, c.worldLines);
