@@ -13,9 +13,13 @@
 
 namespace {
 
-// The map named by the first argument, or the bad-index report and null. Callers hold DsMutex.
-CDS_Map* MapArg(RValue* args) {
-  CDS_Map* map = DsMap_Lookup(Arg_GetInt32(args, 0));
+// Arguments are converted before DsMutex is taken: an object's valueOf or toString is script code,
+// and a request it starts takes the request lock, which comes before DsMutex (a request worker
+// holds it while it files headers into a map).
+
+// The map at `index`, or the bad-index report and null. Callers hold DsMutex.
+CDS_Map* MapAt(int32_t index) {
+  CDS_Map* map = DsMap_Lookup(index);
   if (map == nullptr) DS_ReportBadIndex();
   return map;
 }
@@ -27,22 +31,24 @@ KW_BUILTIN(F_ds_map_create) {
 
 KW_BUILTIN(F_ds_map_destroy) {
   KW_NEED_ARGS(1);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  if (!DsMap_DestroyIndex(Arg_GetInt32(args, 0))) DS_ReportBadIndex();
+  if (!DsMap_DestroyIndex(index)) DS_ReportBadIndex();
 }
 
 KW_BUILTIN(F_ds_map_clear) {
   KW_NEED_ARGS(1);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  if (CDS_Map* map = MapArg(args)) map->Clear();
+  if (CDS_Map* map = MapAt(index)) map->Clear();
 }
 
 KW_BUILTIN(F_ds_map_copy) {
   KW_NEED_ARGS(2);
-  DsLockGuard lock;
   // Both read before either is looked up: an object's valueOf may destroy a map.
   const int32_t destinationIndex = Arg_GetInt32(args, 0);
   const int32_t sourceIndex = Arg_GetInt32(args, 1);
+  DsLockGuard lock;
   CDS_Map* destination = DsMap_Lookup(destinationIndex);
   CDS_Map* source = DsMap_Lookup(sourceIndex);
   if (destination == nullptr || source == nullptr) {
@@ -54,21 +60,24 @@ KW_BUILTIN(F_ds_map_copy) {
 
 KW_BUILTIN(F_ds_map_size) {
   KW_NEED_ARGS(1);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  if (CDS_Map* map = MapArg(args)) RValue_SetReal(result, map->Size());
+  if (CDS_Map* map = MapAt(index)) RValue_SetReal(result, map->Size());
 }
 
 KW_BUILTIN(F_ds_map_empty) {
   KW_NEED_ARGS(1);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  if (CDS_Map* map = MapArg(args)) RValue_SetReal(result, map->Empty() ? 1.0 : 0.0);
+  if (CDS_Map* map = MapAt(index)) RValue_SetReal(result, map->Empty() ? 1.0 : 0.0);
 }
 
 KW_BUILTIN(F_ds_map_add) {
   RValue_SetReal(result, 0.0);
   KW_NEED_ARGS(3);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  CDS_Map* map = MapArg(args);
+  CDS_Map* map = MapAt(index);
   if (map == nullptr) return;
   bool inserted = false;
   map->Insert(&args[1], &args[2], &inserted);
@@ -100,9 +109,8 @@ bool NestedIndexOk(Nest nest, int32_t ownIndex, const RValue* value, bool plainN
 
 // The map of a nested add or replace (map, key, nested index) once the nested index passes the
 // checks; else null, reported. Callers hold DsMutex.
-CDS_Map* NestedTarget(RValue* args, Nest nest, bool plainNumber) {
-  const int32_t mapIndex = Arg_GetInt32(args, 0);
-  CDS_Map* map = MapArg(args);
+CDS_Map* NestedTarget(int32_t mapIndex, RValue* args, Nest nest, bool plainNumber) {
+  CDS_Map* map = MapAt(mapIndex);
   if (map == nullptr || !NestedIndexOk(nest, mapIndex, &args[2], plainNumber)) return nullptr;
   return map;
 }
@@ -112,8 +120,9 @@ uint32_t NestMark(Nest nest) { return nest == Nest::List ? VALUE_MARK_DS_LIST : 
 void AddNested(RValue* result, int argc, RValue* args, Nest nest) {
   RValue_SetReal(result, 0.0);
   if (argc < 3) return;
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  CDS_Map* map = NestedTarget(args, nest, true);
+  CDS_Map* map = NestedTarget(index, args, nest, true);
   if (map == nullptr) return;
   RValue marked = args[2];  // a number: no reference to take
   marked.kind |= NestMark(nest);
@@ -128,8 +137,9 @@ KW_BUILTIN(F_ds_map_add_map) { AddNested(result, argc, args, Nest::Map); }
 KW_BUILTIN(F_ds_map_replace) {
   RValue_SetReal(result, 0.0);
   KW_NEED_ARGS(3);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  CDS_Map* map = MapArg(args);
+  CDS_Map* map = MapAt(index);
   if (map == nullptr) return;
   RValue_SetReal(result, map->Replace(&args[1], &args[2]) ? 1.0 : 0.0);
 }
@@ -137,8 +147,9 @@ KW_BUILTIN(F_ds_map_replace) {
 void ReplaceNested(RValue* result, int argc, RValue* args, Nest nest) {
   RValue_SetReal(result, 0.0);
   if (argc < 3) return;
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  CDS_Map* map = NestedTarget(args, nest, false);
+  CDS_Map* map = NestedTarget(index, args, nest, false);
   if (map == nullptr) return;
   RValue marked;
   RValue_CopyConstruct(&marked, &args[2]);
@@ -153,14 +164,16 @@ KW_BUILTIN(F_ds_map_replace_map) { ReplaceNested(result, argc, args, Nest::Map);
 
 KW_BUILTIN(F_ds_map_set) {
   KW_NEED_ARGS(3);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  if (CDS_Map* map = MapArg(args)) map->Set(&args[1], &args[2], nullptr);
+  if (CDS_Map* map = MapAt(index)) map->Set(&args[1], &args[2], nullptr);
 }
 
 KW_BUILTIN(F_ds_map_set_post) {
   KW_NEED_ARGS(3);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  CDS_Map* map = MapArg(args);
+  CDS_Map* map = MapAt(index);
   if (map == nullptr) return;
   RValue old;
   RValue_InitUnset(&old);
@@ -174,26 +187,30 @@ KW_BUILTIN(F_ds_map_set_post) {
 KW_BUILTIN(F_ds_map_set_pre) {
   KW_NEED_ARGS(3);
   DS_ReturnPlain(result, &args[2]);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  if (CDS_Map* map = MapArg(args)) map->Set(&args[1], &args[2], nullptr);
+  if (CDS_Map* map = MapAt(index)) map->Set(&args[1], &args[2], nullptr);
 }
 
 KW_BUILTIN(F_ds_map_delete) {
   KW_NEED_ARGS(2);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  if (CDS_Map* map = MapArg(args)) map->Delete(&args[1]);
+  if (CDS_Map* map = MapAt(index)) map->Delete(&args[1]);
 }
 
 KW_BUILTIN(F_ds_map_exists) {
   KW_NEED_ARGS(2);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  if (CDS_Map* map = MapArg(args)) RValue_SetReal(result, map->Exists(&args[1]) ? 1.0 : 0.0);
+  if (CDS_Map* map = MapAt(index)) RValue_SetReal(result, map->Exists(&args[1]) ? 1.0 : 0.0);
 }
 
 KW_BUILTIN(F_ds_map_find_value) {
   KW_NEED_ARGS(2);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  CDS_Map* map = MapArg(args);
+  CDS_Map* map = MapAt(index);
   if (map == nullptr) return;
   if (const DsMapEntry* entry = map->Find(&args[1])) DS_ReturnPlain(result, &entry->value);
 }
@@ -204,32 +221,37 @@ void ReturnKey(RValue* result, const DsMapEntry* entry) {
 
 KW_BUILTIN(F_ds_map_find_first) {
   KW_NEED_ARGS(1);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  if (CDS_Map* map = MapArg(args)) ReturnKey(result, map->First());
+  if (CDS_Map* map = MapAt(index)) ReturnKey(result, map->First());
 }
 
 KW_BUILTIN(F_ds_map_find_last) {
   KW_NEED_ARGS(1);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  if (CDS_Map* map = MapArg(args)) ReturnKey(result, map->Last());
+  if (CDS_Map* map = MapAt(index)) ReturnKey(result, map->Last());
 }
 
 KW_BUILTIN(F_ds_map_find_next) {
   KW_NEED_ARGS(2);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  if (CDS_Map* map = MapArg(args)) ReturnKey(result, map->NextAfter(&args[1]));
+  if (CDS_Map* map = MapAt(index)) ReturnKey(result, map->NextAfter(&args[1]));
 }
 
 KW_BUILTIN(F_ds_map_find_previous) {
   KW_NEED_ARGS(2);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  if (CDS_Map* map = MapArg(args)) ReturnKey(result, map->PreviousBefore(&args[1]));
+  if (CDS_Map* map = MapAt(index)) ReturnKey(result, map->PreviousBefore(&args[1]));
 }
 
 KW_BUILTIN(F_ds_map_write) {
   KW_NEED_ARGS(1);
+  const int32_t index = Arg_GetInt32(args, 0);
   DsLockGuard lock;
-  CDS_Map* map = MapArg(args);
+  CDS_Map* map = MapAt(index);
   if (map == nullptr) return;
   char* text = map->WriteToString();
   RValue_SetStringTakeText(result, text, static_cast<int32_t>(std::strlen(text)));
@@ -237,9 +259,10 @@ KW_BUILTIN(F_ds_map_write) {
 
 KW_BUILTIN(F_ds_map_read) {
   KW_NEED_ARGS(2);
-  DsLockGuard lock;
   const char* text = Arg_GetString(args, 1);
-  CDS_Map* map = MapArg(args);
+  const int32_t index = Arg_GetInt32(args, 0);
+  DsLockGuard lock;
+  CDS_Map* map = MapAt(index);
   if (map == nullptr) return;
   map->ReadFromString(text, false);
 }
