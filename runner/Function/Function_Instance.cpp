@@ -244,7 +244,13 @@ bool InstanceFilter_Matches(const RValue& filter, const CInstance* i) {
   if (RValue_Kind(&filter) != VALUE_ARRAY || filter.pArray == nullptr || filter.pArray->rowCount < 1) return false;
   const auto& row = filter.pArray->rows[0];
   for (int32_t k = 0; k < row.length; ++k) {
-    const double v = RValue_ToReal(&row.items[k]);
+    // Only a number names an object or an instance: any other element (text, an instance
+    // reference, an undefined entry) matches nothing and is no error. Converted, text of digits
+    // named the object or instance of that number and the rest ended the game.
+    const RValue& item = row.items[k];
+    const uint32_t kind = RValue_Kind(&item);
+    if (kind != VALUE_REAL && kind != VALUE_INT32 && kind != VALUE_INT64 && kind != VALUE_BOOL) continue;
+    const double v = RValue_ToReal(&item);
     if (v == i->object_index || v == i->id) return true;
     const auto index = static_cast<int32_t>(v);
     if (v > -2147483648.0 && v < 2147483648.0 && Object_Exists(index) && i->object != nullptr &&

@@ -371,3 +371,100 @@ TEST_F(InstanceBuiltinTest, NonInstanceSelfIsNoInstance) {
 }
 
 }  // namespace instance_builtins_test
+
+namespace instance_builtins_test {
+
+RValue RealValue(double d) {
+  RValue v;
+  RValue_InitUnset(&v);
+  RValue_SetReal(&v, d);
+  return v;
+}
+
+// An array of the items, which it takes over.
+RValue ArrayOf(std::vector<RValue> items) {
+  RValue a;
+  RValue_InitUnset(&a);
+  for (size_t k = 0; k < items.size(); ++k) RValue_SetIndexed(&a, &items[k], static_cast<int32_t>(k));
+  for (RValue& v : items) RValue_Free(&v);
+  return a;
+}
+
+class RegionSpecialTest : public InstanceBuiltinTest {
+ protected:
+  // An instance whose box is its position, as without a sprite.
+  CInstance* At(int32_t object, float x, float y) {
+    CInstance* i = Spawn(object, 0, x, y);
+    i->bbox_left = i->bbox_right = static_cast<int32_t>(x);
+    i->bbox_top = i->bbox_bottom = static_cast<int32_t>(y);
+    i->instanceFlags &= ~INSTANCE_BBOX_STALE;
+    return i;
+  }
+  // Deactivates inside (0, 0) to (10, 10) with the two filters, which it takes over.
+  void DeactivateInside(RValue keep, RValue force) {
+    RValue args[8];
+    const double head[6] = {0, 0, 10, 10, 1, 0};
+    for (int k = 0; k < 6; ++k) args[k] = RealValue(head[k]);
+    args[6] = keep;
+    args[7] = force;
+    RValue* pointers[8];
+    for (int k = 0; k < 8; ++k) pointers[k] = &args[k];
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find("instance_deactivate_region_special", &index));
+    RValue result;
+    RValue_InitUnset(&result);
+    CallBuiltinByIndex(nullptr, nullptr, &result, 8, index, pointers);
+    RValue_Free(&result);
+    for (RValue& v : args) RValue_Free(&v);
+  }
+};
+
+// The force array deactivates what it names wherever it stands; the keep array keeps what it
+// names (an object stands for its descendants too) even inside the region; the rest follow the
+// region rule.
+TEST_F(RegionSpecialTest, ForceAndKeepArraysOverrideTheRegion) {
+  CInstance* forcedOutside = At(1, 50, 50);
+  CInstance* forcedInside = At(1, 5, 5);
+  CInstance* kept = At(0, 5, 5);
+  CInstance* keptChild = At(2, 5, 5);
+  CInstance* inside = At(1, 6, 6);
+  CInstance* outside = At(1, 60, 60);
+  DeactivateInside(ArrayOf({RealValue(0)}), ArrayOf({RealValue(forcedOutside->id), RealValue(forcedInside->id)}));
+  EXPECT_TRUE(forcedOutside->HasFlag(INSTANCE_DEACTIVATED));
+  EXPECT_TRUE(forcedInside->HasFlag(INSTANCE_DEACTIVATED));
+  EXPECT_FALSE(kept->HasFlag(INSTANCE_DEACTIVATED));
+  EXPECT_FALSE(keptChild->HasFlag(INSTANCE_DEACTIVATED));
+  EXPECT_TRUE(inside->HasFlag(INSTANCE_DEACTIVATED));
+  EXPECT_FALSE(outside->HasFlag(INSTANCE_DEACTIVATED));
+}
+
+// A filter element that holds no number names no instance or object: it matches nothing and is
+// no error, whatever else the array holds.
+TEST_F(RegionSpecialTest, FilterElementsThatAreNoNumberMatchNothing) {
+  struct Case {
+    const char* what;
+    void (*make)(RValue* v, CInstance* instance);
+  };
+  const Case cases[] = {
+      {"text", [](RValue* v, CInstance*) { RValue_SetString(v, "things"); }},
+      {"digits", [](RValue* v, CInstance* i) { RValue_SetString(v, std::to_string(i->id).c_str()); }},
+      {"undefined", [](RValue* v, CInstance*) { RValue_SetUndefined(v); }},
+      {"instance", [](RValue* v, CInstance* i) { RValue_SetObject(v, i); }},
+  };
+  for (const Case& c : cases) {
+    CInstance* inside = At(0, 5, 5);
+    CInstance* forced = At(1, 50, 50);
+    RValue odd, oddForce;
+    RValue_InitUnset(&odd);
+    RValue_InitUnset(&oddForce);
+    c.make(&odd, inside);
+    c.make(&oddForce, forced);
+    const size_t exits = errors.ExitCodes().size();
+    DeactivateInside(ArrayOf({odd}), ArrayOf({oddForce, RealValue(-7)}));
+    EXPECT_EQ(errors.ExitCodes().size(), exits) << c.what;
+    EXPECT_TRUE(inside->HasFlag(INSTANCE_DEACTIVATED)) << c.what;
+    EXPECT_FALSE(forced->HasFlag(INSTANCE_DEACTIVATED)) << c.what;
+  }
+}
+
+}  // namespace instance_builtins_test
