@@ -1154,3 +1154,39 @@ TEST_F(SaveGameTest, AnInstanceSavedFromItsDestroyEventCanBeDestroyedAfterTheLoa
 }
 
 }  // namespace save_game_test
+
+namespace save_game_test {
+
+// Of two buffer loads asked for in one step the later is made, silently; a file load waiting
+// refuses a buffer load, and a file load replaces a waiting buffer load.
+TEST_F(SaveGameTest, ALaterBufferLoadReplacesAWaitingOneAndAFileLoadRefusesBufferLoads) {
+  CInstance* a = Make(0, 0, 1, 1);
+  const int32_t id = a->id;
+  auto saveAt = [&](float x) {
+    a->x = x;
+    const int32_t index = Buffer_Create(16, eBuffer_Grow, 1);
+    EXPECT_TRUE(Game_SaveToBuffer(index));
+    Buffer_Get(index)->Seek(eBuffer_SeekStart, 0);
+    return index;
+  };
+  const int32_t first = saveAt(10), second = saveAt(20);
+  a->x = 30;
+  Game_SaveToFile("f.sav");
+  consoles.Clear();
+  EXPECT_TRUE(Game_QueueLoad(first));
+  EXPECT_TRUE(Game_QueueLoad(second));
+  EXPECT_EQ(consoles.Debug(), "");
+  EXPECT_TRUE(SaveGame_LoadPending());
+  EXPECT_EQ(InstanceIdMap_Find(id)->x, 20.0f);
+  EXPECT_TRUE(Game_QueueLoad(first));
+  EXPECT_TRUE(Game_LoadFromFile("f.sav"));
+  EXPECT_FALSE(Game_QueueLoad(second));
+  EXPECT_EQ(consoles.Debug(), "WARNING: Load game being ignored due to load game already queued\n");
+  EXPECT_TRUE(SaveGame_LoadPending());
+  EXPECT_EQ(InstanceIdMap_Find(id)->x, 30.0f);
+  EXPECT_FALSE(SaveGame_LoadPending());
+  Buffer_DeleteByIndex(first);
+  Buffer_DeleteByIndex(second);
+}
+
+}  // namespace save_game_test
