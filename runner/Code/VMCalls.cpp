@@ -328,6 +328,7 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
 uint8_t* DoExit(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame) {
   if (frame->depth <= 0) {
     frame->pc = frame->codeSize;
+    frame->exited = true;
     return sp;
   }
   sp = VM_PopFrame(sp, frame);

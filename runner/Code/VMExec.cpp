@@ -188,9 +188,23 @@ struct LoopState {
   bool go;
 };
 
+// Code that runs off its end at depth 0 gives the value on top as the activation's result (a
+// with-block's marker or a for-in iterator is no value).
+void KeepTopAsResult(uint8_t* sp, VMFrame* frame) {
+  if (frame->hasResult || frame->exited || sp + kVMSlot > frame->stackBase) return;
+  if (RValue_Kind(VM_ValueAt(sp)) == VALUE_ITERATOR) return;
+  std::memcpy(static_cast<void*>(&frame->result), sp, sizeof(RValue));
+  VM_PutUndefined(sp);
+  frame->hasResult = true;
+}
+
 // Ends the loop's run of a level after pc reached the end of its code: a called level returns 0.
 LoopState EndOfCode(uint8_t* sp, VMFrame* frame) {
-  if (frame->depth <= 0 || frame->faulted) return {sp, false};
+  if (frame->faulted) return {sp, false};
+  if (frame->depth <= 0) {
+    KeepTopAsResult(sp, frame);
+    return {sp, false};
+  }
   uint8_t* top = VM_PopFrame(sp, frame);
   top -= kVMSlot;
   VM_PutReal(top, 0.0);

@@ -215,7 +215,8 @@ struct VMFrame : VMLevelCode {
   bool blockFromPool = false;
   int32_t envFloor = 0;  // with-records open when the activation started
   bool faulted = false;  // a fault stopped the frame
-  bool hasResult = false;  // ret or exit at depth 0 left the result here
+  bool hasResult = false;  // ret at depth 0, or the end of the code, left the result here
+  bool exited = false;  // exit at depth 0: the run gives no value
   RValue result{};
 };
 

@@ -333,10 +333,11 @@ TEST_F(VMTest, BtBranchesOnTrue) {
   EXPECT_EQ(result.val, 2.0);
 }
 
-TEST_F(VMTest, RunningOffTheEndGivesNoResult) {
+TEST_F(VMTest, RunningOffTheEndGivesTheValueOnTop) {
   RValue result = Run("push.d 1\npush.d 2");
   EXPECT_FALSE(Failed());
-  EXPECT_EQ(RValue_Kind(&result), VALUE_UNDEFINED);
+  EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+  EXPECT_EQ(result.val, 2.0);
 }
 
 TEST_F(VMTest, RetOnAnEmptyStackGivesNoResult) {

@@ -537,6 +537,35 @@ TEST_F(VMScriptTest, AScriptRunningOffItsEndReturnsZero) {
   EXPECT_EQ(result.val, 1.0);
 }
 
+// Code that runs off its end at depth 0 gives the value on top; an empty stack, exit, and a
+// with-block's marker on top give none.
+TEST_F(VMScriptTest, TheOutermostLevelRunningOffItsEndGivesTheValueOnTop) {
+  struct Case {
+    const char* program;
+    bool given;
+    double value;
+  };
+  const Case kCases[] = {
+      {"push.d 7\nconv.d.v", true, 7},
+      {"push.d 2\npush.d 5\nconv.d.v", true, 5},
+      {"push.d 7\npush.b 1\nbt end\npush.d 3\nend:", true, 7},
+      {"push.d 7\npopz.d", false, 0},
+      {"push.d 7\nconv.d.v\nexit", false, 0},
+      {"push.e -1\npushenv end\nend:", false, 0},
+  };
+  for (const Case& c : kCases) {
+    RValue result = Run(c.program);
+    EXPECT_FALSE(Failed()) << c.program << ": " << LastError();
+    if (c.given) {
+      EXPECT_EQ(RValue_Kind(&result), VALUE_REAL) << c.program;
+      EXPECT_EQ(result.val, c.value) << c.program;
+    } else {
+      EXPECT_EQ(RValue_Kind(&result), VALUE_UNDEFINED) << c.program;
+    }
+    RValue_Free(&result);
+  }
+}
+
 TEST_F(VMScriptTest, AScriptWithoutCodePushesZero) {
   RValue result = Run("push.d 9\nconv.d.v\ncall.i 100003 1\nret.v");
   EXPECT_FALSE(Failed()) << LastError();
