@@ -25,6 +25,10 @@ namespace {
 thread_local bool t_Freeing = false;
 thread_local std::vector<CountedArray*> t_PendingFree;
 
+// The item a CountedArray_ReleaseWatch looks out for, and whether a free took it.
+thread_local const RValue* t_WatchedValue = nullptr;
+thread_local bool t_WatchedValueFreed = false;
+
 // Releases every item, then the rows and the record.
 void FreeRecord(CountedArray* array) {
   for (int32_t r = 0; r < array->rowCount; ++r) {
@@ -35,6 +39,10 @@ void FreeRecord(CountedArray* array) {
       row.items[i].flags = 0;
       row.items[i].kind = VALUE_UNDEFINED;
     }
+    const auto watched = reinterpret_cast<uintptr_t>(t_WatchedValue);
+    const auto items = reinterpret_cast<uintptr_t>(row.items);
+    if (watched >= items && watched < items + sizeof(RValue) * static_cast<size_t>(row.length))
+      t_WatchedValueFreed = true;
     if (row.items != nullptr) MemoryManager_Free(row.items);
   }
   if (array->rows != nullptr) MemoryManager_Free(array->rows);
@@ -131,10 +139,25 @@ CountedArray* CountedArray_Duplicate(CountedArray* array, RValue* newOwner) {
       for (int32_t i = 0; i < from.length; ++i) RValue_CopyInto(&to.items[i], &from.items[i]);
     }
   }
+  // The holder lets go of the original as a release would: an item of the original that holds it
+  // (the array inside itself) may have made that holder its owner just above, while it copied.
   // The other holders keep it alive, unless another thread let go of it meanwhile.
-  if (RefCount_Drop(array->refCount)) FreeArray(array);
+  CountedArray_Release(array, newOwner);
   return copy;
 }
+
+CountedArray_ReleaseWatch::CountedArray_ReleaseWatch(const RValue* value)
+    : outerValue_(t_WatchedValue), outerFreed_(t_WatchedValueFreed) {
+  t_WatchedValue = value;
+  t_WatchedValueFreed = false;
+}
+
+CountedArray_ReleaseWatch::~CountedArray_ReleaseWatch() {
+  t_WatchedValue = outerValue_;
+  t_WatchedValueFreed = outerFreed_;
+}
+
+bool CountedArray_ReleaseWatch::Freed() const { return t_WatchedValueFreed; }
 
 bool CountedArray_Release(CountedArray* array, const RValue* holder) {
   if (array->owner == holder) array->owner = nullptr;

@@ -38,5 +38,19 @@ void CountedArray_SwapValues(RValue* a, RValue* b);
 // Drops one reference held by `holder`; frees everything at zero. Returns true when freed.
 // The count changes atomically; the owner is cleared first, while the reference still holds.
 bool CountedArray_Release(CountedArray* array, const RValue* holder);
+// Tells whether the releases made in its lifetime (on this thread) freed the item at `value`: a
+// copy whose source lay inside what its destination let go of must not make that address an owner.
+class CountedArray_ReleaseWatch {
+ public:
+  explicit CountedArray_ReleaseWatch(const RValue* value);
+  ~CountedArray_ReleaseWatch();
+  CountedArray_ReleaseWatch(const CountedArray_ReleaseWatch&) = delete;
+  CountedArray_ReleaseWatch& operator=(const CountedArray_ReleaseWatch&) = delete;
+  bool Freed() const;
+
+ private:
+  const RValue* outerValue_;
+  bool outerFreed_;
+};
 // Raises the count; any thread may.
 void CountedArray_AddRef(CountedArray* array);

@@ -96,10 +96,23 @@ bool ClaimArrayForSource(const RValue* snapshot, const RValue* src) {
 }
 
 // The owner a copy may give its array once the destination has let go of what it held. A source
-// that owned the array and was let go of with it (a = a[0]) is gone: another value may soon stand
-// at its address and would take it for its own, writing in place while others share it.
-const RValue* OwnerAfterRelease(const RValue* snapshot, const RValue* src, bool sourceOwned) {
-  return sourceOwned && snapshot->pArray->owner == nullptr ? nullptr : src;
+// let go of with it (a = a[0]) is gone: another value may soon stand at its address and would take
+// the array for its own, writing in place while others share it. It is gone when it owned the
+// array and the owner was cleared, or when the release freed the row it stood in (an element
+// sharing the array that another element of the same row owned).
+const RValue* OwnerAfterRelease(const RValue* snapshot, const RValue* src, bool sourceOwned, bool sourceFreed) {
+  return sourceFreed || (sourceOwned && snapshot->pArray->owner == nullptr) ? nullptr : src;
+}
+
+// Releases the value; true when that freed the item at `watched`.
+bool FreeWatching(RValue* v, const RValue* watched) {
+  if (RValue_Kind(v) != VALUE_ARRAY) {
+    RValue_Free(v);
+    return false;
+  }
+  CountedArray_ReleaseWatch watch(watched);
+  RValue_Free(v);
+  return watch.Freed();
 }
 
 }  // namespace
@@ -110,8 +123,13 @@ void RValue_AssignSlow(RValue* dest, const RValue* src) {
   const RValue snapshot = *src;
   RValue_TakeRef(&snapshot);
   const bool sourceOwned = ClaimArrayForSource(&snapshot, src);
-  RValue_Free(dest);
-  RValue_CopyIntoPreRef(dest, &snapshot, OwnerAfterRelease(&snapshot, src, sourceOwned));
+  bool sourceFreed = false;
+  if (RValue_Kind(&snapshot) == VALUE_ARRAY) {
+    sourceFreed = FreeWatching(dest, src);
+  } else {
+    RValue_Free(dest);
+  }
+  RValue_CopyIntoPreRef(dest, &snapshot, OwnerAfterRelease(&snapshot, src, sourceOwned, sourceFreed));
 }
 
 void RValue_SetPtr(RValue* v, void* p) {
@@ -301,14 +319,18 @@ void RValue_ArraySetElement(RValue* dest, const RValue* src, int32_t index) {
     RValue_Free(&snapshot);
     return;
   }
+  // A source that was the destination itself holds its private copy now (a[i] = a with a's array
+  // shared): the array stored is no longer the source's, so the source must not become its owner.
+  const bool sourceHolds = RValue_Kind(src) == VALUE_ARRAY && src->pArray == snapshot.pArray;
   // Claimed before the growth: a source in the moving row keeps its ownership as it moves.
-  const bool sourceOwned = ClaimArrayForSource(&snapshot, src);
+  const bool sourceOwned = sourceHolds && ClaimArrayForSource(&snapshot, src);
   RValue* element = GrowToElement(array, row, column);
-  RValue_Free(element);
+  const bool sourceFreed = FreeWatching(element, src);
   element->v64 = 0;
   element->flags = 0;
   element->kind = VALUE_UNDEFINED;
-  RValue_CopyIntoPreRef(element, &snapshot, OwnerAfterRelease(&snapshot, src, sourceOwned));
+  RValue_CopyIntoPreRef(element, &snapshot,
+                        sourceHolds ? OwnerAfterRelease(&snapshot, src, sourceOwned, sourceFreed) : nullptr);
 }
 
 void RValue_SetIndexed(RValue* dest, const RValue* src, int32_t index) {

@@ -1,7 +1,9 @@
 // Values, strings and arrays: copy, release, copy-on-write, growth and element access.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "ValueTestSupport.h"
 #include "runner/Code/CountedArray.h"
@@ -341,6 +343,136 @@ TEST_F(ValueStoreTest, AnOwnerThatIsGoneOrMovedIsNotKept) {
     // As when no growth moved it: the owner writes in place and the copy sees the write.
     WriteNumber(source, 0, 3.0);
     EXPECT_EQ(ReadNumber(RValue_ArrayElementOrNull(&a.v, 1000), 0), 3.0);
+  }
+}
+
+// The owner of an array is cleared or handed on when a store lets go of the holder it was.
+TEST_F(ValueStoreTest, AStoreThatReplacesTheOwnersArrayLeavesNoOwnerBehind) {
+  {  // b[0] = b with b's array shared and ownerless: b takes a copy, the old array goes in it.
+    TestValue a, b, c;
+    WriteNumber(&a.v, 0, 1.0);
+    RValue_Assign(&b.v, &a.v);
+    RValue_Assign(&c.v, &a.v);
+    RValue_SetReal(&a.v, 0.0);
+    ASSERT_EQ(c.v.pArray->owner, nullptr);
+    RValue_SetIndexed(&b.v, &b.v, 0);
+    ASSERT_EQ(RValue_ArrayElementOrNull(&b.v, 0)->pArray, c.v.pArray);
+    EXPECT_NE(c.v.pArray->owner, &b.v);
+    // b = c shares the old array again; b is no owner of it, so its write leaves c alone.
+    RValue_Assign(&b.v, &c.v);
+    WriteNumber(&b.v, 0, 99.0);
+    EXPECT_EQ(ReadNumber(&c.v, 0), 1.0);
+  }
+  {  // a = a[1] where a[0], owner of the same inner array, goes with the outer one.
+    TestValue a;
+    WriteNumber(RValue_ArrayElementForWrite(&a.v, 0), 0, 4.0);
+    RValue_SetIndexed(&a.v, RValue_ArrayElementOrNull(&a.v, 0), 1);
+    const RValue* source = RValue_ArrayElementOrNull(&a.v, 1);
+    ASSERT_EQ(source->pArray->owner, RValue_ArrayElementOrNull(&a.v, 0));
+    EXPECT_TRUE(RValue_GetIndexed(&a.v, &a.v, 1));
+    const RValue* owner = a.v.pArray->owner;
+    EXPECT_TRUE(owner == nullptr || owner == &a.v);
+    EXPECT_EQ(ReadNumber(&a.v, 0), 4.0);
+  }
+  {  // The same for an element store: a[0] = a[0][1] where a[0][0] owned the array.
+    TestValue a;
+    RValue* middle = RValue_ArrayElementForWrite(&a.v, 0);
+    WriteNumber(RValue_ArrayElementForWrite(middle, 0), 0, 6.0);
+    RValue_SetIndexed(middle, RValue_ArrayElementOrNull(middle, 0), 1);
+    RValue_ArraySetElement(&a.v, RValue_ArrayElementOrNull(middle, 1), 0);
+    const RValue* stored = RValue_ArrayElementOrNull(&a.v, 0);
+    EXPECT_TRUE(stored->pArray->owner == nullptr || stored->pArray->owner == stored);
+    EXPECT_EQ(ReadNumber(const_cast<RValue*>(stored), 0), 6.0);
+  }
+  {  // An array inside itself, written through that inner element: the element takes a copy, so the
+     // copy of its own item must not leave it owning the original.
+    TestValue a, b;
+    WriteNumber(&a.v, 0, 1.0);
+    RValue_SetIndexed(&a.v, &a.v, 1);
+    RValue_Assign(&b.v, &a.v);
+    RValue_SetReal(&a.v, 0.0);
+    ASSERT_EQ(b.v.pArray->owner, nullptr);
+    RValue* inner = RValue_ArrayElementOrNull(&b.v, 1);
+    WriteNumber(inner, 0, 2.0);
+    EXPECT_NE(b.v.pArray->owner, inner);
+    EXPECT_EQ(ReadNumber(&b.v, 0), 1.0);
+    RValue_SetReal(inner, 0.0);  // ends the cycle
+  }
+}
+
+// Random stores, copies and element reads over a few values: every array is counted once for each
+// value that holds it, and its owner, when it has one, is a value that holds it.
+TEST_F(ValueStoreTest, RandomStoresKeepEveryOwnerAHolder) {
+  struct Reachable {
+    std::vector<RValue*> values;
+    std::vector<CountedArray*> arrays;
+    std::vector<const CountedArray*> path;
+    std::vector<RValue*> cycleItems;  // items holding an array they lie inside
+    void Visit(RValue* v) {
+      values.push_back(v);
+      if (RValue_Kind(v) != VALUE_ARRAY || v->pArray == nullptr) return;
+      CountedArray* array = v->pArray;
+      for (const CountedArray* outer : path) {
+        if (outer == array) {
+          cycleItems.push_back(v);
+          return;
+        }
+      }
+      for (const CountedArray* seen : arrays)
+        if (seen == array) return;
+      arrays.push_back(array);
+      path.push_back(array);
+      for (int32_t r = 0; r < array->rowCount; ++r)
+        for (int32_t i = 0; i < array->rows[r].length; ++i) Visit(&array->rows[r].items[i]);
+      path.pop_back();
+    }
+  };
+  constexpr int kValues = 5;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 8) % n);
+  };
+  for (int round = 0; round < 2000; ++round) {
+    TestValue values[kValues];
+    for (int step = 0; step < 40; ++step) {
+      RValue* a = &values[next(kValues)].v;
+      RValue* b = &values[next(kValues)].v;
+      const int32_t i = next(4);
+      RValue* element = RValue_ArrayElementOrNull(a, next(4));
+      switch (next(10)) {
+        case 0: RValue_Assign(a, b); break;
+        case 1: {
+          TestValue held;
+          RValue_GetIndexed(&held.v, b, i);
+          RValue_Assign(a, &held.v);
+          break;
+        }
+        case 2: RValue_SetIndexed(a, b, i); break;
+        case 3: if (element != nullptr) RValue_SetIndexed(a, element, i); break;
+        case 4: WriteNumber(a, i, step); break;
+        case 5: RValue_SetReal(a, step); break;
+        case 6: if (element != nullptr) RValue_SetIndexed(element, b, i); break;
+        case 7: if (element != nullptr) RValue_Assign(b, element); break;
+        case 8: RValue_GetIndexed(a, b, i); break;
+        default: if (element != nullptr) RValue_SetIndexed(a, element, next(3) * 16 + i); break;
+      }
+      Reachable reachable;
+      for (TestValue& v : values) reachable.Visit(&v.v);
+      for (CountedArray* array : reachable.arrays) {
+        int holders = 0;
+        bool ownerHolds = array->owner == nullptr;
+        for (RValue* v : reachable.values) {
+          if (RValue_Kind(v) != VALUE_ARRAY || v->pArray != array) continue;
+          ++holders;
+          ownerHolds = ownerHolds || v == array->owner;
+        }
+        ASSERT_EQ(array->refCount, holders) << "round " << round << " step " << step;
+        ASSERT_TRUE(ownerHolds) << "round " << round << " step " << step;
+      }
+      // An array stored inside itself would never be freed: each such store is undone at once.
+      for (RValue* v : reachable.cycleItems) RValue_SetReal(v, 0.0);
+    }
   }
 }
 
