@@ -70,4 +70,14 @@ TEST(ColourTest, RGBBytesAreBlueGreenRed) {
   EXPECT_EQ(Colour_FromRGBBytes(b), 0x030201u);
 }
 
+// Hue, saturation and value are kept unrounded, so every colour comes back from them unchanged.
+TEST(ColourTest, EveryColourSurvivesTheWayToHSVAndBack) {
+  int mismatches = 0;
+  for (uint32_t colour = 0; colour < 0x1000000u; colour += 7) {
+    const uint32_t back = Colour_FromHSV(Colour_ToHSV(colour));
+    if (back != colour && ++mismatches <= 5) ADD_FAILURE() << std::hex << colour << " came back as " << back;
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
 }  // namespace colour_test
