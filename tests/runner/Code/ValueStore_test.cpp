@@ -1,4 +1,5 @@
 // Values, strings and arrays: copy, release, copy-on-write, growth and element access.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Code/RValue.h"
+#include "runner/Platform/MemoryTestSupport.h"
 #include "testkit/ChildProcess.h"
 
 namespace value_store_test {
@@ -201,6 +203,35 @@ TEST_F(ValueStoreTest, GrowthZeroFills) {
   EXPECT_EQ(a.v.pArray->rows[1].length, 0);
   EXPECT_EQ(a.v.pArray->rows[2].length, 4);
   EXPECT_EQ(ReadNumber(&a.v, 5), 9.0);
+}
+
+// Sizes past what a tracked block may hold are refused before anything is allocated; the row,
+// the table and the caller's text stay as they were.
+TEST_F(ValueStoreTest, GrowthTheManagerRefusesChangesNothing) {
+  ScopedFailureHandler failures;
+  TestValue a;
+  WriteNumber(&a.v, 2, 7.0);
+  CountedArray* array = a.v.pArray;
+  ArrayRow* row = &array->rows[0];
+  RValue* items = row->items;
+  for (int32_t length : {int32_t{0x10000000}, INT32_MAX}) {
+    EXPECT_FALSE(CountedArray_GrowRow(row, length)) << length;
+    EXPECT_EQ(row->items, items);
+    EXPECT_EQ(row->length, 3);
+  }
+  EXPECT_FALSE(CountedArray_GrowRows(array, INT32_MAX));
+  EXPECT_EQ(array->rowCount, 1);
+  EXPECT_EQ(array->rows, row);
+  EXPECT_EQ(ReadNumber(&a.v, 2), 7.0);
+  EXPECT_EQ(String_Repeat("ab", 2, size_t{3} << 30), nullptr);
+  EXPECT_THAT(ScopedFailureHandler::reports(),
+              ::testing::ElementsAre("1:Memory allocation failed: Attempting to allocate 4294967296 bytes\n",
+                                     "1:Memory allocation failed: Attempting to allocate 34359738352 bytes\n",
+                                     "1:Memory allocation failed: Attempting to allocate 34359738352 bytes\n",
+                                     "1:Memory allocation failed: Attempting to allocate 6442450945 bytes\n"));
+  // Growth the manager allows still works afterwards.
+  WriteNumber(&a.v, 5, 1.0);
+  EXPECT_EQ(a.v.pArray->rows[0].length, 6);
 }
 
 TEST_F(ValueStoreTest, PackedIndexSplitsWithTruncation) {
