@@ -68,25 +68,30 @@ void FreeArray(CountedArray* array) {
 
 }  // namespace
 
-void CountedArray_GrowRows(CountedArray* array, int32_t rowCount) {
-  if (rowCount <= array->rowCount) return;
+bool CountedArray_GrowRows(CountedArray* array, int32_t rowCount) {
+  if (rowCount <= array->rowCount) return true;
   const size_t oldBytes = sizeof(ArrayRow) * static_cast<size_t>(array->rowCount);
   const size_t newBytes = sizeof(ArrayRow) * static_cast<size_t>(rowCount);
   auto* rows = static_cast<ArrayRow*>(MemoryManager_Realloc(array->rows, newBytes, __FILE__, __LINE__));
+  // Refused and already reported; the old table is intact.
+  if (rows == nullptr) return false;
   std::memset(reinterpret_cast<char*>(rows) + oldBytes, 0, newBytes - oldBytes);
   array->rows = rows;
   array->rowCount = rowCount;
+  return true;
 }
 
-void CountedArray_GrowRow(ArrayRow* row, int32_t length) {
-  if (length <= row->length) return;
+bool CountedArray_GrowRow(ArrayRow* row, int32_t length) {
+  if (length <= row->length) return true;
   const size_t oldBytes = sizeof(RValue) * static_cast<size_t>(row->length);
   const size_t newBytes = sizeof(RValue) * static_cast<size_t>(length);
   // "Array Set Value": new elements read as the number 0 (all-zero bytes).
   RValue* items = CountedArray_ReallocValues(row->items, row->length, static_cast<size_t>(length));
+  if (items == nullptr) return false;
   std::memset(reinterpret_cast<char*>(items) + oldBytes, 0, newBytes - oldBytes);
   row->items = items;
   row->length = length;
+  return true;
 }
 
 void CountedArray_NoteValuesMoved(RValue* values, int32_t count, uintptr_t before) {

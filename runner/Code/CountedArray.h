@@ -23,8 +23,9 @@ CountedArray* CountedArray_Create(RValue* owner);
 // Private copy for copy-on-write: items copied by the value copy rules; the old record loses one reference.
 CountedArray* CountedArray_Duplicate(CountedArray* array, RValue* newOwner);
 // Grows the row table / a row to exactly the given size (never shrinks); new bytes are zero.
-void CountedArray_GrowRows(CountedArray* array, int32_t rowCount);
-void CountedArray_GrowRow(ArrayRow* row, int32_t length);
+// False, with the table or row left as it was, when the memory manager refuses the block.
+bool CountedArray_GrowRows(CountedArray* array, int32_t rowCount);
+bool CountedArray_GrowRow(ArrayRow* row, int32_t length);
 // `count` values moved as one block from address `before` to `values` (a reallocation, or a
 // memmove inside one block): a value that owned its array owns it at its new address, and no
 // value later placed at the old one may take the array for its own.

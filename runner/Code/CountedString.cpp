@@ -26,6 +26,7 @@ void CountedString_Release(CountedString* record) {
 
 static char* CopyBytes(const char* text, size_t length) {
   auto* copy = static_cast<char*>(MemoryManager_Alloc(length + 1, __FILE__, __LINE__, false));
+  if (copy == nullptr) return nullptr;  // refused and reported
   std::memcpy(copy, text, length);
   copy[length] = '\0';
   return copy;
@@ -42,13 +43,15 @@ char* String_DuplicateWithLength(const char* text, int32_t* length) {
     return nullptr;
   }
   const size_t n = std::strlen(text);
-  *length = static_cast<int32_t>(n);
-  return CopyBytes(text, n);
+  char* copy = CopyBytes(text, n);
+  *length = copy != nullptr ? static_cast<int32_t>(n) : 0;
+  return copy;
 }
 
 char* String_Repeat(const char* text, size_t length, size_t times) {
   const size_t total = length * times;
   auto* out = static_cast<char*>(MemoryManager_Alloc(total + 1, __FILE__, __LINE__, false));
+  if (out == nullptr) return nullptr;  // refused and reported
   // The copies made so far are copied again: a few large copies however many are asked for.
   size_t filled = total > 0 ? length : 0;
   if (filled > 0) std::memcpy(out, text, length);
@@ -67,6 +70,7 @@ char* String_Concat(const char* a, const char* b) {
   const size_t la = std::strlen(a);
   const size_t lb = std::strlen(b);
   auto* out = static_cast<char*>(MemoryManager_Alloc(la + lb + 1, __FILE__, __LINE__, false));
+  if (out == nullptr) return nullptr;  // refused and reported
   std::memcpy(out, a, la);
   std::memcpy(out + la, b, lb);
   out[la + lb] = '\0';

@@ -18,6 +18,7 @@ void CountedString_AddRef(CountedString* record);
 void CountedString_Release(CountedString* record);
 void CountedString_ReleaseNonNull(CountedString* record);
 
+// These give null, writing nothing, when the memory manager refuses the block (it has reported it).
 // Tracked copy ("string copy"); null stays null.
 char* String_Duplicate(const char* text);
 // Same, also giving the length (0 for null).

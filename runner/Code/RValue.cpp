@@ -212,10 +212,11 @@ static CountedArray* PrepareArrayForWrite(RValue* v) {
   return v->pArray;
 }
 
+// Null when the memory manager refused the growth (it has reported it).
 static RValue* GrowToElement(CountedArray* array, int32_t row, int32_t column) {
-  if (row >= array->rowCount) CountedArray_GrowRows(array, row + 1);
+  if (row >= array->rowCount && !CountedArray_GrowRows(array, row + 1)) return nullptr;
   ArrayRow* r = &array->rows[row];
-  if (column >= r->length) CountedArray_GrowRow(r, column + 1);
+  if (column >= r->length && !CountedArray_GrowRow(r, column + 1)) return nullptr;
   return &r->items[column];
 }
 
@@ -325,6 +326,10 @@ void RValue_ArraySetElement(RValue* dest, const RValue* src, int32_t index) {
   // Claimed before the growth: a source in the moving row keeps its ownership as it moves.
   const bool sourceOwned = sourceHolds && ClaimArrayForSource(&snapshot, src);
   RValue* element = GrowToElement(array, row, column);
+  if (element == nullptr) {
+    RValue_Free(&snapshot);
+    return;
+  }
   const bool sourceFreed = FreeWatching(element, src);
   element->v64 = 0;
   element->flags = 0;

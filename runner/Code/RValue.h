@@ -173,7 +173,8 @@ extern ArrayBoundsFailureRecord ArrayBoundsFailure;
 inline int32_t ArrayIndex_Row(int32_t index) { return index / ARRAY_INDEX_STRIDE; }
 inline int32_t ArrayIndex_Column(int32_t index) { return index % ARRAY_INDEX_STRIDE; }
 
-// Element for writing (creates / copies the array as needed); null for a negative row or column.
+// Element for writing (creates / copies the array as needed); null for a negative row or column,
+// or when the memory manager refused the growth.
 RValue* RValue_ArrayElementForWrite(RValue* v, int32_t index);
 // Existing element for reading; raises the bounds errors.
 RValue* RValue_ArrayElementRef(RValue* v, int32_t index);

@@ -165,14 +165,14 @@ bool ReadValue(RValue* v, IValueStream* stream, int depth) {
       // Every row needs at least its 4-byte length.
       if (rows < 0 || static_cast<size_t>(rows) > stream->Remaining() / 4)
         return Fail(stream, "value data has a bad array row count");
-      CountedArray_GrowRows(array, rows);
+      if (!CountedArray_GrowRows(array, rows)) return Fail(stream, "value data array cannot be held");
       for (int32_t r = 0; r < rows; ++r) {
         int32_t length = 0;
         if (!stream->ReadS32(&length)) return Fail(stream, "value data ends early");
         // Every item needs at least its 4-byte kind word.
         if (length < 0 || static_cast<size_t>(length) > stream->Remaining() / 4)
           return Fail(stream, "value data has a bad array row length");
-        CountedArray_GrowRow(&array->rows[r], length);
+        if (!CountedArray_GrowRow(&array->rows[r], length)) return Fail(stream, "value data array cannot be held");
         for (int32_t i = 0; i < length; ++i)
           if (!ReadValue(&array->rows[r].items[i], stream, depth + 1)) return false;
       }

@@ -58,35 +58,48 @@ RValue* ElementForRead(const RValue* array, int32_t index) {
   return nullptr;
 }
 
+enum class ArrayStore {
+  kStored,
+  kOutOfRange,  // a negative row or column; the bounds record is filled
+  kNoMemory,    // the memory manager refused the growth and has reported it
+};
+
 // Writes a copy of src into the array's own storage, growing it; no copy-on-write, so every value
-// sharing the array sees the change. False (bounds record filled) for a negative row or column.
-bool StoreDirect(RValue* array, const RValue* src, int32_t index) {
+// sharing the array sees the change.
+ArrayStore StoreDirect(RValue* array, const RValue* src, int32_t index) {
   const int32_t row = ArrayIndex_Row(index);
   const int32_t column = ArrayIndex_Column(index);
   CountedArray* a = array->pArray;
   if (row < 0 || column < 0) {
     RecordBounds(a, row, column);
-    return false;
+    return ArrayStore::kOutOfRange;
   }
   // Copy first: the source may be an element of this array, which growth can move.
   RValue copy;
   RValue_CopyConstruct(&copy, src);
-  if (row >= a->rowCount) CountedArray_GrowRows(a, row + 1);
+  if (row >= a->rowCount && !CountedArray_GrowRows(a, row + 1)) {
+    RValue_Free(&copy);
+    return ArrayStore::kNoMemory;
+  }
   ArrayRow* r = &a->rows[row];
-  if (column >= r->length) CountedArray_GrowRow(r, column + 1);
+  if (column >= r->length && !CountedArray_GrowRow(r, column + 1)) {
+    RValue_Free(&copy);
+    return ArrayStore::kNoMemory;
+  }
   RValue* element = &r->items[column];
   RValue_Free(element);
   *element = copy;
-  return true;
+  return ArrayStore::kStored;
 }
 
 // StoreDirect into an array the caller did not just make: the values sharing it may belong to
 // objects of any generation, none of them the write target.
-bool StoreShared(RValue* array, const RValue* src, int32_t index) {
-  if (!StoreDirect(array, src, index)) return false;
+ArrayStore StoreShared(RValue* array, const RValue* src, int32_t index) {
+  const ArrayStore stored = StoreDirect(array, src, index);
+  if (stored != ArrayStore::kStored) return stored;
   // The stored copy, not src: src may be an element of this array that the growth just moved.
   GC_SharedArrayStoreBarrier(&array->pArray->rows[ArrayIndex_Row(index)].items[ArrayIndex_Column(index)]);
-  return true;
+  return stored;
 }
 
 void BoundsError(const char* prefix) {
@@ -124,10 +137,9 @@ void ArraySet(RValue* result, RValue* args, int32_t index, const RValue* value, 
     }
     RValue_Assign(result, old);
   }
-  if (!StoreShared(&args[0], value, index)) {
-    BoundsError(boundsPrefix);
-    return;
-  }
+  const ArrayStore stored = StoreShared(&args[0], value, index);
+  if (stored == ArrayStore::kOutOfRange) BoundsError(boundsPrefix);
+  if (stored != ArrayStore::kStored) return;
   if (mode == SetMode::kPre) RValue_Assign(result, value);
 }
 
@@ -329,7 +341,9 @@ KW_BUILTIN(F_array_create) {
   if (size <= 0) return;
   if (argc >= 2) {
     // Highest index first, so the row grows once.
-    for (int32_t i = size - 1; i >= 0; --i) StoreDirect(result, &args[1], i);
+    for (int32_t i = size - 1; i >= 0; --i) {
+      if (StoreDirect(result, &args[1], i) == ArrayStore::kNoMemory) return;
+    }
   } else {
     RValue zero;
     zero.val = 0.0;
@@ -369,7 +383,7 @@ KW_BUILTIN(F_array_copy) {
     RValue* element = RValue_ArrayElementOrNull(&args[2], static_cast<int32_t>(from));
     if (element == nullptr) continue;
     if (to < 0 || to > INT32_MAX) continue;
-    StoreShared(&args[0], element, static_cast<int32_t>(to));
+    if (StoreShared(&args[0], element, static_cast<int32_t>(to)) == ArrayStore::kNoMemory) return;
   }
 }
 
@@ -378,7 +392,9 @@ KW_BUILTIN(F_array_copy) {
 KW_BUILTIN(F_NewXYLArray) {
   RValue_SetNewArray(result);
   ArrayLiteral_PushNoWriteTarget();
-  for (int i = 0; i < argc; ++i) StoreDirect(result, &args[i], i);
+  for (int i = 0; i < argc; ++i) {
+    if (StoreDirect(result, &args[i], i) == ArrayStore::kNoMemory) break;
+  }
   ArrayLiteral_PopWriteTarget();
 }
 
@@ -426,5 +442,5 @@ void Native_array_set(RValue* array, int32_t index, const RValue* value) {
     VM_Error("array_set :: takes 3 arguments");
     return;
   }
-  if (!StoreShared(array, value, index)) BoundsError("array_set");
+  if (StoreShared(array, value, index) == ArrayStore::kOutOfRange) BoundsError("array_set");
 }

@@ -37,17 +37,19 @@ void (*MemoryManager_ExitProcess)(int code) = DefaultExitProcess;
 
 namespace {
 
-// Tracked block header: 32 bytes in front of the caller's block. The size is 64-bit; the two
-// magic words keep their places 24 and 20 bytes before the caller's address.
+// Tracked block header: 32 bytes in front of the caller's block, eight 32-bit words: 0, the
+// requested size, the two magic words, four unused.
 constexpr size_t kHeaderSize = 32;
 constexpr uint32_t kMagic1 = 0xDEADC0DEu;
 constexpr uint32_t kMagic2 = 0xBAADB00Bu;
 constexpr uint32_t kAlignedMagic = 0x1234ABCDu;
-// Beyond this the general heap refuses anyway; report instead of asking it.
-constexpr size_t kMaxTrackedSize = static_cast<size_t>(PTRDIFF_MAX) - kHeaderSize;
+// The size word is 32 bits: a block whose size + header does not stay below 0xFFFFFFFF is refused
+// before the general heap is asked.
+constexpr size_t kTrackedSizeLimit = size_t{0xFFFFFFFFu} - kHeaderSize;
 
 struct TrackedBlockHeader {
-  uint64_t size;
+  uint32_t zero;
+  uint32_t size;
   uint32_t magic1;
   uint32_t magic2;
   uint32_t unused[4];
@@ -200,12 +202,13 @@ uintptr_t TrackedBlockOf(uintptr_t p) {
 }
 
 void* AllocTracked(size_t size) {
-  if (size > kMaxTrackedSize) return nullptr;
+  if (size >= kTrackedSizeLimit) return nullptr;
   const size_t blockSize = size + kHeaderSize;
   void* raw = std::malloc(blockSize);
   if (raw == nullptr) OutOfMemory_Fatal(blockSize);
   auto* header = static_cast<TrackedBlockHeader*>(raw);
-  header->size = size;
+  header->zero = 0;
+  header->size = static_cast<uint32_t>(size);
   header->magic1 = kMagic1;
   header->magic2 = kMagic2;
   std::memset(header->unused, 0, sizeof header->unused);
@@ -583,7 +586,7 @@ void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* /*fi
   if (alignment == 0) alignment = 1;
   // The marker keeps the distance in 31 bits; larger or odd alignments are refused.
   if ((alignment & (alignment - 1)) != 0 || alignment > 0x40000000u) return nullptr;
-  if (size > kMaxTrackedSize - (alignment - 1)) return nullptr;
+  if (size >= kTrackedSizeLimit - (alignment - 1)) return nullptr;
   AllocatorGuard guard;
   // Aligned blocks always come from the general heap, never from a pool: the marker needs a
   // tracked block under it.

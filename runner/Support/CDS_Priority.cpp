@@ -13,6 +13,16 @@ void SetZero(RValue* v) {
   v->kind = VALUE_REAL;
 }
 
+// Grows one of the two arrays to `capacity` slots; false, leaving it as it was, when refused.
+bool GrowSlots(RValue** slots, int32_t* slotCapacity, int32_t capacity) {
+  if (*slotCapacity >= capacity) return true;
+  RValue* grown = CountedArray_ReallocValues(*slots, *slotCapacity, static_cast<size_t>(capacity));
+  if (grown == nullptr) return false;
+  *slots = grown;
+  *slotCapacity = capacity;
+  return true;
+}
+
 RValue* CopyArray(const RValue* source, int32_t capacity) {
   if (capacity <= 0) return nullptr;
   auto* copy = static_cast<RValue*>(MemAllocClear(sizeof(RValue) * static_cast<size_t>(capacity)));
@@ -25,12 +35,10 @@ RValue* CopyArray(const RValue* source, int32_t capacity) {
 CDS_Priority::~CDS_Priority() { Clear(); }
 
 void CDS_Priority::Add(const RValue* value, const RValue* priority) {
-  if (count >= valueCapacity) {
+  if (count >= valueCapacity || count >= priorityCapacity) {
+    // Refused growth has been reported; nothing is added.
     const int32_t capacity = count + 16;
-    values = CountedArray_ReallocValues(values, valueCapacity, static_cast<size_t>(capacity));
-    priorities = CountedArray_ReallocValues(priorities, priorityCapacity, static_cast<size_t>(capacity));
-    valueCapacity = capacity;
-    priorityCapacity = capacity;
+    if (!GrowSlots(&values, &valueCapacity, capacity) || !GrowSlots(&priorities, &priorityCapacity, capacity)) return;
   }
   RValue_Assign(&values[count], value);
   RValue_Assign(&priorities[count], priority);

@@ -13,11 +13,14 @@ CDS_Queue::~CDS_Queue() {
 
 void CDS_Queue::Enqueue(const RValue* value) {
   if (tail >= capacity) {
-    capacity = tail + 16;
-    if (capacity > allocated_) {
-      items = CountedArray_ReallocValues(items, allocated_, static_cast<size_t>(capacity));
-      allocated_ = capacity;
+    const int32_t grown = tail + 16;
+    if (grown > allocated_) {
+      RValue* moved = CountedArray_ReallocValues(items, allocated_, static_cast<size_t>(grown));
+      if (moved == nullptr) return;  // refused and reported; the queue stays as it was
+      items = moved;
+      allocated_ = grown;
     }
+    capacity = grown;
   }
   RValue_Assign(&items[tail], value);
   ++tail;

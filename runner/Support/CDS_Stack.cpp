@@ -9,7 +9,9 @@ CDS_Stack::~CDS_Stack() { Clear(); }
 
 void CDS_Stack::Push(const RValue* value) {
   if (count >= capacity) {
-    items = CountedArray_ReallocValues(items, capacity, static_cast<size_t>(count) + 16);
+    RValue* grown = CountedArray_ReallocValues(items, capacity, static_cast<size_t>(count) + 16);
+    if (grown == nullptr) return;  // refused and reported; the stack stays as it was
+    items = grown;
     capacity = count + 16;
   }
   RValue_Assign(&items[count], value);

@@ -255,7 +255,10 @@ bool DsStream::ReadArray(RValue* value, DsReadMode mode, int32_t depth) {
     return false;
   }
   CountedArray* array = value->pArray;
-  CountedArray_GrowRows(array, rows);
+  if (!CountedArray_GrowRows(array, rows)) {
+    corrupt = true;
+    return false;
+  }
   announced_ += rows;
   const DsReadMode itemMode = mode == DS_READ_EARLIER ? DS_READ_EARLIER : DS_READ_CURRENT;
   for (int32_t r = 0; r < rows; ++r) {
@@ -265,7 +268,10 @@ bool DsStream::ReadArray(RValue* value, DsReadMode mode, int32_t depth) {
       corrupt = true;
       return false;
     }
-    CountedArray_GrowRow(&array->rows[r], length);
+    if (!CountedArray_GrowRow(&array->rows[r], length)) {
+      corrupt = true;
+      return false;
+    }
     announced_ += length;
     for (int32_t i = 0; i < length; ++i) {
       --announced_;

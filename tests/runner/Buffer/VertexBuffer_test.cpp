@@ -19,6 +19,8 @@
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Graphics_API/VertexFormat.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Runner/StartUp.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
@@ -142,6 +144,25 @@ TEST_F(VertexBufferTest, CheckedWritersFillVerticesInFormatOrder) {
   EXPECT_EQ(b->format, fmt);
   EXPECT_EQ(b->writingFormat, -1);
   EXPECT_FALSE(Fatal());
+}
+
+TEST_F(VertexBufferTest, SizeTheAllocatorRefusesGivesMinusOneAndTheReport) {
+  // Refused before any memory is asked for: the buffer would need 4 GiB.
+  MemoryManagerFailureHandlerFn old = MemoryManager_FailureHandler;
+  MemoryManager_FailureHandler = &Runner_ErrorCallback;
+  for (double size : {4294967263.0, 4294967295.0}) {
+    Clear();
+    EXPECT_EQ(CallReal("vertex_create_buffer_ext", {Real(size)}), -1) << size;
+    char text[96];
+    std::snprintf(text, sizeof text, "Memory allocation failed: Attempting to allocate %.0f bytes", size);
+    EXPECT_TRUE(SawError(text)) << Errors();
+  }
+  MemoryManager_FailureHandler = old;
+  Clear();
+  // The slot it would have had is still free.
+  const int32_t vb = NewBuffer();
+  EXPECT_EQ(vb, 0);
+  EXPECT_EQ(VertexBuffer_Get(vb)->capacity, 32768u);
 }
 
 TEST_F(VertexBufferTest, GrowthKeepsBytesAndBeginReusesMemory) {

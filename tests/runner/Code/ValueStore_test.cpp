@@ -1,5 +1,9 @@
 // Values, strings and arrays: copy, release, copy-on-write, growth and element access.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -11,6 +15,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Code/RValue.h"
+#include "runner/Platform/MemoryTestSupport.h"
 #include "testkit/ChildProcess.h"
 
 namespace value_store_test {
@@ -203,6 +208,87 @@ TEST_F(ValueStoreTest, GrowthZeroFills) {
   EXPECT_EQ(a.v.pArray->rows[1].length, 0);
   EXPECT_EQ(a.v.pArray->rows[2].length, 4);
   EXPECT_EQ(ReadNumber(&a.v, 5), 9.0);
+}
+
+// Sizes past what a tracked block may hold are refused before anything is allocated; the row,
+// the table and the caller's text stay as they were.
+TEST_F(ValueStoreTest, GrowthTheManagerRefusesChangesNothing) {
+  ScopedFailureHandler failures;
+  TestValue a;
+  WriteNumber(&a.v, 2, 7.0);
+  CountedArray* array = a.v.pArray;
+  ArrayRow* row = &array->rows[0];
+  RValue* items = row->items;
+  for (int32_t length : {int32_t{0x10000000}, INT32_MAX}) {
+    EXPECT_FALSE(CountedArray_GrowRow(row, length)) << length;
+    EXPECT_EQ(row->items, items);
+    EXPECT_EQ(row->length, 3);
+  }
+  EXPECT_FALSE(CountedArray_GrowRows(array, INT32_MAX));
+  EXPECT_EQ(array->rowCount, 1);
+  EXPECT_EQ(array->rows, row);
+  EXPECT_EQ(ReadNumber(&a.v, 2), 7.0);
+  EXPECT_EQ(String_Repeat("ab", 2, size_t{3} << 30), nullptr);
+  EXPECT_THAT(ScopedFailureHandler::reports(),
+              ::testing::ElementsAre("1:Memory allocation failed: Attempting to allocate 4294967296 bytes\n",
+                                     "1:Memory allocation failed: Attempting to allocate 34359738352 bytes\n",
+                                     "1:Memory allocation failed: Attempting to allocate 34359738352 bytes\n",
+                                     "1:Memory allocation failed: Attempting to allocate 6442450945 bytes\n"));
+  // Growth the manager allows still works afterwards.
+  WriteNumber(&a.v, 5, 1.0);
+  EXPECT_EQ(a.v.pArray->rows[0].length, 6);
+}
+
+// A text of 2 GiB of 'a' in address space only: one 1 MiB run of the letters mapped over and
+// over, then a page holding the terminator, so that joining two of them asks for a 4 GiB block
+// while the process holds a megabyte.
+class HugeText {
+ public:
+  HugeText() {
+    fd_ = memfd_create("huge_text", 0);
+    if (fd_ < 0 || ftruncate(fd_, kRun + kPage) != 0) return;
+    void* fill = mmap(nullptr, kRun + kPage, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, 0);
+    if (fill == MAP_FAILED) return;
+    std::memset(fill, 'a', kRun);
+    static_cast<char*>(fill)[kRun] = '\0';
+    munmap(fill, kRun + kPage);
+    void* area = mmap(nullptr, kLength + kPage, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (area == MAP_FAILED) return;
+    base_ = static_cast<char*>(area);
+    for (size_t at = 0; at < kLength; at += kRun) {
+      // The last run is mapped with the terminator's page behind it.
+      const size_t length = at + kRun == kLength ? kRun + kPage : kRun;
+      if (mmap(base_ + at, length, PROT_READ, MAP_SHARED | MAP_FIXED, fd_, 0) == MAP_FAILED) return;
+    }
+    ready_ = true;
+  }
+  ~HugeText() {
+    if (base_ != nullptr) munmap(base_, kLength + kPage);
+    if (fd_ >= 0) close(fd_);
+  }
+  HugeText(const HugeText&) = delete;
+  HugeText& operator=(const HugeText&) = delete;
+
+  const char* text() const { return ready_ ? base_ : nullptr; }
+  static constexpr size_t kLength = size_t{1} << 31;
+
+ private:
+  static constexpr size_t kRun = size_t{1} << 20;
+  static constexpr size_t kPage = 4096;
+  int fd_ = -1;
+  char* base_ = nullptr;
+  bool ready_ = false;
+};
+
+TEST_F(ValueStoreTest, JoiningTextsPastWhatABlockHoldsGivesNull) {
+  HugeText huge;
+  ASSERT_NE(huge.text(), nullptr);
+  ASSERT_EQ(huge.text()[HugeText::kLength - 1], 'a');
+  ASSERT_EQ(huge.text()[HugeText::kLength], '\0');
+  ScopedFailureHandler failures;
+  EXPECT_EQ(String_Concat(huge.text(), huge.text()), nullptr);
+  EXPECT_THAT(ScopedFailureHandler::reports(),
+              ::testing::ElementsAre("1:Memory allocation failed: Attempting to allocate 4294967297 bytes\n"));
 }
 
 TEST_F(ValueStoreTest, PackedIndexSplitsWithTruncation) {

@@ -52,9 +52,8 @@ TEST_F(MemoryManagerTracked, ZeroSizeGivesNullWithoutReport) {
 TEST_F(MemoryManagerTracked, HeaderHoldsSizeAndMagicWords) {
   void* p = MemAlloc(100);
   ASSERT_NE(p, nullptr);
-  uint64_t size;
-  std::memcpy(&size, static_cast<char*>(p) - 32, sizeof size);
-  EXPECT_EQ(size, 100u);
+  EXPECT_EQ(WordAt(p, -32), 0u);
+  EXPECT_EQ(WordAt(p, -28), 100u);
   EXPECT_EQ(WordAt(p, -24), 0xDEADC0DEu);
   EXPECT_EQ(WordAt(p, -20), 0xBAADB00Bu);
   EXPECT_TRUE(MemoryManager_IsTracked(p));
@@ -102,7 +101,12 @@ TEST_F(MemoryManagerTracked, OversizedRequestIsReportedAndGivesNull) {
     size_t size;
     const char* text;
   };
+  // Refused before the general heap is asked: none of these is ever allocated.
   const Case cases[] = {
+      {0xFFFFFFDFu, "1:Memory allocation failed: Attempting to allocate 4294967263 bytes\n"},
+      {0xFFFFFFFFu, "1:Memory allocation failed: Attempting to allocate 4294967295 bytes\n"},
+      {size_t{1} << 32, "1:Memory allocation failed: Attempting to allocate 4294967296 bytes\n"},
+      {size_t{5} << 30, "1:Memory allocation failed: Attempting to allocate 5368709120 bytes\n"},
       {SIZE_MAX, "1:Memory allocation failed: Attempting to allocate 18446744073709551615 bytes\n"},
       {SIZE_MAX - 31, "1:Memory allocation failed: Attempting to allocate 18446744073709551584 bytes\n"},
       {static_cast<size_t>(PTRDIFF_MAX),
@@ -219,13 +223,18 @@ TEST_F(MemoryManagerTracked, ReallocGrowthCopiesAndZeroFills) {
 }
 
 TEST_F(MemoryManagerTracked, FailedGrowthLeavesTheBlockValid) {
-  auto* p = static_cast<unsigned char*>(MemAlloc(600));
-  p[0] = 7;
-  EXPECT_EQ(MemRealloc(p, SIZE_MAX), nullptr);
-  EXPECT_EQ(ScopedFailureHandler::reports().size(), 1u);
-  EXPECT_EQ(p[0], 7);
-  EXPECT_TRUE(MemoryManager_IsTracked(p));
-  MemFree(p);
+  for (size_t size : {size_t{0xFFFFFFDFu}, size_t{3} << 31, SIZE_MAX}) {
+    ScopedFailureHandler::reports().clear();
+    const size_t before = MemoryManager_TrackedTotal();
+    auto* p = static_cast<unsigned char*>(MemAlloc(600));
+    p[0] = 7;
+    EXPECT_EQ(MemRealloc(p, size), nullptr) << size;
+    EXPECT_EQ(ScopedFailureHandler::reports().size(), 1u) << size;
+    EXPECT_EQ(p[0], 7);
+    EXPECT_TRUE(MemoryManager_IsTracked(p));
+    EXPECT_EQ(MemoryManager_TrackedTotal(), before + 600) << size;
+    MemFree(p);
+  }
 }
 
 TEST_F(MemoryManagerTracked, ReallocOfAForeignBlockIsRefused) {
@@ -275,6 +284,9 @@ TEST_F(MemoryManagerTracked, AlignedMarkerLeadsToTheRawBlock) {
 TEST_F(MemoryManagerTracked, AlignedRequestsThatCannotBeMetGiveNull) {
   EXPECT_EQ(MemoryManager_AllocAligned(64, 48, __FILE__, __LINE__, false), nullptr);
   EXPECT_EQ(MemoryManager_AllocAligned(SIZE_MAX - 8, 128, __FILE__, __LINE__, false), nullptr);
+  // The raw block of size + 127 bytes would reach the tracked limit.
+  EXPECT_EQ(MemoryManager_AllocAligned(0xFFFFFFDFu - 127, 128, __FILE__, __LINE__, false), nullptr);
+  EXPECT_EQ(MemoryManager_AllocAligned(size_t{1} << 32, 16, __FILE__, __LINE__, false), nullptr);
   EXPECT_TRUE(ScopedFailureHandler::reports().empty());
 }
 

@@ -13,6 +13,7 @@
 #include "runner/Support/CDS_Priority.h"
 #include "runner/Support/CDS_Queue.h"
 #include "runner/Support/CDS_Stack.h"
+#include "runner/Platform/MemoryTestSupport.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "testkit/PythonReference.h"
 #include "testkit/ScratchDir.h"
@@ -359,6 +360,53 @@ TEST_F(DsSequenceTest, StackCopyAndClearReleaseEverySlot) {
   a.Clear();
   b.Clear();
   EXPECT_EQ(s.get()->pString->refCount, 1);
+}
+
+// A container that has come to hold 2^28 values would need a 4 GiB block to grow: the memory
+// manager refuses it and the push adds nothing. The counts are set up by hand so that the test
+// never holds that much; the block under them is the 16 slots of the first push.
+TEST_F(DsSequenceTest, GrowthTheManagerRefusesAddsNothing) {
+  ScopedFailureHandler failures;
+  constexpr int32_t kFull = 0x10000000 - 16;
+  Val one(1), two(2);
+  CDS_Stack stack;
+  stack.Push(one.get());
+  RValue* stackItems = stack.items;
+  stack.count = stack.capacity = kFull;
+  stack.Push(two.get());
+  EXPECT_EQ(stack.items, stackItems);
+  EXPECT_EQ(stack.count, kFull);
+  EXPECT_EQ(stack.capacity, kFull);
+  stack.count = 1;
+  stack.capacity = 16;
+  EXPECT_EQ(stack.Top()->val, 1.0);
+
+  CDS_Queue queue;
+  queue.Enqueue(one.get());
+  RValue* queueItems = queue.items;
+  queue.tail = queue.capacity = kFull;
+  queue.Enqueue(two.get());
+  EXPECT_EQ(queue.items, queueItems);
+  EXPECT_EQ(queue.tail, kFull);
+  EXPECT_EQ(queue.capacity, kFull);
+  queue.tail = 1;
+  queue.capacity = 16;
+  queue.Enqueue(two.get());
+  EXPECT_EQ(queue.Size(), 2);
+
+  CDS_Priority priority;
+  priority.Add(one.get(), one.get());
+  RValue* values = priority.values;
+  priority.count = priority.valueCapacity = priority.priorityCapacity = kFull;
+  priority.Add(two.get(), two.get());
+  EXPECT_EQ(priority.values, values);
+  EXPECT_EQ(priority.count, kFull);
+  priority.count = 1;
+  priority.valueCapacity = priority.priorityCapacity = 16;
+  EXPECT_EQ(priority.Size(), 1);
+
+  const std::string report = "1:Memory allocation failed: Attempting to allocate 4294967296 bytes\n";
+  EXPECT_EQ(ScopedFailureHandler::reports(), (std::vector<std::string>{report, report, report}));
 }
 
 TEST_F(DsSequenceTest, ListCopyReleasesSlotsPastTheSourceCapacity) {
