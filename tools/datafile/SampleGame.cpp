@@ -10,9 +10,14 @@
 
 namespace datafile {
 
+// The room's one placed instance. The header's id counter holds it, as a compiled game's holds its
+// highest placed id: new instances are numbered from the counter on and must not take it.
+constexpr uint32_t kPlacedInstanceId = 100001;
+
 DataFile SampleGame(uint32_t optionFlags) {
   DataFileWriter w;
   HeaderDef header;
+  header.lastInstanceId = kPlacedInstanceId;
   header.gameName = "Sample";
   header.optionFlags = optionFlags;
   header.roomOrder = {0};
@@ -46,7 +51,7 @@ DataFile SampleGame(uint32_t optionFlags) {
   room.name = "rm_sample";
   InstanceDef instance;
   instance.object = 0;
-  instance.id = 100001;
+  instance.id = static_cast<int32_t>(kPlacedInstanceId);
   room.instances = {instance};
   AddRoomChunk(w, {room});
   w.AddStringChunk();
