@@ -30,6 +30,7 @@ constexpr int kStunned = 177;     // scr_stunned_state
 constexpr int kHostileNoise = 2;
 constexpr int kQuestionMark = 2;  // obj_question
 constexpr int kMarkSteps = 180;
+constexpr double kCreepDegrees = 0.00001;  // turn per step while its sine rounds to 0
 
 // The facing quadrant of an angle (0 right, 1 up, 2 left, 3 down); -1 outside 0 to 360.
 int quadrant(const Value& angle) {
@@ -59,8 +60,12 @@ void answer_noise_request() {
 }
 
 // Slow near the target and at the far side, fastest at a right angle; always the shorter way.
+// Straight behind, the sine rounds to 0 and the enemy would never turn: it creeps round by a
+// hair until the sine shows, so the turn starts slowly instead of not at all.
 void turn_towards_hologram() {
-  move_angle = move_angle + Value(5) * sin(degtorad(move_angle_temp - move_angle));
+  const Value turn = Value(5) * sin(degtorad(move_angle_temp - move_angle));
+  const bool stuck = turn.real() == 0 && !(abs(angle_difference(move_angle, move_angle_temp)) < 5);
+  move_angle = move_angle + (stuck ? Value(kCreepDegrees) : turn);
   if (abs(angle_difference(move_angle, move_angle_temp)) < 5) {
     move_angle = move_angle_temp;
     holo_rotate = 0;

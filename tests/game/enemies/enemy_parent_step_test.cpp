@@ -225,6 +225,31 @@ TEST_F(EnemyStepTest, AHologramTurnsTheEnemyTheShorterWayAndSnapsAtTheEnd) {
   }
 }
 
+// Straight behind (or within a hair of it) the sine of the difference rounds to 0; the turn still
+// has to start, crawl for some seconds and then swing round to the target.
+TEST_F(EnemyStepTest, AHologramStraightBehindStillTurnsTheEnemyRound) {
+  struct Case {
+    double from, target;
+  };
+  for (const Case& c : {Case{270, 90}, Case{90, 270}, Case{180, 0}, Case{180, 360}, Case{45, 225}, Case{0, 180},
+                        Case{10, 190.0001}, Case{10, 189.9999}}) {
+    game.Set(guard, "state", TestState());
+    game.Set(guard, "move_angle", c.from);
+    game.Set(guard, "move_angle_temp", c.target);
+    game.Set(guard, "holo_rotate", 1);
+    int steps = 0;
+    for (; steps < 1000 && Var(guard, "holo_rotate") == 1; ++steps) {
+      RunStep(guard);
+      if (steps == 100) {
+        EXPECT_NEAR(Var(guard, "move_angle"), c.from, 1) << c.from << " to " << c.target;
+      }
+    }
+    EXPECT_EQ(Var(guard, "holo_rotate"), 0) << c.from << " to " << c.target;
+    EXPECT_EQ(Var(guard, "move_angle"), c.target) << c.from << " to " << c.target;
+    EXPECT_GT(steps, 200) << c.from << " to " << c.target << ": the turn starts slowly";
+  }
+}
+
 // The first situation that applies sets the speeds; in the others the state scripts' stay.
 TEST_F(EnemyStepTest, TheSpeedsFollowTheStateAndSituation) {
   struct Case {
