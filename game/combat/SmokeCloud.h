@@ -16,7 +16,8 @@ Value smoke_dodor_value(DodorGrenade value);
 // A floating label over `owner` at its head, showing `shown`; `collision` 0 keeps it in place.
 Value smoke_label(const Value& owner, const Value& shown);
 
-// The other instance of a collision: drawn in front of the clouds, slightly see-through.
+// The other instance of a collision: drawn in front of the clouds, slightly see-through, unless it
+// is a cloud fading out.
 void smoke_bring_other_forward();
 
 }  // namespace xyl

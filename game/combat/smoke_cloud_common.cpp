@@ -8,8 +8,8 @@ namespace xyl {
 KW_GLOBALS(targetting, pause);
 KW_INSTANCE_VARS(fade, image_alpha_max, scale_factor, scale_now, damage_counter, creator, damage, height,
                  grenade_duration, grenade_damage, damage_threshold, grenade_scale);
-KW_BUILTIN_VARS(alarm, image_xscale, image_yscale, image_alpha, depth, x, y);
-KW_FUNCTIONS(min, sin, clamp, instance_destroy, instance_exists, instance_create_layer);
+KW_BUILTIN_VARS(alarm, image_xscale, image_yscale, image_alpha, depth, x, y, id);
+KW_FUNCTIONS(min, sin, clamp, instance_destroy, instance_exists, instance_create_layer, variable_instance_exists);
 KW_OBJECTS(obj_dodor, obj_dmg_number);
 KW_CONSTANTS(pi);
 
@@ -66,6 +66,9 @@ Value smoke_label(const Value& owner, const Value& shown) {
 }
 
 void smoke_bring_other_forward() {
+  // The partner is itself a cloud: one fading out is left to fade, or two overlapping clouds would
+  // hold each other at 0.8 for good.
+  if (variable_instance_exists(id.of(kOther), "fade") && fade.of(kOther) == 1) return;
   image_alpha.of(kOther) = 0.8;
   depth.of(kOther) = Value(0) - y.of(kOther) - kInFront;
 }

@@ -331,5 +331,35 @@ TEST_F(SmokeCloudTest, AGuardWalkingIntoTheGrownCloudIsBlindedByTheCollisionPhas
   EXPECT_EQ(game.ListItems(game.Get(cloud, "enemy_list")).size(), 1u);
 }
 
+
+// A cloud is its own partner kind: overlapping clouds hold each other at 0.8 in front while they
+// hold, but each still fades out from there (41 fading Steps) and goes on its own time.
+TEST_F(SmokeCloudTest, OverlappingCloudsStillFadeOutAndGo) {
+  struct Case {
+    int laterBy;  // steps between the two clouds
+    int firstGoesAt, secondGoesAt;
+  };
+  for (const Case c : {Case{0, 70, 70}, Case{10, 70, 80}}) {
+    SCOPED_TRACE(c.laterBy);
+    ClearRoom();
+    Dodor(30);
+    CInstance* first = Cloud(100, 100);
+    game.Step(c.laterBy);
+    CInstance* second = Cloud(110, 110);
+    int firstGone = -1;
+    int secondGone = -1;
+    for (int step = c.laterBy + 1; step <= 400 && secondGone < 0; ++step) {
+      game.Step();
+      if (step == 20) {
+        EXPECT_FLOAT_EQ(second->image_alpha, 0.8f) << "held at 0.8 in front of the other";
+      }
+      if (firstGone < 0 && !Alive(first, "obj_smoke_new")) firstGone = step;
+      if (secondGone < 0 && !Alive(second, "obj_smoke_new")) secondGone = step;
+    }
+    EXPECT_EQ(firstGone, c.firstGoesAt);
+    EXPECT_EQ(secondGone, c.secondGoesAt);
+  }
+}
+
 }  // namespace
 }  // namespace xyl::test
