@@ -1,0 +1,121 @@
+// The front end and the pause menu of the generated game driven by keys alone, as a player at the
+// keyboard drives them: Escape opens the pause menu in a level, the down arrow moves to a row and
+// Enter takes it; on the title screen "New Game" over a saved game asks first, "Cancel" comes back
+// and "Confirm" begins the game four seconds later.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/rooms/GeneratedRoomsGame.h"
+
+namespace xyl::test {
+namespace {
+
+constexpr int kLevelRoom = 12;  // rm_2_0
+constexpr int kTitleRoom = 4;
+constexpr int kEnter = 13;
+constexpr int kEscape = 27;
+constexpr int kDown = 40;
+
+class MenusByKeys : public EveryGeneratedRoom {
+ protected:
+  // The object index of the menu in control, or -1.
+  int InControl() {
+    int object = -1;
+    for (CInstance* m : game.Instances("obj_menu_parent")) {
+      if (game.Get(m, "active").real() == 1) object = m->object_index;
+    }
+    return object;
+  }
+  // Enter let go in the step after the one it went down in: the menus act on the release.
+  void Accept() {
+    Tap(kEnter);
+    game.Step();
+  }
+};
+
+TEST_F(MenusByKeys, EachPauseRowTakenWithTheKeysInALevel) {
+  struct Case {
+    int row;
+    int room;     // where the game is 150 steps later
+    double pause;
+    int menu;     // the menu in control then
+  };
+  const Case cases[] = {{0, kLevelRoom, 0, -1},   // "Resume Game"
+                        {1, kLevelRoom, 0, -1},   // "Restart Checkpoint": no checkpoint, the level again
+                        {2, kLevelRoom, 0, -1},   // "Restart Level"
+                        {3, kLevelRoom, 1, 250},  // "Settings": the hub
+                        {4, 1, 1, -1}};           // "Main Menu": room 1 one second after the fade
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    ASSERT_NO_FATAL_FAILURE(Enter(kLevelRoom));
+    game.Step(60);
+    ASSERT_EQ(CurrentRoomIndex, kLevelRoom);
+    Tap(kEscape);
+    game.Step(5);
+    ASSERT_EQ(InControl(), 249);
+    EXPECT_EQ(game.Global("pause").real(), 1);
+    for (int i = 0; i < c.row; ++i) {
+      Tap(kDown);
+      game.Step();
+    }
+    EXPECT_EQ(game.Get(game.Instances("obj_pause_menu").at(0), "mpos").real(), c.row);
+    Accept();
+    game.Step(150);
+    EXPECT_EQ(CurrentRoomIndex, c.room);
+    EXPECT_EQ(game.Global("pause").real(), c.pause);
+    EXPECT_EQ(InControl(), c.menu);
+    Collect("pause row " + std::to_string(c.row));
+  }
+  EXPECT_EQ(failures_, "");
+}
+
+TEST_F(MenusByKeys, NewGameOverASavedGameAsksCancelReturnsAndConfirmStartsInFourSeconds) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::string dir = game.SaveArea() + "/" + game.Call("string", {game.Global("UserId")}).text();
+  std::filesystem::create_directories(dir);
+  const std::string saved = R"({"level":"rm_3_0_0"})";
+  std::ofstream(dir + "/save.json") << saved;
+  game.Call("room_goto", {kTitleRoom});
+  game.Step(200);
+  ASSERT_EQ(CurrentRoomIndex, kTitleRoom);
+  ASSERT_EQ(InControl(), 258);
+  CInstance* confirm = game.Instances("obj_confirm_menu").at(0);
+
+  Accept();  // "New Game"
+  game.Step(30);
+  EXPECT_EQ(InControl(), 248);
+  EXPECT_EQ(game.Get(confirm, "mpos").real(), 1);  // "Cancel"
+  Accept();
+  game.Step(30);
+  EXPECT_EQ(InControl(), 258);
+
+  Accept();
+  game.Step(30);
+  ASSERT_EQ(InControl(), 248);
+  Tap(kDown);
+  game.Step();
+  EXPECT_EQ(game.Get(confirm, "mpos").real(), 0);  // "Confirm"
+  Accept();
+  int steps = 0;
+  while (CurrentRoomIndex == kTitleRoom && steps < 300) {
+    game.Step();
+    ++steps;
+  }
+  EXPECT_EQ(CurrentRoomIndex, kFirstLevelRoom);
+  EXPECT_GE(steps, 235);
+  EXPECT_LE(steps, 240);
+  EXPECT_EQ(game.Global("character").real(), 54);
+  std::stringstream file;
+  file << std::ifstream(dir + "/save.json").rdbuf();
+  EXPECT_EQ(file.str(), saved);
+  Collect("title");
+  EXPECT_EQ(failures_, "");
+}
+
+}  // namespace
+}  // namespace xyl::test
