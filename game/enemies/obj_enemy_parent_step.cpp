@@ -5,6 +5,7 @@
 // investigating; the Draw is the living-entity base's.
 #include <cmath>
 
+#include "game/enemies/EnemyTurn.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -16,8 +17,8 @@ KW_INSTANCE_VARS(hit_by_smoke, hit_by_bolter, hit_by_baton, hp, cx, cy, targeted
                  move_speed_def, image_speed_def, enemy_em, x_prev, y_prev, attack_desig, character, first_smoke,
                  aggro_sound, first_step, first_step_index, first_step_threshold, height);
 KW_BUILTIN_VARS(x, y, id, alarm, image_speed, path_speed, sprite_index);
-KW_FUNCTIONS(instance_destroy, script_execute, ds_list_find_value, point_direction, angle_difference, sin, degtorad,
-             abs, audio_emitter_gain, audio_emitter_position);
+KW_FUNCTIONS(instance_destroy, script_execute, ds_list_find_value, point_direction, angle_difference, abs,
+             audio_emitter_gain, audio_emitter_position);
 KW_SCRIPTS(achievement_set, scr_create_sound, scr_set_sprite_list, scr_enemy_smoke, scr_spawn_mark);
 
 namespace {
@@ -30,7 +31,6 @@ constexpr int kStunned = 177;     // scr_stunned_state
 constexpr int kHostileNoise = 2;
 constexpr int kQuestionMark = 2;  // obj_question
 constexpr int kMarkSteps = 180;
-constexpr double kCreepDegrees = 0.00001;  // turn per step while its sine rounds to 0
 
 // The facing quadrant of an angle (0 right, 1 up, 2 left, 3 down); -1 outside 0 to 360.
 int quadrant(const Value& angle) {
@@ -59,13 +59,9 @@ void answer_noise_request() {
   }
 }
 
-// Slow near the target and at the far side, fastest at a right angle; always the shorter way.
-// Straight behind, the sine rounds to 0 and the enemy would never turn: it creeps round by a
-// hair until the sine shows, so the turn starts slowly instead of not at all.
+// Up to 5 degrees a step the shorter way; within 5 degrees it faces the hologram.
 void turn_towards_hologram() {
-  const Value turn = Value(5) * sin(degtorad(move_angle_temp - move_angle));
-  const bool stuck = turn.real() == 0 && !(abs(angle_difference(move_angle, move_angle_temp)) < 5);
-  move_angle = move_angle + (stuck ? Value(kCreepDegrees) : turn);
+  move_angle = enemy_turn_step(move_angle, move_angle_temp, 5, 5);
   if (abs(angle_difference(move_angle, move_angle_temp)) < 5) {
     move_angle = move_angle_temp;
     holo_rotate = 0;

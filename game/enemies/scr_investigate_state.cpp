@@ -1,5 +1,6 @@
 // State 34, investigate: walk to the investigation point, then search around it for ever: wait,
 // turn towards a random spot with a clear line, walk a short straight leg, and again.
+#include "game/enemies/EnemyTurn.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -9,7 +10,7 @@ KW_INSTANCE_VARS(investigating, investigate_x, investigate_y, inv_steps, inv_ran
                  path, sprite_list_idle);
 KW_BUILTIN_VARS(x, y, room_speed, sprite_index, alarm);
 KW_FUNCTIONS(point_distance, point_direction, angle_difference, path_end, path_start, mp_linear_path, place_meeting,
-             collision_line, instance_exists, irandom_range, choose, sin, degtorad, abs, ds_list_find_value);
+             collision_line, instance_exists, irandom_range, choose, abs, ds_list_find_value);
 KW_SCRIPTS(scr_perceive_player);
 KW_OBJECTS(obj_collision_parent, obj_holo);
 
@@ -76,7 +77,7 @@ KW_SCRIPT(scr_investigate_state) {
       clear_line_check();
       move_angle_temp_flag = 1;
     }
-    move_angle = move_angle + 4 * sin(degtorad(move_angle_temp - move_angle));
+    move_angle = enemy_turn_step(move_angle, move_angle_temp, 4, 1);
     if (abs(angle_difference(move_angle, move_angle_temp)) < 1) {
       move_angle = move_angle_temp;
       set_inv_path = 1;

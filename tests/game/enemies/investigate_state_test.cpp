@@ -183,15 +183,31 @@ TEST_F(InvestigateStateTest, AFinishedTurnStartsTheLegAndANewWait) {
   EXPECT_EQ(Builtin(e, "sprite_index"), Sprite("spr_es_idle_3"));
 }
 
-TEST_F(InvestigateStateTest, ATargetStraightBehindIsNeverReached) {
-  CInstance* e = Searcher();
-  game.Set(e, "move_angle_temp_flag", 1);
-  game.Set(e, "move_angle_temp", 180);
-  game.Set(e, "move_angle", 0);
-  for (int step = 0; step < 3; ++step) Investigate(e);
-  EXPECT_NEAR(Var(e, "move_angle"), 0, 1e-12);
-  EXPECT_EQ(Var(e, "set_inv_path"), 0);
-  EXPECT_TRUE(Args("path_start").empty());
+// Straight behind (or within a hair of it) the sine of what is left rounds to 0; the turn still has
+// to start, crawl for some seconds and then swing round, so that the leg gets walked.
+TEST_F(InvestigateStateTest, ATargetStraightBehindIsStillTurnedTo) {
+  struct Case {
+    double from, target;
+  };
+  for (const Case& c : {Case{90, 270}, Case{270, 90}, Case{0, 180}, Case{180, 0}, Case{180, 360}, Case{45, 225},
+                        Case{10, 190.0001}, Case{10, 189.9999}, Case{0, 180.0005}, Case{90, 269.9995}}) {
+    CInstance* e = Searcher();
+    game.Set(e, "move_angle_temp_flag", 1);
+    game.Set(e, "inv_x", 40);
+    game.Set(e, "inv_y", 50);
+    game.Set(e, "move_angle_temp", c.target);
+    game.Set(e, "move_angle", c.from);
+    int steps = 0;
+    for (; steps < 1000 && Args("path_start").empty(); ++steps) {
+      Investigate(e);
+      if (steps == 100) {
+        EXPECT_NEAR(Var(e, "move_angle"), c.from, 1) << c.from << " to " << c.target;
+      }
+    }
+    EXPECT_EQ(Args("path_start").size(), 1u) << c.from << " to " << c.target;
+    EXPECT_EQ(Var(e, "move_angle"), c.target) << c.from << " to " << c.target;
+    EXPECT_GT(steps, 200) << c.from << " to " << c.target << ": the turn starts slowly";
+  }
 }
 
 // The standing sprite by facing, seen on the step the turn completes (facing = target).
