@@ -312,6 +312,32 @@ TEST(GameManifest, EveryGameplayRoomMakesThePlayedCharacterOnce) {
   EXPECT_EQ(spawned, 33);
 }
 
+// Each guard and figure of a room has a spot of its own: two laid out on one spot start inside each
+// other. A guard that walks another guard's round stands where that round has it at the start.
+TEST(GameManifest, NoTwoOfARoomsFiguresAreLaidOutOnOneSpot) {
+  const Manifest& m = GameManifest();
+  std::map<std::string, std::string> parents;
+  for (const ObjectEntry& o : m.objects) parents[o.name] = o.parent;
+  const auto figure = [&parents](std::string name) {
+    for (int depth = 0; depth < 32 && !name.empty(); ++depth, name = parents[name]) {
+      if (name == "obj_enemy_parent" || name == "obj_npc_parent") return true;
+    }
+    return false;
+  };
+  int figures = 0;
+  for (const RoomEntry& room : m.rooms) {
+    std::map<std::pair<int32_t, int32_t>, std::string> spots;
+    for (const PlacedEntry& p : room.instances) {
+      if (!figure(p.object)) continue;
+      ++figures;
+      const auto [at, placed] = spots.emplace(std::pair{p.x, p.y}, p.object);
+      EXPECT_TRUE(placed) << room.name << ": " << p.object << " and " << at->second << " at (" << p.x << ", " << p.y
+                          << ")";
+    }
+  }
+  EXPECT_GT(figures, 1000);
+}
+
 TEST(GameManifest, BootOrderOfTheStartUpRoom) {
   const Manifest& m = GameManifest();
   std::vector<std::string> order;

@@ -1,8 +1,12 @@
 // The played rooms are walled in: the character, walked into each edge of each room from a little
-// way in, stops at the edge with its mask still inside the room.
+// way in, stops at the edge with its mask still inside the room; the walls stay all through a room's
+// play, and no guard or crate stands or moves into them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "game/rooms/GeneratedRoomsGame.h"
 
@@ -86,6 +90,68 @@ TEST_F(RoomEdges, TheCharacterStopsAtEveryEdgeOfEveryPlayedRoom) {
     Collect(room.name);
   }
   EXPECT_GT(met, 200) << "the character met too few edges: the walks were not made";
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(failures_, "");
+}
+
+constexpr int kPlaySteps = 200;  // a crate's loop and then some
+constexpr int kSettle = 2;       // steps before the boxes follow the first moves
+
+// A guard whose box overlaps a wall stays where it is on its solid-flag moves (pushed apart from
+// another guard, a search walk), so none may stand or walk into one, nor may a crate on its run.
+// Rooms the game leaves by itself (a chapter start) are passed over.
+TEST_F(RoomEdges, TheWallsStayAndNoGuardOrCrateMeetsThemWhileARoomIsPlayed) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::string report;
+  int played = 0, guards = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index < kFirstLevelRoom) continue;
+    std::vector<size_t> walls;
+    for (size_t i = 0; i < room.instances.size(); ++i) {
+      if (room.instances[i].added) walls.push_back(i);
+    }
+    if (walls.empty()) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    const CRoomClass* records = Room_Get(room.index);
+    ASSERT_NE(records, nullptr);
+    ASSERT_EQ(records->instanceRecords.size(), room.instances.size()) << room.name;
+    std::set<int> met;  // each instance is told once
+    int step = 0;
+    for (; step < kPlaySteps && CurrentRoomIndex == room.index; ++step) {
+      std::vector<Box> boxes;
+      for (size_t w : walls) {
+        const int id = records->instanceRecords[w].id;
+        CInstance* wall = nullptr;
+        for (CInstance* i : game.Instances("obj_collision_sound_block")) wall = i->id == id ? i : wall;
+        const gamedata::PlacedEntry& p = room.instances[w];
+        if (wall == nullptr || wall->x != p.x || wall->y != p.y) {
+          if (met.insert(id).second) {
+            report += room.name + ": the wall at (" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") " +
+                      (wall == nullptr ? "gone" : "moved") + " at step " + std::to_string(step) + "\n";
+          }
+          continue;
+        }
+        boxes.push_back(BoxOf(wall));
+      }
+      if (step == 0) guards += static_cast<int>(game.Instances("obj_enemy_parent").size());
+      for (const char* kind : {"obj_enemy_parent", "obj_crate"}) {
+        for (CInstance* i : step < kSettle ? std::vector<CInstance*>{} : game.Instances(kind)) {
+          const Box b = BoxOf(i);
+          if (std::none_of(boxes.begin(), boxes.end(), [&](const Box& w) { return Overlap(b, w); })) continue;
+          if (!met.insert(i->id).second) continue;
+          report += room.name + ": " + game.Call("object_get_name", {i->object_index}).text() + " laid out at (" +
+                    std::to_string(static_cast<int>(i->xstart)) + ", " + std::to_string(static_cast<int>(i->ystart)) +
+                    ") meets a wall at (" + std::to_string(static_cast<int>(i->x)) + ", " +
+                    std::to_string(static_cast<int>(i->y)) + ") at step " + std::to_string(step) + "\n";
+        }
+      }
+      game.Step();
+    }
+    played += step == kPlaySteps ? 1 : 0;
+    Collect(room.name);
+  }
+  EXPECT_GT(played, 80) << "the played rooms were not played";
+  EXPECT_GT(guards, 500);
   EXPECT_EQ(report, "");
   EXPECT_EQ(failures_, "");
 }
