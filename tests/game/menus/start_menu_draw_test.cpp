@@ -1,7 +1,8 @@
 // The title menu's Draw GUI against stand-in drawing: the ready prompt, the layout of three and
-// four entries, the box alphas and colours, the hover rectangle moved by the black bar, the
-// pointer take-over, the keys, the silenced first half second, the fade start and the frame
-// surface. Text is 10 pixels a character: "KESTRUNE" is 80 wide, so the boxes span x 920 to 1000.
+// four entries, the backdrop and underline, the box alphas and colours, the hover rectangle moved
+// by the black bar, the pointer take-over, the keys, the silenced first half second, the fade
+// start and the frame surface. Text is 10 pixels a character: "KESTRUNE" is 80 wide, so the boxes
+// span x 920 to 1000.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -303,6 +304,54 @@ TEST_F(StartMenuDrawTest, AnIdleTitleMenuDrawsNothingAndIsNotInteractable) {
   DrawTitle();
   EXPECT_TRUE(draw->drawn.empty());
   EXPECT_EQ(Var(title, "interactable"), 0);
+}
+
+
+TEST_F(StartMenuDrawTest, TheUnderlineFadesOnlyWithTheFirstAppearanceBehindTheNineTenthsBackdrop) {
+  Make();
+  game.Set(title, "dim_alpha", 0.3);
+  DrawTitle();
+  ASSERT_EQ(Drawn("draw_line_width_color").size(), 1u);
+  EXPECT_NEAR(Drawn("draw_line_width_color")[0].alpha, 0.3, 1e-9);
+  ASSERT_EQ(Drawn("draw_rectangle").size(), 1u);
+  EXPECT_NEAR(Drawn("draw_rectangle")[0].alpha, 0.9, 1e-9);
+  EXPECT_EQ(Drawn("draw_rectangle")[0].colour, 0);
+  // After a hand-over the underline is opaque while the title still follows dim_alpha.
+  game.Set(title, "dim_object", game.ObjectIndex("obj_settings_menu"));
+  DrawTitle();
+  EXPECT_EQ(Drawn("draw_line_width_color")[0].alpha, 1);
+  EXPECT_NEAR(Drawn("draw_text_transformed")[0].alpha, 0.3, 1e-9);
+}
+
+// The saved level compares as the runtime compares: the number 0 refuses Continue like the text.
+TEST_F(StartMenuDrawTest, ContinueIsDarkForTheText0AndTheNumber0AndOrangeForASavedLevel) {
+  Make();
+  struct Case {
+    Value saved;
+    double colour;
+  };
+  for (const Case& c : {Case{Value("0"), 0}, Case{Value(0), 0}, Case{Value("5"), kOrange}, Case{Value(5), kOrange}}) {
+    game.Set(title, "_continue", c.saved);
+    DrawTitle();
+    EXPECT_EQ(Texts()[1].colour, c.colour);
+  }
+}
+
+// Moving up from entry 1 to entry 0: entry 0 is drawn before the move, entry 1 after it, so no
+// entry shows the highlighted box in that frame.
+TEST_F(StartMenuDrawTest, APointerMoveUpToTheEntryAboveLeavesNoHighlightedBoxForAFrame) {
+  Make();
+  game.Set(title, "mpos", 1);
+  PointAt(950, kEntryY);
+  DrawTitle();
+  EXPECT_EQ(Var(title, "mpos"), 0);
+  EXPECT_THAT(Boxes(1), IsEmpty());
+  EXPECT_EQ(Texts()[0].colour, 0);
+  EXPECT_EQ(Texts()[1].colour, 0);  // Continue without a saved game stays dark
+  EXPECT_EQ(Texts()[2].colour, kOrange);
+  DrawTitle();
+  ASSERT_EQ(Boxes(1).size(), 1u);
+  EXPECT_NEAR(Boxes(1)[0].arguments[1].real(), kEntryY - 28.8 - 2.5, 1e-9);
 }
 
 }  // namespace
