@@ -1,6 +1,7 @@
 // The walking mine made on a mission floor of the generated game: it stands on the feet its drop
 // shadow and its body are placed at, its hitbox covers its middle, it sounds its steps as it walks,
-// and killed it leaves a wreck about the place its shadow grows at.
+// killed it leaves a wreck about the place its shadow grows at, and hunting the player it blows up
+// on it without one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -115,6 +116,50 @@ TEST_F(WalkingMineOnFloor, AKilledMineFallsToAWreckAboutItsShadow) {
     EXPECT_NEAR(mx, body->x, 2) << sprite << " lies beside its shadow";
     EXPECT_NEAR(my, body->y, 2) << sprite << " lies beside its shadow";
   }
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// A mine that sees the player hunts it down, arms on touching it and blows up once: the player
+// takes the blast's damage, the mine leaves no wreck, and the blast and its light go with its
+// animation.
+TEST_F(WalkingMineOnFloor, AHuntingMineBlowsUpOnThePlayerAndLeavesNothing) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  game.Set(player, "hp", 1000);
+  // Up and to the left of the player, which it faces from its start.
+  CInstance* mine = game.Create("obj_mine", player->x - 40, player->y - 20);
+  const int id = mine->id;
+  const double damage = game.Get(mine, "damage").real(), fuse = game.Get(mine, "explode_time").real();
+  int armedAt = -1, blastAt = -1, goneAt = -1;
+  double hpBefore = 0;
+  std::vector<int> blasts;
+  for (int step = 0; step < 180 && goneAt < 0; ++step) {
+    if (blastAt < 0) hpBefore = game.Get(player, "hp").real();
+    game.Step();
+    if (game.Call("instance_exists", {id}).real() == 0) {
+      goneAt = step;
+      break;
+    }
+    if (armedAt < 0 && game.Get(mine, "explode").real() != 0) armedAt = step;
+    for (CInstance* b : game.Instances("obj_explosion")) {
+      if (std::find(blasts.begin(), blasts.end(), b->id) == blasts.end()) blasts.push_back(b->id);
+    }
+    if (blastAt < 0 && !blasts.empty()) blastAt = step;
+  }
+  ASSERT_GE(armedAt, 0) << "it never armed";
+  EXPECT_EQ(blastAt, armedAt + fuse) << "the fuse";
+  EXPECT_EQ(blasts.size(), 1u);
+  ASSERT_GT(goneAt, blastAt) << "it never went";
+  EXPECT_EQ(game.Get(player, "hp").real(), hpBefore - damage) << "the blast did not hurt the player once";
+  EXPECT_TRUE(game.Instances("obj_enemy_body").empty()) << "it left a wreck";
+  EXPECT_TRUE(game.Instances("obj_turret_exp").empty()) << "it made the small blast of a killed mine";
+  game.Step(30);
+  EXPECT_TRUE(game.Instances("obj_explosion").empty()) << "the blast outlived its animation";
+  EXPECT_TRUE(game.Instances("obj_Aura_Fast_Light_Mine").empty()) << "the blast's light stayed";
+  EXPECT_TRUE(game.Instances("obj_damage").empty());
   Collect("rm_16_1");
   EXPECT_EQ(failures_, "");
 }
