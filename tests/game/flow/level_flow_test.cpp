@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "testkit/GameHarness.h"
+#include "game/state/PersistGame.h"
 
 namespace xyl::test {
 namespace {
@@ -17,7 +17,7 @@ using ::testing::ElementsAre;
 constexpr int kReloadRoom = 143;
 constexpr double kGridType = 5;  // ds_type_grid
 
-class LevelFlowTest : public GameTest {
+class LevelFlowTest : public PersistGameTest {
  protected:
   std::string roomName = "rm_3_1";
 
@@ -33,7 +33,7 @@ class LevelFlowTest : public GameTest {
       game.AddObject({character, "obj_test_player_stand_in"});
     }
     for (const char* name : {"obj_checkpoint_test", "obj_pause_menu", "obj_targetting_controller",
-                             "obj_charge_controller", "obj_flow_exit"}) {
+                             "obj_charge_controller", "obj_flow_exit", "obj_Particle_Controller"}) {
       game.AddObject({name});
     }
     for (const char* script : {"flow_test_alarm", "flow_test_set_alarm", "flow_test_id", "flow_test_room",
@@ -43,8 +43,11 @@ class LevelFlowTest : public GameTest {
     }
     game.AddRoom(TestRoom("rm_flow_test"));
     ASSERT_TRUE(game.Load());
+    StartUpRoad();
     game.Start();
     persist = game.Create("obj_persist");
+    // The controller's Create runs to its end, as on the shipped start-up.
+    ASSERT_EQ(game.LastError(), "");
     SetTiers();
   }
 
@@ -200,6 +203,11 @@ TEST_F(LevelFlowTest, ResetCheckpointEndsTargetingAndClosesThePauseMenu) {
 
 TEST_F(LevelFlowTest, ResetLevelResetsOnlyThePresentCharacterAndLeavesThePlainTiers) {
   Character("obj_ziv", 40, 5, 9);
+  // Ziv's Create makes the charge controller, whose Create ends any aim: take it away again.
+  for (CInstance* controller : game.Instances("obj_charge_controller")) {
+    game.RunScript("flow_test_destroy", {}, controller);
+  }
+  game.SetGlobal("targetting", 1);
   game.RunScript("scr_reset_level");
   for (const char* grid : {"objective_grid_checkpoint_temp", "objective_grid_checkpoint", "objective_grid_room"}) {
     EXPECT_THAT(Cells(grid), ElementsAre(1, 0, 0, 0)) << grid;
@@ -219,6 +227,17 @@ TEST_F(LevelFlowTest, ResetLevelResetsOnlyThePresentCharacterAndLeavesThePlainTi
   EXPECT_EQ(Global("current_room"), 21);
   EXPECT_THAT(Requests("room_goto"), ElementsAre(kReloadRoom));
   EXPECT_EQ(PersistAlarm(), -1);
+}
+
+TEST_F(LevelFlowTest, ResetLevelEndsZivsAimWhenTheChargeControllerExists) {
+  Character("obj_ziv", 40, 5, 9);
+  const std::vector<CInstance*> controllers = game.Instances("obj_charge_controller");
+  ASSERT_EQ(controllers.size(), 1u);
+  game.RunScript("flow_test_set_alarm", {0, 9}, controllers[0]);
+  game.SetGlobal("targetting", 1);
+  game.RunScript("scr_reset_level");
+  EXPECT_EQ(Global("targetting"), 0);
+  EXPECT_EQ(game.RunScript("flow_test_alarm", {0}, controllers[0]).real(), -1);
 }
 
 TEST_F(LevelFlowTest, ResetLevelWithoutACharacterResetsTheTiersButRequestsNoRoom) {
