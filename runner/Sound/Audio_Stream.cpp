@@ -67,10 +67,10 @@ int32_t Audio_PlayInSyncGroup(int32_t group, int32_t soundId) {
     DebugConsole->Output("%s: Audio Group %d is not loaded\n", Audio_GetSoundName(soundId), sound->group);
     return -1;
   }
-  COggAudio& ogg = Audio_State().ogg;
-  // A streamed sound's bundle file is found on its first play.
-  if (sound->streamed && sound->path == nullptr) ogg.ReadStreamInfo(sound);
-  return ogg.PlaySound(-1, sound, false, 0.0f, 1, group);
+  // A streamed sound's bundle file is found on its first play, as for any play: a missing one is
+  // the Ogg layer's to report.
+  SoundAsset_FindBundleFile(sound);
+  return Audio_State().ogg.PlaySound(-1, sound, false, 0.0f, 1, group);
 }
 
 void Audio_StartSyncGroup(int32_t group) { Audio_State().ogg.SyncGroupPlay(group); }

@@ -331,6 +331,33 @@ TEST_F(AudioStreamsTest, PlayingInASyncGroupTakesOnlyOggSoundsThatAreLoaded) {
   Audio_DestroySyncGroup(group);  // a freed index is ignored
 }
 
+// A streamed sound of the data file finds its bundle file for a sync group as for any play: one
+// whose file is missing is refused with the Ogg layer's one line, the same as a plain play gives.
+TEST_F(AudioStreamsTest, ASyncGroupFindsAStreamedSoundsFileAsAPlayDoes) {
+  datafile::SoundDef gone = Sound("snd_gone", -1);
+  gone.kind = 100;
+  gone.extension = ".ogg";
+  gone.file = "snd_gone.ogg";
+  LoadSounds({gone}, {Tone()});
+  const int32_t group = Audio_CreateSyncGroup(0);
+  ASSERT_GE(group, 0);
+  const std::string refused = "COggAudio::PlaySound- could not find audio file for sound snd_gone\n";
+  console_.Clear();
+  Audio_PlaySimpleSound(0, 1, 0);
+  EXPECT_EQ(console_.Debug(), refused);
+  console_.Clear();
+  EXPECT_EQ(Audio_PlayInSyncGroup(group, 0), -1);
+  EXPECT_EQ(console_.Debug(), refused);
+  EXPECT_EQ(Audio_GetSound(0)->path, nullptr);
+  // Once the file is there the next play finds it, without a word.
+  std::ofstream(bundle_.File("snd_gone.ogg")) << "OggS";
+  console_.Clear();
+  EXPECT_GE(Audio_PlayInSyncGroup(group, 0), 0);
+  EXPECT_EQ(console_.Debug(), "");
+  EXPECT_NE(Audio_GetSound(0)->path, nullptr);
+  Audio_DestroySyncGroup(group);
+}
+
 // A play on an emitter whose listener mask the device does not hear leaves that mask in the mixer
 // for the next source to start. A sync group's source must play to its sounds' mask regardless.
 TEST_F(AudioStreamsTest, ASyncGroupPlaysToItsSoundsListenerMask) {
