@@ -67,6 +67,11 @@ void FillVoice(AudioVoice* voice, int32_t soundId, int32_t loop, double priority
   voice->pitch = 1.0f;
   voice->gain = 1.0f;
   voice->fadeEndTime = 0;
+  // A queue played before its first chunk: the chunks queued next join this play, not a voice
+  // set up anew under another id (that would leave this play's id finding nothing).
+  if (Audio_IsQueueId(soundId)) {
+    if (SoundAsset* queue = Audio_GetSound(soundId)) queue->queueVoice = voice;
+  }
 }
 
 }  // namespace

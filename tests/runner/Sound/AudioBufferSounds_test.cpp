@@ -662,6 +662,47 @@ TEST_F(AudioBufferSoundsTest, AQueuePlayedAgainLeavesTheEmitterItPlayedOn) {
   }
 }
 
+// A queue played before its first chunk is queued plays that chunk on the same play: the voice id
+// the play gave stays the one that stops and finds it, and the play's place and mask stay its own.
+TEST_F(AudioBufferSoundsTest, AChunkQueuedOnAQueuePlayedBeforehandJoinsThatPlay) {
+  struct Case {
+    const char* name;
+    bool onEmitter;  // played on an emitter rather than at a place
+  };
+  const Case cases[] = {{"on an emitter", true}, {"at a place", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAudioAgain();
+    const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+    const int32_t emitter = AudioEmitter_Create();
+    AudioEmitter_SetListenerMask(emitter, 3);
+    AudioEmitter_SetPosition(emitter, 50, 0, 0);
+    Audio_SetListenerMask(3);
+    const int32_t voice = c.onEmitter ? Audio_PlaySound(emitter, queue, 0, 1)
+                                      : Audio_PlaySoundAt(queue, 50, 0, 0, 100, 300, 1, 0, 1);
+    ASSERT_GT(voice, 0);
+    Audio_SetListenerMask(1);
+    const int32_t chunk = FilledBuffer(80, 80);
+    EXPECT_EQ(Audio_QueueSound(queue, chunk, 0, 0), voice);
+    EXPECT_TRUE(Audio_IsPlaying(voice));
+    EXPECT_EQ(Audio_GetVoiceListenerMask(voice), 3u);
+    const ALsource* source = Mixer_FindSource(context_, Audio_SourceOf(Audio_FindVoiceById(voice)));
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->headRelative, 0);
+    EXPECT_EQ(source->position[0], 50.0f);
+    // The chunk is heard and reported as it ends; the play's id stops the queue.
+    RenderFrames(500);
+    TickAt(20000);
+    ASSERT_EQ(PostedAudioEvents().size(), 1u);
+    EXPECT_EQ(MapNumber(PostedAudioEvents()[0].map, "buffer_id"), chunk);
+    EXPECT_EQ(MapNumber(PostedAudioEvents()[0].map, "queue_shutdown"), 0);
+    Audio_Stop(voice);
+    EXPECT_FALSE(Audio_IsPlaying(voice));
+    EXPECT_FALSE(Audio_IsPlaying(queue));
+    EXPECT_EQ(Audio_FreePlayQueue(queue), 1);
+  }
+}
+
 TEST_F(AudioBufferSoundsTest, AChunkWithoutAVoiceToPlayItDoesNotKeepItsBufferLocked) {
   const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
   const int32_t b = FilledBuffer(40, 40);
