@@ -502,5 +502,10 @@ void Audio_SetVoiceListenerMask(int32_t id, uint32_t mask) {
   AudioVoice* voice = Audio_FindVoiceById(id);
   if (voice == nullptr) return;
   voice->listenerMask = mask;
-  alSourceSetListenerMask(Audio_SourceOf(voice), mask);
+  // An Ogg voice's stream thread may not have started its source yet: it must start on this mask.
+  if (voice->ogg != 0) {
+    Audio_State().ogg.SetListenerMask(voice->sourceIndex, mask);
+  } else {
+    alSourceSetListenerMask(Audio_SourceOf(voice), mask);
+  }
 }

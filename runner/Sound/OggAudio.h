@@ -49,7 +49,7 @@ struct SOggChannel {
   uint8_t requests = 0;
   float seekSeconds = 0.0f;
   int32_t seekMs = 0;
-  uint32_t listenerMask = 1;
+  std::atomic<uint32_t> listenerMask{1};  // the game thread may change it while the thread starts
   std::atomic<int32_t> refills{0};  // read by the game thread for the track position
   float gain = 1.0f;
   int64_t syncLength = INT64_MAX;
@@ -152,6 +152,8 @@ class COggAudio {
   void Resume(int32_t voice);
   void Stop(int32_t voice);
   void SetPosition(int32_t voice, float seconds);
+  // The voice's mask, for its source now and for the start its stream thread may still owe it.
+  void SetListenerMask(int32_t voice, uint32_t mask);
   int32_t CreateSyncGroup(bool looping);
   void DestroySyncGroup(int32_t index);
   void SyncGroupPlay(int32_t index);

@@ -223,6 +223,8 @@ void OggChannel_Start(OggThreadGroup* group, SOggChannel* channel, bool loop, in
     OggChannel_MakeInactive(group, channel);
     return;
   }
+  // One hold of the mixer: a mask the game thread sets meanwhile comes before or after the start.
+  MixerLock lock;
   alcSetPlayListenerMask(channel->listenerMask);
   alSourcePlay(channel->source);
 }

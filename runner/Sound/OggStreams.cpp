@@ -5,6 +5,7 @@
 
 #include "runner/Code/Console.h"
 #include "runner/Sound/Mixer.h"
+#include "runner/Sound/MixerInternal.h"
 #include "runner/Sound/OggAudio.h"
 #include "runner/Sound/Sound.h"
 #include "runner/Sound/SoundAsset.h"
@@ -188,6 +189,13 @@ void COggAudio::SetPosition(int32_t voice, float seconds) {
   channel->requests |= kOggSeek;
   channel->seekSeconds = seconds > 0.0f ? seconds : 0.0f;
   Mutex_Unlock(group->mutex);
+}
+
+void COggAudio::SetListenerMask(int32_t voice, uint32_t mask) {
+  if (voice < 0 || voice >= channelCount_ || GroupCount() == 0) return;
+  MixerLock lock;
+  if (SOggChannel* channel = FindChannel(voice, -1)) channel->listenerMask = mask;
+  alSourceSetListenerMask(voiceSources_[static_cast<size_t>(voice)], mask);
 }
 
 SOggChannel* COggAudio::FindChannel(int32_t id, int32_t syncGroup) {

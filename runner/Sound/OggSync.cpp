@@ -31,7 +31,7 @@ float SoundGain(const SOggChannel* channel) {
 // source is given its sounds' mask under the same hold of the mixer, so no pass mixes it on another.
 void PlayGroupSource(OggSyncGroup* group) {
   Mutex_Lock(group->mutex);
-  const uint32_t mask = group->channels.empty() ? 1u : group->channels[0]->listenerMask;
+  const uint32_t mask = group->channels.empty() ? 1u : group->channels[0]->listenerMask.load();
   Mutex_Unlock(group->mutex);
   MixerLock lock;
   alSourcePlay(group->source);

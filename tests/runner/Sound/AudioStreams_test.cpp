@@ -383,6 +383,27 @@ TEST_F(AudioStreamsTest, ASyncGroupPlaysToItsSoundsListenerMask) {
   Audio_DestroySyncGroup(group);
 }
 
+// A mask set on a streamed voice straight after its play, before the stream thread has started
+// its source, is the mask the source starts with: the thread's start does not undo it.
+TEST_F(AudioStreamsTest, AMaskSetBeforeTheStreamStartsIsTheOneItPlaysTo) {
+  const int32_t stream = CreateToneStream("early_mask.ogg", 1.0);
+  ASSERT_GE(stream, 300000);
+  const int32_t id = Audio_PlaySimpleSound(stream, 1, 0);
+  AudioVoice* voice = Audio_FindVoiceById(id);
+  ASSERT_NE(voice, nullptr);
+  const ALint source = Audio_SourceOf(voice);
+  Audio_SetVoiceListenerMask(id, 6);
+  ASSERT_TRUE(WaitFor([&] { return GetI(source, AL_SOURCE_STATE) == AL_PLAYING; }));
+  EXPECT_EQ(Mixer_FindSource(context_, source)->listenerMask, 6u);
+  EXPECT_EQ(Audio_GetVoiceListenerMask(id), 6u);
+  Audio_StopAll(true);
+  uint64_t now = 1000;
+  ASSERT_TRUE(WaitFor([&] {
+    TickAt(now += 1000);
+    return voice->active == 0;
+  }));
+}
+
 // The stream thread plays a streamed voice's source on after a seek and after an underrun: it is
 // not a new play, and keeps the mask it had.
 TEST_F(AudioStreamsTest, AStreamedVoiceSoughtOrRunDryKeepsItsListenerMask) {
