@@ -151,12 +151,7 @@ TEST_F(PersistTest, ASecondCreateKeepsTheGuardedBlocksAndRedoesTheRest) {
 TEST_F(PersistTest, ASecondCreateFreesTheAreaMapCopiesItLetsGo) {
   LoadGame();
   CInstance* persist = CreatePersist();
-  auto liveGrids = [this] {
-    int live = 0;
-    for (int i = 0; i < 256; ++i) live += game.Call("ds_exists", {i, 5}).int32();  // ds_type_grid
-    return live;
-  };
-  const int before = liveGrids();
+  const int before = LiveGrids();
   game.SetGlobal("player_grid", game.Call("ds_grid_create", {30, 20}));
   game.SetGlobal("floor_grid", game.Call("ds_grid_create", {30, 20}));
 
@@ -164,7 +159,7 @@ TEST_F(PersistTest, ASecondCreateFreesTheAreaMapCopiesItLetsGo) {
 
   EXPECT_EQ(game.Global("player_grid").real(), -1);
   EXPECT_EQ(game.Global("floor_grid").real(), -1);
-  EXPECT_EQ(liveGrids(), before);
+  EXPECT_EQ(LiveGrids(), before);
   EXPECT_EQ(game.LastError(), "");
 }
 
