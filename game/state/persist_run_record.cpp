@@ -20,12 +20,21 @@ KW_GLOBALS(player_grid, floor_grid, face1, face2, spr_controller_24,
            duzozi_flag, epilogue_order, language_index);
 KW_INSTANCE_VARS(stored_language_index, selected);
 KW_BUILTIN_VARS(os_type, cursor_sprite);
-KW_FUNCTIONS(ds_map_create, ds_map_add, ds_list_create, ds_list_add, draw_set_circle_precision);
+KW_FUNCTIONS(ds_map_create, ds_map_add, ds_list_create, ds_list_add, draw_set_circle_precision, variable_global_exists,
+             ds_exists, ds_grid_destroy);
 KW_OBJECTS(obj_menu_parent, obj_language_menu);
-KW_CONSTANTS(gp_face1, gp_face2, os_ps4);
+KW_CONSTANTS(gp_face1, gp_face2, os_ps4, ds_type_grid);
 
 // Section 2, every run.
 void persist_input_and_platform_globals() {
+  // The game's copies of the area map are held by nothing else: a later run (a restart of the game,
+  // a console's user change) that lets go of them frees them, or each such run left two grids behind.
+  if (variable_global_exists("player_grid") && ds_exists(global::player_grid, ds_type_grid)) {
+    ds_grid_destroy(global::player_grid);
+  }
+  if (variable_global_exists("floor_grid") && ds_exists(global::floor_grid, ds_type_grid)) {
+    ds_grid_destroy(global::floor_grid);
+  }
   global::player_grid = -1;
   global::floor_grid = -1;
   global::face1 = gp_face1;

@@ -53,6 +53,13 @@ class PersistGameTest : public GameTest {
     game.Step();
   }
 
+  // How many ds grids exist (the first 256 indices).
+  int LiveGrids() {
+    int live = 0;
+    for (int i = 0; i < 256; ++i) live += game.Call("ds_exists", {i, 5}).int32();  // ds_type_grid
+    return live;
+  }
+
   bool persistentController = false;
   bool setLanguage = true;
   std::vector<std::string> moreRooms;  // rooms after "rm_persist", in room order

@@ -146,6 +146,23 @@ TEST_F(PersistTest, ASecondCreateKeepsTheGuardedBlocksAndRedoesTheRest) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The game's copies of the area map belong to nobody else: a later Create (a restart of the game,
+// a console's user change) that lets go of them frees them.
+TEST_F(PersistTest, ASecondCreateFreesTheAreaMapCopiesItLetsGo) {
+  LoadGame();
+  CInstance* persist = CreatePersist();
+  const int before = LiveGrids();
+  game.SetGlobal("player_grid", game.Call("ds_grid_create", {30, 20}));
+  game.SetGlobal("floor_grid", game.Call("ds_grid_create", {30, 20}));
+
+  RunCreateAgain(persist);
+
+  EXPECT_EQ(game.Global("player_grid").real(), -1);
+  EXPECT_EQ(game.Global("floor_grid").real(), -1);
+  EXPECT_EQ(LiveGrids(), before);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(PersistTest, WithoutAParticleControllerExactlyOneIsMadeOnControllersAtTheControllersPlace) {
   LoadGame();
   CreatePersist();

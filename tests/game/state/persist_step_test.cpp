@@ -140,12 +140,14 @@ TEST_F(StepTest, AMapCopyWaitsForTheMapControllerThenTakesItsGridsAtTheirSizes) 
   game.Call("ds_grid_resize", {mapPlayer, 6, 6});
   game.Call("ds_grid_set", {mapPlayer, 5, 5, 4});
   game.Set(persist, "create_map", 1);
+  const int gridsBefore = LiveGrids();
   Step();
+  EXPECT_EQ(LiveGrids(), gridsBefore) << "the old copies go";
   EXPECT_EQ(game.Call("ds_grid_width", {game.Global("player_grid")}).real(), 6);
   EXPECT_EQ(game.Call("ds_grid_get", {game.Global("player_grid"), 5, 5}).real(), 4);
   EXPECT_EQ(game.Call("ds_grid_height", {game.Global("floor_grid")}).real(), 4);
-  EXPECT_EQ(game.Call("ds_exists", {player, 2}).real() + game.Call("ds_exists", {floor, 2}).real(), 2)
-      << "the old handles now name the new grids (slots are reused), not leaked ones";
+  EXPECT_EQ(game.Call("ds_exists", {player, 5}).real() + game.Call("ds_exists", {floor, 5}).real(), 2)
+      << "the old handles now name the new grids (slots are reused)";
   EXPECT_EQ(game.Call("ds_grid_width", {mapPlayer}).real(), 6) << "the map's own grids stay";
   EXPECT_EQ(game.LastError(), "");
 }
