@@ -180,7 +180,9 @@ void MemoryStream::ReadSubStream(MemoryStream* source, int64_t count, bool share
     m_Borrowed = share && m_Borrowed;
     return;
   }
-  const int64_t left = std::max<int64_t>(source->m_Size - source->m_Position, 0);
+  // Nothing remains before the first byte, as Read finds: a view or copy from there would take
+  // bytes outside the block.
+  const int64_t left = source->m_Position < 0 ? 0 : std::max<int64_t>(source->m_Size - source->m_Position, 0);
   count = std::clamp<int64_t>(count, 0, left);
   if (share) {
     FreeData();
@@ -192,7 +194,7 @@ void MemoryStream::ReadSubStream(MemoryStream* source, int64_t count, bool share
     return;
   }
   TakeOwnership();
-  Write(source->m_pData + source->m_Position, count);
+  if (count > 0) Write(source->m_pData + source->m_Position, count);
   source->m_Position += count;
 }
 

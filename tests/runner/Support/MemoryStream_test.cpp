@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -115,6 +116,24 @@ TEST(MemoryStreamTest, SubStreamsShareOrCopy) {
   whole.ReadSubStream(&source, 0, false);
   EXPECT_EQ(whole.Position(), 6u);
   EXPECT_EQ(source.Position(), 6u);
+}
+
+// A source whose position lies before its first byte has nothing left to give, as Read finds:
+// neither a view nor a copy reaches outside the source's block, and the source does not move.
+TEST(MemoryStreamTest, NothingIsTakenFromBeforeTheFirstByte) {
+  for (const bool share : {true, false}) {
+    for (const int32_t position : {-1, -6, INT32_MIN}) {
+      SCOPED_TRACE(std::to_string(share) + " " + std::to_string(position));
+      MemoryStream source(0);
+      source.Write("abcdef", 6);
+      source.Seek(0, position);
+      MemoryStream sub(0);
+      sub.ReadSubStream(&source, 3, share);
+      EXPECT_EQ(sub.FullSize(), 0);
+      EXPECT_EQ(sub.FullPosition(), 0);
+      EXPECT_EQ(source.FullPosition(), position);
+    }
+  }
 }
 
 // A view that is then filled by copying keeps its bytes in a block of its own: the lender's block
