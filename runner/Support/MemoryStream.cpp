@@ -73,6 +73,8 @@ int64_t MemoryStream::Write(const void* source, int64_t count) {
     // A borrowed view is never written in place: growing gives the stream its own block.
     const int64_t grown = std::max(2 * m_Size, m_Position + count);
     auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(grown), kSource, __LINE__, true));
+    // The memory manager has reported the failure; the stream keeps its block, size and position.
+    if (block == nullptr) return 0;
     if (m_pData != nullptr && m_Size > 0) std::memcpy(block, m_pData, static_cast<size_t>(m_Size));
     if (!m_Borrowed && m_pData != nullptr) MemoryManager_Free(m_pData);
     m_Borrowed = false;

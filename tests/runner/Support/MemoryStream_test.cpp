@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/MemoryTestSupport.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ScratchDir.h"
@@ -134,6 +135,22 @@ TEST(MemoryStreamTest, NothingIsTakenFromBeforeTheFirstByte) {
       EXPECT_EQ(source.FullPosition(), position);
     }
   }
+}
+
+// A growth the memory manager cannot give (tracked blocks stay below 4 GiB) is reported and
+// writes nothing: the stream keeps its bytes, size and position.
+TEST(MemoryStreamTest, AGrowthThatFailsWritesNothing) {
+  const ScopedFailureHandler failures;
+  MemoryStream s(0);
+  s.Write("abc", 3);
+  const uint8_t* block = s.Data();
+  s.SetPosition(int64_t{1} << 32);
+  EXPECT_EQ(s.Write("xy", 2), 0);
+  EXPECT_EQ(s.Data(), block);
+  EXPECT_EQ(s.FullSize(), 3);
+  EXPECT_EQ(s.FullPosition(), int64_t{1} << 32);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.Data()), 3), "abc");
+  EXPECT_EQ(ScopedFailureHandler::reports().size(), 1u);
 }
 
 // A view that is then filled by copying keeps its bytes in a block of its own: the lender's block
