@@ -73,6 +73,8 @@ int64_t MemoryStream::Write(const void* source, int64_t count) {
     // A borrowed view is never written in place: growing gives the stream its own block.
     const int64_t grown = std::max(2 * m_Size, m_Position + count);
     auto* block = static_cast<uint8_t*>(MemoryManager_Alloc(static_cast<size_t>(grown), kSource, __LINE__, true));
+    // The memory manager has reported the failure; the stream keeps its block, size and position.
+    if (block == nullptr) return 0;
     if (m_pData != nullptr && m_Size > 0) std::memcpy(block, m_pData, static_cast<size_t>(m_Size));
     if (!m_Borrowed && m_pData != nullptr) MemoryManager_Free(m_pData);
     m_Borrowed = false;
@@ -180,7 +182,9 @@ void MemoryStream::ReadSubStream(MemoryStream* source, int64_t count, bool share
     m_Borrowed = share && m_Borrowed;
     return;
   }
-  const int64_t left = std::max<int64_t>(source->m_Size - source->m_Position, 0);
+  // Nothing remains before the first byte, as Read finds: a view or copy from there would take
+  // bytes outside the block.
+  const int64_t left = source->m_Position < 0 ? 0 : std::max<int64_t>(source->m_Size - source->m_Position, 0);
   count = std::clamp<int64_t>(count, 0, left);
   if (share) {
     FreeData();
@@ -192,7 +196,7 @@ void MemoryStream::ReadSubStream(MemoryStream* source, int64_t count, bool share
     return;
   }
   TakeOwnership();
-  Write(source->m_pData + source->m_Position, count);
+  if (count > 0) Write(source->m_pData + source->m_Position, count);
   source->m_Position += count;
 }
 

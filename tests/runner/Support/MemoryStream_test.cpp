@@ -4,12 +4,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/MemoryTestSupport.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ScratchDir.h"
@@ -115,6 +117,40 @@ TEST(MemoryStreamTest, SubStreamsShareOrCopy) {
   whole.ReadSubStream(&source, 0, false);
   EXPECT_EQ(whole.Position(), 6u);
   EXPECT_EQ(source.Position(), 6u);
+}
+
+// A source whose position lies before its first byte has nothing left to give, as Read finds:
+// neither a view nor a copy reaches outside the source's block, and the source does not move.
+TEST(MemoryStreamTest, NothingIsTakenFromBeforeTheFirstByte) {
+  for (const bool share : {true, false}) {
+    for (const int32_t position : {-1, -6, INT32_MIN}) {
+      SCOPED_TRACE(std::to_string(share) + " " + std::to_string(position));
+      MemoryStream source(0);
+      source.Write("abcdef", 6);
+      source.Seek(0, position);
+      MemoryStream sub(0);
+      sub.ReadSubStream(&source, 3, share);
+      EXPECT_EQ(sub.FullSize(), 0);
+      EXPECT_EQ(sub.FullPosition(), 0);
+      EXPECT_EQ(source.FullPosition(), position);
+    }
+  }
+}
+
+// A growth the memory manager cannot give (tracked blocks stay below 4 GiB) is reported and
+// writes nothing: the stream keeps its bytes, size and position.
+TEST(MemoryStreamTest, AGrowthThatFailsWritesNothing) {
+  const ScopedFailureHandler failures;
+  MemoryStream s(0);
+  s.Write("abc", 3);
+  const uint8_t* block = s.Data();
+  s.SetPosition(int64_t{1} << 32);
+  EXPECT_EQ(s.Write("xy", 2), 0);
+  EXPECT_EQ(s.Data(), block);
+  EXPECT_EQ(s.FullSize(), 3);
+  EXPECT_EQ(s.FullPosition(), int64_t{1} << 32);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(s.Data()), 3), "abc");
+  EXPECT_EQ(ScopedFailureHandler::reports().size(), 1u);
 }
 
 // A view that is then filled by copying keeps its bytes in a block of its own: the lender's block
