@@ -13,6 +13,7 @@
 #include "runner/Code/ValueConvert.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/TextureStage.h"
@@ -158,16 +159,25 @@ KW_BUILTIN(F_TextureSetStage) {
   GR_SetTextureStage(stage, page != nullptr ? page->texture : nullptr);
 }
 
+// The texel of the device texture as it stands: a page the global scale halved when it was
+// decoded has texels twice the size its entry's coordinates are reckoned in.
+double TexelOf(const TexturePageEntry* page, bool across) {
+  if (page == nullptr) return 1.0;
+  const GPUTexture* t = page->texture;
+  const int32_t side = t == nullptr ? 0 : across ? t->width : t->height;
+  if (side > 0) return 1.0f / static_cast<float>(side);
+  const float texel = across ? page->texelWidth : page->texelHeight;
+  return texel > 0 ? texel : 1.0;
+}
+
 KW_BUILTIN(F_TextureGetTexelWidth) {
   KW_NEED_ARGS(1);
-  const TexturePageEntry* page = TextureOf(args, 0);
-  RValue_SetReal(result, page != nullptr && page->texelWidth > 0 ? page->texelWidth : 1.0);
+  RValue_SetReal(result, TexelOf(TextureOf(args, 0), true));
 }
 
 KW_BUILTIN(F_TextureGetTexelHeight) {
   KW_NEED_ARGS(1);
-  const TexturePageEntry* page = TextureOf(args, 0);
-  RValue_SetReal(result, page != nullptr && page->texelHeight > 0 ? page->texelHeight : 1.0);
+  RValue_SetReal(result, TexelOf(TextureOf(args, 0), false));
 }
 
 const BuiltinRow kRows[] = {

@@ -140,8 +140,17 @@ void Texture_Preload(int32_t) {}
 void Texture_SetPriority(int32_t, int32_t) {}
 
 void Texture_FlushAll(bool all) {
-  for (GPUTexture* t = GR_Texture_List(); t != nullptr; t = t->next)
-    if (all || (t->flags & kTexKeepResident) == 0) GR_Texture_Flush(t);
+  for (GPUTexture* t = GR_Texture_List(); t != nullptr; t = t->next) {
+    if (all) {
+      GR_Texture_Flush(t);
+      continue;
+    }
+    // A render target's device texture is its only copy (a surface would come back blank, and the
+    // target being drawn into would be dropped from under the drawing): only what can be made
+    // again from file data or pixels is let go.
+    const bool remade = t->fileData != nullptr || t->cpuPixels != nullptr;
+    if ((t->flags & kTexKeepResident) == 0 && remade) GR_Texture_Flush(t);
+  }
 }
 
 void Texture_CreateDeviceWhite() { GR_CreateWhiteTexture(); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "runner/Debug/DebugMessages.h"
+#include "runner/Function/Function_GPU.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/GuiDisplay.h"
@@ -501,6 +502,41 @@ TEST_F(SurfaceGlTest, SurfacesDoNotSurviveADeviceReset) {
   EXPECT_EQ(CallReal("surface_getpixel", {Real(id), Real(0), Real(0)}), 0);
   // Ids go on increasing across the reset.
   EXPECT_EQ(CallReal("surface_create", {Real(4), Real(4)}), id + 1);
+}
+
+// A surface's texture is its only copy: the texture flush lets go of the textures it can make again
+// (pages, pixels kept on the CPU) and leaves every surface, the target among them, as it is.
+TEST_F(SurfaceGlTest, ATextureFlushKeepsWhatSurfacesHold) {
+  int index = -1;
+  if (!Code_Function_Find("draw_texture_flush", &index)) {
+    const bool saved = g_GameFile.secondGeneration;
+    g_GameFile.secondGeneration = true;
+    D3D_RegisterBuiltins();
+    g_GameFile.secondGeneration = saved;
+  }
+  const uint32_t green[4] = {0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u, 0xFF00FF00u};
+  const int32_t tex = Texture_CreateFromPixels(2, 2, reinterpret_cast<const uint8_t*>(green), sizeof green);
+  GR_Texture_Prefetch(Texture_GetTexture(tex));
+  ASSERT_NE(Texture_GetTexture(tex)->objects, nullptr);
+  const int32_t idle = PatternSurface(), target = PatternSurface();
+  ASSERT_EQ(CallReal("surface_set_target", {Real(target)}), 1);
+  Call("draw_texture_flush", {});
+  EXPECT_EQ(Texture_GetTexture(tex)->objects, nullptr);
+  // Drawn after the flush: the page is made again and lands in the target.
+  ASSERT_TRUE(GR_DrawTexture(tex, 0, 0, 4, 4, 1, 1, 0, 0xFFFFFF, 1));
+  ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+  EXPECT_EQ(GR_TargetLevel(), 0);
+  const struct {
+    int32_t id, x, y;
+    uint32_t want;
+  } cases[] = {{idle, 1, 1, Pattern(1, 1)}, {idle, 5, 4, Pattern(5, 4)}, {target, 1, 1, Pattern(1, 1)},
+               {target, 4, 4, 0xFF00FF00u}, {target, 5, 5, 0xFF00FF00u}, {target, 6, 6, Pattern(6, 6)}};
+  for (const auto& c : cases) {
+    uint32_t* p = Surface_ReadPixels(c.id, c.x, c.y, 1, 1);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p[0], c.want) << "surface " << c.id << " at " << c.x << ", " << c.y;
+    MemoryManager_Free(p);
+  }
 }
 
 TEST_F(SurfaceGlTest, ApplicationSurfaceSizeAndResize) {

@@ -6,11 +6,16 @@
 
 #include "runner/Buffer/VertexBuffer.h"
 #include "runner/Function/Function_Shader.h"
+#include "runner/Function/Function_Texture.h"
 #include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Function_VertexFormat.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Primitives.h"
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/GPUTexture.h"
+#include "runner/Graphics_API/ImageDecode.h"
+#include "runner/Graphics_API/PngCache.h"
 #include "runner/Graphics_API/Shader.h"
 #include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Graphics_API/VertexBatch.h"
@@ -247,6 +252,45 @@ TEST_F(ShaderElementsGlTest, EveryElementTypeReachesTheInputOfItsUsageAndIndex) 
   }
   Call("shader_reset", {Real(0)});
   EXPECT_EQ(Fatals(), 0) << Errors();
+}
+
+
+// A page the global scale halves when it is decoded: its texel is then that of the smaller device
+// texture, while the page's own coordinates (texture_get_width) still span it whole.
+class TexelSizeGlTest : public ShaderElementsGlTest {
+ protected:
+  void TearDown() override {
+    Texture_FreeAll();
+    g_TextureGlobalScale = 1;
+    ShaderElementsGlTest::TearDown();
+  }
+};
+
+TEST_F(TexelSizeGlTest, TexelSizeIsTheDeviceTexturesAfterTheGlobalScale) {
+  int index = -1;
+  if (!Code_Function_Find("texture_get_width", &index)) Texture_RegisterBuiltins();
+  const std::vector<uint32_t> px(8 * 4, 0xFF336699u);
+  std::vector<uint8_t> png;
+  ASSERT_TRUE(ImageEncode_PNG(px.data(), 8, 4, &png));
+  g_TextureGlobalScale = 2;
+  struct Case {
+    int32_t flags;  // bit 0: the page may be downscaled
+    double before[2], after[2];
+  };
+  const Case cases[] = {{1, {1.0 / 8, 1.0 / 4}, {1.0 / 4, 1.0 / 2}}, {0, {1.0 / 8, 1.0 / 4}, {1.0 / 8, 1.0 / 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    const int32_t page = Texture_CreateFromFileData(png.data(), static_cast<int32_t>(png.size()), c.flags);
+    ASSERT_GE(page, 0);
+    EXPECT_DOUBLE_EQ(CallReal("texture_get_texel_width", {Real(page)}), c.before[0]);
+    EXPECT_DOUBLE_EQ(CallReal("texture_get_texel_height", {Real(page)}), c.before[1]);
+    GR_Texture_Prefetch(Texture_GetTexture(page));
+    EXPECT_DOUBLE_EQ(CallReal("texture_get_texel_width", {Real(page)}), c.after[0]);
+    EXPECT_DOUBLE_EQ(CallReal("texture_get_texel_height", {Real(page)}), c.after[1]);
+    EXPECT_DOUBLE_EQ(CallReal("texture_get_width", {Real(page)}), 1.0);
+    Texture_Free(page);
+  }
+  EXPECT_DOUBLE_EQ(CallReal("texture_get_texel_width", {Real(12345)}), 1.0);
 }
 
 }  // namespace shader_gl_test
