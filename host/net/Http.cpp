@@ -178,6 +178,7 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
   transfer.exchange = &exchange;
   char error[CURL_ERROR_SIZE] = {};
   curl_slist* lines = nullptr;
+  bool namesContentType = false;
   if (exchange.headers != nullptr) {
     const char* p = exchange.headers;
     while (*p != 0) {
@@ -191,9 +192,13 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
         line = line.substr(0, colon) + ";";
       }
       if (length > 0) lines = curl_slist_append(lines, line.c_str());
+      if (StartsWithNoCase(line, "content-type:") || StartsWithNoCase(line, "content-type;")) namesContentType = true;
       p += length + (end != nullptr ? 2 : 0);
     }
   }
+  // A body goes with the content type the caller names, or with none: the library would label it
+  // a form on its own.
+  if (exchange.body != nullptr && !namesContentType) lines = curl_slist_append(lines, "Content-Type:");
   // No "Expect: 100-continue" round trip before a body.
   lines = curl_slist_append(lines, "Expect:");
   const int32_t stall = g_StallSeconds;
