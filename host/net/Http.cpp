@@ -205,6 +205,9 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
   const std::string url = exchange.url != nullptr ? CanonicalUrl(exchange.url) : std::string();
 
   curl_easy_setopt(curl, CURLOPT_URL, url.empty() ? exchange.url : url.c_str());
+  // HTTP/1.1, as the platform's own layer speaks it: over HTTP/2 every header name would come in
+  // lower case, and a game looking up "Content-Type" among the response headers would find nothing.
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

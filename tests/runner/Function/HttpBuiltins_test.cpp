@@ -596,11 +596,49 @@ class FirstByteListener {
     ::send(peer, reply.data(), reply.size(), MSG_NOSIGNAL);
     ::close(peer);
   }
+  // Takes one connection, reads its first TLS record (the client's hello) and closes it.
+  std::string TakeTlsHello() const {
+    pollfd wait{fd_, POLLIN, 0};
+    if (::poll(&wait, 1, 10000) != 1) return "";
+    const int peer = ::accept(fd_, nullptr, nullptr);
+    if (peer < 0) return "";
+    std::string record;
+    char chunk[512];
+    pollfd readable{peer, POLLIN, 0};
+    const auto whole = [&record] {
+      return record.size() >= 5 &&
+             record.size() >= 5 + ((static_cast<size_t>(static_cast<uint8_t>(record[3])) << 8) |
+                                   static_cast<uint8_t>(record[4]));
+    };
+    while (!whole() && ::poll(&readable, 1, 10000) == 1) {
+      const ssize_t n = ::recv(peer, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      record.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(peer);
+    return record;
+  }
 
  private:
   int fd_ = -1;
   int port_ = 0;
 };
+
+// Secure requests speak HTTP/1.1, as the platform's own layer does: over HTTP/2 every response
+// header name comes in lower case, and a game looking up "Content-Type" among the response
+// headers would find nothing. The client's hello offers only HTTP/1.1.
+TEST_F(HttpTest, SecureRequestsOfferOnlyHttp11) {
+  FirstByteListener secure(0);
+  ASSERT_GT(secure.port(), 0);
+  const int id = Start("http_get", {("https://127.0.0.1:" + std::to_string(secure.port()) + "/x").c_str()});
+  const std::string hello = secure.TakeTlsHello();
+  RunUntilDone({id});
+  ASSERT_GT(hello.size(), 5u);
+  EXPECT_EQ(static_cast<uint8_t>(hello[0]), 0x16);
+  // The protocol list: its length, then each name after its own length.
+  EXPECT_NE(hello.find(std::string("\0\x09\x08http/1.1", 12)), std::string::npos);
+  EXPECT_EQ(hello.find("\x02h2\x08http/1.1"), std::string::npos);
+}
 
 TEST_F(HttpTest, PortFourFortyThreeIsSpokenToOverTls) {
   FirstByteListener secure(443);
