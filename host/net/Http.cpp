@@ -178,6 +178,7 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
   transfer.exchange = &exchange;
   char error[CURL_ERROR_SIZE] = {};
   curl_slist* lines = nullptr;
+  bool namesContentType = false;
   if (exchange.headers != nullptr) {
     const char* p = exchange.headers;
     while (*p != 0) {
@@ -191,15 +192,22 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
         line = line.substr(0, colon) + ";";
       }
       if (length > 0) lines = curl_slist_append(lines, line.c_str());
+      if (StartsWithNoCase(line, "content-type:") || StartsWithNoCase(line, "content-type;")) namesContentType = true;
       p += length + (end != nullptr ? 2 : 0);
     }
   }
+  // A body goes with the content type the caller names, or with none: the library would label it
+  // a form on its own.
+  if (exchange.body != nullptr && !namesContentType) lines = curl_slist_append(lines, "Content-Type:");
   // No "Expect: 100-continue" round trip before a body.
   lines = curl_slist_append(lines, "Expect:");
   const int32_t stall = g_StallSeconds;
   const std::string url = exchange.url != nullptr ? CanonicalUrl(exchange.url) : std::string();
 
   curl_easy_setopt(curl, CURLOPT_URL, url.empty() ? exchange.url : url.c_str());
+  // HTTP/1.1, as the platform's own layer speaks it: over HTTP/2 every header name would come in
+  // lower case, and a game looking up "Content-Type" among the response headers would find nothing.
+  curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);

@@ -284,8 +284,11 @@ void tbSocket::Deliver(int32_t length, const uint8_t* data) {
   if (size > 0) std::memcpy(buffer->m_pData, payload, static_cast<size_t>(size));
   buffer->m_Position = 0;
   buffer->m_UsedSize = 0;
+  const uint64_t serial = buffer->m_Serial;
   Network_PostDataEvent(m_index, index, size);
-  // The script may have deleted the buffer itself, and the slot may hold another buffer now;
-  // one still in use by an asynchronous request stays with it.
-  if (Buffer_Get(index) == buffer && buffer->m_UseCount <= 0) Buffer_DeleteByIndex(index);
+  // The script may have deleted the buffer itself, and the slot may hold another buffer now (even
+  // at the same address, so it is told by its serial); one still in use by an asynchronous
+  // request stays with it.
+  const IBuffer* after = Buffer_Get(index);
+  if (after != nullptr && after->m_Serial == serial && after->m_UseCount <= 0) Buffer_DeleteByIndex(index);
 }

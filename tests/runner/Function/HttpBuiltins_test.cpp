@@ -332,7 +332,7 @@ TEST_F(HttpTest, GeneralRequestsSendTheirMethodHeadersAndBody) {
   const int nowhere = Start("http_request", {Url("/hello").c_str(), "GET", -1, 777});
   RunUntilDone({put, cut, into, nowhere});
   EXPECT_EQ(Final(put)->result, "PUT|text/plain|custom value|Loamwright HTTP|the body");
-  EXPECT_EQ(Final(cut)->result, "POST|application/x-www-form-urlencoded|-|Loamwright HTTP|0123");
+  EXPECT_EQ(Final(cut)->result, "POST|-|-|Loamwright HTTP|0123");
   const Event* buffered = Final(into);
   EXPECT_EQ(buffered->status, 0);
   EXPECT_EQ(buffered->resultNumber, 11);
@@ -343,6 +343,35 @@ TEST_F(HttpTest, GeneralRequestsSendTheirMethodHeadersAndBody) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(b->m_pData), 11), "hello world");
   EXPECT_EQ(b->m_Position, 11);
   EXPECT_EQ(Final(nowhere)->result, "hello world");
+}
+
+// A request's body goes out with the content type its header map names, or with none; only the
+// form post names one itself.
+TEST_F(HttpTest, ABodyGoesWithTheContentTypeTheGameNamesOrNone) {
+  const int32_t json = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {json, "Content-Type", "application/json"});
+  const int32_t lower = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {lower, "content-type", "text/csv"});
+  const int32_t other = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {other, "X-Custom", "x"});
+  const auto body = static_cast<int32_t>(Call("buffer_create", {8, eBuffer_Grow, 1}).num());
+  Call("buffer_write", {body, eBuffer_Text, "bytes"});
+  struct Case {
+    int id;
+    const char* result;
+  };
+  const Case cases[] = {
+      {Start("http_request", {Url("/echo").c_str(), "POST", -1, "{}"}), "POST|-|-|Loamwright HTTP|{}"},
+      {Start("http_request", {Url("/echo").c_str(), "PUT", other, body}), "PUT|-|x|Loamwright HTTP|bytes"},
+      {Start("http_request", {Url("/echo").c_str(), "POST", json, "{}"}), "POST|application/json|-|Loamwright HTTP|{}"},
+      {Start("http_request", {Url("/echo").c_str(), "POST", lower, "a,b"}), "POST|text/csv|-|Loamwright HTTP|a,b"},
+      {Start("http_post_string", {Url("/echo").c_str(), "a=1"}),
+       "POST|application/x-www-form-urlencoded|-|Loamwright HTTP|a=1"},
+  };
+  std::vector<int> ids;
+  for (const Case& c : cases) ids.push_back(c.id);
+  RunUntilDone(ids);
+  for (const Case& c : cases) EXPECT_EQ(Final(c.id)->result, c.result);
 }
 
 TEST_F(HttpTest, HeadersWithEmptyValuesAreSentEmpty) {
@@ -425,7 +454,7 @@ TEST_F(HttpTest, MethodsWithSpacesOrControlCharactersAreRefused) {
   const int put = Start("http_request", {Url("/echo").c_str(), "PUT", -1, "x"});
   const int remove = Start("http_request", {Url("/echo").c_str(), "DELETE", -1, ""});
   RunUntilDone({put, remove});
-  EXPECT_EQ(Final(put)->result, "PUT|application/x-www-form-urlencoded|-|Loamwright HTTP|x");
+  EXPECT_EQ(Final(put)->result, "PUT|-|-|Loamwright HTTP|x");
   EXPECT_EQ(Final(remove)->result, "DELETE|-|-|Loamwright HTTP|");
 }
 
@@ -567,11 +596,49 @@ class FirstByteListener {
     ::send(peer, reply.data(), reply.size(), MSG_NOSIGNAL);
     ::close(peer);
   }
+  // Takes one connection, reads its first TLS record (the client's hello) and closes it.
+  std::string TakeTlsHello() const {
+    pollfd wait{fd_, POLLIN, 0};
+    if (::poll(&wait, 1, 10000) != 1) return "";
+    const int peer = ::accept(fd_, nullptr, nullptr);
+    if (peer < 0) return "";
+    std::string record;
+    char chunk[512];
+    pollfd readable{peer, POLLIN, 0};
+    const auto whole = [&record] {
+      return record.size() >= 5 &&
+             record.size() >= 5 + ((static_cast<size_t>(static_cast<uint8_t>(record[3])) << 8) |
+                                   static_cast<uint8_t>(record[4]));
+    };
+    while (!whole() && ::poll(&readable, 1, 10000) == 1) {
+      const ssize_t n = ::recv(peer, chunk, sizeof chunk, 0);
+      if (n <= 0) break;
+      record.append(chunk, static_cast<size_t>(n));
+    }
+    ::close(peer);
+    return record;
+  }
 
  private:
   int fd_ = -1;
   int port_ = 0;
 };
+
+// Secure requests speak HTTP/1.1, as the platform's own layer does: over HTTP/2 every response
+// header name comes in lower case, and a game looking up "Content-Type" among the response
+// headers would find nothing. The client's hello offers only HTTP/1.1.
+TEST_F(HttpTest, SecureRequestsOfferOnlyHttp11) {
+  FirstByteListener secure(0);
+  ASSERT_GT(secure.port(), 0);
+  const int id = Start("http_get", {("https://127.0.0.1:" + std::to_string(secure.port()) + "/x").c_str()});
+  const std::string hello = secure.TakeTlsHello();
+  RunUntilDone({id});
+  ASSERT_GT(hello.size(), 5u);
+  EXPECT_EQ(static_cast<uint8_t>(hello[0]), 0x16);
+  // The protocol list: its length, then each name after its own length.
+  EXPECT_NE(hello.find(std::string("\0\x09\x08http/1.1", 12)), std::string::npos);
+  EXPECT_EQ(hello.find("\x02h2\x08http/1.1"), std::string::npos);
+}
 
 TEST_F(HttpTest, PortFourFortyThreeIsSpokenToOverTls) {
   FirstByteListener secure(443);

@@ -584,6 +584,28 @@ TEST_F(NetTest, AMapMadeInTheEventMapsSlotIsTheScripts) {
   DsMap_DestroyIndex(mine);
 }
 
+// A script that deletes the packet's buffer in its event and makes one of its own gets the same
+// slot and, as the allocator may give, the same address: that buffer is the script's to keep.
+TEST_F(NetTest, ABufferMadeInTheDataBuffersSlotIsTheScripts) {
+  const int32_t socket = Num(Call("network_create_socket_ext", {1, 0}));
+  int32_t mine = -1;
+  IBuffer* made = nullptr;
+  onEvent = [&](const NetEvent& e) {
+    if (e.Num("type") != 3 || mine >= 0) return;
+    const int32_t packet = static_cast<int32_t>(e.Num("buffer"));
+    IBuffer* old = Buffer_Get(packet);
+    g_BufferSlots[packet] = nullptr;
+    old->~IBuffer();
+    made = new (old) Buffer_Standard(8, eBuffer_Grow, 1);
+    mine = Buffer_Adopt(made);
+    EXPECT_EQ(mine, packet);
+  };
+  const int32_t bytes = BufferOf("x");
+  Call("network_send_udp_raw", {socket, "127.0.0.1", SocketTable_Get(socket)->socket->m_port, bytes, 1});
+  ASSERT_TRUE(PollUntil([&] { return mine >= 0; }));
+  EXPECT_EQ(Buffer_Get(mine), made);
+}
+
 TEST_F(NetTest, AScriptMayDestroyTheSocketInsideItsEvent) {
   const int32_t a = Num(Call("network_create_socket_ext", {1, 0}));
   const int32_t b = Num(Call("network_create_socket_ext", {1, 0}));
