@@ -53,8 +53,10 @@ class MessageBoxTest : public InputGameTest {
     game.AddObject({"obj_dodor", "obj_test_player_stand_in", false, false});
     game.AddObject({"obj_ziv", "obj_test_player_stand_in", false, false});
     game.AddObject({"obj_test_menu", "obj_menu_parent"});
+    // The camera's pointer, which the camera's Create puts on the room's controllers layer.
+    game.AddObject({"obj_cursor_2", "", false, false});
     game.AddScript("message_box_test_room_lines");
-    game.AddRoom(TestRoom("rm_test", {}, {"Instances"}));
+    game.AddRoom(TestRoom("rm_test", {}, {"Instances", "controllers"}));
     ASSERT_TRUE(game.Load()) << game.LastError();
     game.Start();
     StandInPads();

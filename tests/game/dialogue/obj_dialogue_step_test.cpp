@@ -313,6 +313,7 @@ TEST_F(MessageBoxStepTest, AnOpenBoxTakesThePointerAndTheCameraUnlessACameraSnap
       if (i != nullptr) game.Call("instance_destroy", {Id(i)});
     }
   }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(MessageBoxStepTest, TheBlipPlaysWhileNothingIsRevealedAndAfterASpace) {

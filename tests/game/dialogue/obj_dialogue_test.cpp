@@ -112,12 +112,16 @@ TEST_F(MessageBoxTest, APlayerCarryingABodyDropsItWithOneSound) {
 
 TEST_F(MessageBoxTest, TheChargeMarkAndHitboxGoUnlessAnAnnouncerIsThere) {
   CInstance* player = MakePlayer();
+  // The hitbox rides on Ziv's charge: he is there whenever it is.
+  CInstance* ziv = game.Create("obj_ziv");
+  game.Set(ziv, "charge_damage", 15);
   game.Create("obj_charge_target");
   game.Create("obj_charge_hitbox");
   game.Create("obj_announcer");
   Touch(MakeBox({"Hello"}), player);
   EXPECT_EQ(game.Instances("obj_charge_target").size(), 1u);
   EXPECT_TRUE(game.Instances("obj_charge_hitbox").empty());
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(MessageBoxTest, TheStateAtFirstContactDecidesTheStateOnRelease) {
@@ -150,6 +154,7 @@ TEST_F(MessageBoxTest, AConversationKeyHandsOverToTheTriggerAndKeepsThePlayerHel
   EXPECT_EQ(Text(trigger, "section"), "level2_kill_high");
   EXPECT_EQ(Num(trigger, "flag_active"), 1);
   EXPECT_EQ(Num(camera, "dialogue_flag"), 1);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(MessageBoxTest, AKeyThatReadsAsZeroOrNoTriggerReleasesThePlayer) {
@@ -224,6 +229,7 @@ TEST_F(MessageBoxTest, ABoxDestroyedBeforeItWasTouchedStillHandsOver) {
   EXPECT_EQ(Num(player, "state"), 0);
   EXPECT_EQ(Num(camera, "dialogue_flag"), 0);
   EXPECT_EQ(game.Global("pause").real(), 0);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(MessageBoxTest, AGoneCreatorAndNoPlayerStillClearThePause) {

@@ -39,7 +39,13 @@ const char* const kGlobals[] = {"melee_controller",     "shoot_controller",     
 
 class ControllerMenuTest : public ControlsGameTest {
  protected:
-  void SetUp() override { LoadControls(); }
+  void SetUp() override {
+    LoadControls();
+    // The key-name table start-up leaves, read when the keyboard menu draws: no names of its own.
+    game.SetGlobal("keybind_grid", game.Call("ds_grid_create", {1, 1}));
+    game.SetGlobal("keybind_grid_width", 0);
+    game.SetGlobal("keybind_grid_height", 0);
+  }
   void Make() {
     hub = game.Create("obj_settings_menu", 0, 0, "controllers");
     con = game.Create("obj_controls_menu_con", 0, 0, "controllers");
@@ -254,6 +260,7 @@ TEST_F(ControllerMenuTest, TheHandOverTakesTenEndStepsAndTheKeyboardMenuArrivesO
   EXPECT_EQ(Var(kbm, "active"), 1);
   EXPECT_EQ(Var(kbm, "mpos"), 4);
   EXPECT_EQ(Var(kbm, "button_pos"), 1);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(ControllerMenuTest, WhatTheStepRefusesAsATable) {

@@ -73,8 +73,11 @@ TEST_F(GeneratedGamePlayer, DodorsFlatHoldsOneDodorWithEachCompanionAndHisShadow
 // the charge hitbox needs a body: without a mask it met nothing, and no charge ever hit a guard.
 TEST_F(GeneratedGamePlayer, TheChargeHitboxHasABodyThatMeetsWhatItRunsThrough) {
   const int hitbox = game.ObjectIndex("obj_charge_hitbox");
+  // The hitbox takes its damage from Ziv, whose charge it belongs to.
+  game.Create("obj_ziv", 100, 100);
   CInstance* charge = game.Create("obj_charge_hitbox", 200, 150);
   ASSERT_NE(charge, nullptr);
+  EXPECT_EQ(game.LastError(), "");
   EXPECT_GE(game.Call("object_get_mask", {hitbox}).real(), 0);
   EXPECT_EQ(game.Call("collision_point", {200, 150, hitbox, false, false}).real(), charge->id);
   EXPECT_EQ(game.Call("collision_point", {205, 145, hitbox, false, false}).real(), charge->id);

@@ -126,6 +126,8 @@ TEST_F(PlayerMenusTest, OneEscapeFromAnInnerMenuClosesEverythingAndResumes) {
   EXPECT_EQ(Var(tutorial, "update_text"), 0) << "set to 1, then the update ran in the panel";
   EXPECT_EQ(game.Instances("obj_dim").size(), 1u) << "closing leaves a fade alone";
   EXPECT_EQ(game.LastError(), "");
+  game.EndGame();
+  EXPECT_EQ(game.LastError(), "") << "the panel goes with the game";
 }
 
 TEST_F(PlayerMenusTest, EscapeClosesThePauseMenuItself) {

@@ -126,6 +126,8 @@ KW_EVENT(obj_player_test_text_tutorial, Create_0) {
 }
 KW_EVENT(obj_player_test_text_tutorial, Step_0) {}
 KW_EVENT(obj_player_test_text_tutorial, Draw_0) {}
+// Its Create makes no surface and no lists for the panel's own Clean Up to free.
+KW_EVENT(obj_player_test_text_tutorial, CleanUp_0) {}
 
 // Takes the place of the checkpoint restart while a player test runs (PlayerGame.h): counts calls.
 KW_SCRIPT(player_test_reset_checkpoint) {

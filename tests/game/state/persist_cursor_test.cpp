@@ -59,6 +59,8 @@ class CursorTest : public PersistGameTest {
   }
   void Box(const char* object, double active, double slideIn) {
     CInstance* box = game.Create(object);
+    // What every box's own Create gives: no surface yet, for the parent's Clean Up to look at.
+    game.Set(box, "menu_surface", -1);
     game.Set(box, "flag_active", active);
     game.Set(box, "slide_in", slideIn);
   }
@@ -82,6 +84,9 @@ TEST_P(CursorCaseTest, TheFrameChoosesTheCursor) {
   GetParam().arrange(*this);
   EXPECT_EQ(Frame(), GetParam().cursor) << GetParam().what;
   EXPECT_EQ(game.Global("Mouse_Sprite_Previous").real(), GetParam().cursor);
+  EXPECT_EQ(game.LastError(), "");
+  // The boxes the case opened close without a report.
+  for (CInstance* box : game.Instances("obj_dialogue_parent")) game.Call("instance_destroy", {box->id});
   EXPECT_EQ(game.LastError(), "");
 }
 
