@@ -583,6 +583,9 @@ bool PhysicsWorld_TestOverlap(CInstance* a, CInstance* b, float x, float y, floa
   if (pa == nullptr || pb == nullptr) return false;
   if (pa->body->GetFixtureList() == nullptr || pb->body->GetFixtureList() == nullptr) return false;
   const b2Transform xa(b2Vec2(x, y), b2Rot(angle));
+  // A place or angle that is not a finite number is no place: the shape test would find every
+  // shape there.
+  if (!xa.p.IsValid() || !b2IsValid(xa.q.s) || !b2IsValid(xa.q.c)) return false;
   const b2Transform& xb = pb->body->GetTransform();
   // A chain's own first link is tested; its twin's first link is another of the chain's links.
   for (b2Fixture* fa = pa->body->GetFixtureList(); fa != nullptr; fa = fa->GetNext()) {
