@@ -315,7 +315,7 @@ int32_t PhysicsJoint_CreateGear(CInstance* a, CInstance* b, int32_t joint1, int3
     return j->joint->GetType() == e_revoluteJoint || j->joint->GetType() == e_prismaticJoint;
   };
   if (!gearable(j1) || !gearable(j2)) return -1;
-  if (!Ready(a, b) || j1->world != WorldOf(a) || j2->world != WorldOf(a)) return -1;
+  if (!Ready(a, b) || j1->world != WorldOf(a) || j2->world != WorldOf(a) || !Placeable({}, {ratio})) return -1;
   // The gear turns the second body of each joint, and the engine aborts unless both are dynamic.
   if (!Physics_Assert(j1->joint->GetBodyB()->GetType() == b2_dynamicBody, "m_bodyA->m_type == b2_dynamicBody") ||
       !Physics_Assert(j2->joint->GetBodyB()->GetType() == b2_dynamicBody, "m_bodyB->m_type == b2_dynamicBody")) {

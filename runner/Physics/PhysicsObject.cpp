@@ -113,14 +113,48 @@ void ApplyPoints(PhysicsFixture* f, CInstance* inst) {
 
 constexpr char kDensityCheck[] = "b2IsValid(density) && density >= 0.0f";
 
-// A dynamic body's mass reset sums its fixtures' masses, mass moments and inertias and aborts when
-// the inertia is not above 0: a shape and density whose mass data overflows a float cannot go on.
-bool MassUsable(const b2Shape* shape, float density) {
-  b2MassData m;
-  shape->ComputeMass(&m, density);
-  return std::isfinite(m.mass) && std::isfinite(m.I) && std::isfinite(m.mass * m.center.x) &&
-         std::isfinite(m.mass * m.center.y);
+// A dynamic body's mass reset sums its fixtures' masses, mass moments and inertias, moves the
+// inertia from the body origin to the centre of mass and aborts when it is not above 0 there. A
+// shape far from its origin leaves only rounding in that difference (a 1 m square 3 km out), and a
+// tiny density makes a mass or inertia whose inverse overflows, which puts the body at no place.
+// The reset is taken here first, on the same floats in the engine's order: the body's fixtures
+// with `added` at the front (where a new fixture goes), `changed` at `density` instead of its own,
+// `removed` left out; `rotates` as the body will be.
+struct MassChange {
+  const b2Shape* added = nullptr;
+  const b2Fixture* changed = nullptr;
+  const b2Fixture* removed = nullptr;
+  float density = 0;
+};
+bool MassResetUsable(const b2Body* body, const MassChange& change, bool rotates) {
+  float mass = 0, inertia = 0;
+  b2Vec2 centre(0, 0);
+  auto take = [&](const b2Shape* shape, float density) {
+    if (density == 0) return;
+    b2MassData m;
+    shape->ComputeMass(&m, density);
+    mass += m.mass;
+    centre += m.mass * m.center;
+    inertia += m.I;
+  };
+  if (change.added != nullptr) take(change.added, change.density);
+  for (const b2Fixture* f = body->GetFixtureList(); f != nullptr; f = f->GetNext()) {
+    if (f != change.removed) take(f->GetShape(), f == change.changed ? change.density : f->GetDensity());
+  }
+  if (!std::isfinite(mass) || !std::isfinite(inertia) || !centre.IsValid()) return false;
+  if (mass > 0) {
+    const float inverse = 1.0f / mass;
+    if (!std::isfinite(inverse)) return false;
+    centre *= inverse;
+    if (!centre.IsValid()) return false;
+  }
+  if (inertia > 0 && rotates) {
+    inertia -= mass * b2Dot(centre, centre);
+    if (!(inertia > 0) || !std::isfinite(1.0f / inertia)) return false;
+  }
+  return true;
 }
+bool Rotates(const b2Body* body) { return !body->IsFixedRotation(); }
 constexpr char kInertiaCheck[] = "m_I > 0.0f";
 
 b2BodyType TypeOf(const PhysicsFixture* f) {
@@ -202,7 +236,8 @@ b2Fixture* MakeFixture(PhysicsWorld* w, PhysicsBody* p, PhysicsFixture* f, uintp
     default:
       return nullptr;
   }
-  if (body->GetType() == b2_dynamicBody && def.density > 0 && !MassUsable(def.shape, def.density)) {
+  if (body->GetType() == b2_dynamicBody && def.density > 0 &&
+      !MassResetUsable(body, MassChange{.added = def.shape, .density = def.density}, Rotates(body))) {
     Physics_Assert(false, kInertiaCheck);
     return nullptr;
   }
@@ -460,10 +495,15 @@ void PhysicsObject_SetMassData(CInstance* inst, float mass, float cx, float cy, 
   // The engine moves the inertia to the centre of mass (taking a mass of 1 for one not above 0)
   // and needs it still above 0 there. An inertia that cannot be is dropped: the body keeps the
   // mass and centre but does not turn, as with no inertia given.
+  // A mass or inertia so small that its inverse overflows puts the body at no place: such a mass
+  // is refused, such an inertia dropped.
   const b2Body* b = p->body;
-  if (b->GetType() == b2_dynamicBody && m.I > 0 && !b->IsFixedRotation()) {
+  const bool dynamic = b->GetType() == b2_dynamicBody;
+  if (dynamic && m.mass > 0 && !Physics_Assert(std::isfinite(1.0f / m.mass), "b2IsValid(m_invMass)")) return;
+  if (dynamic && m.I > 0 && !b->IsFixedRotation()) {
     const float used = m.mass <= 0 ? 1.0f : m.mass;
-    if (!Physics_Assert(m.I - used * b2Dot(m.center, m.center) > 0, "m_I > 0.0f")) m.I = 0;
+    const float centred = m.I - used * b2Dot(m.center, m.center);
+    if (!Physics_Assert(centred > 0 && std::isfinite(1.0f / centred), "m_I > 0.0f")) m.I = 0;
   }
   p->body->SetMassData(&m);
 }
@@ -488,7 +528,9 @@ void PhysicsObject_SetFixtureProperty(CInstance* inst, int32_t index, PhysicsFix
   switch (property) {
     case kFixtureDensity: {
       const float density = Physics_Clamped(value, 0, b2_maxFloat, kDensityCheck);
-      if (f->GetBody()->GetType() == b2_dynamicBody && !MassUsable(f->GetShape(), density)) {
+      const b2Body* body = f->GetBody();
+      if (body->GetType() == b2_dynamicBody &&
+          !MassResetUsable(body, MassChange{.changed = f, .density = density}, Rotates(body))) {
         Physics_Assert(false, kInertiaCheck);
         break;
       }
@@ -522,6 +564,13 @@ bool PhysicsObject_RemoveFixture(CInstance* inst, int32_t index) {
     p->chainTwins.erase(it->second);
     p->body->DestroyFixture(twin);
   }
+  // What is left may have no inertia about its centre but rounding: it stops turning rather than
+  // making the engine abort.
+  const b2Body* body = p->body;
+  if (body->GetType() == b2_dynamicBody && Rotates(body) &&
+      !Physics_Assert(MassResetUsable(body, MassChange{.removed = it->second}, true), kInertiaCheck)) {
+    p->body->SetFixedRotation(true);
+  }
   Physics_ForgetFixture(p->world, it->second);
   p->body->DestroyFixture(it->second);
   p->fixtures.erase(it);
@@ -534,6 +583,9 @@ bool PhysicsWorld_TestOverlap(CInstance* a, CInstance* b, float x, float y, floa
   if (pa == nullptr || pb == nullptr) return false;
   if (pa->body->GetFixtureList() == nullptr || pb->body->GetFixtureList() == nullptr) return false;
   const b2Transform xa(b2Vec2(x, y), b2Rot(angle));
+  // A place or angle that is not a finite number is no place: the shape test would find every
+  // shape there.
+  if (!xa.p.IsValid() || !b2IsValid(xa.q.s) || !b2IsValid(xa.q.c)) return false;
   const b2Transform& xb = pb->body->GetTransform();
   // A chain's own first link is tested; its twin's first link is another of the chain's links.
   for (b2Fixture* fa = pa->body->GetFixtureList(); fa != nullptr; fa = fa->GetNext()) {
@@ -626,7 +678,14 @@ void Physics_SetBullet(CInstance* self, bool on) {
   if (PhysicsBody* p = Body(self)) p->body->SetBullet(on);
 }
 void Physics_SetFixedRotation(CInstance* self, bool on) {
-  if (PhysicsBody* p = Body(self)) p->body->SetFixedRotation(on);
+  PhysicsBody* p = Body(self);
+  if (p == nullptr) return;
+  // Turning again resets the mass with the inertia, which the fixtures may not give.
+  const b2Body* body = p->body;
+  if (!on && body->GetType() == b2_dynamicBody && !Physics_Assert(MassResetUsable(body, {}, true), kInertiaCheck)) {
+    return;
+  }
+  p->body->SetFixedRotation(on);
 }
 void Physics_SetActive(CInstance* self, bool on) {
   if (PhysicsBody* p = Body(self)) p->body->SetEnabled(on);

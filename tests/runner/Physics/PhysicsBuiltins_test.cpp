@@ -1,6 +1,9 @@
 // The physics built-ins' checks and messages, and the bodies that objects' physics settings make.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "runner/Physics/PhysicsBody.h"
 #include "runner/Physics/PhysicsObject.h"
 #include "runner/Physics/PhysicsTestSupport.h"
@@ -138,6 +141,12 @@ TEST_F(PhysicsTest, OverlapTestsShapesAtAGivenPlace) {
   EXPECT_EQ(Real("physics_test_overlap", a, {95, 0, 0, 1}), 1);
   EXPECT_EQ(Real("physics_test_overlap", a, {50, 0, 0, 1}), 0);
   EXPECT_EQ(Real("physics_test_overlap", a, {5, 0, 0, -1}), 1);  // its own shapes where they are
+  // Nowhere meets nothing, also where the place itself would.
+  for (const auto& place : {std::vector<double>{NAN, 0, 0}, {95, NAN, 0}, {95, 0, NAN}, {95, 0, INFINITY},
+                            {INFINITY, 0, 45}, {-INFINITY, 0, 0}}) {
+    EXPECT_EQ(Real("physics_test_overlap", a, {place[0], place[1], place[2], 1}), 0)
+        << place[0] << " " << place[1] << " " << place[2];
+  }
 }
 
 TEST_F(PhysicsTest, RemovingAFixtureByTarget) {

@@ -299,6 +299,15 @@ const JointCheckCase kJointCheckCases[] = {
      [](PhysicsJointCheckTest* t) {
        EXPECT_EQ(t->Create("physics_joint_friction_create", {-1, double(t->B()->id), 150, 100, 1, NAN, 0}), -1);
      }},
+    {"GearRatioThatIsInfinite", kJointCheck,
+     [](PhysicsJointCheckTest* t) {
+       const double j1 = t->Revolute();
+       const double j2 = t->Create("physics_joint_prismatic_create",
+                                   {-1, double(t->B()->id), 150, 100, 1, 0, -10, 10, 0, 5, 0, 0, 0});
+       EXPECT_EQ(t->Create("physics_joint_gear_create", {-1, double(t->B()->id), j1, j2, INFINITY}), -1);
+       EXPECT_EQ(t->Create("physics_joint_gear_create", {-1, double(t->B()->id), j1, j2, NAN}), -1);
+       t->Call("physics_apply_impulse", t->B(), {200, 100, 1, 1});
+     }},
     {"WheelFrequencyTooHighForASpring", kSpringCheck,
      [](PhysicsJointCheckTest* t) {
        EXPECT_EQ(t->Create("physics_joint_wheel_create",

@@ -525,6 +525,11 @@ class PhysicsCheckTest : public PhysicsTest, public ::testing::WithParamInterfac
     GetParam().run(this);
     BindBox(b, 5, 5, 1);  // something to touch, so the step meets the shapes
     Update(3);
+    // The body goes on with a place.
+    PhysicsBodyState s;
+    if (Physics_GetBodyState(a, &s)) {
+      EXPECT_TRUE(std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.angle)) << s.x << " " << s.y;
+    }
   }
   CInstance* a = nullptr;
   CInstance* b = nullptr;
@@ -607,6 +612,64 @@ const CheckCase kCheckCases[] = {
      [](PhysicsCheckTest* t) {
        EXPECT_EQ(t->Bind("physics_fixture_set_polygon_shape", {}, 1, {{0, 0}, {1e38, 1}, {1, 1e-30}}), 0);
        EXPECT_EQ(t->Real("physics_get_density", t->a, {0}), 0);  // refused
+     }},
+    // The mass reset moves the inertia to the centre of mass: a shape far from its body origin
+    // leaves only rounding there, a tiny density an inverse that overflows.
+    {"PolygonFarFromItsBodyOrigin", "m_I > 0.0f",
+     [](PhysicsCheckTest* t) {
+       t->Slab(100000, 1);
+       EXPECT_EQ(t->Real("physics_get_density", t->a, {0}), 0);  // refused
+     }},
+    {"DensityTooSmallToBind", "m_I > 0.0f",
+     [](PhysicsCheckTest* t) {
+       EXPECT_EQ(t->Bind("physics_fixture_set_box_shape", {5, 5}, 1e-40), 0);
+       EXPECT_EQ(t->Real("physics_get_density", t->a, {0}), 0);
+     }},
+    {"DensitySetTooSmall", "m_I > 0.0f",
+     [](PhysicsCheckTest* t) {
+       t->BindBox(t->a, 5, 5, 1);
+       t->Call("physics_set_density", t->a, {0, 1e-40});
+       EXPECT_EQ(t->Real("physics_get_density", t->a, {0}), 1);
+     }},
+    {"RemovingTheFixtureThatGaveTheInertia", "m_I > 0.0f",
+     [](PhysicsCheckTest* t) {
+       t->BindBox(t->a, 5, 5, 1);
+       t->Slab(100000, 1);  // the pair turns about their common centre
+       EXPECT_EQ(t->Real("physics_remove_fixture", t->a, {double(t->a->id), 0}), 1);
+       PhysicsBodyState s;
+       ASSERT_TRUE(Physics_GetBodyState(t->a, &s));
+       EXPECT_TRUE(s.fixedRotation);  // what is left does not turn
+       EXPECT_NEAR(s.mass, 1, 1e-4);
+     }},
+    {"TurningAgainWithoutAnInertia", "m_I > 0.0f",
+     [](PhysicsCheckTest* t) {
+       t->BindBox(t->a, 5, 5, 1);
+       Physics_SetFixedRotation(t->a, true);
+       t->Slab(100000, 1);  // taken: a body that does not turn needs no inertia
+       EXPECT_EQ(t->Real("physics_remove_fixture", t->a, {double(t->a->id), 0}), 1);
+       Physics_SetFixedRotation(t->a, false);
+       PhysicsBodyState s;
+       ASSERT_TRUE(Physics_GetBodyState(t->a, &s));
+       EXPECT_TRUE(s.fixedRotation);
+       EXPECT_NEAR(s.mass, 1, 1e-4);
+     }},
+    {"MassPropertiesTooSmallForTheirInverse", "b2IsValid(m_invMass)",
+     [](PhysicsCheckTest* t) {
+       t->BindBox(t->a, 5, 5, 1);
+       t->Call("physics_mass_properties", t->a, {1e-40, 0, 0, 1});
+       t->Call("physics_apply_impulse", t->a, {100, 100, 1, 0});
+       PhysicsBodyState s;
+       ASSERT_TRUE(Physics_GetBodyState(t->a, &s));
+       EXPECT_NEAR(s.mass, 1, 1e-4);  // refused: the box's own
+     }},
+    {"InertiaTooSmallForItsInverse", "m_I > 0.0f",
+     [](PhysicsCheckTest* t) {
+       t->BindBox(t->a, 5, 5, 1);
+       t->Call("physics_mass_properties", t->a, {1, 0, 0, 1e-40});
+       t->Call("physics_apply_impulse", t->a, {100, 110, 1, 0});  // off the centre: it would turn
+       PhysicsBodyState s;
+       ASSERT_TRUE(Physics_GetBodyState(t->a, &s));
+       EXPECT_EQ(s.inertia, 0);  // dropped: the body does not turn
      }},
     {"InstancePositionThatIsNotANumber", "bd->position.IsValid()",
      [](PhysicsCheckTest* t) {
