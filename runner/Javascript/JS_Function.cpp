@@ -406,13 +406,16 @@ void JS_CreateArgumentsObject(RValue* result, TBObjectBase* function, int32_t n,
   RValue_SetObject(result, object);
   JS_DefineNumber(object, "length", n, JS_ATTR_BUILTIN);
   const int32_t length = function != nullptr ? LengthOf(function) : 0;
-  const int32_t count = n > length ? n : length;
+  // A bound function's call can pass more values than a store holds (its bound ones before a
+  // list as long as apply allows): the store keeps the first ones, "length" still counts them all.
+  const int32_t wanted = n > length ? n : length;
+  const int32_t count = wanted < kJS_MaxElements ? wanted : kJS_MaxElements;
   TBObjectBase* store = JS_NewElementStore(count);
   JS_SetFixedObjectSlot(object, 1, store, 0);
   GC_WriteTargetScope target(store);
   for (int32_t i = 0; i < count; ++i) SetUndefined(&store->slots[i]);
   store->slotCount = count;
-  for (int32_t i = 0; i < n; ++i) {
+  for (int32_t i = 0; i < n && i < count; ++i) {
     RValue_Assign(&store->slots[i], &values[i]);
     store->slots[i].flags = (store->slots[i].flags & ~RVALUE_ATTRIBUTE_MASK) | JS_ATTR_ALL;
   }

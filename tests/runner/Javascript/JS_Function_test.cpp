@@ -100,6 +100,25 @@ TEST_F(JSFunctionTest, ArgumentsObjectCopiesTheValues) {
   EXPECT_EQ(GetNumber(a, "40"), 7.0);
 }
 
+// A bound function adds its bound values to the ones it is called with, so a call through one can
+// pass more values than apply lets a list reach: the arguments object of such a call keeps as many
+// elements as an element store holds, and its "length" still counts them all.
+TEST_F(JSFunctionTest, ArgumentsObjectOfMoreValuesThanAStoreHoldsKeepsTheFirstOnes) {
+  std::vector<RValue> values(static_cast<size_t>(kJS_MaxElements) + 1, Num(1));
+  values.front() = Num(5);
+  values[static_cast<size_t>(kJS_MaxElements) - 1] = Num(6);
+  Held arguments;
+  JS_CreateArgumentsObject(&arguments.v, record_, static_cast<int32_t>(values.size()), values.data());
+  TBObjectBase* a = arguments.Object();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(GetNumber(a, "length"), static_cast<double>(values.size()));
+  EXPECT_EQ(GetNumber(a, "0"), 5.0);
+  EXPECT_EQ(GetNumber(a, std::to_string(kJS_MaxElements - 1).c_str()), 6.0);
+  Held past;
+  Get(a, std::to_string(kJS_MaxElements).c_str(), &past);
+  EXPECT_EQ(past.Kind(), VALUE_UNSET);
+}
+
 TEST_F(JSFunctionTest, ApplySpreadsAnArrayLikeObject) {
   Held result;
   TBObjectBase* list = NewObject();
