@@ -18,6 +18,9 @@ struct CompiledPattern : RValueOwned {
   pcre_extra* study = nullptr;
   int32_t captures = 0;
   int execOptions = 0;
+  // Whether a search that failed from one start may still match from a later one: \G matches at
+  // the search's start, (*COMMIT) ends the library's walk over the starts and (*SKIP) jumps over some.
+  bool startBound = false;
   ~CompiledPattern() override {
     if (study != nullptr) pcre_free_study(study);
     if (code != nullptr) pcre_free(code);
@@ -121,7 +124,7 @@ void Test(RValue* result, CInstance* self, CInstance*, int argc, RValue* args) {
   std::vector<int> vector = JS_RegExp_Vector(regexp, kTestVector);
   int32_t pairs = 0;
   const int32_t found = JS_RegExp_Find(regexp, text.data(), static_cast<int32_t>(text.size()), start, &vector,
-                                       &pairs, "unkown error\n");
+                                       &pairs, "unkown error\n", true);
   RValue_SetBool(result, found >= 0);
 }
 
@@ -219,6 +222,8 @@ bool JS_RegExp_Make(RValue* result, const RValue* pattern, const RValue* flags) 
   pcre_fullinfo(code, compiled->study, PCRE_INFO_CAPTURECOUNT, &captures);
   compiled->captures = captures;
   compiled->execOptions = ExecOptionsFor(code);
+  compiled->startBound = source.find("\\G") != std::string::npos || source.find("(*COMMIT") != std::string::npos ||
+                         source.find("(*SKIP") != std::string::npos;
 
   TBObjectBase* object = JS_AllocObject(0);
   JS_InitStandardObject(object);
@@ -247,13 +252,21 @@ std::vector<int> JS_RegExp_Vector(TBObjectBase* regexp, int32_t minimum) {
   return std::vector<int>(static_cast<size_t>(needed > minimum ? needed : minimum), -1);
 }
 
-int32_t JS_RegExp_Find(TBObjectBase* regexp, const char* text, int32_t length, int32_t start, std::vector<int>* vector,
-                       int32_t* pairs, const char* unknownText) {
+int32_t JS_RegExp_Find(TBObjectBase* regexp, const char* text, int32_t length, int32_t from, std::vector<int>* vector,
+                       int32_t* pairs, const char* unknownText, bool laterStarts) {
   *pairs = 0;
   const CompiledPattern* pattern = PatternOf(regexp);
-  if (pattern == nullptr || start < 0 || start > length) return -1;
-  const int rc = pcre_exec(pattern->code, pattern->study, text, length, start, pattern->execOptions, vector->data(),
-                           static_cast<int>(vector->size()));
+  if (pattern == nullptr || from < 0 || from > length) return -1;
+  // An unanchored search has already tried every later position, so for most patterns no match
+  // from here is no match at all; only a start-bound pattern is asked again from each later byte.
+  const bool again = laterStarts && pattern->startBound;
+  int32_t start = from;
+  int rc = PCRE_ERROR_NOMATCH;
+  for (;; ++start) {
+    rc = pcre_exec(pattern->code, pattern->study, text, length, start, pattern->execOptions, vector->data(),
+                   static_cast<int>(vector->size()));
+    if (rc != PCRE_ERROR_NOMATCH || !again || start >= length) break;
+  }
   if (rc >= 0) {
     // 0: more groups matched than the vector holds; the vector is sized for all, so this is rare.
     *pairs = rc == 0 ? static_cast<int32_t>(vector->size() / 3) : rc;
@@ -266,15 +279,14 @@ int32_t JS_RegExp_Find(TBObjectBase* regexp, const char* text, int32_t length, i
     if (matchStart > (*vector)[1]) matchStart = (*vector)[1];
     return (*vector)[0];
   }
-  // An unanchored search has already tried every later start: no match from here is no match
-  // at all. Any other failure is reported once and ends the search rather than being retried.
+  // Any other failure is reported once and ends the search rather than being retried.
   if (rc != PCRE_ERROR_NOMATCH) ReportFailure(rc, unknownText);
   return -1;
 }
 
 int32_t JS_RegExp_MatchFrom(TBObjectBase* regexp, const char* text, int32_t length, int32_t start,
                             std::vector<int>* vector, int32_t* pairs) {
-  const int32_t found = JS_RegExp_Find(regexp, text, length, start, vector, pairs, "unkown error\n");
+  const int32_t found = JS_RegExp_Find(regexp, text, length, start, vector, pairs, "unkown error\n", true);
   if (found < 0) {
     PutLastIndex(regexp, 0, false);
     return -1;

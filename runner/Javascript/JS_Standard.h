@@ -90,11 +90,12 @@ bool JS_RegExp_Make(RValue* result, const RValue* pattern, const RValue* flags);
 // The match vector a search of this RegExp uses: at least `minimum` integers, and room for every
 // group of the pattern however many it has.
 std::vector<int> JS_RegExp_Vector(TBObjectBase* regexp, int32_t minimum);
-// One search from `start` on (a failure of the library is written to the debug console, with
+// A search from `start` on (a failure of the library is written to the debug console, with
 // `unknownText` for codes it has no name for): the match start or -1, and the pairs filled.
-// "lastIndex" is not touched.
+// With `laterStarts`, a search that finds nothing is made again from each later byte, as the
+// exec loop does; without, the library is asked once. "lastIndex" is not touched.
 int32_t JS_RegExp_Find(TBObjectBase* regexp, const char* text, int32_t length, int32_t start, std::vector<int>* vector,
-                       int32_t* pairs, const char* unknownText);
+                       int32_t* pairs, const char* unknownText, bool laterStarts);
 // The match-from routine of match and replace: JS_RegExp_Find that writes "lastIndex" as exec
 // does (the match end, or 0 when the start leaves the text); the end of the match or -1 (also
 // when writing the match end threw).

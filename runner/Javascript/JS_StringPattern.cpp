@@ -274,7 +274,7 @@ void SplitRegExp(TBObjectBase* array, const std::string& text, TBObjectBase* reg
   std::vector<int> vector = JS_RegExp_Vector(regexp, kExecVector);
   int32_t pairs = 0;
   if (size == 0) {
-    if (JS_RegExp_Find(regexp, text.data(), 0, 0, &vector, &pairs, "unkown error\n") < 0) {
+    if (JS_RegExp_Find(regexp, text.data(), 0, 0, &vector, &pairs, "unkown error\n", true) < 0) {
       JS_Array_AppendText(array, text);
     }
     return;
@@ -282,7 +282,7 @@ void SplitRegExp(TBObjectBase* array, const std::string& text, TBObjectBase* reg
   int32_t p = 0;
   int32_t q = 0;
   while (q < size) {
-    const int32_t found = JS_RegExp_Find(regexp, text.data(), size, q, &vector, &pairs, "unkown error\n");
+    const int32_t found = JS_RegExp_Find(regexp, text.data(), size, q, &vector, &pairs, "unkown error\n", true);
     // A match that starts at the very end splits nothing off.
     if (found < 0 || found >= size) break;
     const int32_t e = vector[1];
@@ -378,8 +378,9 @@ void JS_String_search(RValue* result, CInstance* self, CInstance*, int argc, RVa
   if (regexp == nullptr) return;
   std::vector<int> vector = JS_RegExp_Vector(regexp, kSearchVector);
   int32_t pairs = 0;
+  // One search from the start: no later start is tried.
   const int32_t found = JS_RegExp_Find(regexp, text.data(), static_cast<int32_t>(text.size()), 0, &vector, &pairs,
-                                       "unknown error\n");
+                                       "unknown error\n", false);
   RValue_Free(result);
   RValue_SetReal(result, found);
 }

@@ -184,6 +184,49 @@ TEST_F(JSRegExpTest, ALookaheadFirstCharacterCanBeTheRequiredOne) {
   EXPECT_EQ(Split("bab", {Obj(Re("(?=a)b?a"))}), "b|b");
 }
 
+// A pattern whose answer hangs on where a search starts (\G matches only there; (*COMMIT) ends the
+// library's whole walk, (*SKIP) jumps over starts) is searched again from each later byte by exec,
+// test, match, replace and split; search asks the library once.
+TEST_F(JSRegExpTest, AStartBoundPatternIsSearchedFromEachLaterByte) {
+  struct Case {
+    const char* pattern;
+    const char* flags;
+    const char* text;
+    const char* match;    // exec's elements, or "null"
+    const char* matches;  // match's elements
+    const char* replaced;
+    const char* pieces;  // split's elements
+    double at;           // search's answer
+  };
+  const Case cases[] = {
+      {"\\Ga", "", "ba", "a", "a", "bX", "b|", -1},
+      {"a(*COMMIT)b", "", "acab", "ab", "ab", "acX", "ac|", -1},
+      {"\\Ga", "g", "babab", "a", "a|a", "bXbXb", "b|b|b", -1},
+      {"a(*COMMIT)b", "g", "acabab", "ab", "ab|ab", "acXX", "ac||", -1},
+      {"\\Gb", "", "aaa", "null", "null", "aaa", "aaa", -1},
+      {"aa(*SKIP)x|a", "", "aab", "a", "a", "aXb", "a|b", -1},
+  };
+  Str x("X");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.pattern) + " on " + c.text);
+    EXPECT_EQ(Exec(Re(c.pattern, c.flags), c.text), c.match);
+    Held found;
+    Str s(c.text);
+    TBObjectBase* re = Re(c.pattern, c.flags);
+    CallMethod(re, "test", {*s}, &found);
+    EXPECT_EQ(found.v.val, std::string(c.match) == "null" ? 0.0 : 1.0);
+    EXPECT_EQ(GetNumber(re, "lastIndex"), 0.0);
+    Held matched;
+    CallMethod(Text(c.text), "match", {Obj(Re(c.pattern, c.flags))}, &matched);
+    EXPECT_EQ(Dump(matched), c.matches);
+    EXPECT_EQ(Replace(c.text, Obj(Re(c.pattern, c.flags)), *x), c.replaced);
+    EXPECT_EQ(Split(c.text, {Obj(Re(c.pattern, c.flags))}), c.pieces);
+    Held at;
+    CallMethod(Text(c.text), "search", {Obj(Re(c.pattern, c.flags))}, &at);
+    EXPECT_EQ(at.v.val, c.at);
+  }
+}
+
 TEST_F(JSRegExpTest, ManyGroupsFitTheirVector) {
   // Forty groups: more than the fixed 32 a 100-integer vector holds.
   std::string pattern;
