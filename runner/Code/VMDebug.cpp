@@ -22,6 +22,8 @@ namespace {
 
 VMBreakpoint g_Breakpoints[kVMBreakpointCount];
 bool g_Suspended = false;
+// Breaks in progress: code run while one holds the game (a watch) can meet a break of its own.
+int32_t g_BreakDepth = 0;
 bool AlwaysBreak(const uint8_t*, int32_t) { return true; }
 void NoWait() {}
 VMConditionEvaluator g_Evaluate = AlwaysBreak;
@@ -122,6 +124,16 @@ void VM_BuildTablesFromRealWords(VMBuffer* buffer) {
   for (int32_t i = 0; i < count; ++i) PutWord(armed[i]->address, kVMBreakWord);
 }
 
+namespace {
+
+// A break inside code run while another break holds the game leaves the words as they are: armed
+// now, the held break would find its own break word where the replaced instruction stands.
+void ReapplyAfterBreak() {
+  if (g_BreakDepth == 0) VM_ApplyBreakpointPatches();
+}
+
+}  // namespace
+
 uint8_t* VM_DebugBreak(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame, bool reexecute) {
   bool doBreak = true;
   const VMBreakpoint* entry = VM_FindBreakpoint(frame->code + frame->currentOffset);
@@ -134,7 +146,9 @@ uint8_t* VM_DebugBreak(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame, bo
   }
   if (reexecute) frame->pc = frame->currentOffset;
   VM_RemoveBreakpointPatches();
+  ++g_BreakDepth;
   if (doBreak && Code_Seams().debuggerConnected()) g_Wait();
+  --g_BreakDepth;
   // The real instruction at pc runs as one step of the loop would run it.
   const int32_t at = frame->pc;
   uint32_t word;
@@ -143,7 +157,7 @@ uint8_t* VM_DebugBreak(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame, bo
     // A break the code itself holds (not a patched one): nothing more to run. Its operand, when
     // the word gives it one, is stepped over as the tables did.
     frame->pc = at + 4 + static_cast<int32_t>(VM_OperandSize(word));
-    VM_ApplyBreakpointPatches();
+    ReapplyAfterBreak();
     return sp;
   }
   const int32_t index = frame->indexTable[at >> 2];
@@ -153,7 +167,7 @@ uint8_t* VM_DebugBreak(uint32_t, uint8_t* sp, const uint8_t*, VMFrame* frame, bo
   g_VMCurrentFrame = frame;
   sp = VM_CheckedHandler(frame->buffer, at, word)(word, sp, frame->code + at + 4, frame);
   g_VMCurrentFrame = frame;
-  VM_ApplyBreakpointPatches();
+  ReapplyAfterBreak();
   return sp;
 }
 

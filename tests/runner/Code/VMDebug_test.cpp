@@ -181,6 +181,32 @@ TEST_F(VMBreakpointTest, ABreakWithADebuggerPausesAndThenRunsTheReplacedInstruct
   EXPECT_EQ(WordAt(p.bytes.data() + 24), kVMBreakWord);
 }
 
+// While a break holds the game, the debugger can run code (a watch) that meets a break of its own.
+// That inner break must not arm the breakpoints again: the held break would then find its own
+// break word where the replaced instruction is, take it for a break the code holds and skip it.
+TEST_F(VMBreakpointTest, CodeRunWhileABreakHoldsLeavesTheHeldInstructionToRun) {
+  static int waits = 0;
+  static Program* watch = nullptr;
+  waits = 0;
+  Program held("push.d 1\npush.d 2\nadd.d.d\nret.d");
+  Program inner("word 0xffff0000\npush.d 9\nret.d");
+  watch = &inner;
+  Code_Seams().debuggerConnected = [] { return true; };
+  // The link holds the game only once: a break in what it runs itself goes on at once.
+  VM_SetBreakHandler([] {
+    if (++waits > 1) return;
+    RValue value = Execute(*watch);
+    EXPECT_EQ(value.val, 9.0);
+  });
+  VM_SetBreakpoint(held.bytes.data() + 24, nullptr, 0);
+  VM_ApplyBreakpointPatches();
+  RValue result = RunProgram(held);
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(waits, 2);
+  EXPECT_EQ(result.val, 3.0);
+  EXPECT_EQ(WordAt(held.bytes.data() + 24), kVMBreakWord);
+}
+
 // A break word of the code's own (not a patch) with an 8-byte operand: running on skips the
 // operand, in the plain loop and in the debugger-aware one (an instruction budget runs it).
 TEST_F(VMBreakpointTest, ABreakTheCodeHoldsStepsOverItsOperand) {
