@@ -19,6 +19,13 @@ char g_CaptureList[kCaptureListBytes + 1] = {};
 
 constexpr uint32_t kFailed = 0x80004005u;  // the generic failure code of the endpoint API
 
+// One step of the output set-up: its error is read (and so cleared) whether or not the step
+// reported failure, so a failed set-up leaves no error for the next caller to report.
+bool StepSucceeded(bool done) {
+  const bool clean = alGetError() == AL_NO_ERROR;
+  return done && clean;
+}
+
 }  // namespace
 
 bool alutInit(int* argumentCount, char** arguments) {
@@ -53,13 +60,13 @@ ALCdevice_struct* alcOpenDevice(const char*) {
   // A stale error from an earlier call would otherwise read as a failed step.
   alGetError();
   ALCdevice_struct* device = new ALCdevice_wasapi;
-  bool ok = device->OpenPlayback("null") && alGetError() == AL_NO_ERROR;
+  bool ok = StepSucceeded(device->OpenPlayback("null"));
   if (ok) {
     aluInitPanning(device);
-    ok = alGetError() == AL_NO_ERROR;
+    ok = StepSucceeded(true);
   }
-  if (ok) ok = device->ResetPlayback() && alGetError() == AL_NO_ERROR;
-  if (ok) ok = device->StartPlayback() && alGetError() == AL_NO_ERROR;
+  if (ok) ok = StepSucceeded(device->ResetPlayback());
+  if (ok) ok = StepSucceeded(device->StartPlayback());
   if (ok) return device;
   delete device;
   MainConsole->Output("Could not initialize audio output device.  Falling back to use dummy output.\n");

@@ -51,6 +51,13 @@ int MemoryClose(void*) { return 0; }
 
 long MemoryTell(void* source) { return static_cast<long>(static_cast<OggStream*>(source)->position); }
 
+// Opening a chained file (links one after another) reads every link's headers and leaves the
+// decoder past its first link: reading from there would lose that link. It starts over at the
+// beginning; false when it cannot.
+bool StartAtFirstLink(OggStream* stream) {
+  return ov_streams(Decoder(stream)) <= 1 || ov_raw_seek(Decoder(stream), 0) == 0;
+}
+
 // False for a rate no buffer can play: the decoder takes any non-zero 32-bit header value.
 bool TakeInfo(OggStream* stream) {
   vorbis_info* info = ov_info(Decoder(stream), -1);
@@ -79,6 +86,10 @@ int32_t OggStream_OpenMemory(OggStream* stream, const uint8_t* data, int64_t siz
     return result;
   }
   stream->decoder = vf;
+  if (!StartAtFirstLink(stream)) {
+    OggStream_Close(stream);
+    return OV_EREAD;
+  }
   if (!TakeInfo(stream)) {
     OggStream_Close(stream);
     return OV_EBADHEADER;
@@ -109,6 +120,10 @@ int32_t OggStream_OpenFile(OggStream* stream, const char* path) {
   // The decoder owns the file now and closes it with itself.
   stream->decoder = vf;
   stream->file = file;
+  if (!StartAtFirstLink(stream)) {
+    OggStream_Close(stream);
+    return OV_EREAD;
+  }
   if (!TakeInfo(stream)) {
     OggStream_Close(stream);
     return OV_EBADHEADER;

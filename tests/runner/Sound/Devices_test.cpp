@@ -87,6 +87,8 @@ TEST_F(DeviceTest, WithoutAnEndpointAlutInitFallsBackToTheSilentDeviceWhoseSourc
   ConsoleCapture console;
   ASSERT_TRUE(alutInit(nullptr, nullptr));
   EXPECT_EQ(console.Main(), kFallback);
+  // The failed set-up was read and handled: it leaves no error for the next caller to report.
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
   ALCdevice_struct* device = alcGetContextsDevice(alcGetCurrentContext());
   ASSERT_NE(dynamic_cast<ALCdevice_null*>(device), nullptr);
   EXPECT_STREQ(alcGetString(device, ALC_DEVICE_SPECIFIER), "VARadoDI Device");

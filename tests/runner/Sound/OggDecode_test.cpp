@@ -95,6 +95,51 @@ TEST_F(OggDecodeTest, MonoAtAnotherRateDecodesToItsOwnFormat) {
   DropBuffer(buffer);
 }
 
+// A chained file (links one after another, as concatenating Ogg files makes) is decoded from the
+// start of its first link, whole, whether it lies in memory or is streamed from its file.
+TEST_F(OggDecodeTest, AChainedFileDecodesFromItsFirstLink) {
+  const OggFixture& first = OggFixture_Tone(44100, 2, 0.5, 440.0);
+  const OggFixture& second = OggFixture_Tone(44100, 2, 0.3, 660.0);
+  const OggFixture& third = OggFixture_Tone(44100, 2, 0.2, 330.0);
+  ASSERT_FALSE(first.ogg.empty() || second.ogg.empty() || third.ogg.empty());
+  std::vector<uint8_t> chain = first.ogg;
+  std::vector<int16_t> reference = first.reference;
+  uint32_t serial = 2;
+  for (const OggFixture* link : {&second, &third}) {
+    const std::vector<uint8_t> bytes = OggFixture_WithSerial(link->ogg, serial++);
+    chain.insert(chain.end(), bytes.begin(), bytes.end());
+    reference.insert(reference.end(), link->reference.begin(), link->reference.end());
+  }
+  testkit::ScratchDir dir("ogg_chain");
+  const std::string path = dir.File("chain.ogg");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(chain.data()),
+                                               static_cast<std::streamsize>(chain.size()));
+
+  SoundAsset sound = OggFixture_Sound(chain, "chain");
+  ConsoleCapture console;
+  const ALint buffer = DecompressOgg(&sound);
+  ASSERT_NE(buffer, 0);
+  EXPECT_EQ(console.Debug(), "Decoding ogg chain ...\n");
+  const std::vector<int16_t> samples = BufferSamples(buffer);
+  ASSERT_EQ(samples.size(), reference.size());
+  EXPECT_LE(MaxDifference(samples, reference), kRounding);
+  DropBuffer(buffer);
+
+  OggStream stream;
+  ASSERT_EQ(OggStream_OpenFile(&stream, path.c_str()), 0);
+  EXPECT_EQ(OggStream_PcmTell(&stream), 0);
+  std::vector<int16_t> streamed(reference.size() + 4096);
+  size_t got = 0;
+  for (int32_t n = 0; got < streamed.size(); got += static_cast<size_t>(n) / 2) {
+    n = OggStream_Read(&stream, streamed.data() + got, static_cast<int32_t>((streamed.size() - got) * 2));
+    if (n <= 0) break;
+  }
+  OggStream_Close(&stream);
+  streamed.resize(got);
+  ASSERT_EQ(streamed.size(), reference.size());
+  EXPECT_LE(MaxDifference(streamed, reference), kRounding);
+}
+
 TEST_F(OggDecodeTest, DataThatIsNotOggVorbisGivesNoBuffer) {
   const std::vector<uint8_t> junk(4000, 0x5A);
   SoundAsset sound = OggFixture_Sound(junk, "junk");

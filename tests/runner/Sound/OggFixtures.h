@@ -123,6 +123,24 @@ inline std::vector<uint8_t> OggFixture_WithLastGranule(std::vector<uint8_t> ogg,
   return ogg;
 }
 
+// Rewrites the stream serial number of every page and fixes their checksums: files made by the
+// fixtures share one serial, and the links of a chained file need their own.
+inline std::vector<uint8_t> OggFixture_WithSerial(std::vector<uint8_t> ogg, uint32_t serial) {
+  size_t at = 0;
+  while (at + 27 <= ogg.size() && std::memcmp(ogg.data() + at, "OggS", 4) == 0) {
+    uint8_t* page = ogg.data() + at;
+    const size_t segments = page[26];
+    size_t size = 27 + segments;
+    for (size_t s = 0; s < segments; ++s) size += page[27 + s];
+    for (int i = 0; i < 4; ++i) page[14 + i] = static_cast<uint8_t>(serial >> (8 * i));
+    std::memset(page + 22, 0, 4);
+    const uint32_t crc = OggFixture_PageCrc(page, size);
+    for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+    at += size;
+  }
+  return ogg;
+}
+
 // Rewrites the sample rate in the identification header (the first page) and fixes its checksum.
 inline std::vector<uint8_t> OggFixture_WithRate(std::vector<uint8_t> ogg, uint32_t rate) {
   uint8_t* page = ogg.data();
