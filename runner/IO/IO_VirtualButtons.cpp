@@ -89,9 +89,10 @@ VirtualButton* IO_GetVirtualButton(int index) {
   return (g_slots != nullptr && index >= 0 && index < g_slotCount) ? &g_slots[index] : nullptr;
 }
 
+// Free means every flag clear: a deleted key that was shown again still holds its slot.
 int IO_FindFreeVirtualButton() {
   for (int i = 0; i < g_slotCount; ++i) {
-    if ((g_slots[i].flags & kVirtualButtonInUse) == 0) return i;
+    if (g_slots[i].flags == 0) return i;
   }
   return -1;
 }

@@ -29,7 +29,7 @@ bool IO_VirtualButtonsAllocated();
 int IO_VirtualButtonCount();
 // Slot i, or null outside the table.
 VirtualButton* IO_GetVirtualButton(int index);
-// The first unused slot, or -1.
+// The first slot whose flags are all clear, or -1.
 int IO_FindFreeVirtualButton();
 // Marks slot i unused; false outside the table.
 bool IO_DeleteVirtualButton(int index);

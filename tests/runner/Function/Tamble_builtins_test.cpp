@@ -219,6 +219,16 @@ TEST_F(TambleTest, VirtualKeys) {
   Call("virtual_key_delete", {Real(handle)});
   EXPECT_EQ(b->flags, 0);
 
+  // A deleted key shown again through its old handle keeps its slot: only a slot whose flags are
+  // all clear is free, so the next key goes to the slot after it and the old one stays shown.
+  Call("virtual_key_show", {Real(handle)});
+  EXPECT_EQ(CallReal("virtual_key_add", {Real(0), Real(0), Real(5), Real(5), Real(66)}), 2);
+  EXPECT_EQ(b->flags, kVirtualButtonVisible);
+  EXPECT_EQ(b->key, 65);
+  Call("virtual_key_hide", {Real(handle)});
+  Call("virtual_key_delete", {Real(2)});
+  EXPECT_EQ(IO_FindFreeVirtualButton(), 0);
+
   for (int i = 0; i < kIO_VirtualButtonSlots; ++i) {
     ASSERT_EQ(CallReal("Tamble_AddVirtualKey", {Real(0), Real(0), Real(1), Real(1), Real(i)}), i + 1);
   }
