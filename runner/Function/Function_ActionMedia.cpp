@@ -19,6 +19,7 @@
 #include "runner/Function/HighScore.h"
 #include "runner/Function/Tamble_Platform.h"
 #include "runner/Graphics/Primitives.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
@@ -338,7 +339,10 @@ constexpr int kCursorNone = -1;
 KW_BUILTIN(F_action_set_cursor) {
   KW_NEED_ARGS(2);
   g_RunnerGlobals.cursorSprite = Arg_GetInt32(args, 0);
-  Window_SetCursor(Arg_GetInt32(args, 1) >= 1 ? kCursorDefault : kCursorNone);
+  const int32_t show = Arg_GetInt32(args, 1);
+  // The action decides whether the system cursor shows at all, over the game's own option.
+  g_WindowGameConfig.optionShowCursor = show > 0;
+  Window_SetCursor(show >= 1 ? kCursorDefault : kCursorNone);
 }
 
 KW_BUILTIN(F_action_message) {

@@ -13,6 +13,7 @@
 #include "runner/Background/Background.h"
 #include "runner/Graphics/Primitives.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Function/Function_Action.h"
 #include "runner/Function/Function_Draw.h"
 #include "runner/Function/Function_Particle.h"
@@ -360,6 +361,29 @@ TEST_F(ActionMediaTest, CursorSpriteAndSystemCursor) {
   Act("action_set_cursor", {-1, 1});
   EXPECT_EQ(g_RunnerGlobals.cursorSprite, -1);
   EXPECT_EQ(Window_GetCursor(), 0);  // the default arrow
+  g_RunnerGlobals.cursorSprite = savedSprite;
+  Window_SetCursor(savedCursor);
+}
+
+TEST_F(ActionMediaTest, CursorShowFlagOverridesTheGamesOption) {
+  const bool savedOption = g_WindowGameConfig.optionShowCursor;
+  const int32_t savedSprite = g_RunnerGlobals.cursorSprite;
+  const int savedCursor = Window_GetCursor();
+  struct Case {
+    bool optionBefore;
+    double show;
+    bool optionAfter;
+    int cursor;
+  };
+  const Case cases[] = {{false, 1, true, 0}, {false, 2, true, 0}, {true, 0, false, -1}, {true, -1, false, -1},
+                        {true, 1, true, 0},  {false, 0, false, -1}};
+  for (const Case& c : cases) {
+    g_WindowGameConfig.optionShowCursor = c.optionBefore;
+    Act("action_set_cursor", {-1, c.show});
+    EXPECT_EQ(g_WindowGameConfig.optionShowCursor, c.optionAfter) << c.optionBefore << " " << c.show;
+    EXPECT_EQ(Window_GetCursor(), c.cursor) << c.optionBefore << " " << c.show;
+  }
+  g_WindowGameConfig.optionShowCursor = savedOption;
   g_RunnerGlobals.cursorSprite = savedSprite;
   Window_SetCursor(savedCursor);
 }
