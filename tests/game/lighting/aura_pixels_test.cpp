@@ -1,8 +1,8 @@
 // The Aura lighting drawn for real on the GL back end (SDL's offscreen driver), read back by pixel:
 // a fresh light surface is opaque black, and one frame of the controller over a white picture leaves
 // it black where no light falls, untouched under a full white light and halved under a half grey
-// one, with each light surface centred on its light. Skipped where this machine cannot make a GL
-// window.
+// one, with each light surface centred on its light; through the game's softening shader only the
+// light's edges are blurred. Skipped where this machine cannot make a GL window.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "game/GameColours.h"
 #include "game/GamePixels.h"
+#include "game/data/GeneratedGame.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Primitives.h"
@@ -22,6 +23,7 @@
 #include "runner/Graphics_API/Frame.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/ShaderProgram.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/TextureStage.h"
 #include "runner/Graphics_API/VertexBatch.h"
@@ -30,6 +32,7 @@
 #include "runner/Object/Object.h"
 #include "tests/game/lighting/AuraGame.h"
 #include "tests/runner/Graphics_API/GlShapeScreen.h"
+#include "tools/datafile/DataFile.h"
 
 namespace xyl::test {
 namespace aura_pixels_test {
@@ -41,11 +44,24 @@ class AuraPixelsTest : public AuraTest {
     if (!screen_.Open(kScreen, &why)) GTEST_SKIP() << why;
     LoadAuraGame({"Instances", "controllers", "lights_small"}, true);
     MakePixelSprite();
-    // This small game has no shaders: the soft one does not compile.
-    game.StandIn("shader_is_compiled", [](const std::vector<Value>&) { return Value(0); });
+    if (withGameShaders) {
+      const datafile::DataFile& file = GeneratedGameFile();
+      ASSERT_TRUE(file.ok()) << file.error;
+      shaderBytes = file.bytes;
+      const datafile::ChunkInfo* chunk = file.layout.Find("SHDR");
+      ASSERT_NE(chunk, nullptr);
+      ASSERT_TRUE(Shader_Load(shaderBytes.data() + chunk->payloadOffset, chunk->size, shaderBytes.data(),
+                              shaderBytes.data() + shaderBytes.size()));
+    } else {
+      // This small game has no shaders: the soft one does not compile.
+      game.StandIn("shader_is_compiled", [](const std::vector<Value>&) { return Value(0); });
+    }
     picture = game.Call("surface_create", {kScreen, kScreen});
   }
-  void TearDown() override { screen_.Close(); }
+  void TearDown() override {
+    if (withGameShaders) Shader_FreeAll();
+    screen_.Close();
+  }
 
   // A light whose surface the test fills with one colour and that asks for no redraw.
   CInstance* FilledLight(float x, float y, double radius, double colour, double fill) {
@@ -72,6 +88,17 @@ class AuraPixelsTest : public AuraTest {
 
   disptest::GlShapeScreen screen_;
   Value picture;
+  bool withGameShaders = false;
+  std::vector<uint8_t> shaderBytes;
+};
+
+// The game's own shaders, the softening one among them.
+class AuraSoftPixelsTest : public AuraPixelsTest {
+ protected:
+  void SetUp() override {
+    withGameShaders = true;
+    AuraPixelsTest::SetUp();
+  }
 };
 
 TEST_F(AuraPixelsTest, AFreshLightSurfaceIsOpaqueBlackEverywhere) {
@@ -115,6 +142,28 @@ TEST_F(AuraPixelsTest, AColouredAmbientLightsTheWholeSceneByItsAlpha) {
   EXPECT_NEAR(Red(100, 100), 128, 2);
   EXPECT_NEAR(Red(32, 32), 128 + 64, 3) << "the light adds onto the ambient";
   EXPECT_NEAR(Red(0, 0), 128, 2) << "the fill reaches the edge";
+}
+
+// The game's rooms have a camera on view 0, whose size the softening takes.
+TEST_F(AuraSoftPixelsTest, TheSoftCompositeBlursTheEdgesOfTheLightAndKeepsTheRestAsItWas) {
+  game.Call("view_set_camera", {0, game.Call("camera_create_view", {0, 0, kScreen, kScreen})});
+  CInstance* c = Controller();
+  ASSERT_EQ(game.Get(c, "aura_soft").real(), 1) << "shader 7 compiles";
+  FilledLight(40, 40, 24, kWhite, kWhite);  // (16, 16) to (64, 64)
+  Frame(c);
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Red(40, 40), 255) << "inside the light";
+  EXPECT_EQ(Red(100, 100), 0) << "far from it";
+  EXPECT_EQ(Red(40, 3), 0);
+  // Across the light's left edge the light fades in.
+  int last = 0;
+  for (int x = 0; x <= 40; ++x) {
+    EXPECT_GE(Red(x, 40), last) << x;
+    last = Red(x, 40);
+  }
+  const int edge = Red(16, 40);
+  EXPECT_GT(edge, 0);
+  EXPECT_LT(edge, 255);
 }
 
 }  // namespace aura_pixels_test
