@@ -3,6 +3,7 @@
 // obj_doodad_player_parent: figures that lead into a conversation, waking one placed in the room or
 // making one from their own settings, held while a phone rings, and able to frame the camera
 // between the player and themselves.
+#include "game/dialogue/MessageBox.h"
 #include "game/items/ItemBoxes.h"
 
 #include "game/framework/GameCode.h"
@@ -129,12 +130,18 @@ KW_EVENT(obj_doodad_parent, Step_0) {
 
 KW_EVENT(obj_doodad_parent, Draw_0) { draw_with_reach_outline(); }
 
-// The doodad's own list of lines goes with it, unless a box it opened still shows them.
+// The doodad's own list of lines goes with it; a box it opened that still shows them takes them
+// over, and lets them go when it goes itself.
 KW_EVENT(obj_doodad_parent, CleanUp_0) {
   if (!message_list.is_set()) return;
-  if (dialogue.is_set() && instance_exists(dialogue)) return;
-  if (ds_exists(message_list, ds_type_list)) ds_list_destroy(message_list);
+  const Value list = message_list;
   message_list = -1;
+  if (!ds_exists(list, ds_type_list)) return;
+  if (dialogue.is_set() && instance_exists(dialogue) && message_list.of(dialogue) == list) {
+    message_box_take_over(dialogue, list);
+    return;
+  }
+  ds_list_destroy(list);
 }
 
 KW_EVENT(obj_doodad_player_parent, PreCreate_0) { event_inherited(); }

@@ -18,6 +18,19 @@ class DoodadTest : public ItemsGameTest {
     game.Set(d, "portrait_sprite", 902);
     return d;
   }
+  // The box that doodad `d` opened.
+  CInstance* BoxOf(CInstance* d) {
+    for (CInstance* box : game.Instances("obj_dialogue")) {
+      if (Id(box) == Num(d, "dialogue")) return box;
+    }
+    ADD_FAILURE() << "no box of the doodad";
+    return nullptr;
+  }
+  // The list that a box holds as its own, -1 for none.
+  double OwnList(CInstance* box) {
+    const Value own = B(box, "message_list_own");
+    return own.is_number() ? own.real() : -1;
+  }
 };
 
 TEST_F(DoodadTest, CreateGivesTheDefaultsWithARandomSpeedOfItsOwn) {
@@ -162,6 +175,37 @@ TEST_F(DoodadTest, TheListGoesWithTheDoodadOnceNoBoxOfItsShowsIt) {
   game.Call("instance_destroy", {Id(reading)});
   EXPECT_TRUE(static_cast<bool>(game.Call("ds_exists", {readList, 2}))) << "the open box still shows it";
   EXPECT_EQ(Lines(game.Get(Only("obj_dialogue"), "message_list")).size(), 3u);
+}
+
+// A doodad gone while its box is open (destroyed, or its room ending under a menu's restart)
+// leaves its lines to that box, which releases them when it goes; a box that shows other lines by
+// then takes nothing, and the doodad's go with it.
+TEST_F(DoodadTest, ADoodadGoneWhileItsBoxIsOpenLeavesItsLinesToTheBox) {
+  Player();
+  for (bool destroyEvent : {true, false}) {
+    SCOPED_TRACE(destroyEvent ? "destroyed" : "its room ends");
+    CInstance* reading = Prop();
+    const Value readList = game.Get(reading, "message_list");
+    game.Set(reading, "picked_up", 1);
+    StepOf(reading);
+    CInstance* box = BoxOf(reading);
+    game.Call("instance_destroy", {Id(reading), destroyEvent});
+    EXPECT_TRUE(static_cast<bool>(game.Call("ds_exists", {readList, 2})));
+    EXPECT_EQ(OwnList(box), readList.real()) << "the box owns the lines it shows";
+    game.Call("instance_destroy", {Id(box)});
+  }
+  CInstance* reading = Prop();
+  const Value readList = game.Get(reading, "message_list");
+  game.Set(reading, "picked_up", 1);
+  StepOf(reading);
+  CInstance* box = BoxOf(reading);
+  const Value other = List({"\"Something else.\""});
+  game.Set(box, "message_list", other);
+  game.Set(box, "message_list_own", other);
+  game.Call("instance_destroy", {Id(reading)});
+  EXPECT_FALSE(static_cast<bool>(game.Call("ds_exists", {readList, 2})));
+  EXPECT_EQ(OwnList(box), other.real());
+  EXPECT_TRUE(static_cast<bool>(game.Call("ds_exists", {other, 2})));
 }
 
 TEST_F(DoodadTest, SpawnModeStartsOneConversationAtTheFigureAndTurnsItToScenery) {
