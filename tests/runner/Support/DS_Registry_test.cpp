@@ -3,8 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <iterator>
+#include <map>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "runner/Networking/Networking.h"
 #include "runner/Platform/AsyncRequests.h"
@@ -267,6 +270,175 @@ TEST_F(DsRegistryTest, SearchesAndKeysFindTheSameObject) {
   }
   delete object;
   delete other;
+}
+
+// What the cascade rules leave alive, kept by index: an element marked as a map (bit 31, which wins
+// over the list bit) or as a list destroys what that index names when its owner is cleared or
+// destroyed, unless that container is the one being cleared; a destroyed slot is reused first.
+struct Nested {
+  double index;
+  int marks;  // 1 list, 2 map
+};
+struct CascadeModel {
+  std::map<int, std::vector<Nested>> lists;
+  std::map<int, std::map<std::string, Nested>> maps;
+  std::set<int> clearingLists, clearingMaps;
+
+  template <class T>
+  static int Lowest(const std::map<int, T>& table) {
+    int i = 0;
+    while (table.count(i) != 0) ++i;
+    return i;
+  }
+  void Release(const Nested& e) {
+    const int i = static_cast<int>(e.index);
+    if ((e.marks & 2) != 0) {
+      if (maps.count(i) != 0 && clearingMaps.count(i) == 0) DestroyMap(i);
+    } else if ((e.marks & 1) != 0 && lists.count(i) != 0 && clearingLists.count(i) == 0) {
+      DestroyList(i);
+    }
+  }
+  void ClearList(int l) {
+    if (!clearingLists.insert(l).second) return;
+    for (const Nested& e : std::vector<Nested>(lists[l])) Release(e);
+    if (lists.count(l) != 0) lists[l].clear();
+    clearingLists.erase(l);
+  }
+  void ClearMap(int m) {
+    if (!clearingMaps.insert(m).second) return;
+    for (const auto& [key, e] : std::map<std::string, Nested>(maps[m])) Release(e);
+    if (maps.count(m) != 0) maps[m].clear();
+    clearingMaps.erase(m);
+  }
+  void DestroyList(int l) {
+    const std::vector<Nested> items = lists[l];
+    lists.erase(l);
+    clearingLists.insert(l);
+    for (const Nested& e : items) Release(e);
+    clearingLists.erase(l);
+  }
+  void DestroyMap(int m) {
+    const std::map<std::string, Nested> entries = maps[m];
+    maps.erase(m);
+    clearingMaps.insert(m);
+    for (const auto& [key, e] : entries) Release(e);
+    clearingMaps.erase(m);
+  }
+};
+
+TEST_F(DsRegistryTest, RandomNestingAndCascadesAgreeWithAModel) {
+  uint32_t state = 777;
+  auto next = [&state] { return (state = state * 1103515245u + 12345u) >> 8; };
+  for (int round = 0; round < 400; ++round) {
+    CascadeModel model;
+    for (int step = 0; step < 80; ++step) {
+      const int op = static_cast<int>(next() % 14);
+      const int l = static_cast<int>(next() % 6), m = static_cast<int>(next() % 6);
+      const int other = static_cast<int>(next() % 6);
+      const std::string key = "k" + std::to_string(next() % 3);
+      const bool haveList = model.lists.count(l) != 0, haveMap = model.maps.count(m) != 0;
+      const bool otherList = model.lists.count(other) != 0, otherMap = model.maps.count(other) != 0;
+      const bool nestList = next() % 2 == 0;
+      switch (op) {
+        case 0:
+          ASSERT_EQ(Call("ds_list_create", {}).num(), CascadeModel::Lowest(model.lists));
+          model.lists[CascadeModel::Lowest(model.lists)];
+          break;
+        case 1:
+          ASSERT_EQ(Call("ds_map_create", {}).num(), CascadeModel::Lowest(model.maps));
+          model.maps[CascadeModel::Lowest(model.maps)];
+          break;
+        case 2:
+          if (!haveList) break;
+          Call("ds_list_add", {l, other});
+          model.lists[l].push_back({static_cast<double>(other), 0});
+          break;
+        case 3: {
+          if (!haveList || model.lists[l].empty()) break;
+          const int position = static_cast<int>(next() % model.lists[l].size());
+          Call(nestList ? "ds_list_mark_as_list" : "ds_list_mark_as_map", {l, position});
+          model.lists[l][position].marks |= nestList ? 1 : 2;
+          break;
+        }
+        case 4:
+        case 5: {
+          // add (only a new key) or replace, nesting a live list or another live map
+          if (!haveMap || (nestList ? !otherList : !otherMap || other == m)) break;
+          if (op == 4 && model.maps[m].count(key) != 0) break;
+          const char* name = nestList ? (op == 4 ? "ds_map_add_list" : "ds_map_replace_list")
+                                      : (op == 4 ? "ds_map_add_map" : "ds_map_replace_map");
+          Call(name, {m, key.c_str(), other});
+          model.maps[m][key] = {static_cast<double>(other), nestList ? 1 : 2};
+          break;
+        }
+        case 6:
+          if (!haveList) break;
+          Call("ds_list_destroy", {l});
+          model.DestroyList(l);
+          break;
+        case 7:
+          if (!haveMap) break;
+          Call("ds_map_destroy", {m});
+          model.DestroyMap(m);
+          break;
+        case 8:
+          if (!haveList) break;
+          Call("ds_list_clear", {l});
+          model.ClearList(l);
+          break;
+        case 9:
+          if (!haveMap) break;
+          Call("ds_map_clear", {m});
+          model.ClearMap(m);
+          break;
+        case 10:
+          // copies share the marks and destroy nothing
+          if (!haveList || !otherList || l == other) break;
+          Call("ds_list_copy", {l, other});
+          model.lists[l] = model.lists[other];
+          break;
+        case 11:
+          if (!haveMap || !otherMap || m == other) break;
+          Call("ds_map_copy", {m, other});
+          model.maps[m] = model.maps[other];
+          break;
+        case 12: {
+          // a read clears (cascading) and brings the elements back unmarked
+          if (!haveList || !otherList) break;
+          const std::string text = Call("ds_list_write", {other}).str();
+          std::vector<Nested> plain = model.lists[other];
+          for (Nested& e : plain) e.marks = 0;
+          Call("ds_list_read", {l, text.c_str()});
+          model.ClearList(l);
+          if (model.lists.count(l) != 0) model.lists[l] = plain;
+          break;
+        }
+        case 13: {
+          if (!haveMap || !otherMap) break;
+          const std::string text = Call("ds_map_write", {other}).str();
+          std::map<std::string, Nested> plain = model.maps[other];
+          for (auto& [k, e] : plain) e.marks = 0;
+          Call("ds_map_read", {m, text.c_str()});
+          model.ClearMap(m);
+          if (model.maps.count(m) != 0) model.maps[m] = plain;
+          break;
+        }
+      }
+      for (int i = 0; i < 8; ++i) {
+        const bool list = model.lists.count(i) != 0, map = model.maps.count(i) != 0;
+        ASSERT_EQ(Call("ds_exists", {i, kList}).num(), list ? 1 : 0) << round << " " << step << " list " << i;
+        ASSERT_EQ(Call("ds_exists", {i, kMap}).num(), map ? 1 : 0) << round << " " << step << " map " << i;
+        if (list) {
+          ASSERT_EQ(Call("ds_list_size", {i}).num(), model.lists[i].size()) << round << " " << step;
+        }
+        if (map) {
+          ASSERT_EQ(Call("ds_map_size", {i}).num(), model.maps[i].size()) << round << " " << step;
+        }
+      }
+    }
+    DS_DestroyAll();
+  }
+  EXPECT_EQ(console.Main(), "");
 }
 
 }  // namespace ds_registry_test
