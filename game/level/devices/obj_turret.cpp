@@ -28,7 +28,7 @@ KW_INSTANCE_VARS(hp, hp_max, hp_base_1, hp_base_2, hp_1_current, hp_2_current, h
                  sprite_melee_down, sprite_body, sprite_body_2, move_angle_list, vision_cone_1, sound_list_shoot, cx,
                  cy, explosion_1, explosion_2, already_aggrod, create_id, _uniSeed, _seed, draw_shock, first_smoke,
                  _draw_alpha, px, py, px_br, py_br, px_tl, py_tl, px_tr, py_tr, px_bl, py_bl, attack_x, attack_y,
-                 smoke_spread, laser_x, laser_y, aura_light, creator_id);
+                 smoke_spread, laser_x, laser_y, aura_light, creator_id, lists_held);
 KW_BUILTIN_VARS(x, y, id, depth, room_speed, alarm, sprite_index, image_speed, image_index, image_blend, direction,
                 image_angle, hspeed, vspeed);
 KW_FUNCTIONS(round, power, instance_create_layer, instance_exists, instance_destroy, instance_number, instance_find,
@@ -203,6 +203,11 @@ void alert_noise() {
   }
 }
 
+void free_lists() {
+  ds_list_destroy(move_angle_list);
+  ds_list_destroy(sound_list_shoot);
+}
+
 void draw_body() {
   draw_sprite(turret_body, rotate_index, x, y);
   if (instance_exists(bullet_obj)) {
@@ -332,9 +337,12 @@ KW_EVENT(obj_turret, Create_0) {
   sprite_body_2 = 503;
   sound_list_shoot = ds_list_create();
   ds_list_add(sound_list_shoot, 232, 233, 234, 235);
+  lists_held = 0;
 }
 
-KW_EVENT(obj_turret, Step_0) {
+namespace {
+
+void turret_step() {
   cx = x;
   cy = vision_cone_y;
   depth = -y;
@@ -348,6 +356,7 @@ KW_EVENT(obj_turret, Step_0) {
   }
   if (hp <= 0) {
     if (hp_1_flag != 1) {
+      lists_held = 1;
       instance_destroy();
     } else {
       explosion_1 = instance_create_layer(x, y - Value(6), "Instances", obj_turret_exp);
@@ -391,6 +400,14 @@ KW_EVENT(obj_turret, Step_0) {
     if (!fire()) return;
   }
   alert_noise();
+}
+
+}  // namespace
+
+KW_EVENT(obj_turret, Step_0) {
+  turret_step();
+  // Beaten in this Step: its Clean Up left the lists to the rest of the Step, which still reads them.
+  if (lists_held == 1) free_lists();
 }
 
 KW_EVENT(obj_turret, Alarm_0) {
@@ -467,10 +484,9 @@ KW_EVENT(obj_turret, Destroy_0) {
 }
 
 // Its two lists are its own, and a room that ends runs no Destroy: without this every restart of a
-// room would leave them behind.
+// room would leave them behind. Beaten in its own Step, it frees them at the end of that Step.
 KW_EVENT(obj_turret, CleanUp_0) {
-  ds_list_destroy(move_angle_list);
-  ds_list_destroy(sound_list_shoot);
+  if (lists_held != 1) free_lists();
 }
 
 KW_EVENT(obj_turret, Alarm_7) { draw_shock = 0; }

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/rooms/GeneratedRoomsGame.h"
 
@@ -81,6 +83,48 @@ TEST_F(EveryGeneratedRoom, EveryPlacedTurretIsDrawnAboutThePointItShootsFrom) {
   }
   EXPECT_GT(seen, 0);
   EXPECT_EQ(report.substr(0, 2000), "");
+  EXPECT_EQ(failures_, "");
+}
+
+// A turret beaten in its own Step still perceives in the rest of that Step: beside the player it
+// reads its cone directions there, which stay its own until the Step ends.
+TEST_F(EveryGeneratedRoom, APlacedTurretBeatenBesideThePlayerGoesWithoutAnError) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  int seen = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (!Places(room, [](const std::string& o) { return o == "obj_turret"; })) continue;
+    SCOPED_TRACE(room.name);
+    ASSERT_NO_FATAL_FAILURE(EnterEmptied(room.name.c_str()));
+    const int here = CurrentRoomIndex;
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    ASSERT_FALSE(game.Instances("obj_turret").empty());
+    CInstance* t = game.Instances("obj_turret")[0];
+    const double id = t->id;
+    // The others would shoot the player while it waits to be seen.
+    for (CInstance* other : game.Instances("obj_turret")) {
+      if (other != t) game.Call("instance_destroy", {other->id});
+    }
+    // Beside it, on the first side with a clear view, until its sweeping cone finds the player (a
+    // turn takes 217 steps).
+    for (const auto& [dx, dy] : std::vector<std::pair<double, double>>{{0, 40}, {40, 0}, {-40, 0}, {0, -40}}) {
+      game.Set(player, "x", t->x + dx);
+      game.Set(player, "y", t->y + dy);
+      for (int step = 0; step < 220 && CurrentRoomIndex == here && game.Get(t, "see_time").real() == 0; ++step) {
+        game.Step();
+      }
+    }
+    ASSERT_EQ(CurrentRoomIndex, here) << "the player came to no harm";
+    EXPECT_GT(game.Get(t, "see_time").real(), 0) << "it sees the player";
+    game.Set(t, "hp_1_flag", 0);
+    game.Set(t, "hp_2_flag", 1);
+    game.Set(t, "hp", 0);
+    game.Step();
+    for (CInstance* left : game.Instances("obj_turret")) EXPECT_NE(left->id, id);
+    ++seen;
+    Collect(room.name);
+  }
+  EXPECT_GT(seen, 0);
   EXPECT_EQ(failures_, "");
 }
 

@@ -434,6 +434,30 @@ TEST_F(FloorTurretTest, ADestroyedTurretLeavesItsWreckAndTheExplosionFadesItsLig
   EXPECT_EQ(game.LastError(), "");
 }
 
+// Beaten in its own Step, the turret's Destroy and Clean Up run at once and the rest of that Step
+// still perceives and fires: the cone directions and shot sounds it reads there are still its own.
+TEST_F(FloorTurretTest, BeatenWhileHostileItStillFiresItsLastShotWithItsOwnLists) {
+  CInstance* turret = MakeTurret();
+  const int32_t cones = Real(turret, "move_angle_list");
+  const int32_t shots = Real(turret, "sound_list_shoot");
+  PlayerAt(300, 203);
+  S(turret, "activate_aggro", 1);
+  game.Step();
+  ASSERT_EQ(Real(turret, "hp_2_flag"), 1);
+  game.RunEvent(turret, EVENT_ALARM, 0);
+  game.Step();
+  ASSERT_EQ(Plays(238), 1u);
+  S(turret, "bullet_cooldown", 0);
+  S(turret, "hp", -3);
+  game.Step();
+  EXPECT_TRUE(game.Instances("obj_turret").empty());
+  EXPECT_EQ(Plays(237), 1u);
+  EXPECT_EQ(Plays(238), 2u) << "the last shot of the Step it was beaten in";
+  EXPECT_EQ(DsList_Lookup(cones), nullptr) << "and its lists go with it";
+  EXPECT_EQ(DsList_Lookup(shots), nullptr);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // The turret's cone directions and shot sounds go with it, whether it is destroyed or its room ends
 // (which runs no Destroy): a restart of a floor leaves none behind.
 TEST_F(FloorTurretTest, ATurretGoneWithOrWithoutItsDestroyLeavesNoListBehind) {
