@@ -1,5 +1,6 @@
 // The effects of hits: the burst and blood sprayers, the particles' starting values, their
 // shrinking, stuttering life, their depths and drawing, and the charge's dust puff.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -214,6 +215,53 @@ TEST_F(HitEffectsTest, TheChargeDustPuffsOnceBehindTheLiving) {
   }
   EXPECT_FALSE(Alive(dust)) << "gone at the end of its animation";
   EXPECT_LE(steps, 3);
+}
+
+
+// A seeded burst and spray replayed draw by draw: the count, then for each instance its x offset,
+// its y offset and then the draws of its own Create (scale, direction, speed, floor, shrink).
+TEST_F(HitEffectsTest, BurstsAndSpraysTakeTheirRandomValuesInTurn) {
+  struct Case {
+    const char* script;
+    const char* object;
+    std::vector<Value> arguments;
+    double least, most, spread, shrinkLow, shrinkHigh;
+  };
+  const std::vector<Case> cases = {
+      {"scr_spawn_effect", "obj_hit_effect", {200, 150, 4, 20, 10, HitEffect(), -77, 153}, 4, 20, 10, 15, 10},
+      {"scr_spawn_blood", "obj_blood", {120, 80, kFlesh}, 12, 20, 8, 10, 3},
+  };
+  auto draw = [this](double a, double b) { return game.Call("random_range", {Value(a), Value(b)}).real(); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    game.Call("random_set_seed", {Value(11)});
+    game.RunScript(c.script, c.arguments);
+    std::vector<CInstance*> made = game.Instances(c.object);
+    std::sort(made.begin(), made.end(), [](CInstance* a, CInstance* b) { return a->id < b->id; });
+
+    game.Call("random_set_seed", {Value(11)});
+    const double n = draw(c.least, c.most);
+    ASSERT_EQ(made.size(), static_cast<size_t>(std::ceil(n)));
+    for (size_t i = 0; i < made.size(); ++i) {
+      SCOPED_TRACE(i);
+      const double x = c.arguments[0].real() + draw(-c.spread, c.spread);
+      const double y = c.arguments[1].real() + draw(-c.spread, c.spread);
+      const double scale = draw(0.33, 1);
+      const double dir = game.Call("random", {Value(360)}).real();
+      const double spd = draw(3, 12);
+      const double fric = draw(spd / 8, spd / 2);
+      const double shrink = draw(scale / c.shrinkLow, scale / c.shrinkHigh);
+      EXPECT_NEAR(made[i]->x, x, 1e-4);
+      EXPECT_NEAR(made[i]->y, y, 1e-4);
+      EXPECT_NEAR(made[i]->image_xscale, scale, 1e-6);
+      EXPECT_NEAR(Var(made[i], "movDir"), dir, 1e-9);
+      EXPECT_NEAR(Var(made[i], "movSpd"), spd, 1e-9);
+      EXPECT_NEAR(Var(made[i], "fric"), fric, 1e-9);
+      EXPECT_NEAR(Var(made[i], "sizeChange"), shrink, 1e-6);
+    }
+    game.Call("instance_destroy", {game.ObjectIndex(c.object)});
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace
