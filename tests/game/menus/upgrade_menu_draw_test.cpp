@@ -73,6 +73,27 @@ TEST_F(UpgradeFrameTest, AGrownGuiGrowsTheSurfaceButNotThePanel) {
   EXPECT_EQ(Now("draw_text_transformed")[0][0], 640);
 }
 
+TEST_F(UpgradeFrameTest, ASurfaceOfTheOldSizeIsFreedAndALostOneIsMadeAgain) {
+  OpenFor(54);
+  DrawMenu();
+  const double first = Var(menu, "menu_surface");
+  DrawMenu();
+  EXPECT_EQ(Var(menu, "menu_surface"), first);  // kept while it exists at the GUI size
+  game.SetGlobal("gui_width", 1920);
+  game.SetGlobal("gui_height", 1080);
+  DrawMenu();
+  const double resized = Var(menu, "menu_surface");
+  EXPECT_FALSE(Live(static_cast<int>(first)));
+  game.Call("surface_free", {resized});  // the graphics layer lost it
+  DrawMenu();
+  const double again = Var(menu, "menu_surface");
+  EXPECT_TRUE(Live(static_cast<int>(again)));
+  EXPECT_THAT(Numbers("surface_create").back(), ElementsAre(1920, 1080));
+  EXPECT_THAT(Now("draw_clear_alpha"), ElementsAre(ElementsAre(0, 0)));
+  EXPECT_THAT(Now("draw_surface_stretched_ext")[0], ElementsAre(again, 0, 0, 1921, 1080, 16777215, 1));
+  EXPECT_TRUE(surfaces->targets.empty());
+}
+
 TEST_F(UpgradeFrameTest, FontsByDisplaySize) {
   struct Case {
     double width, height, text, label;
@@ -95,7 +116,10 @@ TEST_F(UpgradeFrameTest, ThePointerTakesOverAfterAMoveOfMoreThan5PixelsOutsideGa
     double controller, mouse_active, x, y, after;
   };
   const Case cases[] = {{0, 0, 105, 100, 0}, {0, 0, 100, 95, 0}, {0, 0, 106, 100, 1}, {0, 0, 100, 105.5, 1},
-                        {0, 0, 104, 104, 0}, {1, 0, 150, 150, 0}, {1, 1, 100, 100, 0}, {0, 1, 100, 100, 1}};
+                        {0, 0, 104, 104, 0}, {1, 0, 150, 150, 0}, {1, 1, 100, 100, 0}, {0, 1, 100, 100, 1},
+                        // Within the runtime's tolerance of 5 is not more than 5; just beyond it is.
+                        {0, 0, 105.000005, 100, 0}, {0, 0, 100, 94.999995, 0}, {0, 0, 105.00002, 100, 1},
+                        {0, 0, 100, 94.99998, 1}};
   OpenFor(54);
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.controller << " " << c.mouse_active << " " << c.x << "," << c.y);
@@ -229,6 +253,26 @@ TEST_F(UpgradeFocusTest, AHeldStickMovesOnceUntilItIsBackInsideTheDeadZone) {
   Stick(-1, 0);
   DrawMenu();
   EXPECT_THAT(Cell(), ElementsAre(0, 1));
+}
+
+// An axis within the runtime's tolerance of +-0.4 is neither beyond the edge nor inside the dead
+// zone: it makes no step and keeps a set latch; just beyond the tolerance it does either.
+TEST_F(UpgradeFocusTest, AnAxisWithinTheToleranceOfTheDeadZoneEdgeNeitherStepsNorFrees) {
+  struct Case {
+    double v, h, latch, to_latch, to_row;
+  };
+  const Case cases[] = {{-0.400005, 0, 0, 0, 3}, {-0.400005, 0, 1, 1, 3}, {0.399995, 0, 1, 1, 3},
+                        {0, 0.400005, 1, 1, 3},  {0, -0.399995, 1, 1, 3}, {-0.39998, 0, 1, 0, 3},
+                        {-0.40002, 0, 0, 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.v << " " << c.h << " latch " << c.latch);
+    At(0, 3);
+    game.Set(menu, "cycle_up", c.latch);
+    Stick(c.v, c.h);
+    DrawMenu();
+    EXPECT_EQ(Var(menu, "cycle_up"), c.to_latch);
+    EXPECT_EQ(Var(menu, "controller_y_pos"), c.to_row);
+  }
 }
 
 TEST_F(UpgradeFocusTest, ADiagonalPushMovesUpThenRightThenNothing) {
