@@ -209,6 +209,56 @@ TEST_F(Chapter16RoomsTest, RoomAudioRestartsOnlyWhatThePreviousRoomFadedOut) {
   }
 }
 
+// A channel that already holds the room's track is restarted all the same: the old asset's voices
+// are stopped before the track plays again, so it starts from its beginning.
+TEST_F(Chapter16RoomsTest, ARestartedTrackStartsOverAlthoughTheChannelHeldIt) {
+  using Call = std::pair<std::string, std::vector<double>>;
+  struct Case {
+    const char* room;
+    std::vector<Call> calls;
+  };
+  const Case cases[] = {
+      {"rm_16_0_1",
+       {{"stop", {179}}, {"play", {1, 179, 1, 300}}, {"gain", {1, 0.3}}, {"gain", {2, 0}},
+        {"stop", {224}}, {"play", {3, 224, 1, 300}}, {"gain", {3, 0}}}},
+      {"rm_16_train", {{"stop", {190}}, {"play", {1, 190, 1, 300}}, {"gain", {1, 0}}, {"gain", {2, 0}}}},
+      {"rm_16_2", {{"stop", {195}}, {"play", {4, 195, 1, 300}}, {"gain", {4, 0}}}},
+      {"rm_epilogue_date", {{"stop", {197}}, {"play", {1, 197, 1, 300}}, {"gain", {1, 0.3}}}},
+      {"rm_epilogue_news", {{"stop", {220}}, {"play", {3, 220, 1, 300}}, {"gain", {3, 0}}}},
+      {"rm_dodor_cinematic",
+       {{"stop", {198}}, {"play", {4, 198, 1, 300}}, {"gain", {4, 0}}, {"stop", {220}}, {"play", {3, 220, 1, 300}},
+        {"gain", {3, 0}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    ResetGlobals(1);
+    // The tracks the room is about to start are the ones already playing.
+    for (const auto& [channel, track] : c.calls) {
+      if (channel != "play") continue;
+      const double emitter = track[0];
+      const char* global = emitter == 1 ? "music_track" : emitter == 3 ? "ambience_track" : "music_track_2";
+      game.SetGlobal(global, track[1]);
+    }
+    const size_t from = game.Calls().size();
+    Enter(c.room);
+    ASSERT_EQ(game.LastError(), "");
+    std::vector<Call> calls;
+    for (size_t i = from; i < game.Calls().size(); ++i) {
+      const StandInCall& call = game.Calls()[i];
+      const std::string name = call.name == "audio_stop_sound"      ? "stop"
+                               : call.name == "audio_play_sound_on" ? "play"
+                               : call.name == "audio_emitter_gain"  ? "gain"
+                                                                    : "";
+      if (name.empty()) continue;
+      std::vector<double> arguments;
+      for (const Value& v : call.arguments) arguments.push_back(v.real());
+      calls.emplace_back(name, arguments);
+    }
+    EXPECT_EQ(calls, c.calls);
+    Leave();
+  }
+}
+
 TEST_F(Chapter16RoomsTest, TheDateCardRunsItsMusicBeforeItsAlarms) {
   for (double dim : {1.0, 0.0}) {
     SCOPED_TRACE(dim);
