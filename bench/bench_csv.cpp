@@ -37,8 +37,8 @@ const std::string& Path() {
   return path;
 }
 
-bool Resolve(const char* name, char* path, size_t size) {
-  std::snprintf(path, size, "%s", name);
+bool Resolve(const char* name, std::string* path) {
+  *path = name;
   return true;
 }
 

@@ -179,7 +179,7 @@ KW_BUILTIN(F_GetLoginAsync) {
   KW_NEED_ARGS(2);
   const std::string user = Text(args, 0);
   const std::string password = Text(args, 1);
-  RValue_SetReal(result, Dialog_LoginAsync(Caption(), user.c_str(), password.c_str()));
+  RValue_SetReal(result, Dialog_LoginAsync(user.c_str(), password.c_str()));
 }
 
 // ---- legacy built-ins without effect on this platform ------------------------------------------

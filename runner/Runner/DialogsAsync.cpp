@@ -201,8 +201,8 @@ int32_t Dialog_MessageAsync(const char* caption, const char* prompt) {
   return Enqueue(DialogKind::kMessage, MakeRequest(host::dialogs::Kind::kMessage, caption, prompt));
 }
 
-int32_t Dialog_LoginAsync(const char* caption, const char* userName, const char* password) {
-  host::dialogs::Request request = MakeRequest(host::dialogs::Kind::kLogin, caption, "");
+int32_t Dialog_LoginAsync(const char* userName, const char* password) {
+  host::dialogs::Request request = MakeRequest(host::dialogs::Kind::kLogin, "Login", "");
   request.defaultText = Dialog_CutText(userName, kDialogTextBytes - 1);
   request.password = Dialog_CutText(password, kDialogTextBytes - 1);
   return Enqueue(DialogKind::kLogin, std::move(request));

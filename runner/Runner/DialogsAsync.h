@@ -9,7 +9,8 @@
 int32_t Dialog_InputQueryAsync(const char* caption, const char* prompt, const char* defaultText);
 int32_t Dialog_QuestionAsync(const char* caption, const char* prompt);
 int32_t Dialog_MessageAsync(const char* caption, const char* prompt);
-int32_t Dialog_LoginAsync(const char* caption, const char* userName, const char* password);
+// The log-in dialog keeps its own caption, "Login", rather than the game's.
+int32_t Dialog_LoginAsync(const char* userName, const char* password);
 
 // Waits for the dialog on screen to be answered (its answer is dropped) and empties the queue.
 // Tests and the end of a game.

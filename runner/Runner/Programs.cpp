@@ -58,13 +58,13 @@ bool Win32_ExecuteProgram(const char* program, const char* arguments, const char
 
 namespace {
 
-// An address for the desktop's handlers ("https:", "mailto:", "steam:"): a letter, then letters,
-// digits, '+', '-' or '.', then ':'.
-bool HasUrlScheme(const char* text) {
-  if (!std::isalpha(static_cast<unsigned char>(text[0]))) return false;
+// Reads like an address for the desktop's handlers ("https:", "mailto:", "steam:"): a letter, then
+// letters, digits, '+', '-' or '.', then ':'. The length of that scheme, 0 when there is none.
+size_t UrlSchemeLength(const char* text) {
+  if (!std::isalpha(static_cast<unsigned char>(text[0]))) return 0;
   const char* p = text + 1;
   while (std::isalnum(static_cast<unsigned char>(*p)) || *p == '+' || *p == '-' || *p == '.') ++p;
-  return *p == ':';
+  return *p == ':' ? static_cast<size_t>(p - text) : 0;
 }
 
 }  // namespace
@@ -92,11 +92,12 @@ bool Win32_ShellOpen(const char* file, const char* parameters, const char* direc
   // The shell fails on a document that is not there; the opener, not waited for, would fail out of
   // sight and the call would count as done.
   const bool there = host::fs::FileExists(where.c_str()) || host::fs::DirectoryExists(where.c_str());
-  if (!HasUrlScheme(file) && !there) return false;
+  // A one-letter scheme is a drive (C:/notes.txt), not an address: it names a document.
+  if (UrlSchemeLength(file) < 2 && !there) return false;
   // The desktop's opener takes one document or address and refuses anything after it, so the
   // parameters, which documents do not take, stay behind. It reads a leading '-' as an option and
   // knows no "--", and takes "level:1.txt" for an address: a document so named goes as ./name.
-  const bool asPath = file[0] == '-' || (relative && there && HasUrlScheme(file));
+  const bool asPath = file[0] == '-' || (relative && there && UrlSchemeLength(file) > 0);
   const std::string document = asPath ? "./" + std::string(file) : std::string(file);
   if (!host::os::SpawnProgram("xdg-open", {document}, directory, &process)) return false;
   host::os::DetachProcess(&process);

@@ -1,7 +1,6 @@
 #include "runner/Runner/Subsystems.h"
 
 #include <array>
-#include <cstring>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -193,11 +192,9 @@ void MathAndArrayLiteral() {
 }
 
 // CSV files are read from the save area when there, else from the game bundle.
-bool ResolveCsvFile(const char* name, char* path, size_t pathSize) {
-  const std::string resolved = File_ExistingPath(name);
-  if (resolved.empty() || resolved.size() >= pathSize) return false;
-  std::memcpy(path, resolved.c_str(), resolved.size() + 1);
-  return true;
+bool ResolveCsvFile(const char* name, std::string* path) {
+  *path = File_ExistingPath(name);
+  return !path->empty();
 }
 
 // The game family: collision and geometry, motion and paths, motion planning.

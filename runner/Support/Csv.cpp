@@ -130,9 +130,9 @@ int32_t Csv_LoadFromText(const char* text, size_t length) {
 
 int32_t Csv_Load(const char* fileName) {
   if (fileName == nullptr || g_Resolve == nullptr) return -1;
-  char path[1024];
-  if (!g_Resolve(fileName, path, sizeof path)) return -1;
-  std::FILE* file = std::fopen(path, "rb");
+  std::string path;
+  if (!g_Resolve(fileName, &path)) return -1;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
   if (file == nullptr) return -1;
   std::string text;
   char block[65536];

@@ -101,6 +101,18 @@ TEST_F(DataFilesTest, LoadCsvReadsOneTableFromTheSaveAreaOrTheBundle) {
   EXPECT_EQ(console.Main(), "");
 }
 
+TEST_F(DataFilesTest, LoadCsvReadsAFileWhosePathIsLong) {
+  // Folders deep enough that the whole path runs past a thousand bytes, as other file built-ins
+  // take it.
+  std::string folders;
+  for (int i = 0; i < 12; ++i) folders += std::string(100, static_cast<char>('a' + i)) + "/";
+  Put("save/" + folders + "deep.csv", "x,y\n");
+  ASSERT_GT((root + "/save/" + folders).size(), 1100u);
+  const int32_t grid = static_cast<int32_t>(Call("load_csv", {(folders + "deep.csv").c_str()}).num());
+  ASSERT_GE(grid, 0);
+  EXPECT_EQ(Cells(grid), (Table{{"x", "y"}}));
+}
+
 TEST_F(DataFilesTest, LoadCsvWantsAFileName) {
   for (const Val& argument : {Val(3), Val()}) {
     console.Clear();

@@ -93,7 +93,9 @@ TEST_F(ProgramBuiltins, ExecuteShellHandsTheFileToTheDesktopOpener) {
 
   // A document that is not there is a failure, as the shell reports it; nothing is started.
   Put(root + "/game/there.txt", "text");
-  for (const char* missing : {"absent.txt", "sub/absent.txt", "/kw-no-such-folder/absent.txt"}) {
+  // A drive letter reads like a one-letter address, but it names a file, and no such file is here.
+  for (const char* missing : {"absent.txt", "sub/absent.txt", "/kw-no-such-folder/absent.txt", "C:\\absent.txt",
+                              "c:/absent.txt"}) {
     console.Clear();
     EXPECT_EQ(Call("execute_shell", {missing, ""}).num(), -1) << missing;
     EXPECT_EQ(console.Debug(), std::string("Cannot execute ") + missing + "\n");

@@ -173,6 +173,8 @@ TEST_F(DialogsAsyncTest, LoginStatusCountsTheUserName) {
   }
   std::lock_guard<std::mutex> hold(g_lock);
   EXPECT_EQ(g_shown[0].kind, Kind::kLogin);
+  // Unlike the other dialogs it keeps its own caption instead of taking the game's.
+  EXPECT_EQ(g_shown[0].caption, "Login");
   EXPECT_EQ(g_shown[0].defaultText, "me");
   EXPECT_EQ(g_shown[0].password, "init");
 }

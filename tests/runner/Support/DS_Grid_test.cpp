@@ -584,9 +584,9 @@ TEST_F(DsGridTest, CsvLoadResolvesThroughTheSeam) {
   std::fclose(f);
   static std::string g_Path;
   g_Path = path;
-  Csv_SetResolver([](const char* name, char* out, size_t size) {
+  Csv_SetResolver([](const char* name, std::string* out) {
     if (std::string(name) != "table.csv") return false;
-    std::snprintf(out, size, "%s", g_Path.c_str());
+    *out = g_Path;
     return true;
   });
   const int32_t index = Csv_Load("table.csv");
