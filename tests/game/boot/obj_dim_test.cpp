@@ -274,7 +274,9 @@ TEST_F(ScreenFadeTest, WithoutPausedEnemiesNothingIsTouched) {
   CInstance* player = game.Create("obj_dodor");
   game.Set(player, "objective_invincible", 0);
   game.Create("obj_bullet");
+  game.SetGlobal("pause", 0);  // the bullet's step reads it, as the game always has it
   game.Step();
+  EXPECT_EQ(game.LastError(), "");
   EXPECT_EQ(V(thug, "state"), 2);
   EXPECT_EQ(V(player, "objective_invincible"), 0);
   EXPECT_EQ(game.Instances("obj_bullet").size(), 1u);

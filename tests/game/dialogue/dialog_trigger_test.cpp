@@ -25,7 +25,10 @@ class DialogTriggerTest : public DialogueGameTest {
   void SetUp() override {
     game.StandIn("steam_set_achievement", [this](const std::vector<Value>& a) {
       // What the list holds when the achievement is unlocked.
-      unlocked.push_back(std::string(a[0].text()) + " slot16=" + std::to_string(Entry(16)));
+      // A list shorter than 17 has no slot 16 yet: reading it gives undefined.
+      const Value slot = game.Call("ds_list_find_value", {list, 16});
+      unlocked.push_back(std::string(a[0].text()) + " slot16=" +
+                         (slot.is_undefined() ? std::string("none") : std::to_string(slot.int32())));
       return Value(1);
     });
     game.StandIn("gog_set_achievement", [](const std::vector<Value>&) { return Value(-1); });
@@ -134,6 +137,8 @@ TEST_F(DialogTriggerTest, ASlotBeyondTheListGrowsIt) {
   game.Call("ds_list_clear", {list});
   for (int i = 0; i < 5; ++i) game.Call("ds_list_add", {list, 0});
   Trigger("@c16=1");
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_EQ(unlocked, (std::vector<std::string>{"NEW_ACHIEVEMENT_1_11 slot16=none"}));
   EXPECT_EQ(Size(), 17);
   EXPECT_EQ(Entry(16), 1);
 }

@@ -21,6 +21,11 @@ class ConversationSpineTest : public ConversationTest {
              {"Message2", n.MessageNode("Second line", {{"Back", {}, {"focus_vaz"}, "Message1"}})},
              {"Exit1", n.ExitNode(1)}});
   }
+  // What the menus' own Create gives the hand-over that every menu runs at its End Step.
+  void GiveMenuHandOver(CInstance* menu) {
+    for (const char* name : {"mouse_active", "dim_out", "dim_alpha", "dim_alpha_increase"}) game.Set(menu, name, 0);
+    game.Set(menu, "dim_object", -4);
+  }
   // Opens the conversation and types its first message out.
   CInstance* OpenTyped() {
     CInstance* c = MakeConversation();
@@ -294,6 +299,7 @@ TEST_F(ConversationSpineTest, AnAnswerToAnExitKeepsTheLastMessageWhileThePanelSl
 TEST_F(ConversationSpineTest, WithThePauseOrATabMenuOpenNothingChanges) {
   CInstance* c = OpenTyped();
   CInstance* pause = game.Create("obj_pause_menu");
+  GiveMenuHandOver(pause);
   game.Set(pause, "active", 1);
   SetB(c, "depth", 5);
   PressSpace();
@@ -303,6 +309,7 @@ TEST_F(ConversationSpineTest, WithThePauseOrATabMenuOpenNothingChanges) {
   game.Create("obj_info_menu");
   PressSpace();
   EXPECT_EQ(Text(c, "message"), "Hello there");
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(ConversationSpineTest, AnotherActiveMenuDropsTheConfirmingPressButTheStepStillHoldsTheWorld) {
@@ -312,9 +319,7 @@ TEST_F(ConversationSpineTest, AnotherActiveMenuDropsTheConfirmingPressButTheStep
   Tap(vk_down);  // "Leave": taking it would close the panel
   ASSERT_EQ(Num(c, "selected"), 2);
   CInstance* menu = game.Create("obj_test_menu");
-  // What the menus' own Create gives the hand-over that every menu runs at its End Step.
-  for (const char* name : {"mouse_active", "dim_out", "dim_alpha", "dim_alpha_increase"}) game.Set(menu, name, 0);
-  game.Set(menu, "dim_object", -4);
+  GiveMenuHandOver(menu);
   game.Set(menu, "active", 1);
   SetB(c, "depth", 5);
   game.Set(p, "state", 0);

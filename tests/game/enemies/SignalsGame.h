@@ -23,8 +23,10 @@ class SignalsGameTest : public EnemyGameTest {
     for (const char* name : {"scr_draw_circle_bar", "scr_range_finder", "scr_enemy_smoke",
                              "scr_create_sound", "scr_investigate", "scr_find_player_hitbox",
                              "signals_test_set_alarm", "signals_test_alarm", "ability_test_start_path"}) {
-      game.AddScript(name);
+      testScripts.push_back(name);  // ahead of the state scripts, which keep their own indices
     }
+    // The guards' states do nothing here: what is tested is the signalling around them.
+    idleStates = true;
     for (const char* name : {"draw_healthbar", "draw_primitive_begin", "draw_vertex_colour", "draw_primitive_end"}) {
       game.StandIn(name);
     }

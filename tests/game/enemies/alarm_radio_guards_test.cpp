@@ -89,6 +89,7 @@ TEST_F(AlarmRadioGuardsTest, EachEndStepTintsTheGuardAgain) {
     game.Step();
     EXPECT_EQ(Builtin(g, "image_blend"), tint) << object;
   }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 // Every panel paired with the runner is pressed at once (children of the panel too): a powered
@@ -171,6 +172,7 @@ TEST_F(AlarmRadioGuardsTest, ThePressBarEmptiesWithTheCountdownAndGoesWithIt) {
   const size_t bars = game.Calls("draw_healthbar").size();
   game.RunEvent(runner, EVENT_DRAW, 0);
   EXPECT_EQ(game.Calls("draw_healthbar").size(), bars);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 // With no shooting pose of their own, the guards draw their body in the attack state too.

@@ -43,7 +43,13 @@ TEST_F(EnemyAttackStateTest, EveryKindHoldsSuspicionAtZeroAndCountsTheStep) {
     CInstance* e = Swinger(0);
     game.Set(e, "attack_desig", kind);
     game.Set(e, "character", "bigbot");
+    // A shooter's weapon as its Create leaves it, mid-cooldown so that no kind fires this step.
+    game.Set(e, "bullet_cooldown", 5);
+    game.Set(e, "ammo_clip", 1);
+    game.Set(e, "ammo_capacity", 10);
+    game.Set(e, "reloading", 0);
     Attack(e);
+    EXPECT_EQ(game.LastError(), "") << kind;
     EXPECT_EQ(Var(e, "see_time"), 0) << kind;
     EXPECT_EQ(Var(e, "attack_steps"), 4) << kind;
   }

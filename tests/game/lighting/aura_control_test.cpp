@@ -133,7 +133,8 @@ TEST_F(AuraControlTest, ARoomWithoutTheShadowTileLayerHasNoTileList) {
   CInstance* c = Controller();
   EXPECT_EQ(Num(c, "aura_tiles"), -1);
   EXPECT_EQ(Num(c, "aura_tile_list"), -1);
-  game.RunEvent(c, EVENT_CLEANUP, 0);
+  // Destroyed, so the room's end runs no second Clean Up over the freed buffer.
+  game.Call("instance_destroy", {c->id});
   EXPECT_EQ(game.LastError(), "") << "no list to release";
 }
 

@@ -61,15 +61,19 @@ TEST_F(PlayerShootTest, TheShootKey) {
 }
 
 TEST_F(PlayerShootTest, TheShotCooldownNeverGoesBelowZero) {
+  // The step reads both keys before its shooting blocks.
+  SetAll(player, {{"shoot_key", 0}, {"reload_key", 0}});
   for (const auto& [before, after] : std::vector<std::pair<double, double>>{{1.5, 0}, {3, 2}, {0, 0}, {1, 0}, {2, 1}}) {
     game.Set(player, "bullet_cooldown", before);
     Run("shoot");
     EXPECT_EQ(Var(player, "bullet_cooldown"), after) << before;
   }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(PlayerShootTest, HasShotOnEveryHeldStepOfTheShotWithBulletsLeft) {
-  SetAll(player, {{"character", "spider"}, {"shoot_key", 1}, {"ammo_clip", 2}, {"ammo_clip_size", 6}});
+  SetAll(player,
+         {{"character", "spider"}, {"shoot_key", 1}, {"reload_key", 0}, {"ammo_clip", 2}, {"ammo_clip_size", 6}});
   Run("shoot");
   EXPECT_EQ(Var(player, "state"), 5);
   for (int step = 0; step < 3; ++step) {
@@ -83,6 +87,7 @@ TEST_F(PlayerShootTest, HasShotOnEveryHeldStepOfTheShotWithBulletsLeft) {
   game.Set(player, "has_shot", 0);
   Run("shoot");
   EXPECT_EQ(Var(player, "has_shot"), 0);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(PlayerShootTest, TheReloadKey) {

@@ -93,6 +93,15 @@ class FamiliesTest : public BootGameTest {
     ASSERT_TRUE(game.Load());
     game.Start();
   }
+  // The audio globals as a mission in play leaves them, every dim flag up.
+  void SetPlayingAudio() {
+    for (const auto& [name, v] : std::vector<std::pair<const char*, double>>{
+             {"dim_music", 1}, {"dim_sound", 1}, {"dim_ambience", 1}, {"music_track", 187}, {"ambience_track", 188},
+             {"music_em", 1}, {"sound_em", 2}, {"ambience_em", 3}, {"music_volume_def", 0.5},
+             {"music_volume_scalar", 0.5}, {"current_level", 9}}) {
+      game.SetGlobal(name, v);
+    }
+  }
   Value Run(const std::string& family, CInstance* self, const std::vector<Value>& arguments = {}) {
     return game.RunScript(family, arguments, self);
   }
@@ -200,12 +209,7 @@ TEST_F(FamiliesTest, ReturningToAPlayingRoomKeepsItsAudioAndStillSetsTheLevel) {
 TEST_F(FamiliesTest, AMissionRoomSwapsItsTracksWhenAskedTo) {
   LoadGame();
   CInstance* self = game.Create("obj_fam_actor");
-  for (const auto& [name, v] : std::vector<std::pair<const char*, double>>{
-           {"dim_music", 1}, {"dim_sound", 1}, {"dim_ambience", 1}, {"music_track", 187}, {"ambience_track", 188},
-           {"music_em", 1}, {"sound_em", 2}, {"ambience_em", 3}, {"music_volume_def", 0.5},
-           {"music_volume_scalar", 0.5}, {"current_level", 9}}) {
-    game.SetGlobal(name, v);
-  }
+  SetPlayingAudio();
   Run("fam_mission_audio", self);
   EXPECT_THAT(Numbers("audio_stop_sound"), ElementsAre(ElementsAre(187), ElementsAre(188)));
   EXPECT_THAT(Numbers("audio_play_sound_on"), ElementsAre(ElementsAre(1, 180, 1, 300), ElementsAre(3, 225, 1, 300)));
@@ -226,8 +230,9 @@ TEST_F(FamiliesTest, AnOddSizedWindowCentresTheMouseOnAHalfPixel) {
   windowH = 767;
   LoadGame();
   CInstance* self = game.Create("obj_fam_actor");
-  game.SetGlobal("dim_music", 1);
+  SetPlayingAudio();
   Run("fam_mission_audio", self);
+  EXPECT_EQ(game.LastError(), "");
   EXPECT_THAT(Numbers("window_mouse_set"), ElementsAre(ElementsAre(682.5, 383.5)));
   EXPECT_EQ(G("Mouse_X"), 682.5);
   EXPECT_EQ(G("Mouse_Y"), 383.5);
