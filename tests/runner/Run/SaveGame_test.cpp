@@ -1190,3 +1190,102 @@ TEST_F(SaveGameTest, ALaterBufferLoadReplacesAWaitingOneAndAFileLoadRefusesBuffe
 }
 
 }  // namespace save_game_test
+
+namespace save_game_test {
+
+// Random sequences of activation changes, object changes, depth changes, destruction, creation,
+// list updates and save-and-load rounds: after every list update the room's lists and the object
+// lists agree with the instances' flags, and a load saved again gives the bytes loaded (while no
+// depth change waits, which the load sorts at once, and no dead instance, whose destruction mark
+// the load drops).
+class SaveGameSequenceTest : public SaveGameTest, public ::testing::WithParamInterface<uint32_t> {};
+
+int32_t CountIn(const InstanceList& list, const CInstance* instance) {
+  int32_t n = 0;
+  for (const CInstance* i = list.first; i != nullptr; i = i->next) n += i == instance ? 1 : 0;
+  return n;
+}
+
+int32_t CountIn(const ObjectInstanceList& list, const CInstance* instance) {
+  int32_t n = 0;
+  for (const ObjectInstanceNode* node = list.first; node != nullptr; node = node->next) {
+    n += node->instance == instance ? 1 : 0;
+  }
+  return n;
+}
+
+bool HoldsDead(const CRoomClass* room) {
+  for (const InstanceList* list : {&room->active, &room->deactivated}) {
+    for (const CInstance* i = list->first; i != nullptr; i = i->next) {
+      if (i->HasFlag(INSTANCE_DEAD)) return true;
+    }
+  }
+  return false;
+}
+
+TEST_P(SaveGameSequenceTest, ListsStayInStepAndALoadSavesBackAsLoaded) {
+  std::mt19937 random(GetParam());
+  auto pick = [&random](size_t n) { return static_cast<int32_t>(random() % n); };
+  std::vector<int32_t> ids;
+  for (int k = 0; k < 8; ++k) ids.push_back(Make(pick(2), static_cast<float>(pick(5)))->id);
+  for (int step = 0; step < 1500; ++step) {
+    CInstance* i = InstanceIdMap_Find(ids[static_cast<size_t>(pick(ids.size()))]);
+    ASSERT_NE(i, nullptr) << step;
+    const int op = pick(9);
+    switch (op) {
+      case 0:
+      case 1:
+        if (!i->HasFlag(INSTANCE_DEAD)) Instance_SetActive(i, op == 1);
+        break;
+      case 2:
+        if (i->Alive()) Instance_ChangeObject(i, pick(2), false);
+        break;
+      case 3:
+        i->depth = static_cast<float>(pick(5));
+        InstanceDepthChangeList.AppendOnce(i);
+        break;
+      case 4: {
+        const bool comparable = InstanceDepthChangeList.count == 0 && !HoldsDead(room);
+        const std::vector<uint8_t> bytes = StreamBytes(*Save());
+        const char* error = nullptr;
+        ASSERT_TRUE(Load(bytes, &error)) << error << " at step " << step;
+        room = CurrentRoom;
+        if (comparable) {
+          ASSERT_EQ(StreamBytes(*Save()), bytes) << step;
+        }
+        break;
+      }
+      case 5:
+        if (i->Alive() && ids.size() > 2) Instance_Destroy(i);
+        break;
+      case 6:
+        if (ids.size() < 14) ids.push_back(Make(pick(2), static_cast<float>(pick(5)))->id);
+        break;
+      default: {
+        UpdateActiveLists();
+        room->RemoveDeadInstances();
+        std::erase_if(ids, [](int32_t id) { return InstanceIdMap_Find(id) == nullptr; });
+        float depth = -1e9f;
+        for (const CInstance* a = room->active.first; a != nullptr; a = a->next) {
+          ASSERT_GE(a->depth, depth) << step;
+          depth = a->depth;
+        }
+        for (int32_t id : ids) {
+          const CInstance* x = InstanceIdMap_Find(id);
+          ASSERT_NE(x, nullptr) << step;
+          const int32_t deactivated = x->HasFlag(INSTANCE_DEACTIVATED) ? 1 : 0;
+          ASSERT_EQ(CountIn(room->deactivated, x), deactivated) << step;
+          ASSERT_EQ(CountIn(room->active, x), 1 - deactivated) << step;
+          ASSERT_EQ(x->object->index, x->object_index) << step;
+          ASSERT_EQ(CountIn(x->object->ownInstances, x), 1 - deactivated) << step;
+          ASSERT_EQ(CountIn(Object_FindByIndex(1 - x->object_index)->ownInstances, x), 0) << step;
+        }
+        ASSERT_EQ(room->active.count + room->deactivated.count, static_cast<int32_t>(ids.size())) << step;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SaveGameSequenceTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+}  // namespace save_game_test
