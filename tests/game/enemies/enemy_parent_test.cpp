@@ -99,6 +99,27 @@ TEST_F(EnemyParentTest, TheRandomStartingValuesStayWithinTheirBounds) {
   for (double v : looks) EXPECT_EQ(v, static_cast<int>(v));
 }
 
+// One seed gives one enemy: the starting frame is drawn first, then the investigate counter, the
+// look-around and the attack interval.
+TEST_F(EnemyParentTest, TheRandomStartingValuesAreDrawnInTheirOrder) {
+  companionsWithCode = true;
+  LoadEnemyGame(60);
+  for (int seed : {1, 77, 4242, 90001}) {
+    game.Call("random_set_seed", {seed});
+    CInstance* e = game.Create("obj_enemy_melee_t1_thug", 10, 10);
+    game.Call("random_set_seed", {seed});
+    const double frame = game.Call("irandom_range", {0, 4}).real();
+    const double counter = game.Call("irandom_range", {0, 150}).real();
+    const double look = game.Call("irandom_range", {90, 150}).real();
+    const double interval = 60 * game.Call("random_range", {0.5, 1}).real();
+    EXPECT_EQ(Builtin(e, "image_index"), frame) << seed;
+    EXPECT_EQ(Var(e, "inv_steps"), counter) << seed;
+    EXPECT_EQ(Var(e, "inv_rand"), look) << seed;
+    EXPECT_DOUBLE_EQ(Var(e, "attack_rand"), interval) << seed;
+    game.Call("instance_destroy", {Id(e)});
+  }
+}
+
 TEST_F(EnemyParentTest, TheFirstEnemyOfARoomMakesItsOnlyGridAndEveryLaterOneSharesIt) {
   LoadEnemyGame();
   EXPECT_TRUE(game.Instances("obj_enemy_grid").empty());
