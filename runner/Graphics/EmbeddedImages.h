@@ -1,8 +1,8 @@
 #pragma once
 // The images built into the program: one block with a table in front (i32 count n, then n pairs
 // {i32 size, i32 offset from the block's start}, little-endian) and the images after it, each a
-// "RAW " image or a PNG file. Images 1 to 14 are the 64 x 64 particle shapes, 15 the 256 x 128
-// debug-overlay font, 16 a 1024 x 1024 PNG and 17 the 1920 x 1080 start-up splash.
+// "RAW " image or a PNG file. Images 0 to 14 are 64 x 64 (1 to 14 the particle shapes), 15 the
+// 256 x 128 debug-overlay font, 16 a 1024 x 1024 PNG and 17 the 1920 x 1080 start-up splash.
 #include <cstddef>
 #include <cstdint>
 
