@@ -1,8 +1,10 @@
 // The wall check and the hiding check. The character's box is 16x16 pixels from its position.
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/player/MovementGame.h"
+#include "runner/Room/CollisionQuery.h"
 
 namespace xyl::test {
 namespace {
@@ -33,8 +35,9 @@ TEST_F(WallCheckTest, BlockedAxesMoveToContactAndStop) {
       // Up-left into a wall above: it slides left.
       {"up-left, wall above", 60, 80, 80, 20, 100, 100, -1.2374, -1.2374, 100, 100, -1.2374, 0},
       // An outer corner that only the diagonal meets: the vertical contact move runs from the
-      // current position, where the way is open (2 steps), vspeed stops and hspeed stays.
-      {"outer corner", 117, 117, 20, 20, 100, 100, 1.75, 1.75, 100, 102, 1.75, 0},
+      // current position, where the way is open (2 steps), and vspeed stops. From there the
+      // horizontal motion would enter the block, so it moves to contact (1 step) and stops too.
+      {"outer corner", 117, 117, 20, 20, 100, 100, 1.75, 1.75, 101, 102, 0, 0},
       // Already inside a wall: nothing moves, every speed whose target overlaps stops.
       {"inside", 90, 90, 40, 40, 100, 100, 1.75, -1.75, 100, 100, 0, 0},
   };
@@ -92,6 +95,42 @@ TEST_F(WallCheckTest, TheTestPositionsAndContactMoves) {
   EXPECT_EQ(more[2].arguments[1].real(), 1);
   EXPECT_EQ(more[3].arguments[0].real(), 90);
   EXPECT_EQ(more[3].arguments[1].real(), 3);
+}
+
+// Walking diagonally into the outer corner of a block, whichever of its four corners: the vertical
+// contact move runs from where the character stands, and the horizontal motion that follows from
+// there stops at contact too; no step ends inside the block, and the character slides on along
+// the block's side.
+TEST_F(WallCheckTest, ADiagonalIntoAnOuterCornerNeverEntersTheBlock) {
+  struct Case {
+    const char* name;
+    float px, py;  // the character's start, diagonally off one corner of the block
+    std::set<int> keys;
+    float dx;      // the held horizontal direction
+  };
+  // The block covers x and y from 117 to 136.
+  const Case cases[] = {
+      {"down-right", 100, 100, {kRight, kDown}, 1},
+      {"down-left", 138, 100, {kLeft, kDown}, -1},
+      {"up-right", 100, 138, {kRight, kUp}, 1},
+      {"up-left", 138, 138, {kLeft, kUp}, -1},
+  };
+  CInstance* block = Wall(117, 117, 20, 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    player->SetPosition(c.px, c.py);
+    Hold(c.keys);
+    for (int step = 0; step < 6; ++step) {
+      Step();
+      ASSERT_TRUE(Instance_PlaceFree(player, player->x, player->y))
+          << "step " << step << " ends inside the block at " << player->x << ", " << player->y;
+    }
+    EXPECT_FALSE(Instance_PlaceFree(player, player->x + 2 * c.dx, player->y)) << "it slides along the block's side";
+    Hold({});
+    Step();
+  }
+  EXPECT_EQ(game.LastError(), "");
+  game.Call("instance_destroy", {block->id});
 }
 
 class HidingTest : public MovementGameTest {
