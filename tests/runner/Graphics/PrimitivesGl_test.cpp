@@ -282,6 +282,46 @@ TEST_F(PrimitivesGlTest, FourColourRectangleIsALeftToRightGradient) {
   EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, 0, 8), 0xFF000000u);
 }
 
+// Unlike draw_rectangle's, the four-colour outline takes the offset on its second corner only and
+// the nudge on its far edges: its strip runs round the outside of the fill of the same corners,
+// one pixel off every side, and leaves the four corner pixels unset. A health bar's border is that
+// outline, so it frames the bar from outside.
+TEST_F(PrimitivesGlTest, FourColourOutlineFramesTheFillOfItsCornersFromOutside) {
+  constexpr uint32_t kGrey = 0xFF808080u, kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u;
+  const struct {
+    const char* shape;
+    void (*draw)();
+    uint32_t ground, ring;
+    Box inner;  // the fill of the same corners, which the ring surrounds
+    bool filled;
+  } cases[] = {
+      {"outline", [] { GR_Draw_RectangleColour(3, 4, 12, 10, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, true); },
+       kBlack, kWhite, {3, 4, 12, 10}, false},
+      // Half of (3, 4)-(23, 10): the bar ends at x 13.
+      {"health bar border",
+       [] { GR_Draw_Healthbar(3, 4, 23, 10, 50, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0, false, true); },
+       kGrey, kBlack, {3, 4, 13, 10}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    FlushVertexBatch();
+    Display_BindScreenTarget();
+    ASSERT_TRUE(Display_Clear(c.ground, 1.0f, 7));
+    c.draw();
+    const std::vector<uint8_t> px = Screen();
+    const Box& in = c.inner;
+    for (int y = 0; y < kPrimitivesSize; ++y) {
+      for (int x = 0; x < kPrimitivesSize; ++x) {
+        const bool inside = x >= in.x1 && x <= in.x2 && y >= in.y1 && y <= in.y2;
+        const bool row = (y == in.y1 - 1 || y == in.y2 + 1) && x >= in.x1 && x <= in.x2;
+        const bool column = (x == in.x1 - 1 || x == in.x2 + 1) && y >= in.y1 && y <= in.y2;
+        const uint32_t want = inside && c.filled ? kWhite : row || column ? c.ring : c.ground;
+        EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, x, y), want) << "pixel " << x << ", " << y;
+      }
+    }
+  }
+}
+
 TEST_F(PrimitivesGlTest, DrawAlphaBlendsAndClearAlphaClearsTransparent) {
   Black();
   GR_SetDrawAlpha(0.5f);
