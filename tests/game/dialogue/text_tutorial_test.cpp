@@ -240,6 +240,39 @@ TEST_F(TextTutorialTest, TheTextStandsFiftyPixelsAboveTheBottomOrOverTheAbilityB
   EXPECT_THAT(Args(composite[0]), ElementsAre(Num(panel, "menu_surface"), 0, 0, 1921, 1080, 16777215, 1));
 }
 
+// A paragraph prompt's box spans half the GUI and is as high as its untagged text wrapped there;
+// the measures take fnt_24, or fnt_30 for a panel whose paragraph flag is 0, and every draw
+// starts again at the first icon.
+TEST_F(TextTutorialTest, AParagraphPromptsBoxSpansHalfTheGuiOverItsWrappedText) {
+  game.SetGlobal("controller", 1);
+  std::string stripped = "ab";
+  for (int i = 1; i < 150; ++i) stripped += " ab";  // 32 words to a 960-pixel line: five lines
+  for (const double paragraph : {1.0, 0.0}) {
+    CInstance* panel = Panel("");
+    game.Set(panel, "message",
+             game.RunScript("justify_parse_text_colored", {"Press [c=030303]---[c=ffffff] to sneak.", 24}, panel));
+    game.Set(panel, "text_stripped", stripped.c_str());
+    game.Set(panel, "paragraph", paragraph);
+    game.Set(panel, "draw_alpha", 1);
+    Value icons;
+    icons.set_at(0, 1004);
+    game.Set(panel, "button_sprites", icons);
+    game.Set(panel, "button_sprites_index", 1);
+    DrawGui(panel);
+    const auto box = Calls("draw_roundrect_color_ext");
+    ASSERT_EQ(box.size(), 1u);
+    // 30 high plus 30 for each of four more lines, its top 50 above the bottom of the GUI.
+    EXPECT_THAT(Args(box[0]), ElementsAre(480 - 24, 880 - 16, 1440 + 24, 880 + 150 + 16, 10, 10, 0, 0, 0));
+    EXPECT_EQ(box[0].font, paragraph == 1 ? 24 : 30);
+    EXPECT_DOUBLE_EQ(box[0].alpha, 0.8);
+    const auto sprites = Calls("draw_sprite");
+    ASSERT_EQ(sprites.size(), 1u) << "the placeholder gets the first icon";
+    EXPECT_EQ(Args(sprites[0])[0], 1004);
+    EXPECT_EQ(Args(sprites[0])[3], 880);
+    game.Call("instance_destroy", {Id(panel)});
+  }
+}
+
 TEST_F(TextTutorialTest, BothPlaceholdersGetTheirIconAtTheSameFrame) {
   game.SetGlobal("controller", 1);
   const std::string wording = "Move using  ---   and move your crosshair using  - -  ";

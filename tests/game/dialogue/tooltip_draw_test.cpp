@@ -174,7 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
                       PlaceCase{"NotThereBelowTheLastLine", "cat dog", 60, "cow", 80, 746.5},
                       PlaceCase{"SplitByTheWrap", "big cat", 50, "big cat", 80, 746.5},
                       PlaceCase{"AnEmptyLine", "", 0, "dog", 80, 701.5},
-                      PlaceCase{"OtherCapitals", "Dog", 0, "dog", 80, 701.5}),
+                      PlaceCase{"OtherCapitals", "Dog", 0, "dog", 80, 701.5},
+                      // Offsets count characters, not bytes: three wide characters stand in front.
+                      PlaceCase{"AfterWideCharacters", "提示：橙色", 0, "橙色", 110, 656.5},
+                      PlaceCase{"WideOnALaterLine", "éé é橙色", 40, "橙色", 90, 701.5}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TooltipDrawTest, AGridWithoutRowsStillEndsThePass) {
