@@ -157,4 +157,25 @@ TEST_F(TitleMenuE2ETest, NewGameOverASavedGameAsksFirstOnCancel) {
   EXPECT_EQ(e2e::ReadText(save), bytes);
 }
 
+// The keyboard screen's Controller button hands over to the controller screen, which arrives on
+// its Keyboard button: Down and Left reach Melee, Space picks it, Down gives the wait up and Up
+// twice wraps to Confirm. Melee goes to the file without a button; the other seven keep theirs.
+TEST_F(TitleMenuE2ETest, AControllerActionLeftWithoutAButtonIsWrittenByTheHubsBackRow) {
+  const std::string saved = "Attempting to save \"settings.json\"";
+  const e2e::RunResult run = Play({kDown, kDown, kEnter,                 // title: Settings
+                                   kDown, kDown, kEnter,                 // hub: Controls
+                                   kUp, kRight, kSpace,                  // Controller
+                                   kDown, kLeft, kSpace,                 // Melee picked
+                                   kDown, kUp, kUp, kSpace,              // given up, Confirm
+                                   kDown, kDown, kDown, kDown, kEnter},  // hub: Back
+                                  [&](const std::string& output) { return Count(output, saved) >= 2; });
+  EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
+  ASSERT_EQ(Count(run.output, saved), 2u) << run.output;
+  std::string expected = testkit::kDefaultSettingsReading;
+  const std::string melee = "controller_melee='L TRIG'";
+  ASSERT_NE(expected.find(melee), std::string::npos);
+  expected.replace(expected.find(melee), melee.size(), "controller_melee=''");
+  EXPECT_EQ(testkit::PythonSettingsReading(Settings().string()), expected);
+}
+
 }  // namespace title_menu_test
