@@ -126,8 +126,8 @@ KW_SCRIPT(input_action_check_axis) {
   if (has_list(list)) {
     for (int i = 0; Value(i) < ds_list_size(list); ++i) sum += input_check_axis(argument[0], ds_list_find_value(list, i));
   }
-  // Beyond 0.4 counts as a full push.
-  if (abs(sum) - 0.4 > 0.00001) sum = sign(sum);
+  // Beyond 0.4 (by the runtime's comparison, so more than 0.00001 past it) counts as a full push.
+  if (abs(sum) > 0.4) sum = sign(sum);
   return sum;
 }
 
