@@ -14,7 +14,8 @@ KW_INSTANCE_VARS(hp, hp_max, melee_stun_duration_enemy, damage, energy_damage, e
                  move_speed_def, image_speed_def, sight_angle_def, sight_angle_investigate, sight_angle, step_index,
                  move_angle_list, sound_list_explode, sound_list_melee_impact, sprite_list_idle, sprite_list,
                  sprite_list_melee, sprite_death, sprite_body, body_y_shift, body_image_speed, body_shadow, shoot_light,
-                 aura_light_alpha, creator, hitbox, explosion_obj, damage_obj, explosion_1, body_flag, shake);
+                 aura_light_alpha, creator, hitbox, explosion_obj, damage_obj, explosion_1, body_flag, shake,
+                 lethal);
 KW_BUILTIN_VARS(x, y, id, depth, visible, sprite_index, sprite_height, image_speed, image_xscale, image_yscale,
                 direction, alarm);
 KW_FUNCTIONS(round, power, sprite_get_xoffset, path_add, path_delete, random_range, ds_list_create, ds_list_add, ds_list_destroy,
@@ -146,6 +147,7 @@ KW_EVENT(obj_mine, Alarm_1) {
   damage.of(damage_obj) = damage;
   energy_damage.of(damage_obj) = energy_damage;
   creator.of(damage_obj) = id;
+  lethal.of(damage_obj) = 0;
   shake.of(obj_player_camera) = explode_shake;
   scr_create_sound(noise, x, y, 3, id, 0, 0);
   audio_play_sound_on(global::sound_em,

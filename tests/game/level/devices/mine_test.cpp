@@ -82,6 +82,10 @@ TEST_F(WalkingMineTest, TheHitboxArmsOnceAndTheFuseEndsInABlastWithoutABody) {
   ASSERT_EQ(game.Instances("obj_damage").size(), 1u);
   CInstance* volume = game.Instances("obj_damage")[0];
   EXPECT_EQ(Real(volume, "image_xscale"), 3);
+  EXPECT_EQ(Real(volume, "image_yscale"), 3);
+  // A stun blast, as the other non-lethal volumes mark theirs.
+  EXPECT_EQ(game.Call("variable_instance_exists", {volume->id, "lethal"}).real(), 1);
+  EXPECT_EQ(Real(volume, "lethal"), 0);
   EXPECT_EQ(Real(volume, "damage"), 16);
   EXPECT_EQ(Real(volume, "energy_damage"), 1);
   EXPECT_EQ(Real(volume, "creator"), mine->id);
