@@ -20,7 +20,7 @@ class DisplayManagerTest : public BootGameTest {
     StandInDisplay();
     StandInFonts();
     game.AddObject({"obj_display_manager"});
-    game.AddObject({"obj_player_parent"});
+    game.AddObject({"obj_player_parent", "", false, false});  // only its presence counts here
     game.AddScript("round_n");
     ASSERT_TRUE(game.Load());
     game.Start();
@@ -146,6 +146,7 @@ TEST_F(DisplayManagerTest, TheEndStepSizesTheViewAndSnapsItToTheSurfaceGrid) {
   appPosition = {0, 0, 1280, 720};
   game.RunEvent(manager, EVENT_STEP, 2);
   EXPECT_DOUBLE_EQ(Numbers("camera_set_view_pos").back()[1], 10.125);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(DisplayManagerTest, WithoutAPlayerTheViewSitsAtTheOrigin) {

@@ -13,12 +13,14 @@ class TextTriggerTest : public GameTest {
     game.AddObject({"obj_text_trigger"});
     game.AddObject({"obj_item_parent", "", false, false});
     game.AddObject({"obj_phone", "obj_item_parent", false, false});
-    game.AddObject({"obj_player_parent"});
+    // The touch reads nothing of the player: the player parent's events are off too.
+    game.AddObject({"obj_player_parent", "", false, false});
     game.AddObject({"obj_dodor", "obj_player_parent", false, false});
     game.AddRoom(TestRoom("rm_test", {}, {"Instances"}));
     ASSERT_TRUE(game.Load());
     game.Start();
   }
+  void TearDown() override { EXPECT_EQ(game.LastError(), ""); }
   void Touch(CInstance* trigger, CInstance* player) {
     const CompiledFunctionEntry* entry =
         CompiledCode_Find("xyl_Object_obj_text_trigger_Collision_e0e95724_74ce_45b9_b194_08049127678d");

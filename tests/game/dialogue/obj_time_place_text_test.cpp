@@ -10,6 +10,7 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
+#include "testkit/LevelFlowGlobals.h"
 #include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
@@ -51,6 +52,7 @@ class CaptionTest : public GameTest {
         {"language_index", 0}, {"music_em", 5}, {"music_track", 179}, {"music_volume", 0},
         {"music_volume_def", 0.8}, {"music_volume_scalar", 0.5}, {"music_fade_in", 1}, {"dim_music", 1}};
     for (const auto& [name, value] : globals) game.SetGlobal(name, value);
+    SetLevelFlowGlobals(game);  // the caption's end moves on to the next level
     const Value grid = game.Call("ds_grid_create", {9, 2});
     game.Call("ds_grid_set", {grid, 0, 0, " November 19, 2048"});
     game.Call("ds_grid_set", {grid, 1, 0, " 19 novembre 2048"});
@@ -151,6 +153,7 @@ TEST_F(CaptionTest, TheLinesFadeInOneByOneHoldFadeOutAndTheLevelMovesOn) {
     if (fadeStart > 0 && dateGone < 0 && a1 <= 0.00001) dateGone = frame;
   }
   ASSERT_FALSE(game.Calls("room_goto_next").empty()) << "the caption ends the level";
+  EXPECT_EQ(game.LastError(), "");
   // Alarm 0 fires in step 60 and that frame's drawing adds the first 0.025: 40 frames of fade-in.
   EXPECT_EQ(dateFull, 60 + 39);
   EXPECT_EQ(placeStart - dateFull, 60);

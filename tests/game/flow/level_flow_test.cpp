@@ -29,8 +29,9 @@ class LevelFlowTest : public PersistGameTest {
     game.AddObject({"obj_persist", "", true});
     game.AddObject({"obj_player_parent"});
     game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});
+    // The characters' own events are off: the scripts read only what Character sets.
     for (const char* character : {"obj_dodor", "obj_ziv", "obj_spider"}) {
-      game.AddObject({character, "obj_test_player_stand_in"});
+      game.AddObject({character, "obj_test_player_stand_in", false, false});
     }
     for (const char* name : {"obj_checkpoint_test", "obj_pause_menu", "obj_targetting_controller",
                              "obj_charge_controller", "obj_flow_exit", "obj_Particle_Controller"}) {
@@ -50,6 +51,7 @@ class LevelFlowTest : public PersistGameTest {
     ASSERT_EQ(game.LastError(), "");
     SetTiers();
   }
+  void TearDown() override { EXPECT_EQ(game.LastError(), "") << "the level flow ran with what the game always has"; }
 
   // Every tier with a value of its own, so that a copy or a fold shows.
   void SetTiers() {
@@ -120,13 +122,13 @@ class LevelFlowTest : public PersistGameTest {
     return out;
   }
   double PersistAlarm() { return game.RunScript("flow_test_alarm", {0}, persist).real(); }
-  // A character with the instance values the scripts read.
+  // A character with the instance values the scripts and the aim controllers' Creates read.
   CInstance* Character(const char* object, double hp, double energy, double kills) {
     CInstance* c = game.Create(object);
     const std::pair<const char*, double> values[] = {
         {"hp", hp},           {"energy", energy},         {"ammo_clip", 7},          {"ammo_clip_size", 12},
         {"ammo_capacity", 30}, {"grenade_amount", 3},     {"medkit_amount", 2},      {"stim_amount", 4},
-        {"invisibility_amount", 6}, {"kills", kills},
+        {"invisibility_amount", 6}, {"kills", kills}, {"target_duration", 300}, {"target_damage", 0},
     };
     for (const auto& [name, value] : values) game.Set(c, name, value);
     return c;
@@ -203,10 +205,6 @@ TEST_F(LevelFlowTest, ResetCheckpointEndsTargetingAndClosesThePauseMenu) {
 
 TEST_F(LevelFlowTest, ResetLevelResetsOnlyThePresentCharacterAndLeavesThePlainTiers) {
   Character("obj_ziv", 40, 5, 9);
-  // Ziv's Create makes the charge controller, whose Create ends any aim: take it away again.
-  for (CInstance* controller : game.Instances("obj_charge_controller")) {
-    game.RunScript("flow_test_destroy", {}, controller);
-  }
   game.SetGlobal("targetting", 1);
   game.RunScript("scr_reset_level");
   for (const char* grid : {"objective_grid_checkpoint_temp", "objective_grid_checkpoint", "objective_grid_room"}) {
@@ -231,6 +229,7 @@ TEST_F(LevelFlowTest, ResetLevelResetsOnlyThePresentCharacterAndLeavesThePlainTi
 
 TEST_F(LevelFlowTest, ResetLevelEndsZivsAimWhenTheChargeControllerExists) {
   Character("obj_ziv", 40, 5, 9);
+  game.Create("obj_charge_controller");
   const std::vector<CInstance*> controllers = game.Instances("obj_charge_controller");
   ASSERT_EQ(controllers.size(), 1u);
   game.RunScript("flow_test_set_alarm", {0, 9}, controllers[0]);
@@ -368,6 +367,7 @@ TEST_F(LevelFlowTest, MovingOnFreesTheEnemySnapshotItForgets) {
     game.SetGlobal("enemy_grid", snapshot);
     CInstance* dodor = Character("obj_dodor", 40, 5, 0);
     CInstance* exit = game.Create("obj_flow_exit");
+    game.Set(exit, "health_energy_flag", 0);
     game.RunScript(script, {}, exit);
     EXPECT_EQ(Global("enemy_grid"), -1);
     EXPECT_EQ(game.Call("ds_exists", {snapshot, kGridType}).real(), 0) << "nothing names it any more";

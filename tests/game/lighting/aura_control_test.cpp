@@ -343,7 +343,9 @@ TEST_F(AuraControlTest, CleanUpFreesTheLightsTheSurfaceTheBufferAndTheTileRecord
   const int main = game.Get(c, "aura_surface").int32();
   const int sa = game.Get(a, "aura_light_surface").int32();
   const int sb = game.Get(b, "aura_light_surface").int32();
-  game.RunEvent(c, EVENT_CLEANUP, 0);
+  const Value buffer = game.Get(c, "aura_s_buffer");
+  // Destroyed, so the room's end runs no second Clean Up over what this one freed.
+  game.Call("instance_destroy", {c->id});
   ASSERT_EQ(game.LastError(), "");
   EXPECT_FALSE(surfaces->Live(main));
   EXPECT_FALSE(surfaces->Live(sa));
@@ -353,7 +355,7 @@ TEST_F(AuraControlTest, CleanUpFreesTheLightsTheSurfaceTheBufferAndTheTileRecord
   EXPECT_EQ(game.Call("ds_exists", {map2, 1}).real(), 0);
   EXPECT_EQ(game.Call("ds_exists", {list, 2}).real(), 0);
   // The buffer is gone: deleting it again is refused.
-  game.Call("vertex_delete_buffer", {game.Get(c, "aura_s_buffer")});
+  game.Call("vertex_delete_buffer", {buffer});
   EXPECT_NE(game.LastError().find("vertex_delete_buffer: Invalid vertex buffer specified"), std::string::npos);
 }
 

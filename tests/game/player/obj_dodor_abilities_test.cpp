@@ -337,7 +337,8 @@ TEST_F(DodorAbilityTest, CleanUpReleasesHisSpriteListsAndTheParentsLists) {
     lists.push_back(game.Get(dodor, name));
     ASSERT_TRUE(ListExists(lists.back())) << name;
   }
-  game.RunEvent(dodor, EVENT_CLEANUP, 0);
+  // Destroyed, as the game ends a character: the room's end then runs no second Clean Up over freed lists.
+  game.Call("instance_destroy", {dodor->id});
   ASSERT_EQ(game.LastError(), "");
   for (const Value& list : lists) EXPECT_FALSE(ListExists(list));
 }

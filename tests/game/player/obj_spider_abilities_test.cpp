@@ -345,7 +345,8 @@ TEST_F(SpiderAbilityTest, CleanUpReleasesHerSpriteLists) {
     lists.push_back(game.Get(spider, name));
     ASSERT_TRUE(ListExists(lists.back())) << name;
   }
-  game.RunEvent(spider, EVENT_CLEANUP, 0);
+  // Destroyed, as the game ends a character: the room's end then runs no second Clean Up over freed lists.
+  game.Call("instance_destroy", {spider->id});
   ASSERT_EQ(game.LastError(), "");
   for (const Value& list : lists) EXPECT_FALSE(ListExists(list));
 }

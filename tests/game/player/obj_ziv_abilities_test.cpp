@@ -368,7 +368,8 @@ TEST_F(ZivAbilityTest, CleanUpReleasesTheBlastListAndHisSpriteLists) {
     lists.push_back(game.Get(ziv, name));
     ASSERT_TRUE(ListExists(lists.back())) << name;
   }
-  game.RunEvent(ziv, EVENT_CLEANUP, 0);
+  // Destroyed, as the game ends a character: the room's end then runs no second Clean Up over freed lists.
+  game.Call("instance_destroy", {ziv->id});
   ASSERT_EQ(game.LastError(), "");
   for (const Value& list : lists) EXPECT_FALSE(ListExists(list));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "testkit/GameHarness.h"
+#include "testkit/StartUpGlobals.h"
 
 namespace xyl::test {
 
@@ -41,6 +42,7 @@ class PersistGameTest : public GameTest {
     game.SetGlobal("local_csv", game.Call("ds_grid_create", {9, 1}));
     game.SetGlobal("local_csv_width", 8);
     game.SetGlobal("local_csv_height", 0);
+    SetNoLanguageFonts(game);
   }
 
   // Moves on to a room of moreRooms (or back to the first) through a whole step.

@@ -11,6 +11,7 @@
 #include "runner/Object/Object.h"
 #include "runner/Support/RunState.h"
 #include "testkit/GameHarness.h"
+#include "testkit/LevelFlowGlobals.h"
 
 namespace xyl::test {
 namespace obj_main_test {
@@ -34,12 +35,13 @@ class MainTest : public GameTest {
     game.StandIn("audio_emitter_gain");
     game.StandIn("window_set_cursor");
     game.AddObject({"obj_main"});
-    game.AddObject({"obj_menu_manager"});
-    game.AddObject({"obj_light_controller"});
+    // Stand-ins: what the two controllers and the camera do themselves is not under test here.
+    game.AddObject({"obj_menu_manager", "", false, false});
+    game.AddObject({"obj_light_controller", "", false, false});
     game.AddObject({"obj_player_parent"});
     game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});  // the player parent's events do not run
     game.AddObject({"obj_dodor", "obj_test_player_stand_in", false, false});
-    game.AddObject({"obj_player_camera"});
+    game.AddObject({"obj_player_camera", "", false, false});
     for (const RoomCase& r : kRooms) game.AddRoom(TestRoom(r.room, {}, {"Instances", "controllers"}));
     game.AddRoom(TestRoom("rm_bare", {}, {"Instances"}));
     ASSERT_TRUE(game.Load());
@@ -47,6 +49,11 @@ class MainTest : public GameTest {
     game.SetGlobal("sound_em", 6);
     game.SetGlobal("sound_volume_def", 0.8);
     game.SetGlobal("sound_volume_scalar", 0.5);
+  }
+  void TearDown() override {
+    if (!expectError) {
+      EXPECT_EQ(game.LastError(), "");
+    }
   }
   CInstance* CreateMain() { return game.Create("obj_main", 16, 24, "controllers"); }
   // The two controllers' own Creates (the menu manager makes every menu) are not under test here.
@@ -58,6 +65,7 @@ class MainTest : public GameTest {
     game.Step();
   }
   double G(const char* name) { return game.Global(name).real(); }
+  bool expectError = false;
 };
 
 TEST_F(MainTest, TheRoomNameGivesTheLevelNumberAndTheMissionFlag) {
@@ -157,6 +165,7 @@ TEST_F(MainTest, AlarmOneEndsTheHitPauseAndGivesThePlayerItsStateBack) {
 }
 
 TEST_F(MainTest, AlarmZeroClearsTheDimBeforeTheLevelEnds) {
+  SetLevelFlowGlobals(game);  // the level ends through the level flow
   CInstance* main = CreateMain();
   game.SetGlobal("dim", 1);
   game.RunEvent(main, EVENT_ALARM, 0);
@@ -164,6 +173,7 @@ TEST_F(MainTest, AlarmZeroClearsTheDimBeforeTheLevelEnds) {
 }
 
 TEST_F(MainTest, ARoomWithoutAControllersLayerGetsTheRuntimesError) {
+  expectError = true;
   GoTo(static_cast<int>(std::size(kRooms)));
   game.Create("obj_main", 0, 0, "Instances");
   EXPECT_NE(game.LastError().find("instance_create_layer :: specified layer \"controllers\" does not exist"),

@@ -45,7 +45,8 @@ class AudioTest : public PersistGameTest {
     persistentController = true;
     moreRooms = {"rm_16_1", "rm_16_2", "rm_16_3", "rm_four", "rm_thanks", "rm_epilogue_dodor"};
     // The title menu's stand-in child (events that do nothing) carries the fade flag the channels read.
-    LoadGame({}, "", {{"obj_player_parent"}, {"obj_start_menu", "obj_menu_parent"},
+    // The player parent is a stand-in without events: the channels read only its position.
+    LoadGame({}, "", {{"obj_player_parent", "", false, false}, {"obj_start_menu", "obj_menu_parent"},
                       {"obj_platform_test_title", "obj_start_menu"}});
     persist = game.Create("obj_persist");
   }
@@ -229,6 +230,7 @@ TEST_F(AudioTest, WithoutAPlayerEveryEmitterAndTheListenerStandAtTheWindowCentre
   Steps(1);
   EXPECT_EQ(game.Calls("audio_emitter_position").back().arguments[1].real(), 120);
   EXPECT_EQ(game.Calls("audio_listener_position").back().arguments[1].real(), 340);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 // The emitter follows the clamp, so silence is silence.

@@ -10,6 +10,7 @@
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
+#include "testkit/StartUpGlobals.h"
 
 namespace xyl::test {
 namespace {
@@ -25,6 +26,7 @@ class KeyNamesTest : public GameTest {
     game.RunScript("game_settings_ini");
     game.RunScript("buffer_async_ini");
     game.SetGlobal("UserId", -1);
+    SetNoLanguageFonts(game);
     persist_ = game.Create("obj_persist");
     ASSERT_NE(persist_, nullptr);
     toName_ = game.Global("keyboard_key_to_name");

@@ -12,6 +12,7 @@
 #include "game/state/QueueGame.h"
 #include "runner/Object/CInstance.h"
 #include "testkit/SettingsFile.h"
+#include "testkit/StartUpGlobals.h"
 
 namespace xyl::test {
 namespace {
@@ -39,6 +40,7 @@ class SettingsFileTest : public QueueGameTest {
     game.SetGlobal("local_csv", game.Call("ds_grid_create", {9, 1}));
     game.SetGlobal("local_csv_width", 8);
     game.SetGlobal("local_csv_height", 0);
+    SetNoLanguageFonts(game);
   }
   // The file's text, up to its first zero byte, read by Python: "key=value" lines, sorted (the
   // runtime writes every number as a JSON number, so Python reads each as a float).

@@ -43,16 +43,12 @@ class SettingsTest : public PersistGameTest {
     game.StandIn("buffer_async_group_end", [](const std::vector<Value>&) { return Value(7); });
     game.StandIn("font_add", [this](const std::vector<Value>&) { return Value(100 + fontsAdded_++); });
     game.StandIn("font_exists", [](const std::vector<Value>& a) { return Value(a[0].real() >= 100); });
+    game.StandIn("font_delete");  // the controller's Clean Up lets go of the stand-in fonts
     game.StandIn("window_set_fullscreen");
     LoadGame({}, "", {{"obj_display_manager"}});
     // The language font files ship beside the game (font_add is stood in: only their names count).
     for (const char* file : {"NotoSansSC-Regular.otf", "NotoSansTC-Regular.otf", "NotoSansJP-Regular.otf"}) {
       WriteSaveFile(game.SaveArea() + "/" + file, "");
-    }
-    for (const char* family : {"simp", "trad", "jp"}) {
-      for (const char* size : {"16", "18", "20", "22", "24", "30", "34", "60", "80"}) {
-        game.SetGlobal(std::string("fnt_") + size + "_" + family, -1);
-      }
     }
   }
   // The stored settings as the loader leaves them: the decoded text of the file.
