@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Function/Function_Buffer.h"
 #include "runner/Function/Function_DS.h"
