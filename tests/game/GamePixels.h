@@ -1,6 +1,6 @@
 #pragma once
-// What the game's pixel tests share: the side of the square offscreen surface they draw into, and
-// a pixel read back from it, split into its channels.
+// What the game's pixel tests share: the side of the square offscreen surface they draw into, the
+// one-pixel sprite, and a pixel read back from a surface, split into its channels.
 #include "runner/Graphics_API/VertexBatch.h"
 #include "testkit/GameHarness.h"
 
@@ -11,6 +11,21 @@ inline constexpr int kScreen = 128;
 struct Pixel {
   int r, g, b;
 };
+
+// The game's one-pixel sprite, which the lighting and the rectangle scripts stretch and tint.
+inline constexpr int kPixelSprite = 957;
+
+// Sprite kPixelSprite (already in the harness's sprite table) becomes one opaque white pixel with
+// its origin at its top-left corner (GL only).
+inline void MakePixelSprite(GameHarness& game) {
+  const Value pixel = game.Call("surface_create", {1, 1});
+  game.Call("surface_set_target", {pixel});
+  game.Call("draw_clear_alpha", {16777215, 1});
+  game.Call("surface_reset_target");
+  const Value made = game.Call("sprite_create_from_surface", {pixel, 0, 0, 1, 1, false, false, 0, 0});
+  game.Call("sprite_assign", {kPixelSprite, made});
+  game.Call("surface_free", {pixel});
+}
 
 // The pixel of `surface` at (x, y), what is batched drawn first.
 inline Pixel PixelAt(GameHarness& game, const Value& surface, double x, double y) {

@@ -2,13 +2,14 @@
 // A small game with the Aura lighting in place: the controller, the three parent objects, one Aura
 // light and one fast light object below them, dynamic lighting on, the safe-surface registry made.
 // Surfaces are the recording stand-ins (SurfaceStandIns.h) unless a test draws for real; then the
-// sprite table reaches the one-pixel sprite's number (957), which MakePixelSprite fills.
+// sprite table reaches the one-pixel sprite's number (957), which MakePixelSprite (GamePixels.h) fills.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "game/GamePixels.h"
 #include "testkit/GameHarness.h"
 #include "testkit/SurfaceStandIns.h"
 
@@ -19,7 +20,6 @@ class AuraTest : public GameTest {
   // The room is 640 x 480 (the data file's default).
   static constexpr double kRoomWidth = 640;
   static constexpr double kRoomHeight = 480;
-  static constexpr int kPixelSprite = 957;
 
   void LoadAuraGame(std::vector<std::string> layers = {"Instances", "controllers", "lights_small", "Shadow_Tiles"},
                     bool forReal = false) {
@@ -46,17 +46,6 @@ class AuraTest : public GameTest {
     game.SetGlobal("Is_Console", 0);
     game.SetGlobal("aura_active", 1);
     game.RunScript("surface_safe_ini");
-  }
-
-  // Sprite 957 becomes one opaque white pixel with its origin at its top-left corner (GL only).
-  void MakePixelSprite() {
-    const Value pixel = game.Call("surface_create", {1, 1});
-    game.Call("surface_set_target", {pixel});
-    game.Call("draw_clear_alpha", {16777215, 1});
-    game.Call("surface_reset_target");
-    const Value made = game.Call("sprite_create_from_surface", {pixel, 0, 0, 1, 1, false, false, 0, 0});
-    game.Call("sprite_assign", {kPixelSprite, made});
-    game.Call("surface_free", {pixel});
   }
 
   // A controller whose Create ran (Aura_Init with the game's arguments).

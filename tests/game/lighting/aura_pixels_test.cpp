@@ -43,7 +43,7 @@ class AuraPixelsTest : public AuraTest {
     std::string why;
     if (!screen_.Open(kScreen, &why)) GTEST_SKIP() << why;
     LoadAuraGame({"Instances", "controllers", "lights_small"}, true);
-    MakePixelSprite();
+    MakePixelSprite(game);
     if (withGameShaders) {
       const datafile::DataFile& file = GeneratedGameFile();
       ASSERT_TRUE(file.ok()) << file.error;
