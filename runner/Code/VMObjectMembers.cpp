@@ -5,8 +5,8 @@
 // member is added) or delete it.
 #include "runner/Code/VMObjectMembers.h"
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "runner/Code/GC.h"
 #include "runner/Code/RValue.h"
@@ -65,19 +65,20 @@ const char* KeyText(const RValue* key, RValue* scratch) {
   }
 }
 
+// Built whole, not in a fixed buffer: the key is any text the code made, and the message the
+// catch reads must name it as it is.
 VMMemberOutcome Unresolved(const VMMemberAccess& a) {
-  char text[512];
+  std::string text = std::string("Variable ") + a.objectName;
   if (a.scope == -10) {
     RValue scratch;
     RValue_InitUnset(&scratch);
-    std::snprintf(text, sizeof text, "Variable %s[%s](%d, %d) cannot be resolved.", a.objectName,
-                  KeyText(KeySlot(a), &scratch), a.id, a.arrayIndex);
+    text += std::string("[") + KeyText(KeySlot(a), &scratch) + "]";
     RValue_Free(&scratch);
   } else {
-    std::snprintf(text, sizeof text, "Variable %s.%s(%d, %d) cannot be resolved.", a.objectName, a.variableName, a.id,
-                  a.arrayIndex);
+    text += std::string(".") + a.variableName;
   }
-  return ThrowType(text, a.frame);
+  text += "(" + std::to_string(a.id) + ", " + std::to_string(a.arrayIndex) + ") cannot be resolved.";
+  return ThrowType(text.c_str(), a.frame);
 }
 
 // Replaces the slot's value with `converted` (taken over).

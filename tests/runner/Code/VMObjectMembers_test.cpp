@@ -376,6 +376,11 @@ TEST_F(VMObjectMemberTest, EachErrorHasItsTextAndKind) {
 
 TEST_F(VMObjectMemberTest, ThrownErrorsAreCaughtWithTheirMessage) {
   const std::string own = std::to_string(Id("own"));
+  // A key is any text the code made: the message names it whole.
+  const std::string longKey(700, 'k');
+  std::vector<std::string> texts = kStrings;
+  texts.push_back(longKey);
+  vmtest::StringTable strings(texts);
   const struct {
     const char* name;
     std::string body;
@@ -385,6 +390,8 @@ TEST_F(VMObjectMemberTest, ThrownErrorsAreCaughtWithTheirMessage) {
        "Variable <unknown_object>.own(" + own + ", -2147483648) cannot be resolved."},
       {"-10 write", "push.d 1\nconv.d.v\ncall.i t_unset 0\npush.d 3\npop.v.v -10:0",
        "Variable <unknown_object>[3](0, -2147483648) cannot be resolved."},
+      {"-10 read with a long key", "call.i t_unset 0\npush.s 4\npush.v -10:0",
+       "Variable <unknown_object>[" + longKey + "](0, -2147483648) cannot be resolved."},
       {"-9 delete", "call.i t_unset 0\npop.v.~ -9:$own", "Cannot find variable to delete"},
       {"-9 getter", std::string(kHolder) + "push.v -9:$throwing", "boom"},
   };
