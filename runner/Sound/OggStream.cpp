@@ -67,6 +67,12 @@ bool TakeInfo(OggStream* stream) {
   return true;
 }
 
+// Whether the link being decoded has the channel count and rate taken at the opening.
+bool InOpenedFormat(OggStream* stream) {
+  const vorbis_info* info = ov_info(Decoder(stream), -1);
+  return info == nullptr || (info->channels == stream->channels && info->rate == stream->rate);
+}
+
 }  // namespace
 
 int32_t OggStream_OpenMemory(OggStream* stream, const uint8_t* data, int64_t size) {
@@ -166,8 +172,13 @@ bool OggStream_IsOpen(const OggStream* stream) { return stream->decoder != nullp
 
 int32_t OggStream_Read(OggStream* stream, void* dst, int32_t bytes) {
   if (stream->decoder == nullptr) return OV_EINVAL;
+  // Callers read every link in the format the stream opened with: a link of another channel
+  // count or rate would come out as noise at the wrong speed, so the stream ends where one begins.
+  if (!InOpenedFormat(stream)) return 0;
   int bitstream = 0;
-  return static_cast<int32_t>(ov_read(Decoder(stream), static_cast<char*>(dst), bytes, &bitstream));
+  const long n = ov_read(Decoder(stream), static_cast<char*>(dst), bytes, &bitstream);
+  if (n > 0 && !InOpenedFormat(stream)) return 0;
+  return static_cast<int32_t>(n);
 }
 
 int32_t OggStream_RawSeek(OggStream* stream, int64_t position) {
