@@ -165,6 +165,8 @@ TEST_F(OggDecodeTest, AChainedLinkOfAnotherFormatEndsTheSound) {
     ConsoleCapture console;
     const ALint buffer = DecompressOgg(&sound);
     ASSERT_NE(buffer, 0);
+    // The length it claims is the one it decodes.
+    EXPECT_EQ(console.Debug(), "Decoding ogg chain ...\n");
     const std::vector<int16_t> samples = BufferSamples(buffer);
     ASSERT_EQ(samples.size(), first.reference.size());
     EXPECT_LE(MaxDifference(samples, first.reference), kRounding);
@@ -172,6 +174,8 @@ TEST_F(OggDecodeTest, AChainedLinkOfAnotherFormatEndsTheSound) {
 
     OggStream stream;
     ASSERT_EQ(OggStream_OpenFile(&stream, path.c_str()), 0);
+    EXPECT_EQ(OggStream_PcmTotal(&stream), static_cast<int64_t>(first.reference.size()));
+    EXPECT_EQ(OggStream_TimeTotal(&stream), 400);
     std::vector<int16_t> streamed(first.reference.size() + second.reference.size() + 4096);
     size_t got = 0;
     for (int32_t n = 0; got < streamed.size(); got += static_cast<size_t>(n) / 2) {
