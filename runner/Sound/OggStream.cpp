@@ -67,6 +67,37 @@ bool TakeInfo(OggStream* stream) {
   return true;
 }
 
+// Whether the link being decoded has the channel count and rate taken at the opening.
+bool InOpenedFormat(OggStream* stream) {
+  const vorbis_info* info = ov_info(Decoder(stream), -1);
+  return info == nullptr || (info->channels == stream->channels && info->rate == stream->rate);
+}
+
+// The links read in the opened format: the first and those after it of its channel count and rate.
+long ReadableLinks(OggStream* stream) {
+  const long links = ov_streams(Decoder(stream));
+  long n = 0;
+  while (n < links) {
+    const vorbis_info* info = ov_info(Decoder(stream), static_cast<int>(n));
+    if (info == nullptr || info->channels != stream->channels || info->rate != stream->rate) break;
+    ++n;
+  }
+  return n;
+}
+
+// The length of the readable links, by the decoder's per-link total (samples or milliseconds).
+int64_t ReadableTotal(OggStream* stream, ogg_int64_t (*total)(OggVorbis_File*, int)) {
+  const long links = ReadableLinks(stream);
+  if (links >= ov_streams(Decoder(stream))) return total(Decoder(stream), -1);
+  int64_t sum = 0;
+  for (long i = 0; i < links; ++i) {
+    const int64_t part = total(Decoder(stream), static_cast<int>(i));
+    if (part < 0) return part;
+    sum += part;
+  }
+  return sum;
+}
+
 }  // namespace
 
 int32_t OggStream_OpenMemory(OggStream* stream, const uint8_t* data, int64_t size) {
@@ -166,8 +197,13 @@ bool OggStream_IsOpen(const OggStream* stream) { return stream->decoder != nullp
 
 int32_t OggStream_Read(OggStream* stream, void* dst, int32_t bytes) {
   if (stream->decoder == nullptr) return OV_EINVAL;
+  // Callers read every link in the format the stream opened with: a link of another channel
+  // count or rate would come out as noise at the wrong speed, so the stream ends where one begins.
+  if (!InOpenedFormat(stream)) return 0;
   int bitstream = 0;
-  return static_cast<int32_t>(ov_read(Decoder(stream), static_cast<char*>(dst), bytes, &bitstream));
+  const long n = ov_read(Decoder(stream), static_cast<char*>(dst), bytes, &bitstream);
+  if (n > 0 && !InOpenedFormat(stream)) return 0;
+  return static_cast<int32_t>(n);
 }
 
 int32_t OggStream_RawSeek(OggStream* stream, int64_t position) {
@@ -187,9 +223,9 @@ int64_t OggStream_PcmTell(OggStream* stream) {
 }
 
 int64_t OggStream_PcmTotal(OggStream* stream) {
-  return stream->decoder != nullptr ? ov_pcm_total(Decoder(stream), -1) : OV_EINVAL;
+  return stream->decoder != nullptr ? ReadableTotal(stream, &ov_pcm_total) : OV_EINVAL;
 }
 
 int64_t OggStream_TimeTotal(OggStream* stream) {
-  return stream->decoder != nullptr ? ov_time_total(Decoder(stream), -1) : OV_EINVAL;
+  return stream->decoder != nullptr ? ReadableTotal(stream, &ov_time_total) : OV_EINVAL;
 }

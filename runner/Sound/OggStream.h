@@ -29,7 +29,7 @@ int32_t OggStream_RawSeek(OggStream* stream, int64_t position);
 int32_t OggStream_PcmSeek(OggStream* stream, int64_t sample);
 int32_t OggStream_TimeSeek(OggStream* stream, int64_t ms);
 int64_t OggStream_PcmTell(OggStream* stream);
-// Total sample frames, or a negative value when unknown.
+// Total sample frames of the links read, or a negative value when unknown.
 int64_t OggStream_PcmTotal(OggStream* stream);
-// The stream's length in milliseconds, or a negative value when unknown.
+// The length of the links read in milliseconds, or a negative value when unknown.
 int64_t OggStream_TimeTotal(OggStream* stream);

@@ -140,6 +140,60 @@ TEST_F(OggDecodeTest, AChainedFileDecodesFromItsFirstLink) {
   EXPECT_LE(MaxDifference(streamed, reference), kRounding);
 }
 
+// A link of another channel count or rate cannot be read in the format the stream opened with
+// (the reference decoder refuses to cross it too): the sound ends where that link begins.
+TEST_F(OggDecodeTest, AChainedLinkOfAnotherFormatEndsTheSound) {
+  struct Case {
+    int rate;
+    int channels;
+  };
+  const OggFixture& first = OggFixture_Tone(22050, 1, 0.4, 440.0);
+  const Case cases[] = {{22050, 2}, {44100, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels at " << c.rate);
+    const OggFixture& second = OggFixture_Tone(c.rate, c.channels, 0.3, 660.0);
+    ASSERT_FALSE(first.ogg.empty() || second.ogg.empty());
+    std::vector<uint8_t> chain = first.ogg;
+    const std::vector<uint8_t> link = OggFixture_WithSerial(second.ogg, 7);
+    chain.insert(chain.end(), link.begin(), link.end());
+    testkit::ScratchDir dir("ogg_chain_format");
+    const std::string path = dir.File("chain.ogg");
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(chain.data()),
+                                                 static_cast<std::streamsize>(chain.size()));
+
+    SoundAsset sound = OggFixture_Sound(chain, "chain");
+    ConsoleCapture console;
+    const ALint buffer = DecompressOgg(&sound);
+    ASSERT_NE(buffer, 0);
+    // The length it claims is the one it decodes.
+    EXPECT_EQ(console.Debug(), "Decoding ogg chain ...\n");
+    const std::vector<int16_t> samples = BufferSamples(buffer);
+    ASSERT_EQ(samples.size(), first.reference.size());
+    EXPECT_LE(MaxDifference(samples, first.reference), kRounding);
+    DropBuffer(buffer);
+
+    OggStream stream;
+    ASSERT_EQ(OggStream_OpenFile(&stream, path.c_str()), 0);
+    EXPECT_EQ(OggStream_PcmTotal(&stream), static_cast<int64_t>(first.reference.size()));
+    EXPECT_EQ(OggStream_TimeTotal(&stream), 400);
+    std::vector<int16_t> streamed(first.reference.size() + second.reference.size() + 4096);
+    size_t got = 0;
+    for (int32_t n = 0; got < streamed.size(); got += static_cast<size_t>(n) / 2) {
+      n = OggStream_Read(&stream, streamed.data() + got, static_cast<int32_t>((streamed.size() - got) * 2));
+      if (n <= 0) break;
+    }
+    // It stays ended until a seek takes it back into the first link.
+    EXPECT_EQ(OggStream_Read(&stream, streamed.data(), 4096), 0);
+    ASSERT_EQ(OggStream_RawSeek(&stream, 0), 0);
+    std::vector<int16_t> again(first.reference.size());
+    EXPECT_GT(OggStream_Read(&stream, again.data(), static_cast<int32_t>(again.size() * 2)), 0);
+    OggStream_Close(&stream);
+    streamed.resize(got);
+    ASSERT_EQ(streamed.size(), first.reference.size());
+    EXPECT_LE(MaxDifference(streamed, first.reference), kRounding);
+  }
+}
+
 TEST_F(OggDecodeTest, DataThatIsNotOggVorbisGivesNoBuffer) {
   const std::vector<uint8_t> junk(4000, 0x5A);
   SoundAsset sound = OggFixture_Sound(junk, "junk");
