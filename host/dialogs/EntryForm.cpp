@@ -281,6 +281,11 @@ void EntryForm::Accept() {
       notice_ = "Folder not found";
       return;
     }
+    // A folder's own name (".." too) is no file to write: the game's save would fail on it.
+    if (fs::DirectoryExists(path.c_str())) {
+      notice_ = "Is a folder";
+      return;
+    }
   }
   state_ = FormState::kOk;
 }

@@ -214,7 +214,7 @@ TEST(EntryForm, FileChooserIsAPathField) {
 }
 
 // As the system's choosers do, an open takes only a file that is there and a save only a name in
-// a folder that is there; anything else keeps the form open and says why.
+// a folder that is there and is no folder itself; anything else keeps the form open and says why.
 TEST(EntryForm, FileChoosersTakeOnlyPathsThatCanBeUsed) {
   testkit::ScratchDir dir("chooser");
   std::ofstream(dir.File("there.txt")) << "x";
@@ -231,6 +231,8 @@ TEST(EntryForm, FileChoosersTakeOnlyPathsThatCanBeUsed) {
                         {Kind::kSaveFile, dir.File("there.txt"), ""},
                         {Kind::kSaveFile, dir.File("no-folder/new.txt"), "Folder not found"},
                         {Kind::kSaveFile, dir.path().string() + "/", "No file name"},
+                        {Kind::kSaveFile, dir.path().string(), "Is a folder"},
+                        {Kind::kSaveFile, dir.File(".."), "Is a folder"},
                         {Kind::kSaveFile, "", "No file name"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
