@@ -32,6 +32,18 @@ class ControlsGameTest : public MenuGameTest {
     game.RunScript("controls_test_key_names");
     PointAt(0, 0);
   }
+  // The key-name table start-up leaves, read when the keyboard menu draws: no names of its own.
+  void EmptyKeyNameTable() {
+    game.SetGlobal("keybind_grid", game.Call("ds_grid_create", {1, 1}));
+    game.SetGlobal("keybind_grid_width", 0);
+    game.SetGlobal("keybind_grid_height", 0);
+  }
+  // The screen in keys-and-pad mode with its cursor at (mpos, button_pos).
+  void PutCursor(CInstance* menu, double mpos, double buttonPos) {
+    game.Set(menu, "mouse_active", 0);
+    game.Set(menu, "mpos", mpos);
+    game.Set(menu, "button_pos", buttonPos);
+  }
   // A clean slate within the loaded game: no menus, no panels, no stored settings, keys and pads
   // let go, a desktop build.
   void Fresh() {

@@ -41,10 +41,7 @@ class ControllerMenuTest : public ControlsGameTest {
  protected:
   void SetUp() override {
     LoadControls();
-    // The key-name table start-up leaves, read when the keyboard menu draws: no names of its own.
-    game.SetGlobal("keybind_grid", game.Call("ds_grid_create", {1, 1}));
-    game.SetGlobal("keybind_grid_width", 0);
-    game.SetGlobal("keybind_grid_height", 0);
+    EmptyKeyNameTable();
   }
   void Make() {
     hub = game.Create("obj_settings_menu", 0, 0, "controllers");

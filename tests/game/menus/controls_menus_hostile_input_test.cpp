@@ -23,15 +23,7 @@ class ControlsHostileInputTest : public ControlsGameTest {
  protected:
   void SetUp() override {
     LoadControls();
-    game.SetGlobal("keybind_grid", game.Call("ds_grid_create", {1, 1}));
-    game.SetGlobal("keybind_grid_width", 0);
-    game.SetGlobal("keybind_grid_height", 0);
-  }
-  // The screen in keyboard mode with its cursor at (mpos, button_pos), past the first steps.
-  void Drive(CInstance* menu, double mpos, double buttonPos) {
-    game.Set(menu, "mouse_active", 0);
-    game.Set(menu, "mpos", mpos);
-    game.Set(menu, "button_pos", buttonPos);
+    EmptyKeyNameTable();
   }
   // No two cells of a screen hold the same name (the defaults are all different).
   void ExpectNoDoubles(CInstance* menu, int width, int frame) {
@@ -63,10 +55,10 @@ TEST_F(ControlsHostileInputTest, StoredValuesThatAreNoNamesSurviveShowingPicking
     for (CInstance* menu : {con, kbm}) {
       Focus(menu);
       Frame(12);
-      Drive(menu, 0, 0);
+      PutCursor(menu, 0, 0);
       Tap(kSpace);  // picks the first cell
       Tap(kDown);   // and gives it up
-      Drive(menu, 4, 0);
+      PutCursor(menu, 4, 0);
       Tap(kSpace);  // Confirm
       Frame(12);  // the hand-over to the hub
       for (CInstance* m : game.Instances("obj_menu_parent")) game.Set(m, "active", 0);

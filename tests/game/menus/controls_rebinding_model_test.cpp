@@ -63,19 +63,11 @@ class ControlsRebindingModelTest : public ControlsGameTest {
  protected:
   void SetUp() override {
     LoadControls();
-    game.SetGlobal("keybind_grid", game.Call("ds_grid_create", {1, 1}));
-    game.SetGlobal("keybind_grid_width", 0);
-    game.SetGlobal("keybind_grid_height", 0);
-  }
-  // The screen on the cursor's cell in keys-and-pad mode.
-  void Cursor(CInstance* menu, int mpos, int buttonPos) {
-    game.Set(menu, "mouse_active", 0);
-    game.Set(menu, "mpos", mpos);
-    game.Set(menu, "button_pos", buttonPos);
+    EmptyKeyNameTable();
   }
   // Space on a button of the row; a Confirm's hand-over is called off so the screen keeps the focus.
   void Button(CInstance* menu, int buttonPos) {
-    Cursor(menu, 4, buttonPos);
+    PutCursor(menu, 4, buttonPos);
     Tap(kSpace);
     game.Set(menu, "dim_out", 0);
     game.Set(menu, "dim_alpha", 1);
@@ -109,7 +101,7 @@ TEST_F(ControlsRebindingModelTest, TheControllerScreenFollowsTheModel) {
     for (int i = 0; i < 1000; ++i) {
       const int col = static_cast<int>(rng() % 2);
       const int row = static_cast<int>(rng() % 4);
-      Cursor(con, row, col);
+      PutCursor(con, row, col);
       std::string what = std::to_string(i);
       switch (rng() % 6) {
         case 0:
@@ -185,7 +177,7 @@ TEST_F(ControlsRebindingModelTest, TheKeyboardScreenFollowsTheModel) {
     for (int i = 0; i < 1000; ++i) {
       const int col = static_cast<int>(rng() % 3);
       const int row = static_cast<int>(rng() % 4);
-      Cursor(kbm, row, col);
+      PutCursor(kbm, row, col);
       std::string what = std::to_string(i);
       switch (rng() % 6) {
         case 0:
