@@ -44,6 +44,26 @@ int MaxDifference(const std::vector<int16_t>& a, const std::vector<int16_t>& b) 
   return worst;
 }
 
+// The bytes as a file in the scratch folder.
+std::string WriteFile(const testkit::ScratchDir& dir, const std::vector<uint8_t>& bytes) {
+  const std::string path = dir.File("chain.ogg");
+  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                               static_cast<std::streamsize>(bytes.size()));
+  return path;
+}
+
+// What the stream reads until it ends, up to `most` samples.
+std::vector<int16_t> ReadToTheEnd(OggStream* stream, size_t most) {
+  std::vector<int16_t> streamed(most);
+  size_t got = 0;
+  for (int32_t n = 0; got < streamed.size(); got += static_cast<size_t>(n) / 2) {
+    n = OggStream_Read(stream, streamed.data() + got, static_cast<int32_t>((streamed.size() - got) * 2));
+    if (n <= 0) break;
+  }
+  streamed.resize(got);
+  return streamed;
+}
+
 class OggDecodeTest : public MixerFixture {
  protected:
   void SetUp() override {
@@ -111,9 +131,7 @@ TEST_F(OggDecodeTest, AChainedFileDecodesFromItsFirstLink) {
     reference.insert(reference.end(), link->reference.begin(), link->reference.end());
   }
   testkit::ScratchDir dir("ogg_chain");
-  const std::string path = dir.File("chain.ogg");
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(chain.data()),
-                                               static_cast<std::streamsize>(chain.size()));
+  const std::string path = WriteFile(dir, chain);
 
   SoundAsset sound = OggFixture_Sound(chain, "chain");
   ConsoleCapture console;
@@ -128,14 +146,8 @@ TEST_F(OggDecodeTest, AChainedFileDecodesFromItsFirstLink) {
   OggStream stream;
   ASSERT_EQ(OggStream_OpenFile(&stream, path.c_str()), 0);
   EXPECT_EQ(OggStream_PcmTell(&stream), 0);
-  std::vector<int16_t> streamed(reference.size() + 4096);
-  size_t got = 0;
-  for (int32_t n = 0; got < streamed.size(); got += static_cast<size_t>(n) / 2) {
-    n = OggStream_Read(&stream, streamed.data() + got, static_cast<int32_t>((streamed.size() - got) * 2));
-    if (n <= 0) break;
-  }
+  const std::vector<int16_t> streamed = ReadToTheEnd(&stream, reference.size() + 4096);
   OggStream_Close(&stream);
-  streamed.resize(got);
   ASSERT_EQ(streamed.size(), reference.size());
   EXPECT_LE(MaxDifference(streamed, reference), kRounding);
 }
@@ -157,9 +169,7 @@ TEST_F(OggDecodeTest, AChainedLinkOfAnotherFormatEndsTheSound) {
     const std::vector<uint8_t> link = OggFixture_WithSerial(second.ogg, 7);
     chain.insert(chain.end(), link.begin(), link.end());
     testkit::ScratchDir dir("ogg_chain_format");
-    const std::string path = dir.File("chain.ogg");
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(chain.data()),
-                                                 static_cast<std::streamsize>(chain.size()));
+    const std::string path = WriteFile(dir, chain);
 
     SoundAsset sound = OggFixture_Sound(chain, "chain");
     ConsoleCapture console;
@@ -176,19 +186,14 @@ TEST_F(OggDecodeTest, AChainedLinkOfAnotherFormatEndsTheSound) {
     ASSERT_EQ(OggStream_OpenFile(&stream, path.c_str()), 0);
     EXPECT_EQ(OggStream_PcmTotal(&stream), static_cast<int64_t>(first.reference.size()));
     EXPECT_EQ(OggStream_TimeTotal(&stream), 400);
-    std::vector<int16_t> streamed(first.reference.size() + second.reference.size() + 4096);
-    size_t got = 0;
-    for (int32_t n = 0; got < streamed.size(); got += static_cast<size_t>(n) / 2) {
-      n = OggStream_Read(&stream, streamed.data() + got, static_cast<int32_t>((streamed.size() - got) * 2));
-      if (n <= 0) break;
-    }
+    const std::vector<int16_t> streamed =
+        ReadToTheEnd(&stream, first.reference.size() + second.reference.size() + 4096);
     // It stays ended until a seek takes it back into the first link.
-    EXPECT_EQ(OggStream_Read(&stream, streamed.data(), 4096), 0);
-    ASSERT_EQ(OggStream_RawSeek(&stream, 0), 0);
     std::vector<int16_t> again(first.reference.size());
+    EXPECT_EQ(OggStream_Read(&stream, again.data(), 4096), 0);
+    ASSERT_EQ(OggStream_RawSeek(&stream, 0), 0);
     EXPECT_GT(OggStream_Read(&stream, again.data(), static_cast<int32_t>(again.size() * 2)), 0);
     OggStream_Close(&stream);
-    streamed.resize(got);
     ASSERT_EQ(streamed.size(), first.reference.size());
     EXPECT_LE(MaxDifference(streamed, first.reference), kRounding);
   }
