@@ -74,6 +74,18 @@ class OggDecodeTest : public MixerFixture {
     alBufferMarkOwned(buffer);
     alDeleteBuffers(1, &buffer);
   }
+  // A chained file decoded whole at load time: one console line, and the reference's samples.
+  void ExpectChainDecodesTo(const std::vector<uint8_t>& chain, const std::vector<int16_t>& reference) {
+    SoundAsset sound = OggFixture_Sound(chain, "chain");
+    ConsoleCapture console;
+    const ALint buffer = DecompressOgg(&sound);
+    ASSERT_NE(buffer, 0);
+    EXPECT_EQ(console.Debug(), "Decoding ogg chain ...\n");
+    const std::vector<int16_t> samples = BufferSamples(buffer);
+    ASSERT_EQ(samples.size(), reference.size());
+    EXPECT_LE(MaxDifference(samples, reference), kRounding);
+    DropBuffer(buffer);
+  }
 };
 
 TEST_F(OggDecodeTest, OneSecondOf44kHzStereoDecodesToA176400ByteBufferMatchingTheReferenceDecoder) {
@@ -133,15 +145,7 @@ TEST_F(OggDecodeTest, AChainedFileDecodesFromItsFirstLink) {
   testkit::ScratchDir dir("ogg_chain");
   const std::string path = WriteFile(dir, chain);
 
-  SoundAsset sound = OggFixture_Sound(chain, "chain");
-  ConsoleCapture console;
-  const ALint buffer = DecompressOgg(&sound);
-  ASSERT_NE(buffer, 0);
-  EXPECT_EQ(console.Debug(), "Decoding ogg chain ...\n");
-  const std::vector<int16_t> samples = BufferSamples(buffer);
-  ASSERT_EQ(samples.size(), reference.size());
-  EXPECT_LE(MaxDifference(samples, reference), kRounding);
-  DropBuffer(buffer);
+  ASSERT_NO_FATAL_FAILURE(ExpectChainDecodesTo(chain, reference));
 
   OggStream stream;
   ASSERT_EQ(OggStream_OpenFile(&stream, path.c_str()), 0);
@@ -171,16 +175,8 @@ TEST_F(OggDecodeTest, AChainedLinkOfAnotherFormatEndsTheSound) {
     testkit::ScratchDir dir("ogg_chain_format");
     const std::string path = WriteFile(dir, chain);
 
-    SoundAsset sound = OggFixture_Sound(chain, "chain");
-    ConsoleCapture console;
-    const ALint buffer = DecompressOgg(&sound);
-    ASSERT_NE(buffer, 0);
-    // The length it claims is the one it decodes.
-    EXPECT_EQ(console.Debug(), "Decoding ogg chain ...\n");
-    const std::vector<int16_t> samples = BufferSamples(buffer);
-    ASSERT_EQ(samples.size(), first.reference.size());
-    EXPECT_LE(MaxDifference(samples, first.reference), kRounding);
-    DropBuffer(buffer);
+    // The length it claims is the one it decodes: no line about an unexpected size.
+    ASSERT_NO_FATAL_FAILURE(ExpectChainDecodesTo(chain, first.reference));
 
     OggStream stream;
     ASSERT_EQ(OggStream_OpenFile(&stream, path.c_str()), 0);
