@@ -348,8 +348,9 @@ SkTrackEntry* Track(const CSkeletonInstance* si, int32_t track) {
 
 }  // namespace
 
+// game_set_speed takes any rate: one past the int range holds at its end, NaN gives 0.
 int32_t Skeleton_WholeFrameRate() {
-  return static_cast<int32_t>(g_GameFile.secondGeneration ? Skeleton_GameSpeed() : Skeleton_RoomSpeed());
+  return Real_TruncateSaturating<int32_t>(g_GameFile.secondGeneration ? Skeleton_GameSpeed() : Skeleton_RoomSpeed());
 }
 
 float CSkeletonInstance_GetTrackFrame(const CSkeletonInstance* si, int32_t sprite, int32_t track) {

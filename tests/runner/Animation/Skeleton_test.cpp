@@ -15,6 +15,7 @@
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/GPUTexture.h"
+#include "runner/Room/RoomSeams.h"
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/OptionsRecord.h"
@@ -829,6 +830,31 @@ TEST_F(SkeletonTest, EventsOfATrackPlayedForMillionsOfLoopsStillEnd) {
   si->state->Apply(si->skeleton.get());
   EXPECT_GE(events, 1);
   EXPECT_LE(events, 17) << "at most a few passes of a huge jump";
+  Skeleton_Destroy(si);
+}
+
+// game_set_speed takes any rate, NaN and rates past the int range among them: frame counts and
+// positions hold at the range's end (0 for NaN) instead of converting out of range.
+TEST_F(SkeletonTest, GameSpeedsPastTheIntRangeGiveWholeFrameRatesAtItsEnd) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  g_GameFile.secondGeneration = true;
+  static double speed;
+  Room_Seams().gameSpeed = [] { return speed; };
+  const struct {
+    double speed;
+    int32_t frames;  // of the two-second idle animation
+    float position;  // after setting frame 3
+  } cases[] = {{1e12, INT32_MAX, 3}, {INFINITY, INT32_MAX, 3}, {std::nan(""), 0, 0}, {30, 60, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.speed);
+    speed = c.speed;
+    EXPECT_EQ(CSkeletonInstance_GetAnimationFrames(si, "idle"), c.frames);
+    CSkeletonInstance_SetTrackFrame(si, 0, 3);
+    EXPECT_NEAR(CSkeletonInstance_GetTrackPosition(si, 0), c.position, 1e-3);
+  }
+  Room_ResetSeams();
   Skeleton_Destroy(si);
 }
 
