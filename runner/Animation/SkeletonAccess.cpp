@@ -565,16 +565,17 @@ bool Skeleton_CollideSprite(CSkeletonInstance* si, SpriteCollisionData* sprite, 
   if (!Bounded(si) || sprite == nullptr || si->bounds->polygons.empty() || xscale == 0 || yscale == 0) return false;
   sprite->BuildMasks();
   const SkBounds& b = *si->bounds;
-  const int32_t left = std::max(box.left, Real_TruncateSaturating<int32_t>(std::floor(b.minX)));
-  const int32_t right = std::min(box.right, Real_TruncateSaturating<int32_t>(std::ceil(b.maxX)));
-  const int32_t top = std::max(box.top, Real_TruncateSaturating<int32_t>(std::floor(b.minY)));
-  const int32_t bottom = std::min(box.bottom, Real_TruncateSaturating<int32_t>(std::ceil(b.maxY)));
+  // 64-bit scan counters: the boxes may end at INT32_MAX, past which a 32-bit step overflows.
+  const int64_t left = std::max(box.left, Real_TruncateSaturating<int32_t>(std::floor(b.minX)));
+  const int64_t right = std::min(box.right, Real_TruncateSaturating<int32_t>(std::ceil(b.maxX)));
+  const int64_t top = std::max(box.top, Real_TruncateSaturating<int32_t>(std::floor(b.minY)));
+  const int64_t bottom = std::min(box.bottom, Real_TruncateSaturating<int32_t>(std::ceil(b.maxY)));
   const float theta = angle * -0.017453292f;
   const float s = std::sin(theta), c = std::cos(theta);
   const uint8_t* mask =
       sprite->masksBuilt != 0 ? sprite->MaskForFrame(Real_TruncateOrZero<int32_t>(frame)) : nullptr;
-  for (int32_t j = top; j <= bottom; ++j)
-    for (int32_t i = left; i <= right; ++i) {
+  for (int64_t j = top; j <= bottom; ++j)
+    for (int64_t i = left; i <= right; ++i) {
       const float dx = static_cast<float>(i) - x, dy = static_cast<float>(j) - y;
       // A tiny script scale sends a pixel far past the int range: it is then outside the frame.
       const int64_t u = Real_TruncateSaturating<int32_t>((dy * s + dx * c) / xscale) + int64_t{sprite->xOrigin};

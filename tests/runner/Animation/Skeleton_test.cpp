@@ -792,6 +792,25 @@ TEST_F(SkeletonTest, SpriteCollisionsTakeFarFramesAndTinyScales) {
   Skeleton_Destroy(si);
 }
 
+// A skeleton past the int range has its box held at INT32_MAX: the scan over its overlap with a
+// sprite box reaching that far ends at the last row and column instead of stepping past them.
+TEST_F(SkeletonTest, SpriteCollisionsAtTheEndOfTheRangeEnd) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  const float far = 2147483648.0f;
+  CollisionRect box{};
+  ASSERT_TRUE(Skeleton_BoundingBox(si, 0, far, far, 1, 1, 0, &box));
+  ASSERT_EQ(box.right, INT32_MAX);
+  ASSERT_EQ(box.bottom, INT32_MAX);
+  CSprite block;
+  block.frameCount = 1;
+  block.width = block.height = 4;
+  const CollisionRect end{INT32_MAX - 3, INT32_MAX - 3, INT32_MAX, INT32_MAX};
+  EXPECT_FALSE(Skeleton_CollideSprite(si, &block, 0, end, far, far, 1, 1, 0));
+  Skeleton_Destroy(si);
+}
+
 TEST_F(SkeletonTest, HugeKeyTimesAndVerticesSaturateTheirWholeNumbers) {
   std::string json = skelfix::kJson;
   const auto replace = [&json](const std::string& from, const std::string& to) {
