@@ -210,4 +210,22 @@ TEST_F(SurfaceSlotsGlTest, SlotsOneToThreeKeepWhatTheProgramDoesNotWrite) {
   }
 }
 
+// With the screen at slot 0, a surface set at slot 1 is the only target drawn to; a clear of a
+// viewport other than its own is drawn, and reaches it.
+TEST_F(SurfaceSlotsGlTest, APartialClearReachesASurfaceBoundOnlyAtASlotAboveZero) {
+  GR_ResetTextureStages();
+  const int32_t id = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
+  ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+  Fill(Rgb{0xFF, 0, 0});
+  ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+  ASSERT_EQ(CallReal("surface_set_target_ext", {Real(1), Real(id)}), 1);
+  GR_SetViewport(0, 0, kSurf / 2, kSurf / 2);
+  GR_Draw_Clear(Read(Rgb{0, 0x99, 0xFF}));
+  FlushVertexBatch();
+  EXPECT_EQ(static_cast<uint32_t>(CallReal("surface_getpixel_ext", {Real(id), Real(1), Real(1)})),
+            Read(Rgb{0, 0x99, 0xFF}));
+  EXPECT_EQ(static_cast<uint32_t>(CallReal("surface_getpixel_ext", {Real(id), Real(kSurf - 1), Real(kSurf - 1)})),
+            Read(Rgb{0xFF, 0, 0}));
+}
+
 }  // namespace surface_slots_gl_test
