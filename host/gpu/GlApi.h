@@ -74,6 +74,7 @@ namespace host::gpu {
   X(PFNGLCREATEPROGRAMPROC, CreateProgram)                                        \
   X(PFNGLATTACHSHADERPROC, AttachShader)                                          \
   X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)                              \
+  X(PFNGLGETFRAGDATALOCATIONPROC, GetFragDataLocation)                            \
   X(PFNGLLINKPROGRAMPROC, LinkProgram)                                            \
   X(PFNGLGETPROGRAMIVPROC, GetProgramiv)                                          \
   X(PFNGLGETPROGRAMINFOLOGPROC, GetProgramInfoLog)                                \

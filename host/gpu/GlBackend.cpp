@@ -7,11 +7,13 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/gpu/Backend.h"
@@ -158,11 +160,65 @@ struct Lent {
   Texture2D* holder = nullptr;
 };
 
+// What a fragment program's source may write: the names declared by its `out` statements (an
+// array also fills the slots after its first), or everything through the built-in outputs.
+struct FragmentOutputs {
+  std::vector<std::string> names;
+  std::vector<bool> arrays;
+  bool builtin = false;
+};
+
+constexpr uint32_t kAllTargets = (1u << kMaxRenderTargets) - 1;
+
+// GL 3.3 cannot list a program's outputs, but it gives the location of a named one; the names
+// are taken from every `out` statement (parameters too: those are no outputs, and GL says so).
+FragmentOutputs ScanFragmentOutputs(const char* text, size_t size) {
+  FragmentOutputs found;
+  std::vector<std::string> tokens;
+  for (size_t i = 0; i < size;) {
+    const char c = text[i];
+    if (c == '/' && i + 1 < size && text[i + 1] == '/') {
+      while (i < size && text[i] != '\n') ++i;
+    } else if (c == '/' && i + 1 < size && text[i + 1] == '*') {
+      i += 2;
+      while (i + 1 < size && !(text[i] == '*' && text[i + 1] == '/')) ++i;
+      i += 2;
+    } else if (std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_') {
+      const size_t start = i;
+      while (i < size && (std::isalnum(static_cast<unsigned char>(text[i])) != 0 || text[i] == '_')) ++i;
+      tokens.emplace_back(text + start, i - start);
+    } else {
+      if (std::isspace(static_cast<unsigned char>(c)) == 0) tokens.emplace_back(1, c);
+      ++i;
+    }
+  }
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i] == "gl_FragColor" || tokens[i] == "gl_FragData") found.builtin = true;
+    if (tokens[i] != "out") continue;
+    size_t end = i + 1;
+    bool array = false;
+    while (end < tokens.size() && tokens[end] != ";" && tokens[end] != "{" && tokens[end] != "(" &&
+           tokens[end] != ")") {
+      array = array || tokens[end] == "[";
+      ++end;
+    }
+    for (size_t k = i + 1; k < end; ++k) {
+      const unsigned char first = static_cast<unsigned char>(tokens[k][0]);
+      if (std::isalpha(first) == 0 && first != '_') continue;
+      found.names.push_back(tokens[k]);
+      found.arrays.push_back(array);
+    }
+    i = end;
+  }
+  return found;
+}
+
 struct LinkedProgram {
   const Shader* vs;
   const Shader* ps;
   GLuint program;
   std::vector<PlainUniform> plain;
+  uint32_t outputs;  // bit i: the program writes colour target i
 };
 
 // One vertex-array object per program and input layout; its pointers are re-specified only when
@@ -227,7 +283,9 @@ class GlBackend final : public Backend {
   VertexArray& VertexArrayFor(GLuint program, const InputLayout* layout);
   void DropVertexArrays(GLuint program, const InputLayout* layout);
   void UploadPlainUniforms(const PipelineState& s, const LinkedProgram& p);
-  bool ApplyTargets(const PipelineState& s);
+  // Colour targets whose bit is clear in `written` are left alone by the draw.
+  bool ApplyTargets(const PipelineState& s, uint32_t written);
+  uint32_t WrittenTargets(GLuint program, const Shader* ps) const;
   void ApplyFixedState(const PipelineState& s);
   // Binds what a draw needs; false when it draws nothing. The GL mode and the vertex the
   // vertex offset starts at come back.
@@ -278,6 +336,7 @@ class GlBackend final : public Backend {
   GLsync frameFences_[kFramesInFlight] = {};  // one per presented frame, oldest at frameFence_
   size_t frameFence_ = 0;
   std::vector<LinkedProgram> programs_;
+  std::unordered_map<const Shader*, FragmentOutputs> fragmentOutputs_;
   std::vector<VertexArray> vertexArrays_;
   std::vector<PendingClear> pendingClears_;
   Lent lent_;
@@ -539,6 +598,8 @@ Result GlBackend::CreateShader(Shader& s, const ShaderCode& code) {
     return kFail;
   }
   s.handle_ = name;
+  if (s.Kind() == ObjectKind::kPixelShader)
+    fragmentOutputs_[&s] = ScanFragmentOutputs(text, s.sourceSize_);
   return kOk;
 }
 
@@ -608,6 +669,7 @@ void GlBackend::Destroy(DeviceChild& c) {
           ++i;
         }
       }
+      fragmentOutputs_.erase(static_cast<const Shader*>(&c));
       if (name != 0) gl_.DeleteShader(name);
       break;
     default:
@@ -951,8 +1013,24 @@ const LinkedProgram* GlBackend::Program(const Shader* vs, const Shader* ps) {
       }
     }
   }
-  programs_.push_back(LinkedProgram{vs, ps, program, std::move(plain)});
+  const uint32_t outputs = program != 0 ? WrittenTargets(program, ps) : kAllTargets;
+  programs_.push_back(LinkedProgram{vs, ps, program, std::move(plain), outputs});
   return &programs_.back();
+}
+
+// Without a GL 4.3 output query, the locations of the names the source declares; what cannot be
+// told (no fragment program, the built-in outputs, no named output found) is taken as everything.
+uint32_t GlBackend::WrittenTargets(GLuint program, const Shader* ps) const {
+  const auto found = ps != nullptr ? fragmentOutputs_.find(ps) : fragmentOutputs_.end();
+  if (found == fragmentOutputs_.end() || found->second.builtin) return kAllTargets;
+  const FragmentOutputs& f = found->second;
+  uint32_t written = 0;
+  for (size_t i = 0; i < f.names.size(); ++i) {
+    const GLint location = gl_.GetFragDataLocation(program, f.names[i].c_str());
+    if (location < 0 || location >= static_cast<GLint>(kMaxRenderTargets)) continue;
+    written |= ((f.arrays[i] ? kAllTargets : 1u) << location) & kAllTargets;
+  }
+  return written != 0 ? written : kAllTargets;
 }
 
 // The program a draw would link, made now; a failed link is kept as such, and the draws of the
@@ -1028,7 +1106,7 @@ void GlBackend::UploadPlainUniforms(const PipelineState& s, const LinkedProgram&
   }
 }
 
-bool GlBackend::ApplyTargets(const PipelineState& s) {
+bool GlBackend::ApplyTargets(const PipelineState& s, uint32_t written) {
   const Texture2D* colour[kMaxRenderTargets];
   for (uint32_t i = 0; i < kMaxRenderTargets; ++i)
     colour[i] = s.renderTargets[i] ? s.renderTargets[i]->GetTexture() : nullptr;
@@ -1052,7 +1130,9 @@ bool GlBackend::ApplyTargets(const PipelineState& s) {
     Settle(depth);
   }
   gl_.BindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+  // A target the program has no output for is not drawn to: GL would leave undefined values there.
   GLenum buffers[kMaxRenderTargets];
+  GLenum all[kMaxRenderTargets];
   bool any = false;
   for (uint32_t i = 0; i < kMaxRenderTargets; ++i) {
     const Texture2D* t = colour[i];
@@ -1060,7 +1140,8 @@ bool GlBackend::ApplyTargets(const PipelineState& s) {
       Attach(GL_COLOR_ATTACHMENT0 + i, t, 0);
       attachedColour_[i] = t;
     }
-    buffers[i] = t != nullptr ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+    all[i] = t != nullptr ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+    buffers[i] = (written >> i & 1u) != 0 ? all[i] : GL_NONE;
     any = any || t != nullptr;
   }
   if (attachedDepth_ != depth) {
@@ -1068,6 +1149,9 @@ bool GlBackend::ApplyTargets(const PipelineState& s) {
     attachedDepth_ = depth;
   }
   gl_.DrawBuffers(kMaxRenderTargets, buffers);
+  // A colour clear goes through the draw buffer of its slot, which it needs even where the draw
+  // writes nothing.
+  bool clearingAll = false;
   for (size_t k = 0; k < pendingClears_.size();) {
     const PendingClear& c = pendingClears_[k];
     GLint slot = -1;
@@ -1078,9 +1162,14 @@ bool GlBackend::ApplyTargets(const PipelineState& s) {
       ++k;
       continue;
     }
+    if (slot >= 0 && c.colour && buffers[slot] == GL_NONE && !clearingAll) {
+      gl_.DrawBuffers(kMaxRenderTargets, all);
+      clearingAll = true;
+    }
     ClearAttached(c, slot, isDepth);
     pendingClears_.erase(pendingClears_.begin() + static_cast<std::ptrdiff_t>(k));
   }
+  if (clearingAll) gl_.DrawBuffers(kMaxRenderTargets, buffers);
   return any || depth != nullptr;
 }
 
@@ -1214,7 +1303,7 @@ bool GlBackend::Prepare(const PipelineState& s, GLenum* modeOut, GLint* firstOut
       if (s.psResources[slot]) Settle(s.psResources[slot]->GetTexture());
     }
   }
-  if (!ApplyTargets(s)) return false;
+  if (!ApplyTargets(s, linked->outputs)) return false;
   ApplyFixedState(s);
   gl_.UseProgram(program);
 

@@ -82,7 +82,8 @@ void ClearDrawn(uint32_t colour, float depth, uint32_t flags, GPUTexture* const 
 
   int32_t bound = 0;
   for (int32_t slot = 0; slot < 4; ++slot) bound += targets[slot] != nullptr ? 1 : 0;
-  if (bound <= 1) {
+  // The quad is drawn by a program with one output: a lone target above slot 0 is moved there.
+  if (bound == 0 || (bound == 1 && targets[0] != nullptr)) {
     DrawQuad(colour, depth);
   } else {
     for (int32_t slot = 0; slot < 4; ++slot) {
