@@ -305,6 +305,8 @@ void LoadGame_SetImage(const uint8_t* bytes, size_t length) {
   AdoptImage(copy);
 }
 
+std::string LoadGame_DebugDataPath(const std::string& dataFile) { return WithExtension(dataFile, ".tbdebug"); }
+
 const IniFile* LoadGame_OptionsIni() { return g_OptionsFile; }
 
 void LoadGame_ReplaceOptionsIni(IniFile* file) {
@@ -342,7 +344,7 @@ bool RunnerLoadGame(const char* path) {
   // The record of any game before goes now: the debug data scanned next belongs to this one.
   FreeImage();
   std::vector<uint8_t> debugBytes;
-  const std::string debugPath = WithExtension(file, ".tbdebug");
+  const std::string debugPath = LoadGame_DebugDataPath(file);
   if (FileExists(debugPath) && ReadWholeFile(debugPath, &debugBytes)) {
     g_GameFile.debugImage = std::move(debugBytes);
     DebugData_Scan(g_GameFile.debugImage.data(), g_GameFile.debugImage.size());
