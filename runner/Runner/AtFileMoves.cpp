@@ -1,5 +1,6 @@
 #include "runner/Runner/AtFileMoves.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -65,10 +66,11 @@ AtFileResult AtFile_Move(const char* directory, const char* name) {
   return AtFileResult::kMoved;
 }
 
-int AtFiles_MoveAll(const char* directory) {
+int AtFiles_MoveAll(const char* directory, const std::vector<std::string>& keep) {
   std::vector<std::string> names;
   for (std::string& name : host::fs::WritableFileNames(directory)) {
     if (name[0] == '.' || name.find('@') == std::string::npos) continue;  // hidden, or nothing to move
+    if (std::find(keep.begin(), keep.end(), name) != keep.end()) continue;
     names.push_back(std::move(name));
   }
   int moved = 0;

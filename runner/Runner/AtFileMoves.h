@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 // Files of the working directory whose names hold '@' are moved to the path they spell, each
 // '@' read as a directory separator ("a@b@c.png" becomes "a/b/c.png").
 
@@ -14,5 +17,6 @@ enum class AtFileResult {
 // Moves one plain file of directory (a path, "." for the working directory). Prints a line on
 // the debug console for every name it does not move.
 AtFileResult AtFile_Move(const char* directory, const char* name);
-// Moves every plain, writable, visible file of directory that holds '@'. Returns the count moved.
-int AtFiles_MoveAll(const char* directory);
+// Moves every plain, writable, visible file of directory that holds '@', except the names in keep.
+// Returns the count moved.
+int AtFiles_MoveAll(const char* directory, const std::vector<std::string>& keep = {});

@@ -116,6 +116,18 @@ void AdoptImage(std::vector<uint8_t>& bytes) {
   g.formOk = FormRuleHolds(g.image, g.length);
 }
 
+void MoveDebugData(GameFileState& from, GameFileState& to) {
+  to.debugImage = std::move(from.debugImage);
+  from.debugImage.clear();
+  to.debugDbgi = std::exchange(from.debugDbgi, 0);
+  to.debugDbgiSize = std::exchange(from.debugDbgiSize, 0);
+  to.debugScpt = std::exchange(from.debugScpt, 0);
+  to.debugScptSize = std::exchange(from.debugScptSize, 0);
+  to.debugInst = std::exchange(from.debugInst, 0);
+  to.debugInstSize = std::exchange(from.debugInstSize, 0);
+  to.debugInstCount = std::exchange(from.debugInstCount, 0);
+}
+
 struct Chunk {
   uint32_t tag;
   uint32_t payload;  // file offset
@@ -293,6 +305,8 @@ void LoadGame_SetImage(const uint8_t* bytes, size_t length) {
   AdoptImage(copy);
 }
 
+std::string LoadGame_DebugDataPath(const std::string& dataFile) { return WithExtension(dataFile, ".tbdebug"); }
+
 const IniFile* LoadGame_OptionsIni() { return g_OptionsFile; }
 
 void LoadGame_ReplaceOptionsIni(IniFile* file) {
@@ -327,9 +341,14 @@ bool RunnerLoadGame(const char* path) {
   if (g_OptionsFile != nullptr) IO_LoadVirtualButtons(g_OptionsFile);
   Options_ReadIni(g_OptionsFile);
 
+  // The record of any game before goes now: the debug data scanned next belongs to this one.
+  FreeImage();
   std::vector<uint8_t> debugBytes;
-  const std::string debugPath = WithExtension(file, ".tbdebug");
-  const bool hasDebugData = FileExists(debugPath) && ReadWholeFile(debugPath, &debugBytes);
+  const std::string debugPath = LoadGame_DebugDataPath(file);
+  if (FileExists(debugPath) && ReadWholeFile(debugPath, &debugBytes)) {
+    g_GameFile.debugImage = std::move(debugBytes);
+    DebugData_Scan(g_GameFile.debugImage.data(), g_GameFile.debugImage.size());
+  }
 
   SilentConsole->Output("Reading File %s\n", file.c_str());
   std::vector<uint8_t> bytes;
@@ -340,11 +359,11 @@ bool RunnerLoadGame(const char* path) {
     return false;
   }
   SilentConsole->Output("Loaded File %s(%d)\n", file.c_str(), static_cast<int>(bytes.size()));
+  // The debug data scanned above stays with the image.
+  GameFileState debug;
+  MoveDebugData(g_GameFile, debug);
   AdoptImage(bytes);
-  if (hasDebugData) {
-    g_GameFile.debugImage = std::move(debugBytes);
-    DebugData_Scan(g_GameFile.debugImage.data(), g_GameFile.debugImage.size());
-  }
+  MoveDebugData(debug, g_GameFile);
   if (g_GameFile.length >= 4 &&
       (std::memcmp(g_GameFile.image, "FORM", 4) == 0 || std::memcmp(g_GameFile.image, "MROF", 4) == 0)) {
     SilentConsole->Output("IFF wad found\n");

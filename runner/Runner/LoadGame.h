@@ -3,6 +3,7 @@
 // two passes over the chunks (the header pass at start-up and the second pass of LoadGameData).
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class IniFile;
 
@@ -24,6 +25,8 @@ ChunkReader LoadGame_FindChunkReader(const char* tag);
 // RunnerLoadGame on a file that exists: options.ini, the debug-data file and the image. False
 // when the file cannot be read.
 bool RunnerLoadGame(const char* path);
+// The debug-data file of a data file: its extension (from the last '.') replaced by ".tbdebug".
+std::string LoadGame_DebugDataPath(const std::string& dataFile);
 // The header pass (start-up step "Get Resolution").
 void ScanGameHeaderChunks();
 // Prints "LoadGameData()\n" and runs ProcessGameChunks.

@@ -12,6 +12,7 @@
 #include "runner/Runner/AtFileMoves.h"
 #include "runner/Runner/CommandLine.h"
 #include "runner/Runner/CrashHandler.h"
+#include "runner/Runner/LoadGame.h"
 #include "runner/Runner/Subsystems.h"
 #include "runner/Runner/StartUp.h"
 #include "runner/Support/Paths.h"
@@ -45,13 +46,16 @@ std::vector<std::string>& Arguments() {
 }
 
 // Files named with at signs are the game's own: they are moved in the folder of its data file
-// only, never in whatever folder the user started the runner from.
+// only, never in whatever folder the user started the runner from. The data file and its debug
+// data stay under the names the runner is about to read them by.
 void MoveAtNamedFilesOfTheGame() {
   const char* path = g_RunnerState.dataFilePath;
   if (path == nullptr || !host::fs::IsRegularFile(path)) return;
   const std::string file = path;
   const size_t slash = file.find_last_of('/');
-  AtFiles_MoveAll(slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash).c_str()));
+  const std::string debug = LoadGame_DebugDataPath(file);
+  const std::vector<std::string> keep = {file.substr(slash + 1), debug.substr(debug.find_last_of('/') + 1)};
+  AtFiles_MoveAll(slash == std::string::npos ? "." : (slash == 0 ? "/" : file.substr(0, slash).c_str()), keep);
 }
 
 }  // namespace

@@ -362,6 +362,28 @@ TEST_F(RunnerLoadGameTest, ReadsTheImageAndPrintsItsSteps) {
   EXPECT_STREQ(LoadGame_GameFile(), path_.c_str());
 }
 
+// The debug data beside the game is read and its chunks logged before the game file itself, and
+// the parts it keeps stay with the game's image.
+TEST_F(RunnerLoadGameTest, DebugDataIsScannedBeforeTheDataFileIsRead) {
+  auto w = MinimalWriter();
+  Write(Finish(w).bytes);
+  datafile::DataFileWriter d;
+  d.AddRawChunk("DBGI", {1, 2, 3, 4});
+  d.AddRawChunk("INST", {1, 0, 0, 0, 7, 0, 0, 0});
+  datafile::DataFile debug = d.Finish();
+  std::string error;
+  ASSERT_TRUE(datafile::WriteFile((dir_ / "data.tbdebug").string(), debug.bytes, &error)) << error;
+
+  ASSERT_TRUE(RunnerLoadGame(path_.c_str()));
+  const std::string silent = console_.Silent();
+  const size_t scanned = silent.find("Process Chunk: INST   8\n");
+  ASSERT_NE(scanned, std::string::npos) << silent;
+  EXPECT_LT(scanned, silent.find("Reading File " + path_ + "\n")) << silent;
+  EXPECT_EQ(g_GameFile.debugImage, debug.bytes);
+  EXPECT_EQ(g_GameFile.debugDbgi, debug.layout.Find("DBGI")->payloadOffset);
+  EXPECT_EQ(g_GameFile.debugInstCount, 1u);
+}
+
 // What is not a plain file is refused before a byte is read: a pipe without a writer would
 // otherwise wait for ever, and a device such as /dev/zero would be read until memory runs out.
 TEST_F(RunnerLoadGameTest, WhatIsNotAPlainFileIsRefusedAtOnceWithTheReason) {

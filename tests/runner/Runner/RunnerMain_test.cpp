@@ -383,4 +383,27 @@ TEST_F(RunnerMainTest, AtNamedFilesMoveInTheGamesFolderOnly) {
   EXPECT_TRUE(std::filesystem::exists(dir_ / "you@example.com"));
 }
 
+// The game's own data file and its debug data stay where the command line named them, whatever
+// their names hold: moved first, the game would not be found.
+TEST_F(RunnerMainTest, TheGamesOwnFilesStayWhereTheyAreNamed) {
+  InstallRunningGame();
+  ReplaceStep(RunnerPhase::kFrame, "RunFrame", [] {
+    g_RunnerState.running = false;
+    return true;
+  });
+  for (const char* name : {"disc@two.win", "disc@two.tbdebug", "disc@notes.txt"}) {
+    std::FILE* file = std::fopen((dir_ / name).c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("FORM", file);
+    std::fclose(file);
+  }
+  Runner_SetArguments({"k", "-game", Game("disc@two.win")});
+  EXPECT_EQ(Runner_RunPasses(), 0);
+  EXPECT_EQ(LoadedPaths(), (std::vector<std::string>{Game("disc@two.win")}));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "disc@two.win"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "disc@two.tbdebug"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "disc" / "two.win"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir_ / "disc" / "notes.txt"));
+}
+
 }  // namespace runner_main_test
