@@ -35,6 +35,9 @@ bool Fields(int argc, RValue* args, double yearDefault, double out[7]) {
   return !JS_ThrewSince(before);
 }
 
+// The invalid time is the model's one NaN, whichever NaN the arithmetic under it made.
+double TimeValue(double time) { return std::isnan(time) ? kJS_NaN : time; }
+
 void NewDateObject(RValue* result, double time) {
   TBObjectBase* object = JS_AllocObject(0);
   JS_InitStandardObject(object);
@@ -43,7 +46,7 @@ void NewDateObject(RValue* result, double time) {
   object->className = "Date";
   RValue_Free(result);
   RValue_SetObject(result, object);
-  JS_DefineNumber(object, "[[PrimitiveValue]]", time, 0);
+  JS_DefineNumber(object, "[[PrimitiveValue]]", TimeValue(time), 0);
 }
 
 // Reads exactly n digits at p; false (p unchanged) when they are not there.
@@ -129,7 +132,7 @@ void DateUTC(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   if (!Fields(argc, args, 0, f)) return;
   const double day = JS_MakeDay(f[0], f[1], f[2]);
   const double time = JS_MakeTime(f[3], f[4], f[5], f[6]);
-  double t = std::nan("");
+  double t = kJS_NaN;
   if (std::isfinite(day) && std::isfinite(time)) {
     const double v = day * kJS_MsPerDay + time;
     if (std::isfinite(v) && std::fabs(v) <= 8.64e15) t = std::floor(v);
@@ -140,7 +143,7 @@ void DateUTC(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
 void DateParse(RValue* result, CInstance*, CInstance*, int argc, RValue* args) {
   std::string text;
   if (JS_ToText(JS_Arg(argc, args, 0), &text) != JS_DONE) return;
-  RValue_SetReal(result, ParseTime(text.c_str()));
+  RValue_SetReal(result, TimeValue(ParseTime(text.c_str())));
 }
 
 double FlooredMod(double a, double b) {

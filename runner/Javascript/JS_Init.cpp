@@ -1,7 +1,5 @@
 // The model's start-up: the standard objects in their fixed order, Object.prototype and the
 // Object constructor first among the objects every other one hangs from.
-#include <limits>
-
 #include "runner/Code/Arguments.h"
 #include "runner/Code/GC.h"
 #include "runner/Javascript/JS_Object.h"
@@ -17,8 +15,7 @@ double ArgumentToNumber(const RValue* value) {
   RValue number;
   RValue_InitUnset(&number);
   const bool done = JS_ToNumber(&number, value) == JS_DONE && RValue_Kind(&number) == VALUE_REAL;
-  const double result =
-      done ? number.val : (JS_IsUnwinding() ? 0.0 : std::numeric_limits<double>::quiet_NaN());
+  const double result = done ? number.val : (JS_IsUnwinding() ? 0.0 : kJS_NaN);
   RValue_Free(&number);
   return result;
 }

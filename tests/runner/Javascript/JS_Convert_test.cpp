@@ -310,7 +310,10 @@ TEST_F(JSConvertTest, BuiltinArgumentsThatAreObjectsConvertThroughTheModel) {
   TBObjectBase* text = NewObject();
   JS_DefineMethod(text, "valueOf", &ValueOfObject, 0);
   JS_DefineMethod(text, "toString", &ToStringText, 0);
-  RValue args[] = {jstest::Obj(seven), jstest::Obj(text)};
+  TBObjectBase* none = NewObject();
+  JS_DefineMethod(none, "valueOf", &ValueOfObject, 0);
+  JS_DefineMethod(none, "toString", &ToStringObject, 0);
+  RValue args[] = {jstest::Obj(seven), jstest::Obj(text), jstest::Obj(none)};
   g_Calls.clear();
   EXPECT_EQ(Arg_GetReal(args, 0), 7.0);
   EXPECT_EQ(Arg_GetFloat(args, 0), 7.0f);
@@ -318,8 +321,14 @@ TEST_F(JSConvertTest, BuiltinArgumentsThatAreObjectsConvertThroughTheModel) {
   EXPECT_EQ(Arg_GetUInt32(args, 0), 7u);
   EXPECT_EQ(Arg_GetInt64(args, 0), 7);
   EXPECT_EQ(g_Calls, "valueOf;valueOf;valueOf;valueOf;valueOf;");
-  // "text" is no number.
-  EXPECT_TRUE(std::isnan(Arg_GetReal(args, 1)));
+  // "text" is no number, and "none" gives no primitive at all: both read as the model's one NaN.
+  const auto bitsOf = [](double d) {
+    uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    return bits;
+  };
+  EXPECT_EQ(bitsOf(Arg_GetReal(args, 1)), 0x7FFFFFFFFFFFFFFFull);
+  EXPECT_EQ(bitsOf(Arg_GetReal(args, 2)), 0x7FFFFFFFFFFFFFFFull);
   EXPECT_TRUE(LastError().empty());
   JS_Reset();
   g_Calls.clear();

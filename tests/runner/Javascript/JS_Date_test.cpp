@@ -4,7 +4,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -118,6 +120,26 @@ TEST_F(JSDateTest, ParseAndUTC) {
   EXPECT_EQ(UTC({Num(2000), Num(0)}), y2k);
   EXPECT_TRUE(std::isnan(UTC({Num(2000), Num(HUGE_VAL)})));
   EXPECT_TRUE(std::isnan(UTC({Num(300000), Num(0)})));  // beyond ±8.64e15
+}
+
+// The invalid time a Date holds or Date.UTC answers is the model's one NaN, whatever NaN the
+// arithmetic under it made: its bytes are what a buffer written with it stores.
+TEST_F(JSDateTest, InvalidTimesHaveTheModelsNaN) {
+  const auto bitsOf = [](double d) { return std::bit_cast<uint64_t>(d); };
+  constexpr uint64_t kModelNaN = 0x7FFFFFFFFFFFFFFFull;
+  const std::vector<std::vector<RValue>> fields = {
+      {Num(2000), Num(HUGE_VAL)},
+      {Num(300000), Num(0)},  // beyond ±8.64e15
+      {Num(2000), Num(0), Num(std::nan(""))},
+      {Num(2000), Num(0), Num(1), Num(0), Num(-std::nan(""))},
+  };
+  for (const std::vector<RValue>& f : fields) {
+    EXPECT_EQ(bitsOf(TimeOf(f)), kModelNaN) << f.size();
+    EXPECT_EQ(bitsOf(UTC(f)), kModelNaN) << f.size();
+  }
+  EXPECT_EQ(bitsOf(TimeOf({Num(-std::nan(""))})), kModelNaN);
+  EXPECT_EQ(bitsOf(TimeOf({Num(std::nan(""))})), kModelNaN);
+  EXPECT_TRUE(LastError().empty()) << LastError();
 }
 
 TEST_F(JSDateTest, UnimplementedMethodsThrow) {
