@@ -257,6 +257,8 @@ void FromCharCode(RValue* result, CInstance*, CInstance*, int argc, RValue* args
     if (!std::isfinite(d) || d == 0.0) return 0;
     return static_cast<uint32_t>(static_cast<int64_t>(std::fmod(std::trunc(d), 65536.0))) & 0xFFFFu;
   };
+  // A unit 0 ends the text but not the conversions: the arguments after it are still read.
+  bool ended = false;
   for (int i = 0; i < argc; ++i) {
     uint32_t unit = unitOf(i);
     // A unit whose valueOf threw ends the call: nothing more is converted or answered.
@@ -271,8 +273,8 @@ void FromCharCode(RValue* result, CInstance*, CInstance*, int argc, RValue* args
         unit = next;  // the high surrogate is dropped
       }
     }
-    if (unit == 0) break;
-    JS_AppendUTF8(&out, unit);
+    if (unit == 0) ended = true;
+    if (!ended) JS_AppendUTF8(&out, unit);
   }
   JS_SetText(result, out);
 }

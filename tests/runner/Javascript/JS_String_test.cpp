@@ -86,6 +86,33 @@ TEST_F(JSStringTest, SurrogatesAndFromCharCode) {
   EXPECT_EQ(FromCharCode({Num(65 + 65536)}), "A");                // the low 16 bits
 }
 
+// valueOf routines of arguments that stand after a unit 0.
+int g_LateValueOfCalls = 0;
+void CountedValueOf(RValue* result, CInstance*, CInstance*, int, RValue*) {
+  ++g_LateValueOfCalls;
+  RValue_SetReal(result, 66);
+}
+void ThrowingValueOf(RValue*, CInstance*, CInstance*, int, RValue*) { JS_ThrowRangeError("late unit"); }
+
+// A unit 0 ends the text, not the conversions: every argument is still read, and one whose
+// valueOf throws after the 0 (also as the partner of a high surrogate) throws from fromCharCode.
+TEST_F(JSStringTest, FromCharCodeConvertsEveryArgumentPastAUnitZero) {
+  TBObjectBase* counted = NewObject();
+  JS_DefineMethod(counted, "valueOf", &CountedValueOf, 0);
+  g_LateValueOfCalls = 0;
+  EXPECT_EQ(FromCharCode({Num(65), Num(0), jstest::Obj(counted), Num(0xD83D), jstest::Obj(counted)}), "A");
+  EXPECT_EQ(g_LateValueOfCalls, 2);
+  EXPECT_EQ(TakeError(), "");
+  TBObjectBase* thrower = NewObject();
+  JS_DefineMethod(thrower, "valueOf", &ThrowingValueOf, 0);
+  for (double first : {0.0, 55296.0}) {  // a 0, and a high surrogate (U+D800)
+    Held out;
+    CallOn("String", "fromCharCode", {Num(66), Num(0), Num(first), jstest::Obj(thrower)}, &out);
+    EXPECT_THAT(TakeError(), HasSubstr("RangeError: late unit")) << first;
+    EXPECT_EQ(out.Kind(), VALUE_UNSET) << first;
+  }
+}
+
 // length, charAt and charCodeAt name the same units, also where a code point has no UTF-16 form.
 TEST_F(JSStringTest, LengthCharAtAndCharCodeAtAgreeOnEveryUnit) {
   struct Case {
