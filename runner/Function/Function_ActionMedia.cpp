@@ -30,6 +30,7 @@
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 
 namespace {
@@ -148,8 +149,21 @@ KW_BUILTIN(F_action_draw_background) {
   }
 }
 
+// The text layer of draw_text turns "#" into line breaks itself in first-generation games: every
+// "#" still in the action's text is meant to show, so it goes there escaped.
+std::string ForTextLayer(const std::string& text) {
+  if (g_GameFile.secondGeneration) return text;
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '#') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
 void DrawText(CInstance* self, const std::string& text, float x, float y) {
-  Builtin("draw_text").N(x).N(y).S(text.c_str()).Run(self);
+  Builtin("draw_text").N(x).N(y).S(ForTextLayer(text).c_str()).Run(self);
 }
 
 KW_BUILTIN(F_action_draw_text) {
@@ -159,7 +173,7 @@ KW_BUILTIN(F_action_draw_text) {
 
 KW_BUILTIN(F_action_draw_text_transformed) {
   KW_NEED_ARGS(6);
-  const std::string text = Action_TextForm(&args[0], true);
+  const std::string text = ForTextLayer(Action_TextForm(&args[0], true));
   Builtin("draw_text_transformed")
       .N(ArgX(self, args, 1)).N(ArgY(self, args, 2)).S(text.c_str())
       .N(Arg_GetFloat(args, 3)).N(Arg_GetFloat(args, 4)).N(Arg_GetFloat(args, 5))

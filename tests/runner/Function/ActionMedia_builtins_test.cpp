@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "runner/Background/Background.h"
+#include "runner/Font/Font.h"
 #include "runner/Graphics/Primitives.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Graphics/Window.h"
@@ -19,6 +20,7 @@
 #include "runner/Function/Function_Particle.h"
 #include "runner/Function/Function_SpriteDraw.h"
 #include "runner/Graphics/CullBounds.h"
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/VertexBatch.h"
@@ -29,6 +31,7 @@
 #include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
+#include "tests/runner/Font/FontFixture.h"
 #include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
@@ -454,6 +457,96 @@ TEST_F(ActionBackgroundTest, DrawsTheBackgroundInEitherFormat) {
       Call("action_draw_background", args);
       EXPECT_EQ(Pending(), tiling > 0 ? tiled : once) << secondGeneration << "/" << tiling;
     }
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
+
+// What the text actions draw, with a font whose every printable character has a glyph.
+class ActionTextTest : public BuiltinDisplayTest {
+ protected:
+  void SetUp() override {
+    BuiltinDisplayTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("draw_text", &index)) Text_RegisterBuiltins();
+    if (!Code_Function_Find("action_draw_line", &index)) ActionMedia_RegisterBuiltins();
+    secondGeneration_ = g_GameFile.secondGeneration;
+    Font_Init();
+    TexturePages_Reset();
+    GR_Draw_InitDefaults();
+    datafile::FontDef f;
+    f.name = "fnt_all";
+    f.item = 0;
+    for (uint16_t ch = 33; ch < 127; ++ch) {
+      f.glyphs.push_back(fontfix::Glyph(ch, static_cast<int16_t>(ch % 16), static_cast<int16_t>(ch / 16 - 2), 1, 1,
+                                        static_cast<int16_t>(1 + ch % 3)));
+    }
+    file_.fonts = {f};
+    file_.pages = {{0, 0, datafile::RawImage(16, 6, std::vector<uint32_t>(16 * 6, 0xFFFFFFFFu))}};
+    file_.items = {{0, 0, 16, 6, 0, 0, 16, 6, 16, 6, 0}};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Load());
+    GR_Text_ResetDefaults();
+    GR_Text_SetFont(0);
+    ActionRelativeFlag = 0;
+    score_ = g_RunnerGlobals.score;
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    GR_Text_Shutdown();
+    Font_FreeTextures();
+    TexturePages_Reset();
+    Texture_FreeAll();
+    g_GameFile.secondGeneration = secondGeneration_;
+    g_RunnerGlobals.score = score_;
+    BuiltinDisplayTest::TearDown();
+  }
+  std::vector<uint8_t> Drawn(const char* name, std::vector<RValue*> args) {
+    FlushVertexBatch();
+    display_.Rec().Reset();
+    Call(name, std::move(args));
+    FlushVertexBatch();
+    std::vector<uint8_t> out;
+    for (const auto& d : display_.Rec().draws) out.insert(out.end(), d.vertices.begin(), d.vertices.end());
+    return out;
+  }
+  fontfix::FontFile file_;
+  double score_ = 0;
+  bool secondGeneration_ = false;
+};
+
+// The text reaches the screen turned once: in a first-generation game "#" breaks the line of
+// draw_text only, "\#" stays a "#" there, and draw_variable shows its value's "#" as it is.
+TEST_F(ActionTextTest, HashesAreTurnedOnceAndOnlyWhereTheActionTurnsThem) {
+  g_RunnerGlobals.score = 10;
+  struct Case {
+    bool secondGeneration;
+    const char* action;
+    const char* text;
+    const char* shown;  // what draw_text shows from this text
+  } cases[] = {
+      {false, "action_draw_text", "a#b", "a\nb"},
+      {false, "action_draw_text", "a\\#b", "a\\#b"},
+      {false, "action_draw_text_transformed", "a\\#b", "a\\#b"},
+      {false, "action_draw_variable", "a#b", "a\\#b"},
+      {false, "action_draw_variable", "a\\#b", "a\\\\#b"},
+      {false, "action_draw_score", "s\\#", "s\\#10"},
+      {false, "action_draw_score", "s#", "s\n10"},
+      {true, "action_draw_text", "a#b", "a#b"},
+      {true, "action_draw_variable", "a\\#b", "a\\#b"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.action) + " " + c.text + (c.secondGeneration ? " (newer format)" : ""));
+    g_GameFile.secondGeneration = c.secondGeneration;
+    const bool transformed = std::strcmp(c.action, "action_draw_text_transformed") == 0;
+    std::vector<RValue*> want = {Real(10), Real(11), Str(c.shown)};
+    if (transformed) want.insert(want.end(), {Real(1), Real(1), Real(0)});
+    const std::vector<uint8_t> shown = Drawn(transformed ? "draw_text_transformed" : "draw_text", want);
+    ASSERT_FALSE(shown.empty());
+    std::vector<RValue*> args = {Str(c.text), Real(10), Real(11)};
+    if (transformed) args.insert(args.end(), {Real(1), Real(1), Real(0)});
+    if (std::strcmp(c.action, "action_draw_score") == 0) args = {Real(10), Real(11), Str(c.text)};
+    EXPECT_EQ(Drawn(c.action, args), shown);
   }
   EXPECT_EQ(Errors(), "");
 }
