@@ -18,6 +18,10 @@ class InstanceActivationTest : public UtilGameTest {
     game.StandIn("camera_get_view_y", [this](const std::vector<Value>&) { return Value(vy); });
     game.StandIn("camera_get_view_width", [](const std::vector<Value>&) { return Value(480); });
     game.StandIn("camera_get_view_height", [](const std::vector<Value>&) { return Value(270); });
+    // A wall block's Create reads its fade shader's uniform and puts its trigger on the room's
+    // "wall_collisions" layer.
+    game.StandIn("shader_get_uniform", [](const std::vector<Value>&) { return Value(3); });
+    game.AddRoom(TestRoom("rm_test", {}, {"Instances", "wall_collisions"}));
     // The block objects sit at their numbers 38 and 39.
     std::vector<TestObject> objects;
     for (int i = 1; i < 38; ++i) objects.push_back({"obj_filler_" + std::to_string(i)});
@@ -25,6 +29,7 @@ class InstanceActivationTest : public UtilGameTest {
     objects.push_back({"obj_tile_opaque_block"});
     objects.push_back({"obj_wall_child", "obj_tile_wall_block"});
     objects.push_back({"obj_enemy"});
+    objects.push_back({"obj_wall_fade"});
     LoadGame(objects);
     ASSERT_EQ(game.ObjectIndex("obj_tile_opaque_block"), 39);
   }
@@ -50,6 +55,7 @@ TEST_F(InstanceActivationTest, BlocksWithinTheMarginStayActive) {
   Run("instance_activation_handle");
   EXPECT_TRUE(Active(beyond));
   EXPECT_TRUE(Active(edge));
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(InstanceActivationTest, AnythingDeactivatedInsideTheMarginIsWoken) {
@@ -60,6 +66,7 @@ TEST_F(InstanceActivationTest, AnythingDeactivatedInsideTheMarginIsWoken) {
   Run("instance_activation_handle");
   EXPECT_TRUE(Active(near_enemy));
   EXPECT_FALSE(Active(far_enemy));
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace
