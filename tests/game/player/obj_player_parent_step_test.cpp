@@ -167,6 +167,43 @@ TEST_F(PlayerStepTest, TheSneakKeyFollowsTheToggleAndTheDevice) {
   }
 }
 
+struct MouseSneakCase {
+  const char* what;
+  double toggle;
+  double binding;  // the sneak's keyboard-and-mouse binding
+  int button;      // mouse button held, 0: none
+  int key;         // key held, 0: none
+  std::vector<double> expected;  // stealth_key on the press step and on two steps held
+};
+
+// The controls menu binds the sneak to a mouse button as readily as to a key ("MB2", code 2). The
+// keyboard's tables would read code 2 as a key never pressed, and code 1 as "any key".
+TEST_F(PlayerStepTest, ASneakBoundToAMouseButtonFollowsThatButton) {
+  const MouseSneakCase cases[] = {
+      {"toggle, MB2 pressed", 1, 2, 2, 0, {1, 0, 0}},
+      {"hold, MB2 held", 0, 2, 2, 0, {1, 1, 1}},
+      {"toggle, middle button pressed", 1, 3, 3, 0, {1, 0, 0}},
+      {"toggle, MB1 bound, a key pressed", 1, 1, 0, 87, {0, 0, 0}},
+      {"hold, MB1 bound, a key held", 0, 1, 0, 87, {0, 0, 0}},
+      {"hold, MB1 held", 0, 1, 1, 0, {1, 1, 1}},
+      {"hold, Shift stays a key", 0, 16, 0, 16, {1, 1, 1}},
+  };
+  for (const MouseSneakCase& c : cases) {
+    Release();
+    game.SetGlobal("stealth_toggle", c.toggle);
+    game.SetGlobal("controller", 0);
+    game.SetGlobal("stealth_keyboard", c.binding);
+    if (c.button != 0) IO_PostMouseDown(c.button, 0, 0);
+    if (c.key != 0) IO_PostKeyDown(c.key, false);
+    std::vector<double> seen;
+    for (int i = 0; i < 3; ++i) {
+      KeysAndStep();
+      seen.push_back(Var(player, "stealth_key"));
+    }
+    EXPECT_EQ(seen, c.expected) << c.what;
+  }
+}
+
 struct MenuKeyCase {
   const char* what;
   int platform;
