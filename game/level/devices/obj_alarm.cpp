@@ -49,7 +49,10 @@ void send(const Value& guard) {
   alarm_y.of(guard) = y + 32;
   state.of(guard) = kStateAlarm;
   with (guard) {
-    aggro_sound = scr_create_sound(noise, x, y, 2, id, 0, 0);
+    // The noise alerts the others; the guard's own alert flag is left down, not given the noise's id
+    // (a flag holding an id is neither 0 nor 1 and would keep its suspicion from ever draining).
+    scr_create_sound(noise, x, y, 2, id, 0, 0);
+    aggro_sound = 0;
     path_end();
     mp_grid_path(grid, path, x, y, alarm_x, alarm_y, true);
     path_start(path, move_speed_def, 0, false);

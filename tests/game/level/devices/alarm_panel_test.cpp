@@ -69,6 +69,7 @@ TEST_F(AlarmPanelTest, OnlyTheNearestGuardIsSentAndOnlyOnceItIsFighting) {
   EXPECT_EQ(Real(stranger, "state"), 35);
   S(near, "state", 36);
   S(near, "y", 180);
+  S(near, "aggro_sound", 1);  // raised by the alert that made it fight
   game.Step();
   EXPECT_EQ(Real(near, "state"), 38);
   EXPECT_EQ(Real(near, "alarm_x"), 100);
@@ -77,7 +78,7 @@ TEST_F(AlarmPanelTest, OnlyTheNearestGuardIsSentAndOnlyOnceItIsFighting) {
   EXPECT_EQ(game.Global("test_sounds").real(), 1);
   EXPECT_EQ(game.Global("test_sound_type").real(), 2);
   EXPECT_EQ(game.Global("test_sound_creator").real(), near->id);
-  EXPECT_EQ(Real(near, "aggro_sound"), 0);
+  EXPECT_EQ(Real(near, "aggro_sound"), 0) << "the sent guard's alert flag takes the script's 0, not the noise";
   EXPECT_EQ(Real(near, "image_speed"), 5);
   EXPECT_NEAR(Real(near, "move_angle"), 90, 1e-4);
   ASSERT_EQ(Count("mp_grid_path"), 1u);

@@ -30,13 +30,14 @@ namespace xyl {
 
 KW_GLOBALS(test_sounds, test_sound_level, test_sound_type, test_sound_creator);
 
-// Counts the noises made and keeps the last one's level, type and maker.
+// Counts the noises made and keeps the last one's level, type and maker. Like the real script it
+// answers with a number for the noise it made, never 0.
 KW_SCRIPT(device_test_scr_create_sound) {
   global::test_sounds = global::test_sounds + Value(1);
   global::test_sound_level = argument[0];
   global::test_sound_type = argument[3];
   global::test_sound_creator = argument[4];
-  return 0;
+  return Value(900000) + global::test_sounds;
 }
 
 }  // namespace xyl
