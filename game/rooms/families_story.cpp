@@ -99,8 +99,7 @@ void MovementPrompt() {
 
 }  // namespace
 
-// A prompt with an id is built exactly as the panel rebuilds it on entering its area; the builder
-// leaves its request flag cleared, as after any rebuild.
+// A prompt with an id is built exactly as the panel rebuilds it on entering its area.
 namespace {
 // A room's own wording of a key-less prompt where it differs from the panel's rebuild: the room
 // text of the passive battery repeats "to", the rebuild on entering the area does not.
@@ -142,9 +141,13 @@ void tutorial_tooltip_setup(const TutorialTooltip& prompt) {
   if (prompt.id == nullptr) {
     MovementPrompt();
   } else {
+    // The builder clears its request flag; the panel's own request stands, so that the player's
+    // first walk into the area still builds the texts afresh.
+    const Value request = update_text.get();
     text_id = prompt.id;
     update_text = 1;
     scr_tutorial_update();
+    update_text = request;
     RoomPromptWordingOver(prompt.id);
   }
   if (prompt.killWithPhone) kill_with_phone = 1;

@@ -96,7 +96,7 @@ KW_EVENT(obj_ch1_panel, Create_0) {
   xbox_sprite_list = ds_list_create();
   for (int n = 0; n < 18; ++n) ds_list_add(xbox_sprite_list, 100 + n);
   substring_list = ds_list_create();
-  update_text = 0;
+  update_text = 1;
   text_kbm = "";
   text_kbm_stripped = ".";
   text_con = "";
@@ -439,6 +439,24 @@ TEST_F(Chapter1RoomsTest, TheMovementPromptShowsTheMapNamesAsTheyAre) {
   EXPECT_EQ(T(interact, "message"), "Press E to interact with nearby items.") << "upper-cased and looked up";
 }
 
+// The room leaves the panel's own build request standing: the player's first walk into the area,
+// where the panel's step runs the builder, builds the prompt afresh from the bindings of the moment.
+TEST_F(Chapter1RoomsTest, AFlatPromptIsBuiltAfreshWhenThePlayerFirstWalksIn) {
+  LoadGame({RoomOf("rm_1_0_2", FlatRoom())});
+  game.Start();
+  game.SetGlobal("controller", 1);
+  game.SetGlobal("language_index", 6);
+  Enter(1);
+  CInstance* interact = game.Instances("obj_ch1_panel").at(1);
+  EXPECT_EQ(T(interact, "message"), "按  ---   与附近的物品互动。") << "the room's own wording";
+  EXPECT_EQ(V(interact, "update_text"), 1);
+  game.SetGlobal("interact_controller", 32770);
+  game.RunScript("scr_tutorial_update", {}, interact);
+  EXPECT_EQ(T(interact, "message"), "按  ---  与附近的物品互动。");
+  EXPECT_EQ(game.Get(interact, "button_sprites").at(0).real(), 102) << "the pad list's position of gp_face2";
+  EXPECT_EQ(V(interact, "update_text"), 0);
+}
+
 // ---- rm_1_train ---------------------------------------------------------------------------------
 
 TEST_F(Chapter1RoomsTest, TheTravelMapFadesMusicAndSoundAndKeepsItsPlaceNames) {
@@ -672,6 +690,7 @@ TEST_F(TutorialFloorTest, TheControlPrompts) {
       EXPECT_EQ(V(panel, "replace_text"), n == 121 || n == 122 ? 0 : 1) << n;
       EXPECT_EQ(V(panel, "paragraph"), 1) << n;
       EXPECT_EQ(V(panel, "kill_with_phone"), 0) << n;
+      EXPECT_EQ(V(panel, "update_text"), 1) << n << ": the first walk into the area still builds";
     }
     EXPECT_EQ(V(Entry(124), "single_line"), 1);
     EXPECT_EQ(T(Entry(118), "text_kbm"), T(Entry(123), "text_kbm"));
