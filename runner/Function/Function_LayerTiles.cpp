@@ -459,6 +459,9 @@ KW_BUILTIN(F_draw_tile) {
 KW_BUILTIN(F_draw_tilemap) {
   Real(result, -1);
   if (!Layer_CountIs(argc, 3, "draw_tilemap")) return;
+  // Read before the tilemap is looked up: an object's valueOf may destroy it and make a new one,
+  // which takes its record.
+  const float x = Arg_GetFloat(args, 1), y = Arg_GetFloat(args, 2);
   CLayerTilemapElement* p = TilemapArg(args);
   if (p == nullptr) {
     Layer_DebugLine("draw_tilemap() - couldn't find specified tilemap\n");
@@ -468,7 +471,7 @@ KW_BUILTIN(F_draw_tilemap) {
     Error_Show("draw_tilemap() - tilemap element corrupted", false);
     return;
   }
-  RoomDraw_TilemapElement(nullptr, p, Arg_GetFloat(args, 1), Arg_GetFloat(args, 2), SelfDepth(self));
+  RoomDraw_TilemapElement(nullptr, p, x, y, SelfDepth(self));
 }
 
 // ---- the tile word ------------------------------------------------------------------------------

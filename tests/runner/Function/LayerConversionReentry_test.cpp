@@ -10,6 +10,7 @@
 #include "runner/Code/Variable_Global.h"
 #include "runner/Function/Function_Particle.h"
 #include "runner/Function/Function_Resource.h"
+#include "runner/Graphics/D3D.h"
 #include "runner/Javascript/JS_Object.h"
 #include "runner/Particle/Particle.h"
 #include "runner/Room/RoomLayers.h"
@@ -247,6 +248,40 @@ TEST_F(LayerConversionReentryTest, TileOrTilemapReplacedDuringAConversion) {
     for (double a : c.at) replacedArgs.push_back(a);
     ExpectSame(Call(c.getter, replacedArgs), Call(c.getter, controlArgs), c.call[0]);
     ClearConsoles();
+    Error_ResetAll();
+  }
+  Background_FreeAll();
+}
+
+// draw_tilemap's position, converted after its map was destroyed and another made in its record:
+// the map given is gone, so nothing is drawn (the draw depth stays) and the not-found line shows.
+TEST_F(LayerConversionReentryTest, DrawTilemapOfAMapReplacedDuringAConversionDrawsNothing) {
+  Background_FreeAll();
+  const int32_t tileset = Background_AddEmpty();
+  CBackground* tiles = Background_Data(tileset);
+  ASSERT_NE(tiles, nullptr);
+  tiles->tileWidth = tiles->tileHeight = 16;
+  tiles->tileCount = 10;
+  const auto layer = static_cast<int32_t>(Number("layer_create", {100.0}));
+  const auto make = [&] {
+    return Number("layer_tilemap_create", {double(layer), 0.0, 0.0, double(tileset), 2.0, 2.0});
+  };
+  for (const char* converted : {"x", "y"}) {
+    const auto target = static_cast<int32_t>(make());
+    CLayerElementBase* record = RoomLayers_FindElement(room_, target, nullptr);
+    int32_t replaced = -1;
+    g_LayerReentryRun = [&] {
+      ::Call("layer_tilemap_destroy", {target});
+      replaced = static_cast<int32_t>(make());
+      return 0.0;
+    };
+    GR_SetDrawDepth(5);
+    ClearConsoles();
+    const bool x = std::string(converted) == "x";
+    EXPECT_EQ(Run({"draw_tilemap", "e", x ? "o" : "0", x ? "0" : "o"}, layer, target), -1) << converted;
+    ASSERT_EQ(RoomLayers_FindElement(room_, replaced, nullptr), record) << converted;
+    EXPECT_EQ(GR_GetDrawDepth(), 5.0f) << converted;
+    EXPECT_EQ(DebugText(), "draw_tilemap() - couldn't find specified tilemap\n") << converted;
     Error_ResetAll();
   }
   Background_FreeAll();
