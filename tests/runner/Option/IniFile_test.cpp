@@ -5,6 +5,9 @@
 #include <random>
 #include <string>
 
+#include "testkit/PythonReference.h"
+#include "testkit/ScratchDir.h"
+
 namespace ini_file_test {
 
 struct IniCase {
@@ -158,6 +161,101 @@ TEST(IniFile, MalformedTextNeverFaults) {
       for (IniKey* k = s->keys; k != nullptr; k = k->next) EXPECT_EQ(k->value.find('\n'), std::string::npos);
     }
   }
+}
+
+// Random texts from the grammar's own characters, read by a Python rendering of the grammar: every
+// section and key, in list order, with its exact bytes.
+TEST(IniFile, ParseAgreesWithAPythonModel) {
+  testkit::ScratchDir scratch("ini_model");
+  const char* const script = R"PY(
+import random, sys
+def parse(b):
+    if b[:3] == b'\xef\xbb\xbf': b = b[3:]
+    n, pos, sections, current = len(b), b.find(b'['), [], None
+    def skip(i):
+        passed = False
+        while i < n:
+            c = b[i:i + 1]
+            if c in (b'#', b';'):
+                while i < n and b[i:i + 1] != b'\n': i += 1
+                continue
+            if c not in (b' ', b'\t', b'\r', b'\n'): break
+            passed = passed or c == b'\n'
+            i += 1
+        return i, passed
+    if pos < 0: return sections
+    while pos < n:
+        pos, _ = skip(pos)
+        if pos >= n: break
+        if b[pos:pos + 1] == b'[':
+            close = b.find(b']', pos + 1)
+            if close < 0: break
+            current = (b[pos + 1:close], [])
+            sections.append(current)
+            pos = close + 1
+            continue
+        equals = b.find(b'=', pos)
+        if equals < 0: break
+        name = b[pos:equals].rstrip(b' \t\r\n#;')
+        pos, passed = skip(equals + 1)
+        if passed or pos >= n: continue
+        quote = b[pos:pos + 1]
+        if quote in (b'"', b"'"):
+            start = pos = pos + 1
+            while pos < n and b[pos:pos + 1] not in (quote, b'\r', b'\n'): pos += 1
+            value = b[start:pos]
+            while pos < n and b[pos:pos + 1] != b'\n': pos += 1
+        else:
+            start = pos
+            while pos < n and b[pos:pos + 1] not in (b'\r', b'\n', b'#', b';'): pos += 1
+            value = b[start:pos].rstrip(b' \t')
+        current[1].append((name, value))
+    return sections
+def listing(sections):
+    out = []
+    for name, keys in reversed(sections):
+        out.append('[' + name.hex() + ']')
+        out += [k.hex() + '=' + v.hex() for k, v in reversed(keys)]
+    return ' '.join(out)
+mode, docs, ours = sys.argv[1:4]
+if mode == 'write':
+    rng = random.Random(20270103)
+    pieces = [b'[', b']', b'=', b'#', b';', b'"', b"'", b' ', b'\t', b'\r', b'\n', b'\r\n', b'a', b'b', b'1',
+              b'\xef\xbb\xbf']
+    with open(docs, 'w') as f:
+        for _ in range(5000):
+            text = b''.join(rng.choice(pieces) for _ in range(rng.randint(0, 30)))
+            f.write(((b'[s]\n' if rng.random() < 0.5 else b'') + text).hex() + '\n')
+    sys.exit(0)
+wrong = 0
+for doc, answer in zip(open(docs).read().splitlines(), open(ours).read().split('\n')):
+    want = listing(parse(bytes.fromhex(doc)))
+    if want != answer:
+        wrong += 1
+        if wrong <= 10: print(repr(bytes.fromhex(doc)), 'want', want, 'got', answer)
+sys.exit(1 if wrong else 0)
+)PY";
+  const auto hex = [](const std::string& bytes) {
+    static const char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : bytes) out += {kDigits[c >> 4], kDigits[c & 15]};
+    return out;
+  };
+  const int documents = testkit::CheckAgainstPython(scratch, script, [&](const std::string& line) {
+    std::string text;
+    for (size_t i = 0; i + 1 < line.size(); i += 2) {
+      text += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+    }
+    IniFile ini;
+    IniFile_LoadFromString(&ini, text.c_str());
+    std::string listing;
+    for (const IniSection* s = ini.sections; s != nullptr; s = s->next) {
+      listing += (listing.empty() ? "[" : " [") + hex(s->name) + "]";
+      for (const IniKey* k = s->keys; k != nullptr; k = k->next) listing += " " + hex(k->name) + "=" + hex(k->value);
+    }
+    return listing;
+  });
+  EXPECT_EQ(documents, 5000);
 }
 
 }  // namespace ini_file_test

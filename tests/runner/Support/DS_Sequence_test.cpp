@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -472,6 +474,89 @@ TEST_F(DsSequenceTest, DestroyedStackQueueAndPriorityAreBadIndices) {
     Call(destroy.c_str(), {index});
     EXPECT_TRUE(Reported("Data structure with index does not exist.")) << kind;
   }
+}
+
+// Random runs of the queue and stack built-ins against a deque and a vector: variadic adds,
+// removals past empty, peeks, and now and then a copy, a text round trip or a clear that replaces
+// the containers. String values, so a slot released twice or read after release shows.
+TEST_F(DsSequenceTest, QueueAndStackRunsAgreeWithAModel) {
+  std::mt19937 random(20270104);
+  const auto shown = [](const Val& v) { return v.undefined() ? std::string("<undefined>") : v.str(); };
+  const auto front = [](const auto& model) { return model.empty() ? std::string("<undefined>") : model.front(); };
+  const auto back = [](const auto& model) { return model.empty() ? std::string("<undefined>") : model.back(); };
+  for (int run = 0; run < 100; ++run) {
+    Val queue = Call("ds_queue_create", {});
+    Val stack = Call("ds_stack_create", {});
+    std::deque<std::string> queueModel;
+    std::vector<std::string> stackModel;
+    // Replaces both containers by new ones filled from them.
+    const auto replace = [&](const char* queueFill, const char* stackFill, bool throughText) {
+      const Val newQueue = Call("ds_queue_create", {});
+      const Val newStack = Call("ds_stack_create", {});
+      if (throughText) {
+        Call(queueFill, {newQueue, Call("ds_queue_write", {queue})});
+        Call(stackFill, {newStack, Call("ds_stack_write", {stack})});
+      } else {
+        Call(queueFill, {newQueue, queue});
+        Call(stackFill, {newStack, stack});
+      }
+      Call("ds_queue_destroy", {queue});
+      Call("ds_stack_destroy", {stack});
+      queue = newQueue;
+      stack = newStack;
+    };
+    for (int step = 0; step < 300; ++step) {
+      const std::string where = std::to_string(run) + ":" + std::to_string(step);
+      switch (random() % 10) {
+        case 0: case 1: case 2: {
+          const Val a(("a" + std::to_string(random() % 100)).c_str());
+          const Val b(("b" + std::to_string(random() % 100)).c_str());
+          if (random() % 2 == 0) {
+            Call("ds_queue_enqueue", {queue, a});
+            Call("ds_stack_push", {stack, a});
+            queueModel.push_back(a.str());
+            stackModel.push_back(a.str());
+          } else {
+            Call("ds_queue_enqueue", {queue, a, b});
+            Call("ds_stack_push", {stack, a, b});
+            queueModel.insert(queueModel.end(), {a.str(), b.str()});
+            stackModel.insert(stackModel.end(), {a.str(), b.str()});
+          }
+          break;
+        }
+        case 3: case 4:
+          ASSERT_EQ(shown(Call("ds_queue_dequeue", {queue})), front(queueModel)) << where;
+          ASSERT_EQ(shown(Call("ds_stack_pop", {stack})), back(stackModel)) << where;
+          if (!queueModel.empty()) queueModel.pop_front();
+          if (!stackModel.empty()) stackModel.pop_back();
+          break;
+        case 5:
+          ASSERT_EQ(shown(Call("ds_queue_head", {queue})), front(queueModel)) << where;
+          ASSERT_EQ(shown(Call("ds_queue_tail", {queue})), back(queueModel)) << where;
+          ASSERT_EQ(shown(Call("ds_stack_top", {stack})), back(stackModel)) << where;
+          break;
+        case 6: replace("ds_queue_read", "ds_stack_read", true); break;
+        case 7: replace("ds_queue_copy", "ds_stack_copy", false); break;
+        case 8:
+          if (random() % 8 == 0) {
+            Call("ds_queue_clear", {queue});
+            Call("ds_stack_clear", {stack});
+            queueModel.clear();
+            stackModel.clear();
+          }
+          break;
+        default:
+          ASSERT_EQ(Call("ds_queue_size", {queue}).num(), queueModel.size()) << where;
+          ASSERT_EQ(Call("ds_stack_size", {stack}).num(), stackModel.size()) << where;
+          ASSERT_EQ(Call("ds_queue_empty", {queue}).num(), queueModel.empty() ? 1 : 0) << where;
+          ASSERT_EQ(Call("ds_stack_empty", {stack}).num(), stackModel.empty() ? 1 : 0) << where;
+          break;
+      }
+    }
+    Call("ds_queue_destroy", {queue});
+    Call("ds_stack_destroy", {stack});
+  }
+  EXPECT_EQ(console.Main(), "");
 }
 
 }  // namespace ds_sequence_test

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <random>
 #include <string>
 
 #include "runner/Code/CountedArray.h"
@@ -328,6 +331,106 @@ TEST_F(DsTextFormTest, DeeplyNestedArraysAreRefused) {
   Call("ds_list_add", {list, 5});
   Call("ds_list_read", {list, text.c_str()});
   EXPECT_EQ(Call("ds_list_find_value", {list, 0}).num(), 5);
+}
+
+// Texts as an edited or damaged save holds them: valid versions with random values (nested
+// arrays, counted texts that claim more bytes than follow, kinds no reader takes, marked kind
+// words), then cut short or with one bit flipped. Every reader takes them without a fault, and a
+// current-version text it accepted writes a text that reads back to itself.
+TEST_F(DsTextFormTest, DamagedTextsReadWithoutFaultAndWhatIsReadWritesBackStably) {
+  struct Kind {
+    const char* prefix;
+    int32_t version;
+  };
+  const Kind kinds[] = {{"stack", 102}, {"queue", 202}, {"list", 302}, {"map", 402}, {"priority", 502}, {"grid", 602}};
+  std::mt19937 random(46);
+  std::string record;
+  const auto put = [&](int32_t v) { record.append(reinterpret_cast<const char*>(&v), sizeof v); };
+  std::function<void(int)> value = [&](int depth) {
+    const uint32_t kindWords[] = {0, 1, 2, 3, 5, 7, 10, 13, 4, 6, 11, 12, 14, 99, 0x40000000u, 0x80000001u};
+    const uint32_t kindWord = kindWords[random() % 16];
+    put(static_cast<int32_t>(kindWord));
+    switch (kindWord & VALUE_KIND_MASK) {
+      case 0: case 13: {
+        const double d = static_cast<double>(random() % 100);
+        record.append(reinterpret_cast<const char*>(&d), sizeof d);
+        break;
+      }
+      case 1: {
+        const int32_t length = random() % 10 == 0 ? 1000 : static_cast<int32_t>(random() % 5);
+        put(length);
+        record.append(std::string(std::min(length, 5), 'a'));
+        break;
+      }
+      case 2: {
+        const int32_t rows = depth > 3 ? 0 : static_cast<int32_t>(random() % 3);
+        put(rows);
+        for (int32_t r = 0; r < rows; ++r) {
+          const int32_t length = static_cast<int32_t>(random() % 3);
+          put(length);
+          for (int32_t i = 0; i < length; ++i) value(depth + 1);
+        }
+        break;
+      }
+      case 3:
+      case 10:
+        put(static_cast<int32_t>(random()));
+        put(static_cast<int32_t>(random()));
+        break;
+      case 7: put(static_cast<int32_t>(random())); break;
+      default: break;
+    }
+  };
+  for (int run = 0; run < 4000; ++run) {
+    const Kind& kind = kinds[random() % 6];
+    const bool earlier = random() % 2 == 0;
+    record.clear();
+    put(kind.version - (earlier ? 1 : 0));
+    int32_t values = static_cast<int32_t>(random() % 4);
+    if (kind.version == 202) {
+      const int32_t capacity = static_cast<int32_t>(random() % 5);
+      const int32_t head = static_cast<int32_t>(random() % (capacity + 1));
+      put(head + static_cast<int32_t>(random() % (capacity - head + 1)));
+      put(head);
+      put(values = capacity);
+    } else if (kind.version == 602) {
+      const int32_t width = static_cast<int32_t>(random() % 3), height = static_cast<int32_t>(random() % 3);
+      put(width);
+      put(height);
+      values = width * height;
+    } else {
+      put(values);
+      if (kind.version == 402 || kind.version == 502) values *= 2;
+    }
+    for (int32_t i = 0; i < values; ++i) value(0);
+    if (random() % 4 == 0) record.resize(random() % record.size());
+    if (random() % 4 == 0 && !record.empty()) {
+      record[random() % record.size()] ^= static_cast<char>(1 << (random() % 8));
+    }
+    std::string text;
+    for (const unsigned char c : record) text += {"0123456789ABCDEF"[c >> 4], "0123456789ABCDEF"[c & 15]};
+
+    const std::string prefix = std::string("ds_") + kind.prefix;
+    const auto create = [&] {
+      return kind.version == 602 ? Call((prefix + "_create").c_str(), {1, 1}) : Call((prefix + "_create").c_str(), {});
+    };
+    const Val first = create();
+    if (random() % 8 == 0) {
+      Call((prefix + "_read").c_str(), {first, text.c_str(), 1});
+    } else {
+      Call((prefix + "_read").c_str(), {first, text.c_str()});
+    }
+    const Val written = Call((prefix + "_write").c_str(), {first});
+    const Val second = create();
+    Call((prefix + "_read").c_str(), {second, written});
+    // Earlier records keep kinds that the current one writes bare; a map keeps the first of equal keys.
+    if (!earlier && kind.version != 402) {
+      EXPECT_EQ(Call((prefix + "_write").c_str(), {second}).str(), written.str()) << prefix << " " << text;
+    }
+    Call((prefix + "_destroy").c_str(), {first});
+    Call((prefix + "_destroy").c_str(), {second});
+    console.Clear();
+  }
 }
 
 }  // namespace ds_text_form_test
