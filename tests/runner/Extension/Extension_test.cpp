@@ -133,6 +133,38 @@ TEST_F(ExtensionTest, ANewPackageHasATemporaryNameAndFunctionsDefaultToVariable)
   EXPECT_EQ(function.GetArgType(16), 2);
 }
 
+// Shrinking deletes the records past the new count; growing makes fresh default ones.
+TEST_F(ExtensionTest, ResizedListsKeepTheirFirstRecordsAndLookUpIsCaseSensitive) {
+  CExtensionPackage package;
+  package.SetFileCount(1);
+  CExtensionFile* file = package.GetFile(0);
+  file->SetFunctionCount(3);
+  for (int32_t i = 0; i < 3; ++i) {
+    CExtensionFunction* f = file->GetFunction(i);
+    f->SetName(i == 0 ? "Tool_Add" : "tool_other");
+    f->SetArgCount(2);
+    f->SetArgType(0, 1);
+    f->SetReturnType(1);
+  }
+  CExtensionFunction* first = file->GetFunction(0);
+  file->SetFunctionCount(1);
+  EXPECT_EQ(file->GetFunction(0), first);
+  EXPECT_EQ(file->GetFunction(1), nullptr);
+  file->SetFunctionCount(2);
+  EXPECT_EQ(file->GetFunction(0), first);
+  const CExtensionFunction* fresh = file->GetFunction(1);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(fresh->GetName(), nullptr);
+  EXPECT_EQ(fresh->GetArgCount(), -1);
+  EXPECT_EQ(fresh->GetArgType(0), 2);
+  EXPECT_EQ(fresh->GetReturnType(), 2);
+  EXPECT_EQ(first->GetArgType(20), 2);
+  file->SetConstantCount(-4);
+  EXPECT_EQ(file->GetConstantCount(), 0);
+  EXPECT_EQ(package.FindFunction("Tool_Add"), first);
+  EXPECT_EQ(package.FindFunction("tool_add"), nullptr);
+}
+
 TEST_F(ExtensionTest, NoPackagesFindNothing) {
   ASSERT_TRUE(ReadBack({}));
   EXPECT_TRUE(Extension_Prepare());
