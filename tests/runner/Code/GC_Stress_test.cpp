@@ -1,7 +1,8 @@
 // Random object graphs changed through the runtime's stores, collected by every kind of
 // collection; after each one every object reachable from a root must still be registered with
 // the members it was given, and a full collection must leave exactly the reachable objects. The
-// same with dispose methods that hand their objects on.
+// same with dispose methods that hand their objects on, and with the kinds of object the
+// collector treats apart: direct slots, accessor pairs and function objects.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -439,6 +440,174 @@ TEST_P(GCDisposeStressTest, NothingKeptEverHoldsAFreedObject) {
 INSTANTIATE_TEST_SUITE_P(Seeds, GCDisposeStressTest,
                          ::testing::Values(StressCase{21, false}, StressCase{22, false}, StressCase{23, false},
                                            StressCase{24, true}, StressCase{25, true}, StressCase{26, true}),
+                         StressName);
+
+// Objects that keep what they hold in direct slots (grown by later ids), accessor pairs whose
+// two halves are function objects, and function objects (freed at once, never pooled), mixed
+// with plain ones; the thread is switched on and off between collections when the case has it.
+enum class HeldIn { kMembers, kSlots, kAccessorHalves, kNothing };
+
+class GCObjectKindsStressTest : public GCFixture, public ::testing::WithParamInterface<StressCase> {
+ protected:
+  void SetUp() override {
+    GCFixture::SetUp();
+    if (GetParam().multithread) {
+      GC_StartThread();
+      for (int i = 0; i < 200 && !GC_ThreadStarted(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+  TBObjectBase* Make() {
+    const auto kind = static_cast<HeldIn>(Roll(4));
+    TBObjectBase* o = nullptr;
+    switch (kind) {
+      case HeldIn::kMembers: o = NewObject(); break;
+      case HeldIn::kSlots: o = TBObjectBase_Alloc(2, VALUE_UNDEFINED, true); break;
+      case HeldIn::kAccessorHalves: {
+        CScriptRef* setter = Roll(2) == 0 ? JS_AllocFunction() : nullptr;
+        o = JS_NewAccessor(JS_AllocFunction(), setter);
+        held_[o][0] = o->slots[0].pObject;
+        if (setter != nullptr) held_[o][1] = setter;
+        break;
+      }
+      case HeldIn::kNothing: o = JS_AllocFunction(); break;
+    }
+    kinds_[o] = kind;
+    return o;
+  }
+
+  // holder's variable id = target (none clears it), stored as the runtime stores.
+  void Put(TBObjectBase* holder, int32_t id, TBObjectBase* target) {
+    const HeldIn kind = kinds_[holder];
+    if (kind == HeldIn::kAccessorHalves || kind == HeldIn::kNothing) return;
+    if (kind == HeldIn::kSlots) {
+      GC_StoreSlot(holder, id, target);
+    } else {
+      Store(holder, id, target);
+    }
+    if (target == nullptr) {
+      held_[holder].erase(id);
+    } else {
+      held_[holder][id] = target;
+    }
+  }
+
+  TBObjectBase* HeldBy(TBObjectBase* o, int32_t id) {
+    switch (kinds_[o]) {
+      case HeldIn::kSlots:
+      case HeldIn::kAccessorHalves: return id < o->slotCount ? o->slots[id].pObject : nullptr;
+      default: return Member(o, id);
+    }
+  }
+
+  std::set<TBObjectBase*> Reachable() {
+    std::set<TBObjectBase*> seen;
+    std::vector<TBObjectBase*> work;
+    auto add = [&](TBObjectBase* o) {
+      if (o != nullptr && seen.insert(o).second) work.push_back(o);
+    };
+    add(global_);
+    for (TBObjectBase* o : rootObjects_) add(o);
+    while (!work.empty()) {
+      TBObjectBase* o = work.back();
+      work.pop_back();
+      for (auto& [id, target] : held_[o]) add(target);
+    }
+    return seen;
+  }
+
+  // Told by the table alone: a function object the collector freed must not be read.
+  static bool Registered(const TBObjectBase* o) {
+    const GlobalObjectTableRecord& t = GlobalObjectTable;
+    for (int32_t i = 0; i < t.capacity; ++i) {
+      if (t.items[i] == o) return true;
+    }
+    return false;
+  }
+
+  void Change(const std::vector<TBObjectBase*>& live) {
+    auto pick = [&] { return live[static_cast<size_t>(Roll(static_cast<int>(live.size())))]; };
+    TBObjectBase* holder = pick();
+    const int32_t id = Roll(5);
+    switch (Roll(8)) {
+      case 0:
+      case 1:
+      case 2: Put(holder, id, Make()); break;
+      case 3:
+      case 4: Put(holder, id, pick()); break;
+      case 5: Put(holder, id, nullptr); break;
+      case 6: {  // one plain object takes copies of another's members, else the global takes one
+        TBObjectBase* source = pick();
+        if (holder == global_ || holder == source || kinds_[holder] != HeldIn::kMembers ||
+            kinds_[source] != HeldIn::kMembers || source->memberHash == nullptr) {
+          Put(global_, id, source);
+          break;
+        }
+        GC_WriteTargetScope target(holder);
+        holder->CopyMembersFrom(source);
+        held_[holder] = held_[source];
+        break;
+      }
+      default:  // the world takes or lets go of an object
+        if (!rootObjects_.empty() && Roll(2) == 0) {
+          rootObjects_.erase(rootObjects_.begin() + Roll(static_cast<int>(rootObjects_.size())));
+        } else {
+          rootObjects_.push_back(Roll(2) == 0 ? Make() : pick());
+        }
+        break;
+    }
+  }
+
+  // Every reachable object is registered and holds what the model says; the model then forgets
+  // what nobody reaches.
+  void Check(const std::set<TBObjectBase*>& reachable, int step) {
+    for (TBObjectBase* o : reachable) {
+      ASSERT_TRUE(Registered(o)) << "step " << step;
+      for (auto& [id, target] : held_[o]) ASSERT_EQ(HeldBy(o, id), target) << "step " << step;
+    }
+    std::erase_if(held_, [&](const auto& entry) { return reachable.count(entry.first) == 0; });
+    std::erase_if(kinds_, [&](const auto& entry) { return reachable.count(entry.first) == 0; });
+  }
+
+  std::mt19937 random_{GetParam().seed};
+  TBObjectBase* global_ = nullptr;
+  std::map<TBObjectBase*, std::map<int32_t, TBObjectBase*>> held_;
+  std::map<TBObjectBase*, HeldIn> kinds_;
+};
+
+TEST_P(GCObjectKindsStressTest, WhatSlotsAccessorsAndFunctionsHoldIsNeverFreedWhileReachable) {
+  global_ = NewObject();
+  kinds_[global_] = HeldIn::kMembers;
+  Variable_Global_SetInstance(global_, 0);
+  GC_Start(global_);
+  GC_RequestMultithread(GetParam().multithread);
+  for (int i = 0; i < 6; ++i) rootObjects_.push_back(Make());
+  for (int step = 0; step < 300; ++step) {
+    const std::set<TBObjectBase*> reachable = Reachable();
+    const std::vector<TBObjectBase*> live(reachable.begin(), reachable.end());
+    for (int i = 0; i < 40; ++i) Change(live);
+    if (GetParam().multithread && Roll(6) == 0) GC_RequestMultithread(Roll(2) == 0);
+    const int kind = Roll(20);
+    if (kind < 12) {
+      GC_FrameCollect();
+    } else if (kind < 19) {
+      GC_CollectGeneration(Roll(4), 1000 + step, true);
+    } else {
+      GC_CollectAll();
+    }
+    ASSERT_NO_FATAL_FAILURE(Check(Reachable(), step));
+  }
+  GC_CollectAll();
+  const std::set<TBObjectBase*> reachable = Reachable();
+  ASSERT_NO_FATAL_FAILURE(Check(reachable, -1));
+  EXPECT_EQ(GlobalObjectTable.count, static_cast<int32_t>(reachable.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GCObjectKindsStressTest,
+                         ::testing::Values(StressCase{41, false}, StressCase{42, false}, StressCase{43, true},
+                                           StressCase{44, true}),
                          StressName);
 
 }  // namespace gc_stress_test
