@@ -15,7 +15,7 @@ KW_GLOBALS(SavedataLoad, SettingsLoad, Buffer_Async_List, Buffer_Async_Pointers,
            Game_Save_Buffer, Game_Settings_Buffer, Game_Save_Map, Game_Settings_Map, LoadPointer);
 KW_BUILTIN_VARS(os_type, async_load);
 KW_FUNCTIONS(instance_number, instance_destroy, ds_list_size, ds_list_find_value, ds_map_find_value, ds_map_create,
-             ds_map_destroy, ds_map_find_first, ds_map_find_next, ds_map_size, ds_map_delete,
+             ds_map_destroy, ds_map_find_first, ds_map_find_next, ds_map_size, ds_map_delete, ds_map_exists,
              ds_exists, json_decode, buffer_read, buffer_seek, show_debug_message, switch_save_data_commit, string,
              file_exists, buffer_async_group_begin, buffer_async_group_option, buffer_async_group_end, buffer_load_async);
 KW_SCRIPTS(buffer_async_queue, buffer_async_process, buffer_async_load);
@@ -38,14 +38,21 @@ void DropNumbersThatAreNotFinite(const Value& map) {
   for (const Value& k : dropped) ds_map_delete(map, k);
 }
 
+// Whether json_decode made its wrapper of a text that is no JSON object: a map of the one key
+// "default", which neither store uses.
+bool Wrapped(const Value& map) { return ds_map_size(map) == Value(1) && ds_map_exists(map, "default"); }
+
 // The store's JSON text as its map. A text that is no JSON at all would leave -1 in the store's
-// global, and every later read of it would address a missing map: an empty map stands in.
+// global, and every later read of it would address a missing map: an empty map stands in. So it
+// does for a damaged file (cut short, say) that the decoder wraps: as stored settings that map would
+// unbind every key. The file is left as it is.
 // The file was read in at offset 0, but a store's save leaves its buffer after the text (the loads
 // run again after a game restart): read from the start.
 Value Decode(const Value& buffer, const char* file) {
   buffer_seek(buffer, buffer_seek_start, 0);
   const Value map = json_decode(buffer_read(buffer, buffer_text));
-  if (map == -1) {
+  if (map == -1 || Wrapped(map)) {
+    if (map != -1) ds_map_destroy(map);
     show_debug_message(Value("\"") + file + "\" does not hold JSON: its defaults apply");
     return ds_map_create();
   }

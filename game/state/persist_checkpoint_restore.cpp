@@ -1,6 +1,7 @@
 // obj_persist's Alarm 0 and Alarm 1: the room has just been entered afresh after a checkpoint
 // reset (Alarm 0) or a Continue from the title menu (Alarm 1); put it back into the state the
-// checkpoint captured. One procedure, with the few points where a loaded game differs.
+// checkpoint captured. One procedure, with the few points where a loaded game differs. Cells are
+// read as the grid accessor reads them: one beyond a narrow grid is told on the console as a read.
 #include "game/flow/CharacterStats.h"
 #include "game/menus/MapController.h"
 
@@ -14,7 +15,7 @@ KW_INSTANCE_VARS(hp_1_current, hp_2_current, hp_1_flag, hp_2_flag, hp_max, hp, d
                  type, ammo_clip, ammo_clip_size, ammo_capacity, energy, grenade_amount, medkit_amount_max,
                  stim_amount_max, kills, dialogue_flag);
 KW_BUILTIN_VARS(x, y, id, sprite_index, room, room_speed, alarm);
-KW_FUNCTIONS(instance_exists, instance_destroy, instance_create_layer, ds_grid_height, ds_grid_width, ds_grid_get,
+KW_FUNCTIONS(instance_exists, instance_destroy, instance_create_layer, ds_grid_height, ds_grid_width,
              ds_grid_value_exists, ds_list_find_index, room_get_name, real);
 KW_OBJECTS(obj_player_parent, obj_deactivate, obj_key, obj_turret, obj_dialogue, obj_checkpoint_auto, obj_enemy_parent,
            obj_enemy_body, obj_pickup_parent, obj_ammo, obj_energy, obj_health, obj_player_camera, obj_map_controller);
@@ -38,7 +39,7 @@ void restore_bodies(Restore kind) {
   const Value h = ds_grid_height(grid);
   for (int r = 0; Value(r) < h; ++r) {
     Value cell[9];
-    for (int c = 0; c < 9; ++c) cell[c] = ds_grid_get(grid, c, r);
+    for (int c = 0; c < 9; ++c) cell[c] = grid_read(grid, c, r);
     if (kind == Restore::AfterContinue) {
       for (int c : {0, 1, 5, 6, 7}) cell[c] = real(cell[c]);
     }
@@ -65,10 +66,10 @@ void restore_pickups() {
   }
   const Value h = ds_grid_height(grid);
   for (int r = 0; Value(r) < h; ++r) {
-    if (ds_grid_get(grid, 3, r) != 1) continue;
-    const Value kind = ds_grid_get(grid, 2, r);
-    const Value px = ds_grid_get(grid, 0, r);
-    const Value py = ds_grid_get(grid, 1, r);
+    if (grid_read(grid, 3, r) != 1) continue;
+    const Value kind = grid_read(grid, 2, r);
+    const Value px = grid_read(grid, 0, r);
+    const Value py = grid_read(grid, 1, r);
     Value made = noone;
     if (kind == "ammo") {
       made = instance_create_layer(px, py, "Instances", obj_ammo);
@@ -85,18 +86,18 @@ void restore_devices() {
   const Value doors = global::door_grid;
   const Value door_rows = ds_grid_height(doors);
   for (int r = 0; Value(r) < door_rows; ++r) {
-    const Value door = ds_grid_get(doors, 0, r);
-    clicked.of(door) = flag(ds_grid_get(doors, 1, r));
-    sec_open.of(door) = flag(ds_grid_get(doors, 2, r));
+    const Value door = grid_read(doors, 0, r);
+    clicked.of(door) = flag(grid_read(doors, 1, r));
+    sec_open.of(door) = flag(grid_read(doors, 2, r));
   }
   const Value devices = global::electric_grid;
   const Value device_rows = ds_grid_height(devices);
   for (int r = 0; Value(r) < device_rows; ++r) {
-    const Value device = ds_grid_get(devices, 0, r);
-    on.of(device) = flag(ds_grid_get(devices, 1, r));
-    active.of(device) = flag(ds_grid_get(devices, 2, r));
-    checked.of(device) = flag(ds_grid_get(devices, 3, r));
-    clickable.of(device) = flag(ds_grid_get(devices, 4, r));
+    const Value device = grid_read(devices, 0, r);
+    on.of(device) = flag(grid_read(devices, 1, r));
+    active.of(device) = flag(grid_read(devices, 2, r));
+    checked.of(device) = flag(grid_read(devices, 3, r));
+    clickable.of(device) = flag(grid_read(devices, 4, r));
     // A security camera's noise source becomes an alarm while the camera is live.
     if (!exists(device)) continue;
     bool has_sound = false;
@@ -107,7 +108,7 @@ void restore_devices() {
         sound = camera_sound;
       }
     }
-    if (has_sound && exists(sound) && ds_grid_get(devices, 2, r) == 1) type.of(sound) = 3;
+    if (has_sound && exists(sound) && grid_read(devices, 2, r) == 1) type.of(sound) = 3;
   }
 }
 
@@ -182,15 +183,15 @@ void restore(Restore kind) {
   const Value turrets = global::turret_grid;
   const Value turret_rows = ds_grid_height(turrets);
   for (int r = 0; Value(r) < turret_rows; ++r) {
-    const Value t = ds_grid_get(turrets, 0, r);
+    const Value t = grid_read(turrets, 0, r);
     if (!exists(t)) continue;
     with (t) {
-      hp_1_current = ds_grid_get(turrets, 1, r);
-      hp_2_current = ds_grid_get(turrets, 2, r);
-      hp_1_flag = ds_grid_get(turrets, 3, r);
-      hp_2_flag = ds_grid_get(turrets, 4, r);
-      hp_max = ds_grid_get(turrets, 5, r);
-      hp = ds_grid_get(turrets, 6, r);
+      hp_1_current = grid_read(turrets, 1, r);
+      hp_2_current = grid_read(turrets, 2, r);
+      hp_1_flag = grid_read(turrets, 3, r);
+      hp_2_flag = grid_read(turrets, 4, r);
+      hp_max = grid_read(turrets, 5, r);
+      hp = grid_read(turrets, 6, r);
     }
   }
   with (obj_turret) {
@@ -213,16 +214,16 @@ void restore(Restore kind) {
     const Value autos = global::checkpoint_grid;
     const Value rows = ds_grid_height(autos);
     for (int r = 0; Value(r) < rows; ++r) {
-      const Value a = ds_grid_get(autos, 0, r);
-      if (exists(a)) activated.of(a) = ds_grid_get(autos, 1, r);
+      const Value a = grid_read(autos, 0, r);
+      if (exists(a)) activated.of(a) = grid_read(autos, 1, r);
     }
   }
 
   const Value enemies = global::enemy_grid;
   const Value enemy_rows = ds_grid_height(enemies);
   for (int r = 0; Value(r) < enemy_rows; ++r) {
-    Value e = ds_grid_get(enemies, 0, r);
-    Value status = ds_grid_get(enemies, 1, r);
+    Value e = grid_read(enemies, 0, r);
+    Value status = grid_read(enemies, 1, r);
     if (kind == Restore::AfterContinue) {
       e = real(e);
       status = real(status);

@@ -15,12 +15,13 @@ KW_FUNCTIONS(ds_grid_value_y, ds_grid_get, ds_grid_set, ds_grid_height, string, 
 namespace {
 
 // The text in the current language, false when the grid gives none (the text is not in it, or the
-// language has no column): "undefined" is the failed lookup's text.
+// language has no column): "undefined" is the failed lookup's text. The cell is read as the grid
+// accessor reads it, so a miss is told on the console as a read.
 bool Translate(const Value& text, Value* translated) {
   const Value row = ds_grid_value_y(global::local_csv, 0, 0, global::local_csv_width, global::local_csv_height, text);
   const Value language = global::language_index;
   const Value column = language < Value(0) ? -floor(-language) : floor(language);  // truncated
-  *translated = string(ds_grid_get(global::local_csv, column, row));
+  *translated = string(grid_read(global::local_csv, column, row));
   return !(*translated == Value("undefined"));
 }
 

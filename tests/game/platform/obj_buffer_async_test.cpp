@@ -163,6 +163,31 @@ TEST_F(SaveObjectTest, ATextThatDoesNotDecodeLeavesAnEmptyMap) {
   EXPECT_EQ(Text(game.RunScript("game_save_read", {"level", "0"})), "0");
 }
 
+// A damaged file (cut short, or any text that is no JSON object) is wrapped by the decoder under the
+// one key "default", which neither store uses. Taken as stored settings it would unbind every key;
+// it reads as an empty store instead, and the file stays as it was.
+TEST_F(SaveObjectTest, ADamagedFileReadsAsAnEmptyStoreAndIsLeftAsItIs) {
+  LoadGame();
+  for (const char* text : {"{\"kb+m_up\":\"W\",\"kb+m_do", "[1, 2]", "W", "", "{\"default\": 1"}) {
+    SCOPED_TRACE(text);
+    game.RunScript("game_settings_ini");
+    game.RunScript("game_save_ini");
+    Put("-1/settings.json", text);
+    Put("-1/save.json", text);
+    CInstance* saver = MakeSaveObject();
+    LoadBothStores(saver);
+    ASSERT_EQ(Flag("SettingsLoad"), -2);
+    ASSERT_EQ(Flag("SavedataLoad"), -2);
+    EXPECT_EQ(game.MapSize(game.Global("Game_Settings_Map")), 0);
+    EXPECT_EQ(game.MapSize(game.Global("Game_Save_Map")), 0);
+    EXPECT_THAT(Lines(), ::testing::Contains("\"settings.json\" does not hold JSON: its defaults apply"));
+    EXPECT_THAT(Lines(), ::testing::Contains("\"save.json\" does not hold JSON: its defaults apply"));
+    EXPECT_EQ(Bytes("-1/settings.json"), text);
+    EXPECT_EQ(game.LastError(), "");
+    game.Call("instance_destroy", {saver->id});
+  }
+}
+
 TEST_F(SaveObjectTest, OnTheSwitchEveryResultCommitsTheSaveDataOnceAfterTheResultRoutine) {
   LoadGame(21);
   game.StandIn("switch_save_data_commit");

@@ -236,6 +236,34 @@ TEST_F(RestoreTest, AMissingCheckpointLeavesThePlayerWhereTheRoomPutIt) {
   EXPECT_EQ(Num(player, "hp"), 31) << "the rest of the restore still runs";
 }
 
+// Grids narrower than the restore reads them (as a loaded game's may be): each cell beyond the width
+// is a read outside the grid, told on the console as a read, and counts as no flag.
+TEST_F(RestoreTest, CellsBeyondANarrowGridAreToldAsReads) {
+  Load();
+  game.Create("obj_dodor");
+  game.SetGlobal("checkpoint", -1);
+  CInstance* door = game.Create("obj_door");
+  game.Set(door, "clicked", 1);
+  CInstance* device = game.Create("obj_switch");
+  game.Set(device, "on", 1);
+  Rows("door_grid", 1, {{door->id}});
+  Rows("electric_grid", 2, {{device->id, 1}});
+  game.console().Clear();
+  Alarm(0);
+  ASSERT_EQ(game.LastError(), "");
+  const std::string& console = game.console().Main();
+  for (const auto& [grid, cell] : std::vector<std::pair<const char*, const char*>>{
+           {"door_grid", "[1,0]"}, {"door_grid", "[2,0]"}, {"electric_grid", "[2,0]"}, {"electric_grid", "[4,0]"}}) {
+    const std::string read =
+        "Grid " + std::to_string(game.Global(grid).int32()) + ", index out of bounds reading " + cell;
+    EXPECT_NE(console.find(read), std::string::npos) << read << "\n" << console;
+  }
+  EXPECT_EQ(console.find("out of bounds writing"), std::string::npos) << console;
+  EXPECT_EQ(Num(door, "clicked"), 0);
+  EXPECT_EQ(Num(device, "on"), 1);
+  EXPECT_EQ(Num(device, "active"), 0);
+}
+
 TEST_F(RestoreTest, EpilogueRoomsKeepTheirBoxes) {
   Load({"rm_epilogue_dodor", "rm_epilogue_ziv", "rm_epilogue_spider", "rm_12_1"});
   for (const char* room : {"rm_epilogue_dodor", "rm_epilogue_ziv", "rm_epilogue_spider", "rm_12_1"}) {

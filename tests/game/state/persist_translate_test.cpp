@@ -98,6 +98,22 @@ TEST_F(TranslateTest, ALanguageWithoutAColumnKeepsEveryTextButIsTakenAsTranslate
   EXPECT_EQ(game.Get(persist, "stored_language_index").real(), 12);
 }
 
+// A text the table lacks is looked up in row -1: the grid tells that read on the console as a read.
+TEST_F(TranslateTest, AMissingTextIsToldOnTheConsoleAsAReadOutsideTheTable) {
+  game.SetGlobal("language_index", 3);
+  game.console().Clear();
+  EndStep();
+  const std::string read = "Grid " + std::to_string(game.Global("local_csv").int32()) +
+                           ", index out of bounds reading [3,-1]";
+  EXPECT_NE(game.console().Main().find(read), std::string::npos) << game.console().Main();
+  EXPECT_EQ(game.console().Main().find("out of bounds writing"), std::string::npos) << game.console().Main();
+  EXPECT_EQ(Cell(5), kMissing);
+  game.console().Clear();
+  RoomStart();
+  EXPECT_NE(game.console().Main().find(read), std::string::npos) << game.console().Main();
+  EXPECT_EQ(game.console().Main().find("out of bounds writing"), std::string::npos) << game.console().Main();
+}
+
 TEST_F(TranslateTest, RoomStartTranslatesTheLiveGridEveryRoomAndFlushesTheDrawing) {
   game.SetGlobal("language_index", 3);
   EndStep();
