@@ -339,4 +339,36 @@ TEST_F(SurfaceSlotsGlTest, EveryOutputReachesItsSlotHoweverItIsDeclared) {
   }
 }
 
+// Eight nested sets leave the device target stack no level to bind each target alone in: a
+// partial clear still reaches the surface at slot 1, and drawing goes on into the same targets.
+TEST_F(SurfaceSlotsGlTest, APartialClearReachesEveryTargetWithTheTargetStackFull) {
+  GR_ResetTextureStages();
+  const Rgb red{0xFF, 0, 0}, clear{0, 0x99, 0xFF}, green{0, 0xFF, 0};
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 9; ++i) {
+    ids.push_back(static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)})));
+    ASSERT_EQ(CallReal("surface_set_target", {Real(ids.back())}), 1);
+    Fill(red);
+    ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+  }
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(CallReal("surface_set_target", {Real(ids[i])}), 1);
+  ASSERT_EQ(GR_TargetLevel(), kTargetStackLevels - 1);
+  ASSERT_EQ(CallReal("surface_set_target_ext", {Real(1), Real(ids[8])}), 1);
+  GR_SetViewport(0, 0, kSurf / 2, kSurf / 2);
+  GR_Draw_Clear(Read(clear));
+  GR_SetViewport(0, 0, kSurf, kSurf);
+  Fill(green);
+  FlushVertexBatch();
+  auto pixel = [this](int32_t id, int at) {
+    return static_cast<uint32_t>(CallReal("surface_getpixel_ext", {Real(id), Real(at), Real(at)}));
+  };
+  EXPECT_EQ(pixel(ids[7], 1), Read(green));
+  EXPECT_EQ(pixel(ids[8], 1), Read(clear));
+  EXPECT_EQ(pixel(ids[8], kSurf - 1), Read(red));
+  EXPECT_EQ(pixel(ids[6], 1), Read(red));
+  EXPECT_EQ(static_cast<int32_t>(CallReal("surface_get_target_ext", {Real(1)})), ids[8]);
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+  for (const int32_t id : ids) Call("surface_free", {Real(id)});
+}
+
 }  // namespace surface_slots_gl_test
