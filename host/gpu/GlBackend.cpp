@@ -161,11 +161,12 @@ struct Lent {
 };
 
 // What a fragment program's source may write: the names declared by its `out` statements (an
-// array also fills the slots after its first), or everything through the built-in outputs.
+// array also fills the slots after its first), or everything through the built-in outputs or where
+// the preprocessor makes the outputs (a macro in an `out` statement, or one holding `out`).
 struct FragmentOutputs {
   std::vector<std::string> names;
   std::vector<bool> arrays;
-  bool builtin = false;
+  bool everything = false;
 };
 
 constexpr uint32_t kAllTargets = (1u << kMaxRenderTargets) - 1;
@@ -174,38 +175,88 @@ constexpr uint32_t kAllTargets = (1u << kMaxRenderTargets) - 1;
 // are taken from every `out` statement (parameters too: those are no outputs, and GL says so).
 FragmentOutputs ScanFragmentOutputs(const char* text, size_t size) {
   FragmentOutputs found;
-  std::vector<std::string> tokens;
+  struct Token {
+    std::string text;
+    int directive;  // the preprocessor line holding it, -1 for code
+  };
+  std::vector<Token> tokens;
+  int directive = -1, directives = 0;
+  bool lineStart = true;
+  // A backslash ending a line joins the next one to it, as in the compiler.
+  auto spliced = [&](size_t i) {
+    if (text[i] != '\\') return size_t{0};
+    if (i + 1 < size && text[i + 1] == '\n') return size_t{2};
+    if (i + 2 < size && text[i + 1] == '\r' && text[i + 2] == '\n') return size_t{3};
+    return size_t{0};
+  };
+  auto identifier = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
   for (size_t i = 0; i < size;) {
     const char c = text[i];
-    if (c == '/' && i + 1 < size && text[i + 1] == '/') {
-      while (i < size && text[i] != '\n') ++i;
+    if (const size_t n = spliced(i); n != 0) {
+      i += n;
+    } else if (c == '/' && i + 1 < size && text[i + 1] == '/') {
+      while (i < size && text[i] != '\n') i += std::max<size_t>(spliced(i), 1);
     } else if (c == '/' && i + 1 < size && text[i + 1] == '*') {
       i += 2;
       while (i + 1 < size && !(text[i] == '*' && text[i + 1] == '/')) ++i;
       i += 2;
+    } else if (c == '\n') {
+      directive = -1;
+      lineStart = true;
+      ++i;
     } else if (std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_') {
-      const size_t start = i;
-      while (i < size && (std::isalnum(static_cast<unsigned char>(text[i])) != 0 || text[i] == '_')) ++i;
-      tokens.emplace_back(text + start, i - start);
+      std::string name;
+      while (i < size) {
+        if (const size_t n = spliced(i); n != 0) {
+          i += n;
+        } else if (identifier(text[i])) {
+          name.push_back(text[i++]);
+        } else {
+          break;
+        }
+      }
+      tokens.push_back(Token{std::move(name), directive});
+      lineStart = false;
     } else {
-      if (std::isspace(static_cast<unsigned char>(c)) == 0) tokens.emplace_back(1, c);
+      if (c == '#' && lineStart) directive = directives++;
+      if (std::isspace(static_cast<unsigned char>(c)) == 0) {
+        tokens.push_back(Token{std::string(1, c), directive});
+        lineStart = false;
+      }
       ++i;
     }
   }
+  std::vector<std::string> macros;
   for (size_t i = 0; i < tokens.size(); ++i) {
-    if (tokens[i] == "gl_FragColor" || tokens[i] == "gl_FragData") found.builtin = true;
-    if (tokens[i] != "out") continue;
+    if (tokens[i].text == "gl_FragColor" || tokens[i].text == "gl_FragData") found.everything = true;
+    const int d = tokens[i].directive;
+    if (d < 0 || tokens[i].text != "#" || i + 2 >= tokens.size() || tokens[i + 1].text != "define" ||
+        tokens[i + 1].directive != d || tokens[i + 2].directive != d)
+      continue;
+    macros.push_back(tokens[i + 2].text);
+    for (size_t k = i + 2; k < tokens.size() && tokens[k].directive == d; ++k)
+      if (tokens[k].text == "out") found.everything = true;
+  }
+  for (size_t i = 0; i < tokens.size() && !found.everything; ++i) {
+    if (tokens[i].text != "out" || tokens[i].directive >= 0) continue;
+    // The statement ends at `;`, a parameter at its list's parenthesis; an array's size is no name.
     size_t end = i + 1;
     bool array = false;
-    while (end < tokens.size() && tokens[end] != ";" && tokens[end] != "{" && tokens[end] != "(" &&
-           tokens[end] != ")") {
-      array = array || tokens[end] == "[";
-      ++end;
+    for (int depth = 0; end < tokens.size(); ++end) {
+      const std::string& t = tokens[end].text;
+      if (t == ";" || t == "{" || (depth == 0 && (t == "(" || t == ")"))) break;
+      if (t == "[" || t == "]") depth += t == "[" ? 1 : -1;
+      array = array || t == "[";
     }
+    int depth = 0;
     for (size_t k = i + 1; k < end; ++k) {
-      const unsigned char first = static_cast<unsigned char>(tokens[k][0]);
+      const std::string& name = tokens[k].text;
+      if (name == "[" || name == "]") depth += name == "[" ? 1 : -1;
+      if (tokens[k].directive >= 0 || depth > 0) continue;
+      const unsigned char first = static_cast<unsigned char>(name[0]);
       if (std::isalpha(first) == 0 && first != '_') continue;
-      found.names.push_back(tokens[k]);
+      if (std::find(macros.begin(), macros.end(), name) != macros.end()) found.everything = true;
+      found.names.push_back(name);
       found.arrays.push_back(array);
     }
     i = end;
@@ -1022,7 +1073,7 @@ const LinkedProgram* GlBackend::Program(const Shader* vs, const Shader* ps) {
 // told (no fragment program, the built-in outputs, no named output found) is taken as everything.
 uint32_t GlBackend::WrittenTargets(GLuint program, const Shader* ps) const {
   const auto found = ps != nullptr ? fragmentOutputs_.find(ps) : fragmentOutputs_.end();
-  if (found == fragmentOutputs_.end() || found->second.builtin) return kAllTargets;
+  if (found == fragmentOutputs_.end() || found->second.everything) return kAllTargets;
   const FragmentOutputs& f = found->second;
   uint32_t written = 0;
   for (size_t i = 0; i < f.names.size(); ++i) {

@@ -88,13 +88,17 @@ void ClearDrawn(uint32_t colour, float depth, uint32_t flags, GPUTexture* const 
   } else {
     for (int32_t slot = 0; slot < 4; ++slot) {
       if (targets[slot] == nullptr) continue;
-      const bool alone = GR_PushTargets();
-      if (alone) {
-        for (int32_t other = 1; other < 4; ++other) GR_SetTarget(other, nullptr);
-        GR_SetTarget(0, targets[slot]);
-      }
+      // With the target stack full the level in force is changed and put back (its depth target
+      // is its slot-0 target, as GR_SetTarget makes it).
+      const bool pushed = GR_PushTargets();
+      for (int32_t other = 1; other < 4; ++other) GR_SetTarget(other, nullptr);
+      GR_SetTarget(0, targets[slot]);
       DrawQuad(colour, depth);
-      if (alone) GR_PopTargets();
+      if (pushed) {
+        GR_PopTargets();
+      } else {
+        for (int32_t back = 0; back < 4; ++back) GR_SetTarget(back, targets[back]);
+      }
     }
   }
 

@@ -228,4 +228,147 @@ TEST_F(SurfaceSlotsGlTest, APartialClearReachesASurfaceBoundOnlyAtASlotAboveZero
             Read(Rgb{0xFF, 0, 0}));
 }
 
+
+// Four-output programs declared in ways a reader of the source can take wrongly; the first five
+// make their outputs through the preprocessor.
+const char* const kDeclaredOddly[] = {
+    // an output named by a macro
+    "#version 330 core\n"
+    "#define SECOND o_second\n"
+    "in vec4 v_colour;\n"
+    "layout(location = 0) out vec4 o_first;\n"
+    "layout(location = 1) out vec4 SECOND;\n"
+    "layout(location = 2) out vec4 o_third;\n"
+    "layout(location = 3) out vec4 o_fourth;\n"
+    "void main() { o_first = v_colour; o_second = v_colour.gbra; o_third = v_colour.brga;"
+    " o_fourth = v_colour.bgra; }\n",
+    // outputs declared by a function-like macro
+    "#version 330 core\n"
+    "#define OUTPUT(n, l) layout(location = l) out vec4 n\n"
+    "in vec4 v_colour;\n"
+    "layout(location = 0) out vec4 o_first;\n"
+    "OUTPUT(o_second, 1);\n"
+    "OUTPUT(o_third, 2);\n"
+    "OUTPUT(o_fourth, 3);\n"
+    "void main() { o_first = v_colour; o_second = v_colour.gbra; o_third = v_colour.brga;"
+    " o_fourth = v_colour.bgra; }\n",
+    // the keyword through a macro
+    "#version 330 core\n"
+    "#define OUT out\n"
+    "in vec4 v_colour;\n"
+    "layout(location = 0) out vec4 o_first;\n"
+    "layout(location = 1) OUT vec4 o_second;\n"
+    "layout(location = 2) OUT vec4 o_third;\n"
+    "layout(location = 3) OUT vec4 o_fourth;\n"
+    "void main() { o_first = v_colour; o_second = v_colour.gbra; o_third = v_colour.brga;"
+    " o_fourth = v_colour.bgra; }\n",
+    // names pasted together
+    "#version 330 core\n"
+    "#define O(n) o_##n\n"
+    "in vec4 v_colour;\n"
+    "layout(location = 0) out vec4 o_first;\n"
+    "layout(location = 1) out vec4 O(second);\n"
+    "layout(location = 2) out vec4 O(third);\n"
+    "layout(location = 3) out vec4 O(fourth);\n"
+    "void main() { o_first = v_colour; o_second = v_colour.gbra; o_third = v_colour.brga;"
+    " o_fourth = v_colour.bgra; }\n",
+    // the keyword split over two lines joined by a backslash
+    "#version 330 core\n"
+    "in vec4 v_colour;\n"
+    "layout(location = 0) out vec4 o_first;\n"
+    "layout(location = 1) o\\\nut vec4 o_second;\n"
+    "layout(location = 2) out vec4 o_third;\n"
+    "layout(location = 3) out vec4 o_fourth;\n"
+    "void main() { o_first = v_colour; o_second = v_colour.gbra; o_third = v_colour.brga;"
+    " o_fourth = v_colour.bgra; }\n",
+    // four names in one statement, placed by the linker
+    "#version 330 core\n"
+    "in vec4 v_colour;\n"
+    "out vec4 o_first, o_second, o_third, o_fourth;\n"
+    "void main() { o_first = v_colour; o_second = v_colour.gbra; o_third = v_colour.brga;"
+    " o_fourth = v_colour.bgra; }\n",
+    // an array by its type, from slot 1
+    "#version 330 core\n"
+    "in vec4 v_colour;\n"
+    "layout(location = 0) out vec4 o_first;\n"
+    "layout(location = 1) out vec4[3] o_rest;\n"
+    "void main() { o_first = v_colour; o_rest[0] = v_colour.gbra; o_rest[1] = v_colour.brga;"
+    " o_rest[2] = v_colour.bgra; }\n",
+    // a branch the preprocessor drops, holding an output that would not compile
+    "#version 330 core\n"
+    "in vec4 v_colour;\n"
+    "layout(location = 0) out vec4 o_first;\n"
+    "#if 1\n"
+    "layout(location = 1) out vec4 o_second;\n"
+    "layout(location = 2) out vec4 o_third;\n"
+    "layout(location = 3) out vec4 o_fourth;\n"
+    "#else\n"
+    "out vec4 o_none(\n"
+    "#endif\n"
+    "void main() { o_first = v_colour; o_second = v_colour.gbra; o_third = v_colour.brga;"
+    " o_fourth = v_colour.bgra; }\n",
+};
+
+TEST_F(SurfaceSlotsGlTest, EveryOutputReachesItsSlotHoweverItIsDeclared) {
+  GR_ResetTextureStages();
+  for (size_t k = 0; k < std::size(kDeclaredOddly); ++k) {
+    file_.shaders = {FourOutputs(kDeclaredOddly[k])};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Read("SHDR", Shader_Load)) << g_GameFile.corruption;
+    ASSERT_GE(Shader_Get(0)->program, 0) << "program " << k << ": " << Shader_Get(0)->errorText;
+    int32_t ids[4];
+    for (int32_t& id : ids) {
+      id = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
+      ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+      Fill(Rgb{0, 0, 0});
+      ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+    }
+    ASSERT_EQ(CallReal("surface_set_target", {Real(ids[0])}), 1);
+    for (int slot = 1; slot < 4; ++slot)
+      ASSERT_EQ(CallReal("surface_set_target_ext", {Real(slot), Real(ids[slot])}), 1);
+    const Rgb c{0x33, 0x99, 0xFF};
+    Direct_shader_set(0);
+    Fill(c);
+    Direct_shader_reset();
+    for (int slot = 0; slot < 4; ++slot)
+      EXPECT_EQ(static_cast<uint32_t>(CallReal("surface_getpixel_ext", {Real(ids[slot]), Real(2), Real(2)})),
+                Read(AtSlot(c, slot)))
+          << "program " << k << " slot " << slot;
+    ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+    for (const int32_t id : ids) Call("surface_free", {Real(id)});
+  }
+}
+
+// Eight nested sets leave the device target stack no level to bind each target alone in: a
+// partial clear still reaches the surface at slot 1, and drawing goes on into the same targets.
+TEST_F(SurfaceSlotsGlTest, APartialClearReachesEveryTargetWithTheTargetStackFull) {
+  GR_ResetTextureStages();
+  const Rgb red{0xFF, 0, 0}, clear{0, 0x99, 0xFF}, green{0, 0xFF, 0};
+  std::vector<int32_t> ids;
+  for (int i = 0; i < 9; ++i) {
+    ids.push_back(static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)})));
+    ASSERT_EQ(CallReal("surface_set_target", {Real(ids.back())}), 1);
+    Fill(red);
+    ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+  }
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(CallReal("surface_set_target", {Real(ids[i])}), 1);
+  ASSERT_EQ(GR_TargetLevel(), kTargetStackLevels - 1);
+  ASSERT_EQ(CallReal("surface_set_target_ext", {Real(1), Real(ids[8])}), 1);
+  GR_SetViewport(0, 0, kSurf / 2, kSurf / 2);
+  GR_Draw_Clear(Read(clear));
+  GR_SetViewport(0, 0, kSurf, kSurf);
+  Fill(green);
+  FlushVertexBatch();
+  auto pixel = [this](int32_t id, int at) {
+    return static_cast<uint32_t>(CallReal("surface_getpixel_ext", {Real(id), Real(at), Real(at)}));
+  };
+  EXPECT_EQ(pixel(ids[7], 1), Read(green));
+  EXPECT_EQ(pixel(ids[8], 1), Read(clear));
+  EXPECT_EQ(pixel(ids[8], kSurf - 1), Read(red));
+  EXPECT_EQ(pixel(ids[6], 1), Read(red));
+  EXPECT_EQ(static_cast<int32_t>(CallReal("surface_get_target_ext", {Real(1)})), ids[8]);
+  for (int i = 0; i < 8; ++i) ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+  for (const int32_t id : ids) Call("surface_free", {Real(id)});
+}
+
 }  // namespace surface_slots_gl_test
