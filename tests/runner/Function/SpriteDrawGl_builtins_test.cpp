@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -483,6 +484,59 @@ TEST_F(BackgroundSurfaceBuiltinsGlTest, SurfacesDrawnGeneralAndTiled) {
   // A scale that makes a tile less than a pixel wide draws nothing.
   CallSelf("draw_surface_tiled_ext", {Real(id), Real(0), Real(0), Real(0.1), Real(1), Real(0xFFFFFF), Real(1)});
   EXPECT_EQ(Drawn(), 0);
+  EXPECT_EQ(Errors(), "");
+}
+
+// A 5 x 3 surface, a size no texture rounding hides: every draw of the family shows exactly the
+// surface pixels its arguments name, and tiles repeat at the surface's own size.
+TEST_F(BackgroundSurfaceBuiltinsGlTest, OddSizedSurfacesDrawThePixelsTheirArgumentsName) {
+  constexpr int kW = 5, kH = 3;
+  const std::vector<uint32_t> px = texfix::Numbered(kW, kH);
+  const int32_t tex = Texture_CreateFromPixels(kW, kH, reinterpret_cast<const uint8_t*>(px.data()), kW * kH * 4);
+  const int32_t id = Surface_Create(kW, kH, -1);
+  ASSERT_TRUE(Surface_SetTarget(0, id));
+  ASSERT_TRUE(GR_DrawTexture(tex, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+  ASSERT_TRUE(Surface_ResetTarget());
+  const auto wrap = [](int v, int n) { return ((v % n) + n) % n; };
+  struct Case {
+    const char* name;
+    std::vector<double> args;  // after the surface id
+    int x, y, w, h;            // the screen rectangle checked; black outside it
+    std::function<int(int, int)> sx, sy;  // the surface pixel at a screen pixel of the rectangle
+  };
+  const Case cases[] = {
+      {"draw_surface", {2, 2}, 2, 2, kW, kH, [](int x, int) { return x - 2; }, [](int, int y) { return y - 2; }},
+      {"draw_surface_part", {1, 1, 3, 2, 10, 10}, 10, 10, 3, 2, [](int x, int) { return x - 9; },
+       [](int, int y) { return y - 9; }},
+      {"draw_surface_part_ext", {2, 0, 3, 3, 4, 4, 2, 2, 0xFFFFFF, 1}, 4, 4, 6, 6,
+       [](int x, int) { return 2 + (x - 4) / 2; }, [](int, int y) { return (y - 4) / 2; }},
+      {"draw_surface_stretched", {0, 0, 10, 6}, 0, 0, 10, 6, [](int x, int) { return x / 2; },
+       [](int, int y) { return y / 2; }},
+      {"draw_surface_ext", {10, 10, -1, 1, 0, 0xFFFFFF, 1}, 5, 10, kW, kH, [](int x, int) { return 9 - x; },
+       [](int, int y) { return y - 10; }},
+      {"draw_surface_general", {1, 0, 4, 3, 3, 3, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1}, 3, 3, 4, 3,
+       [](int x, int) { return x - 2; }, [](int, int y) { return y - 3; }},
+      {"draw_surface_tiled", {1, 1}, 0, 0, kSize, kSize, [&](int x, int) { return wrap(x - 1, kW); },
+       [&](int, int y) { return wrap(y - 1, kH); }},
+      {"draw_surface_tiled_ext", {0, 0, 2, 1, 0xFFFFFF, 1}, 0, 0, kSize, kSize,
+       [&](int x, int) { return (x / 2) % kW; }, [&](int, int y) { return y % kH; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Clear();
+    std::vector<RValue*> args = {Real(id)};
+    for (double a : c.args) args.push_back(Real(a));
+    CallSelf(c.name, args);
+    const std::vector<uint8_t> screen = screen_.Pixels();
+    for (int y = 0; y < kSize; ++y) {
+      for (int x = 0; x < kSize; ++x) {
+        const bool inside = x >= c.x && x < c.x + c.w && y >= c.y && y < c.y + c.h;
+        const uint32_t want = inside ? px[static_cast<size_t>(c.sy(x, y) * kW + c.sx(x, y))] : kBlack;
+        ASSERT_EQ(gputest::Pixel(screen, kSize, static_cast<uint32_t>(x), static_cast<uint32_t>(y)), want)
+            << x << ", " << y;
+      }
+    }
+  }
   EXPECT_EQ(Errors(), "");
 }
 

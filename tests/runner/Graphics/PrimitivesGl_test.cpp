@@ -430,40 +430,51 @@ TEST_F(PrimitivesGlTest, TexturedPrimitiveMapsItsCoordinatesIntoTheItem) {
 
 // A textured primitive samples the texels its coordinates name: with a page item the unit square
 // is the item's source rectangle, with a texture index the coordinates are the page's own.
-// Primitive vertices take no offset, so whole coordinates are pixel edges.
+// Primitive vertices take no offset, so whole coordinates are pixel edges. Items of two pages of
+// different sizes: each begin takes the page size of its own item.
 TEST_F(PrimitivesGlTest, TexturedPrimitiveDrawsTheTexelsItsCoordinatesName) {
   Texture_FreeTable();
   TexturePages_Reset();
   texfix::TextureFile f;
   const std::vector<uint32_t> page = texfix::Numbered(16, 16);
-  f.pages = {{0, 0, datafile::RawImage(16, 16, page)}};
-  f.items = {{3, 6, 5, 4, 2, 1, 5, 4, 9, 6, 0}};  // source (3, 6) 5 x 4
+  std::vector<uint32_t> small = texfix::Numbered(8, 4);
+  for (uint32_t& p : small) p ^= 0x00808080u;
+  f.pages = {{0, 0, datafile::RawImage(16, 16, page)}, {0, 0, datafile::RawImage(8, 4, small)}};
+  f.items = {{3, 6, 5, 4, 2, 1, 5, 4, 9, 6, 0},  // source (3, 6) 5 x 4 of the first page
+             {2, 1, 5, 3, 0, 0, 5, 3, 5, 3, 1}};  // source (2, 1) 5 x 3 of the second
   ASSERT_TRUE(f.Build());
   ASSERT_TRUE(f.Load());
   const TexturePageItem* item = TexturePageItem_Get(0);
+  const TexturePageItem* second = TexturePageItem_Get(1);
   ASSERT_NE(item, nullptr);
+  ASSERT_NE(second, nullptr);
   const struct {
     const char* how;
     int64_t texture;
     float u1, v1, u2, v2;
+    const std::vector<uint32_t>* pixels;
+    int pageWidth, sourceX, sourceY, width, height;
   } cases[] = {
-      {"page item", TexturePageItem_ToHandle(item), 0, 0, 1, 1},
-      {"texture index", item->texturePage, 3 / 16.0f, 6 / 16.0f, 8 / 16.0f, 10 / 16.0f},
+      {"page item", TexturePageItem_ToHandle(item), 0, 0, 1, 1, &page, 16, 3, 6, 5, 4},
+      {"texture index", item->texturePage, 3 / 16.0f, 6 / 16.0f, 8 / 16.0f, 10 / 16.0f, &page, 16, 3, 6, 5, 4},
+      {"item of the second page", TexturePageItem_ToHandle(second), 0, 0, 1, 1, &small, 8, 2, 1, 5, 3},
+      {"first page item again", TexturePageItem_ToHandle(item), 0, 0, 1, 1, &page, 16, 3, 6, 5, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.how);
     Black();
     ASSERT_TRUE(GR_Primitive_Begin(kPrimTriangleStrip, c.texture));
     GR_Primitive_VertexTexture(10, 12, c.u1, c.v1);
-    GR_Primitive_VertexTexture(15, 12, c.u2, c.v1);
-    GR_Primitive_VertexTexture(10, 16, c.u1, c.v2);
-    GR_Primitive_VertexTexture(15, 16, c.u2, c.v2);
+    GR_Primitive_VertexTexture(10 + c.width, 12, c.u2, c.v1);
+    GR_Primitive_VertexTexture(10, 12 + c.height, c.u1, c.v2);
+    GR_Primitive_VertexTexture(10 + c.width, 12 + c.height, c.u2, c.v2);
     GR_Primitive_End();
     const std::vector<uint8_t> px = Screen();
     for (int y = 0; y < kPrimitivesSize; ++y) {
       for (int x = 0; x < kPrimitivesSize; ++x) {
-        const bool inside = x >= 10 && x < 15 && y >= 12 && y < 16;
-        const uint32_t want = inside ? page[static_cast<size_t>((6 + y - 12) * 16 + (3 + x - 10))] : 0xFF000000u;
+        const bool inside = x >= 10 && x < 10 + c.width && y >= 12 && y < 12 + c.height;
+        const size_t at = static_cast<size_t>((c.sourceY + y - 12) * c.pageWidth + (c.sourceX + x - 10));
+        const uint32_t want = inside ? (*c.pixels)[at] : 0xFF000000u;
         ASSERT_EQ(gputest::Pixel(px, kPrimitivesSize, x, y), want) << x << ", " << y;
       }
     }
