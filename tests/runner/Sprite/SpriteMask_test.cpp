@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <random>
 #include <vector>
 
 #include "runner/Sprite/SpriteMask.h"
@@ -125,6 +129,89 @@ TEST(SpriteMaskTest, PreciseCollisionOfATurnedSprite) {
   const CollisionRect box = {9, 6, 11, 11};
   EXPECT_TRUE(PreciseCollision(&bar, 0, box, 10, 10, 1, 1, 90, &dot, 0, {10, 8, 10, 8}, 10, 8, 1, 1, 0));
   EXPECT_FALSE(PreciseCollision(&bar, 0, box, 10, 10, 1, 1, 90, &dot, 0, {11, 10, 11, 10}, 11, 10, 1, 1, 0));
+}
+
+// Room pixel (i, j) solid for a frame placed at (x, y) by the general mapping, looked up directly.
+struct PlacedFrame {
+  const SpriteCollisionData& s;
+  const std::vector<uint8_t>& mask;
+  int32_t x, y;
+  float xscale, yscale, angle;
+  bool Hit(float i, float j) const {
+    const float theta = angle * -3.1415927f / 180.0f;
+    const float c = static_cast<float>(std::cos(static_cast<double>(theta)));
+    const float sn = static_cast<float>(std::sin(static_cast<double>(theta)));
+    const float dx = i - (static_cast<float>(x) - 0.5f), dy = j - (static_cast<float>(y) - 0.5f);
+    const float u = std::floor((dx * c + dy * sn) / xscale + static_cast<float>(s.xOrigin));
+    const float v = std::floor((dy * c - dx * sn) / yscale + static_cast<float>(s.yOrigin));
+    if (!(u >= 0 && u < static_cast<float>(s.width) && v >= 0 && v < static_cast<float>(s.height))) return false;
+    return mask[static_cast<size_t>(v) * static_cast<size_t>(s.width) + static_cast<size_t>(u)] != 0;
+  }
+};
+
+// The rectangle, ellipse and line tests narrow their scans to where the frame can reach; on turned
+// and scaled frames, origins inside and outside the frame, they answer as a scan of the whole
+// shape within the box does.
+TEST(SpriteMaskTest, TurnedAndScaledShapesAnswerAsAScanOfTheWholeShape) {
+  std::mt19937 random(5);
+  const float scales[] = {2, 0.5f, -1, -2, 1.5f, 3, 1};
+  const float angles[] = {90, 45, 30, 180, 270, 13, -60, 200};
+  int hits = 0;
+  for (int round = 0; round < 2000; ++round) {
+    SpriteCollisionData s;
+    s.width = static_cast<int32_t>(random() % 12) + 1;
+    s.height = static_cast<int32_t>(random() % 12) + 1;
+    s.frameCount = 1;
+    s.xOrigin = static_cast<int32_t>(random() % 16) - 2;
+    s.yOrigin = static_cast<int32_t>(random() % 16) - 2;
+    s.bbox = {0, 0, s.width - 1, s.height - 1};
+    std::vector<uint8_t> mask(static_cast<size_t>(s.width * s.height));
+    for (uint8_t& b : mask) b = random() % 4 == 0;
+    const uint8_t* bytes = mask.data();
+    s.SetMasks(&bytes, 1);
+    const int32_t x = static_cast<int32_t>(random() % 40) - 20, y = static_cast<int32_t>(random() % 40) - 20;
+    const PlacedFrame frame{s, mask, x, y, scales[random() % 7], scales[random() % 7], angles[random() % 8]};
+    const CollisionRect box = {x - 40, y - 40, x + 40, y + 40};
+    auto near = [&]() { return static_cast<int32_t>(random() % 60) - 30; };
+    const int32_t x1 = x + near(), y1 = y + near(), x2 = x + near(), y2 = y + near();
+    const CollisionRect r = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    const int32_t rx = (r.right - r.left) / 2, ry = (r.bottom - r.top) / 2;
+    bool rect = false, ellipse = false;
+    for (int32_t i = std::max(r.left, box.left); i <= std::min(r.right, box.right); ++i) {
+      for (int32_t j = std::max(r.top, box.top); j <= std::min(r.bottom, box.bottom); ++j) {
+        if (!frame.Hit(static_cast<float>(i), static_cast<float>(j))) continue;
+        rect = true;
+        const float tx = rx != 0 ? static_cast<float>(i - cx) / static_cast<float>(rx) : 0.0f;
+        const float ty = ry != 0 ? static_cast<float>(j - cy) / static_cast<float>(ry) : 0.0f;
+        if (tx * tx + ty * ty <= 1) ellipse = true;
+      }
+    }
+    // The line walks its longer axis within the box, the other coordinate interpolated.
+    bool line = false;
+    const bool steep = std::abs(y2 - y1) > std::abs(x2 - x1);
+    const int32_t from = steep ? std::max(r.top, box.top) : std::max(r.left, box.left);
+    const int32_t to = steep ? std::min(r.bottom, box.bottom) : std::min(r.right, box.right);
+    for (int32_t k = from; k <= to && x1 != x2 && y1 != y2; ++k) {
+      if (steep) {
+        const float along = static_cast<float>(x1) + static_cast<float>(k - y1) * (static_cast<float>(x2 - x1) /
+                                                                                  static_cast<float>(y2 - y1));
+        line = line || frame.Hit(along, static_cast<float>(k));
+      } else {
+        const int32_t ax = std::min(x1, x2), ay = x1 < x2 ? y1 : y2, by = x1 < x2 ? y2 : y1;
+        const float along = static_cast<float>(ay) + static_cast<float>(k - ax) * (static_cast<float>(by - ay) /
+                                                                                  static_cast<float>(r.right - ax));
+        line = line || frame.Hit(static_cast<float>(k), along);
+      }
+    }
+    EXPECT_EQ(s.CollideRect(0, box, x, y, frame.xscale, frame.yscale, frame.angle, r), rect) << round;
+    EXPECT_EQ(s.CollideEllipse(0, box, x, y, frame.xscale, frame.yscale, frame.angle, r), ellipse) << round;
+    if (x1 != x2 && y1 != y2) {
+      EXPECT_EQ(s.CollideLine(0, box, x, y, frame.xscale, frame.yscale, frame.angle, x1, y1, x2, y2), line) << round;
+    }
+    hits += rect + ellipse + line;
+  }
+  EXPECT_GT(hits, 1000) << "the shapes should meet the frames often";
 }
 
 }  // namespace sprite_mask_test
