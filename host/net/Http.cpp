@@ -42,6 +42,7 @@ struct Transfer {
   bool headWithBody = false;  // a HEAD that sends a body: the answer ends with its headers
   bool headEnded = false;     // ... and they came whole
   bool atBlockStart = true;   // the next header line is a response's status line
+  bool followsByHand = false;  // redirects are followed here, not by the library
 };
 
 // The library follows every 3xx answer that names a place to go (300 and unknown ones too): its
@@ -100,6 +101,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
+  // The page of a redirect about to be followed is not the answer.
+  if (t.followsByHand && IsFollowedRedirect(t)) return n;
   Deliver(t);
   const HttpExchange& e = *t.exchange;
   if (e.onData != nullptr && !e.onData(e.context, reinterpret_cast<const uint8_t*>(data), n)) {
@@ -157,6 +160,66 @@ std::string CanonicalUrl(const char* url) {
   return text;
 }
 
+// "scheme://host:port" of a URL, to tell whether a redirect leaves the server first asked.
+std::string OriginOf(const char* url) {
+  std::string origin;
+  CURLU* parts = curl_url();
+  if (parts == nullptr) return origin;
+  char* scheme = nullptr;
+  char* host = nullptr;
+  char* port = nullptr;
+  if (curl_url_set(parts, CURLUPART_URL, url, 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_HOST, &host, 0) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+    origin = std::string(scheme) + "://" + host + ":" + port;
+  }
+  curl_free(port);
+  curl_free(host);
+  curl_free(scheme);
+  curl_url_cleanup(parts);
+  return origin;
+}
+
+// The request header lines for the library; credentials stay behind when a redirect leaves the
+// server first asked, as the library does on the redirects it follows itself.
+curl_slist* HeaderLines(const HttpExchange& exchange, bool withCredentials) {
+  curl_slist* lines = nullptr;
+  bool namesContentType = false;
+  if (exchange.headers != nullptr) {
+    const char* p = exchange.headers;
+    while (*p != 0) {
+      const char* end = std::strstr(p, "\r\n");
+      const size_t length = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
+      std::string line(p, length);
+      // The library takes "Name:" with nothing after it as "drop this header"; "Name;" is how it
+      // is told to send the header with an empty value.
+      const size_t colon = line.find(':');
+      if (colon != std::string::npos && colon > 0 && line.find_first_not_of(" \t", colon + 1) == std::string::npos) {
+        line = line.substr(0, colon) + ";";
+      }
+      const std::string name = line.substr(0, line.find_first_of(":;"));
+      const bool credential = (StartsWithNoCase(name, "authorization") && name.size() == 13) ||
+                              (StartsWithNoCase(name, "cookie") && name.size() == 6);
+      if (length > 0 && (withCredentials || !credential)) lines = curl_slist_append(lines, line.c_str());
+      if (StartsWithNoCase(line, "content-type:") || StartsWithNoCase(line, "content-type;")) namesContentType = true;
+      p += length + (end != nullptr ? 2 : 0);
+    }
+  }
+  // A body goes with the content type the caller names, or with none: the library would label it
+  // a form on its own.
+  if (exchange.body != nullptr && !namesContentType) lines = curl_slist_append(lines, "Content-Type:");
+  // No "Expect: 100-continue" round trip before a body.
+  return curl_slist_append(lines, "Expect:");
+}
+
+// Whether a redirected request goes on as a GET without its body: after 303 every method but GET
+// and HEAD does, after 301 and 302 a POST does; the others keep their method and body.
+bool RedirectBecomesGet(int32_t status, const std::string& method) {
+  if (status == 303) return method != "GET" && method != "HEAD";
+  return (status == 301 || status == 302) && method == "POST";
+}
+
 }  // namespace
 
 void SetHttpStallSeconds(int32_t seconds) { g_StallSeconds = seconds > 0 ? seconds : 1; }
@@ -177,30 +240,7 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
   Transfer transfer;
   transfer.exchange = &exchange;
   char error[CURL_ERROR_SIZE] = {};
-  curl_slist* lines = nullptr;
-  bool namesContentType = false;
-  if (exchange.headers != nullptr) {
-    const char* p = exchange.headers;
-    while (*p != 0) {
-      const char* end = std::strstr(p, "\r\n");
-      const size_t length = end != nullptr ? static_cast<size_t>(end - p) : std::strlen(p);
-      std::string line(p, length);
-      // The library takes "Name:" with nothing after it as "drop this header"; "Name;" is how it
-      // is told to send the header with an empty value.
-      const size_t colon = line.find(':');
-      if (colon != std::string::npos && colon > 0 && line.find_first_not_of(" \t", colon + 1) == std::string::npos) {
-        line = line.substr(0, colon) + ";";
-      }
-      if (length > 0) lines = curl_slist_append(lines, line.c_str());
-      if (StartsWithNoCase(line, "content-type:") || StartsWithNoCase(line, "content-type;")) namesContentType = true;
-      p += length + (end != nullptr ? 2 : 0);
-    }
-  }
-  // A body goes with the content type the caller names, or with none: the library would label it
-  // a form on its own.
-  if (exchange.body != nullptr && !namesContentType) lines = curl_slist_append(lines, "Content-Type:");
-  // No "Expect: 100-continue" round trip before a body.
-  lines = curl_slist_append(lines, "Expect:");
+  curl_slist* lines = HeaderLines(exchange, true);
   const int32_t stall = g_StallSeconds;
   const std::string url = exchange.url != nullptr ? CanonicalUrl(exchange.url) : std::string();
 
@@ -243,8 +283,41 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
   } else {
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   }
+  // The library keeps a method of the caller's own on every redirect, even where it drops the body
+  // (a PUT went on as a PUT without its body) or where the answer asks for a GET (a DELETE answered
+  // with 303 deleted the page it pointed to): such requests follow their redirects here.
+  transfer.followsByHand = method != "GET" && (method != "POST" || exchange.body == nullptr) &&
+                           (method != "HEAD" || exchange.body != nullptr);
+  if (transfer.followsByHand) curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  const std::string origin = OriginOf(url.empty() ? exchange.url : url.c_str());
+  bool leftOrigin = false;
+  std::string current = method;
 
   CURLcode code = curl_easy_perform(curl);
+  for (int32_t hops = 0; transfer.followsByHand && code == CURLE_OK && IsFollowedRedirect(transfer); ++hops) {
+    char* next = nullptr;
+    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || next == nullptr) break;
+    if (hops == 10) {
+      code = CURLE_TOO_MANY_REDIRECTS;
+      break;
+    }
+    const std::string target = next;  // the handle's own text, gone once the URL is set
+    if (RedirectBecomesGet(transfer.status, current)) {
+      current = "GET";
+      curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+      curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+      transfer.headWithBody = false;
+    }
+    if (!leftOrigin && OriginOf(target.c_str()) != origin) {
+      leftOrigin = true;
+      curl_slist* fewer = HeaderLines(exchange, false);
+      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, fewer);
+      curl_slist_free_all(lines);
+      lines = fewer;
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+    code = curl_easy_perform(curl);
+  }
   if (code == CURLE_WRITE_ERROR && transfer.headEnded) code = CURLE_OK;
   // A response without a body still has its headers.
   if (code == CURLE_OK && transfer.status >= 200) Deliver(transfer);

@@ -63,6 +63,7 @@ class H(http.server.BaseHTTPRequestHandler):
     def do_POST(self): self.route()
     def do_PUT(self): self.route()
     def do_DELETE(self): self.route()
+    def do_PATCH(self): self.route()
     def do_HEAD(self):
         n = int(self.headers.get('Content-Length') or 0)
         body = self.rfile.read(n) if n else b''
@@ -123,6 +124,12 @@ class H(http.server.BaseHTTPRequestHandler):
                 '/raw-status-like-header': b'HTTP/1.1 200 OK\r\nHTTP/2 404: x\r\n'
                                            b'X-Test: kept\r\nContent-Length: 2\r\n\r\nok',
             }[p])
+        elif p.startswith('/go-'):
+            # /go-<code>[-away]: a redirect to /echo, or (away) to /request-headers under another host name
+            to = '/echo'
+            if p.endswith('-here'): to = '/request-headers'
+            if p.endswith('-away'): to = 'http://localhost:%d/request-headers' % self.server.server_address[1]
+            self.send(int(p[4:7]), b'moved page', [('Location', to)])
         elif p == '/to-file': self.send(302, b'', [('Location', 'file:///etc/hostname')])
         elif p == '/to-ftp': self.send(302, b'', [('Location', 'ftp://127.0.0.1/x')])
         elif p == '/loop': self.send(302, b'', [('Location', '/loop')])
@@ -510,6 +517,60 @@ TEST_F(HttpTest, EveryFollowedRedirectGivesTheFinalAnswer) {
     EXPECT_EQ(e->result, cases[i].result);
     EXPECT_EQ(e->header, cases[i].header);
   }
+}
+
+// A redirected request keeps its method and body, or goes on as a GET without a body where the answer
+// calls for one (303 for every method but GET and HEAD; 301 and 302 for a POST); never a mix of both.
+TEST_F(HttpTest, RedirectsKeepTheMethodWithItsBodyOrTurnIntoAGet) {
+  struct Case {
+    const char* path;
+    const char* method;
+    const char* body;
+    int status;
+    int httpStatus;
+    const char* result;
+  };
+  const std::vector<Case> cases = {
+      {"/go-303", "PUT", "data", 0, 200, "GET|-|-|Loamwright HTTP|"},
+      {"/go-303", "DELETE", "", 0, 200, "GET|-|-|Loamwright HTTP|"},
+      {"/go-303", "PATCH", "data", 0, 200, "GET|-|-|Loamwright HTTP|"},
+      {"/go-303", "POST", "data", 0, 200, "GET|-|-|Loamwright HTTP|"},
+      {"/go-303", "GET", "", 0, 200, "GET|-|-|Loamwright HTTP|"},
+      {"/go-301", "PUT", "data", 0, 200, "PUT|-|-|Loamwright HTTP|data"},
+      {"/go-302", "PUT", "data", 0, 200, "PUT|-|-|Loamwright HTTP|data"},
+      {"/go-302", "DELETE", "", 0, 200, "DELETE|-|-|Loamwright HTTP|"},
+      {"/go-307", "PUT", "data", 0, 200, "PUT|-|-|Loamwright HTTP|data"},
+      {"/go-308", "PATCH", "data", 0, 200, "PATCH|-|-|Loamwright HTTP|data"},
+      {"/go-302", "POST", "data", 0, 200, "GET|-|-|Loamwright HTTP|"},
+      {"/go-307", "POST", "data", 0, 200, "POST|-|-|Loamwright HTTP|data"},
+      // Nowhere a request may go, or round and round: a failure, as for a GET.
+      {"/to-ftp", "PUT", "data", -1, 200, ""},
+      {"/to-file", "DELETE", "", -1, 200, ""},
+      {"/loop", "PUT", "data", -1, 200, ""},
+  };
+  std::vector<int> ids;
+  for (const Case& c : cases) ids.push_back(Start("http_request", {Url(c.path).c_str(), c.method, -1, c.body}));
+  // Credentials go on to the same server only.
+  const int32_t headers = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {headers, "Authorization", "Bearer secret"});
+  Call("ds_map_add", {headers, "X-Custom", "kept"});
+  const int here = Start("http_request", {Url("/go-302-here").c_str(), "PUT", headers, "data"});
+  const int away = Start("http_request", {Url("/go-302-away").c_str(), "PUT", headers, "data"});
+  ids.push_back(here);
+  ids.push_back(away);
+  RunUntilDone(ids);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(std::string(cases[i].method) + " " + cases[i].path);
+    const Event* e = Final(ids[i]);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->status, cases[i].status);
+    EXPECT_EQ(e->httpStatus, cases[i].httpStatus);
+    EXPECT_EQ(e->result, cases[i].result);
+  }
+  EXPECT_THAT(Final(here)->result, testing::HasSubstr("Authorization=Bearer secret"));
+  EXPECT_THAT(Final(here)->result, testing::HasSubstr("X-Custom=kept"));
+  EXPECT_THAT(Final(away)->result, testing::Not(testing::HasSubstr("Authorization")));
+  EXPECT_THAT(Final(away)->result, testing::HasSubstr("X-Custom=kept"));
 }
 
 // What a server says about its body's size is not trusted, and a redirect never leaves http.
