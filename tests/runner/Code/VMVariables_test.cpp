@@ -1230,5 +1230,107 @@ TEST_F(VMCallTest, AnExceptionCaughtOutsideEndsTheInnerActivation) {
   g_Inner.reset();
 }
 
+// A thrown value caught by the caller ends the with-blocks the throw passed through, wherever they
+// were opened: self and other are the caller's again in its catch. Builtin 4 opens a try record
+// on the running level, 5 throws, 6 runs script 3 in a run of its own, 7 records self and other.
+CInstance* g_SeenSelf = nullptr;
+CInstance* g_SeenOther = nullptr;
+
+class VMThrowThroughWithTest : public VMScriptTest {
+ protected:
+  void SetUp() override {
+    VMScriptTest::SetUp();
+    RegisterTryAndThrow(0);
+    RegisterBuiltinFunction("t_nested", [](RValue* result, CInstance* self, CInstance* other, int, RValue*) {
+      ArrayRow row{0, nullptr};
+      Script_Execute(3, self, other, 0, result, &row);
+    }, 0);
+    RegisterBuiltinFunction("t_self", [](RValue*, CInstance* self, CInstance* other, int, RValue*) {
+      g_SeenSelf = self;
+      g_SeenOther = other;
+    }, 0);
+  }
+  void TearDown() override {
+    RValue_Free(&g_ScriptThrown);
+    VMScriptTest::TearDown();
+  }
+  // Script 3 becomes `callee`; `head` opens the try and ends before the catch.
+  void Check(const std::string& callee, const std::string& head) {
+    datafile::AssembledCode code = datafile::AssembleBytecode(callee);
+    ASSERT_TRUE(code.ok()) << code.error;
+    g_Bytes[3] = code.bytes;
+    ASSERT_TRUE(Script_Data(3)->Bind());
+    datafile::AssembledCode before = datafile::AssembleBytecode(head);
+    ASSERT_TRUE(before.ok()) << before.error;
+    g_TryCatchOffset = static_cast<int32_t>(before.bytes.size());
+    g_SeenSelf = g_SeenOther = nullptr;
+    int a = 0;
+    int b = 0;
+    auto* self = reinterpret_cast<CInstance*>(&a);
+    auto* other = reinterpret_cast<CInstance*>(&b);
+    RValue result = Run(head + "catch:\npopz.v\ncall.i 7 0\npopz.v\npush.d 3\nret.d", self, other);
+    EXPECT_FALSE(Failed()) << LastError();
+    EXPECT_EQ(result.val, 3.0);
+    EXPECT_EQ(g_SeenSelf, self);
+    EXPECT_EQ(g_SeenOther, other);
+    EXPECT_EQ(VM_EnvRecordCount(), 0);
+    EXPECT_FALSE(g_VMException.pending);
+    RValue_Free(&g_ScriptThrown);
+  }
+};
+
+TEST_F(VMThrowThroughWithTest, TheCallersCatchRunsAsTheCallerWithNoBlockLeftOpen) {
+  const char* const kCallees[] = {
+      "push.e -2\npushenv end\nbody:\ncall.i 5 0\npopz.v\nend:\npopenv body\npush.d 1\nret.d",
+      "push.e -2\npushenv end\nbody:\npush.e -2\npushenv end2\nbody2:\ncall.i 5 0\npopz.v\nend2:\npopenv body2\n"
+      "end:\npopenv body\npush.d 1\nret.d",
+      // thrower, one level further down, throws.
+      "push.e -2\npushenv end\nbody:\ncall.i 100006 0\npopz.v\nend:\npopenv body\npush.d 1\nret.d",
+  };
+  const char* const kHeads[] = {
+      // The caller calls script 3 as a level of its own run, or through a built-in in a run of its own.
+      "call.i 4 0\npopz.v\ncall.i 100003 0\npopz.v\npush.d 5\nret.d\n",
+      "call.i 4 0\npopz.v\ncall.i 6 0\npopz.v\npush.d 5\nret.d\n",
+      // The try encloses a with-block of the caller's own, which the catch lies outside of.
+      "call.i 4 0\npopz.v\npush.e -2\npushenv end\nbody:\ncall.i 6 0\npopz.v\nend:\npopenv body\npush.d 5\nret.d\n",
+      "call.i 4 0\npopz.v\npush.e -2\npushenv end\nbody:\ncall.i 100003 0\npopz.v\nend:\npopenv body\n"
+      "push.d 5\nret.d\n",
+  };
+  for (const char* callee : kCallees) {
+    for (const char* head : kHeads) {
+      SCOPED_TRACE(std::string(callee) + "\n--- called from\n" + head);
+      Check(callee, head);
+    }
+  }
+}
+
+// A throw inside the catch part goes to the finally part; the with-block the catch opened ends,
+// the one around the whole try goes on.
+int32_t g_FinallyOffset = 0;
+
+TEST_F(VMScriptTest, AThrowInsideTheCatchGoesToTheFinallyPartOfTheSameTry) {
+  RegisterTryAndThrow(0);
+  RegisterBuiltinFunction("t_try_finally", [](RValue*, CInstance*, CInstance*, int, RValue*) {
+    VM_PushTryRecord(g_TryCatchOffset, g_FinallyOffset);
+  }, 0);
+  const std::string head =
+      "push.e -2\npushenv wend\nwbody:\ncall.i 6 0\npopz.v\ncall.i 100006 0\npopz.v\npush.d 5\nret.d\n";
+  const std::string catchPart =
+      "catch:\npopz.v\npush.e -1\npushenv cend\ncbody:\ncall.i 100006 0\npopz.v\ncend:\npopenv cbody\n"
+      "push.d 6\nret.d\n";
+  datafile::AssembledCode toCatch = datafile::AssembleBytecode(head + "wend:\n");
+  datafile::AssembledCode toFinally = datafile::AssembleBytecode(head + catchPart + "wend:\n");
+  ASSERT_TRUE(toCatch.ok() && toFinally.ok());
+  g_TryCatchOffset = static_cast<int32_t>(toCatch.bytes.size());
+  g_FinallyOffset = static_cast<int32_t>(toFinally.bytes.size());
+  RValue result = Run(head + catchPart + "finally:\npopz.v\nwend:\npopenv wbody\npush.d 3\nret.d");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 3.0);
+  EXPECT_EQ(VM_EnvRecordCount(), 0);
+  EXPECT_FALSE(g_VMException.pending);
+  RValue_Free(&g_ScriptThrown);
+}
+
 }  // namespace vm_variables_test
+
 
