@@ -238,6 +238,26 @@ TEST_F(CInstanceTest, IdsAreNeverReusedAndTheMapIgnoresNegativeIds) {
   EXPECT_EQ(InstanceIdMap_Find(100012 + 512), nullptr);
 }
 
+// A counter at the end of the int range starts over above the base, where the ids of instances
+// still alive lie: a new instance given one of them would take that instance's place in the lookup.
+TEST_F(CInstanceTest, IdsStartingOverPassInstancesStillAlive) {
+  LoadAndBuild({Obj("o")});
+  LastInstanceId = 100000;
+  CInstance* first = Spawn(0);
+  CInstance* second = Spawn(0);
+  LastInstanceId = INT32_MAX - 1;
+  CInstance* last = Spawn(0);
+  CInstance* wrapped = Spawn(0);
+  EXPECT_EQ(last->id, INT32_MAX);
+  EXPECT_EQ(wrapped->id, 100003);
+  for (CInstance* i : {first, second, last, wrapped}) EXPECT_EQ(InstanceIdMap_Find(i->id), i) << i->id;
+  // Ids left free by instances that went are handed out again only after the wrap.
+  InstanceIdMap_Remove(first->id);
+  LastInstanceId = INT32_MAX;
+  EXPECT_EQ(Instance_NewId(), 100001);
+  EXPECT_EQ(Instance_NewId(), 100004);
+}
+
 TEST_F(CInstanceTest, DeferredObjectChangeWaitsForReRegistration) {
   struct Restore {
     bool secondGeneration = g_GameFile.secondGeneration;
