@@ -545,10 +545,12 @@ void InstancePendingList::Free() {
 // The counter comes from the data file's header or a save and may stand at the end of the range:
 // the ids then start over above the base, where a step past the end would leave the range. There
 // they meet the ids of instances still alive, which are passed over: of two instances under one id
-// the lookup holds only one.
+// the lookup holds only one. A counter below the base starts there too: smaller numbers name
+// objects and the special targets.
 int32_t Instance_NewId() {
   do {
-    LastInstanceId = LastInstanceId < INT32_MAX ? LastInstanceId + 1 : kInstanceIdBase + 1;
+    const bool inRange = LastInstanceId >= kInstanceIdBase && LastInstanceId < INT32_MAX;
+    LastInstanceId = inRange ? LastInstanceId + 1 : kInstanceIdBase + 1;
   } while (InstanceIdMap_Find(LastInstanceId) != nullptr);
   return LastInstanceId;
 }

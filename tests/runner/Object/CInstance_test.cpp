@@ -258,6 +258,17 @@ TEST_F(CInstanceTest, IdsStartingOverPassInstancesStillAlive) {
   EXPECT_EQ(Instance_NewId(), 100004);
 }
 
+// Below the base a number names self, other, all, noone or an object, not an instance: a counter
+// there (a damaged data file's header, a save) starts new ids above the base. An id of 5 made
+// with (id) and instance_destroy (id) reach every instance of object 5.
+TEST_F(CInstanceTest, NewIdsNeverFallBelowTheBase) {
+  LoadAndBuild({Obj("o")});
+  for (const int32_t counter : {INT32_MIN, -5, -1, 0, 5, 99999, 100000}) {
+    LastInstanceId = counter;
+    EXPECT_EQ(Instance_NewId(), 100001) << counter;
+  }
+}
+
 TEST_F(CInstanceTest, DeferredObjectChangeWaitsForReRegistration) {
   struct Restore {
     bool secondGeneration = g_GameFile.secondGeneration;
