@@ -543,9 +543,20 @@ void InstancePendingList::Free() {
 // ---- id map ------------------------------------------------------------------------------
 
 // The counter comes from the data file's header or a save and may stand at the end of the range:
-// the ids then start over above the base, where a step past the end would leave the range.
+// the ids then start over above the base, where a step past the end would leave the range. There
+// they meet the ids of instances still alive, which are passed over: of two instances under one id
+// the lookup holds only one. A counter below the base starts there too: smaller numbers name
+// objects and the special targets. Until the ids start over every one is new: no lookup is paid.
+namespace {
+bool g_IdsStartedOver = false;
+}  // namespace
+
 int32_t Instance_NewId() {
-  LastInstanceId = LastInstanceId < INT32_MAX ? LastInstanceId + 1 : kInstanceIdBase + 1;
+  do {
+    const bool inRange = LastInstanceId >= kInstanceIdBase && LastInstanceId < INT32_MAX;
+    if (!inRange) g_IdsStartedOver = true;
+    LastInstanceId = inRange ? LastInstanceId + 1 : kInstanceIdBase + 1;
+  } while (g_IdsStartedOver && InstanceIdMap_Find(LastInstanceId) != nullptr);
   return LastInstanceId;
 }
 
@@ -562,6 +573,7 @@ int32_t Instance_VariableCount() { return Object_Seams().instanceVariableCount()
 
 void Instance_ResetGlobals() {
   LastInstanceId = 100000;
+  g_IdsStartedOver = false;
   InstancePassCounter = 0;
   InstanceActivationList.Free();
   InstanceReRegistrationList.Free();

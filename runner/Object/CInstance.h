@@ -204,7 +204,8 @@ extern bool ActiveListStale;
 extern bool DeactivatedListStale;
 
 // The id of a new instance: ++LastInstanceId (ids are never handed out twice in a run), starting
-// over above the instance id base once the counter is at the end of the int range.
+// over above the instance id base once the counter is at the end of the int range (or below the
+// base); an id the id map still holds is passed over.
 int32_t Instance_NewId();
 
 // Null for a negative or unknown id.

@@ -139,6 +139,9 @@ CInstance* Instance_Copy(CInstance* self, bool runEvents) {
       ~(INSTANCE_ON_LAYER | INSTANCE_IN_COLLISION_TREE | INSTANCE_DESTROY_GUARD | INSTANCE_CLEANUP_RUNNING);
   copy->id = id;
   CurrentRoom->AddInstance(copy);
+  // A deactivated source (reached directly by a script) passes its bit on: the next list update
+  // moves the copy out of the active list and its object's lists, as it does every deactivation.
+  if (copy->HasFlag(INSTANCE_DEACTIVATED)) InstanceActivationList.AppendOnce(copy);
   return runEvents ? RunCreationEvents(copy) : copy;
 }
 

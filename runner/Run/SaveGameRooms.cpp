@@ -542,11 +542,11 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt, int32_t* highest
     t.blend = static_cast<uint32_t>(blend);
     if (room == nullptr) continue;
     const int32_t savedId = t.id;
+    // The counter keeps the header's value: adding took an id from it, which may have started over.
+    const int32_t counter = LastTileId;
     const int32_t index = room->AddTileRecord(t);
-    if (index >= 0) {
-      room->tiles[index].id = savedId;
-      --LastTileId;  // the counter keeps the header's value
-    }
+    LastTileId = counter;
+    if (index >= 0) room->tiles[index].id = savedId;
   }
   int32_t layers = 0;
   if (!r.Count(&layers, kLayerRecordBytes, "a saved room's layer count is larger than the save")) return false;
@@ -668,11 +668,6 @@ bool Game_ReadRooms(SaveReader& r, int32_t currentRoom) {
     return false;
   }
   if (currentRoom < 0 || currentRoom >= slots) return r.Fail("the save's current room is not one of its rooms");
-  // New instances and tiles take the counter plus one.
-  constexpr int32_t kLastId = std::numeric_limits<int32_t>::max();
-  if (lastInstance == kLastId || lastTile == kLastId) {
-    return r.Fail("the save's id counters leave no id for a new instance or tile");
-  }
   // The id lookup finds no negative id, and -1 to -4 name self, other, all and noone.
   if (lastInstance < 0) return r.Fail("the save's instance id counter is negative");
 
@@ -721,7 +716,7 @@ bool Game_ReadRooms(SaveReader& r, int32_t currentRoom) {
   if (!r.apply) return true;
   // A counter behind the ids read would hand one of them out again, and of two instances under one
   // id the lookup keeps only one: new instances are numbered on from the highest id there is.
-  if (highestId < kLastId) LastInstanceId = std::max(LastInstanceId, highestId);
+  LastInstanceId = std::max(LastInstanceId, highestId);
 
   CRoomClass* room = Room_GetRunning(currentRoom);
   Room_SetCurrent(currentRoom, room);

@@ -238,6 +238,37 @@ TEST_F(CInstanceTest, IdsAreNeverReusedAndTheMapIgnoresNegativeIds) {
   EXPECT_EQ(InstanceIdMap_Find(100012 + 512), nullptr);
 }
 
+// A counter at the end of the int range starts over above the base, where the ids of instances
+// still alive lie: a new instance given one of them would take that instance's place in the lookup.
+TEST_F(CInstanceTest, IdsStartingOverPassInstancesStillAlive) {
+  LoadAndBuild({Obj("o")});
+  LastInstanceId = 100000;
+  CInstance* first = Spawn(0);
+  CInstance* second = Spawn(0);
+  LastInstanceId = INT32_MAX - 1;
+  CInstance* last = Spawn(0);
+  CInstance* wrapped = Spawn(0);
+  EXPECT_EQ(last->id, INT32_MAX);
+  EXPECT_EQ(wrapped->id, 100003);
+  for (CInstance* i : {first, second, last, wrapped}) EXPECT_EQ(InstanceIdMap_Find(i->id), i) << i->id;
+  // Ids left free by instances that went are handed out again only after the wrap.
+  InstanceIdMap_Remove(first->id);
+  LastInstanceId = INT32_MAX;
+  EXPECT_EQ(Instance_NewId(), 100001);
+  EXPECT_EQ(Instance_NewId(), 100004);
+}
+
+// Below the base a number names self, other, all, noone or an object, not an instance: a counter
+// there (a damaged data file's header, a save) starts new ids above the base. An id of 5 made
+// with (id) and instance_destroy (id) reach every instance of object 5.
+TEST_F(CInstanceTest, NewIdsNeverFallBelowTheBase) {
+  LoadAndBuild({Obj("o")});
+  for (const int32_t counter : {INT32_MIN, -5, -1, 0, 5, 99999, 100000}) {
+    LastInstanceId = counter;
+    EXPECT_EQ(Instance_NewId(), 100001) << counter;
+  }
+}
+
 TEST_F(CInstanceTest, DeferredObjectChangeWaitsForReRegistration) {
   struct Restore {
     bool secondGeneration = g_GameFile.secondGeneration;

@@ -626,3 +626,29 @@ TEST_F(RunInstanceTest, ChangeWithEventsFromItsCleanUpRunsNoSecondCleanUp) {
 }
 
 }  // namespace run_instance_test
+
+namespace run_instance_test {
+// A deactivated instance still runs code when a script reaches it directly (a with-block over an
+// instance reference, a method bound to it). A copy it makes takes its flags, deactivated included:
+// the next list update moves the copy to the deactivated list like the instance, and activating
+// all brings both back. The copy stayed in the active list and its object's list, deactivated,
+// where no activation found it.
+TEST_F(RunInstanceTest, CopyOfADeactivatedInstanceIsListedAsDeactivated) {
+  CInstance* source = Instance_Create(0, 0, 0);
+  Instance_SetActive(source, false);
+  Instance_UpdateActiveLists(CurrentRoom);
+  CInstance* copy = Instance_Copy(source, false);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->HasFlag(INSTANCE_DEACTIVATED));
+  Instance_UpdateActiveLists(CurrentRoom);
+  EXPECT_EQ(room->active.count, 0);
+  EXPECT_EQ(Ids(room->deactivated), (std::vector<int32_t>{source->id, copy->id}));
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 0);
+  Instance_ActivateTarget(nullptr, nullptr, -3);  // instance_activate_all
+  Instance_UpdateActiveLists(CurrentRoom);
+  EXPECT_TRUE(copy->Alive());
+  EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{source->id, copy->id}));
+  EXPECT_EQ(room->deactivated.count, 0);
+  EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 2);
+}
+}  // namespace run_instance_test

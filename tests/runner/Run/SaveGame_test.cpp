@@ -649,24 +649,31 @@ TEST_F(SaveGameTest, ALayerIdLeavingNoNextIdIsRefused) {
   EXPECT_GT(made->id, 0);
 }
 
-// New instances and tiles take the counter plus one: a save whose counter is the last int id
-// would leave none, so it is refused and the counters stay as they were.
-TEST_F(SaveGameTest, AnIdCounterLeavingNoNextIdIsRefused) {
+// A counter at the last int id is one the game reaches itself (its next id starts over above the
+// base): a save made then loads, keeps the counters it holds, and the next instance gets an id no
+// loaded instance has. Such a save was refused as damaged, and with it the game's progress.
+TEST_F(SaveGameTest, AnIdCounterAtTheEndOfTheRangeLoads) {
   room->AddTileRecord(RoomTile{});
-  Make(0);
-  const int32_t instances = LastInstanceId, tiles = LastTileId;
-  for (int32_t* counter : {&LastInstanceId, &LastTileId}) {
-    const int32_t was = *counter;
-    *counter = std::numeric_limits<int32_t>::max();
-    const std::vector<uint8_t> bytes = StreamBytes(*Save());
-    *counter = was;
-    const char* error = nullptr;
-    EXPECT_FALSE(Load(bytes, &error));
-    EXPECT_STREQ(error, "the save's id counters leave no id for a new instance or tile");
-    EXPECT_EQ(CurrentRoom, room);
-    EXPECT_EQ(LastInstanceId, instances);
-    EXPECT_EQ(LastTileId, tiles);
+  const int32_t first = Make(0)->id;
+  LastInstanceId = std::numeric_limits<int32_t>::max() - 1;
+  const int32_t last = Make(0)->id;
+  ASSERT_EQ(LastInstanceId, std::numeric_limits<int32_t>::max());
+  LastTileId = std::numeric_limits<int32_t>::max();
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  LastInstanceId = LastTileId = 5;
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  room = CurrentRoom;
+  EXPECT_EQ(LastInstanceId, std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(LastTileId, std::numeric_limits<int32_t>::max());
+  CInstance* made = Make(0);
+  EXPECT_NE(made->id, first);
+  EXPECT_NE(made->id, last);
+  for (const int32_t id : {first, last, made->id}) {
+    ASSERT_NE(InstanceIdMap_Find(id), nullptr) << id;
+    EXPECT_EQ(InstanceIdMap_Find(id)->id, id);
   }
+  EXPECT_EQ(room->active.count, 3);
 }
 
 // New instances take the counter plus one, and no id lookup finds a negative id: a save whose
