@@ -8,19 +8,25 @@
 #include "runner/Code/RValue.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/Display.h"
+#include "runner/Support/Utf16.h"
 
 namespace {
 
 KW_BUILTIN(F_ClipboardHasText) { RValue_SetReal(result, host::ClipboardHasText() ? 1 : 0); }
 
-KW_BUILTIN(F_ClipboardGetText) { RValue_SetString(result, host::GetClipboardText().c_str()); }
+// The clipboard's text is UTF-16: what crosses it either way is well-formed, a malformed byte a U+FFFD.
+std::string ThroughClipboard(const char* text) { return Utf16ToUtf8(Utf8ToUtf16(text)); }
+
+KW_BUILTIN(F_ClipboardGetText) {
+  RValue_SetString(result, ThroughClipboard(host::GetClipboardText().c_str()).c_str());
+}
 
 KW_BUILTIN(F_ClipboardSetText) {
   KW_NEED_ARGS(1);
   RValue_SetReal(result, 0);
   if (RValue_Kind(&args[0]) != VALUE_STRING) return;
   // An empty text empties the clipboard.
-  host::SetClipboardText(RValue_GetText(&args[0]));
+  host::SetClipboardText(ThroughClipboard(RValue_GetText(&args[0])).c_str());
 }
 
 KW_BUILTIN(F_SetApplicationTitle) {

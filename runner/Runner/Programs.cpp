@@ -16,16 +16,31 @@ std::vector<std::string> Program_SplitArguments(const char* arguments) {
   bool quoted = false;
   for (const char* p = arguments; *p != '\0'; ++p) {
     const char c = *p;
-    if (quoted) {
-      if (c == '\\' && p[1] == '"') {
+    if (c == '\\') {
+      // Backslashes count only before a quote: each pair is one, an odd one makes the quote text.
+      size_t run = 0;
+      while (p[run] == '\\') ++run;
+      inArgument = true;
+      if (p[run] != '"') {
+        current.append(run, '\\');
+        p += run - 1;
+        continue;
+      }
+      current.append(run / 2, '\\');
+      p += run;
+      if (run % 2 == 1) {
         current += '"';
-        ++p;
-      } else if (c == '"') {
+        continue;
+      }
+      quoted = !quoted;
+    } else if (quoted) {
+      if (c == '"') {
         quoted = false;
       } else {
         current += c;
       }
-    } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+    } else if (c == ' ' || c == '\t') {
+      // A line break is no separator: a name holding one stays one argument.
       if (inArgument) out.push_back(current);
       current.clear();
       inArgument = false;

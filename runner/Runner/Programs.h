@@ -3,8 +3,9 @@
 #include <string>
 #include <vector>
 
-// Splits an argument text at blanks; a double-quoted stretch stays one argument (quotes removed)
-// and \" inside quotes is a quote. Nothing else is special: no shell reads these texts.
+// Splits an argument text at blanks and tabs; a double-quoted stretch stays one argument (quotes
+// removed). Backslashes before a quote halve, an odd one making the quote a character; elsewhere
+// they are plain. Nothing else is special: no shell reads these texts.
 std::vector<std::string> Program_SplitArguments(const char* arguments);
 
 // Starts `program` with the arguments of `arguments` in `directory` (null or empty: the current

@@ -1,5 +1,6 @@
 #include "runner/Function/Function_Clipboard.h"
 
+#include "host/dialogs/MessageBox.h"
 #include "host/window/SdlWindow.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
@@ -25,6 +26,35 @@ TEST_F(ClipboardBuiltinsTest, TextGoesThroughTheSystemClipboard) {
   CallReal("clipboard_set_text", {Str("")});
   EXPECT_EQ(CallReal("clipboard_has_text", {}), 0);
   EXPECT_EQ(CallText("clipboard_get_text", {}), "");
+}
+
+// The clipboard holds UTF-16: a malformed byte crosses it as U+FFFD, both ways, so a script never
+// reads back (nor hands other programs) text that is not UTF-8.
+TEST_F(ClipboardBuiltinsTest, MalformedTextCrossesAsReplacementCharacters) {
+  if (!host::window::InitVideo(true)) GTEST_SKIP() << "no video driver";
+  struct Case {
+    const char* text;
+    const char* read;
+  };
+  const Case cases[] = {
+      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+      {"caf\xC3", "caf\xEF\xBF\xBD"},
+      {"\xE6\x97", "\xEF\xBF\xBD"},
+      {"ok \xF0\x9F\x98\x80", "ok \xF0\x9F\x98\x80"},
+  };
+  for (const Case& c : cases) {
+    CallReal("clipboard_set_text", {Str(c.text)});
+    EXPECT_EQ(host::GetClipboardText(), c.read) << c.text;
+    EXPECT_EQ(CallText("clipboard_get_text", {}), c.read) << c.text;
+  }
+  // What another program left there is read the same way.
+  ASSERT_TRUE(host::SetClipboardText("x\x80y"));
+  EXPECT_EQ(CallText("clipboard_get_text", {}), "x\xEF\xBF\xBDy");
+  // A large text goes through whole.
+  const std::string large(1 << 20, 'q');
+  CallReal("clipboard_set_text", {Str(large.c_str())});
+  EXPECT_EQ(CallText("clipboard_get_text", {}), large);
+  CallReal("clipboard_set_text", {Str("")});
 }
 
 TEST_F(ClipboardBuiltinsTest, WindowHandleIsNullWithoutAWindow) {

@@ -29,6 +29,28 @@ TEST(Programs, ArgumentTextSplitsAtBlanksWithQuotedStretches) {
   for (const Case& c : cases) EXPECT_EQ(Program_SplitArguments(c.text), c.args) << (c.text ? c.text : "null");
 }
 
+// Only blanks and tabs part arguments, so a name holding a line break stays one argument; a run
+// of backslashes is literal unless a quote follows it, then each pair is one backslash and an odd
+// one makes the quote part of the text.
+TEST(Programs, ArgumentTextKeepsLineBreaksAndReadsBackslashesBeforeQuotes) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {"level\none.txt -x", {"level\none.txt", "-x"}},
+      {"a\nb c", {"a\nb", "c"}},
+      {"cr\r\nlf", {"cr\r\nlf"}},
+      {"\"two\nlines\"", {"two\nlines"}},
+      {"a\\b c\\\\d", {"a\\b", "c\\\\d"}},
+      {"a\\\"b", {"a\"b"}},
+      {"\"C:\\dir\\\\\" next", {"C:\\dir\\", "next"}},
+      {"x\\\\\"y z\"", {"x\\y z"}},
+      {"q\\\\\\\"r", {"q\\\"r"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Program_SplitArguments(c.text), c.args) << c.text;
+}
+
 TEST(Programs, ExecuteProgramWaitsAndNeverGoesThroughAShell) {
   testkit::ScratchDir dir("exec");
   const std::string program = dir.File("run me; $(touch pwned).sh");
