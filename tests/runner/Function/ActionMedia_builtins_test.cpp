@@ -34,6 +34,7 @@
 #include "tests/runner/Font/FontFixture.h"
 #include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
+#include "tests/runner/Function/TextDrawTest.h"
 
 using ::testing::HasSubstr;
 
@@ -463,56 +464,20 @@ TEST_F(ActionBackgroundTest, DrawsTheBackgroundInEitherFormat) {
 
 
 // What the text actions draw, with a font whose every printable character has a glyph.
-class ActionTextTest : public BuiltinDisplayTest {
+class ActionTextTest : public TextDrawTest {
  protected:
   void SetUp() override {
-    BuiltinDisplayTest::SetUp();
+    TextDrawTest::SetUp();
     int index = -1;
-    if (!Code_Function_Find("draw_text", &index)) Text_RegisterBuiltins();
     if (!Code_Function_Find("action_draw_line", &index)) ActionMedia_RegisterBuiltins();
-    secondGeneration_ = g_GameFile.secondGeneration;
-    Font_Init();
-    TexturePages_Reset();
-    GR_Draw_InitDefaults();
-    datafile::FontDef f;
-    f.name = "fnt_all";
-    f.item = 0;
-    for (uint16_t ch = 33; ch < 127; ++ch) {
-      f.glyphs.push_back(fontfix::Glyph(ch, static_cast<int16_t>(ch % 16), static_cast<int16_t>(ch / 16 - 2), 1, 1,
-                                        static_cast<int16_t>(1 + ch % 3)));
-    }
-    file_.fonts = {f};
-    file_.pages = {{0, 0, datafile::RawImage(16, 6, std::vector<uint32_t>(16 * 6, 0xFFFFFFFFu))}};
-    file_.items = {{0, 0, 16, 6, 0, 0, 16, 6, 16, 6, 0}};
-    ASSERT_TRUE(file_.Build());
-    ASSERT_TRUE(file_.Load());
-    GR_Text_ResetDefaults();
-    GR_Text_SetFont(0);
     ActionRelativeFlag = 0;
     score_ = g_RunnerGlobals.score;
   }
   void TearDown() override {
-    FlushVertexBatch();
-    GR_Text_Shutdown();
-    Font_FreeTextures();
-    TexturePages_Reset();
-    Texture_FreeAll();
-    g_GameFile.secondGeneration = secondGeneration_;
     g_RunnerGlobals.score = score_;
-    BuiltinDisplayTest::TearDown();
+    TextDrawTest::TearDown();
   }
-  std::vector<uint8_t> Drawn(const char* name, std::vector<RValue*> args) {
-    FlushVertexBatch();
-    display_.Rec().Reset();
-    Call(name, std::move(args));
-    FlushVertexBatch();
-    std::vector<uint8_t> out;
-    for (const auto& d : display_.Rec().draws) out.insert(out.end(), d.vertices.begin(), d.vertices.end());
-    return out;
-  }
-  fontfix::FontFile file_;
   double score_ = 0;
-  bool secondGeneration_ = false;
 };
 
 // The text reaches the screen turned once: in a first-generation game "#" breaks the line of

@@ -16,6 +16,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "tests/runner/Font/FontFixture.h"
 #include "tests/runner/Function/BuiltinDisplayTest.h"
+#include "tests/runner/Function/TextDrawTest.h"
 
 namespace text_builtins_test {
 
@@ -89,51 +90,8 @@ TEST_F(TextBuiltinsTest, MissingFontIsReported) {
   }
 }
 
-// A font with a glyph for every printable character (each its own texel, advances 1 to 3), on
-// the recording device: a drawn text is known by the vertices it leaves.
-class DrawTextBuiltinsTest : public BuiltinDisplayTest {
+class DrawTextBuiltinsTest : public TextDrawTest {
  protected:
-  void SetUp() override {
-    BuiltinDisplayTest::SetUp();
-    int index = -1;
-    if (!Code_Function_Find("draw_text", &index)) Text_RegisterBuiltins();
-    Font_Init();
-    TexturePages_Reset();
-    GR_Draw_InitDefaults();
-    datafile::FontDef f;
-    f.name = "fnt_all";
-    f.item = 0;
-    for (uint16_t ch = 33; ch < 127; ++ch)
-      f.glyphs.push_back(fontfix::Glyph(ch, static_cast<int16_t>(ch % 16), static_cast<int16_t>(ch / 16 - 2), 1, 1,
-                                        static_cast<int16_t>(1 + ch % 3)));
-    f.glyphs.push_back(fontfix::Glyph(' ', 0, 0, 0, 0, 2));
-    file_.fonts = {f};
-    file_.pages = {{0, 0, datafile::RawImage(16, 6, std::vector<uint32_t>(16 * 6, 0xFFFFFFFFu))}};
-    file_.items = {{0, 0, 16, 6, 0, 0, 16, 6, 16, 6, 0}};
-    ASSERT_TRUE(file_.Build());
-    ASSERT_TRUE(file_.Load());
-    GR_Text_ResetDefaults();
-    GR_Text_SetFont(0);
-  }
-  void TearDown() override {
-    FlushVertexBatch();
-    GR_Text_Shutdown();
-    Font_FreeTextures();
-    TexturePages_Reset();
-    Texture_FreeAll();
-    g_GameFile.secondGeneration = false;
-    BuiltinDisplayTest::TearDown();
-  }
-  // The bytes of every vertex the call draws.
-  std::vector<uint8_t> Drawn(const char* name, std::vector<RValue*> args) {
-    FlushVertexBatch();
-    display_.Rec().Reset();
-    Call(name, std::move(args));
-    FlushVertexBatch();
-    std::vector<uint8_t> out;
-    for (const auto& d : display_.Rec().draws) out.insert(out.end(), d.vertices.begin(), d.vertices.end());
-    return out;
-  }
   // The built-in's arguments with `text` third, the default separation and no wrapping for the
   // _ext forms, and 1 for the rest (scales, angle, colours, alpha).
   std::vector<RValue*> Args(int count, RValue* text, bool ext = false) {
@@ -173,7 +131,6 @@ class DrawTextBuiltinsTest : public BuiltinDisplayTest {
     FlushVertexBatch();
     return out;
   }
-  fontfix::FontFile file_;
 };
 
 TEST_F(DrawTextBuiltinsTest, AnyValueIsDrawnAsItsText) {
