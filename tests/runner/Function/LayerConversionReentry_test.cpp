@@ -73,6 +73,17 @@ class LayerConversionReentryTest : public LayerBuiltinTest {
     for (int32_t i = 0; i < b.length; ++i) EXPECT_EQ(a.items[i].val, b.items[i].val) << label << " item " << i;
   }
   static Val Converting() { return ReentryObject(&LayerReentryValueOf, &LayerReentryToString); }
+  // The tile set of the maps, alone among the backgrounds: 16 by 16 tiles, ten of them.
+  static int32_t Tileset() {
+    Background_FreeAll();
+    const int32_t tileset = Background_AddEmpty();
+    CBackground* tiles = Background_Data(tileset);
+    EXPECT_NE(tiles, nullptr);
+    if (tiles == nullptr) return tileset;
+    tiles->tileWidth = tiles->tileHeight = 16;
+    tiles->tileCount = 10;
+    return tileset;
+  }
   // Calls the built-in: "o" an object from Converting(), "l" the layer, "e" the element, else the
   // number. Gives the result's number.
   static double Run(const std::vector<const char*>& call, int32_t layer, int32_t element) {
@@ -218,13 +229,7 @@ TEST_F(LayerConversionReentryTest, TileOrTilemapReplacedDuringAConversion) {
       {{"tilemap_get_cell_x_at_pixel", "e", "o", "1"}, "tilemap_get", {0.0, 0.0}, -1},
       {{"tilemap_get_cell_y_at_pixel", "e", "1", "o"}, "tilemap_get", {0.0, 0.0}, -1},
   };
-  // The tile set of the maps: 16 by 16 tiles, ten of them.
-  Background_FreeAll();
-  const int32_t tileset = Background_AddEmpty();
-  CBackground* tiles = Background_Data(tileset);
-  ASSERT_NE(tiles, nullptr);
-  tiles->tileWidth = tiles->tileHeight = 16;
-  tiles->tileCount = 10;
+  const int32_t tileset = Tileset();
   const auto layer = static_cast<int32_t>(Number("layer_create", {100.0}));
   for (const Case& c : cases) {
     const bool tile = std::string(c.call[0]).starts_with("layer_tile");
@@ -256,12 +261,7 @@ TEST_F(LayerConversionReentryTest, TileOrTilemapReplacedDuringAConversion) {
 // draw_tilemap's position, converted after its map was destroyed and another made in its record:
 // the map given is gone, so nothing is drawn (the draw depth stays) and the not-found line shows.
 TEST_F(LayerConversionReentryTest, DrawTilemapOfAMapReplacedDuringAConversionDrawsNothing) {
-  Background_FreeAll();
-  const int32_t tileset = Background_AddEmpty();
-  CBackground* tiles = Background_Data(tileset);
-  ASSERT_NE(tiles, nullptr);
-  tiles->tileWidth = tiles->tileHeight = 16;
-  tiles->tileCount = 10;
+  const int32_t tileset = Tileset();
   const auto layer = static_cast<int32_t>(Number("layer_create", {100.0}));
   const auto make = [&] {
     return Number("layer_tilemap_create", {double(layer), 0.0, 0.0, double(tileset), 2.0, 2.0});
