@@ -7,6 +7,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/CullBounds.h"
+#include "runner/Graphics/D3D.h"
 #include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
@@ -27,6 +28,7 @@ struct SurfaceStackEntry {
   float projMat[16];
   bool hadCamera;  // second generation with an active camera: the area and matrices are its own
   bool projection2D;
+  bool noSpriteCulling;  // a d3d projection made while drawing into the target is the target's own
   int32_t targets[4];
   bool pushedLevel;  // the set took a level of the device target stack, which the reset gives back
 };
@@ -233,6 +235,7 @@ bool Surface_SetTarget(int32_t slot, int32_t id) {
     GR_GetViewport(e.viewport);
     SaveView(e);
     e.projection2D = g_GR_Projection2D;
+    e.noSpriteCulling = GR_NoSpriteCulling;
     std::memcpy(e.targets, s.targets, sizeof e.targets);
     e.pushedLevel = false;
     if (id != s.targets[0]) {
@@ -284,6 +287,7 @@ bool Surface_ResetTarget() {
   --s.count;
   std::memcpy(s.targets, e.targets, sizeof s.targets);
   g_GR_Projection2D = e.projection2D;
+  GR_NoSpriteCulling = e.noSpriteCulling;
   if (s.count == 0 && g_GuiSettings.drawingGui) {
     // Back on the window in the GUI pass: the GUI layer's own view, whatever camera the surface
     // made active (restoring a camera's matrices here drew the GUI at another surface's scale).

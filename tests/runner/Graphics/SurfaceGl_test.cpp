@@ -9,6 +9,8 @@
 #include "runner/Debug/DebugMessages.h"
 #include "runner/Function/Function_GPU.h"
 #include "runner/Graphics/Camera.h"
+#include "runner/Graphics/CullBounds.h"
+#include "runner/Graphics/D3D.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/Primitives.h"
@@ -140,6 +142,31 @@ TEST_F(SurfaceGlTest, TargetStackErrorsAndBalance) {
   for (int i = 0; i < 9; ++i) ASSERT_EQ(CallReal("surface_reset_target", {}), 1) << i;
   EXPECT_EQ(GR_TargetLevel(), 0);
   EXPECT_EQ(CallReal("surface_get_target", {}), -1);
+}
+
+// The sprite no-cull flag that an orthographic d3d projection sets (or a perspective one clears)
+// while a surface is the target is the surface's own: the reset gives back the one from before
+// the set, also when the set named the current target again.
+TEST_F(SurfaceGlTest, TheResetGivesBackTheSpriteNoCullFlagOfBeforeTheSet) {
+  const int32_t a = static_cast<int32_t>(CallReal("surface_create", {Real(4), Real(4)}));
+  for (const bool before : {false, true}) {
+    for (const bool again : {false, true}) {
+      GR_NoSpriteCulling = before;
+      ASSERT_EQ(CallReal("surface_set_target", {Real(a)}), 1);
+      if (again) {
+        ASSERT_EQ(CallReal("surface_set_target", {Real(a)}), 1);
+      }
+      GR_NoSpriteCulling = !before;
+      ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+      EXPECT_EQ(GR_NoSpriteCulling, before) << before << again;
+      EXPECT_EQ(GR_SpriteCullingOff(), before) << before << again;
+      if (again) {
+        ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+      }
+    }
+  }
+  EXPECT_EQ(Surface_StackCount(), 0);
+  GR_NoSpriteCulling = false;
 }
 
 // A reset of a set of the current target, after which only slot 1 changed, gives slot 1 back and
