@@ -1,4 +1,5 @@
 // The tab pages' shared frame: surface, pointer, tab row, hand-over, cycling, title and closing.
+#include "game/input/BindingChecks.h"
 #include "game/menus/MenuPointer.h"
 #include "game/menus/TabPage.h"
 // Last: it defines the `with` block of game code.
@@ -13,7 +14,7 @@ KW_BUILTIN_VARS(x, y);
 KW_FUNCTIONS(draw_clear_alpha, surface_set_target, surface_get_target, surface_reset_target, surface_exists,
              draw_set_font, draw_set_halign, draw_set_valign, draw_set_alpha, draw_set_colour, make_colour_rgb,
              string_width, string_height, array_length_2d, draw_rectangle_color, point_in_rectangle,
-             mouse_check_button_pressed, keyboard_check_pressed, draw_text, draw_text_transformed_color,
+             mouse_check_button_pressed, draw_text, draw_text_transformed_color,
              instance_create_layer, instance_destroy, max);
 KW_SCRIPTS(surface_rebuild, surface_free_safe, draw_surface_stretched_ext_safe, draw_mouse_console,
            scr_draw_rectangle_width, input_check_pressed, input_action_check_pressed);
@@ -85,9 +86,9 @@ void tab_row(int this_tab, TabFrame& frame) {
 // this page does not cycle it on at once.
 void cycling(int this_tab, TabFrame& frame) {
   const Value cycle_dir = input_action_check_pressed(0, kActionRight) - input_action_check_pressed(0, kActionLeft);
-  if ((cycle_dir > 0.2 || keyboard_check_pressed(global::right_keyboard)) && cycle_left == 0) {
+  if ((cycle_dir > 0.2 || binding_check_pressed(global::right_keyboard)) && cycle_left == 0) {
     open_page((this_tab + 1) % 3, frame);
-  } else if ((cycle_dir < -0.2 || keyboard_check_pressed(global::left_keyboard)) && cycle_right == 0) {
+  } else if ((cycle_dir < -0.2 || binding_check_pressed(global::left_keyboard)) && cycle_right == 0) {
     open_page((this_tab + 2) % 3, frame);
   } else if (cycle_dir > -0.2 && cycle_dir < 0.2) {
     cycle_left = 0;

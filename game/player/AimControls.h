@@ -4,9 +4,9 @@
 
 namespace xyl {
 
-// The e ability pressed this step, on the keyboard or as input player 0's action.
+// The e ability pressed this step, on its key or mouse button or as input player 0's action.
 bool aim_e_pressed();
-// The melee button pressed this step, on the mouse or as input player 0's action.
+// The melee pressed this step, on its key or mouse button or as input player 0's action.
 bool aim_melee_pressed();
 // Back to walking or sneaking, as the aim found the players; any other state sneaks. Nothing
 // while no player is there.

@@ -1,13 +1,14 @@
 // The presses and the state restore that both aim controllers use.
 #include "game/player/AimControls.h"
 
+#include "game/input/BindingChecks.h"
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(e_ability_keyboard, e_ability_controller, melee_keyboard, melee_controller);
 KW_INSTANCE_VARS(state, stored_state);
-KW_FUNCTIONS(instance_exists, keyboard_check_pressed, mouse_check_button_pressed);
+KW_FUNCTIONS(instance_exists);
 KW_SCRIPTS(input_check_pressed);
 KW_OBJECTS(obj_player_parent);
 
@@ -18,12 +19,12 @@ constexpr int kStealthState = 3;  // scr_stealth_state
 }  // namespace
 
 bool aim_e_pressed() {
-  if (keyboard_check_pressed(global::e_ability_keyboard) > 0.5) return true;
+  if (binding_check_pressed(global::e_ability_keyboard) > 0.5) return true;
   return input_check_pressed(0, global::e_ability_controller) > 0.5;
 }
 
 bool aim_melee_pressed() {
-  if (mouse_check_button_pressed(global::melee_keyboard) > 0.5) return true;
+  if (binding_check_pressed(global::melee_keyboard) > 0.5) return true;
   return input_check_pressed(0, global::melee_controller) > 0.5;
 }
 

@@ -2,6 +2,8 @@
 // the living-entity step, the death check, the control keys with their ability gates, then the
 // blocks that act on the keys, in this order.
 #include "game/player/PlayerStep.h"
+
+#include "game/input/BindingChecks.h"
 // Last: it defines the `with` block of game code.
 #include "game/framework/GameCode.h"
 
@@ -14,8 +16,7 @@ KW_INSTANCE_VARS(hp, state, objective_invincible, stealth_key, shoot_key, attack
                  grenade_key, info_key, escape_key, allow_stealth, allow_attack, allow_interact, allow_shoot,
                  allow_reload, allow_grenade, allow_info, allow_escape);
 KW_BUILTIN_VARS(x, y, alarm, room_speed, os_type);
-KW_FUNCTIONS(instance_create_layer, keyboard_check, keyboard_check_pressed, mouse_check_button,
-             mouse_check_button_pressed);
+KW_FUNCTIONS(instance_create_layer, keyboard_check_pressed);
 KW_SCRIPTS(scr_check_key, scr_check_key_pressed, input_check_pressed);
 KW_OBJECTS(obj_camera_snap);
 KW_CONSTANTS(vk_tab, vk_escape, gp_stickl, gp_select, gp_start, os_ps4);
@@ -38,14 +39,9 @@ void death_check() {
   if (alarm[7] == -1) alarm[7] = room_speed * Value(4.5);
 }
 
-// The sneak's keyboard-and-mouse binding, pressed or held. Codes 1 to 3, 5 and 6 are mouse buttons
-// (the controls menu binds "MB2" as code 2): the keyboard's tables would take them for keys never
-// pressed, and code 1 for any key at all.
+// The sneak's keyboard-and-mouse binding, pressed or held, on its key or its mouse button.
 Value sneak_binding(bool held) {
-  const Value k = global::stealth_keyboard;
-  const bool mouse = (k >= 1 && k <= 3) || k == 5 || k == 6;
-  if (mouse) return held ? mouse_check_button(k) : mouse_check_button_pressed(k);
-  return held ? keyboard_check(k) : keyboard_check_pressed(k);
+  return held ? binding_check(global::stealth_keyboard) : binding_check_pressed(global::stealth_keyboard);
 }
 
 void read_control_keys() {

@@ -88,10 +88,12 @@ class TabMenuGameTest : public MenuGameTest {
     }
     game.StandIn("audio_emitter_gain");
     StandInTiles();
-    game.StandIn("keyboard_check_pressed",
-                 [](const std::vector<Value>& a) { return Value(TabInput().keys.count(a[0].int32()) ? 1 : 0); });
-    game.StandIn("mouse_check_button_pressed",
-                 [](const std::vector<Value>& a) { return Value(a[0].real() == 1 && TabInput().mouse ? 1 : 0); });
+    if (standInKeysAndMouse) {
+      game.StandIn("keyboard_check_pressed",
+                   [](const std::vector<Value>& a) { return Value(TabInput().keys.count(a[0].int32()) ? 1 : 0); });
+      game.StandIn("mouse_check_button_pressed",
+                   [](const std::vector<Value>& a) { return Value(a[0].real() == 1 && TabInput().mouse ? 1 : 0); });
+    }
     Value titles;
     // Row 1 French, every other language English.
     std::vector<std::vector<const char*>> rows(9, {"Character", "Objectives", "Map"});
@@ -174,6 +176,8 @@ class TabMenuGameTest : public MenuGameTest {
   Value Grid(int width, int height) { return game.Call("ds_grid_create", {width, height}); }
 
   std::vector<std::pair<std::string, CompiledScriptFunction>> saved;
+  // Off: the runner's own keyboard and mouse tables answer, and TabInput's keys and mouse go unread.
+  bool standInKeysAndMouse = true;
 };
 
 }  // namespace xyl::test

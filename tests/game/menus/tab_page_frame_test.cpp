@@ -225,6 +225,52 @@ TEST_F(TabFrameTest, BothActionsTogetherCycleNothingButTheKeysStillDoAndRightWin
   EXPECT_THAT(Pages(), ElementsAre("obj_map_menu"));
 }
 
+class TabFrameKeysAndMouseTest : public TabFrameTest {
+ protected:
+  TabFrameKeysAndMouseTest() { standInKeysAndMouse = false; }
+};
+
+// The controls menu binds Left and Right to a key or a mouse button alike: each is read from the
+// device its code belongs to, and a binding of 0 (the key name "None") is no press, though the
+// keyboard's tables take 0 for "no key" and 1 for "any key".
+TEST_F(TabFrameKeysAndMouseTest, CyclingReadsEachBindingFromItsOwnDevice) {
+  struct Case {
+    const char* what;
+    double right;
+    double left;
+    int key;     // key pressed, 0: none
+    int button;  // mouse button pressed, 0: none
+    const char* made;  // the page the journal hands over to, null: none
+  };
+  const Case cases[] = {
+      {"right on a key", 68, 65, 68, 0, "obj_map_menu"},
+      {"right on the right button", 2, 65, 0, 2, "obj_map_menu"},
+      {"left on the middle button", 68, 3, 0, 3, "obj_info_menu"},
+      {"right on the left button, a key pressed", 1, 65, 87, 0, nullptr},
+      {"right on a key, a click", 68, 65, 0, 2, nullptr},
+      {"right on None, nothing pressed", 0, 65, 0, 0, nullptr},
+      {"left on None, nothing pressed", 68, 0, 0, 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    game.SetGlobal("right_keyboard", c.right);
+    game.SetGlobal("left_keyboard", c.left);
+    CInstance* page = Journal();
+    Unlock(page);
+    if (c.key != 0) IO_PostKeyDown(c.key, false);
+    if (c.button != 0) IO_PostMouseDown(c.button, 0, 0);
+    IO_UpdateStep();
+    game.RunEvent(page, EVENT_DRAW, 75);
+    ResetKeyboardAndMouse();
+    if (c.made != nullptr) {
+      EXPECT_THAT(Pages(), ElementsAre(c.made));
+    } else {
+      EXPECT_THAT(Pages(), ElementsAre("obj_objective_menu"));
+    }
+  }
+}
+
 TEST_F(TabFrameTest, TheMapPageWithoutAControllerDrawsNothingAtAll) {
   CInstance* page = game.Create("obj_map_menu", 0, 0, "controllers");
   TabInput().mouse = true;

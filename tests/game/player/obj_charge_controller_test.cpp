@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
@@ -39,10 +40,14 @@ class ChargeControllerTest : public GameTest {
       game.StandIn(name);
     }
     game.StandIn("audio_is_playing", [this](const std::vector<Value>&) { return Value(aimSoundPlaying ? 1 : 0); });
-    game.StandIn("keyboard_check_pressed",
-                 [this](const std::vector<Value>& a) { return Value(keys.count(a[0].int32()) ? 1 : 0); });
-    game.StandIn("mouse_check_button_pressed",
-                 [this](const std::vector<Value>& a) { return Value(keys.count(a[0].int32()) ? 1 : 0); });
+    if (standInKeysAndMouse) {
+      game.StandIn("keyboard_check_pressed",
+                   [this](const std::vector<Value>& a) { return Value(keys.count(a[0].int32()) ? 1 : 0); });
+      game.StandIn("mouse_check_button_pressed",
+                   [this](const std::vector<Value>& a) { return Value(keys.count(a[0].int32()) ? 1 : 0); });
+    }
+    IO_ResetAll();
+    IO_UpdateStep();
     pad.Replace("input_check_pressed", "ability_test_pad_pressed");
     game.AddRoom(TestRoom("rm_charge_test", {}, {"Instances", "controllers"}));
     ASSERT_TRUE(game.Load());
@@ -107,6 +112,8 @@ class ChargeControllerTest : public GameTest {
     ASSERT_EQ(Global("targetting"), 1);
   }
 
+  // Off: the runner's own keyboard and mouse tables answer.
+  bool standInKeysAndMouse = true;
   ScriptReplacement pad;
   std::set<int> keys;
   bool aimSoundPlaying = true;
@@ -435,6 +442,66 @@ TEST_F(ChargeControllerTest, AnAimWindowFallingDueAsThePauseBeginsStillTimesOut)
 }
 
 // ---- the rings ----
+
+class ChargeControllerKeysAndMouseTest : public ChargeControllerTest {
+ protected:
+  ChargeControllerKeysAndMouseTest() { standInKeysAndMouse = false; }
+};
+
+// The controls menu binds the e ability and the melee to a key or a mouse button alike: each is
+// read from the device its code belongs to. A binding of 0 (the key name "None") or -1 (no binding)
+// reads as no press, though the keyboard's tables take 0 for "no key" and the mouse's -1 for "any
+// button".
+TEST_F(ChargeControllerKeysAndMouseTest, TheAimReadsEachBindingFromItsOwnDevice) {
+  struct Case {
+    const char* what;
+    double e;
+    double melee;
+    bool aiming;  // an aim runs before the step
+    int key;      // key pressed, 0: none
+    int button;   // mouse button pressed, 0: none
+    bool acts;    // the aim starts, or the running aim launches
+  };
+  const Case cases[] = {
+      {"e on a key", 88, 2, false, 88, 0, true},
+      {"e on the right button", 2, 1, false, 0, 2, true},
+      {"e on the middle button", 3, 1, false, 0, 3, true},
+      {"e on the left button, a key pressed", 1, 2, false, 87, 0, false},
+      {"e on the right button, the left pressed", 2, 1, false, 0, 1, false},
+      {"e on None, nothing pressed", 0, 2, false, 0, 0, false},
+      {"e unbound, a click", -1, 2, false, 0, 1, false},
+      {"e on the left button during an aim", 1, 70, true, 0, 1, true},
+      {"melee on the right button", 88, 2, true, 0, 2, true},
+      {"melee on a key", 88, 70, true, 70, 0, true},
+      {"melee on Shift", 88, 16, true, 16, 0, true},
+      {"melee on a key, a click", 88, 70, true, 0, 1, false},
+      {"melee on the right button, a key pressed", 88, 2, true, 87, 0, false},
+      {"melee on None, nothing pressed", 88, 0, true, 0, 0, false},
+      {"melee unbound, a click", 88, -1, true, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CInstance* i : game.Instances("obj_charge_target")) game.Call("instance_destroy", {i->id});
+    game.SetGlobal("e_ability_keyboard", c.e);
+    game.SetGlobal("melee_keyboard", c.melee);
+    game.SetGlobal("targetting", c.aiming ? 1 : 0);
+    controller->alarm[0] = -1;
+    controller->alarm[1] = c.aiming ? 300 : -1;
+    for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
+             {"state", c.aiming ? 6.0 : 0.0}, {"stored_state", 0}, {"can_target", 1}, {"energy", 3}}) {
+      game.Set(ziv, name, value);
+    }
+    if (c.key != 0) IO_PostKeyDown(c.key, false);
+    if (c.button != 0) IO_PostMouseDown(c.button, 0, 0);
+    IO_UpdateStep();
+    Step({});
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_EQ(Global("targetting"), c.aiming != c.acts ? 1 : 0);
+    EXPECT_EQ(game.Instances("obj_charge_target").size(), c.aiming && c.acts ? 1u : 0u) << "launched";
+    IO_ResetAll();
+    IO_UpdateStep();
+  }
+}
 
 class ChargeRingsTest : public ChargeControllerTest {
  protected:

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
@@ -40,10 +41,14 @@ class TargettingControllerTest : public GameTest {
     game.StandIn("camera_get_view_y", [](const std::vector<Value>&) { return Value(50); });
     game.StandIn("camera_get_view_width", [this](const std::vector<Value>&) { return Value(viewWidth); });
     game.StandIn("camera_get_view_height", [this](const std::vector<Value>&) { return Value(viewHeight); });
-    game.StandIn("keyboard_check_pressed",
-                 [this](const std::vector<Value>& a) { return Value(keys.count(a[0].int32()) ? 1 : 0); });
-    game.StandIn("mouse_check_button_pressed",
-                 [this](const std::vector<Value>& a) { return Value(keys.count(a[0].int32()) ? 1 : 0); });
+    if (standInKeysAndMouse) {
+      game.StandIn("keyboard_check_pressed",
+                   [this](const std::vector<Value>& a) { return Value(keys.count(a[0].int32()) ? 1 : 0); });
+      game.StandIn("mouse_check_button_pressed",
+                   [this](const std::vector<Value>& a) { return Value(keys.count(a[0].int32()) ? 1 : 0); });
+    }
+    IO_ResetAll();
+    IO_UpdateStep();
     pad.Replace("input_check_pressed", "ability_test_pad_pressed");
     game.AddRoom(TestRoom("rm_targetting_test", {}, {"Instances", "controllers"}));
     ASSERT_TRUE(game.Load());
@@ -132,6 +137,8 @@ class TargettingControllerTest : public GameTest {
   static constexpr int kPadE = 32771;
   static constexpr int kPadMelee = 32774;
 
+  // Off: the runner's own keyboard and mouse tables answer.
+  bool standInKeysAndMouse = true;
   size_t mark = 0;
   ScriptReplacement pad;
   std::set<int> keys;
@@ -336,6 +343,58 @@ TEST_F(TargettingControllerTest, TheMeleeInputFiresOnlyDuringAnAim) {
   EXPECT_EQ(Global("targetting"), 0);
   EXPECT_EQ(game.Instances("obj_bullet").size(), 1u);
   ExpectUntouched();
+}
+
+class TargettingControllerKeysAndMouseTest : public TargettingControllerTest {
+ protected:
+  TargettingControllerKeysAndMouseTest() { standInKeysAndMouse = false; }
+};
+
+// Dodor's aim reads the e ability and the melee bindings from the device each code belongs to, as
+// the controls menu lets either be a key or a mouse button.
+TEST_F(TargettingControllerKeysAndMouseTest, TheAimReadsEachBindingFromItsOwnDevice) {
+  struct Case {
+    const char* what;
+    double e;
+    double melee;
+    bool aiming;  // an aim runs before the step
+    int key;      // key pressed, 0: none
+    int button;   // mouse button pressed, 0: none
+    bool acts;    // the aim starts, or the running aim fires
+  };
+  const Case cases[] = {
+      {"e on a key", 88, 2, false, 88, 0, true},
+      {"e on the right button", 2, 1, false, 0, 2, true},
+      {"e on the left button, a key pressed", 1, 2, false, 87, 0, false},
+      {"e on None, nothing pressed", 0, 2, false, 0, 0, false},
+      {"melee on the right button", 88, 2, true, 0, 2, true},
+      {"melee on a key", 88, 70, true, 70, 0, true},
+      {"melee on a key, a click", 88, 70, true, 0, 1, false},
+      {"melee on None, nothing pressed", 88, 0, true, 0, 0, false},
+      {"melee unbound, a click", 88, -1, true, 0, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CInstance* i : game.Instances("obj_bullet")) game.Call("instance_destroy", {i->id});
+    game.SetGlobal("e_ability_keyboard", c.e);
+    game.SetGlobal("melee_keyboard", c.melee);
+    game.SetGlobal("targetting", c.aiming ? 1 : 0);
+    controller->alarm[0] = -1;
+    controller->alarm[1] = c.aiming ? 300 : -1;
+    for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
+             {"state", c.aiming ? 6.0 : 0.0}, {"stored_state", 0}, {"can_target", 1}, {"energy", 3}}) {
+      game.Set(dodor, name, value);
+    }
+    if (c.key != 0) IO_PostKeyDown(c.key, false);
+    if (c.button != 0) IO_PostMouseDown(c.button, 0, 0);
+    IO_UpdateStep();
+    Step({});
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_EQ(Global("targetting"), c.aiming != c.acts ? 1 : 0);
+    EXPECT_EQ(game.Instances("obj_bullet").size(), c.aiming && c.acts ? 1u : 0u) << "fired";
+    IO_ResetAll();
+    IO_UpdateStep();
+  }
 }
 
 TEST_F(TargettingControllerTest, TheSecondAbilityPressFiresOneStunningBullet) {
