@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 
@@ -38,8 +39,27 @@ int KeyCharacter(const SDL_KeyboardEvent& key) {
   return 0;
 }
 
+// The code each key went down as: NumLock switched while a keypad key is held changes the code
+// its scancode maps to, and the release must lift the key that went down or it stays held.
+std::array<KeyCode, SDL_NUM_SCANCODES> g_downAs{};
+
+KeyCode CodeFor(const SDL_KeyboardEvent& key) {
+  const int scancode = key.keysym.scancode;
+  const KeyCode now = ScancodeToKeyCode(scancode, (key.keysym.mod & KMOD_NUM) != 0);
+  if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return now;
+  KeyCode& held = g_downAs[static_cast<size_t>(scancode)];
+  if (key.type == SDL_KEYDOWN) {
+    // A repeat keeps the code of the first press.
+    if (key.repeat == 0 || held.vk == 0) held = now;
+    return held;
+  }
+  const KeyCode code = held.vk != 0 ? held : now;
+  held = KeyCode{};
+  return code;
+}
+
 void TranslateKey(const SDL_KeyboardEvent& key, std::vector<WindowMessage>* out) {
-  const KeyCode code = ScancodeToKeyCode(key.keysym.scancode, (key.keysym.mod & KMOD_NUM) != 0);
+  const KeyCode code = CodeFor(key);
   if (code.vk == 0) return;
   const bool alt = (key.keysym.mod & KMOD_ALT) != 0 || code.vk == vk::kMenu;
   intptr_t flags = code.extended ? kKeyFlagExtended : 0;

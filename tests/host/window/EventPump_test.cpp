@@ -145,6 +145,34 @@ TEST(HostEventTranslation, KeysCharsAndSystemKeys) {
   EXPECT_EQ(m[2].wParam, 0x1F600u);
 }
 
+// NumLock switched while a keypad key is held: its repeats and its release carry the code it
+// went down as, or the key that went down would stay held for the game.
+TEST(HostEventTranslation, KeypadKeyReleasesTheCodeItWentDownAs) {
+  struct Case {
+    Uint16 downMod, laterMod;
+    uintptr_t vk;
+  } cases[] = {{KMOD_NUM, KMOD_NONE, 104u}, {KMOD_NONE, KMOD_NUM, 38u}};
+  for (const Case& c : cases) {
+    auto m = Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_8, c.downMod));
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].wParam, c.vk);
+    m = Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_8, c.laterMod, true));
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].wParam, c.vk) << "repeat";
+    m = Translate(KeyEvent(SDL_KEYUP, SDL_SCANCODE_KP_8, c.laterMod));
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(m[0].message, hw::kMsgKeyUp);
+    EXPECT_EQ(m[0].wParam, c.vk) << "release";
+  }
+  // Once released, the key maps by the state of its next press again.
+  auto m = Translate(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_KP_8, KMOD_NONE));
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].wParam, 38u);
+  m = Translate(KeyEvent(SDL_KEYUP, SDL_SCANCODE_KP_8, KMOD_NONE));
+  ASSERT_EQ(m.size(), 1u);
+  EXPECT_EQ(m[0].wParam, 38u);
+}
+
 TEST(HostEventTranslation, MouseWindowAndDevices) {
   SDL_Event e{};
   e.type = SDL_MOUSEWHEEL;
