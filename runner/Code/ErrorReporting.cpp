@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/dialogs/MessageBox.h"
 #include "host/os/Debugger.h"
@@ -10,6 +11,7 @@
 #include "runner/Code/Console.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Platform/MemoryManager.h"
+#include "runner/Support/Utf16.h"
 
 bool g_Error_BreakOnError = false;
 
@@ -62,16 +64,18 @@ int Error_RunDialog(ErrorDialogRecord* record) {
   g_Seams.sleepMilliseconds(100);
   g_Seams.pumpMessages();
 
-  const char* shown = record->text != nullptr ? record->text : " ";
+  // The box and the clipboard take the report's well-formed form: a malformed byte (from a script's
+  // string) shows as U+FFFD.
+  std::string shown = Utf8ThroughUtf16(record->text != nullptr ? record->text : " ");
   for (;;) {
-    const int pressed = g_Seams.showBox(shown, record->canIgnore);
+    const int pressed = g_Seams.showBox(shown.c_str(), record->canIgnore);
     switch (pressed) {
       case kErrorButtonAbort:
         return 1;
       case kErrorButtonIgnore:
         return 0;
       case kErrorButtonCopy:
-        if (record->text != nullptr) g_Seams.setClipboard(record->text);
+        if (record->text != nullptr) g_Seams.setClipboard(shown.c_str());
         break;
       case kErrorButtonClear:
         // The text block belongs to the error module's allocator; free it rather than lose it.
@@ -90,7 +94,7 @@ int ShowErrorMessageBox(const char* text) {
   g_Seams.beforeModalDialog();
   MainConsole->Output("%s\n", text);
   if (g_ErrorState.headless) return 1;
-  g_Seams.showMessageBox(g_Seams.windowCaption(), text);
+  g_Seams.showMessageBox(Utf8ThroughUtf16(g_Seams.windowCaption()).c_str(), Utf8ThroughUtf16(text).c_str());
   return 1;
 }
 

@@ -15,10 +15,8 @@ namespace {
 KW_BUILTIN(F_ClipboardHasText) { RValue_SetReal(result, host::ClipboardHasText() ? 1 : 0); }
 
 // The clipboard's text is UTF-16: what crosses it either way is well-formed, a malformed byte a U+FFFD.
-std::string ThroughClipboard(const char* text) { return Utf16ToUtf8(Utf8ToUtf16(text)); }
-
 KW_BUILTIN(F_ClipboardGetText) {
-  RValue_SetString(result, ThroughClipboard(host::GetClipboardText().c_str()).c_str());
+  RValue_SetString(result, Utf8ThroughUtf16(host::GetClipboardText().c_str()).c_str());
 }
 
 KW_BUILTIN(F_ClipboardSetText) {
@@ -26,14 +24,14 @@ KW_BUILTIN(F_ClipboardSetText) {
   RValue_SetReal(result, 0);
   if (RValue_Kind(&args[0]) != VALUE_STRING) return;
   // An empty text empties the clipboard.
-  host::SetClipboardText(ThroughClipboard(RValue_GetText(&args[0])).c_str());
+  host::SetClipboardText(Utf8ThroughUtf16(RValue_GetText(&args[0])).c_str());
 }
 
 KW_BUILTIN(F_SetApplicationTitle) {
   KW_NEED_ARGS(1);
   RValue_SetReal(result, 0);
   // The caption kept for window_get_caption stays as it is.
-  host::window::SetTitle(g_WindowState.handle, Arg_GetString(args, 0));
+  host::window::SetTitle(g_WindowState.handle, Utf8ThroughUtf16(Arg_GetString(args, 0)).c_str());
 }
 
 KW_BUILTIN(F_SetProgramPriority) {

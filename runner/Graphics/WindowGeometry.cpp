@@ -11,6 +11,7 @@
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Window.h"
 #include "runner/IO/IO_Input.h"
+#include "runner/Support/Utf16.h"
 
 namespace hw = host::window;
 
@@ -209,8 +210,9 @@ void Window_RefreshSizeLimits() {
 }
 
 void Window_SetCaption(const char* text, bool /*force*/) {
+  // The kept copy is the text as given; the title bar gets its well-formed form.
   g_caption = text != nullptr ? text : "";
-  hw::SetTitle(g_WindowState.handle, g_caption.c_str());
+  hw::SetTitle(g_WindowState.handle, Utf8ThroughUtf16(g_caption.c_str()).c_str());
 }
 
 const char* Window_GetCaption() { return g_caption.c_str(); }

@@ -14,11 +14,20 @@ void PlatformShow(const host::dialogs::Request& request, host::dialogs::Answer* 
 DialogSeams MakeDefaults() { return DialogSeams{&PlatformShow}; }
 DialogSeams g_seams = MakeDefaults();
 
+// The texts as the dialog's UTF-16 controls hold them: a malformed byte shows as U+FFFD.
+host::dialogs::Request AsShown(host::dialogs::Request request) {
+  for (std::string* text : {&request.caption, &request.prompt, &request.defaultText, &request.password,
+                            &request.filter, &request.directory}) {
+    *text = Utf8ThroughUtf16(text->c_str());
+  }
+  return request;
+}
+
 host::dialogs::Answer Run(const host::dialogs::Request& request) {
   host::dialogs::Answer answer;
   // Nobody is there to answer a headless run: it must never wait on a dialog.
   if (g_CommandLine.headless && g_seams.show == &PlatformShow) return answer;
-  g_seams.show(request, &answer);
+  g_seams.show(AsShown(request), &answer);
   return answer;
 }
 
@@ -32,7 +41,7 @@ bool FileDialog(host::dialogs::Kind kind, const char* filter, const char* fileNa
   request.prompt = title != nullptr ? title : "";
   const host::dialogs::Answer answer = Run(request);
   if (!answer.ok || answer.text.empty()) return false;
-  *path = Utf16ToUtf8(Utf8ToUtf16(answer.text.c_str()));
+  *path = answer.text;
   if (kind == host::dialogs::Kind::kSaveFile) {
     // A name typed without an extension gets the filter's.
     const std::string ext = Dialog_DefaultExtension(filter);
@@ -40,6 +49,8 @@ bool FileDialog(host::dialogs::Kind kind, const char* filter, const char* fileNa
     const std::string leaf = slash == std::string::npos ? *path : path->substr(slash + 1);
     if (!ext.empty() && ext.find('*') == std::string::npos && leaf.find('.') == std::string::npos) *path += "." + ext;
   }
+  // The path comes back through the dialog's UTF-16 field, the extension it added included.
+  *path = Utf8ThroughUtf16(path->c_str());
   return true;
 }
 

@@ -84,3 +84,5 @@ std::string Utf16ToUtf8(const std::u16string& text) {
   }
   return out;
 }
+
+std::string Utf8ThroughUtf16(const char* text) { return Utf16ToUtf8(Utf8ToUtf16(text)); }

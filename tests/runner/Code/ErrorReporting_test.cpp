@@ -12,6 +12,7 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Platform/MemoryManager.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/MalformedUtf8.h"
 
 namespace error_reporting_test {
 
@@ -200,6 +201,23 @@ TEST_F(ErrorDialogTest, CopyAfterClearPutsNothingOnTheClipboard) {
   EXPECT_THAT(script_.shownTexts, ElementsAre("text", " ", " "));
 }
 
+// A report quoting a script's malformed string shows, and is copied, with U+FFFD for each bad
+// sequence; the record keeps the report as it was made.
+TEST_F(ErrorDialogTest, MalformedReportTextCrossesAsReplacementCharacters) {
+  record_.canIgnore = true;
+  for (const testkit::MalformedUtf8Case& c : testkit::kMalformedUtf8) {
+    SCOPED_TRACE(c.name);
+    MemFree(record_.text);
+    SetText(c.text);
+    script_ = DialogScript{};
+    script_.answers = {kErrorButtonCopy, kErrorButtonIgnore};
+    EXPECT_EQ(Error_RunDialog(&record_), 0);
+    EXPECT_THAT(script_.shownTexts, ElementsAre(c.crossed, c.crossed));
+    EXPECT_THAT(script_.clipboard, ElementsAre(c.crossed));
+    EXPECT_STREQ(record_.text, c.text);
+  }
+}
+
 TEST_F(ErrorDialogTest, NoBoxCountsAsGoingOn) {
   SetText("text");
   script_.answers = {};
@@ -236,6 +254,30 @@ TEST(ErrorMessageBox, ShowsTheTextWithTheCaptionAndPrintsIt) {
   EXPECT_EQ(ShowErrorMessageBox("again"), 1);
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(console.Main(), "Unable to find game!!: x.win\nagain\n");
+  g_Boxes = nullptr;
+}
+
+const char* g_Caption = "";
+
+// The box's caption (the window caption as kept, which may hold what a script set) and its text
+// cross to the window system in their well-formed form.
+TEST(ErrorMessageBox, MalformedCaptionAndTextShowAsReplacementCharacters) {
+  ErrorReportingGuard guard;
+  ConsoleCapture console;
+  std::vector<std::string> boxes;
+  g_Boxes = &boxes;
+  ErrorDialog_Seams().showMessageBox = [](const char* caption, const char* text) {
+    g_Boxes->push_back(std::string(caption) + "|" + text);
+  };
+  ErrorDialog_Seams().windowCaption = [] { return g_Caption; };
+  for (const testkit::MalformedUtf8Case& c : testkit::kMalformedUtf8) {
+    SCOPED_TRACE(c.name);
+    boxes.clear();
+    g_Caption = c.text;
+    ShowErrorMessageBox(c.text);
+    EXPECT_THAT(boxes, ElementsAre(std::string(c.crossed) + "|" + c.crossed));
+  }
+  g_Caption = "";
   g_Boxes = nullptr;
 }
 

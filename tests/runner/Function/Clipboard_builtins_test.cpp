@@ -1,7 +1,13 @@
 #include "runner/Function/Function_Clipboard.h"
 
+#include <SDL.h>
+
 #include "host/dialogs/MessageBox.h"
 #include "host/window/SdlWindow.h"
+#include "runner/Function/Function_Display.h"
+#include "runner/Graphics/Window.h"
+#include "runner/Graphics/WindowGeometry.h"
+#include "testkit/MalformedUtf8.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
 namespace clipboard_builtins_test {
@@ -55,6 +61,30 @@ TEST_F(ClipboardBuiltinsTest, MalformedTextCrossesAsReplacementCharacters) {
   CallReal("clipboard_set_text", {Str(large.c_str())});
   EXPECT_EQ(CallText("clipboard_get_text", {}), large);
   CallReal("clipboard_set_text", {Str("")});
+}
+
+// Both title setters give the title bar the text's well-formed form. window_get_caption answers
+// the caption as the script set it; set_application_title leaves that caption alone.
+TEST_F(ClipboardBuiltinsTest, TitlesReachTheTitleBarWellFormed) {
+  if (!host::window::InitVideo(true)) GTEST_SKIP() << "no video driver";
+  int index = -1;
+  if (!Code_Function_Find("window_set_caption", &index)) Display_RegisterBuiltins();
+  SDL_Window* window = host::window::CreateGameWindow("", 0, 0, 64, 64, host::window::kStyleCaption);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  g_WindowState.handle = window;
+  for (const testkit::MalformedUtf8Case& c : testkit::kMalformedUtf8) {
+    SCOPED_TRACE(c.name);
+    CallReal("window_set_caption", {Str(c.text)});
+    EXPECT_STREQ(SDL_GetWindowTitle(window), c.crossed);
+    EXPECT_EQ(CallText("window_get_caption", {}), c.text);
+    CallReal("window_set_caption", {Str("kept \xFF")});
+    CallReal("set_application_title", {Str(c.text)});
+    EXPECT_STREQ(SDL_GetWindowTitle(window), c.crossed);
+    EXPECT_EQ(CallText("window_get_caption", {}), "kept \xFF");
+  }
+  g_WindowState.handle = nullptr;
+  host::window::DestroyWindow(window);
+  Window_SetCaption(nullptr, true);
 }
 
 TEST_F(ClipboardBuiltinsTest, WindowHandleIsNullWithoutAWindow) {

@@ -21,6 +21,7 @@
 #include "runner/Support/RunState.h"
 #include "testkit/ChildProcess.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/MalformedUtf8.h"
 
 namespace hw = host::window;
 
@@ -432,6 +433,22 @@ TEST_F(WindowCreateTest, TheCursorFollowsTheOptionWhenSet) {
   g_WindowGameConfig.optionShowCursor = true;
   EXPECT_EQ(Window_Proc(g_WindowState.handle, hw::kMsgSetCursor, 0, hw::kHitClient), 1);
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// The title bar shows a malformed caption (the display name or a script's) with U+FFFD for each
+// bad sequence; the kept caption is the text as given.
+TEST_F(WindowCreateTest, MalformedCaptionReachesTheTitleBarAsReplacementCharacters) {
+  g_WindowGameConfig.displayName = "Kestrune \xFF";
+  SDL_Window* window = Create();
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  EXPECT_STREQ(SDL_GetWindowTitle(window), "Kestrune \xEF\xBF\xBD");
+  EXPECT_STREQ(Window_GetCaption(), "Kestrune \xFF");
+  for (const testkit::MalformedUtf8Case& c : testkit::kMalformedUtf8) {
+    SCOPED_TRACE(c.name);
+    Window_SetCaption(c.text, false);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), c.crossed);
+    EXPECT_STREQ(Window_GetCaption(), c.text);
+  }
 }
 
 // display_mouse_set goes by the window's own focus, as its window procedure keeps it.

@@ -17,6 +17,7 @@
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/MalformedUtf8.h"
 
 namespace dialogs_async_test {
 
@@ -177,6 +178,28 @@ TEST_F(DialogsAsyncTest, LoginStatusCountsTheUserName) {
   EXPECT_EQ(g_shown[0].caption, "Login");
   EXPECT_EQ(g_shown[0].defaultText, "me");
   EXPECT_EQ(g_shown[0].password, "init");
+}
+
+// Queued dialogs show their texts as the modal ones do: a malformed byte arrives as U+FFFD.
+TEST_F(DialogsAsyncTest, MalformedTextsReachTheDialogAsReplacementCharacters) {
+  for (const testkit::MalformedUtf8Case& c : testkit::kMalformedUtf8) {
+    SCOPED_TRACE(c.name);
+    {
+      std::lock_guard<std::mutex> hold(g_lock);
+      g_shown.clear();
+    }
+    Script(true, "u", "p");
+    Call("get_login_async", {c.text, c.text});
+    Step();
+    Script(true);
+    Call("show_message_async", {c.text});
+    Step();
+    std::lock_guard<std::mutex> hold(g_lock);
+    ASSERT_EQ(g_shown.size(), 2u);
+    EXPECT_EQ(g_shown[0].defaultText, c.crossed);
+    EXPECT_EQ(g_shown[0].password, c.crossed);
+    EXPECT_EQ(g_shown[1].prompt, c.crossed);
+  }
 }
 
 // The queued question reports its answer on the debug console as the modal one does.

@@ -7,10 +7,12 @@
 #include "host/dialogs/Dialogs.h"
 #include "runner/Debug/DebugMessages.h"
 #include "runner/Function/Function_Dialog.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
+#include "testkit/MalformedUtf8.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
 namespace dialogs_test {
@@ -96,6 +98,36 @@ TEST_F(DialogsTest, FileChoosersAnswerAndTheSaveFormProposesTheExtension) {
   EXPECT_EQ(Dialog_DefaultExtension("Text files|*.txt|All|*.*"), "txt");
   EXPECT_EQ(Dialog_DefaultExtension("Images|*.png;*.jpg"), "png");
   EXPECT_EQ(Dialog_DefaultExtension("no bar"), "");
+}
+
+// What a dialog shows passes its UTF-16 controls: a malformed byte in the caption (the window
+// caption as a script set it), a prompt, a default text or a file chooser's texts arrives as U+FFFD,
+// and so does one in the extension the save form adds to the chosen path.
+TEST_F(DialogsTest, MalformedTextsReachTheDialogAsReplacementCharacters) {
+  for (const testkit::MalformedUtf8Case& c : testkit::kMalformedUtf8) {
+    SCOPED_TRACE(c.name);
+    g_requests.clear();
+    Window_SetCaption(c.text, false);
+    Answer_(true);
+    CallReal("show_question", {Str(c.text)});
+    Answer_(true, "typed");
+    CallText("get_string", {Str(c.text), Str(c.text)});
+    Answer_(false);
+    CallText("get_open_filename_ext", {Str(c.text), Str(c.text), Str(c.text), Str(c.text)});
+    ASSERT_EQ(g_requests.size(), 3u);
+    EXPECT_EQ(g_requests[0].caption, c.crossed);
+    EXPECT_EQ(g_requests[0].prompt, c.crossed);
+    EXPECT_EQ(g_requests[1].caption, c.crossed);
+    EXPECT_EQ(g_requests[1].prompt, c.crossed);
+    EXPECT_EQ(g_requests[1].defaultText, c.crossed);
+    EXPECT_EQ(g_requests[2].filter, c.crossed);
+    EXPECT_EQ(g_requests[2].defaultText, c.crossed);
+    EXPECT_EQ(g_requests[2].directory, c.crossed);
+    EXPECT_EQ(g_requests[2].prompt, c.crossed);
+  }
+  Window_SetCaption(nullptr, false);
+  Answer_(true, "/home/u/report");
+  EXPECT_EQ(CallText("get_save_filename", {Str("Odd|*.t\xFF"), Str("r")}), "/home/u/report.t\xEF\xBF\xBD");
 }
 
 TEST_F(DialogsTest, LongTextsAreCutWithoutSplittingCharactersOrOverflowing) {

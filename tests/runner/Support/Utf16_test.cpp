@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "testkit/MalformedUtf8.h"
+
 namespace utf16_test {
 
 TEST(Utf16, RoundTripsEveryPlane) {
@@ -19,6 +21,13 @@ TEST(Utf16, MalformedInputBecomesReplacementCharacters) {
   EXPECT_EQ(Utf8ToUtf16("\xED\xA0\x80"), std::u16string(u"\xFFFD"));      // a surrogate
   EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");   // lone high surrogate
   EXPECT_EQ(Utf8ToUtf16(nullptr), std::u16string());
+}
+
+TEST(Utf16, TextsCrossingUtf16AreWellFormed) {
+  for (const testkit::MalformedUtf8Case& c : testkit::kMalformedUtf8) {
+    EXPECT_EQ(Utf8ThroughUtf16(c.text), c.crossed) << c.name;
+  }
+  EXPECT_EQ(Utf8ThroughUtf16(nullptr), "");
 }
 
 TEST(Utf16, UnitLimitNeverSplitsAPair) {
