@@ -544,7 +544,9 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt, int32_t* highest
     const int32_t counter = LastTileId;
     const int32_t index = room->AddTileRecord(t);
     LastTileId = counter;
-    if (index >= 0) room->tiles[index].id = savedId;
+    if (index < 0) continue;
+    room->tiles[index].id = savedId;
+    Room_NoteHeldTileId(savedId);
   }
   int32_t layers = 0;
   if (!r.Count(&layers, kLayerRecordBytes, "a saved room's layer count is larger than the save")) return false;

@@ -682,6 +682,24 @@ TEST_F(SaveGameTest, AnIdCounterAtTheEndOfTheRangeLoads) {
   EXPECT_EQ(room->active.count, 3);
 }
 
+// A save made after the tile ids started over holds a counter behind ids its tiles keep: loaded
+// into a run whose counter never started over, the next tile took the id of a loaded one.
+TEST_F(SaveGameTest, ATileCounterBehindTheSavedTilesPassesTheirIds) {
+  LastTileId = 10000004;
+  room->AddTileRecord(RoomTile{});
+  room->AddTileRecord(RoomTile{});
+  LastTileId = 10000004;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  room = CurrentRoom;
+  ASSERT_EQ(room->tileCount, 2);
+  EXPECT_EQ(LastTileId, 10000004);
+  const int32_t index = room->AddTileRecord(RoomTile{});
+  EXPECT_EQ(room->tiles[index].id, 10000007);
+  for (int32_t i = 0; i < room->tileCount; ++i) EXPECT_EQ(room->FindTileIndex(room->tiles[i].id), i) << i;
+}
+
 // New instances take the counter plus one, and no id lookup finds a negative id: a save whose
 // instance counter is negative is refused, and the next instance still gets an id it is found by.
 TEST_F(SaveGameTest, ANegativeInstanceIdCounterIsRefused) {
