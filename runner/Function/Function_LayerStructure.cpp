@@ -218,7 +218,7 @@ KW_BUILTIN(F_layer_add_instance) {
   layer = RoomLayers_FindLayerById(room, layerId);
   if (layer == nullptr) return;
   auto* element = static_cast<CLayerInstanceElement*>(RoomLayers_NewElement(eLayerElement_Instance));
-  element->id = LayerElementIdCounter++;
+  element->id = RoomLayers_NewElementId(room);
   element->instanceId = id;
   RoomLayers_LinkElement(room, layer, element, false);
 }

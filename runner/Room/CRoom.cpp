@@ -29,6 +29,9 @@ int64_t RoomStepCount = 0;
 
 namespace {
 
+// Set once the tile ids have started over: from then on a new id is checked against the room's.
+bool g_TileIdsStartedOver = false;
+
 std::vector<CRoomClass*> g_Rooms;
 std::vector<char*> g_Names;
 std::vector<int32_t> g_Order;
@@ -371,7 +374,7 @@ int32_t CRoomClass::AddTile(int32_t background, int32_t left, int32_t top, int32
   t.width = w;
   t.height = h;
   t.depth = tileDepth;
-  t.id = Room_NewTileId();
+  t.id = Room_NewTileId(this);
   t.xscale = xscale;
   t.yscale = yscale;
   t.colour = colour;
@@ -518,6 +521,7 @@ void CRoomClass::Clear() {
 void Room_ResetGlobals() {
   Room_FreeAll();
   g_LoadError.clear();
+  g_TileIdsStartedOver = false;
   Drawing_ResetGuiDisplay();
 }
 
@@ -566,11 +570,34 @@ void Room_LoadOrder(const int32_t* rooms, size_t count) {
 }
 
 void Room_SetLastInstanceId(int32_t id) { LastInstanceId = id; }
+
+namespace {
+bool TileIdHeld(const CRoomClass* room, int32_t id) {
+  for (int32_t i = 0; i < room->tileCount; ++i) {
+    if (room->tiles[i].id == id) return true;
+  }
+  for (const RoomTileRecord& t : room->tileRecords) {
+    if (t.id == id) return true;
+  }
+  return false;
+}
+}  // namespace
+
 void Room_SetLastTileId(int32_t id) { LastTileId = id; }
 
-// As instance ids: a counter from a header or a save at the end of the range starts over.
-int32_t Room_NewTileId() {
-  LastTileId = LastTileId < INT32_MAX ? LastTileId + 1 : kTileIdBase + 1;
+// A tile that kept an id from elsewhere above the counter: the counter has started over behind it.
+void Room_NoteHeldTileId(int32_t id) {
+  if (id > LastTileId) g_TileIdsStartedOver = true;
+}
+
+// As instance ids: a counter from a header or a save at the end of the range starts over. Tiles are
+// found by id in their room, where the first one with an id hides any later one: ids the room still
+// holds are passed over. Until the ids start over every one is new, and no search is paid.
+int32_t Room_NewTileId(const CRoomClass* room) {
+  do {
+    if (LastTileId == INT32_MAX) g_TileIdsStartedOver = true;
+    LastTileId = LastTileId < INT32_MAX ? LastTileId + 1 : kTileIdBase + 1;
+  } while (g_TileIdsStartedOver && room != nullptr && TileIdHeld(room, LastTileId));
   return LastTileId;
 }
 bool Room_Prepare() { return true; }
@@ -719,4 +746,5 @@ void Room_FreeAll() {
 void Room_ShutDown() {
   Room_FreeAll();
   RoomStepCount = 0;
+  g_TileIdsStartedOver = false;
 }

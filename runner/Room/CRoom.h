@@ -189,9 +189,12 @@ const char* Room_LoadError();
 void Room_LoadOrder(const int32_t* rooms, size_t count);
 void Room_SetLastInstanceId(int32_t id);
 void Room_SetLastTileId(int32_t id);
-// The id of a new legacy tile or tile record: ++LastTileId, starting over above the tile id base
-// once the counter is at the end of the int range.
-int32_t Room_NewTileId();
+// The id of a new legacy tile or tile record of the room: ++LastTileId, starting over above the tile
+// id base once the counter is at the end of the int range, past the ids the room's tiles and tile
+// records hold.
+int32_t Room_NewTileId(const CRoomClass* room);
+// A tile given back its id (a save's): an id above the counter makes new ids pass the ones held.
+void Room_NoteHeldTileId(int32_t id);
 bool Room_Prepare();
 CRoomClass* Room_Get(int32_t room);
 bool Room_Exists(int32_t room);

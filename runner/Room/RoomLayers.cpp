@@ -285,10 +285,28 @@ CLayer* TakeLayer() {
   return g_LayerPool.Take();
 }
 
-void NewLayerId(CLayer* layer) {
-  const int32_t base = LayerIdCounter > LayerHighestLoadedId ? LayerIdCounter : LayerHighestLoadedId;
-  layer->id = base + 1;
-  LayerIdCounter = layer->id;
+// Layer and element ids are found per room. A counter at the end of the int range (a file or a
+// save may hold a layer id of 2147483647) starts over, passing ids the room still holds: of two
+// layers or elements under one id the room's map finds only one. Until then every id is new.
+bool g_LayerIdsStartedOver = false;
+bool g_ElementIdsStartedOver = false;
+
+void NewLayerId(CRoomClass* room, CLayer* layer) {
+  if (!g_LayerIdsStartedOver) {
+    const int32_t base = LayerIdCounter > LayerHighestLoadedId ? LayerIdCounter : LayerHighestLoadedId;
+    if (base < INT32_MAX) {
+      layer->id = base + 1;
+      LayerIdCounter = layer->id;
+      return;
+    }
+    g_LayerIdsStartedOver = true;
+    LayerIdCounter = 0;
+  }
+  RoomLayerState* s = RoomLayers_State(room);
+  do {
+    LayerIdCounter = LayerIdCounter > 0 && LayerIdCounter < INT32_MAX ? LayerIdCounter + 1 : 1;
+  } while (s->layerMap.FindIndex(LayerIdCounter) >= 0);
+  layer->id = LayerIdCounter;
 }
 
 char* CopyText(const char* text) { return text != nullptr ? String_Duplicate(text) : nullptr; }
@@ -433,8 +451,21 @@ void RoomLayers_ShutDown() {
   LayerIdCounter = 0;
   LayerHighestLoadedId = 0;
   LayerElementIdCounter = 0;
+  g_LayerIdsStartedOver = false;
+  g_ElementIdsStartedOver = false;
   LayerTargetRoomIndex = -1;
   TilemapGlobalMask = 0x7FFFFFFFu;
+}
+
+int32_t RoomLayers_NewElementId(CRoomClass* room) {
+  RoomLayerState* s = RoomLayers_State(room);
+  int32_t id = 0;
+  do {
+    id = LayerElementIdCounter;
+    if (id == INT32_MAX) g_ElementIdsStartedOver = true;
+    LayerElementIdCounter = id < INT32_MAX ? id + 1 : 0;
+  } while (g_ElementIdsStartedOver && s != nullptr && s->elementMap.FindIndex(id) >= 0);
+  return id;
 }
 
 CLayerElementBase* RoomLayers_NewElement(int32_t kind) {
@@ -541,7 +572,7 @@ struct LayerReader {
     for (uint32_t k = 0; k < count; ++k) {
       auto* e = static_cast<CLayerInstanceElement*>(RoomLayers_NewElement(eLayerElement_Instance));
       e->instanceId = view.I32(at + 0x28 + uint64_t{k} * 4);
-      e->id = LayerElementIdCounter++;
+      e->id = RoomLayers_NewElementId(room);
       RoomLayers_LinkElement(room, layer, e, false);
     }
     return true;
@@ -587,7 +618,7 @@ struct LayerReader {
       e->speedType = view.I32(s + 0x20);
       e->imageIndex = view.F32(s + 0x24);
       e->angle = view.F32(s + 0x28);
-      e->id = LayerElementIdCounter++;
+      e->id = RoomLayers_NewElementId(room);
       RoomLayers_LinkElement(room, layer, e, false);
     }
     return true;
@@ -636,9 +667,7 @@ struct LayerReader {
     if (!view.Contains(at, needed)) return Fail(what + " lies outside the file");
     const char* name = nullptr;
     if (!Text(view.U32(at), what, &name)) return false;
-    // Layers made at run time are numbered on from the highest id read.
     const int32_t id = view.I32(uint64_t{at} + 0x04);
-    if (id == INT32_MAX) return Fail(what + ": id " + std::to_string(id) + " leaves no id for a new layer");
     // Found by id: a layer hidden behind another of its id would hold instances no removal finds.
     if (RoomLayers_FindLayerById(room, id) != nullptr) {
       return Fail(what + ": id " + std::to_string(id) + " is an earlier layer's");
@@ -696,7 +725,7 @@ void RoomLayers_InsertLayer(CRoomClass* room, CLayer* layer) {
 CLayer* RoomLayers_CreateLayer(CRoomClass* room, int32_t depth, const char* name) {
   if (room == nullptr) return nullptr;
   CLayer* layer = TakeLayer();
-  NewLayerId(layer);
+  NewLayerId(room, layer);
   layer->depth = depth;
   RoomLayers_SetLayerName(layer, name);
   RoomLayers_InsertLayer(room, layer);
@@ -844,7 +873,7 @@ void RoomLayers_LinkElement(CRoomClass* room, CLayer* layer, CLayerElementBase* 
 
 int32_t RoomLayers_AddElement(CRoomClass* room, CLayer* layer, CLayerElementBase* element, bool buildNow) {
   if (room == nullptr || layer == nullptr || element == nullptr) return -1;
-  element->id = LayerElementIdCounter++;
+  element->id = RoomLayers_NewElementId(room);
   RoomLayers_LinkElement(room, layer, element, false);
   if (buildNow) RoomLayers_BuildElement(room, layer, element);
   return element->id;
@@ -1067,7 +1096,7 @@ void RoomLayers_AddInstanceToLayer(CRoomClass* room, CLayer* layer, CInstance* i
   const bool reused = element != nullptr;
   if (element == nullptr) {
     element = static_cast<CLayerInstanceElement*>(RoomLayers_NewElement(eLayerElement_Instance));
-    element->id = LayerElementIdCounter++;
+    element->id = RoomLayers_NewElementId(room);
     element->instanceId = instance->id;
     element->instance = instance;
   }

@@ -179,6 +179,9 @@ void RoomLayers_InsertLayer(CRoomClass* room, CLayer* layer);
 void RoomLayers_SetLayerName(CLayer* layer, const char* text);
 void RoomLayers_SetLayerDepth(CRoomClass* room, CLayer* layer, int32_t depth, bool merge);
 
+// The id of a new element of the room: the element id counter's value, which then steps on; at the
+// end of the int range it starts over at 0, passing ids the room's element map holds.
+int32_t RoomLayers_NewElementId(CRoomClass* room);
 // Fresh elements from the pools (reset to their defaults, id -1).
 CLayerElementBase* RoomLayers_NewElement(int32_t kind);
 CLayerParticleElement* RoomLayers_NewParticleElement();

@@ -53,9 +53,11 @@ int32_t CRoomClass::AddTileRecord(const RoomTile& tile) {
     tiles = grown;
     tileCapacity = capacity;
   }
+  // Taken before the tile is in the array: its own slot still holds the caller's id.
+  const int32_t id = Room_NewTileId(this);
   const int32_t index = tileCount++;
   tiles[index] = tile;
-  tiles[index].id = Room_NewTileId();
+  tiles[index].id = id;
   tileCache = index;
   return index;
 }

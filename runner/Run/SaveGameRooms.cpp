@@ -358,8 +358,6 @@ bool ReadLayer(SaveReader& r, CRoomClass* room, bool build, std::unordered_set<i
     return false;
   }
   if (!ids.insert(id).second) return r.Fail("a saved room gives two layers one id");
-  // New layers are numbered on from the highest id there is.
-  if (id == std::numeric_limits<int32_t>::max()) return r.Fail("a saved layer's id leaves no id for a new layer");
   CLayer* layer = nullptr;
   if (room != nullptr) {
     layer = RoomLayers_CreateLayerWithId(room, id, depth, named ? name.c_str() : nullptr);
@@ -546,7 +544,9 @@ bool ReadRoom(SaveReader& r, CRoomClass* room, bool registerIt, int32_t* highest
     const int32_t counter = LastTileId;
     const int32_t index = room->AddTileRecord(t);
     LastTileId = counter;
-    if (index >= 0) room->tiles[index].id = savedId;
+    if (index < 0) continue;
+    room->tiles[index].id = savedId;
+    Room_NoteHeldTileId(savedId);
   }
   int32_t layers = 0;
   if (!r.Count(&layers, kLayerRecordBytes, "a saved room's layer count is larger than the save")) return false;

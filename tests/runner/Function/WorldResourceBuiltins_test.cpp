@@ -189,6 +189,8 @@ TEST_F(WorldResourceTest, TileAlphaGoesIntoTheTopByteOfTheColour) {
 // range starts over above its base instead of overflowing into ids that name nothing.
 TEST_F(WorldResourceTest, RecordIdsStartOverPastTheEndOfTheRange) {
   const double r = CallReal("room_add", {});
+  // Ids a room's records hold are passed over: each tile case adds to a room of its own.
+  const double other = CallReal("room_add", {});
   const int32_t back = Background_AddEmpty();
   const int32_t keptInstance = LastInstanceId, keptTile = LastTileId;
   struct Case {
@@ -202,7 +204,8 @@ TEST_F(WorldResourceTest, RecordIdsStartOverPastTheEndOfTheRange) {
       {"room_tile_add", {Real(r), Real(back), Real(0), Real(0), Real(8), Real(8), Real(0), Real(0), Real(0)}, &LastTileId,
        10000001},
       {"room_tile_add_ext",
-       {Real(r), Real(back), Real(0), Real(0), Real(8), Real(8), Real(0), Real(0), Real(0), Real(1), Real(1), Real(1)},
+       {Real(other), Real(back), Real(0), Real(0), Real(8), Real(8), Real(0), Real(0), Real(0), Real(1), Real(1),
+        Real(1)},
        &LastTileId, 10000001},
   };
   for (const Case& c : cases) {

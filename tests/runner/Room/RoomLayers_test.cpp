@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -41,6 +42,45 @@ TEST_F(RoomLayersTest, RunTimeLayerIdsStartAboveTheHighestLoadedId) {
   CLayerElementBase* second = RoomLayers_NewElement(eLayerElement_Sprite);
   EXPECT_EQ(RoomLayers_AddElement(room_, a, first, false), 0);
   EXPECT_EQ(RoomLayers_AddElement(room_, a, second, false), 1);
+}
+
+// A counter at the end of the int range starts over and passes the ids the room still holds: a new
+// layer or element under a live one's id hid it from every lookup by id. Another room's ids are
+// found in that room only, so they are free here.
+TEST_F(RoomLayersTest, IdsStartingOverPassLayersAndElementsStillHeld) {
+  CRoomClass* other = NewRoom();
+  CLayer* one = RoomLayers_CreateLayer(room_, 0, "one");
+  CLayer* two = RoomLayers_CreateLayer(room_, 0, "two");
+  CLayer* elsewhere = RoomLayers_CreateLayer(other, 0, nullptr);
+  ASSERT_EQ(elsewhere->id, 3);
+  const int32_t e0 = RoomLayers_AddElement(room_, one, RoomLayers_NewElement(eLayerElement_Sprite), false);
+  const int32_t e1 = RoomLayers_AddElement(room_, one, RoomLayers_NewElement(eLayerElement_Sprite), false);
+  const int32_t e2 = RoomLayers_AddElement(other, elsewhere, RoomLayers_NewElement(eLayerElement_Sprite), false);
+  ASSERT_EQ(e2, 2);
+  RoomLayers_DestroyElement(room_, e0, false);
+
+  LayerIdCounter = INT32_MAX - 1;
+  CLayer* last = RoomLayers_CreateLayer(room_, 0, nullptr);
+  CLayer* wrapped = RoomLayers_CreateLayer(room_, 0, nullptr);
+  CLayer* next = RoomLayers_CreateLayer(room_, 0, nullptr);
+  EXPECT_EQ(last->id, INT32_MAX);
+  EXPECT_EQ(wrapped->id, 3);
+  EXPECT_EQ(next->id, 4);
+  for (CLayer* l : {one, two, last, wrapped, next}) EXPECT_EQ(RoomLayers_FindLayerById(room_, l->id), l) << l->id;
+
+  LayerElementIdCounter = INT32_MAX;
+  CLayerElementBase* atEnd = RoomLayers_NewElement(eLayerElement_Sprite);
+  CLayerElementBase* a = RoomLayers_NewElement(eLayerElement_Sprite);
+  CLayerElementBase* b = RoomLayers_NewElement(eLayerElement_Sprite);
+  CLayerElementBase* c = RoomLayers_NewElement(eLayerElement_Sprite);
+  EXPECT_EQ(RoomLayers_AddElement(room_, two, atEnd, false), INT32_MAX);
+  EXPECT_EQ(RoomLayers_AddElement(room_, two, a, false), e0);
+  EXPECT_EQ(RoomLayers_AddElement(room_, two, b, false), 2);
+  EXPECT_EQ(RoomLayers_AddElement(room_, two, c, false), 3);
+  for (CLayerElementBase* e : {atEnd, a, b, c}) EXPECT_EQ(RoomLayers_FindElement(room_, e->id, nullptr), e) << e->id;
+  CLayer* owner = nullptr;
+  EXPECT_NE(RoomLayers_FindElement(room_, e1, &owner), nullptr);
+  EXPECT_EQ(owner, one);
 }
 
 struct DepthMoveCase {
@@ -742,12 +782,22 @@ INSTANTIATE_TEST_SUITE_P(
                      "layer 2: 2147483647 x 2 tilemap cells run past the file"},
         BadLayerCase{"TilemapNegativeHeight", "ROOM/0/layer/2", 0x2C, 0xFFFFFFFFu,
                      "layer 2: tilemap of 3 x -1 cells"},
-        // Layers made at run time are numbered on from the highest id read.
-        BadLayerCase{"LayerIdLeavesNoIdForANewLayer", "ROOM/0/layer/1", 0x04, 0x7FFFFFFFu,
-                     "layer 1: id 2147483647 leaves no id for a new layer"},
         // Layers are found by id: one hidden behind another would keep instances it lost track of.
         BadLayerCase{"LayerIdRepeated", "ROOM/0/layer/2", 0x04, 1u, "layer 2: id 1 is an earlier layer's"}),
     [](const ::testing::TestParamInfo<BadLayerCase>& i) { return std::string(i.param.name); });
+
+// The last int id is a layer id like any other: the file reads, and a layer made afterwards starts
+// the ids over, passing the ones the room holds.
+TEST_F(RoomLayersReadTest, ALayerIdAtTheEndOfTheRangeReads) {
+  Write({InstancesLayer(1, 0, {100001}), AssetsLayer(INT32_MAX)});
+  CRoomClass* definition = NewRoom();
+  ASSERT_TRUE(Read(definition)) << RoomLayers_LoadError();
+  EXPECT_EQ(LayerHighestLoadedId, INT32_MAX);
+  ASSERT_NE(RoomLayers_FindLayerById(definition, INT32_MAX), nullptr);
+  const CLayer* made = RoomLayers_CreateLayer(definition, 0, nullptr);
+  EXPECT_EQ(made->id, 2);
+  EXPECT_EQ(RoomLayers_FindLayerById(definition, 2), made);
+}
 
 TEST_F(RoomLayersReadTest, AnAssetSpriteNameOutsideTheFileFails) {
   Write({AssetsLayer(2)});

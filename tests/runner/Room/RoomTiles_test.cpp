@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "runner/Room/CRoom.h"
@@ -48,6 +49,24 @@ TEST_F(RoomTilesTest, AddingGivesIdsIndicesAndGrowsByTen) {
   EXPECT_EQ(room.tileCapacity, 10);
   Add(0, 0, 0);
   EXPECT_EQ(room.tileCapacity, 20);
+}
+
+// A counter at the end of the int range starts over above the base, where the room's tiles and tile
+// records still hold ids: a tile given one of them could not be found by its id, as the first tile
+// with an id is the one found.
+TEST_F(RoomTilesTest, IdsStartingOverPassTheIdsTheRoomHolds) {
+  LastTileId = 10000000;
+  Add(0, 0, 0);
+  Add(0, 0, 0);
+  EXPECT_EQ(room.AddTile(0, 0, 0, 8, 8, 0, 0, 0, 1, 1, 0), 10000003);
+  room.DeleteTileAt(0);
+  LastTileId = INT32_MAX - 1;
+  Add(0, 0, 0);
+  Add(0, 0, 0);
+  Add(0, 0, 0);
+  EXPECT_EQ(TileIds(), (std::vector<int32_t>{10000002, INT32_MAX, 10000001, 10000004}));
+  for (int32_t i = 0; i < room.tileCount; ++i) EXPECT_EQ(room.FindTileIndex(room.tiles[i].id), i) << i;
+  EXPECT_EQ(room.AddTile(0, 0, 0, 8, 8, 0, 0, 0, 1, 1, 0), 10000005);
 }
 
 TEST_F(RoomTilesTest, DeletingTheOnlyTileFreesTheArray) {

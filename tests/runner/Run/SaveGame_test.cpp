@@ -633,20 +633,26 @@ TEST_F(SaveGameTest, ARoomWhoseInstancesRepeatAnIdIsRefused) {
   }
 }
 
-// New layers take the next id after the highest there is: a saved layer holding the last int id
-// would leave none, so such a save is refused and a layer made afterwards still gets a sound id.
-TEST_F(SaveGameTest, ALayerIdLeavingNoNextIdIsRefused) {
-  RoomLayers_CreateLayerWithId(room, std::numeric_limits<int32_t>::max(), 100, "last");
+// A layer id of 2147483647 is one the game makes itself (a layer made after a layer id one below
+// it): a save holding one loads, the layer keeps it, and a layer made afterwards starts the ids over
+// with one the room does not hold. Such a save was refused as damaged.
+TEST_F(SaveGameTest, ALayerIdAtTheEndOfTheRangeLoads) {
+  RoomLayers_CreateLayerWithId(room, std::numeric_limits<int32_t>::max() - 1, 100, "before");
+  const int32_t last = RoomLayers_CreateLayer(room, 100, "last")->id;
+  ASSERT_EQ(last, std::numeric_limits<int32_t>::max());
   const std::vector<uint8_t> bytes = StreamBytes(*Save());
   RoomLayers_ClearRoom(room);
   LayerIdCounter = 0;
   const char* error = nullptr;
-  EXPECT_FALSE(Load(bytes, &error));
-  EXPECT_STREQ(error, "a saved layer's id leaves no id for a new layer");
-  EXPECT_EQ(CurrentRoom, room);
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  const CLayer* loaded = RoomLayers_FindLayerById(CurrentRoom, last);
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_STREQ(loaded->name, "last");
   const CLayer* made = RoomLayers_CreateLayer(CurrentRoom, 0, nullptr);
   ASSERT_NE(made, nullptr);
   EXPECT_GT(made->id, 0);
+  EXPECT_EQ(RoomLayers_FindLayerById(CurrentRoom, made->id), made);
+  EXPECT_EQ(RoomLayers_FindLayerById(CurrentRoom, last), loaded);
 }
 
 // A counter at the last int id is one the game reaches itself (its next id starts over above the
@@ -674,6 +680,24 @@ TEST_F(SaveGameTest, AnIdCounterAtTheEndOfTheRangeLoads) {
     EXPECT_EQ(InstanceIdMap_Find(id)->id, id);
   }
   EXPECT_EQ(room->active.count, 3);
+}
+
+// A save made after the tile ids started over holds a counter behind ids its tiles keep: loaded
+// into a run whose counter never started over, the next tile took the id of a loaded one.
+TEST_F(SaveGameTest, ATileCounterBehindTheSavedTilesPassesTheirIds) {
+  LastTileId = 10000004;
+  room->AddTileRecord(RoomTile{});
+  room->AddTileRecord(RoomTile{});
+  LastTileId = 10000004;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  const char* error = nullptr;
+  ASSERT_TRUE(Load(bytes, &error)) << error;
+  room = CurrentRoom;
+  ASSERT_EQ(room->tileCount, 2);
+  EXPECT_EQ(LastTileId, 10000004);
+  const int32_t index = room->AddTileRecord(RoomTile{});
+  EXPECT_EQ(room->tiles[index].id, 10000007);
+  for (int32_t i = 0; i < room->tileCount; ++i) EXPECT_EQ(room->FindTileIndex(room->tiles[i].id), i) << i;
 }
 
 // New instances take the counter plus one, and no id lookup finds a negative id: a save whose
