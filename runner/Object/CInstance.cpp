@@ -545,8 +545,9 @@ void InstancePendingList::Free() {
 // The counter comes from the data file's header or a save and may stand at the end of the range:
 // the ids then start over above the base, where a step past the end would leave the range. There
 // they meet the ids of instances still alive, which are passed over: of two instances under one id
-// the lookup holds only one. A counter below the base starts there too: smaller numbers name
-// objects and the special targets. Until the ids start over every one is new: no lookup is paid.
+// the lookup holds only one. Those of a parked persistent room are out of the lookup until the room
+// comes back, so its lists are asked too. A counter below the base starts there too: smaller numbers
+// name objects and the special targets. Until the ids start over every one is new: no lookup is paid.
 namespace {
 bool g_IdsStartedOver = false;
 }  // namespace
@@ -556,7 +557,8 @@ int32_t Instance_NewId() {
     const bool inRange = LastInstanceId >= kInstanceIdBase && LastInstanceId < INT32_MAX;
     if (!inRange) g_IdsStartedOver = true;
     LastInstanceId = inRange ? LastInstanceId + 1 : kInstanceIdBase + 1;
-  } while (g_IdsStartedOver && InstanceIdMap_Find(LastInstanceId) != nullptr);
+  } while (g_IdsStartedOver &&
+           (InstanceIdMap_Find(LastInstanceId) != nullptr || Room_ParkedHoldsInstanceId(LastInstanceId)));
   return LastInstanceId;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "runner/Background/Background.h"
@@ -723,6 +724,18 @@ void Room_SetRunning(int32_t room, CRoomClass* copy) {
   if (room < 0) return;
   if (g_Running.size() <= static_cast<size_t>(room)) g_Running.resize(static_cast<size_t>(room) + 1, nullptr);
   g_Running[static_cast<size_t>(room)] = copy;
+}
+
+bool Room_ParkedHoldsInstanceId(int32_t id) {
+  for (const CRoomClass* room : g_Running) {
+    if (room == nullptr || room == CurrentRoom) continue;
+    for (const InstanceList* list : {&room->active, &room->deactivated}) {
+      for (const CInstance* i = list->first; i != nullptr; i = i->next) {
+        if (i->id == id) return true;
+      }
+    }
+  }
+  return false;
 }
 
 void Room_FreeAll() {

@@ -217,6 +217,8 @@ void Room_SetCurrent(int32_t index, CRoomClass* room);
 // The running copies indexed by room number (persistent rooms keep theirs).
 CRoomClass* Room_GetRunning(int32_t room);
 void Room_SetRunning(int32_t room, CRoomClass* copy);
+// A running copy other than the current room (a parked persistent room) holds an instance of this id.
+bool Room_ParkedHoldsInstanceId(int32_t id);
 void Room_FreeAll();
 void Room_ShutDown();
 

@@ -1063,4 +1063,42 @@ TEST_F(RunRoomTest, ARestartRebuildsEveryRoomFromItsDefinition) {
                                "Create:100001", "Create:100002", "GameStart:100001", "RoomStart:100001"));
 }
 
+// Ids that start over pass over the ids a parked persistent room holds, active or deactivated, also
+// after a save made while it was parked is loaded: they are out of the id lookup while the game is
+// elsewhere, but come back with the room. Handed out again, a persistent instance made elsewhere
+// merged on its way back into the parked instance of its id, which became an instance of its object.
+TEST_F(RunRoomTest, IdsThatStartOverPassOverTheInstancesOfAParkedRoom) {
+  for (const bool loaded : {false, true}) {
+    SCOPED_TRACE(loaded ? "after a load" : "in the same run");
+    LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001), RoomInstance(2, 100002)}, -1, true), RoomDef("rm_1", {})});
+    Game_Start();
+    Instance_SetActive(InstanceIdMap_Find(100002), false);
+    UpdateActiveLists();
+    Room_Switch(1);
+    Room_SetLastInstanceId(std::numeric_limits<int32_t>::max());
+    if (loaded) {
+      ValueMemoryStream saved;
+      Game_SaveToStream(&saved);
+      ValueMemoryStream stream(saved.Data(), saved.Size());
+      const char* error = nullptr;
+      ASSERT_TRUE(Game_LoadFromStream(&stream, &error)) << error;
+    }
+    const int32_t first = CurrentRoom->CreateInstance(0, 0, 1)->id;  // obj_p: persistent
+    const int32_t second = CurrentRoom->CreateInstance(0, 0, 1)->id;
+    EXPECT_EQ(first, 100003);
+    EXPECT_EQ(second, 100004);
+    Room_Switch(0);
+    ASSERT_NE(InstanceIdMap_Find(100001), nullptr);
+    EXPECT_EQ(InstanceIdMap_Find(100001)->object_index, 0);
+    ASSERT_NE(InstanceIdMap_Find(100002), nullptr);
+    EXPECT_EQ(InstanceIdMap_Find(100002)->object_index, 2);
+    EXPECT_THAT(Ids(CurrentRoom->active), ::testing::UnorderedElementsAre(100001, 100003, 100004));
+    EXPECT_THAT(Ids(CurrentRoom->deactivated), ElementsAre(100002));
+    EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 1);
+    EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 2);
+    Game_Finish();
+    PersistentCopies_Free();
+  }
+}
+
 }  // namespace run_room_test
