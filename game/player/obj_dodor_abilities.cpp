@@ -35,6 +35,7 @@ constexpr int kShootState = 5;     // scr_shoot_state
 constexpr int kPickupState = 7;    // scr_pickup_state
 constexpr int kDialogueState = 8;  // scr_dialogue_state
 constexpr int kMedkitState = 11;   // scr_medkit_state
+constexpr int kDeathState = 12;    // scr_death_state
 constexpr int kMedkitSprite = 80;
 constexpr int kMedkitSound = 43;
 constexpr int kHealColour = 65280;  // green
@@ -143,7 +144,10 @@ KW_EVENT(obj_dodor, Step_0) {
 KW_EVENT(obj_dodor, Step_2) {
   event_inherited();
   const bool running = alarm[1] != -1 && !halted();
-  if (running && (medkit_step == 0 || medkit_step % medkit_threshold == 0)) {
+  // A hit that killed him this step has just put him in the death state: a point healed now would
+  // lift him back over 0 before the Step sees the death, and the medkit's end would stand him up.
+  const bool dead = state == kDeathState;
+  if (running && !dead && (medkit_step == 0 || medkit_step % medkit_threshold == 0)) {
     hp = hp + 1;
     hp = clamp(hp, 0, max_hp);
     heal_popup("+1");

@@ -285,6 +285,26 @@ TEST_F(DodorAbilityTest, APauseHoldsTheTimersAndTheHealing) {
   EXPECT_EQ(Var(dodor, "medkit_step"), 2);
 }
 
+// Killed while the medkit works, by a hit between his Step and his End Step, in a step in which
+// it heals: he stays dead, the level's restart starts, and the medkit's end does not stand him up.
+TEST_F(DodorAbilityTest, AHitToDeathInAHealingStepIsNotHealedAway) {
+  WholeSteps(1, {kQ});
+  WholeSteps(5);
+  ASSERT_EQ(Var(dodor, "state"), 11);
+  ASSERT_EQ(Var(dodor, "medkit_step"), 6) << "the next End Step heals";
+  game.RunEvent(dodor, EVENT_STEP, 0);
+  game.Set(dodor, "hp", 0);
+  game.RunEvent(dodor, EVENT_STEP, 2);
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Var(dodor, "state"), 12);
+  EXPECT_LT(Var(dodor, "hp"), 1);
+  WholeSteps(150);
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Var(dodor, "state"), 12);
+  EXPECT_LT(Var(dodor, "hp"), 1);
+  EXPECT_NE(dodor->alarm[7], -1) << "the restart from the checkpoint runs";
+}
+
 TEST_F(DodorAbilityTest, TheEndStepOpensTheGatesAgain) {
   SetAll(dodor, {{"allow_medkit", 0}, {"allow_targeting", 0}, {"allow_deadeye", 0}, {"allow_electro", 0}});
   game.RunEvent(dodor, EVENT_STEP, 2);
