@@ -421,6 +421,29 @@ TEST_F(DamageHitEnemyTest, AVolumeResolvesAgainInItsNextStepFromTheChangedDamage
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The attacker goes between two steps of its volume: what the volume gathered while it was there
+// is still resolved, without the attacker's impact sound, and nothing more is gathered.
+TEST_F(DamageHitEnemyTest, AVolumeOutlivingItsAttackerStillResolvesWhatItGathered) {
+  Camera();
+  CInstance* dodor = Character("obj_dodor", 100, 125);
+  CInstance* guard = Enemy(120, 100, 50);
+  CInstance* v = game.Create("obj_damage", 120, 100);
+  SetAll(v, {{"damage", 5}, {"creator", Id(dodor)}, {"stun_enemy", 0}});
+  v->SetAlarm(0, 3);
+  game.Step();
+  ASSERT_EQ(Var(guard, "hp"), 45);
+  const size_t played = Sounds().size();
+  EXPECT_EQ(played, 1u);
+  Destroy(dodor);
+  Destroy(hitboxOf[dodor]);
+  game.Step();
+  EXPECT_EQ(Var(guard, "hp"), 40);
+  EXPECT_EQ(NumbersOver(guard).size(), 2u);
+  EXPECT_EQ(Sounds().size(), played);
+  EXPECT_EQ(game.Call("ds_grid_height", {game.Get(v, "enemy_grid")}).real(), 1);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(DamageHitEnemyTest, WithoutAPlayerCharacterTheHitStillLands) {
   CInstance* hazard = Npc(100, 125);
   SetAll(hazard, {{"designation", "hazard"}, {"shoot_height", 25}});
