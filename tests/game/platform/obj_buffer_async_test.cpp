@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "game/platform/PlatformGame.h"
+#include "runner/Object/CInstance.h"
 #include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
