@@ -256,6 +256,34 @@ TEST_P(CheckpointRestartsOnFloors, ContinuingFromTheTitleBringsBackWhatTheCheckp
   EXPECT_EQ(game.LastError(), "");
 }
 
+// Continued from the title, the player stands on the saved node, which takes the level state again
+// at once: stepping off straight away and dying brings back what the checkpoint saved, not the
+// room as laid out.
+TEST_P(CheckpointRestartsOnFloors, ADeathRightAfterContinueRestartsAtTheSavedCheckpoint) {
+  const Floor floor = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAt(floor.room, floor.character));
+  const std::vector<CInstance*> guards = game.Instances("obj_enemy_parent");
+  for (size_t k = 0; k < 2 && k < guards.size(); ++k) game.Call("instance_destroy", {guards[k]->id});
+  game.Set(Player(), "hp", 23);
+  game.Set(Player(), "kills", 2);
+  game.Step(3);
+  ASSERT_TRUE(Activate());
+  const LevelState model = Now();
+  game.Call("room_goto", {4});
+  game.Step(3);
+  ContinueFromTheTitle();
+  ASSERT_EQ(CurrentRoomIndex, room);
+  CInstance* node = game.Instances("obj_checkpoint_parent")[0];
+  EXPECT_EQ(Num(node, "activated"), 1) << "the saved node taken again";
+  EXPECT_EQ(game.Global("checkpoint").real(), node->id);
+  Player()->SetPosition(node->x + 48, node->y);
+  game.Step(4);
+  ASSERT_NO_FATAL_FAILURE(Die(false));
+  ASSERT_EQ(CurrentRoomIndex, room);
+  ExpectSameState(Now(), model);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // The floor's blood and bodies of the checkpoint come back with every restart and with Continue:
 // the same splats (place, scales, blend) and the same bodies, each with one controller that stands
 // on it. The splats are the floor's own blood controller's.
