@@ -284,6 +284,23 @@ TEST_P(CheckpointRestartsOnFloors, ADeathRightAfterContinueRestartsAtTheSavedChe
   EXPECT_EQ(game.LastError(), "");
 }
 
+// Dying on the uplink node before it is lit: the node does not fill while the player lies there,
+// so the restart brings the player back alive and not straight into a second death.
+TEST_P(CheckpointRestartsOnFloors, DyingOnTheNodeRestartsWithThePlayerAlive) {
+  const Floor floor = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAt(floor.room, floor.character));
+  CInstance* node = game.Instances("obj_checkpoint_parent")[0];
+  for (CInstance* e : game.Instances("obj_enemy_parent")) game.Set(e, "state", 178);
+  Player()->SetPosition(node->x, node->y);
+  game.Step(2);
+  ASSERT_NO_FATAL_FAILURE(Die(true));
+  ASSERT_EQ(CurrentRoomIndex, room);
+  EXPECT_GE(Num(Player(), "hp"), 1);
+  game.Step(10);
+  EXPECT_NE(Num(Player(), "state"), 12) << "no second death (scr_death_state)";
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // The floor's blood and bodies of the checkpoint come back with every restart and with Continue:
 // the same splats (place, scales, blend) and the same bodies, each with one controller that stands
 // on it. The splats are the floor's own blood controller's.
@@ -381,6 +398,7 @@ TEST_P(CheckpointRestartsOnFloors, RepeatedDeathsKeepNoMoreGridsAndListsAlive) {
   }
   EXPECT_EQ(game.LastError(), "");
 }
+
 
 INSTANTIATE_TEST_SUITE_P(ThreeCharacters, CheckpointRestartsOnFloors,
                          ::testing::Values(Floor{"rm_5_1", 55, 3}, Floor{"rm_6_1", 54, 4}, Floor{"rm_9_1", 56, 5}),
