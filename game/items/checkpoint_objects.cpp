@@ -17,7 +17,7 @@ KW_INSTANCE_VARS(activated, display_checkpoint, draw_checkpoint, alarm_trigger, 
                  stored_language_index, checkpoint_text, blinking_sprite, blinking_sprite_index, blinking_sprite_max,
                  uplink_node_on, standing_on, stand_threshold, stand_index, stand_speed, w_width, total_enemies,
                  enemy_grid, total_doors, door_grid, total_electric, electric_grid, just_created, created_light,
-                 sound_list_step, state, active, fading);
+                 sound_list_step, state, active, fading, hp);
 KW_BUILTIN_VARS(x, y, depth, alarm, room_speed, image_speed, image_index, sprite_index);
 KW_FUNCTIONS(instance_create_layer, instance_number, instance_find, ds_grid_create, ds_grid_set, ds_grid_destroy,
              ds_list_create, ds_list_add, ds_list_destroy, ds_list_find_value, sprite_get_number, layer_get_depth,
@@ -61,11 +61,15 @@ void room_lists() {
   list_room(total_electric, electric_grid, obj_electronic_parent, 5);
 }
 
-// No enemy chases or attacks.
-bool no_enemy_aggressive() {
+// No enemy chases or attacks, and the player has health left: one lying dead on the checkpoint
+// until the restart would be taken so, and brought back dead by every restart and by Continue.
+bool gate_open() {
   bool calm = true;
   with (obj_enemy_parent) {
     if (state == 35 || state == 36) calm = false;
+  }
+  with (obj_player_parent) {
+    if (hp < 1) calm = false;
   }
   return calm;
 }
@@ -171,7 +175,7 @@ KW_EVENT(obj_checkpoint_parent, Step_1) {
 
 // The standing gate; the capture runs in the step the fill reaches the threshold.
 KW_EVENT(obj_checkpoint_parent, Collision_e0e95724_74ce_45b9_b194_08049127678d) {
-  if (!no_enemy_aggressive()) return;
+  if (!gate_open()) return;
   standing_on = 1;
   if (global::activate_checkpoint != 1) return;
   if (activated == 0 && just_created == 0) {
@@ -239,7 +243,7 @@ KW_EVENT(obj_checkpoint_auto, Create_0) {
 KW_EVENT(obj_checkpoint_auto, Step_1) { stand_index = clamp(stand_index - stand_speed, 0, stand_threshold); }
 
 KW_EVENT(obj_checkpoint_auto, Collision_e0e95724_74ce_45b9_b194_08049127678d) {
-  if (!no_enemy_aggressive()) return;
+  if (!gate_open()) return;
   if (global::activate_checkpoint != 1) return;
   if (activated == 0) stand_index += stand_speed * Value(2);
   if (activated == 0 && stand_index >= stand_threshold) checkpoint_capture(CaptureKind::Automatic);

@@ -18,7 +18,8 @@ KW_BUILTIN_VARS(x, y, id, sprite_index, room, room_speed, alarm);
 KW_FUNCTIONS(instance_exists, instance_destroy, instance_create_layer, ds_grid_height, ds_grid_width,
              ds_grid_value_exists, ds_list_find_index, room_get_name, real);
 KW_OBJECTS(obj_player_parent, obj_deactivate, obj_key, obj_turret, obj_dialogue, obj_checkpoint_auto, obj_enemy_parent,
-           obj_enemy_body, obj_pickup_parent, obj_ammo, obj_energy, obj_health, obj_player_camera, obj_map_controller);
+           obj_enemy_body, obj_pickup_parent, obj_ammo, obj_energy, obj_health, obj_player_camera, obj_map_controller,
+           obj_checkpoint_parent);
 
 namespace {
 
@@ -242,7 +243,15 @@ void restore(Restore kind) {
   restore_devices();
   restore_characters();
 
-  if (kind == Restore::AfterContinue) global::activate_checkpoint = 1;
+  if (kind == Restore::AfterContinue) {
+    global::activate_checkpoint = 1;
+    // The nodes' own re-activation, two steps into the room, came before the player stood on the
+    // saved node and while checkpoints were off: it runs once more, so a death takes the player back
+    // to the saved checkpoint and not to the room as laid out.
+    with (obj_checkpoint_parent) {
+      if (activated == 0) alarm[1] = 1;
+    }
+  }
 }
 
 }  // namespace

@@ -256,6 +256,51 @@ TEST_P(CheckpointRestartsOnFloors, ContinuingFromTheTitleBringsBackWhatTheCheckp
   EXPECT_EQ(game.LastError(), "");
 }
 
+// Continued from the title, the player stands on the saved node, which takes the level state again
+// at once: stepping off straight away and dying brings back what the checkpoint saved, not the
+// room as laid out.
+TEST_P(CheckpointRestartsOnFloors, ADeathRightAfterContinueRestartsAtTheSavedCheckpoint) {
+  const Floor floor = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAt(floor.room, floor.character));
+  const std::vector<CInstance*> guards = game.Instances("obj_enemy_parent");
+  for (size_t k = 0; k < 2 && k < guards.size(); ++k) game.Call("instance_destroy", {guards[k]->id});
+  game.Set(Player(), "hp", 23);
+  game.Set(Player(), "kills", 2);
+  game.Step(3);
+  ASSERT_TRUE(Activate());
+  const LevelState model = Now();
+  game.Call("room_goto", {4});
+  game.Step(3);
+  ContinueFromTheTitle();
+  ASSERT_EQ(CurrentRoomIndex, room);
+  CInstance* node = game.Instances("obj_checkpoint_parent")[0];
+  EXPECT_EQ(Num(node, "activated"), 1) << "the saved node taken again";
+  EXPECT_EQ(game.Global("checkpoint").real(), node->id);
+  Player()->SetPosition(node->x + 48, node->y);
+  game.Step(4);
+  ASSERT_NO_FATAL_FAILURE(Die(false));
+  ASSERT_EQ(CurrentRoomIndex, room);
+  ExpectSameState(Now(), model);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// Dying on the uplink node before it is lit: the node does not fill while the player lies there,
+// so the restart brings the player back alive and not straight into a second death.
+TEST_P(CheckpointRestartsOnFloors, DyingOnTheNodeRestartsWithThePlayerAlive) {
+  const Floor floor = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAt(floor.room, floor.character));
+  CInstance* node = game.Instances("obj_checkpoint_parent")[0];
+  for (CInstance* e : game.Instances("obj_enemy_parent")) game.Set(e, "state", 178);
+  Player()->SetPosition(node->x, node->y);
+  game.Step(2);
+  ASSERT_NO_FATAL_FAILURE(Die(true));
+  ASSERT_EQ(CurrentRoomIndex, room);
+  EXPECT_GE(Num(Player(), "hp"), 1);
+  game.Step(10);
+  EXPECT_NE(Num(Player(), "state"), 12) << "no second death (scr_death_state)";
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // The floor's blood and bodies of the checkpoint come back with every restart and with Continue:
 // the same splats (place, scales, blend) and the same bodies, each with one controller that stands
 // on it. The splats are the floor's own blood controller's.
@@ -353,6 +398,7 @@ TEST_P(CheckpointRestartsOnFloors, RepeatedDeathsKeepNoMoreGridsAndListsAlive) {
   }
   EXPECT_EQ(game.LastError(), "");
 }
+
 
 INSTANTIATE_TEST_SUITE_P(ThreeCharacters, CheckpointRestartsOnFloors,
                          ::testing::Values(Floor{"rm_5_1", 55, 3}, Floor{"rm_6_1", 54, 4}, Floor{"rm_9_1", 56, 5}),

@@ -3,6 +3,7 @@
 // activation, the banner's fade, hold and hiding, its text across a language change, the overlay.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,37 @@ TEST_F(CheckpointObjectsTest, TheGateRefusesWhileAGuardChasesOrAttacks) {
     game.Call("instance_destroy", {player->id});
     game.Call("instance_destroy", {node->id});
     game.Step();
+  }
+}
+
+// A player whose health has run out lies waiting for the restart: neither checkpoint takes the
+// level then, or it would keep the player dead for every restart and in the saved game.
+TEST_F(CheckpointObjectsTest, APlayerOutOfHealthNeitherFillsNorActivatesACheckpoint) {
+  for (const char* object : {"obj_checkpoint", "obj_checkpoint_auto"}) {
+    for (double hp : {0.0, -3.0, 1.0}) {
+      SCOPED_TRACE(testing::Message() << object << " at health " << hp);
+      CInstance* checkpoint = game.Create(object, 200, 200);
+      checkpoint->alarm[1] = -1;
+      game.Step();
+      const double start = Num(checkpoint, "stand_threshold") - 2;
+      game.Set(checkpoint, "stand_index", start);
+      CInstance* player = Dodor(210, 210);
+      game.Set(player, "hp", hp);
+      const size_t sounds = Tones().size();
+      game.Step();
+      ASSERT_EQ(game.LastError(), "");
+      EXPECT_EQ(Num(checkpoint, "activated"), hp >= 1 ? 1 : 0);
+      if (hp < 1) {
+        EXPECT_EQ(Num(checkpoint, "stand_index"), std::max(0.0, start - Num(checkpoint, "stand_speed")))
+            << "the level falls";
+        EXPECT_EQ(Tones().size(), sounds);
+        EXPECT_EQ(GlobalNum("checkpoint"), -1);
+      }
+      game.Call("instance_destroy", {player->id});
+      game.Call("instance_destroy", {checkpoint->id});
+      game.SetGlobal("checkpoint", -1);
+      game.Step();
+    }
   }
 }
 
