@@ -85,6 +85,8 @@ void tab_row(int this_tab, TabFrame& frame) {
 // Each lock is cleared only in a frame without a left or right press, so the press that opened
 // this page does not cycle it on at once.
 void cycling(int this_tab, TabFrame& frame) {
+  // A tab click has handed over already: a second page would stay open beside the first.
+  if (frame.close_page) return;
   const Value cycle_dir = input_action_check_pressed(0, kActionRight) - input_action_check_pressed(0, kActionLeft);
   if ((cycle_dir > 0.2 || binding_check_pressed(global::right_keyboard)) && cycle_left == 0) {
     open_page((this_tab + 1) % 3, frame);

@@ -225,6 +225,39 @@ TEST_F(TabFrameTest, BothActionsTogetherCycleNothingButTheKeysStillDoAndRightWin
   EXPECT_THAT(Pages(), ElementsAre("obj_map_menu"));
 }
 
+// A tab clicked (or accepted) in the frame of a left or right press hands over to the clicked tab
+// alone: a second page made by the cycling stayed open beside it, and an Escape right after one of
+// the two handed over closed only the other, which left a page on the screen over a running game.
+TEST_F(TabFrameTest, AClickInTheFrameOfACycleOpensTheClickedPageAlone) {
+  struct Case {
+    const char* what;
+    bool face1;
+    bool right;
+    bool key;
+  };
+  const Case cases[] = {
+      {"click, right action", false, true, false}, {"click, left action", false, false, false},
+      {"click, right key", false, true, true},     {"accept, left key", true, false, true},
+      {"accept, right action", true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Clear();
+    CInstance* page = Journal();
+    Unlock(page);
+    PointAt(TabLeft(2) + 5, 30);
+    (c.face1 ? TabInput().face1 : TabInput().mouse) = true;
+    if (c.key) {
+      TabInput().keys = {c.right ? 68 : 65};
+    } else {
+      (c.right ? TabInput().right : TabInput().left) = true;
+    }
+    game.RunEvent(page, EVENT_DRAW, 75);
+    TabInput() = FakeTabInput();
+    EXPECT_THAT(Pages(), ElementsAre("obj_map_menu"));
+  }
+}
+
 class TabFrameKeysAndMouseTest : public TabFrameTest {
  protected:
   TabFrameKeysAndMouseTest() { standInKeysAndMouse = false; }
@@ -268,6 +301,24 @@ TEST_F(TabFrameKeysAndMouseTest, CyclingReadsEachBindingFromItsOwnDevice) {
     } else {
       EXPECT_THAT(Pages(), ElementsAre("obj_objective_menu"));
     }
+  }
+}
+
+// Left and Right bound to the mouse's left button: a click on a tab is that tab's hand-over alone.
+TEST_F(TabFrameKeysAndMouseTest, AClickOnATabWithACycleOnTheLeftButtonOpensTheClickedPageAlone) {
+  for (const auto& [right, left] : std::vector<std::pair<double, double>>{{1, 65}, {68, 1}}) {
+    SCOPED_TRACE(right);
+    Clear();
+    game.SetGlobal("right_keyboard", right);
+    game.SetGlobal("left_keyboard", left);
+    CInstance* page = Journal();
+    Unlock(page);
+    PointAt(TabLeft(0) + 5, 30);
+    IO_PostMouseDown(1, 0, 0);
+    IO_UpdateStep();
+    game.RunEvent(page, EVENT_DRAW, 75);
+    ResetKeyboardAndMouse();
+    EXPECT_THAT(Pages(), ElementsAre("obj_info_menu"));
   }
 }
 
