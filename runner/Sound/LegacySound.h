@@ -122,4 +122,6 @@ void MP3_Stop();
 // The number N of the open alias "MediaFile" N, 0 when none.
 int32_t MP3_AliasNumber();
 float MP3_MusicVolume();
+// Sets the music volume that the next volume command sends, sending none now.
+void MP3_KeepMusicVolume(float volume);
 void MP3_Reset();

@@ -114,6 +114,7 @@ bool SoundHardware::PlayingMP3() {
 
 int32_t MP3_AliasNumber() { return g_Alias; }
 float MP3_MusicVolume() { return g_MusicVolume; }
+void MP3_KeepMusicVolume(float volume) { g_MusicVolume = volume; }
 
 void MP3_Reset() {
   g_Alias = 0;

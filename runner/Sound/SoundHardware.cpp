@@ -1,5 +1,6 @@
 // The legacy sound device: opens and closes the mixer, plays wave sounds on four round-robin
 // sources, fades them a step per tick, and the sample table with playing by file name.
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -167,6 +168,9 @@ void SoundHardware::SetMusicVolume(float volume, int32_t milliseconds) {
   if (g_AudioOff) return;
   const int32_t steps = FadeSteps(milliseconds);
   g_Hardware.musicFadeSteps = steps;
+  // The music volume is not clamped, so a script's NaN or infinity can reach it; no step from there
+  // lands on a number again, so the fade starts at its target.
+  if (!std::isfinite(MP3_MusicVolume())) MP3_KeepMusicVolume(volume);
   g_Hardware.musicFadeStep = (volume - MP3_MusicVolume()) / static_cast<float>(steps);
 }
 

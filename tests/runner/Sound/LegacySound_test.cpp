@@ -369,6 +369,26 @@ TEST_F(LegacySoundTest, AMusicVolumeBeyondTheCommandsRangeSaturates) {
   }
 }
 
+// A music volume that is no finite number (a script's NaN, or infinity faded away from) does not
+// stick: the next volume set is the one sent.
+TEST_F(LegacySoundTest, TheMusicVolumeRecoversFromOneThatIsNoFiniteNumber) {
+  const double volumes[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity()};
+  ASSERT_TRUE(Load({Def("mus_a", 1, "song.mp3", 1, 0)}, {Wave()}));
+  Call("sound_play", {0});
+  ASSERT_EQ(MP3_AliasNumber(), 1);
+  for (double volume : volumes) {
+    SCOPED_TRACE(volume);
+    Call("sound_volume", {0, volume});
+    SoundTick();
+    console_.Clear();
+    Call("sound_fade", {0, 0.5, 100});
+    for (int i = 0; i < 3; ++i) SoundTick();
+    EXPECT_EQ(MP3_MusicVolume(), 0.5f);
+    EXPECT_NE(console_.Debug().find("error setting mp3 volume to 0.5(500)"), std::string::npos) << console_.Debug();
+  }
+}
+
 TEST_F(LegacySoundTest, MusicIsPlayedByNameThroughTheMediaPlayer) {
   ASSERT_TRUE(Load({Def("mus_a", 1, "song.mp3", 1, 0), Def("mus_b", 1, "tune.mid", 1, 0), Def("mus_c", 1, "tune.midi", 1, 0)},
                    {Wave()}));
