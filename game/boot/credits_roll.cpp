@@ -7,7 +7,7 @@
 
 namespace xyl {
 
-KW_INSTANCE_VARS(dim_speed, dim_alpha, alarm_time, dim_music_flag, next_location);
+KW_INSTANCE_VARS(dim_speed, dim_alpha, alarm_time, dim_music_flag, dim_music_flag_3, next_location);
 KW_FUNCTIONS(keyboard_check_pressed, instance_create_layer);
 KW_SCRIPTS(input_check_pressed);
 KW_OBJECTS(obj_dim);
@@ -205,6 +205,9 @@ void credits_hand_over() {
   dim_alpha.of(i) = 0;
   alarm_time.of(i) = 1;
   dim_music_flag.of(i) = 1;
+  // The thanks room's music plays on the third layer, which a fade made there leaves alone: without
+  // this it would go on under the title and through the next game.
+  dim_music_flag_3.of(i) = 1;
   next_location.of(i) = "restart game";
 }
 

@@ -173,6 +173,37 @@ TEST_F(EveryGeneratedRoom, TheNewsRoomHandsTheEpilogueItsOwnMusic) {
   EXPECT_EQ(failures_, "");
 }
 
+// The thanks room plays its music on the third layer; skipping the credits fades it out with the
+// screen, so that within the title's first second only the title's own music is left.
+TEST_F(EveryGeneratedRoom, TheThanksMusicEndsWithTheCredits) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const auto index = [&](const char* room) { return game.Call("asset_get_index", {room}).int32(); };
+  // As the last epilogue room leaves it: the second layer fading, the third free.
+  game.SetGlobal("dim_music_2", 1);
+  game.SetGlobal("dim_music_3", 0);
+  game.Call("room_goto", {index("rm_thanks")});
+  game.Step();
+  ASSERT_EQ(CurrentRoomIndex, index("rm_thanks"));
+  ASSERT_EQ(game.Global("music_track_3").real(), 199);
+  const double full = game.Global("music_volume_def_3").real() * game.Global("music_volume_scalar").real();
+  ASSERT_GT(full, 0);
+  for (int i = 0; i < 1000 && game.Global("music_fade_in_3").real() == 1; ++i) game.Step();
+  ASSERT_NEAR(game.Global("music_volume_3").real(), full, 1e-9);
+  Tap(27);
+  for (int i = 0; i < 1000 && CurrentRoomIndex != index("rm_start_menu"); ++i) game.Step();
+  ASSERT_EQ(CurrentRoomIndex, index("rm_start_menu"));
+  game.Step(60);
+  EXPECT_EQ(game.Global("music_track").real(), 187) << "the title's own music";
+  EXPECT_EQ(game.Global("music_volume_3").real(), 0) << "the thanks music still plays under the title";
+  double layer3 = -1;  // the gain the third layer's emitter was given last
+  for (const StandInCall& c : game.Calls("audio_emitter_gain")) {
+    if (c.arguments.at(0).real() == game.Global("music_em_3").real()) layer3 = c.arguments.at(1).real();
+  }
+  EXPECT_EQ(layer3, 0);
+  Collect("rm_thanks");
+  EXPECT_EQ(failures_, "");
+}
+
 // The game goes on by the room order: each chapter passes from its opening rooms through its
 // journeys to the upgrade screen, the talent screen (whose Back returns to the upgrade screen) and
 // its first mission floor, and the last chapter's end scene leads into the epilogue.
