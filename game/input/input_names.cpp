@@ -3,14 +3,16 @@
 // the game makes in whichever input mode it is in.
 #include <string>
 
+#include "game/input/BindingChecks.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(keyboard_name_to_key, keyboard_key_to_name, controller);
 KW_BUILTIN_VARS(os_type);
-KW_FUNCTIONS(ds_map_find_value, string_lower, string_copy, variable_global_exists, mouse_check_button,
-             mouse_check_button_pressed, keyboard_check, keyboard_check_pressed);
+KW_FUNCTIONS(ds_map_find_value, string_lower, string_copy, variable_global_exists, mouse_check_button_pressed,
+             keyboard_check_pressed);
 KW_SCRIPTS(keyboard_key_name, input_check, input_check_pressed);
 
 namespace {
@@ -169,12 +171,9 @@ KW_SCRIPT(scr_check_key) {
   const Value b = argument[1];
   const Value mode = input_mode();
   if (mode == 0) {
-    // An action without a key holds -1, which the mouse test would read as "any button".
-    if (k <= 0) return 0;
-    // The held check goes by the code: every code below 32 is asked of the mouse, so a key there
-    // (Shift, Enter) never reads as held.
-    if (k < 32) return mouse_check_button(k);
-    return keyboard_check(k);
+    // The controls menu stores Shift, Ctrl, Alt, Enter and Backspace by codes below 32 as well as
+    // the mouse buttons: each is asked of its own device. An action without a key (-1) is never held.
+    return binding_check(k);
   }
   if (mode == 1) {
     if (b == 0) return 0;
