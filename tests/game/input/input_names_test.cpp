@@ -149,6 +149,9 @@ TEST_F(KeyChecksTest, KeyboardModeReadsEachBindingFromItsDevice) {
       {13, 0, 13, 1, 1},    // Enter
       {9, 0, 9, 1, 1},      // Tab
       {8, 0, 8, 1, 1},      // Backspace
+      {93, 0, 93, 1, 1},    // Menu: a key named "MB93"
+      {226, 0, 226, 1, 1},  // the extra key beside left Shift, "MB226"
+      {0, 1, 226, 0, 0},    // ... which is no mouse button
       {16, 1, 16, 1, 1},    // Shift with the left button down
       {0, 1, 16, 0, 0},     // Shift is no mouse button
       {16, 0, 1, 0, 0},     // the left button is no key
@@ -165,11 +168,13 @@ TEST_F(KeyChecksTest, KeyboardModeReadsEachBindingFromItsDevice) {
   }
 }
 
-// A key below 32 picked in the controls menu, stored by its upper-case name and read back into the
-// action's code, holds the action (moving, shooting) while it is down.
-TEST_F(KeyChecksTest, KeysBelowThirtyTwoPickedInTheControlsMenuHoldTheirAction) {
+// A key picked in the controls menu, stored by its upper-case name and read back into the action's
+// code, holds the action (moving, shooting) while it is down and presses it (melee, interact) in
+// the step it goes down: the keys below 32, and those without a name of their own, named "MB" and
+// their code (keypad 5 without NumLock, Menu, the keypad separator, the extra key beside left Shift).
+TEST_F(KeyChecksTest, KeysPickedInTheControlsMenuHoldAndPressTheirAction) {
   game.SetGlobal("controller", 0);
-  for (int key : {8, 13, 16, 17, 18, 19, 20}) {
+  for (int key : {8, 13, 16, 17, 18, 19, 20, 12, 93, 108, 226}) {
     const Value name = game.Call("string_upper", {game.RunScript("keyboard_key_name", {key})});
     const Value code = game.RunScript("keyboard_key_code", {name});
     ResetKeyboardAndMouse();
