@@ -3,15 +3,16 @@
 // the game makes in whichever input mode it is in.
 #include <string>
 
+#include "game/input/BindingChecks.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
 
 KW_GLOBALS(keyboard_name_to_key, keyboard_key_to_name, controller);
 KW_BUILTIN_VARS(os_type);
-KW_FUNCTIONS(ds_map_find_value, string_lower, string_copy, variable_global_exists, mouse_check_button,
-             mouse_check_button_pressed, keyboard_check, keyboard_check_pressed);
-KW_SCRIPTS(keyboard_key_name, input_check, input_check_pressed);
+KW_FUNCTIONS(ds_map_find_value, string_lower, variable_global_exists);
+KW_SCRIPTS(input_check, input_check_pressed);
 
 namespace {
 
@@ -92,10 +93,6 @@ Value input_mode() {
   return global::controller;
 }
 
-// The pressed check takes a binding for a mouse button when its key name begins "MB" (1 and 2 read
-// "MB1" and "MB2"); every other code, those below 32 such as Shift or Enter included, is a key there.
-bool names_mouse_button(const Value& k) { return string_copy(keyboard_key_name(k), 1, 2) == "MB"; }
-
 }  // namespace
 
 KW_SCRIPT(input_get_keyname) {
@@ -169,12 +166,9 @@ KW_SCRIPT(scr_check_key) {
   const Value b = argument[1];
   const Value mode = input_mode();
   if (mode == 0) {
-    // An action without a key holds -1, which the mouse test would read as "any button".
-    if (k <= 0) return 0;
-    // The held check goes by the code: every code below 32 is asked of the mouse, so a key there
-    // (Shift, Enter) never reads as held.
-    if (k < 32) return mouse_check_button(k);
-    return keyboard_check(k);
+    // The controls menu stores Shift, Ctrl, Alt, Enter and Backspace by codes below 32 as well as
+    // the mouse buttons: each is asked of its own device. An action without a key (-1) is never held.
+    return binding_check(k);
   }
   if (mode == 1) {
     if (b == 0) return 0;
@@ -188,9 +182,9 @@ KW_SCRIPT(scr_check_key_pressed) {
   const Value b = argument[1];
   const Value mode = input_mode();
   if (mode == 0) {
-    if (k == 0) return 0;
-    if (names_mouse_button(k)) return mouse_check_button_pressed(k);
-    return keyboard_check_pressed(k);
+    // By the code, not by the key's name: keys without a name of their own (Menu, the extra key
+    // beside left Shift, keypad 5 without NumLock) are named "MB" and a code, as the mouse buttons are.
+    return binding_check_pressed(k);
   }
   if (mode == 1) {
     if (b == 0) return 0;

@@ -127,8 +127,9 @@ class KeyChecksTest : public InputNamesTest {
   double Pressed(double k, double b) { return Run("scr_check_key_pressed", {k, b}); }
 };
 
-// Held goes by the code (below 32 is a mouse button), pressed by the key's name ("MB..." is one).
-TEST_F(KeyChecksTest, KeyboardModeHeldGoesByTheCodeAndPressedByTheName) {
+// Both checks read a mouse button from the mouse and a key from the keyboard, the keys with codes
+// below 32 (Shift, Ctrl, Enter) included.
+TEST_F(KeyChecksTest, KeyboardModeReadsEachBindingFromItsDevice) {
   game.SetGlobal("controller", 0);
   struct Case {
     int key;     // held and pressed on the keyboard (0: none)
@@ -142,13 +143,16 @@ TEST_F(KeyChecksTest, KeyboardModeHeldGoesByTheCodeAndPressedByTheName) {
       {0, 2, 2, 1, 1},      // the right button
       {0, 3, 3, 1, 1},      // the middle button
       {87, 0, 87, 1, 1},    // W
-      {32, 0, 32, 1, 1},    // Space: the first code the held check asks of the keyboard
-      {16, 0, 16, 0, 1},    // Shift: held asks the mouse, pressed the keyboard
-      {17, 0, 17, 0, 1},    // Ctrl
-      {13, 0, 13, 0, 1},    // Enter
-      {9, 0, 9, 0, 1},      // Tab
-      {8, 0, 8, 0, 1},      // Backspace
-      {16, 1, 16, 0, 1},    // Shift with the left button down: still not held
+      {32, 0, 32, 1, 1},    // Space
+      {16, 0, 16, 1, 1},    // Shift
+      {17, 0, 17, 1, 1},    // Ctrl
+      {13, 0, 13, 1, 1},    // Enter
+      {9, 0, 9, 1, 1},      // Tab
+      {8, 0, 8, 1, 1},      // Backspace
+      {93, 0, 93, 1, 1},    // Menu: a key named "MB93"
+      {226, 0, 226, 1, 1},  // the extra key beside left Shift, "MB226"
+      {0, 1, 226, 0, 0},    // ... which is no mouse button
+      {16, 1, 16, 1, 1},    // Shift with the left button down
       {0, 1, 16, 0, 0},     // Shift is no mouse button
       {16, 0, 1, 0, 0},     // the left button is no key
       {87, 1, 0, 0, 0},     // no binding
@@ -161,6 +165,25 @@ TEST_F(KeyChecksTest, KeyboardModeHeldGoesByTheCodeAndPressedByTheName) {
     IO_UpdateStep();
     EXPECT_EQ(Held(c.k, 32769), c.held) << c.k;
     EXPECT_EQ(Pressed(c.k, 32769), c.pressed) << c.k;
+  }
+}
+
+// A key picked in the controls menu, stored by its upper-case name and read back into the action's
+// code, holds the action (moving, shooting) while it is down and presses it (melee, interact) in
+// the step it goes down: the keys below 32, and those without a name of their own, named "MB" and
+// their code (keypad 5 without NumLock, Menu, the keypad separator, the extra key beside left Shift).
+TEST_F(KeyChecksTest, KeysPickedInTheControlsMenuHoldAndPressTheirAction) {
+  game.SetGlobal("controller", 0);
+  for (int key : {8, 13, 16, 17, 18, 19, 20, 12, 93, 108, 226}) {
+    const Value name = game.Call("string_upper", {game.RunScript("keyboard_key_name", {key})});
+    const Value code = game.RunScript("keyboard_key_code", {name});
+    ResetKeyboardAndMouse();
+    IO_UpdateStep();
+    EXPECT_EQ(Run("scr_check_key", {code, 0}), 0) << name.text();
+    IO_PostKeyDown(key, false);
+    IO_UpdateStep();
+    EXPECT_EQ(Run("scr_check_key", {code, 0}), 1) << name.text();
+    EXPECT_EQ(Run("scr_check_key_pressed", {code, 0}), 1) << name.text();
   }
 }
 
