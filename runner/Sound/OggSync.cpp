@@ -243,6 +243,10 @@ int32_t COggAudio::CreateSyncGroup(bool looping) {
   for (int32_t i = 0; i < capacity; ++i) group->channels.push_back(OggChannel_Create(0, -1));
   group->mix = static_cast<uint8_t*>(MemoryManager_AllocAligned(2 * kOggBlockBytes, 128, __FILE__, __LINE__, true));
   alGenSources(1, &group->source);
+  // The mixer hands back a deleted voice source as that voice left it: a loop would hold the
+  // first block for ever, a pitch would play the group at another speed.
+  alSourcei(group->source, AL_LOOPING, 0);
+  alSourcef(group->source, AL_PITCH, 1.0f);
   alSourcef(group->source, AL_GAIN, 0.0f);
   alSourcei(group->source, AL_DISTANCE_MODEL, AL_NONE);
   alSourcei(group->source, AL_DIRECT_CHANNELS, 1);
@@ -264,6 +268,8 @@ void COggAudio::FreeSyncGroup(int32_t index) {
   OggSyncGroup* group = SyncGroup(index);
   if (group == nullptr) return;
   StopGroupThread(group, index);
+  // A voice given this source next would otherwise play without distance or panning.
+  alSourcei(group->source, AL_DIRECT_CHANNELS, 0);
   alDeleteSources(1, &group->source);
   alDeleteBuffers(2, group->buffers);
   for (SOggChannel* channel : group->channels) OggChannel_Destroy(channel);

@@ -514,6 +514,35 @@ TEST_F(OggManagerTest, AGroupThatDoesNotLoopPlaysItsEndedSoundsWholeWhenStartedA
   ogg_.DestroySyncGroup(group);
 }
 
+// The mixer hands a deleted source back as it was, and a sync group's source may be one a voice
+// played on (after the channel count changed). The group plays its blocks one after another at
+// its own rate, whatever that voice left set; a voice given the group's source afterwards is not
+// left on the group's direct channels.
+TEST_F(OggManagerTest, ASyncGroupSourceIsNoLeftoverOfTheVoiceThatHadItNorLeavesOneBehind) {
+  ALint leftover = 0;
+  alGenSources(1, &leftover);
+  alSourcei(leftover, AL_LOOPING, 1);
+  alSourcef(leftover, AL_PITCH, 2.0f);
+  alDeleteSources(1, &leftover);
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 2.0, 300.0);
+  SoundAsset sound;
+  const int32_t group = ToneInSyncGroup(tone, &sound, true);
+  ASSERT_NE(group, -1);
+  OggSyncGroup* sync = ogg_.SyncGroup(group);
+  ASSERT_EQ(sync->source, leftover);
+  ogg_.SyncGroupPlay(group);
+  ASSERT_TRUE(WaitFor([&] { return SyncJustStarted(sync); }));
+  const int32_t block = kOggBlockBytes / 4;
+  ExpectReferenceFromFirstFrame(RenderRefilled(sync, 4 * block), tone.reference, 3u * block);
+  ogg_.DestroySyncGroup(group);
+
+  ALint voice = 0;
+  alGenSources(1, &voice);
+  ASSERT_EQ(voice, leftover);
+  MixerLock lock;
+  EXPECT_EQ(Mixer_FindSource(context_, voice)->directChannels, 0);
+}
+
 // The game thread sets a sound's gain while its group's thread mixes it: once the blocks mixed
 // before the change have played, the group is silent.
 TEST_F(OggManagerTest, ASyncGroupFollowsAGainTheGameSetsWhileItPlays) {
