@@ -181,9 +181,15 @@ std::string OriginOf(const char* url) {
   return origin;
 }
 
+// Headers that describe a request's body: they go where the body goes.
+bool DescribesBody(const std::string& name) {
+  return StartsWithNoCase(name, "content-") || (StartsWithNoCase(name, "transfer-encoding") && name.size() == 17);
+}
+
 // The request header lines for the library; credentials stay behind when a redirect leaves the
-// server first asked, as the library does on the redirects it follows itself.
-curl_slist* HeaderLines(const HttpExchange& exchange, bool withCredentials) {
+// server first asked, as the library does on the redirects it follows itself, and the headers of
+// the body stay behind when a redirect drops the body.
+curl_slist* HeaderLines(const HttpExchange& exchange, bool withCredentials, bool withBody) {
   curl_slist* lines = nullptr;
   bool namesContentType = false;
   if (exchange.headers != nullptr) {
@@ -201,14 +207,16 @@ curl_slist* HeaderLines(const HttpExchange& exchange, bool withCredentials) {
       const std::string name = line.substr(0, line.find_first_of(":;"));
       const bool credential = (StartsWithNoCase(name, "authorization") && name.size() == 13) ||
                               (StartsWithNoCase(name, "cookie") && name.size() == 6);
-      if (length > 0 && (withCredentials || !credential)) lines = curl_slist_append(lines, line.c_str());
+      if (length > 0 && (withCredentials || !credential) && (withBody || !DescribesBody(name))) {
+        lines = curl_slist_append(lines, line.c_str());
+      }
       if (StartsWithNoCase(line, "content-type:") || StartsWithNoCase(line, "content-type;")) namesContentType = true;
       p += length + (end != nullptr ? 2 : 0);
     }
   }
   // A body goes with the content type the caller names, or with none: the library would label it
   // a form on its own.
-  if (exchange.body != nullptr && !namesContentType) lines = curl_slist_append(lines, "Content-Type:");
+  if (exchange.body != nullptr && withBody && !namesContentType) lines = curl_slist_append(lines, "Content-Type:");
   // No "Expect: 100-continue" round trip before a body.
   return curl_slist_append(lines, "Expect:");
 }
@@ -240,7 +248,7 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
   Transfer transfer;
   transfer.exchange = &exchange;
   char error[CURL_ERROR_SIZE] = {};
-  curl_slist* lines = HeaderLines(exchange, true);
+  curl_slist* lines = HeaderLines(exchange, true, true);
   const int32_t stall = g_StallSeconds;
   const std::string url = exchange.url != nullptr ? CanonicalUrl(exchange.url) : std::string();
 
@@ -285,12 +293,15 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
   }
   // The library keeps a method of the caller's own on every redirect, even where it drops the body
   // (a PUT went on as a PUT without its body) or where the answer asks for a GET (a DELETE answered
-  // with 303 deleted the page it pointed to): such requests follow their redirects here.
-  transfer.followsByHand = method != "GET" && (method != "POST" || exchange.body == nullptr) &&
-                           (method != "HEAD" || exchange.body != nullptr);
+  // with 303 deleted the page it pointed to), and a POST it turns into a GET keeps the headers of
+  // the body it dropped (a GET announcing a length waits for a body that never comes), as does a
+  // GET with a body, whose body it drops on 301, 302 and 303: such requests follow their
+  // redirects here.
+  transfer.followsByHand = exchange.body != nullptr || (method != "GET" && method != "HEAD");
   if (transfer.followsByHand) curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   const std::string origin = OriginOf(url.empty() ? exchange.url : url.c_str());
   bool leftOrigin = false;
+  bool bodyDropped = false;
   std::string current = method;
 
   CURLcode code = curl_easy_perform(curl);
@@ -302,15 +313,18 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
       break;
     }
     const std::string target = next;  // the handle's own text, gone once the URL is set
-    if (RedirectBecomesGet(transfer.status, current)) {
+    const bool dropsBody = RedirectBecomesGet(transfer.status, current);
+    if (dropsBody) {
       current = "GET";
       curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
       curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
       transfer.headWithBody = false;
     }
-    if (!leftOrigin && OriginOf(target.c_str()) != origin) {
-      leftOrigin = true;
-      curl_slist* fewer = HeaderLines(exchange, false);
+    const bool leaves = !leftOrigin && OriginOf(target.c_str()) != origin;
+    if ((dropsBody && !bodyDropped) || leaves) {
+      bodyDropped = bodyDropped || dropsBody;
+      leftOrigin = leftOrigin || leaves;
+      curl_slist* fewer = HeaderLines(exchange, !leftOrigin, !bodyDropped);
       curl_easy_setopt(curl, CURLOPT_HTTPHEADER, fewer);
       curl_slist_free_all(lines);
       lines = fewer;

@@ -69,6 +69,7 @@ class H(http.server.BaseHTTPRequestHandler):
         body = self.rfile.read(n) if n else b''
         self.send_response(200); self.send_header('X-Test', 'head|' + body.decode())
         self.send_header('Content-Length', '11'); self.end_headers()
+    def hop(self): return self.command + ' ' + '|'.join(k + '=' + v for k, v in sorted(self.headers.items()))
     def route(self):
         n = int(self.headers.get('Content-Length') or 0)
         body = self.rfile.read(n) if n else b''
@@ -130,12 +131,20 @@ class H(http.server.BaseHTTPRequestHandler):
             if p.endswith('-here'): to = '/request-headers'
             if p.endswith('-away'): to = 'http://localhost:%d/request-headers' % self.server.server_address[1]
             self.send(int(p[4:7]), b'moved page', [('Location', to)])
+        elif p.startswith('/hop-'):
+            # /hop-<code>-<tag>: remembers what it was sent and redirects to /hops-<code>-<tag>, which answers
+            # with the method and request headers (sorted by name) of both hops, a line each
+            hops[p[5:]] = self.hop()
+            self.send(int(p[5:8]), b'moved page', [('Location', '/hops-' + p[5:])])
+        elif p.startswith('/hops-'):
+            self.send(200, (hops.pop(p[6:], '-') + '\n' + self.hop()).encode())
         elif p == '/to-file': self.send(302, b'', [('Location', 'file:///etc/hostname')])
         elif p == '/to-ftp': self.send(302, b'', [('Location', 'ftp://127.0.0.1/x')])
         elif p == '/loop': self.send(302, b'', [('Location', '/loop')])
         elif p == '/quit':
             self.send(200, b'bye'); threading.Thread(target=self.server.shutdown).start()
         else: self.send(500, b'?')
+hops = {}
 class S(socketserver.ThreadingMixIn, http.server.HTTPServer):
     daemon_threads = True
 s = S(('127.0.0.1', 0), H)
@@ -547,6 +556,8 @@ TEST_F(HttpTest, RedirectsKeepTheMethodWithItsBodyOrTurnIntoAGet) {
       {"/to-ftp", "PUT", "data", -1, 200, ""},
       {"/to-file", "DELETE", "", -1, 200, ""},
       {"/loop", "PUT", "data", -1, 200, ""},
+      {"/to-file", "POST", "data", -1, 200, ""},
+      {"/loop", "POST", "data", -1, 200, ""},
   };
   std::vector<int> ids;
   for (const Case& c : cases) ids.push_back(Start("http_request", {Url(c.path).c_str(), c.method, -1, c.body}));
@@ -554,10 +565,13 @@ TEST_F(HttpTest, RedirectsKeepTheMethodWithItsBodyOrTurnIntoAGet) {
   const int32_t headers = static_cast<int32_t>(Call("ds_map_create", {}).num());
   Call("ds_map_add", {headers, "Authorization", "Bearer secret"});
   Call("ds_map_add", {headers, "X-Custom", "kept"});
+  Call("ds_map_add", {headers, "Content-Type", "text/plain"});
   const int here = Start("http_request", {Url("/go-302-here").c_str(), "PUT", headers, "data"});
   const int away = Start("http_request", {Url("/go-302-away").c_str(), "PUT", headers, "data"});
+  const int awayAsGet = Start("http_request", {Url("/go-303-away").c_str(), "PUT", headers, "data"});
   ids.push_back(here);
   ids.push_back(away);
+  ids.push_back(awayAsGet);
   RunUntilDone(ids);
   for (size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(std::string(cases[i].method) + " " + cases[i].path);
@@ -571,6 +585,62 @@ TEST_F(HttpTest, RedirectsKeepTheMethodWithItsBodyOrTurnIntoAGet) {
   EXPECT_THAT(Final(here)->result, testing::HasSubstr("X-Custom=kept"));
   EXPECT_THAT(Final(away)->result, testing::Not(testing::HasSubstr("Authorization")));
   EXPECT_THAT(Final(away)->result, testing::HasSubstr("X-Custom=kept"));
+  EXPECT_THAT(Final(away)->result, testing::HasSubstr("Content-Type=text/plain"));
+  // Off the first server and without the body: neither the credentials nor the body's type go on.
+  EXPECT_THAT(Final(awayAsGet)->result, testing::Not(testing::HasSubstr("Authorization")));
+  EXPECT_THAT(Final(awayAsGet)->result, testing::Not(testing::HasSubstr("Content-")));
+  EXPECT_THAT(Final(awayAsGet)->result, testing::HasSubstr("X-Custom=kept"));
+}
+
+// A redirect that turns a request into a GET without its body leaves the headers describing that
+// body behind, whichever way the request was made; every other header goes on, and a redirect that
+// keeps the body keeps them all (a GET with a body keeps both on every redirect).
+TEST_F(HttpTest, HeadersOfADroppedBodyStayBehindOnTheRedirect) {
+  host::SetHttpStallSeconds(3);  // a GET that still announced a body would wait for it
+  const int32_t headers = static_cast<int32_t>(Call("ds_map_create", {}).num());
+  Call("ds_map_add", {headers, "Content-Type", "application/json"});
+  Call("ds_map_add", {headers, "Content-Encoding", "identity"});
+  Call("ds_map_add", {headers, "Content-Language", "en"});
+  Call("ds_map_add", {headers, "Content-Length", "4"});
+  Call("ds_map_add", {headers, "X-Custom", "kept"});
+  // Request headers sorted by name, around the ones that describe the body.
+  const std::string host = "Host=127.0.0.1:" + std::to_string(server->port()) + "|User-Agent=Loamwright HTTP";
+  const std::string own = "Accept=*/*|Content-Encoding=identity|Content-Language=en|Content-Length=4|"
+                          "Content-Type=application/json|" + host + "|X-Custom=kept";
+  const std::string form = "Accept=*/*|Content-Length=4|Content-Type=application/x-www-form-urlencoded|" + host;
+  struct Case {
+    const char* path;
+    const char* method;  // none: http_post_string
+    std::string hops;    // method and headers of each hop
+  };
+  const std::vector<Case> cases = {
+      {"/hop-301-form", nullptr, "POST " + form + "\nGET Accept=*/*|" + host},
+      {"/hop-302-form", nullptr, "POST " + form + "\nGET Accept=*/*|" + host},
+      {"/hop-303-form", nullptr, "POST " + form + "\nGET Accept=*/*|" + host},
+      {"/hop-307-form", nullptr, "POST " + form + "\nPOST " + form},
+      {"/hop-302-post", "POST", "POST " + own + "\nGET Accept=*/*|" + host + "|X-Custom=kept"},
+      {"/hop-303-put", "PUT", "PUT " + own + "\nGET Accept=*/*|" + host + "|X-Custom=kept"},
+      {"/hop-303-patch", "PATCH", "PATCH " + own + "\nGET Accept=*/*|" + host + "|X-Custom=kept"},
+      {"/hop-302-put", "PUT", "PUT " + own + "\nPUT " + own},
+      {"/hop-308-post", "POST", "POST " + own + "\nPOST " + own},
+      {"/hop-302-get", "GET", "GET " + own + "\nGET " + own},
+      {"/hop-303-get", "GET", "GET " + own + "\nGET " + own},
+      {"/hop-307-get", "GET", "GET " + own + "\nGET " + own},
+  };
+  std::vector<int> ids;
+  for (const Case& c : cases) {
+    ids.push_back(c.method == nullptr ? Start("http_post_string", {Url(c.path).c_str(), "data"})
+                                      : Start("http_request", {Url(c.path).c_str(), c.method, headers, "data"}));
+  }
+  RunUntilDone(ids);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    const Event* e = Final(ids[i]);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->status, 0);
+    EXPECT_EQ(e->httpStatus, 200);
+    EXPECT_EQ(e->result, cases[i].hops);
+  }
 }
 
 // What a server says about its body's size is not trusted, and a redirect never leaves http.
