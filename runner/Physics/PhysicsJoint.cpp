@@ -79,6 +79,14 @@ bool Placeable(std::initializer_list<b2Vec2> points, std::initializer_list<float
 // the two bodies (angular for welds); false when they are not finite numbers.
 bool SpringConstants(b2JointType type, const b2Body* a, const b2Body* b, float frequency, float ratio,
                      float* stiffness, float* damping) {
+  // Only a frequency above 0 makes a spring; the engine would take the square of any other.
+  if (frequency <= 0) {
+    *stiffness = *damping = 0;
+    return true;
+  }
+  // With a negative damping the solver's soft mass can come out of a division by nearly 0, which
+  // flings both bodies to no place: a damping ratio below 0 damps nothing.
+  if (ratio < 0) ratio = 0;
   if (type == e_weldJoint) {
     b2AngularStiffness(*stiffness, *damping, frequency, ratio, a, b);
   } else {

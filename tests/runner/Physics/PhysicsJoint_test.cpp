@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include "runner/Physics/PhysicsBody.h"
 #include "runner/Physics/PhysicsJoint.h"
@@ -127,6 +129,100 @@ TEST_F(PhysicsJointTest, FrequencyAndDampingMakeASpring) {
   Physics_GetBodyState(b, &soft);
   // Static deflection of a 1 Hz spring under gravity 10: g / (2 pi f)^2 = 0.2533 m = 2.533 px.
   EXPECT_NEAR(soft.y / 0.1 - 200, 2.533, 0.1);
+}
+
+// A frequency of 0 or below gives no spring, as a frequency of 0 does: a weld stays rigid and a
+// wheel's body runs free along its axis. Taken as a spring of the frequency's size, the weld sagged
+// and the wheel held its body with a spring that pushed harder the more it moved.
+TEST_F(PhysicsJointTest, AFrequencyBelowZeroGivesNoSpring) {
+  struct Case {
+    const char* name;
+    std::vector<double> args;
+    size_t frequencyAt;  // the argument the frequency goes in
+  };
+  const std::vector<Case> cases = {
+      {"physics_joint_weld_create", {-1, double(b->id), 150, 100, 0, 0, 0.5, 0}, 5},
+      {"physics_joint_wheel_create", {-1, double(b->id), 200, 100, 0, 1, 0, 0, 0, 0, 0.7, 0}, 9},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsBodyState at[2];
+    const double frequencies[2] = {0, -4};
+    for (int k = 0; k < 2; ++k) {
+      Physics_SetPosition(b, 20, 10);
+      Physics_SetRotation(b, 0);
+      Physics_SetLinearVelocity(b, 0, 0);
+      Physics_SetAngularVelocity(b, 0);
+      std::vector<double> args = c.args;
+      args[c.frequencyAt] = frequencies[k];
+      const double j = Real(c.name, a, args);
+      ASSERT_GT(j, 0);
+      EXPECT_EQ(Value(j, 18), frequencies[k]);
+      Update(30);
+      ASSERT_TRUE(Physics_GetBodyState(b, &at[k]));
+      Call("physics_joint_delete", a, {j});
+    }
+    EXPECT_NEAR(at[1].x / 0.1, at[0].x / 0.1, 0.01);
+    EXPECT_NEAR(at[1].y / 0.1, at[0].y / 0.1, 0.01);
+    EXPECT_NEAR(at[1].angle, at[0].angle, 1e-4);
+  }
+}
+
+// A spring with a damping ratio below 0, given at creation or set later, moves as one with a ratio
+// of 0: taken as it is, the spring's solver flung both bodies to no place. The ratio reads back as
+// given.
+TEST_F(PhysicsJointTest, ASpringWithANegativeDampingRatioDampsNothing) {
+  struct Case {
+    const char* name;
+    std::function<double(double)> make;  // a joint with that damping ratio
+  };
+  const Case cases[] = {
+      {"distance set",
+       [this](double ratio) {
+         const double j = Real("physics_joint_distance_create", a, {-1, double(b->id), 100, 100, 200, 100, 0});
+         Call("physics_joint_set_value", a, {j, 18, 2});
+         Call("physics_joint_set_value", a, {j, 17, ratio});
+         return j;
+       }},
+      {"weld created",
+       [this](double ratio) {
+         return Real("physics_joint_weld_create", a, {-1, double(b->id), 150, 100, 0, 2, ratio, 0});
+       }},
+      {"wheel created",
+       [this](double ratio) {
+         return Real("physics_joint_wheel_create", a,
+                        {-1, double(b->id), 200, 100, 0, 1, 0, 0, 0, 4, ratio, 0});
+       }},
+      {"wheel set",
+       [this](double ratio) {
+         const double j = Real("physics_joint_wheel_create", a,
+                                  {-1, double(b->id), 200, 100, 0, 1, 0, 0, 0, 4, 0.7, 0});
+         Call("physics_joint_set_value", a, {j, 17, ratio});
+         return j;
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const double ratio : {-3.0, -10.0, -100.0, -1e30}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(ratio));
+      PhysicsBodyState at[2];
+      const double ratios[2] = {0, ratio};
+      for (int k = 0; k < 2; ++k) {
+        Physics_SetPosition(b, 20, 10);
+        Physics_SetRotation(b, 0);
+        Physics_SetLinearVelocity(b, 0, 0);
+        Physics_SetAngularVelocity(b, 0);
+        const double j = c.make(ratios[k]);
+        ASSERT_GT(j, 0);
+        EXPECT_NEAR(Value(j, 17), ratios[k], std::fabs(ratios[k]) * 1e-6);
+        Update(120);
+        ASSERT_TRUE(Physics_GetBodyState(b, &at[k]));
+        Call("physics_joint_delete", a, {j});
+      }
+      EXPECT_TRUE(std::isfinite(at[1].x) && std::isfinite(at[1].y)) << at[1].x << ", " << at[1].y;
+      EXPECT_NEAR(at[1].x / 0.1, at[0].x / 0.1, 0.01);
+      EXPECT_NEAR(at[1].y / 0.1, at[0].y / 0.1, 0.01);
+    }
+  }
 }
 
 TEST_F(PhysicsJointTest, AJointGoesWithItsInstancesBody) {
