@@ -19,13 +19,27 @@ KW_FUNCTIONS(instance_exists, instance_destroy, instance_create_layer, ds_grid_h
              ds_grid_value_exists, ds_list_find_index, room_get_name, real);
 KW_OBJECTS(obj_player_parent, obj_deactivate, obj_key, obj_turret, obj_dialogue, obj_checkpoint_auto, obj_enemy_parent,
            obj_enemy_body, obj_pickup_parent, obj_ammo, obj_energy, obj_health, obj_player_camera, obj_map_controller,
-           obj_checkpoint_parent);
+           obj_checkpoint_parent, obj_door_parent, obj_electronic_parent);
 
 namespace {
 
 enum class Restore { AfterReset, AfterContinue };
 
 bool exists(const Value& target) { return instance_exists(target) > Value(0.5); }
+
+// Whether a row's id names a live instance of the row's kind. A saved game's cell may hold any number:
+// an object index, or self or all, would reach every instance of that object, or the controller
+// itself, and the id of another instance would treat it as a turret or an enemy.
+bool is_one_of(const Value& target, const Value& kind) {
+  bool found = false;
+  with (kind) {
+    if (id == target) {
+      found = true;
+      break;
+    }
+  }
+  return found;
+}
 
 // Whether an instance id lies in any cell of the grid.
 bool in_grid(const Value& grid, const Value& instance) {
@@ -88,6 +102,7 @@ void restore_devices() {
   const Value door_rows = ds_grid_height(doors);
   for (int r = 0; Value(r) < door_rows; ++r) {
     const Value door = grid_read(doors, 0, r);
+    if (!is_one_of(door, obj_door_parent)) continue;
     clicked.of(door) = flag(grid_read(doors, 1, r));
     sec_open.of(door) = flag(grid_read(doors, 2, r));
   }
@@ -95,12 +110,12 @@ void restore_devices() {
   const Value device_rows = ds_grid_height(devices);
   for (int r = 0; Value(r) < device_rows; ++r) {
     const Value device = grid_read(devices, 0, r);
+    if (!is_one_of(device, obj_electronic_parent)) continue;
     on.of(device) = flag(grid_read(devices, 1, r));
     active.of(device) = flag(grid_read(devices, 2, r));
     checked.of(device) = flag(grid_read(devices, 3, r));
     clickable.of(device) = flag(grid_read(devices, 4, r));
     // A security camera's noise source becomes an alarm while the camera is live.
-    if (!exists(device)) continue;
     bool has_sound = false;
     Value sound;
     with (device) {
@@ -185,7 +200,7 @@ void restore(Restore kind) {
   const Value turret_rows = ds_grid_height(turrets);
   for (int r = 0; Value(r) < turret_rows; ++r) {
     const Value t = grid_read(turrets, 0, r);
-    if (!exists(t)) continue;
+    if (!is_one_of(t, obj_turret)) continue;
     with (t) {
       hp_1_current = grid_read(turrets, 1, r);
       hp_2_current = grid_read(turrets, 2, r);
@@ -216,7 +231,7 @@ void restore(Restore kind) {
     const Value rows = ds_grid_height(autos);
     for (int r = 0; Value(r) < rows; ++r) {
       const Value a = grid_read(autos, 0, r);
-      if (exists(a)) activated.of(a) = grid_read(autos, 1, r);
+      if (is_one_of(a, obj_checkpoint_auto)) activated.of(a) = grid_read(autos, 1, r);
     }
   }
 
@@ -229,7 +244,7 @@ void restore(Restore kind) {
       e = real(e);
       status = real(status);
     }
-    if (!exists(e)) continue;
+    if (!is_one_of(e, obj_enemy_parent)) continue;
     if (status == 1) {
       state.of(e) = 34;
     } else if (status == 0) {

@@ -329,6 +329,58 @@ TEST_F(RestoreTest, ContinueReadsTextCellsMovesToTheSavedPlaceAndSwitchesCheckpo
   EXPECT_STREQ(shadow.text(), "3") << "column 4 is used as it is";
 }
 
+
+// A saved game's row may name anything: all, self (the controller), an object, or an instance of
+// another kind. None of them is touched, in either restore.
+TEST_F(RestoreTest, RowsThatNameNoInstanceOfTheirKindChangeNothing) {
+  Load();
+  for (int alarm : {0, 1}) {
+    CInstance* player = game.Create("obj_dodor", 10, 10);
+    CInstance* guard = game.Create("obj_guard");
+    CInstance* box = game.Create("obj_dialogue");
+    game.SetGlobal("dialogue_grid", game.Call("ds_grid_create", {1, 1}));
+    game.Call("ds_grid_set", {game.Global("dialogue_grid"), 0, 0, box->id});
+    game.SetGlobal("checkpoint", -1);
+    game.SetGlobal("checkpoint_x", 10);
+    game.SetGlobal("checkpoint_y", 10);
+    const Value dodor = game.Call("asset_get_index", {"obj_dodor"});
+    const std::vector<Value> strangers = {-3, -1, dodor, player->id, box->id};
+    std::vector<std::vector<Value>> enemies, turrets, autos, doors, devices;
+    for (size_t k = 0; k < strangers.size(); ++k) {
+      enemies.push_back({strangers[k], k % 2 == 0 ? 0 : 1});
+      turrets.push_back({strangers[k], 1, 2, 0, 0, 9, 9});
+      autos.push_back({strangers[k], 7});
+      doors.push_back({strangers[k], 1, 1});
+      devices.push_back({strangers[k], 1, 1, 1, 1});
+    }
+    Rows("enemy_grid", 2, enemies);
+    Rows("turret_grid", 7, turrets);
+    Rows("checkpoint_grid", 2, autos);
+    Rows("door_grid", 5, doors);
+    Rows("electric_grid", 5, devices);
+    CInstance* autoCp = game.Create("obj_checkpoint_auto");  // the automatic checkpoints' rows are read
+    for (CInstance* i : {player, guard, box}) {
+      game.Set(i, "hp", 50);
+      game.Set(i, "state", 5);
+      game.Set(i, "clicked", 0);
+      game.Set(i, "on", 0);
+      game.Set(i, "activated", 0);
+    }
+    Alarm(alarm);
+    ASSERT_EQ(game.LastError(), "") << alarm;
+    EXPECT_TRUE(Alive(persist)) << alarm;
+    for (CInstance* i : {player, guard, box}) {
+      ASSERT_TRUE(Alive(i)) << alarm << " " << i->id;
+      EXPECT_EQ(Num(i, "hp"), 50) << alarm;
+      EXPECT_EQ(Num(i, "state"), alarm == 1 && i == player ? 0 : 5) << alarm;
+      EXPECT_EQ(Num(i, "clicked"), 0) << alarm;
+      EXPECT_EQ(Num(i, "on"), 0) << alarm;
+      EXPECT_EQ(Num(i, "activated"), 0) << alarm;
+    }
+    for (CInstance* i : {player, guard, box, autoCp}) game.Call("instance_destroy", {i->id});
+  }
+}
+
 }  // namespace
 }  // namespace test
 }  // namespace xyl
