@@ -81,7 +81,7 @@ int Error_RunDialog(ErrorDialogRecord* record) {
         // The text block belongs to the error module's allocator; free it rather than lose it.
         MemFree(record->text);
         record->text = nullptr;
-        shown = " ";
+        shown.assign(1, ' ');
         break;
       default:
         return -1;
