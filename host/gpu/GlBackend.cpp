@@ -160,14 +160,25 @@ struct Lent {
   Texture2D* holder = nullptr;
 };
 
-// What a fragment program's source may write: the names declared by its `out` statements (an
-// array also fills the slots after its first), or everything through the built-in outputs or where
-// the preprocessor makes the outputs (a macro in an `out` statement, or one holding `out`).
+// What a fragment program's source may write: the names declared by its `out` statements with the
+// slots each fills from its location (an array its size, 0 for every slot after the first where
+// the size is no plain number), or everything through the built-in outputs or where the
+// preprocessor makes the outputs (a macro in an `out` statement, or one holding `out`).
 struct FragmentOutputs {
   std::vector<std::string> names;
-  std::vector<bool> arrays;
+  std::vector<uint32_t> slots;
   bool everything = false;
 };
+
+// An array size written as a plain integer literal (decimal, octal or hexadecimal, maybe with
+// `u`), else 0.
+uint32_t LiteralSize(const std::string& text) {
+  if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0])) == 0) return 0;
+  char* rest = nullptr;
+  const unsigned long value = std::strtoul(text.c_str(), &rest, 0);
+  if (*rest == 'u' || *rest == 'U') ++rest;
+  return *rest == '\0' && value <= std::numeric_limits<uint32_t>::max() ? static_cast<uint32_t>(value) : 0;
+}
 
 constexpr uint32_t kAllTargets = (1u << kMaxRenderTargets) - 1;
 
@@ -241,24 +252,46 @@ FragmentOutputs ScanFragmentOutputs(const char* text, size_t size) {
     if (tokens[i].text != "out" || tokens[i].directive >= 0) continue;
     // The statement ends at `;`, a parameter at its list's parenthesis; an array's size is no name.
     size_t end = i + 1;
-    bool array = false;
     for (int depth = 0; end < tokens.size(); ++end) {
       const std::string& t = tokens[end].text;
       if (t == ";" || t == "{" || (depth == 0 && (t == "(" || t == ")"))) break;
       if (t == "[" || t == "]") depth += t == "[" ? 1 : -1;
-      array = array || t == "[";
     }
-    int depth = 0;
+    auto isName = [](const std::string& t) {
+      const unsigned char first = static_cast<unsigned char>(t[0]);
+      return std::isalpha(first) != 0 || first == '_';
+    };
+    // A size after a name is that name's; one after the type (`vec4[2] a, b`) is every name's.
+    const size_t firstName = found.names.size();
+    uint32_t typeSlots = 1;
     for (size_t k = i + 1; k < end; ++k) {
+      if (tokens[k].directive >= 0) continue;
       const std::string& name = tokens[k].text;
-      if (name == "[" || name == "]") depth += name == "[" ? 1 : -1;
-      if (tokens[k].directive >= 0 || depth > 0) continue;
-      const unsigned char first = static_cast<unsigned char>(name[0]);
-      if (std::isalpha(first) == 0 && first != '_') continue;
+      if (name == "[") {
+        std::string size;
+        size_t close = k + 1;
+        for (int depth = 1; close < end; ++close) {
+          if (tokens[close].directive >= 0) continue;
+          const std::string& t = tokens[close].text;
+          if (t == "[" || t == "]") depth += t == "[" ? 1 : -1;
+          if (depth == 0) break;
+          size += t;
+        }
+        const uint32_t slots = LiteralSize(size);
+        if (close + 1 < end && isName(tokens[close + 1].text))
+          typeSlots = slots;
+        else if (found.names.size() > firstName)
+          found.slots.back() = slots;
+        k = close;
+        continue;
+      }
+      if (!isName(name)) continue;
       if (std::find(macros.begin(), macros.end(), name) != macros.end()) found.everything = true;
       found.names.push_back(name);
-      found.arrays.push_back(array);
+      found.slots.push_back(1);
     }
+    for (size_t k = firstName; k < found.names.size(); ++k)
+      if (found.slots[k] == 1) found.slots[k] = typeSlots;
     i = end;
   }
   return found;
@@ -1079,7 +1112,8 @@ uint32_t GlBackend::WrittenTargets(GLuint program, const Shader* ps) const {
   for (size_t i = 0; i < f.names.size(); ++i) {
     const GLint location = gl_.GetFragDataLocation(program, f.names[i].c_str());
     if (location < 0 || location >= static_cast<GLint>(kMaxRenderTargets)) continue;
-    written |= ((f.arrays[i] ? kAllTargets : 1u) << location) & kAllTargets;
+    const uint32_t slots = f.slots[i] == 0 ? kMaxRenderTargets : std::min(f.slots[i], kMaxRenderTargets);
+    written |= (((1u << slots) - 1) << location) & kAllTargets;
   }
   return written != 0 ? written : kAllTargets;
 }

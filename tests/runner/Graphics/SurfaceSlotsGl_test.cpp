@@ -2,6 +2,8 @@
 // draws, checked against a small model of the target stack. A program that writes only its first
 // output leaves the surfaces at the other slots as they were; one that writes four outputs fills
 // each bound slot with its own.
+#include <GL/glcorearb.h>
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -334,6 +336,82 @@ TEST_F(SurfaceSlotsGlTest, EveryOutputReachesItsSlotHoweverItIsDeclared) {
       EXPECT_EQ(static_cast<uint32_t>(CallReal("surface_getpixel_ext", {Real(ids[slot]), Real(2), Real(2)})),
                 Read(AtSlot(c, slot)))
           << "program " << k << " slot " << slot;
+    ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+    for (const int32_t id : ids) Call("surface_free", {Real(id)});
+  }
+}
+
+// Arrays that fill fewer slots than are bound: the slots after an array's last element get no
+// draw buffer (this rasteriser leaves them alone either way, so the draw buffers are read too).
+struct ShortArray {
+  const char* pixel;
+  uint32_t written;  // bit i: slot i
+};
+const ShortArray kShortArrays[] = {
+    {"#version 330 core\n"
+     "in vec4 v_colour;\n"
+     "layout(location = 0) out vec4 o_pair[2];\n"
+     "void main() { o_pair[0] = v_colour; o_pair[1] = v_colour.gbra; }\n",
+     0x3},
+    // the array first, a plain output after it in the same statement
+    {"#version 330 core\n"
+     "in vec4 v_colour;\n"
+     "out vec4 o_pair[2], o_third;\n"
+     "void main() { o_pair[0] = v_colour; o_pair[1] = v_colour.gbra; o_third = v_colour.brga; }\n",
+     0x7},
+    // a size written in hexadecimal with a suffix, then an output past a slot left alone
+    {"#version 330 core\n"
+     "in vec4 v_colour;\n"
+     "layout(location = 0) out vec4 o_pair[0x2u];\n"
+     "layout(location = 3) out vec4 o_fourth;\n"
+     "void main() { o_pair[0] = v_colour; o_pair[1] = v_colour.gbra; o_fourth = v_colour.bgra; }\n",
+     0xB},
+    // an array by its type, of one element
+    {"#version 330 core\n"
+     "in vec4 v_colour;\n"
+     "layout(location = 2) out vec4[1] o_third;\n"
+     "void main() { o_third[0] = v_colour.brga; }\n",
+     0x4},
+};
+
+TEST_F(SurfaceSlotsGlTest, SlotsPastAShortArrayKeepTheirPixels) {
+  GR_ResetTextureStages();
+  for (size_t k = 0; k < std::size(kShortArrays); ++k) {
+    file_.shaders = {FourOutputs(kShortArrays[k].pixel)};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Read("SHDR", Shader_Load)) << g_GameFile.corruption;
+    ASSERT_GE(Shader_Get(0)->program, 0) << "program " << k << ": " << Shader_Get(0)->errorText;
+    const Rgb before{0x66, 0x00, 0xCC};
+    int32_t ids[4];
+    for (int32_t& id : ids) {
+      id = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
+      ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+      Fill(before);
+      ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+    }
+    ASSERT_EQ(CallReal("surface_set_target", {Real(ids[0])}), 1);
+    for (int slot = 1; slot < 4; ++slot)
+      ASSERT_EQ(CallReal("surface_set_target_ext", {Real(slot), Real(ids[slot])}), 1);
+    const Rgb c{0x33, 0x99, 0xFF};
+    Direct_shader_set(0);
+    Fill(c);
+    Direct_shader_reset();
+    FlushVertexBatch();
+    auto getIntegerv = reinterpret_cast<PFNGLGETINTEGERVPROC>(SDL_GL_GetProcAddress("glGetIntegerv"));
+    ASSERT_NE(getIntegerv, nullptr);
+    for (int slot = 0; slot < 4; ++slot) {
+      const bool written = (kShortArrays[k].written >> slot & 1u) != 0;
+      GLint buffer = -1;
+      getIntegerv(GL_DRAW_BUFFER0 + static_cast<GLenum>(slot), &buffer);
+      EXPECT_EQ(buffer, written ? static_cast<GLint>(GL_COLOR_ATTACHMENT0 + slot) : GL_NONE)
+          << "program " << k << " slot " << slot;
+    }
+    for (int slot = 0; slot < 4; ++slot) {
+      const bool written = (kShortArrays[k].written >> slot & 1u) != 0;
+      EXPECT_EQ(static_cast<uint32_t>(CallReal("surface_getpixel_ext", {Real(ids[slot]), Real(2), Real(2)})),
+                Read(written ? AtSlot(c, slot) : before))
+          << "program " << k << " slot " << slot;
+    }
     ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
     for (const int32_t id : ids) Call("surface_free", {Real(id)});
   }
