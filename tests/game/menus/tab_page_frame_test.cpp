@@ -35,6 +35,14 @@ class TabFrameTest : public TabMenuGameTest {
     return game.Create("obj_map_menu", 100, 200, "controllers");
   }
   double TabLeft(int i) const { return 745 + 160 * i; }
+  // A cycle press by its key (D or A) or by its pad action.
+  static void PressCycle(bool key, bool right) {
+    if (key) {
+      TabInput().keys = {right ? 68 : 65};
+    } else {
+      (right ? TabInput().right : TabInput().left) = true;
+    }
+  }
   void Unlock(CInstance* page) {
     game.Set(page, "cycle_left", 0);
     game.Set(page, "cycle_right", 0);
@@ -183,11 +191,7 @@ TEST_F(TabFrameTest, CyclingGoesToTheNeighbourOnEachSide) {
     Clear();
     CInstance* page = c.map ? Map() : Journal();
     Unlock(page);
-    if (c.key) {
-      TabInput().keys = {c.right ? 68 : 65};
-    } else {
-      (c.right ? TabInput().right : TabInput().left) = true;
-    }
+    PressCycle(c.key, c.right);
     game.RunEvent(page, EVENT_DRAW, 75);
     TabInput() = FakeTabInput();
     EXPECT_THAT(Pages(), ElementsAre(c.made));
@@ -247,11 +251,7 @@ TEST_F(TabFrameTest, AClickInTheFrameOfACycleOpensTheClickedPageAlone) {
     Unlock(page);
     PointAt(TabLeft(2) + 5, 30);
     (c.face1 ? TabInput().face1 : TabInput().mouse) = true;
-    if (c.key) {
-      TabInput().keys = {c.right ? 68 : 65};
-    } else {
-      (c.right ? TabInput().right : TabInput().left) = true;
-    }
+    PressCycle(c.key, c.right);
     game.RunEvent(page, EVENT_DRAW, 75);
     TabInput() = FakeTabInput();
     EXPECT_THAT(Pages(), ElementsAre("obj_map_menu"));

@@ -13,6 +13,7 @@
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 #include "testkit/ScriptReplacement.h"
+#include "tests/game/player/AimBindingCases.h"
 #include "tests/game/player/PlayerGame.h"
 
 namespace xyl::test {
@@ -453,16 +454,7 @@ class ChargeControllerKeysAndMouseTest : public ChargeControllerTest {
 // reads as no press, though the keyboard's tables take 0 for "no key" and the mouse's -1 for "any
 // button".
 TEST_F(ChargeControllerKeysAndMouseTest, TheAimReadsEachBindingFromItsOwnDevice) {
-  struct Case {
-    const char* what;
-    double e;
-    double melee;
-    bool aiming;  // an aim runs before the step
-    int key;      // key pressed, 0: none
-    int button;   // mouse button pressed, 0: none
-    bool acts;    // the aim starts, or the running aim launches
-  };
-  const Case cases[] = {
+  RunAimBindingCases(game, controller, ziv, "obj_charge_target", {
       {"e on a key", 88, 2, false, 88, 0, true},
       {"e on the right button", 2, 1, false, 0, 2, true},
       {"e on the middle button", 3, 1, false, 0, 3, true},
@@ -478,29 +470,7 @@ TEST_F(ChargeControllerKeysAndMouseTest, TheAimReadsEachBindingFromItsOwnDevice)
       {"melee on the right button, a key pressed", 88, 2, true, 87, 0, false},
       {"melee on None, nothing pressed", 88, 0, true, 0, 0, false},
       {"melee unbound, a click", 88, -1, true, 0, 1, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (CInstance* i : game.Instances("obj_charge_target")) game.Call("instance_destroy", {i->id});
-    game.SetGlobal("e_ability_keyboard", c.e);
-    game.SetGlobal("melee_keyboard", c.melee);
-    game.SetGlobal("targetting", c.aiming ? 1 : 0);
-    controller->alarm[0] = -1;
-    controller->alarm[1] = c.aiming ? 300 : -1;
-    for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
-             {"state", c.aiming ? 6.0 : 0.0}, {"stored_state", 0}, {"can_target", 1}, {"energy", 3}}) {
-      game.Set(ziv, name, value);
-    }
-    if (c.key != 0) IO_PostKeyDown(c.key, false);
-    if (c.button != 0) IO_PostMouseDown(c.button, 0, 0);
-    IO_UpdateStep();
-    Step({});
-    ASSERT_EQ(game.LastError(), "");
-    EXPECT_EQ(Global("targetting"), c.aiming != c.acts ? 1 : 0);
-    EXPECT_EQ(game.Instances("obj_charge_target").size(), c.aiming && c.acts ? 1u : 0u) << "launched";
-    IO_ResetAll();
-    IO_UpdateStep();
-  }
+  }, [this] { Step({}); });
 }
 
 class ChargeRingsTest : public ChargeControllerTest {

@@ -12,6 +12,7 @@
 #include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 #include "testkit/ScriptReplacement.h"
+#include "tests/game/player/AimBindingCases.h"
 #include "tests/game/player/PlayerGame.h"
 
 namespace xyl::test {
@@ -353,16 +354,7 @@ class TargettingControllerKeysAndMouseTest : public TargettingControllerTest {
 // Dodor's aim reads the e ability and the melee bindings from the device each code belongs to, as
 // the controls menu lets either be a key or a mouse button.
 TEST_F(TargettingControllerKeysAndMouseTest, TheAimReadsEachBindingFromItsOwnDevice) {
-  struct Case {
-    const char* what;
-    double e;
-    double melee;
-    bool aiming;  // an aim runs before the step
-    int key;      // key pressed, 0: none
-    int button;   // mouse button pressed, 0: none
-    bool acts;    // the aim starts, or the running aim fires
-  };
-  const Case cases[] = {
+  RunAimBindingCases(game, controller, dodor, "obj_bullet", {
       {"e on a key", 88, 2, false, 88, 0, true},
       {"e on the right button", 2, 1, false, 0, 2, true},
       {"e on the left button, a key pressed", 1, 2, false, 87, 0, false},
@@ -372,29 +364,7 @@ TEST_F(TargettingControllerKeysAndMouseTest, TheAimReadsEachBindingFromItsOwnDev
       {"melee on a key, a click", 88, 70, true, 0, 1, false},
       {"melee on None, nothing pressed", 88, 0, true, 0, 0, false},
       {"melee unbound, a click", 88, -1, true, 0, 1, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    for (CInstance* i : game.Instances("obj_bullet")) game.Call("instance_destroy", {i->id});
-    game.SetGlobal("e_ability_keyboard", c.e);
-    game.SetGlobal("melee_keyboard", c.melee);
-    game.SetGlobal("targetting", c.aiming ? 1 : 0);
-    controller->alarm[0] = -1;
-    controller->alarm[1] = c.aiming ? 300 : -1;
-    for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
-             {"state", c.aiming ? 6.0 : 0.0}, {"stored_state", 0}, {"can_target", 1}, {"energy", 3}}) {
-      game.Set(dodor, name, value);
-    }
-    if (c.key != 0) IO_PostKeyDown(c.key, false);
-    if (c.button != 0) IO_PostMouseDown(c.button, 0, 0);
-    IO_UpdateStep();
-    Step({});
-    ASSERT_EQ(game.LastError(), "");
-    EXPECT_EQ(Global("targetting"), c.aiming != c.acts ? 1 : 0);
-    EXPECT_EQ(game.Instances("obj_bullet").size(), c.aiming && c.acts ? 1u : 0u) << "fired";
-    IO_ResetAll();
-    IO_UpdateStep();
-  }
+  }, [this] { Step({}); });
 }
 
 TEST_F(TargettingControllerTest, TheSecondAbilityPressFiresOneStunningBullet) {

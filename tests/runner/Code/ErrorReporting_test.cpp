@@ -237,14 +237,23 @@ TEST_F(ErrorDialogTest, NeverShownUnderHeadlessOrNoErrors) {
 
 std::vector<std::string>* g_Boxes = nullptr;
 
-TEST(ErrorMessageBox, ShowsTheTextWithTheCaptionAndPrintsIt) {
+// Each box shown, as "caption|text".
+class ErrorMessageBox : public ::testing::Test {
+ protected:
+  ErrorMessageBox() {
+    g_Boxes = &boxes;
+    ErrorDialog_Seams().showMessageBox = [](const char* caption, const char* text) {
+      g_Boxes->push_back(std::string(caption) + "|" + text);
+    };
+  }
+  ~ErrorMessageBox() override { g_Boxes = nullptr; }
+
   ErrorReportingGuard guard;
   ConsoleCapture console;
   std::vector<std::string> boxes;
-  g_Boxes = &boxes;
-  ErrorDialog_Seams().showMessageBox = [](const char* caption, const char* text) {
-    g_Boxes->push_back(std::string(caption) + "|" + text);
-  };
+};
+
+TEST_F(ErrorMessageBox, ShowsTheTextWithTheCaptionAndPrintsIt) {
   ErrorDialog_Seams().windowCaption = [] { return "Kestrune"; };
   EXPECT_EQ(ShowErrorMessageBox("Unable to find game!!: x.win"), 1);
   EXPECT_THAT(boxes, ElementsAre("Kestrune|Unable to find game!!: x.win"));
@@ -254,21 +263,13 @@ TEST(ErrorMessageBox, ShowsTheTextWithTheCaptionAndPrintsIt) {
   EXPECT_EQ(ShowErrorMessageBox("again"), 1);
   EXPECT_EQ(boxes.size(), 1u);
   EXPECT_EQ(console.Main(), "Unable to find game!!: x.win\nagain\n");
-  g_Boxes = nullptr;
 }
 
 const char* g_Caption = "";
 
 // The box's caption (the window caption as kept, which may hold what a script set) and its text
 // cross to the window system in their well-formed form.
-TEST(ErrorMessageBox, MalformedCaptionAndTextShowAsReplacementCharacters) {
-  ErrorReportingGuard guard;
-  ConsoleCapture console;
-  std::vector<std::string> boxes;
-  g_Boxes = &boxes;
-  ErrorDialog_Seams().showMessageBox = [](const char* caption, const char* text) {
-    g_Boxes->push_back(std::string(caption) + "|" + text);
-  };
+TEST_F(ErrorMessageBox, MalformedCaptionAndTextShowAsReplacementCharacters) {
   ErrorDialog_Seams().windowCaption = [] { return g_Caption; };
   for (const testkit::MalformedUtf8Case& c : testkit::kMalformedUtf8) {
     SCOPED_TRACE(c.name);
@@ -278,7 +279,6 @@ TEST(ErrorMessageBox, MalformedCaptionAndTextShowAsReplacementCharacters) {
     EXPECT_THAT(boxes, ElementsAre(std::string(c.crossed) + "|" + c.crossed));
   }
   g_Caption = "";
-  g_Boxes = nullptr;
 }
 
 }  // namespace error_reporting_test
