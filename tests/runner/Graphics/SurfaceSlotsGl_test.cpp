@@ -127,6 +127,19 @@ class SurfaceSlotsGlTest : public SurfaceGlTest {
     GR_Draw_Rectangle(-1, -1, kSurf + 1, kSurf + 1, false);
   }
 
+  // Four fresh surfaces filled with `c`, then bound at slots 0 to 3.
+  void BindFourSurfaces(Rgb c, int32_t (&ids)[4]) {
+    for (int32_t& id : ids) {
+      id = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
+      ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+      Fill(c);
+      ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+    }
+    ASSERT_EQ(CallReal("surface_set_target", {Real(ids[0])}), 1);
+    for (int slot = 1; slot < 4; ++slot)
+      ASSERT_EQ(CallReal("surface_set_target_ext", {Real(slot), Real(ids[slot])}), 1);
+  }
+
   shadertest::ShaderFile file_;
 };
 
@@ -319,15 +332,7 @@ TEST_F(SurfaceSlotsGlTest, EveryOutputReachesItsSlotHoweverItIsDeclared) {
     ASSERT_TRUE(file_.Read("SHDR", Shader_Load)) << g_GameFile.corruption;
     ASSERT_GE(Shader_Get(0)->program, 0) << "program " << k << ": " << Shader_Get(0)->errorText;
     int32_t ids[4];
-    for (int32_t& id : ids) {
-      id = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
-      ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
-      Fill(Rgb{0, 0, 0});
-      ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
-    }
-    ASSERT_EQ(CallReal("surface_set_target", {Real(ids[0])}), 1);
-    for (int slot = 1; slot < 4; ++slot)
-      ASSERT_EQ(CallReal("surface_set_target_ext", {Real(slot), Real(ids[slot])}), 1);
+    ASSERT_NO_FATAL_FAILURE(BindFourSurfaces(Rgb{0, 0, 0}, ids));
     const Rgb c{0x33, 0x99, 0xFF};
     Direct_shader_set(0);
     Fill(c);
@@ -383,15 +388,7 @@ TEST_F(SurfaceSlotsGlTest, SlotsPastAShortArrayKeepTheirPixels) {
     ASSERT_GE(Shader_Get(0)->program, 0) << "program " << k << ": " << Shader_Get(0)->errorText;
     const Rgb before{0x66, 0x00, 0xCC};
     int32_t ids[4];
-    for (int32_t& id : ids) {
-      id = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
-      ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
-      Fill(before);
-      ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
-    }
-    ASSERT_EQ(CallReal("surface_set_target", {Real(ids[0])}), 1);
-    for (int slot = 1; slot < 4; ++slot)
-      ASSERT_EQ(CallReal("surface_set_target_ext", {Real(slot), Real(ids[slot])}), 1);
+    ASSERT_NO_FATAL_FAILURE(BindFourSurfaces(before, ids));
     const Rgb c{0x33, 0x99, 0xFF};
     Direct_shader_set(0);
     Fill(c);
