@@ -138,6 +138,11 @@ class H(http.server.BaseHTTPRequestHandler):
             self.send(int(p[5:8]), b'moved page', [('Location', '/hops-' + p[5:])])
         elif p.startswith('/hops-'):
             self.send(200, (hops.pop(p[6:], '-') + '\n' + self.hop()).encode())
+        elif p.startswith('/odd-'):
+            # /odd-<code>-<kind>: a Location with spaces and UTF-8 bytes, or one without a scheme
+            to = ('/path/a b/' + '\u00fc'.encode().decode('latin-1')) if p.endswith('-spaces') else \
+                 '//127.0.0.1:%d/path/no-scheme' % self.server.server_address[1]
+            self.send(int(p[5:8]), b'moved page', [('Location', to)])
         elif p == '/to-file': self.send(302, b'', [('Location', 'file:///etc/hostname')])
         elif p == '/to-ftp': self.send(302, b'', [('Location', 'ftp://127.0.0.1/x')])
         elif p == '/loop': self.send(302, b'', [('Location', '/loop')])
@@ -590,6 +595,38 @@ TEST_F(HttpTest, RedirectsKeepTheMethodWithItsBodyOrTurnIntoAGet) {
   EXPECT_THAT(Final(awayAsGet)->result, testing::Not(testing::HasSubstr("Authorization")));
   EXPECT_THAT(Final(awayAsGet)->result, testing::Not(testing::HasSubstr("Content-")));
   EXPECT_THAT(Final(awayAsGet)->result, testing::HasSubstr("X-Custom=kept"));
+}
+
+// Where a Location leads is worked out alike whoever follows it: spaces and bytes above 127 are
+// percent-encoded, and a Location without a scheme keeps the request's.
+TEST_F(HttpTest, RedirectLocationsLeadAlikeForEveryMethod) {
+  struct Case {
+    const char* path;
+    const char* method;
+    const char* body;
+    const char* sent;  // the path the server sees last
+  };
+  const std::vector<Case> cases = {
+      {"/odd-302-spaces", "GET", "", "/path/a%20b/%c3%bc"},
+      {"/odd-302-spaces", "POST", "data", "/path/a%20b/%c3%bc"},
+      {"/odd-307-spaces", "POST", "data", "/path/a%20b/%c3%bc"},
+      {"/odd-308-spaces", "PUT", "data", "/path/a%20b/%c3%bc"},
+      {"/odd-302-spaces", "DELETE", "", "/path/a%20b/%c3%bc"},
+      {"/odd-301-scheme", "GET", "", "/path/no-scheme"},
+      {"/odd-303-scheme", "POST", "data", "/path/no-scheme"},
+      {"/odd-307-scheme", "PUT", "data", "/path/no-scheme"},
+  };
+  std::vector<int> ids;
+  for (const Case& c : cases) ids.push_back(Start("http_request", {Url(c.path).c_str(), c.method, -1, c.body}));
+  RunUntilDone(ids);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(std::string(cases[i].method) + " " + cases[i].path);
+    const Event* e = Final(ids[i]);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->status, 0);
+    EXPECT_EQ(e->httpStatus, 200);
+    EXPECT_EQ(e->result, cases[i].sent);
+  }
 }
 
 // A redirect that turns a request into a GET without its body leaves the headers describing that
