@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -13,6 +14,7 @@ namespace host {
 namespace {
 
 std::atomic<int32_t> g_StallSeconds{60};
+constexpr int32_t kMaxRedirects = 10;
 
 bool GlobalInit() {
   static std::once_flag once;
@@ -259,7 +261,7 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(kMaxRedirects));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, exchange.userAgent);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lines);
@@ -308,7 +310,9 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
   for (int32_t hops = 0; transfer.followsByHand && code == CURLE_OK && IsFollowedRedirect(transfer); ++hops) {
     char* next = nullptr;
     if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || next == nullptr) break;
-    if (hops == 10) {
+    if (hops == kMaxRedirects) {
+      // The library's own words for the redirects it follows itself.
+      std::snprintf(error, sizeof error, "Maximum (%d) redirects followed", static_cast<int>(kMaxRedirects));
       code = CURLE_TOO_MANY_REDIRECTS;
       break;
     }

@@ -629,6 +629,23 @@ TEST_F(HttpTest, RedirectLocationsLeadAlikeForEveryMethod) {
   }
 }
 
+// A redirect loop ends with the same error whoever follows the redirects.
+TEST_F(HttpTest, ARedirectLoopFailsAlikeForEveryMethod) {
+  const std::vector<int> ids = {
+      Start("http_get", {Url("/loop").c_str()}),
+      Start("http_post_string", {Url("/loop").c_str(), "data"}),
+      Start("http_request", {Url("/loop").c_str(), "PUT", -1, "data"}),
+      Start("http_request", {Url("/loop").c_str(), "DELETE", -1, ""}),
+  };
+  RunUntilDone(ids);
+  for (const int id : ids) EXPECT_EQ(Final(id)->status, -1);
+  const std::string log = consoles.Debug();
+  const std::string line = "HttpError:HttpSendRequest: Maximum (10) redirects followed\n";
+  size_t found = 0;
+  for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) ++found;
+  EXPECT_EQ(found, ids.size()) << log;
+}
+
 // A redirect that turns a request into a GET without its body leaves the headers describing that
 // body behind, whichever way the request was made; every other header goes on, and a redirect that
 // keeps the body keeps them all (a GET with a body keeps both on every redirect).
