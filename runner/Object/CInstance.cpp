@@ -20,6 +20,7 @@
 #include "runner/Room/CollisionBBox.h"
 #include "runner/Room/CollisionTree.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Support/IdCounter.h"
 #include "runner/Sprite/Sprite.h"
 
 int32_t LastInstanceId = 100000;
@@ -553,13 +554,9 @@ bool g_IdsStartedOver = false;
 }  // namespace
 
 int32_t Instance_NewId() {
-  do {
-    const bool inRange = LastInstanceId >= kInstanceIdBase && LastInstanceId < INT32_MAX;
-    if (!inRange) g_IdsStartedOver = true;
-    LastInstanceId = inRange ? LastInstanceId + 1 : kInstanceIdBase + 1;
-  } while (g_IdsStartedOver &&
-           (InstanceIdMap_Find(LastInstanceId) != nullptr || Room_ParkedHoldsInstanceId(LastInstanceId)));
-  return LastInstanceId;
+  return IdCounter_Next(LastInstanceId, kInstanceIdBase + 1, kInstanceIdBase, g_IdsStartedOver, [](int32_t id) {
+    return InstanceIdMap_Find(id) != nullptr || Room_ParkedHoldsInstanceId(id);
+  });
 }
 
 CInstance* InstanceIdMap_Find(int32_t id) {

@@ -21,6 +21,7 @@
 #include "runner/Room/RoomLayers.h"
 #include "runner/Support/DataView.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Support/IdCounter.h"
 
 CRoomClass* CurrentRoom = nullptr;
 int32_t CurrentRoomIndex = -1;
@@ -595,11 +596,8 @@ void Room_NoteHeldTileId(int32_t id) {
 // found by id in their room, where the first one with an id hides any later one: ids the room still
 // holds are passed over. Until the ids start over every one is new, and no search is paid.
 int32_t Room_NewTileId(const CRoomClass* room) {
-  do {
-    if (LastTileId == INT32_MAX) g_TileIdsStartedOver = true;
-    LastTileId = LastTileId < INT32_MAX ? LastTileId + 1 : kTileIdBase + 1;
-  } while (g_TileIdsStartedOver && room != nullptr && TileIdHeld(room, LastTileId));
-  return LastTileId;
+  return IdCounter_Next(LastTileId, kTileIdBase + 1, INT32_MIN, g_TileIdsStartedOver,
+                        [room](int32_t id) { return room != nullptr && TileIdHeld(room, id); });
 }
 bool Room_Prepare() { return true; }
 

@@ -17,6 +17,7 @@
 #include "runner/Room/Tilemap.h"
 #include "runner/Run/Run_Instance.h"
 #include "runner/Support/DataView.h"
+#include "runner/Support/IdCounter.h"
 
 int32_t LayerIdCounter = 0;
 int32_t LayerHighestLoadedId = 0;
@@ -292,21 +293,10 @@ bool g_LayerIdsStartedOver = false;
 bool g_ElementIdsStartedOver = false;
 
 void NewLayerId(CRoomClass* room, CLayer* layer) {
-  if (!g_LayerIdsStartedOver) {
-    const int32_t base = LayerIdCounter > LayerHighestLoadedId ? LayerIdCounter : LayerHighestLoadedId;
-    if (base < INT32_MAX) {
-      layer->id = base + 1;
-      LayerIdCounter = layer->id;
-      return;
-    }
-    g_LayerIdsStartedOver = true;
-    LayerIdCounter = 0;
-  }
-  RoomLayerState* s = RoomLayers_State(room);
-  do {
-    LayerIdCounter = LayerIdCounter > 0 && LayerIdCounter < INT32_MAX ? LayerIdCounter + 1 : 1;
-  } while (s->layerMap.FindIndex(LayerIdCounter) >= 0);
-  layer->id = LayerIdCounter;
+  // Numbered on from the highest id read until the ids start over.
+  if (!g_LayerIdsStartedOver && LayerHighestLoadedId > LayerIdCounter) LayerIdCounter = LayerHighestLoadedId;
+  layer->id = IdCounter_Next(LayerIdCounter, 1, INT32_MIN, g_LayerIdsStartedOver,
+                             [room](int32_t id) { return RoomLayers_State(room)->layerMap.FindIndex(id) >= 0; });
 }
 
 char* CopyText(const char* text) { return text != nullptr ? String_Duplicate(text) : nullptr; }
