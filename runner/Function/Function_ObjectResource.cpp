@@ -88,8 +88,9 @@ KW_BUILTIN(F_object_get_physics) {
 
 KW_BUILTIN(F_object_is_ancestor) {
   KW_NEED_ARGS(2);
-  const CObjectClass* object = ObjectArg(args);
+  // The object after the ancestor: an object's valueOf is script code that may delete it.
   const int32_t ancestor = Arg_GetInt32(args, 1);
+  const CObjectClass* object = ObjectArg(args);
   bool found = false;
   if (object != nullptr) {
     // Bounded by the object count, so a damaged chain cannot loop for ever.

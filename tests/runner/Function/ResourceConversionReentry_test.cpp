@@ -35,6 +35,7 @@
 #include "runner/Motion/MotionGrid.h"
 #include "runner/Networking/Networking.h"
 #include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
 #include "runner/Path/PathClass.h"
 #include "runner/Path/PathTable.h"
 #include "runner/Room/CRoom.h"
@@ -51,6 +52,7 @@
 #include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Function/ConversionReentrySupport.h"
 #include "tests/runner/Function/ResourceBuiltinsFixture.h"
+#include "tests/runner/Function/SetParentCall.h"
 #include "runner/Platform/ScriptObjectTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
@@ -326,6 +328,25 @@ TEST_F(ResourceConversionReentryTest, DeletingTheTimelineDuringAConversion) {
     EXPECT_EQ(TimeLine_Get(0), nullptr) << call[0];
     EXPECT_EQ(LastError(), "") << call[0];
   }
+}
+
+// An object deleted while object_is_ancestor converts the ancestor's index: the object is missing
+// by then, and a missing object has no ancestors.
+TEST_F(ResourceConversionReentryTest, DeletingTheObjectDuringAConversion) {
+  int index = -1;
+  if (!Code_Function_Find("object_is_ancestor", &index)) ObjectResource_RegisterBuiltins();
+  Object_FreeAll();
+  ASSERT_EQ(Call("object_add", {}).num(), 0);
+  ASSERT_EQ(Call("object_add", {}).num(), 1);
+  CallObjectSetParent(1, 0);
+  ASSERT_EQ(Call("object_is_ancestor", {1, 0}).num(), 1);
+  g_ResReentryFree = "object_delete";
+  g_ResReentryId = 1;
+  g_ResReentryNumber = 0;
+  EXPECT_EQ(Run({"object_is_ancestor", "1", "o"}, -1).num(), 0);
+  EXPECT_FALSE(Object_Exists(1));
+  EXPECT_EQ(TakeError(), "");
+  Object_FreeAll();
 }
 
 // A socket destroyed while a network built-in converts a later argument: the built-in finds no
