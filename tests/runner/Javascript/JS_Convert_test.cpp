@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runner/Code/Arguments.h"
 #include "runner/Javascript/C_UTF16String.h"
+#include "testkit/PythonReference.h"
+#include "testkit/ScratchDir.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
 namespace js_convert_test {
@@ -164,6 +168,83 @@ TEST_F(JSConvertTest, NumbersWriteTheirShortestText) {
       {100.0 / 3.0, "33.333333333333336"},
   };
   for (const Case& c : cases) EXPECT_EQ(ToText(Num(c.value)), c.text) << c.value;
+}
+
+// Python writes random doubles (any bit pattern, fractions, large whole numbers, powers of ten) with
+// the text its shortest round-trip digits give under the model's layout, and random decimal texts
+// with the double float() reads of them; each line carries the double's bits in hexadecimal.
+TEST_F(JSConvertTest, NumbersAndTextsAgreeWithPythonOnRandomValues) {
+  testkit::ScratchDir scratch("convert_python");
+  const std::vector<std::string> lines = testkit::LinesFromPython(scratch, R"PY(
+import random, struct, sys
+rng = random.Random(20270103)
+def bits(d):
+    return '%016x' % struct.unpack('<Q', struct.pack('<d', d))[0]
+def text(d):
+    if d == 0:
+        return '0'
+    if d in (float('inf'), float('-inf')):
+        return 'Infinity' if d > 0 else '-Infinity'
+    mantissa, _, exponent = repr(abs(d)).partition('e')
+    whole, _, fraction = mantissa.partition('.')
+    if fraction == '0':
+        fraction = ''
+    digits = (whole + fraction).lstrip('0')
+    k = (int(exponent) if exponent else 0) + (len(whole) if whole != '0' else len(digits) - len(fraction))
+    digits = digits.rstrip('0')
+    n = len(digits)
+    sign = '-' if d < 0 else ''
+    if k < -5 or k > n + 20:
+        rest = '.' + digits[1:] if n > 1 else ''
+        return sign + digits[0] + rest + 'e' + ('-' if k < 1 else '+') + str(abs(k - 1))
+    if k > 0:
+        return sign + (digits[:k] + '.' + digits[k:] if n > k else digits + '0' * (k - n))
+    return sign + '0.' + '0' * -k + digits
+with open(sys.argv[1], 'w') as f:
+    for _ in range(20000):
+        c = rng.random()
+        if c < 0.4:
+            d = struct.unpack('<d', struct.pack('<Q', rng.getrandbits(64)))[0]
+            if d != d:
+                continue
+        elif c < 0.7:
+            d = rng.uniform(-1e6, 1e6)
+        elif c < 0.85:
+            d = float(rng.randint(-10**25, 10**25))
+        else:
+            d = rng.randint(1, 999) * 10.0 ** rng.randint(-12, 25)
+        f.write('T %s %s\n' % (bits(d), text(d)))
+    for _ in range(5000):
+        whole = ''.join(rng.choice('0123456789') for _ in range(rng.randint(0, 20)))
+        fraction = ''.join(rng.choice('0123456789') for _ in range(rng.randint(0, 20)))
+        if not (whole or fraction):
+            continue
+        t = rng.choice(['', '-', '+']) + whole + ('.' + fraction if fraction or rng.random() < 0.3 else '')
+        if rng.random() < 0.4:
+            t += rng.choice('eE') + rng.choice(['', '+', '-']) + str(rng.randint(0, 400))
+        f.write('N %s %s\n' % (bits(float(t)), t))
+)PY");
+  ASSERT_GT(lines.size(), 20000u);
+  int failures = 0;
+  for (const std::string& line : lines) {
+    if (failures > 20) break;
+    const size_t space = line.find(' ', 2);
+    const uint64_t word = std::stoull(line.substr(2, space - 2), nullptr, 16);
+    double d = 0;
+    std::memcpy(&d, &word, sizeof d);
+    const std::string text = line.substr(space + 1);
+    if (line[0] == 'T') {
+      const std::string ours = ToText(Num(d));
+      if (ours != text) ++failures;
+      EXPECT_EQ(ours, text) << "bits " << std::hex << word;
+    } else {
+      const double ours = TextToNumber(text.c_str());
+      uint64_t ourWord = 0;
+      std::memcpy(&ourWord, &ours, sizeof ours);
+      if (ourWord != word) ++failures;
+      EXPECT_EQ(ourWord, word) << text;
+    }
+  }
 }
 
 TEST_F(JSConvertTest, OtherKindsWriteTheirText) {
