@@ -15,6 +15,7 @@
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
+#include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
@@ -566,10 +567,13 @@ bool Skeleton_CollideSprite(CSkeletonInstance* si, SpriteCollisionData* sprite, 
   sprite->BuildMasks();
   const SkBounds& b = *si->bounds;
   // 64-bit scan counters: the boxes may end at INT32_MAX, past which a 32-bit step overflows.
-  const int64_t left = std::max(box.left, Real_TruncateSaturating<int32_t>(std::floor(b.minX)));
-  const int64_t right = std::min(box.right, Real_TruncateSaturating<int32_t>(std::ceil(b.maxX)));
-  const int64_t top = std::max(box.top, Real_TruncateSaturating<int32_t>(std::floor(b.minY)));
-  const int64_t bottom = std::min(box.bottom, Real_TruncateSaturating<int32_t>(std::ceil(b.maxY)));
+  int64_t left = std::max(box.left, Real_TruncateSaturating<int32_t>(std::floor(b.minX)));
+  int64_t right = std::min(box.right, Real_TruncateSaturating<int32_t>(std::ceil(b.maxX)));
+  int64_t top = std::max(box.top, Real_TruncateSaturating<int32_t>(std::floor(b.minY)));
+  int64_t bottom = std::min(box.bottom, Real_TruncateSaturating<int32_t>(std::ceil(b.maxY)));
+  // A huge skeleton and a box set far beyond the frame may overlap over billions of pixels; only
+  // those the frame reaches can be solid.
+  ClipToFrameReach(*sprite, x, y, xscale, yscale, &left, &top, &right, &bottom);
   const float theta = angle * -0.017453292f;
   const float s = std::sin(theta), c = std::cos(theta);
   const uint8_t* mask =

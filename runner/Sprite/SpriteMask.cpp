@@ -68,29 +68,30 @@ bool Unrotated(float xscale, float yscale, float angle) {
   return xscale == 1.0f && yscale == 1.0f && std::fabs(angle) < 0.0001f;
 }
 
-// Narrows a scan of room pixels to those a frame drawn at (x, y) can cover at any angle: no
-// mapping takes a pixel farther from (x, y) than the frame's farthest corner (plus a cell of the
-// scale for the rounding towards zero, and a margin) into the frame. A box set by script may reach
-// far beyond the frame, and a scan over all of it took time in proportion to its area.
-void ClipToFrameReach(const SpriteCollisionData& s, int32_t x, int32_t y, float xscale, float yscale, int64_t* left,
-                      int64_t* top, int64_t* right, int64_t* bottom) {
-  const double xo = s.xOrigin, yo = s.yOrigin;
-  const double dx = (std::max(std::fabs(xo), std::fabs(s.width - xo)) + 1.0) * std::fabs(static_cast<double>(xscale));
-  const double dy = (std::max(std::fabs(yo), std::fabs(s.height - yo)) + 1.0) * std::fabs(static_cast<double>(yscale));
-  const double reach = std::ceil(std::sqrt(dx * dx + dy * dy)) + 2.0;
-  if (!(reach < 1e18)) return;  // NaN or endless scales: the mappings themselves refuse every pixel
-  const auto r = static_cast<int64_t>(reach);
-  *left = std::max(*left, int64_t{x} - r);
-  *right = std::min(*right, int64_t{x} + r);
-  *top = std::max(*top, int64_t{y} - r);
-  *bottom = std::min(*bottom, int64_t{y} + r);
-}
-
 bool MaskHit(const uint8_t* mask, int32_t width, int32_t u, int32_t v) {
   return mask[static_cast<int64_t>(v) * width + u] != 0;
 }
 
 }  // namespace
+
+// No mapping takes a room pixel farther from (x, y) than the frame's farthest corner (plus a cell of
+// the scale for the rounding towards zero, and a margin) into the frame, at any angle. A box set by
+// script may reach far beyond the frame, and a scan over all of it took time in proportion to its area.
+void ClipToFrameReach(const SpriteCollisionData& s, double x, double y, float xscale, float yscale, int64_t* left,
+                      int64_t* top, int64_t* right, int64_t* bottom) {
+  const double xo = s.xOrigin, yo = s.yOrigin;
+  const double dx = (std::max(std::fabs(xo), std::fabs(s.width - xo)) + 1.0) * std::fabs(static_cast<double>(xscale));
+  const double dy = (std::max(std::fabs(yo), std::fabs(s.height - yo)) + 1.0) * std::fabs(static_cast<double>(yscale));
+  const double reach = std::ceil(std::sqrt(dx * dx + dy * dy)) + 2.0;
+  // Scales or positions that are no finite number leave the scan as it was.
+  if (!(reach < 1e18) || !std::isfinite(x) || !std::isfinite(y)) return;
+  // A position far past the int range leaves nothing to scan; the ends stay inside int64.
+  const auto end = [](double v) { return static_cast<int64_t>(std::clamp(v, -4e18, 4e18)); };
+  *left = std::max(*left, end(std::floor(x - reach)));
+  *right = std::min(*right, end(std::ceil(x + reach)));
+  *top = std::max(*top, end(std::floor(y - reach)));
+  *bottom = std::min(*bottom, end(std::ceil(y + reach)));
+}
 
 void Sprite_SetCollisionLookup(SpriteCollisionLookup lookup) { g_Lookup = lookup; }
 

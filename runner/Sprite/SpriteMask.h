@@ -78,6 +78,11 @@ bool PreciseCollision(SpriteCollisionData* a, int32_t frameA, const CollisionRec
                       const CollisionRect& boxB, int32_t xB, int32_t yB, float xscaleB, float yscaleB,
                       float angleB);
 
+// Narrows the scan rectangle (inclusive edges) to the room pixels that the frame drawn at (x, y)
+// with these scales can cover at any angle; the mask scans call it before looping.
+void ClipToFrameReach(const SpriteCollisionData& s, double x, double y, float xscale, float yscale, int64_t* left,
+                      int64_t* top, int64_t* right, int64_t* bottom);
+
 // The sprite table as collision sees it: null for an index out of range or an empty slot. A lookup
 // set here stands in for the table (tests); null restores the table.
 using SpriteCollisionLookup = SpriteCollisionData* (*)(int32_t index);

@@ -1,6 +1,7 @@
 // Skeleton sprites on the recording device: a small skeleton written for the tests loads from the
 // sprite chunk, poses by frame number, draws its regions into the batch, hands out its events,
 // answers its bounding-box collisions, and bad data gets the loader's report.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -808,6 +809,59 @@ TEST_F(SkeletonTest, SpriteCollisionsAtTheEndOfTheRangeEnd) {
   block.width = block.height = 4;
   const CollisionRect end{INT32_MAX - 3, INT32_MAX - 3, INT32_MAX, INT32_MAX};
   EXPECT_FALSE(Skeleton_CollideSprite(si, &block, 0, end, far, far, 1, 1, 0));
+  Skeleton_Destroy(si);
+}
+
+// A skeleton posed a billion times its size meets a sprite whose box was set far beyond its frame
+// (sprite_set_bbox in the manual mode): the scan over the two boxes' overlap, billions of pixels
+// each way, looks only where the sprite's frame can reach, so it ends, with the frame's answers.
+// Only the polygon's bottom edge, y = 100, stays near the sprite.
+TEST_F(SkeletonTest, AHugeSkeletonMeetsAFarReachingSpriteBoxThroughTheFramesPixels) {
+  ASSERT_TRUE(LoadOne());
+  CSkeletonInstance* si = Skeleton_CreateInstance(0);
+  ASSERT_NE(si, nullptr);
+  CollisionRect box{};
+  ASSERT_TRUE(Skeleton_BoundingBox(si, 0, 100, 100, 1e9f, 1e9f, 0, &box));
+  ASSERT_EQ(box.left, INT32_MIN);
+  ASSERT_EQ(box.right, INT32_MAX);
+  ASSERT_EQ(box.top, INT32_MIN);
+  ASSERT_EQ(box.bottom, 100);
+  // A 4 x 4 frame whose only solid pixels are its bottom row.
+  CSprite bar;
+  bar.frameCount = 1;
+  bar.width = bar.height = 4;
+  std::vector<uint8_t> bottom(16, 0);
+  std::fill(bottom.begin() + 12, bottom.end(), 1);
+  const uint8_t* frames[] = {bottom.data()};
+  bar.SetMasks(frames, 1);
+  const CollisionRect far{-1000000000, -1000000000, 1000000000, 1000000000};
+  struct Case {
+    float x, y, xscale, yscale, angle;
+    bool hit;
+  };
+  const Case cases[] = {
+      {98, 96, 1, 1, 0, true},      // the solid row at y = 99
+      {98, 97, 1, 1, 0, true},      // at y = 100, on the polygon's edge, which counts
+      {98, 98, 1, 1, 0, false},     // below it; the frame's upper rows overlap the polygon
+      {98, 98, -1, 1, 0, false},    // mirrored sideways
+      {98, 98, 1, -1, 0, true},     // flipped: the solid row at y = 95
+      {98, 104, 1, -1, 0, false},   // flipped, at y = 101
+      {98, 98, 1, 1, 180, true},    // turned half round: as flipped
+      {98, 98, 1, 1, 90, true},     // a quarter turn: a solid column
+      {98, 101, 1, 1, 270, false},  // the other way round, wholly below
+      {98, 97, 1, 1, 270, true},
+      {98, 90, 3, 3, 0, true},      // three times the size: the solid rows at y = 99 .. 101
+      {98, 92, 3, 3, 0, false},
+      {98.5f, 96.5f, 1, 1, 0, true},
+      {-5e8f, 96, 1, 1, 0, true},   // far along the polygon's edge
+      {98, -3e9f, 1, 1, 0, false},  // past the int range above: the frame lies nowhere in the box
+      {3e9f, 96, 1, 1, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " scale " << c.xscale << " x " << c.yscale << " angle "
+                                    << c.angle);
+    EXPECT_EQ(Skeleton_CollideSprite(si, &bar, 0, far, c.x, c.y, c.xscale, c.yscale, c.angle), c.hit);
+  }
   Skeleton_Destroy(si);
 }
 

@@ -361,6 +361,30 @@ TEST_F(SkeletonWorldTest, ASpriteGivenNewDataLeavesItsInstancesNoSkeletonOfTheOl
   EXPECT_EQ(i->GetSkeletonInstance(), nullptr);
 }
 
+// A skeleton instance scaled a billion times meets a precise sprite whose box was set far beyond its
+// frame (sprite_set_bbox in the manual mode): the answer is the frame's, and it comes at once (a
+// scan of the boxes' whole overlap, billions of pixels each way, never ended).
+TEST_F(SkeletonWorldTest, AHugeSkeletonMeetsAFarReachingPreciseBox) {
+  LoadAndBuild({Obj("obj_skel", -1, {}), Obj("obj_block", -1, {})});
+  ASSERT_TRUE(skelfix::LoadSkeletonAndBlock(file_));
+  CSprite* block = Sprite_Data(1);
+  block->collisionKind = kSpriteCollision_Precise;
+  block->SetBBoxMode(2);
+  block->SetBBox(-1000000000, -1000000000, 1000000000, 1000000000);
+  CInstance* skel = Make(0, 0, 100, 100);
+  skel->sprite_index = 0;
+  skel->image_xscale = skel->image_yscale = 1e9f;
+  ASSERT_NE(skel->GetSkeletonInstance(), nullptr);
+  CInstance* other = Make(1, 0, 98, 96);
+  other->sprite_index = 1;
+  // The polygon's bottom edge stays at y = 100: the frame's rows 96 .. 99 lie inside it, 101 .. 104 below.
+  EXPECT_TRUE(Collision_Instance(skel, other, true));
+  other->y = 101;
+  other->MarkBoundsStale();
+  EXPECT_FALSE(Collision_Instance(skel, other, true));
+  EXPECT_FALSE(Collision_Instance(other, skel, true));
+}
+
 // The skeleton frame time is the fractional image_index (the pose wraps it by the animation's
 // length, 30 frames for the walk); a bitmap frame would be its truncation.
 TEST_F(SkeletonWorldTest, InstanceDrawsPoseAtTheFractionalImageIndex) {
