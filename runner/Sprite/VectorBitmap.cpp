@@ -63,9 +63,11 @@ bool Alpha(const uint8_t* block, size_t size, DecodedImage* image, std::string* 
   MemoryStream source(0);
   source.SetBorrowed(true);
   source.Attach(framed.data(), static_cast<int64_t>(framed.size()));
-  MemoryStream* plane = size > 0 ? ZDecompressStream(&source) : nullptr;
+  // The plane's size is its capacity, which its growth may have taken past the bytes inflated.
+  int64_t inflated = 0;
+  MemoryStream* plane = size > 0 ? ZDecompressStream(&source, &inflated) : nullptr;
   const size_t pixels = image->pixels.size();
-  const bool ok = plane != nullptr && static_cast<size_t>(plane->FullSize()) >= pixels;
+  const bool ok = plane != nullptr && static_cast<size_t>(inflated) >= pixels;
   if (ok) {
     const uint8_t* a = plane->Data();
     for (size_t i = 0; i < pixels; ++i) image->pixels[i] = (image->pixels[i] & 0x00FFFFFFu) | (uint32_t{a[i]} << 24);

@@ -285,7 +285,8 @@ int ZInflateStream(MemoryStream* source, MemoryStream* dest) {
   return code == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
 }
 
-MemoryStream* ZDecompressStream(MemoryStream* source) {
+MemoryStream* ZDecompressStream(MemoryStream* source, int64_t* inflated) {
+  if (inflated != nullptr) *inflated = 0;
   if (source == nullptr) return nullptr;
   int32_t length = 0;
   if (source->FullPosition() < source->FullSize()) length = source->ReadInt32();
@@ -305,6 +306,7 @@ MemoryStream* ZDecompressStream(MemoryStream* source) {
   }
   if (DebugConsole != nullptr) DebugConsole->Output("Done ZDecompressStream\n");
   delete view;
+  if (inflated != nullptr) *inflated = result->FullPosition();
   result->SetPosition(0);
   return result;
 }

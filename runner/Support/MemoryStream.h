@@ -70,7 +70,8 @@ class MemoryStream {
 void MemoryStream_ScramblePermutation(uint32_t seed, uint8_t permutation[256]);
 
 // Reads a 32-bit length L at the source's position (0 when none is left) and inflates the next L
-// bytes, or the whole source when L is 0. A new stream positioned at 0, or null.
-MemoryStream* ZDecompressStream(MemoryStream* source);
+// bytes, or the whole source when L is 0. A new stream positioned at 0, or null. Its size is its
+// capacity; `inflated`, when given, receives the number of bytes inflated.
+MemoryStream* ZDecompressStream(MemoryStream* source, int64_t* inflated = nullptr);
 // Inflates from the source's position into the destination; 0 at the stream end, else a zlib code.
 int ZInflateStream(MemoryStream* source, MemoryStream* dest);

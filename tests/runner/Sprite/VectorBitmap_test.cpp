@@ -148,6 +148,14 @@ TEST(VectorBitmapTest, JpegWholeWithSharedTablesAndWithAnAlphaPlane) {
     EXPECT_FALSE(d.ok);
     EXPECT_EQ(d.error, "vector bitmap alpha does not cover the image");
   }
+  // Short by less than the room its inflation grew: the plane's capacity is not its length.
+  const std::vector<uint8_t> wide = testkit::EncodeJpeg(160, 128, 1, std::vector<uint8_t>(160 * 128, 200));
+  d = Decode(Source(2, 160, 128, wide, Deflate(std::vector<uint8_t>(20000, 9))));
+  EXPECT_FALSE(d.ok);
+  EXPECT_EQ(d.error, "vector bitmap alpha does not cover the image");
+  d = Decode(Source(2, 160, 128, wide, Deflate(std::vector<uint8_t>(160 * 128, 9))));
+  ASSERT_TRUE(d.ok) << d.error;
+  EXPECT_EQ(d.image.pixels.back(), Rgba(200, 200, 200, 9));
 }
 
 TEST(VectorBitmapTest, PngAndGif) {

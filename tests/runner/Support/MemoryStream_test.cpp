@@ -212,9 +212,13 @@ TEST(MemoryStreamTest, ZDecompressStream) {
   source.Write(z.data(), static_cast<int64_t>(z.size()));
   source.Write("tail", 4);
   source.SetPosition(0);
-  MemoryStream* out = ZDecompressStream(&source);
+  int64_t inflated = -1;
+  MemoryStream* out = ZDecompressStream(&source, &inflated);
   ASSERT_NE(out, nullptr);
   EXPECT_GE(out->Size(), text.size());
+  // The capacity grew past the text; the count is the text's own.
+  EXPECT_GT(out->Size(), text.size());
+  EXPECT_EQ(inflated, static_cast<int64_t>(text.size()));
   EXPECT_EQ(out->Position(), 0u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out->Data()), text.size()), text);
   EXPECT_EQ(source.Position(), 4 + z.size());
@@ -226,7 +230,8 @@ TEST(MemoryStreamTest, ZDecompressStream) {
   zero.WriteInt32(0);
   zero.Write(z.data(), static_cast<int64_t>(z.size()));
   zero.SetPosition(0);
-  EXPECT_EQ(ZDecompressStream(&zero), nullptr);
+  EXPECT_EQ(ZDecompressStream(&zero, &inflated), nullptr);
+  EXPECT_EQ(inflated, 0);
   EXPECT_EQ(console.Debug(), "ZDecompressStream 0\n");
   MemoryStream nothing(0);
   EXPECT_EQ(ZDecompressStream(&nothing), nullptr);
