@@ -602,6 +602,49 @@ TEST_F(SkeletonTest, ClonesKeepAnimationSkinAttachmentsAndPose) {
   Skeleton_Destroy(si);
 }
 
+// A new animation or skin is a change of pose: the next pose at the same frame and place applies
+// it rather than keeping the last one (draw_skeleton switching animations at frame 0, a skin set
+// while the instance stands still).
+TEST_F(SkeletonTest, AnAnimationOrSkinSetPosesAgainAtTheSameFrame) {
+  ASSERT_TRUE(LoadOne());
+  struct Case {
+    const char* what;
+    void (*change)(CSkeletonInstance* si);
+  };
+  const Case cases[] = {
+      {"animation", [](CSkeletonInstance* si) { ASSERT_TRUE(CSkeletonInstance_SetAnimation(si, "idle")); }},
+      {"animation on track 1",
+       [](CSkeletonInstance* si) { ASSERT_TRUE(CSkeletonInstance_SetAnimationExt(si, "idle", 1)); }},
+      {"skin",
+       [](CSkeletonInstance* si) {
+         ASSERT_TRUE(CSkeletonInstance_SetAnimation(si, "idle"));
+         CSkeletonInstance_SetTrackFrame(si, 0, 0);  // as skeleton_animation_set does
+         CSkeletonInstance_Pose(si, 0, 0, 0, 1, 1, 0, nullptr, 0);
+         ASSERT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "");
+         ASSERT_TRUE(CSkeletonInstance_SetSkin(si, "bare"));  // the setup pose shows the arm again
+       }},
+  };
+  for (const Case& c : cases) {
+    CSkeletonInstance* si = Skeleton_CreateInstance(0);
+    ASSERT_NE(si, nullptr);
+    CSkeletonInstance_Pose(si, 0, 0, 0, 1, 1, 0, nullptr, 0);
+    ASSERT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "arm") << c.what;
+    c.change(si);
+    CSkeletonInstance_Pose(si, 0, 0, 0, 1, 1, 0, nullptr, 0);
+    EXPECT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "") << c.what << ": the idle key hides the arm";
+    Skeleton_Destroy(si);
+  }
+  // Through draw_skeleton with the instance's own skeleton: walk at frame 15, then idle at frame 0.
+  CSkeletonInstance* own = Skeleton_CreateInstance(0);
+  ASSERT_NE(own, nullptr);
+  CSkeletonSprite_DrawAnimated(0, "walk", nullptr, 15, 0, 0, 1, 1, 0, 0xFFFFFF, 1, own);
+  EXPECT_NEAR(own->skeleton->bones[1].rotation, 45.0f, 1e-3f);
+  CSkeletonSprite_DrawAnimated(0, "idle", nullptr, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1, own);
+  EXPECT_NEAR(own->skeleton->bones[1].rotation, 0.0f, 1e-3f) << "idle's frame 0, not walk's frame 15";
+  EXPECT_EQ(CSkeletonInstance_GetAttachment(own, "arm"), "");
+  Skeleton_Destroy(own);
+}
+
 TEST_F(SkeletonTest, LoadsFromFilesBesideTheJsonAndFallsBackToAnImage) {
   testkit::ScratchDir dir("skelfiles");
   const auto put = [&](const std::string& name, const std::string& text) {
