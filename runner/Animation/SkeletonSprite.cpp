@@ -216,7 +216,9 @@ void CSkeletonSprite_LoadFromChunk(CSkeletonSprite* s, uint8_t* json, uint32_t j
     g_Pending.push_back(p);
     at += 12 + uint64_t{p.bytes};
   }
-  if (g_Pending.empty()) g_Pending.push_back(PendingPage{});  // pages without data have no texture
+  // No page images in the chunk: the pages are read from files, as an atlas beside its JSON file
+  // is. Records that are claimed and cut short leave the pages without a texture.
+  if (g_Pending.empty() && textureCount > 0) g_Pending.push_back(PendingPage{});
   Build(s, json, jsonLength, atlasLength);
 }
 

@@ -209,6 +209,36 @@ TEST_F(SkeletonTest, TruncatedBodiesNeverReadPastTheChunk) {
   EXPECT_EQ(Skeleton_CreateInstance(0), nullptr);
 }
 
+// A skeleton of the sprite chunk with no page images of its own reads its pages from files named
+// after them (save area, then bundle); one whose page records are cut short has no texture.
+TEST_F(SkeletonTest, ChunkSkeletonsWithoutPageImagesReadTheirPagesFromFiles) {
+  testkit::ScratchDir dir("skelchunkpages");
+  Paths_SetSavePrePend((dir.path().string() + "/").c_str());
+  testkit::PngImage image{PNG_COLOR_TYPE_RGB_ALPHA, 16, 16, std::vector<uint16_t>(16 * 16 * 4, 200), {}, {}};
+  const std::vector<uint8_t> png = testkit::EncodePng(image);
+  std::ofstream(dir.File("page.png"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  datafile::SpriteDef none = skelfix::Sprite("none", skelfix::kJson, skelfix::kAtlas);
+  none.body = datafile::SkeletonBody(2, skelfix::kJson, skelfix::kAtlas, {});
+  // One page record claimed, and nothing after the texts to hold it.
+  datafile::SpriteDef cut = none;
+  cut.name = "cut";
+  const uint32_t one = 1;
+  std::memcpy(cut.body->data() + 12, &one, 4);
+  const bool loaded = skelfix::Load(file_, {none, cut});
+  Paths_SetSavePrePend(nullptr);
+  ASSERT_TRUE(loaded);
+  for (int32_t sprite : {0, 1}) {
+    const CSkeletonSprite* sk = Skeleton_SpriteData(sprite);
+    ASSERT_NE(sk, nullptr) << sprite;
+    ASSERT_TRUE(sk->Valid()) << sprite;
+  }
+  const GPUTexture* page = Texture_GetTexture(CSkeletonSprite_GetPageTexture(Skeleton_SpriteData(0), 0));
+  ASSERT_NE(page, nullptr) << "the page file";
+  EXPECT_EQ(page->width, 16);
+  EXPECT_EQ(CSkeletonSprite_GetPageTexture(Skeleton_SpriteData(1), 0), -1);
+}
+
 TEST_F(SkeletonTest, DrawsItsRegionsAtTheirWorldCornersWithTheirPageCoordinates) {
   ASSERT_TRUE(LoadOne());
   GR_SetDrawColour(0xFFFFFF);
