@@ -216,7 +216,9 @@ void CSkeletonSprite_LoadFromChunk(CSkeletonSprite* s, uint8_t* json, uint32_t j
     g_Pending.push_back(p);
     at += 12 + uint64_t{p.bytes};
   }
-  if (g_Pending.empty()) g_Pending.push_back(PendingPage{});  // pages without data have no texture
+  // No page images in the chunk: the pages are read from files, as an atlas beside its JSON file
+  // is. Records that are claimed and cut short leave the pages without a texture.
+  if (g_Pending.empty() && textureCount > 0) g_Pending.push_back(PendingPage{});
   Build(s, json, jsonLength, atlasLength);
 }
 
@@ -460,6 +462,8 @@ bool CSkeletonInstance_SetAnimationExt(CSkeletonInstance* si, const char* name, 
   SkAnimation* a = name == nullptr ? (si->data->animations.empty() ? nullptr : si->data->animations.front().get())
                                    : si->data->FindAnimation(name);
   if (a == nullptr || si->state->SetAnimation(track, a, true) == nullptr) return false;
+  // A new animation is a change of pose even at the same frame and place.
+  si->dirty = true;
   if (track == 0) {
     si->lastFrame = 0;
     si->currentAnimation = a;
@@ -482,8 +486,11 @@ bool CSkeletonInstance_SetMix(CSkeletonInstance* si, const char* from, const cha
 bool CSkeletonInstance_SetSkin(CSkeletonInstance* si, const char* name) {
   if (si == nullptr || si->skeleton == nullptr) return false;
   const bool ok = si->skeleton->SetSkinByName(name);
-  if (ok) si->skeleton->SetSlotsToSetupPose();
-  return ok;
+  if (!ok) return false;
+  // The setup pose of the slots drops what the animations key there: the next pose applies them.
+  si->skeleton->SetSlotsToSetupPose();
+  si->dirty = true;
+  return true;
 }
 
 std::string CSkeletonInstance_GetAnimationName(const CSkeletonInstance* si, int32_t track) {

@@ -210,6 +210,36 @@ TEST_F(SkeletonTest, TruncatedBodiesNeverReadPastTheChunk) {
   EXPECT_EQ(Skeleton_CreateInstance(0), nullptr);
 }
 
+// A skeleton of the sprite chunk with no page images of its own reads its pages from files named
+// after them (save area, then bundle); one whose page records are cut short has no texture.
+TEST_F(SkeletonTest, ChunkSkeletonsWithoutPageImagesReadTheirPagesFromFiles) {
+  testkit::ScratchDir dir("skelchunkpages");
+  Paths_SetSavePrePend((dir.path().string() + "/").c_str());
+  testkit::PngImage image{PNG_COLOR_TYPE_RGB_ALPHA, 16, 16, std::vector<uint16_t>(16 * 16 * 4, 200), {}, {}};
+  const std::vector<uint8_t> png = testkit::EncodePng(image);
+  std::ofstream(dir.File("page.png"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  datafile::SpriteDef none = skelfix::Sprite("none", skelfix::kJson, skelfix::kAtlas);
+  none.body = datafile::SkeletonBody(2, skelfix::kJson, skelfix::kAtlas, {});
+  // One page record claimed, and nothing after the texts to hold it.
+  datafile::SpriteDef cut = none;
+  cut.name = "cut";
+  const uint32_t one = 1;
+  std::memcpy(cut.body->data() + 12, &one, 4);
+  const bool loaded = skelfix::Load(file_, {none, cut});
+  Paths_SetSavePrePend(nullptr);
+  ASSERT_TRUE(loaded);
+  for (int32_t sprite : {0, 1}) {
+    const CSkeletonSprite* sk = Skeleton_SpriteData(sprite);
+    ASSERT_NE(sk, nullptr) << sprite;
+    ASSERT_TRUE(sk->Valid()) << sprite;
+  }
+  const GPUTexture* page = Texture_GetTexture(CSkeletonSprite_GetPageTexture(Skeleton_SpriteData(0), 0));
+  ASSERT_NE(page, nullptr) << "the page file";
+  EXPECT_EQ(page->width, 16);
+  EXPECT_EQ(CSkeletonSprite_GetPageTexture(Skeleton_SpriteData(1), 0), -1);
+}
+
 TEST_F(SkeletonTest, DrawsItsRegionsAtTheirWorldCornersWithTheirPageCoordinates) {
   ASSERT_TRUE(LoadOne());
   GR_SetDrawColour(0xFFFFFF);
@@ -601,6 +631,49 @@ TEST_F(SkeletonTest, ClonesKeepAnimationSkinAttachmentsAndPose) {
   EXPECT_EQ(copy->stateData->mixes.size(), 1u);
   Skeleton_Destroy(copy);
   Skeleton_Destroy(si);
+}
+
+// A new animation or skin is a change of pose: the next pose at the same frame and place applies
+// it rather than keeping the last one (draw_skeleton switching animations at frame 0, a skin set
+// while the instance stands still).
+TEST_F(SkeletonTest, AnAnimationOrSkinSetPosesAgainAtTheSameFrame) {
+  ASSERT_TRUE(LoadOne());
+  struct Case {
+    const char* what;
+    void (*change)(CSkeletonInstance* si);
+  };
+  const Case cases[] = {
+      {"animation", [](CSkeletonInstance* si) { ASSERT_TRUE(CSkeletonInstance_SetAnimation(si, "idle")); }},
+      {"animation on track 1",
+       [](CSkeletonInstance* si) { ASSERT_TRUE(CSkeletonInstance_SetAnimationExt(si, "idle", 1)); }},
+      {"skin",
+       [](CSkeletonInstance* si) {
+         ASSERT_TRUE(CSkeletonInstance_SetAnimation(si, "idle"));
+         CSkeletonInstance_SetTrackFrame(si, 0, 0);  // as skeleton_animation_set does
+         CSkeletonInstance_Pose(si, 0, 0, 0, 1, 1, 0, nullptr, 0);
+         ASSERT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "");
+         ASSERT_TRUE(CSkeletonInstance_SetSkin(si, "bare"));  // the setup pose shows the arm again
+       }},
+  };
+  for (const Case& c : cases) {
+    CSkeletonInstance* si = Skeleton_CreateInstance(0);
+    ASSERT_NE(si, nullptr);
+    CSkeletonInstance_Pose(si, 0, 0, 0, 1, 1, 0, nullptr, 0);
+    ASSERT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "arm") << c.what;
+    c.change(si);
+    CSkeletonInstance_Pose(si, 0, 0, 0, 1, 1, 0, nullptr, 0);
+    EXPECT_EQ(CSkeletonInstance_GetAttachment(si, "arm"), "") << c.what << ": the idle key hides the arm";
+    Skeleton_Destroy(si);
+  }
+  // Through draw_skeleton with the instance's own skeleton: walk at frame 15, then idle at frame 0.
+  CSkeletonInstance* own = Skeleton_CreateInstance(0);
+  ASSERT_NE(own, nullptr);
+  CSkeletonSprite_DrawAnimated(0, "walk", nullptr, 15, 0, 0, 1, 1, 0, 0xFFFFFF, 1, own);
+  EXPECT_NEAR(own->skeleton->bones[1].rotation, 45.0f, 1e-3f);
+  CSkeletonSprite_DrawAnimated(0, "idle", nullptr, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1, own);
+  EXPECT_NEAR(own->skeleton->bones[1].rotation, 0.0f, 1e-3f) << "idle's frame 0, not walk's frame 15";
+  EXPECT_EQ(CSkeletonInstance_GetAttachment(own, "arm"), "");
+  Skeleton_Destroy(own);
 }
 
 TEST_F(SkeletonTest, LoadsFromFilesBesideTheJsonAndFallsBackToAnImage) {
