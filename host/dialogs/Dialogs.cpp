@@ -50,12 +50,23 @@ std::string ChopLine(std::string text) {
   return text;
 }
 
+// The entry's label undoes backslash escapes and then takes "_x" as a mnemonic: both are doubled
+// so that the prompt shows as given.
+std::string EntryLabel(const std::string& prompt) {
+  std::string out;
+  for (char c : prompt) {
+    if (c == '\\' || c == '_') out += c;
+    out += c;
+  }
+  return out;
+}
+
 bool Zenity(const Request& r, Answer* a) {
   std::vector<std::string> args;
   args.push_back("--title=" + r.caption);
   switch (r.kind) {
     case Kind::kTextEntry:
-      args.insert(args.end(), {"--entry", "--text=" + r.prompt, "--entry-text=" + r.defaultText});
+      args.insert(args.end(), {"--entry", "--text=" + EntryLabel(r.prompt), "--entry-text=" + r.defaultText});
       break;
     // Questions and messages would read their text as Pango markup: a "<" or "&" in it left the
     // dialog without any text.

@@ -48,6 +48,30 @@ TEST_F(FakeZenityTest, TextEntryPassesEveryTextAsOneArgument) {
   EXPECT_EQ(Args(), "--title=Game; $(x)\n--entry\n--text=Your \"name\"?\n--entry-text=--help\n");
 }
 
+// The entry's prompt goes through backslash escapes and then mnemonics ("_x" underlines x): a
+// prompt naming C:\temp\new_file showed a tab, a line break and no underscore.
+TEST_F(FakeZenityTest, TextEntryPromptKeepsBackslashesAndUnderscores) {
+  const struct {
+    const char* prompt;
+    const char* passed;
+  } cases[] = {
+      {"C:\\temp\\new_file", "C:\\\\temp\\\\new__file"},
+      {"\\101 __x\\", "\\\\101 ____x\\\\"},
+      {"plain <b>&</b>", "plain <b>&</b>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.prompt);
+    Install("typed", 0);
+    host::dialogs::Request r;
+    r.caption = "Game_1";
+    r.prompt = c.prompt;
+    r.defaultText = "a_b\\c";
+    EXPECT_TRUE(host::dialogs::Show(r).ok);
+    // The caption and the default text are shown as given.
+    EXPECT_EQ(Args(), std::string("--title=Game_1\n--entry\n--text=") + c.passed + "\n--entry-text=a_b\\c\n");
+  }
+}
+
 TEST_F(FakeZenityTest, QuestionsAndMessagesShowTheirTextAsItIs) {
   // Zenity reads these texts as Pango markup unless told not to; "<" and "&" are not markup.
   struct Case {
