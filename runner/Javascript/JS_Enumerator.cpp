@@ -55,8 +55,35 @@ TBObjectBase* Provider(TBObjectBase* start, const char* name) {
   return nullptr;
 }
 
+// The next variable of an object that keeps them in its slots, by name id; false after the last.
+// Its attributes are those its own-property routine reports.
+bool SlotStep(JS_PropertyEnumerator* e, std::string* name, RValue* value) {
+  TBObjectBase* object = e->object;
+  while (e->index < object->slotCount && object->slots != nullptr) {
+    const int32_t id = e->index++;
+    if (RValue_Kind(&object->slots[id]) == VALUE_UNSET) continue;
+    const char* text = NameOfId(object, id);
+    if (text == nullptr || *text == '\0') continue;
+    name->assign(text);
+    *value = object->slots[id];
+    RValue own;
+    RValue_InitUnset(&own);
+    JS_GetOwnProperty(object, &own, text);
+    if (RValue_Kind(&own) != VALUE_UNSET) value->flags = own.flags;
+    RValue_Free(&own);
+    return true;
+  }
+  return false;
+}
+
 // One raw step: a name and its value, or false when this object has no more.
 bool Step(JS_PropertyEnumerator* e, std::string* name, RValue* value) {
+  // Such an object's slots are its variables, and there is no element store among them.
+  if (JS_NamesInSlots(e->object)) {
+    if (e->state == 0 && SlotStep(e, name, value)) return true;
+    e->state = 2;
+    return false;
+  }
   for (;;) {
     if (e->state == 0) {
       if (e->object->memberHash == nullptr || e->index >= MemberCount(e->object)) {

@@ -12,15 +12,10 @@
 
 JS_Globals g_JS;
 
-namespace {
-
-// Instances and the global object keep their named variables in the slot vector by id.
-bool NamesInSlots(TBObjectBase* object) {
+bool JS_NamesInSlots(const TBObjectBase* object) {
   return object->slots != nullptr &&
          (object->objectKind == OBJECT_KIND_INSTANCE || object == Variable_Global_Instance());
 }
-
-}  // namespace
 
 void JS_RegisterObject(TBObjectBase* object) {
   object->tableIndex = GlobalObjectTable_Add(object);
@@ -225,7 +220,7 @@ RValue* JS_PropertyCell(TBObjectBase* object, const char* name, bool create) {
   if (object == nullptr || name == nullptr) return nullptr;
   const int32_t id = create ? Code_Variable_FindOrAddSlot(object, name) : Code_Variable_FindSlot(object, name);
   if (id < 0) return nullptr;
-  if (NamesInSlots(object)) {
+  if (JS_NamesInSlots(object)) {
     if (!create && id >= object->slotCount) return nullptr;
     return object->GetSlot(id);
   }

@@ -110,6 +110,9 @@ void JS_SetFixedObjectSlot(TBObjectBase* object, int32_t n, TBObjectBase* value,
 TBObjectBase* JS_FixedSlotObject(TBObjectBase* object, int32_t n);
 
 // ---- properties --------------------------------------------------------------------------------
+// Instances and the global object keep their named variables in the slot vector, one slot per
+// name id, instead of in a member hash.
+bool JS_NamesInSlots(const TBObjectBase* object);
 // The property cell of a name (the global object and instances keep theirs in slots); null when
 // absent and not to be created.
 RValue* JS_PropertyCell(TBObjectBase* object, const char* name, bool create);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/Code/GC.h"
+#include "runner/Code/VariableNames.h"
 #include "runner/Javascript/JS_Standard.h"
 #include "runner/Platform/GlobalObjectTable.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
@@ -309,6 +310,30 @@ TEST_F(JSObjectTest, EnumerationOfAnArrayGivesMembersThenIndices) {
   const std::vector<std::string> all = Names(a, 0, false);
   ASSERT_EQ(all.size(), 5u);
   EXPECT_THAT(std::vector<std::string>(all.begin() + 2, all.end()), ElementsAre("0", "1", "2"));
+}
+
+// The global object keeps its variables in its slots, one per name id, and has no member hash:
+// those are the names it lists. A variable that holds an object is no element store.
+TEST_F(JSObjectTest, EnumerationOfTheGlobalObjectGivesItsVariables) {
+  ASSERT_NE(global_->slots, nullptr);
+  EXPECT_EQ(global_->memberHash, nullptr);
+  const std::vector<std::string> enumerable = Names(global_, MEMBER_ENUMERABLE, false);
+  EXPECT_THAT(enumerable, ::testing::IsSupersetOf({"lw", "global"}));
+  EXPECT_THAT(enumerable, ::testing::Not(::testing::Contains("NaN")));
+  EXPECT_THAT(Names(global_, 0, false), ::testing::IsSupersetOf({"NaN", "Infinity", "Math", "JSON", "parseInt"}));
+
+  const char* atSlot1 = nullptr;
+  for (const char* name : {"undefined", "NaN", "Infinity", "isNaN", "isFinite", "Function"}) {
+    if (Code_Variable_FindSlot(global_, name) == 1) atSlot1 = name;
+  }
+  ASSERT_NE(atSlot1, nullptr);
+  Held array;
+  New("Array", {Num(1), Num(2)}, &array);
+  JS_DefineValue(global_, atSlot1, &array.v, JS_ATTR_ALL);
+  const std::vector<std::string> all = Names(global_, 0, false);
+  EXPECT_THAT(all, ::testing::Contains(atSlot1));
+  EXPECT_THAT(all, ::testing::Not(::testing::Contains("0")));
+  EXPECT_EQ(std::count(all.begin(), all.end(), std::string(atSlot1)), 1);
 }
 
 TEST_F(JSObjectTest, EnumerationFollowsChangesWhileItRuns) {
