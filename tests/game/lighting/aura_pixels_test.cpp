@@ -6,6 +6,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +165,41 @@ TEST_F(AuraSoftPixelsTest, TheSoftCompositeBlursTheEdgesOfTheLightAndKeepsTheRes
   const int edge = Red(16, 40);
   EXPECT_GT(edge, 0);
   EXPECT_LT(edge, 255);
+}
+
+// The room-sized main surface takes the size of view 0's camera as its uniform; the blur still
+// reaches softness (1) pixels of the surface each way, however large the camera is next to the room.
+TEST_F(AuraSoftPixelsTest, TheBlurReachesOnePixelEachWayWhateverTheCameraSize) {
+  struct Ramps {
+    std::vector<int> across, down;
+  };
+  auto edges = [this](double width, double height) {
+    game.Call("view_set_camera", {0, game.Call("camera_create_view", {0, 0, width, height})});
+    CInstance* c = Controller();
+    FilledLight(40, 40, 24, kWhite, kWhite);  // (16, 16) to (64, 64)
+    Frame(c);
+    Ramps r;
+    for (int k = 8; k <= 24; ++k) {
+      r.across.push_back(Red(k, 40));
+      r.down.push_back(Red(40, k));
+    }
+    game.Call("instance_destroy", {static_cast<double>(c->id)});
+    for (CInstance* l : game.Instances("obj_test_light")) game.Call("instance_destroy", {static_cast<double>(l->id)});
+    game.Step();
+    return r;
+  };
+  const Ramps own = edges(kRoomWidth, kRoomHeight);
+  ASSERT_EQ(game.LastError(), "");
+  for (const std::vector<int>* ramp : {&own.across, &own.down}) {
+    EXPECT_EQ(std::count_if(ramp->begin(), ramp->end(), [](int v) { return v > 0 && v < 255; }), 2);
+  }
+  const std::pair<double, double> cameras[] = {{128, 128}, {320, 480}, {1280, 960}};
+  for (const auto& [width, height] : cameras) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    const Ramps r = edges(width, height);
+    EXPECT_EQ(r.across, own.across);
+    EXPECT_EQ(r.down, own.down);
+  }
 }
 
 }  // namespace aura_pixels_test
