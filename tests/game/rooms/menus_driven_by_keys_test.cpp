@@ -1,7 +1,8 @@
 // The front end and the pause menu of the generated game driven by keys alone, as a player at the
 // keyboard drives them: Escape opens the pause menu in a level, the down arrow moves to a row and
-// Enter takes it; on the title screen "New Game" over a saved game asks first, "Cancel" comes back
-// and "Confirm" begins the game four seconds later.
+// Enter takes it, and one Escape from any settings page behind it resumes play; on the title
+// screen "New Game" over a saved game asks first, "Cancel" comes back and "Confirm" begins the
+// game four seconds later.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,6 +71,58 @@ TEST_F(MenusByKeys, EachPauseRowTakenWithTheKeysInALevel) {
     EXPECT_EQ(game.Global("pause").real(), c.pause);
     EXPECT_EQ(InControl(), c.menu);
     Collect("pause row " + std::to_string(c.row));
+  }
+  EXPECT_EQ(failures_, "");
+}
+
+// Escape on any page the pause menu leads to closes every menu at once, writes the settings file
+// and gives the level back; the next Escape pauses again.
+TEST_F(MenusByKeys, OneEscapeFromEachSettingsPageResumesAndSaves) {
+  struct Case {
+    int hubRow;  // -1: the hub itself
+    int page;    // the menu in control before the Escape
+  };
+  const Case cases[] = {{-1, 250},  // the settings hub
+                        {0, 251},   // "Language"
+                        {1, 253},   // "Game"
+                        {2, 255},   // "Controls": keyboard and mouse
+                        {3, 252}};  // "Audio"
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const std::string settings =
+      game.SaveArea() + "/" + game.Call("string", {game.Global("UserId")}).text() + "/settings.json";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hubRow);
+    ASSERT_NO_FATAL_FAILURE(Enter(kLevelRoom));
+    game.Step(60);
+    Tap(kEscape);
+    game.Step(5);
+    for (int i = 0; i < 3; ++i) {
+      Tap(kDown);
+      game.Step();
+    }
+    Accept();  // "Settings"
+    game.Step(30);
+    for (int i = 0; i < c.hubRow; ++i) {
+      Tap(kDown);
+      game.Step();
+    }
+    if (c.hubRow >= 0) {
+      Accept();
+      game.Step(30);
+    }
+    ASSERT_EQ(InControl(), c.page);
+    std::filesystem::remove(settings);
+    Tap(kEscape);
+    game.Step(40);
+    EXPECT_EQ(InControl(), -1);
+    EXPECT_EQ(game.Global("pause").real(), 0);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(game.Get(Player(), "state").real(), 0);
+    EXPECT_TRUE(std::filesystem::exists(settings));
+    Tap(kEscape);
+    game.Step(5);
+    EXPECT_EQ(InControl(), 249);
+    Collect("escape from page " + std::to_string(c.page));
   }
   EXPECT_EQ(failures_, "");
 }
