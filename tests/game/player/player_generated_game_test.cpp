@@ -83,5 +83,23 @@ TEST_F(GeneratedGamePlayer, TheChargeHitboxHasABodyThatMeetsWhatItRunsThrough) {
   EXPECT_EQ(game.Call("collision_point", {205, 145, hitbox, false, false}).real(), charge->id);
 }
 
+// The path walker's walk ends ten steps after it meets the conversation it carries the character
+// into, so it needs a body: without one it met nothing, and a walk never ended there.
+TEST_F(GeneratedGamePlayer, ThePathWalkerHasABodyThatMeetsTheConversationItWalksInto) {
+  const int walker = game.ObjectIndex("obj_player_path");
+  CInstance* w = game.Create("obj_player_path", 200, 150);
+  CInstance* talk = game.Create("o_speech_collide", 205, 145);
+  ASSERT_NE(w, nullptr);
+  ASSERT_NE(talk, nullptr);
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_GE(game.Call("object_get_mask", {walker}).real(), 0);
+  EXPECT_EQ(game.Call("collision_point", {200, 150, walker, false, false}).real(), w->id);
+  EXPECT_EQ(game.Call("collision_rectangle", {game.Get(talk, "bbox_left"), game.Get(talk, "bbox_top"),
+                                              game.Get(talk, "bbox_right"), game.Get(talk, "bbox_bottom"), walker,
+                                              false, false})
+                .real(),
+            w->id);
+}
+
 }  // namespace
 }  // namespace xyl::test
