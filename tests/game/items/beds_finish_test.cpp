@@ -1,6 +1,10 @@
 // The beds (the walk to the figure in bed and the fade into the next room, held while a phone
 // rings) and the trigger that ends the game after its one message.
+#include <string>
+#include <vector>
+
 #include "ItemsGame.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
 namespace {
@@ -167,6 +171,46 @@ TEST_F(FinishTest, TheGameEndsInTheFirstStepAfterTheBoxHasClosed) {
   StepOf(f);
   EXPECT_EQ(CallCount("game_end"), 1u);
   EXPECT_TRUE(game.Calls("game_end").at(0).arguments.empty());
+}
+
+// The trigger with the real message box, whose lists are what is counted.
+class FinishBoxTest : public GameTest {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"obj_dialogue_parent", "obj_dim", "o_speech_trigger", "obj_player_camera", "obj_city",
+                             "obj_player_parent"}) {
+      game.AddObject({name, "", false, false});
+    }
+    game.AddObject({"obj_dodor", "obj_player_parent", false, false});
+    game.AddObject({"obj_dialogue", "obj_dialogue_parent"});
+    game.AddObject({"obj_finish"});
+    game.AddRoom(TestRoom("rm_finish", {}, {"Instances"}));
+    ASSERT_TRUE(game.Load()) << game.LastError();
+    game.Start();
+    game.StandIn("game_end");
+    for (const char* name : {"controller", "language_index", "fnt_24", "fnt_18", "pause"}) game.SetGlobal(name, 0);
+  }
+};
+
+TEST_F(FinishBoxTest, TheBoxTakesItsLineListWithItWhenItCloses) {
+  CInstance* p = game.Create("obj_dodor", 100, 200);
+  CInstance* f = game.Create("obj_finish", 100, 200);
+  const int32_t lists = DsList_CountLive();
+  const std::string handler = "xyl_Object_obj_finish_" + std::string(kPlayerCollision);
+  const CompiledFunctionEntry* touch = CompiledCode_Find(handler.c_str());
+  ASSERT_NE(touch, nullptr);
+  touch->event(f, p);
+  const std::vector<CInstance*> boxes = game.Instances("obj_dialogue");
+  ASSERT_EQ(boxes.size(), 1u);
+  const Value list = game.Get(boxes[0], "message_list");
+  ASSERT_EQ(game.ListItems(list).size(), 1u);
+  EXPECT_STREQ(game.ListItems(list).at(0).text(), "You did it!");
+  game.Call("instance_destroy", {boxes[0]->id});
+  game.Step();
+  EXPECT_EQ(game.Get(f, "dialogue_flag").real(), 1);
+  EXPECT_EQ(game.Call("ds_exists", {list, 2}).real(), 0);
+  EXPECT_EQ(DsList_CountLive(), lists);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace
