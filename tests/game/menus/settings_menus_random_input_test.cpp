@@ -1,13 +1,15 @@
-// The settings hub, the audio menu and the language menu under long random runs of keys, clicks, pad buttons,
-// pointer moves and switches of the gamepad mode, the focus given back whenever a Confirm or Back
-// handed it to the hub: the cursors stay on their rows, squares and buttons, the volumes between
-// muted and full, the language on one of the nine, and nothing raises a runtime error.
+// The settings hub and the audio, language and game options menus under long random runs of keys,
+// clicks, pad buttons, pointer moves and switches of the gamepad mode, the focus given back
+// whenever a Confirm or Back handed it to the hub: the cursors stay on their rows, squares and
+// buttons, the volumes between muted and full, the language on one of the nine, the options on or
+// off as the settings map has them, and nothing raises a runtime error.
 #include <gtest/gtest.h>
 
 #include <random>
 #include <string>
 
 #include "game/menus/AudioMenuGame.h"
+#include "game/menus/OptionsMenuGame.h"
 #include "game/menus/SettingsMenusGame.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
@@ -77,6 +79,54 @@ TEST_F(AudioRandomInputTest, RowsSquaresButtonsAndVolumesStayInRange) {
   // The run reached the bars, the labels or Reset.
   EXPECT_GT(changes, 5);
   EXPECT_EQ(game.LastError(), before);
+}
+
+class OptionsRandomInputTest : public OptionsMenuGameTest {
+ public:
+  using OptionsMenuGameTest::game;
+  using OptionsMenuGameTest::pads;
+  using OptionsMenuGameTest::PointAt;
+  void FocusOnly() {
+    for (CInstance* m : game.Instances("obj_menu_parent")) game.Set(m, "active", 0);
+  }
+};
+
+// On both row sets: the current row stays on the menu (a key and a pad step together wrap with no
+// remainder), and each option toggled is 0 or 1, in the settings map as in its global.
+TEST_F(OptionsRandomInputTest, RowsStayOnTheMenuAndEachToggleReachesTheSettingsMap) {
+  ConnectPlayerPad();
+  for (const int console : {0, 1}) {
+    SCOPED_TRACE(console);
+    game.Call("instance_destroy", {video->id});
+    game.SetGlobal("Is_Console", console);
+    video = game.Create("obj_video_menu", 0, 0, "controllers");
+    for (const char* option : {"aura_active", "grenade_impact", "stealth_toggle"}) {
+      game.RunScript("game_settings_write", {option, G(option)});
+    }
+    Open(3);
+    const double lastRow = console == 1 ? 2 : 5;
+    const std::string before = game.LastError();
+    std::mt19937 rng(4144 + console);
+    int toggles = 0;
+    for (int i = 0; i < 1500; ++i) {
+      RandomInput(*this, rng);
+      const double sum = G("aura_active") + G("grenade_impact") + G("stealth_toggle");
+      Frame();
+      toggles += sum != G("aura_active") + G("grenade_impact") + G("stealth_toggle");
+      if (Var(video, "active") == 0) {
+        FocusOnly();
+        Open();
+      }
+      ASSERT_TRUE(Var(video, "mpos") >= 0 && Var(video, "mpos") <= lastRow) << "frame " << i;
+      for (const char* option : {"aura_active", "grenade_impact", "stealth_toggle"}) {
+        ASSERT_TRUE(G(option) == 0 || G(option) == 1) << option << " at frame " << i;
+        ASSERT_EQ(Stored(option), G(option)) << option << " at frame " << i;
+      }
+    }
+    // The run reached the option rows.
+    EXPECT_GT(toggles, 5);
+    EXPECT_EQ(game.LastError(), before);
+  }
 }
 
 class SettingsRandomInputTest : public SettingsMenusGameTest {
