@@ -1,6 +1,7 @@
 // The hub's character figures in the generated game: each spawner stands the figure of a character
 // that is not being played, dressed for that character's conversation, and goes; a restarted hub
-// stands the same figures again and nothing of the earlier ones stays behind.
+// stands the same figures again and nothing of the earlier ones stays behind; whoever is played
+// reaches both figures and hears them out before the hub's exit is in the way.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -81,6 +82,75 @@ TEST_F(HubFigures, TheHubStandsTheTwoOtherCharactersAndARestartStandsThemOnce) {
     EXPECT_EQ(game.Instances("obj_life_shadow").size(), shadows);
     Collect("rm_16_0_1");
   }
+  EXPECT_EQ(failures_, "");
+}
+
+// Played as each character, the plain way to each figure keeps off the exit: along the row the
+// character starts in (it starts facing along it) to below the figure, then up to it. Pressing
+// Space there opens the conversation the figure carries while the hub still holds the character,
+// and the exit then leads on to the train.
+TEST_F(HubFigures, EachPlayedCharacterTalksToBothFiguresBeforeTakingTheExit) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const int hub = game.Call("asset_get_index", {"rm_16_0_1"}).int32();
+  std::string report;
+  for (const Figure& played : kFigures) {
+    SCOPED_TRACE(played.object);
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(hub));
+    game.SetGlobal("character", played.character);
+    game.Step(3);
+    ASSERT_EQ(CurrentRoomIndex, hub);
+    ASSERT_NE(Player(), nullptr);
+    const double row = Player()->y;
+    for (const Figure& f : kFigures) {
+      if (f.character == played.character) continue;
+      const std::vector<CInstance*> made = game.Instances(f.object);
+      ASSERT_EQ(made.size(), 1u);
+      const std::string section = game.Get(made[0], "section").text();
+      const double x = made[0]->x, y = made[0]->y;
+      std::string opened;
+      bool below = false;  // the first leg, along the starting row, is done
+      for (int step = 0; step < 1500 && opened.empty() && CurrentRoomIndex == hub; ++step) {
+        CInstance* player = Player();
+        ASSERT_NE(player, nullptr);
+        if (!below) {
+          below = WalkTowards(player, x, row) || std::abs(player->x - x) <= 6;
+          game.Step();
+          continue;
+        }
+        // Just below the figure, within its reach.
+        if (WalkTowards(player, x, y + 24)) {
+          LetGo();
+          Tap(32);
+        } else {
+          game.Step();
+        }
+        for (CInstance* c : game.Instances("o_speech_parent")) {
+          if (game.Get(c, "flag_active").real() == 1) opened = game.Get(c, "section").text();
+        }
+      }
+      LetGo();
+      if (CurrentRoomIndex != hub) {
+        report += std::string(played.npc) + " left the hub on the way to " + f.npc + "\n";
+        break;
+      }
+      EXPECT_EQ(opened, section) << f.npc;
+      for (int step = 0; step < 600 && !game.Instances("o_speech_parent").empty(); ++step) Tap(32);
+      EXPECT_TRUE(game.Instances("o_speech_parent").empty()) << f.npc << "'s conversation never ended";
+    }
+    if (CurrentRoomIndex != hub) continue;
+    const std::vector<CInstance*> exits = game.Instances("obj_stairs_room");
+    ASSERT_EQ(exits.size(), 1u);
+    const double ex = exits[0]->x, ey = exits[0]->y;
+    for (int step = 0; step < 1500 && CurrentRoomIndex == hub; ++step) {
+      CInstance* player = Player();
+      if (player != nullptr && WalkTowards(player, ex + 16, ey + 16)) LetGo();
+      game.Step();
+    }
+    LetGo();
+    EXPECT_EQ(CurrentRoomIndex, game.Call("room_next", {hub}).int32()) << "the exit never reached";
+    Collect("rm_16_0_1");
+  }
+  EXPECT_EQ(report, "");
   EXPECT_EQ(failures_, "");
 }
 
