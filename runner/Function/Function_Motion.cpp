@@ -1,5 +1,6 @@
 #include "runner/Function/Function_Motion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -13,7 +14,9 @@
 #include "runner/Room/CRoom.h"
 #include "runner/Room/CollisionBBox.h"
 #include "runner/Room/CollisionQuery.h"
+#include "runner/Room/CollisionTree.h"
 #include "runner/Sprite/Sprite.h"
+#include "runner/Sprite/SpriteMask.h"
 
 namespace {
 
@@ -63,11 +66,61 @@ int32_t StepCount(float maximum) {
   return RoundEvenInt(maximum);
 }
 
+bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
 // Far from the origin (or once not finite) a one-pixel step rounds back to the same place: every
 // further step of a contact or outside move would test that place again, so the move ends.
-bool Unmoved(const CInstance* instance, float x, float y) {
-  const auto same = [](float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); };
-  return same(instance->x, x) && same(instance->y, y);
+bool Unmoved(const CInstance* instance, float x, float y) { return Same(instance->x, x) && Same(instance->y, y); }
+
+// Steps of a contact move between looks at whether anything is left ahead of it.
+constexpr int32_t kAheadCheckSteps = 1024;
+
+// The box of the instance where it stands, leaving its stored box and flags as they were.
+CollisionRect BoxWhereItStands(CInstance* instance) {
+  if (!instance->HasFlag(INSTANCE_BBOX_STALE)) return Instance_NormalisedBox(instance);
+  const uint32_t flags = instance->instanceFlags;
+  const CollisionRect saved = {instance->bbox_left, instance->bbox_top, instance->bbox_right, instance->bbox_bottom};
+  Compute_BoundingBox(instance, false);
+  const CollisionRect box = Instance_NormalisedBox(instance);
+  instance->bbox_left = saved.left;
+  instance->bbox_top = saved.top;
+  instance->bbox_right = saved.right;
+  instance->bbox_bottom = saved.bottom;
+  instance->instanceFlags = flags;
+  return box;
+}
+
+// Whether the instance's box has passed the boxes of every instance it could meet on an axis it
+// moves away along (or not at all): its box only moves further that way and a collision needs the
+// boxes to overlap, so every later step is free. A skeleton poses its box during the test, so it
+// could be anywhere: the move keeps testing.
+bool NothingAhead(CInstance* instance, float cx, float cy, bool againstAll) {
+  InstanceList* active = CollisionRoom_ActiveList();
+  if (active == nullptr || instance->skeleton != nullptr) return false;
+  const CollisionRect me = BoxWhereItStands(instance);
+  CollisionRect others = {INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+  for (CInstance* c = active->first; c != nullptr; c = c->next) {
+    if (c == instance || !c->Alive() || (!againstAll && !c->HasFlag(INSTANCE_SOLID))) continue;
+    if (c->skeleton != nullptr) return false;
+    const CollisionRect box = BoxWhereItStands(c);
+    others = {std::min(others.left, box.left), std::min(others.top, box.top), std::max(others.right, box.right),
+              std::max(others.bottom, box.bottom)};
+  }
+  const bool pastX = (cx >= 0 && me.left > others.right) || (cx <= 0 && me.right < others.left);
+  const bool pastY = (cy >= 0 && me.top > others.bottom) || (cy <= 0 && me.bottom < others.top);
+  return pastX || pastY;
+}
+
+// The rest of a contact move with nothing left to meet: the same steps, without their tests.
+void Glide(CInstance* instance, float cx, float cy, int32_t steps) {
+  float x = instance->x, y = instance->y;
+  for (int32_t k = 0; k < steps; ++k) {
+    const float nx = x + cx, ny = y + cy;
+    if (Same(x, nx) && Same(y, ny)) break;
+    x = nx;
+    y = ny;
+  }
+  instance->SetPosition(x, y);
 }
 
 bool FreeAtAngle(CInstance* instance, float x0, float y0, float angle, bool againstAll) {
@@ -260,6 +313,10 @@ void Instance_MoveContact(CInstance* instance, float direction, float maximum, b
     if (Unmoved(instance, nx, ny)) return;
     if (!Free(instance, nx, ny, againstAll)) return;
     instance->SetPosition(nx, ny);
+    if ((k + 1) % kAheadCheckSteps == 0 && NothingAhead(instance, cx, cy, againstAll)) {
+      Glide(instance, cx, cy, n - k - 1);
+      return;
+    }
   }
 }
 

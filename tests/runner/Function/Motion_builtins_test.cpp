@@ -156,6 +156,49 @@ TEST_F(MotionBuiltinsTest, MovesEndOnceAStepNoLongerMoves) {
   }
 }
 
+// With a huge maximum a contact move still stops at what lies ahead, however far; once nothing is
+// left ahead it ends where the same one-pixel steps would leave it (where a step no longer moves it)
+// without testing each of the millions of steps on the way.
+TEST_F(MotionBuiltinsTest, MoveContactWithAHugeMaximumEndsWhereItsStepsWould) {
+  struct Case {
+    const char* name;
+    bool tree;
+    const char* builtin;
+    float direction;
+    float startX, startY;
+    int32_t object;  // of the far instance, placed at (farX, farY); 2 is not solid
+    float farX, farY;
+    float wantX, wantY;
+  };
+  const Case cases[] = {
+      {"a wall far ahead", false, "move_contact_solid", 0, 0, 0, 1, 5000, 0, 4990, 0},
+      {"a wall far above, moving up", true, "move_contact_solid", 90, 100, 3000, 1, 100, 0, 100, 10},
+      {"a wall far to the left", true, "move_contact_solid", 180, 3000, 100, 1, 0, 100, 10, 100},
+      {"a non-solid ahead, against all", true, "move_contact_all", 0, 0, 0, 2, 5000, 0, 4990, 0},
+      {"a non-solid ahead, against solids", true, "move_contact_solid", 0, 300, 200, 2, 5000, 200, 16777216, 200},
+      {"a wall behind", false, "move_contact_solid", 0, 300, 200, 1, 0, 200, 16777216, 200},
+      {"a wall behind, with the tree", true, "move_contact_solid", 0, 300, 200, 1, 0, 200, 16777216, 200},
+      {"up and right", false, "move_contact_solid", 45, 300, 200, 1, 0, 400, 16777216, -16777216},
+      {"nearly up", true, "move_contact_solid", 89.99f, 300, 200, 1, 0, 400, 4096, -16777216},
+      {"left and down", true, "move_contact_all", 200, 300, 200, 2, 600, 0, -16777216, 8388608},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetFlags(c.tree, false);
+    CInstance* m = Mover(c.startX, c.startY);
+    CInstance* far = Make(c.object, c.farX, c.farY, block_);
+    g_MoveStallOwner = this;
+    g_MoveStallLookups = 0;
+    Sprite_SetCollisionLookup(MoveStallLookup);
+    Call(c.builtin, m, {c.direction, 1e30});
+    EXPECT_LT(g_MoveStallLookups, 100000);
+    EXPECT_EQ(m->x, c.wantX);
+    EXPECT_EQ(m->y, c.wantY);
+    m->SetPosition(-100000, -100000);
+    far->SetPosition(-100000, -100000);
+  }
+}
+
 TEST_F(MotionBuiltinsTest, MoveContactWithOneArgumentGetsOutFirst) {
   CInstance* m = Mover(25, 0);
   Wall(30, 0);
