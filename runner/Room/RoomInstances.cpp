@@ -1,5 +1,8 @@
 #include "runner/Room/RoomInstances.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 #include "runner/Object/PerformEvent.h"
@@ -204,6 +207,20 @@ void CRoomClass::ApplyActivation() {
       if (CurrentRoom != nullptr) RoomLayers_RepositionInstanceElement(CurrentRoom, instance);
     }
     instance = following;
+  }
+  // An instance whose state changed and changed back stays in its list, but a layer may have
+  // placed its element by the state it had in between (it was put on that layer meanwhile): a
+  // deactivated one leading its layer hides the active ones after it from the layer's walks, an
+  // active one trailing deactivated ones stops instance_activate_layer before them. The layers of
+  // the changed instances get their deactivated instances' elements back at their ends.
+  if (CurrentRoom != nullptr && Room_SecondGeneration()) {
+    std::vector<int32_t> layers;
+    for (int32_t k = 0; k < InstanceActivationList.count; ++k) {
+      const CInstance* instance = InstanceActivationList.items[k];
+      if (!instance->HasFlag(INSTANCE_ON_LAYER)) continue;
+      if (std::find(layers.begin(), layers.end(), instance->layer) == layers.end()) layers.push_back(instance->layer);
+    }
+    for (int32_t id : layers) RoomLayers_KeepDeactivatedLast(RoomLayers_FindLayerById(CurrentRoom, id));
   }
   InstanceActivationList.Clear();
   ListsChanged();

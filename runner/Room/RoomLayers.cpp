@@ -1216,6 +1216,30 @@ void RoomLayers_MoveDeactivatedToEnd(CLayer* layer) {
   }
 }
 
+void RoomLayers_KeepDeactivatedLast(CLayer* layer) {
+  if (layer == nullptr || layer->elements.count < 2) return;
+  // Mostly in order already: then the layer is only read.
+  bool behind = false, ordered = true;
+  for (const CLayerElementBase* e = layer->elements.first; e != nullptr && ordered; e = e->next) {
+    const bool deactivated = InstanceDeactivated(e);
+    ordered = deactivated || !behind;
+    behind = behind || deactivated;
+  }
+  if (ordered) return;
+  std::vector<CLayerElementBase*> order;
+  order.reserve(static_cast<size_t>(layer->elements.count));
+  for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) order.push_back(e);
+  std::stable_partition(order.begin(), order.end(), [](const CLayerElementBase* e) { return !InstanceDeactivated(e); });
+  CLayerElementBase* previous = nullptr;
+  for (CLayerElementBase* e : order) {
+    e->previous = previous;
+    if (previous != nullptr) previous->next = e; else layer->elements.first = e;
+    previous = e;
+  }
+  previous->next = nullptr;
+  layer->elements.last = previous;
+}
+
 void RoomLayers_MoveElement(CRoomClass* room, CLayerElementBase* element, CLayer* layer) {
   if (room == nullptr || element == nullptr || layer == nullptr || element->layer == layer) return;
   if (element->layer != nullptr) UnlinkElement(element->layer, element);
