@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_TestSupport.h"
@@ -393,6 +396,108 @@ TEST_F(DsMapTest, RepeatedKeysKeepLinkOrderThroughGrowthAcrossTheIndexEnd) {
   }
   EXPECT_EQ(map.Find(Val(wrapping.c_str()).get()), nullptr);
   EXPECT_EQ(map.Size(), 400);
+}
+
+// Random runs of the map built-ins over keys of mixed kinds (numbers, int32, int64, bools, strings
+// that read as those numbers, numbers within the tolerance, -0, undefined) against a plain bucket
+// model: an entry matches on equal hash and a tolerant comparison, so 3, int32 3 and int64 3 meet
+// while "3", 0.1 + 0.2 against 0.3 and -0 against 0 stay apart. Then a script walk, the text form
+// and a copy must give the entries in the model's order.
+TEST_F(DsMapTest, MixedKindKeysAgreeWithABucketModel) {
+  std::vector<Val> keys;
+  for (int i = 0; i < 4; ++i) {
+    keys.insert(keys.end(), {Val(i), Val::Int32(i), Val::Int64(i), Val(std::to_string(i).c_str())});
+  }
+  keys.insert(keys.end(), {Val(0.1 + 0.2), Val(0.3), Val(-0.0), Val(1.000000001), Val(""), Val("a"), Val()});
+  for (bool b : {true, false}) {
+    Val v;
+    RValue_SetBool(v.get(), b);
+    keys.push_back(v);
+  }
+  struct Entry {
+    uint32_t hash;
+    Val key;
+    Val value;
+  };
+  std::mt19937 random(20270103);
+  for (int run = 0; run < 100; ++run) {
+    const Val m = Call("ds_map_create", {});
+    std::vector<std::vector<Entry>> buckets(256);
+    const auto slot = [&](const Val& key) {
+      const uint32_t hash = DsMap_HashKey(key.get());
+      std::vector<Entry>& bucket = buckets[hash & 255];
+      auto it = std::find_if(bucket.begin(), bucket.end(), [&](const Entry& e) {
+        return e.hash == hash && DsCompare(e.key.get(), key.get()) == 0;
+      });
+      return std::make_pair(&bucket, it);
+    };
+    for (int step = 0; step < 200; ++step) {
+      const std::string where = std::to_string(run) + ":" + std::to_string(step);
+      const Val& key = keys[random() % keys.size()];
+      const Val value(step);
+      auto [bucket, it] = slot(key);
+      const bool present = it != bucket->end();
+      switch (random() % 5) {
+        case 0:
+          ASSERT_EQ(Call("ds_map_add", {m, key, value}).num(), present ? 0 : 1) << where;
+          if (!present) bucket->push_back({DsMap_HashKey(key.get()), key, value});
+          break;
+        case 1:
+          ASSERT_EQ(Call("ds_map_set_post", {m, key, value}).num(), present ? it->value.num() : step) << where;
+          if (present) {
+            it->key = key;
+            it->value = value;
+          } else {
+            bucket->push_back({DsMap_HashKey(key.get()), key, value});
+          }
+          break;
+        case 2:
+          ASSERT_EQ(Call("ds_map_replace", {m, key, value}).num(), present ? 1 : 0) << where;
+          if (present) {
+            it->value = value;
+          } else {
+            bucket->push_back({DsMap_HashKey(key.get()), key, value});
+          }
+          break;
+        case 3:
+          Call("ds_map_delete", {m, key});
+          if (present) bucket->erase(it);
+          break;
+        default: {
+          const Val found = Call("ds_map_find_value", {m, key});
+          if (present) {
+            ASSERT_EQ(found.num(), it->value.num()) << where;
+          } else {
+            ASSERT_TRUE(found.undefined()) << where;
+          }
+          ASSERT_EQ(Call("ds_map_exists", {m, key}).num(), present ? 1 : 0) << where;
+          break;
+        }
+      }
+    }
+    std::vector<const Entry*> order;
+    for (const auto& bucket : buckets) {
+      for (const Entry& e : bucket) order.push_back(&e);
+    }
+    ASSERT_EQ(Call("ds_map_size", {m}).num(), order.size()) << run;
+    Val key = Call("ds_map_find_first", {m});
+    for (size_t i = 0; i < order.size(); ++i) {
+      ASSERT_EQ(key.kind(), order[i]->key.kind()) << run << ":" << i;
+      ASSERT_EQ(DsMap_HashKey(key.get()), order[i]->hash) << run << ":" << i;
+      ASSERT_EQ(DsCompare(key.get(), order[i]->key.get()), 0) << run << ":" << i;
+      key = Call("ds_map_find_next", {m, key});
+    }
+    EXPECT_TRUE(key.undefined()) << run;
+    const Val text = Call("ds_map_write", {m});
+    const Val read = Call("ds_map_create", {});
+    Call("ds_map_read", {read, text});
+    EXPECT_EQ(Call("ds_map_write", {read}).str(), text.str()) << run;
+    const Val copy = Call("ds_map_create", {});
+    Call("ds_map_copy", {copy, m});
+    EXPECT_EQ(Call("ds_map_write", {copy}).str(), text.str()) << run;
+    DS_DestroyAll();
+  }
+  EXPECT_EQ(console.Main(), "");
 }
 
 }  // namespace ds_map_test
