@@ -28,7 +28,10 @@ KW_EVENT(obj_persist, Create_0) {
   if (!instance_exists(obj_Particle_Controller)) instance_create_layer(x, y, "Controllers", obj_Particle_Controller);
   if (!variable_global_exists("achievements")) persist_achievements();
   if (!variable_global_exists("total_enemies")) persist_enemy_totals();
-  stored_language_index = 0;
+  // The pop-up texts are English only on the run that makes them. A later run (the platform's ready
+  // step, a console's user change, a restart) finds them in the language they were last put into,
+  // which the settings may now replace by English: the End Step puts them into the one in force.
+  stored_language_index = variable_global_exists("lore_count") ? -1 : 0;
   if (!variable_global_exists("lore_count")) persist_run_record();
   if (!variable_global_exists("keyboard_key_to_name")) persist_key_name_tables();
   persist_settings_at_start();

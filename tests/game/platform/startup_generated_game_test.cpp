@@ -134,6 +134,30 @@ TEST_F(GeneratedStartUp, OnTheDesktopTheStoreObjectRunsOnAfterTheStartRoom) {
   EXPECT_EQ(game.Get(store[0], "stats_state").real(), 1);
 }
 
+// The persistent controller is made before the settings are loaded, so its texts go into the system's
+// language first; the settings read at the title put them into the stored one, English included.
+TEST_F(GeneratedStartUp, AtTheTitleThePopUpTextsTakeTheStoredLanguageOverTheSystemsOne) {
+  game.StandIn("os_get_language", [](const std::vector<Value>&) { return Value("fr"); });
+  LoadGenerated();
+  Put("-1/settings.json", "{\"language\": 0}");
+  game.Start();
+  ASSERT_GE(StepsToLeaveTheStartRoom(), 1);
+  ASSERT_STREQ(game.Global("ammo_text").text(), "[fr] Ammo!");
+  game.Call("room_goto", {4});
+  game.Step(1);
+  const std::vector<CInstance*> steam = game.Instances("obj_steam");
+  ASSERT_EQ(steam.size(), 1u);
+  game.RunEvent(steam[0], EVENT_STEP, 0);
+  ASSERT_EQ(game.Global("Console_Ready").real(), 1);
+  ASSERT_EQ(game.Global("language_index").real(), 0);
+  const std::vector<CInstance*> persist = game.Instances("obj_persist");
+  ASSERT_EQ(persist.size(), 1u);
+  game.RunEvent(persist[0], EVENT_STEP, 2);
+  EXPECT_STREQ(game.Global("ammo_text").text(), "Ammo!");
+  EXPECT_STREQ(game.Global("mission_text").text(), "Mission Objectives");
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // Each platform's own object outlives the start-up room: the flow it drives goes on in the rooms
 // after it (the loads, the wait for the title menu). The console objects leave that room in their
 // own Create.

@@ -140,7 +140,8 @@ TEST_F(PersistTest, ASecondCreateKeepsTheGuardedBlocksAndRedoesTheRest) {
   EXPECT_STREQ(game.Global("plus_text").text(), "Plus !");
   EXPECT_EQ(game.Global("player_grid").real(), -1);
   EXPECT_EQ(game.Global("floor_grid").real(), -1);
-  EXPECT_EQ(game.Get(persist, "stored_language_index").real(), 0);
+  // The kept texts' language is not known here: the End Step translates them again.
+  EXPECT_EQ(game.Get(persist, "stored_language_index").real(), -1);
   EXPECT_EQ(game.Get(persist, "create_map").real(), 0);
   EXPECT_THAT(FirstArguments(game.Calls("draw_set_circle_precision")), ElementsAre(32, 32)) << "every run";
   EXPECT_EQ(game.LastError(), "");

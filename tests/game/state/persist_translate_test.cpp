@@ -132,5 +132,33 @@ TEST_F(TranslateTest, RoomStartTranslatesTheLiveGridEveryRoomAndFlushesTheDrawin
   EXPECT_EQ(Cell(2), "Find the first clue related to Ziduv. (5 XP)");
 }
 
+// The texts are English only when the Create makes them. A later Create keeps them in the language
+// they were last put into: the platform object's run once the settings are loaded (a system
+// language other than the stored one), and a restarted game's new controller.
+TEST_F(TranslateTest, ALaterCreateLeavesNoTextInTheLanguageTheSettingsReplace) {
+  std::vector<std::string> english;
+  for (const char* text : kTexts) english.push_back(game.Global(text).text());
+  for (bool restart : {false, true}) {
+    SCOPED_TRACE(restart ? "a new controller" : "the same controller again");
+    // The system's language before the settings are read: every text in it.
+    game.SetGlobal("language_index", 3);
+    EndStep();
+    ASSERT_STREQ(game.Global("ammo_text").text(), "[3] Ammo!");
+    // The loaded settings hold English.
+    game.SetGlobal("Game_Settings_Map", game.Call("json_decode", {R"({"language": 0})"}));
+    if (restart) {
+      persist = game.Create("obj_persist");
+    } else {
+      game.RunEvent(persist, EVENT_CREATE, 0);
+    }
+    ASSERT_EQ(game.Global("language_index").real(), 0);
+    EndStep();
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(std::string(game.Global(kTexts[i]).text()), english[i]) << kTexts[i];
+    EXPECT_EQ(game.Get(persist, "stored_language_index").real(), 0);
+    EXPECT_EQ(Cell(0), "Find any clues related to Ziduv. (5 XP)");
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace
 }  // namespace xyl::test
