@@ -66,7 +66,8 @@ int32_t tbSocket::Connect(const char* host, int32_t port) {
     m_connectStart = Net_Now();
     return 0;
   }
-  if (!WaitWritable(g_NetConnectTimeoutMs)) {
+  // A time-out below zero waits not at all, as the step poll's does: never without end.
+  if (!WaitWritable(g_NetConnectTimeoutMs > 0 ? g_NetConnectTimeoutMs : 0)) {
     DebugConsole->Output("Socket timeout connecting\n");
     Close();
     return -1;

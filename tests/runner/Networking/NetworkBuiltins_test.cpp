@@ -2,8 +2,10 @@
 // servers with and without the engine handshake (its reply arriving in pieces), refusals, a client
 // gone before its greeting, a packet refused behind the handshake or behind whole packets,
 // disconnections (and a client read by a nested poll, which is none), non-blocking connects and
-// their events, a socket connected again, UDP, and the event map's life.
+// their events, a blocking connect that never completes, a socket connected again, UDP, and the event map's life.
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <new>
 #include <string>
 #include <thread>
@@ -438,6 +440,49 @@ TEST_F(NetTest, BlockingConnectToAClosedPortFails) {
   EXPECT_LT(Num(Call("network_connect_raw", {client, "127.0.0.1", 1})), 0);
   EXPECT_NE(console.Debug().find("Error (WSAECONNREFUSED): Connection refused.\n"), std::string::npos);
   EXPECT_EQ(SocketTable_Get(client)->socket->m_socket, host::INVALID_SOCKET);
+}
+
+// A listener whose queue is full and that never accepts: a connect to it stays pending.
+class FullListener {
+ public:
+  FullListener() {
+    s_ = host::WsSocket(host::WS_AF_INET, host::WS_SOCK_STREAM, host::WS_IPPROTO_TCP);
+    host::WsAddressIn at{};
+    at.family = host::WS_AF_INET;
+    at.address = 0x0100007Fu;
+    host::WsBind(s_, &at);
+    host::WsListen(s_, 0);
+    host::WsAddressIn bound{};
+    host::WsGetSockName(s_, &bound);
+    port_ = host::WsNetToHostShort(bound.port);
+    queued_ = std::make_unique<RawPeer>(port_);  // takes the only place in the queue
+  }
+  ~FullListener() { host::closesocket(s_); }
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+  int32_t Port() const { return port_; }
+
+ private:
+  host::SOCKET s_ = host::INVALID_SOCKET;
+  int32_t port_ = 0;
+  std::unique_ptr<RawPeer> queued_;
+};
+
+TEST_F(NetTest, ABlockingConnectThatNeverCompletesGivesUpAtItsTimeOut) {
+  FullListener listener;
+  // A time-out below zero is none at all, as it is for the non-blocking connect: no endless wait.
+  for (const int32_t timeoutMs : {300, 0, -1}) {
+    SCOPED_TRACE(timeoutMs);
+    console.Clear();
+    Call("network_set_config", {0, timeoutMs});
+    const int32_t client = Num(Call("network_create_socket", {0}));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Num(Call("network_connect_raw", {client, "127.0.0.1", listener.Port()})), -1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(std::max(timeoutMs, 0)));
+    EXPECT_NE(console.Debug().find("Socket timeout connecting\n"), std::string::npos) << console.Debug();
+    EXPECT_EQ(SocketTable_Get(client)->socket->m_socket, host::INVALID_SOCKET);
+    Call("network_destroy", {client});
+  }
 }
 
 TEST_F(NetTest, UdpFramedRawAndShortHeaders) {
