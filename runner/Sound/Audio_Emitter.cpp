@@ -244,8 +244,9 @@ void AudioListener_SetOrientation(int32_t index, float ax, float ay, float az, f
   l->up[2] = uz;
 }
 
+// With the engine flag clear the legacy layer plays through the same mixer: it keeps its gain.
 void Audio_SetMasterGain(int32_t index, float gain) {
-  if (g_AudioOff || index != 0) return;
+  if (!Audio_Enabled() || index != 0) return;
   if (!(gain >= 0.0f)) gain = 0.0f;  // NaN as well: the mixer would refuse it and keep the old gain
   if (AudioListener* l = Audio_Listener()) l->gain = gain;
   alListenerf(AL_GAIN, gain);
@@ -278,7 +279,7 @@ void Audio_SetListenerMask(uint32_t mask) { Audio_State().defaultListenerMask = 
 uint32_t Audio_GetListenerMask() { return Audio_State().defaultListenerMask; }
 
 void Audio_SetFalloffModel(int32_t model) {
-  if (g_AudioOff) return;
+  if (!Audio_Enabled()) return;
   Audio_State().falloffModel = model;
   if (model >= 0 && model <= 6) {
     alDistanceModel(kFalloffModels[model]);

@@ -384,4 +384,31 @@ TEST_F(AudioTickTest, ListenerQueriesAndMasterGain) {
   EXPECT_EQ(console_.Debug(), "");
 }
 
+// With the engine flag clear the legacy layer plays through the mixer: the engine's listener and
+// falloff settings must leave the mixer, and the console, alone.
+class AudioEngineClearTest : public MixerFixture {
+ protected:
+  void SetUp() override {
+    MixerFixture::SetUp();
+    Audio_ResetForTests();
+  }
+  void TearDown() override {
+    Audio_ResetForTests();
+    MixerFixture::TearDown();
+  }
+  ConsoleCapture console_;
+};
+
+TEST_F(AudioEngineClearTest, MasterGainAndFalloffModelDoNothing) {
+  ASSERT_FALSE(g_AudioEngine);
+  alDistanceModel(AL_LINEAR_DISTANCE);
+  Audio_SetMasterGain(0, 0.25f);
+  Audio_SetFalloffModel(2);
+  Audio_SetFalloffModel(7);
+  EXPECT_EQ(context_->listener.gain, 1.0f);
+  EXPECT_EQ(context_->distanceModel, AL_LINEAR_DISTANCE);
+  EXPECT_EQ(Audio_GetFalloffModel(), 0);
+  EXPECT_EQ(console_.Debug(), "");
+}
+
 }  // namespace audio_tick_test
