@@ -22,6 +22,7 @@
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/Paths.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/ErrorCapture.h"
 #include "testkit/ScratchDir.h"
 
 namespace steam_test {
@@ -249,6 +250,23 @@ TEST_F(SteamTest, EveryBuiltinAnswersItsNotInitialisedValue) {
   }
   // Nothing is converted or called: no message, no error.
   EXPECT_EQ(console_.Debug(), "");
+}
+
+TEST_F(SteamTest, WithoutTheStoreOnlyTheOverlayBuiltinConvertsItsArgument) {
+  ErrorCapture errors;
+  RValue text = Str("x");
+  RValue none{};
+  none.kind = VALUE_UNDEFINED;
+  // Arguments no conversion takes: the others must not look at them.
+  EXPECT_EQ(Call("steam_set_achievement", {none}).val, -1);
+  EXPECT_EQ(Call("steam_file_write", {none, none, text}).val, -1);
+  EXPECT_EQ(Call("steam_activate_overlay_store", {text}).val, 0);
+  EXPECT_TRUE(errors.Dialogs().empty());
+  EXPECT_EQ(Call("steam_activate_overlay", {text}).val, -1);
+  ASSERT_EQ(errors.Dialogs().size(), 1u);
+  EXPECT_NE(errors.Dialogs()[0].text.find("argument 1 incorrect type (string) expecting a Number"), std::string::npos)
+      << errors.Dialogs()[0].text;
+  RValue_Free(&text);
 }
 
 TEST_F(SteamTest, MissingEntryPointsAreEachReported) {
