@@ -52,6 +52,8 @@
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/WindowGeometry.h"
+#include "runner/Graphics_API/Display.h"
+#include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Option/Options.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/Sound.h"
@@ -502,6 +504,12 @@ Value GameHarness::Call(const std::string& builtin, const std::vector<Value>& ar
 void GameHarness::Step(int count) {
   for (int i = 0; i < count; ++i) {
     DoAStep();
+    // The frame ends with the step, as in the frame loop: vertex buffers are taken back into use
+    // only in a later frame, so without it a run on a device would take a new one every step.
+    if (g_Display.device != nullptr) {
+      Batch_Flush();
+      Batch_EndFrame();
+    }
     FrameLoop_ApplyRoomRequest();
   }
 }

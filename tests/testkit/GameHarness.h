@@ -123,7 +123,7 @@ class GameHarness {
   Value RunScript(const std::string& name, const std::vector<Value>& arguments = {}, CInstance* self = nullptr);
   // Calls a runtime built-in by name, as compiled code does.
   Value Call(const std::string& builtin, const std::vector<Value>& arguments = {});
-  // Runs whole game steps.
+  // Runs whole game steps; on a device each step's frame ends with it, as in the frame loop.
   void Step(int count = 1);
   // Ends the game as the runner does: Room End, Game End, then the instances are removed.
   void EndGame();

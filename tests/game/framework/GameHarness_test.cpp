@@ -1,13 +1,17 @@
-// The harness itself: one test can load and run a game more than once.
+// The harness itself: one test can load and run a game more than once, and steps on a device end
+// their frames.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 
 #include "game/data/GeneratedGame.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
+#include "runner/Graphics_API/VertexBatch.h"
 #include "testkit/GameHarness.h"
 #include "testkit/ScratchDir.h"
+#include "tests/runner/Graphics_API/DisplayTestSupport.h"
 
 namespace xyl::test {
 namespace {
@@ -57,6 +61,40 @@ TEST_F(GameHarnessTest, AGameWithTexturePagesLoadsAgainInTheSameTest) {
       wrong += pages.count(TexturePageItem_Get(i)->texturePage) == 0 ? 1 : 0;
     EXPECT_EQ(wrong, 0) << "of " << TexturePageItem_Count() << " items";
   }
+}
+
+class GameHarnessOnDeviceTest : public GameHarnessTest {
+ protected:
+  void SetUp() override { display_.Start(); }
+  void TearDown() override { display_.Stop(); }
+  disptest::RecordingDisplay display_;
+};
+
+// A step on a device ends its frame as the frame loop does: the vertex buffers one step drew into
+// serve the steps after it, so a game that draws more than a buffer holds every step keeps the
+// same few buffers instead of taking new ones for as long as it runs.
+TEST_F(GameHarnessOnDeviceTest, StepsReuseTheirVertexBuffers) {
+  ASSERT_TRUE(display_.Init(0, 480, 270));
+  display_.Rec().enabled = false;
+  game.AddRoom(TestRoom("rm_draws"));
+  ASSERT_TRUE(game.Load());
+  game.Start();
+  // Three batches a step, more than one buffer's 576 KB.
+  constexpr int kVertices = 16000;
+  struct Vertex {
+    float x, y, z;
+    uint32_t colour;
+  };
+  for (int step = 0; step < 16; ++step) {
+    for (int batch = 0; batch < 3; ++batch) {
+      auto* v = static_cast<Vertex*>(AllocBatchVertices(4, nullptr, sizeof(Vertex), kVertices));
+      ASSERT_NE(v, nullptr);
+      for (int k = 0; k < kVertices; ++k) v[k] = Vertex{float(k % 480), float(k % 270), 0, 0xFF0000FFu};
+      FlushVertexBatch();
+    }
+    game.Step();
+  }
+  EXPECT_LE(g_VertexRing.count, 4);
 }
 
 }  // namespace
