@@ -15,6 +15,7 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
 #include "runner/Function/Function_Layer.h"
+#include "runner/Function/LayerBuiltinTestSupport.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
 
@@ -25,9 +26,7 @@ class LayerActivationOrderTest : public RoomWorldTest {
   void SetUp() override {
     RoomWorldTest::SetUp();
     g_GameFile.secondGeneration = true;
-    int index = -1;
-    if (!Code_Function_Find("layer_get_id", &index)) RoomLayers_RegisterBuiltins();
-    LayerBuiltins_Reset();
+    LayerBuiltins_Prepare();
     LoadAndBuild({Obj("obj_guard", -1, {Ev(EVENT_DESTROY, 0, 1)}), Obj("obj_officer", 0)});
   }
   void TearDown() override {

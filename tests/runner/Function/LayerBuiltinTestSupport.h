@@ -41,13 +41,18 @@ struct LayerCase {
   std::string errorLine;
 };
 
+// The layer family registered once per process and its module state cleared.
+inline void LayerBuiltins_Prepare() {
+  int index = -1;
+  if (!Code_Function_Find("layer_get_id", &index)) RoomLayers_RegisterBuiltins();
+  LayerBuiltins_Reset();
+}
+
 class LayerBuiltinTest : public LayerTest {
  protected:
   void SetUp() override {
     LayerTest::SetUp();
-    int index = -1;
-    if (!Code_Function_Find("layer_get_id", &index)) RoomLayers_RegisterBuiltins();
-    LayerBuiltins_Reset();
+    LayerBuiltins_Prepare();
     Error_ResetAll();
     g_ErrorState.headless = true;
     Room_SetCurrent(0, room_);
