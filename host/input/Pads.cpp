@@ -288,7 +288,10 @@ bool LegacyJoystickCapabilities(int id, LegacyJoystickCaps* caps) {
   caps->name = name != nullptr ? name : "";
   caps->axes = Clamped(SDL_JoystickNumAxes(js), kLegacyAxisCount);
   caps->buttons = Clamped(SDL_JoystickNumButtons(js), kLegacyButtonCount);
-  caps->hasPov = SDL_JoystickNumHats(js) > 0;
+  static constexpr uint32_t kAxisFlags[kLegacyAxisCount] = {0, 0, kLegacyHasZ, kLegacyHasR, kLegacyHasU, kLegacyHasV};
+  caps->flags = 0;
+  for (uint32_t i = 0; i < caps->axes; ++i) caps->flags |= kAxisFlags[i];
+  if (SDL_JoystickNumHats(js) > 0) caps->flags |= kLegacyHasPov | kLegacyPov4Dir;
   return true;
 }
 

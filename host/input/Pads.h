@@ -109,11 +109,15 @@ constexpr uint32_t kLegacyButtonCount = 32;
 constexpr uint32_t kLegacyAxisCentre = 32768;
 constexpr uint32_t kLegacyPovCentred = 65535;
 
+// Capability flags: the axes past X and Y, and the first hat (read in four directions).
+constexpr uint32_t kLegacyHasZ = 0x01, kLegacyHasR = 0x02, kLegacyHasU = 0x04, kLegacyHasV = 0x08;
+constexpr uint32_t kLegacyHasPov = 0x10, kLegacyPov4Dir = 0x20;
+
 struct LegacyJoystickCaps {
   std::string name;      // the product name
   uint32_t axes = 0;     // at most kLegacyAxisCount
   uint32_t buttons = 0;  // at most kLegacyButtonCount
-  bool hasPov = false;   // the joystick has a hat
+  uint32_t flags = 0;    // kLegacyHas* and kLegacyPov4Dir
 };
 bool LegacyJoystickCapabilities(int id, LegacyJoystickCaps* caps);
 

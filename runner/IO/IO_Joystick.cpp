@@ -43,11 +43,12 @@ KW_BUILTIN(F_Buttons) {
   RValue_SetReal(result, ok ? static_cast<double>(caps.buttons) : 0.0);
 }
 
+// Any capability flag counts, so a joystick with a third axis and no hat answers 1 too.
 KW_BUILTIN(F_HasPov) {
   KW_NEED_ARGS(1);
   host::input::LegacyJoystickCaps caps;
   const bool ok = host::input::LegacyJoystickCapabilities(JoystickArg(args), &caps);
-  RValue_SetReal(result, ok && caps.hasPov ? 1.0 : 0.0);
+  RValue_SetReal(result, ok && caps.flags != 0 ? 1.0 : 0.0);
 }
 
 // The bit value of a held button 1-32 (button 3 gives 4).

@@ -40,13 +40,15 @@ class LegacyJoysticks : public ::testing::Test {
 TEST_F(LegacyJoysticks, CapabilitiesCountUpToSixAxesAndThirtyTwoButtons) {
   const struct {
     int axes, buttons, hats;
-    uint32_t wantAxes, wantButtons;
-    bool wantPov;
+    uint32_t wantAxes, wantButtons, wantFlags;
   } cases[] = {
-      {2, 4, 0, 2, 4, false},
-      {6, 12, 1, 6, 12, true},
-      {8, 40, 2, 6, 32, true},
-      {0, 1, 0, 0, 1, false},
+      {2, 4, 0, 2, 4, 0},
+      {6, 12, 1, 6, 12, 0x3F},
+      {8, 40, 2, 6, 32, 0x3F},
+      {0, 1, 0, 0, 1, 0},
+      {3, 2, 0, 3, 2, 0x01},
+      {5, 2, 0, 5, 2, 0x07},
+      {1, 2, 1, 1, 2, 0x30},
   };
   for (const auto& c : cases) {
     const int pad = Attach(c.axes, c.buttons, c.hats, "Flight Stick");
@@ -55,7 +57,7 @@ TEST_F(LegacyJoysticks, CapabilitiesCountUpToSixAxesAndThirtyTwoButtons) {
     EXPECT_EQ(caps.name, "Flight Stick");
     EXPECT_EQ(caps.axes, c.wantAxes) << c.axes;
     EXPECT_EQ(caps.buttons, c.wantButtons) << c.buttons;
-    EXPECT_EQ(caps.hasPov, c.wantPov) << c.hats;
+    EXPECT_EQ(caps.flags, c.wantFlags) << c.axes << " axes, " << c.hats << " hats";
     Detach(pad);
   }
   LegacyJoystickCaps caps;

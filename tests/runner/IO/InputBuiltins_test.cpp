@@ -144,6 +144,22 @@ TEST_F(JoystickBuiltins, CapabilitiesOfBothJoysticks) {
   EXPECT_EQ(CallText("joystick_name", {7}), "Flight Stick") << "every number but 2 is joystick 1";
 }
 
+// joystick_has_pov answers whether the joystick reports any capability flag, and a third, fourth,
+// fifth or sixth axis is one as much as a hat is.
+TEST_F(JoystickBuiltins, HasPovIsOneForAnyCapabilityFlag) {
+  const struct {
+    int axes, hats;
+    double want;
+  } cases[] = {
+      {0, 0, 0}, {2, 0, 0}, {3, 0, 1}, {4, 0, 1}, {6, 0, 1}, {2, 1, 1}, {0, 1, 1},
+  };
+  for (const auto& c : cases) {
+    Attach(c.axes, 2, c.hats, "Stick");
+    EXPECT_EQ(InputCall("joystick_has_pov", {1}), c.want) << c.axes << " axes, " << c.hats << " hats";
+    sticks_.DetachAll();
+  }
+}
+
 TEST_F(JoystickBuiltins, ButtonsGiveTheirBitValueWhileHeld) {
   const int stick = Attach(2, 32, 0, "Stick");
   for (int b : {2, 11, 31}) host::input::SetVirtualButton(stick, b, true);  // buttons 3, 12 and 32
