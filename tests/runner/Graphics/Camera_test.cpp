@@ -149,6 +149,41 @@ TEST_F(CameraTest, SettersMarkForRebuildAndSlotsAreReused) {
   EXPECT_EQ(CallReal("camera_create", {}), id);  // the freed slot is handed out again
 }
 
+// Camera ids are slots, and the table's size is saved with a game: a full table doubles, a slot
+// past the end grows it to twice or to the slot + 16, and the cameras made while the rooms load
+// keep their slots below the search start and through every room end.
+TEST_F(CameraTest, SlotsAndTableGrowth) {
+  int32_t ids[5];
+  const int32_t capacities[5] = {1, 2, 4, 4, 8};
+  for (int i = 0; i < 5; ++i) {
+    ids[i] = CameraManager_Create()->id;
+    EXPECT_EQ(ids[i], i);
+    EXPECT_EQ(CameraManager_Capacity(), capacities[i]) << i;
+  }
+  Camera_MakeAllPermanent();
+  CameraManager_Destroy(ids[1]);
+  EXPECT_EQ(CameraManager_Create()->id, 5) << "a freed slot below the last loaded camera stays free";
+  CameraManager_AddAt(new CCamera(), 20);
+  EXPECT_EQ(CameraManager_Capacity(), 36);
+  CameraManager_AddAt(new CCamera(), 40);
+  EXPECT_EQ(CameraManager_Capacity(), 72);
+  CCamera* replacing = new CCamera();
+  CameraManager_AddAt(replacing, 5);
+  EXPECT_EQ(CameraManager_Find(5), replacing);
+
+  const int32_t kept = Camera_Clone(ids[0]), dropped = Camera_Clone(ids[0]);
+  EXPECT_EQ(kept, 6);
+  EXPECT_EQ(dropped, 7);
+  const int32_t views[8] = {kept, -1, -1, -1, -1, -1, -1, -1};
+  CameraManager_ClearRoom(views, true);
+  EXPECT_NE(CameraManager_Find(kept), nullptr) << "a persistent room keeps its view's clone";
+  EXPECT_EQ(CameraManager_Find(dropped), nullptr);
+  CameraManager_ClearRoom(views, false);
+  EXPECT_EQ(CameraManager_Find(kept), nullptr);
+  for (int32_t id : {0, 2, 3, 4, 5, 20, 40}) EXPECT_NE(CameraManager_Find(id), nullptr) << id;
+  EXPECT_EQ(CameraManager_Capacity(), 72);
+}
+
 // A perspective camera's area is the running room; a script that resizes the room resizes it.
 TEST_F(CameraTest, PerspectiveAreaFollowsTheRoomsSize) {
   if (BuiltinVariable_Find("room_width") < 0) BuiltinVariables_RegisterAll();
