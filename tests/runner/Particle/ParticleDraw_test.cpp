@@ -1,17 +1,20 @@
 // Drawing particle systems on the recording device: the vertices of the built-in shapes, blending
-// switched per type, the draw order, the early ends of a pass, the depth queries, and one frame of
-// the room drawing with a system of two types, and the layers' order in a drawn room.
+// switched per type, the draw order, the early ends of a pass, the depth queries, one frame of the
+// room drawing with a system of two types, the layers' order in a drawn room, and sprite frames.
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/EmbeddedImages.h"
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Runner/RoomDraw.h"
+#include "runner/Sprite/Sprite.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 #include "tests/runner/Particle/ParticleTestSupport.h"
+#include "tests/runner/Sprite/SpriteFixture.h"
 
 namespace particle_draw_test {
 
@@ -391,6 +394,98 @@ TEST_F(ParticleDrawTest, TheDeepestLayerIsDrawnFirst) {
   Particle_InitModule();
   RoomLayers_ClearRoom(&room);
   RoomLayers_ShutDown();
+}
+
+// Sprite 0: four 2 x 2 frames side by side on one 8 x 2 page, origin (1, 1); sprite 1 has no frames.
+class ParticleSpriteDrawTest : public ParticleDrawTest {
+ protected:
+  void SetUp() override {
+    ParticleDrawTest::SetUp();
+    file_.pages = {{0, 0, datafile::RawImage(8, 2, std::vector<uint32_t>(16, 0xFFFFFFFFu))}};
+    for (int f = 0; f < 4; ++f) file_.items.push_back({static_cast<int16_t>(2 * f), 0, 2, 2, 0, 0, 2, 2, 2, 2, 0});
+    file_.sprites = {sprfix::Strip("spr_four", 2, 2, 0, 4, 1, 1), sprfix::Strip("spr_none", 2, 2, 0, 0)};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Load());
+    g_GameFile.secondGeneration = false;
+    FlushVertexBatch();
+    Rec().Reset();
+    Rec().enabled = true;
+  }
+  void TearDown() override {
+    FlushVertexBatch();
+    Sprite_FreeAll();
+    Texture_FreeAll();
+    ParticleDrawTest::TearDown();
+  }
+  // The left texture coordinate and the width of each quad drawn.
+  std::vector<std::pair<float, float>> Quads() {
+    std::vector<std::pair<float, float>> out;
+    for (const host::gpu::DrawRecord& d : Draws()) {
+      const std::vector<V> v = Vertices(d);
+      for (size_t q = 0; q + 6 <= v.size(); q += 6) {
+        float u = v[q].u, left = v[q].x, right = v[q].x;
+        for (size_t k = q; k < q + 6; ++k) {
+          u = std::min(u, v[k].u);
+          left = std::min(left, v[k].x);
+          right = std::max(right, v[k].x);
+        }
+        out.emplace_back(u, right - left);
+      }
+    }
+    Rec().Reset();
+    Rec().enabled = true;
+    return out;
+  }
+
+  sprfix::SpriteFile file_;
+};
+
+// The frame: the offset alone without animation, plus the age when animated, plus the age's share
+// of the frames over the life when stretched; the sprite wraps it.
+TEST_F(ParticleSpriteDrawTest, FrameFollowsTheAgeAsTheTypeAnimates) {
+  const struct {
+    const char* label;
+    bool animate, stretch;
+    int32_t offset, age, life, frame;
+  } cases[] = {{"still", false, false, 3, 6, 10, 3},         {"animated", true, false, 0, 6, 10, 2},
+               {"stretched", true, true, 0, 5, 8, 2},         {"stretched from an offset", true, true, 1, 7, 8, 0},
+               {"random offset, animated", true, false, 9998, 1, 10, 3}};
+  for (const auto& c : cases) {
+    Particle_InitModule();
+    const int32_t s = ParticleSystem_Create(-1, true);
+    const int32_t t = ParticleType_Create();
+    ParticleType_SetSprite(t, 0, c.animate, c.stretch, false);
+    Put(s, t, 50, 50);
+    Particle* p = ParticleSystem_Get(s)->particles[0];
+    p->age = c.age;
+    p->life = c.life;
+    p->frameOffset = c.offset;
+    ParticleSystem_Draw(s);
+    const auto quads = Quads();
+    ASSERT_EQ(quads.size(), 1u) << c.label;
+    EXPECT_FLOAT_EQ(quads[0].first, static_cast<float>(c.frame) * 2.0f / 8.0f) << c.label;
+    EXPECT_FLOAT_EQ(quads[0].second, 2.0f) << c.label;
+  }
+}
+
+// A type whose sprite is gone draws its shape again; a sprite without frames ends the pass.
+TEST_F(ParticleSpriteDrawTest, MissingSpriteDrawsTheShapeAndOneWithoutFramesEndsThePass) {
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t t = ParticleType_Create();
+  ParticleType_SetShape(t, 2);
+  ParticleType_SetSprite(t, 9, true, false, false);
+  Put(s, t, 50, 50);
+  const int32_t empty = ParticleType_Create();
+  ParticleType_SetSprite(empty, 1, true, false, false);
+  ParticleSystem_Draw(s);
+  auto quads = Quads();
+  ASSERT_EQ(quads.size(), 1u);
+  EXPECT_FLOAT_EQ(quads[0].first, 0.0f);
+  EXPECT_FLOAT_EQ(quads[0].second, 64.0f);  // the built-in square, not a 2-pixel frame
+  Put(s, empty, 60, 60);
+  Put(s, t, 70, 70);
+  ParticleSystem_Draw(s);
+  EXPECT_EQ(Quads().size(), 1u);
 }
 
 }  // namespace particle_draw_test
