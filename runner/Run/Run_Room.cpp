@@ -70,6 +70,20 @@ void RemoveDead(CRoomClass* room) {
   if (room != nullptr) room->RemoveDeadInstances();
 }
 
+// Room End and Game End reach every instance of the room being left: a room change one of them
+// asks for is dropped at once (the request that ends the room stands), so it holds none of the
+// others back. The walk is the one of PerformEventForAll.
+void PerformEndEvent(CRoomClass* room, int32_t subtype) {
+  for (CInstance* instance = room->active.first; instance != nullptr;) {
+    CInstance* following = instance->next;
+    if (instance->Alive()) {
+      PerformEventForInstance(instance, instance, EVENT_OTHER, subtype);
+      NewRoomRequest = ROOM_REQUEST_NONE;
+    }
+    instance = following;
+  }
+}
+
 void RunCode(CCode* code, CInstance* self) {
   if (code == nullptr) return;
   RValue result{};
@@ -378,11 +392,11 @@ void Room_End(bool gameEnd) {
   RemoveDead(room);
   const int32_t request = NewRoomRequest;
   NewRoomRequest = ROOM_REQUEST_NONE;
-  PerformEventForAll(EVENT_OTHER, 5);
+  PerformEndEvent(room, 5);
   RemoveDead(room);
   if (gameEnd) {
     room->CleanUpPersistentInstances();
-    PerformEventForAll(EVENT_OTHER, 3);
+    PerformEndEvent(room, 3);
     RemoveDead(room);
   }
   NewRoomRequest = request;

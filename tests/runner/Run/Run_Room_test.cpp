@@ -428,6 +428,33 @@ TEST_F(RunRoomTest, RoomEndRunsWithTheRequestClearedAndKeepsTheEarlierOne) {
   Room_Start(1, false);
 }
 
+// A room change asked for inside a Room End event holds none of the other instances' Room End (or,
+// at the game's end, Game End) events back; the request that ends the room stands afterwards.
+TEST_F(RunRoomTest, ARoomChangeAskedForInRoomEndHoldsNoOtherEndEventBack) {
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001), RoomInstance(0, 100002)}), RoomDef("rm_1", {}),
+            RoomDef("rm_2", {})});
+  actions[kRoomEnd] = [](CInstance* s, CInstance*) {
+    self->seq.push_back("RoomEnd:" + std::to_string(s->id));
+    NewRoomRequest = 2;
+  };
+  for (const bool gameEnd : {false, true}) {
+    SCOPED_TRACE(gameEnd);
+    Game_Start();
+    seq.clear();
+    const int32_t request = gameEnd ? ROOM_REQUEST_END_GAME : 1;
+    NewRoomRequest = request;
+    Room_End(gameEnd);
+    if (gameEnd) {
+      EXPECT_THAT(seq, ElementsAre("RoomEnd:100001", "RoomEnd:100002", "GameEnd:100001", "GameEnd:100002"));
+    } else {
+      EXPECT_THAT(seq, ElementsAre("RoomEnd:100001", "RoomEnd:100002"));
+    }
+    EXPECT_EQ(NewRoomRequest, request);
+    NewRoomRequest = ROOM_REQUEST_NONE;
+    Game_Finish();
+  }
+}
+
 // game_end with a code in one of the events of the game's own end still gives the process its exit
 // code, though the frame loop passed the code on before those events ran.
 TEST_F(RunRoomTest, GameEndWithACodeInTheLastEventsSetsTheExitCode) {
