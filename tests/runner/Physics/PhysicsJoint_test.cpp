@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "runner/Physics/PhysicsBody.h"
 #include "runner/Physics/PhysicsJoint.h"
@@ -263,6 +265,59 @@ TEST_F(PhysicsJointTest, AGearTurningOneBodyTwiceIsRefused) {
       EXPECT_NEAR(at[1].angle, at[0].angle, 1e-4);
       EXPECT_NEAR(at[1].angularVelocity, at[0].angularVelocity, 1e-4);
     }
+  }
+}
+
+// Random gears between wheels that each hang on one joint from the anchor, a pin or a slide: some
+// over one joint twice, ratios of both signs, gears and joints deleted and made again, pushes
+// between. Every gear made turns two wheels, so every wheel keeps a place.
+TEST_F(PhysicsJointTest, RandomGearsBetweenWheelsKeepEveryWheelPlaced) {
+  constexpr int kWheels = 4;
+  const double ratios[] = {-2, -1, -0.5, 0.5, 1, 1.5, 3};
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    CInstance* wheels[kWheels];
+    double joints[kWheels];
+    auto hang = [&](int w) {
+      const double x = wheels[w]->x, y = wheels[w]->y, id = wheels[w]->id;
+      joints[w] = w % 2 == 0 ? Real("physics_joint_revolute_create", a, {-1, id, x, y, 0, 0, 0, 0, 0, 0, 0})
+                             : Real("physics_joint_prismatic_create", a, {-1, id, x, y, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    };
+    for (int w = 0; w < kWheels; ++w) {
+      wheels[w] = Spawn(1, 0, 150 + 30 * w, 200);
+      BindBox(wheels[w], 5, 5, 1);
+      hang(w);
+    }
+    std::vector<double> gears;
+    for (int round = 0; round < 40; ++round) {
+      switch (pick(4)) {
+        case 0: {
+          const int w1 = pick(kWheels), w2 = pick(kWheels);
+          const double g = Real("physics_joint_gear_create", a,
+                                {-1, double(wheels[w2]->id), joints[w1], joints[w2], ratios[pick(7)]});
+          EXPECT_EQ(g > 0, w1 != w2);
+          if (g > 0) gears.push_back(g);
+          break;
+        }
+        case 1:
+          if (!gears.empty()) Call("physics_joint_delete", a, {gears[static_cast<size_t>(pick(int(gears.size())))]});
+          break;
+        case 2: {
+          const int w = pick(kWheels);
+          Call("physics_joint_delete", a, {joints[w]});
+          hang(w);
+          break;
+        }
+        default:
+          Call("physics_apply_angular_impulse", wheels[pick(kWheels)], {double(pick(5) - 2) * 0.5});
+          break;
+      }
+      Update(20);
+      for (CInstance* w : wheels) ASSERT_TRUE(std::isfinite(w->x) && std::isfinite(w->y)) << "round " << round;
+    }
+    for (CInstance* w : wheels) Physics_DestroyBody(w, room);
   }
 }
 
