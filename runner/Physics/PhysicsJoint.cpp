@@ -329,6 +329,10 @@ int32_t PhysicsJoint_CreateGear(CInstance* a, CInstance* b, int32_t joint1, int3
       !Physics_Assert(j2->joint->GetBodyB()->GetType() == b2_dynamicBody, "m_bodyB->m_type == b2_dynamicBody")) {
     return -1;
   }
+  // Those two bodies are the gear's own, whatever the instances: two joints turning one body (one
+  // joint given twice, say) would join that body to itself, which the solver cannot: it keeps only
+  // one of the two turns, and the body spins up to no place.
+  if (!Physics_Assert(j1->joint->GetBodyB() != j2->joint->GetBodyB(), "m_bodyA != m_bodyB")) return -1;
   b2GearJointDef def;
   def.bodyA = BodyOf(a);
   def.bodyB = BodyOf(b);

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "runner/Physics/PhysicsBody.h"
 #include "runner/Physics/PhysicsJoint.h"
@@ -39,18 +41,20 @@ TEST_F(PhysicsJointTest, IdsCountFromOneAndAreNotReused) {
 }
 
 TEST_F(PhysicsJointTest, EveryKindIsMadeByItsBuiltin) {
+  CInstance* c = Spawn(1, 0, 300, 100);  // the gear turns b and this one
+  BindBox(c, 5, 5, 1);
   const double ids[] = {
       Real("physics_joint_distance_create", a, {-1, double(b->id), 100, 100, 200, 100, 0}),
       Real("physics_joint_rope_create", a, {-1, double(b->id), 100, 100, 200, 100, 150, 0}),
       Real("physics_joint_revolute_create", a, {-1, double(b->id), 150, 100, -45, 45, 1, 10, 1, 1, 0}),
-      Real("physics_joint_prismatic_create", a, {-1, double(b->id), 150, 100, 1, 0, -10, 10, 1, 5, 1, 0, 0}),
+      Real("physics_joint_prismatic_create", a, {-1, double(c->id), 250, 100, 1, 0, -10, 10, 1, 5, 1, 0, 0}),
       Real("physics_joint_pulley_create", a, {-1, double(b->id), 100, 0, 200, 0, 0, 0, 0, 0, 1, 0}),
       Real("physics_joint_wheel_create", a, {-1, double(b->id), 200, 100, 0, 1, 0, 10, 1, 4, 0.7, 0}),
       Real("physics_joint_weld_create", a, {-1, double(b->id), 150, 100, 0, 0, 0, 0}),
       Real("physics_joint_friction_create", a, {-1, double(b->id), 150, 100, 1, 1, 0}),
   };
   for (int i = 0; i < 8; ++i) EXPECT_EQ(ids[i], i + 1) << i;
-  EXPECT_EQ(Real("physics_joint_gear_create", a, {-1, double(b->id), ids[2], ids[3], 1}), 9);
+  EXPECT_EQ(Real("physics_joint_gear_create", a, {double(b->id), double(c->id), ids[2], ids[3], 1}), 9);
   EXPECT_EQ(Real("physics_joint_gear_create", a, {-1, double(b->id), ids[0], ids[3], 1}), -1);
   EXPECT_EQ(Errors(), "");
   Update(10);
@@ -225,6 +229,98 @@ TEST_F(PhysicsJointTest, ASpringWithANegativeDampingRatioDampsNothing) {
   }
 }
 
+// A gear turns the second body of each of its joints. When both joints have the same second body
+// (one joint given twice, say), the gear would join that body to itself: it is refused, and the body
+// moves as without it. Made, it kept only one of the two turns it gave the body in each solve, and
+// put the body, its anchor with it, at no place.
+TEST_F(PhysicsJointTest, AGearTurningOneBodyTwiceIsRefused) {
+  for (const bool sameJoint : {true, false}) {
+    for (const double ratio : {-0.5, -1.0, 1.5}) {
+      SCOPED_TRACE(std::string(sameJoint ? "one joint twice" : "two joints") + " " + std::to_string(ratio));
+      PhysicsBodyState at[2];
+      for (int k = 0; k < 2; ++k) {
+        // A wheel on a pin at its centre, and for the second joint a slide down from the pin.
+        CInstance* anchor = Spawn(0, 0, 100, 300);
+        CInstance* wheel = Spawn(1, 0, 200, 300);
+        BindBox(anchor, 5, 5, 0);
+        BindBox(wheel, 5, 5, 1);
+        const double ids[] = {double(anchor->id), double(wheel->id)};
+        const double pin = Real("physics_joint_revolute_create", a, {ids[0], ids[1], 200, 300, 0, 0, 0, 0, 0, 0, 0});
+        const double second = sameJoint ? pin
+                                        : Real("physics_joint_prismatic_create", a,
+                                               {ids[0], ids[1], 200, 300, 0, 1, -10, 10, 0, 0, 0, 0, 0});
+        if (k == 1) {
+          EXPECT_EQ(Real("physics_joint_gear_create", a, {ids[0], ids[1], pin, second, ratio}), -1);
+        }
+        Call("physics_apply_angular_impulse", wheel, {0.5});
+        Update(120);
+        ASSERT_TRUE(Physics_GetBodyState(wheel, &at[k]));
+        Physics_DestroyBody(anchor, room);
+        Physics_DestroyBody(wheel, room);
+      }
+      EXPECT_TRUE(std::isfinite(at[1].x) && std::isfinite(at[1].y) && std::isfinite(at[1].angle))
+          << at[1].x << ", " << at[1].y << ", " << at[1].angle;
+      EXPECT_NEAR(at[1].x / 0.1, at[0].x / 0.1, 0.01);
+      EXPECT_NEAR(at[1].y / 0.1, at[0].y / 0.1, 0.01);
+      EXPECT_NEAR(at[1].angle, at[0].angle, 1e-4);
+      EXPECT_NEAR(at[1].angularVelocity, at[0].angularVelocity, 1e-4);
+    }
+  }
+}
+
+// Random gears between wheels that each hang on one joint from the anchor, a pin or a slide: some
+// over one joint twice, ratios of both signs, gears and joints deleted and made again, pushes
+// between. Every gear made turns two wheels, so every wheel keeps a place.
+TEST_F(PhysicsJointTest, RandomGearsBetweenWheelsKeepEveryWheelPlaced) {
+  constexpr int kWheels = 4;
+  const double ratios[] = {-2, -1, -0.5, 0.5, 1, 1.5, 3};
+  for (const unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    CInstance* wheels[kWheels];
+    double joints[kWheels];
+    auto hang = [&](int w) {
+      const double x = wheels[w]->x, y = wheels[w]->y, id = wheels[w]->id;
+      joints[w] = w % 2 == 0 ? Real("physics_joint_revolute_create", a, {-1, id, x, y, 0, 0, 0, 0, 0, 0, 0})
+                             : Real("physics_joint_prismatic_create", a, {-1, id, x, y, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    };
+    for (int w = 0; w < kWheels; ++w) {
+      wheels[w] = Spawn(1, 0, 150 + 30 * w, 200);
+      BindBox(wheels[w], 5, 5, 1);
+      hang(w);
+    }
+    std::vector<double> gears;
+    for (int round = 0; round < 40; ++round) {
+      switch (pick(4)) {
+        case 0: {
+          const int w1 = pick(kWheels), w2 = pick(kWheels);
+          const double g = Real("physics_joint_gear_create", a,
+                                {-1, double(wheels[w2]->id), joints[w1], joints[w2], ratios[pick(7)]});
+          EXPECT_EQ(g > 0, w1 != w2);
+          if (g > 0) gears.push_back(g);
+          break;
+        }
+        case 1:
+          if (!gears.empty()) Call("physics_joint_delete", a, {gears[static_cast<size_t>(pick(int(gears.size())))]});
+          break;
+        case 2: {
+          const int w = pick(kWheels);
+          Call("physics_joint_delete", a, {joints[w]});
+          hang(w);
+          break;
+        }
+        default:
+          Call("physics_apply_angular_impulse", wheels[pick(kWheels)], {double(pick(5) - 2) * 0.5});
+          break;
+      }
+      Update(20);
+      for (CInstance* w : wheels) ASSERT_TRUE(std::isfinite(w->x) && std::isfinite(w->y)) << "round " << round;
+    }
+    for (CInstance* w : wheels) Physics_DestroyBody(w, room);
+  }
+}
+
 TEST_F(PhysicsJointTest, AJointGoesWithItsInstancesBody) {
   const double j = Real("physics_joint_distance_create", a, {-1, double(b->id), 100, 100, 200, 100, 0});
   b->instanceFlags |= INSTANCE_DEAD;
@@ -315,7 +411,18 @@ const JointCheckCase kJointCheckCases[] = {
        const double id = t->B()->id;
        EXPECT_EQ(t->Create("physics_joint_gear_create", {id, id, j1, j2, 1}), -1);
      }},
-    // The gear turns each joint's second body: here the first joint's is the static anchor.
+    // The gear turns each joint's second body: here both joints' is b, and a gear cannot join b to itself.
+    {"GearOverOneJointTwice", "m_bodyA != m_bodyB",
+     [](PhysicsJointCheckTest* t) {
+       const double j = t->Revolute();
+       EXPECT_EQ(t->Create("physics_joint_gear_create", {-1, double(t->B()->id), j, j, -0.5}), -1);
+     }},
+    {"GearOverTwoJointsTurningOneBody", "m_bodyA != m_bodyB",
+     [](PhysicsJointCheckTest* t) {
+       const double j1 = t->Revolute(), j2 = t->Revolute();
+       EXPECT_EQ(t->Create("physics_joint_gear_create", {-1, double(t->B()->id), j1, j2, -0.5}), -1);
+     }},
+    // Here the first joint's is the static anchor.
     {"GearOverAJointWhoseSecondBodyIsStatic", "m_bodyA->m_type == b2_dynamicBody",
      [](PhysicsJointCheckTest* t) {
        const double toAnchor = t->Create("physics_joint_revolute_create",
