@@ -726,9 +726,16 @@ void GlBackend::Destroy(DeviceChild& c) {
           pendingClears_.erase(pendingClears_.begin() + static_cast<std::ptrdiff_t>(i));
           break;
         }
-      for (auto& a : attachedColour_)
-        if (a == &c) a = nullptr;
-      if (attachedDepth_ == &c) attachedDepth_ = nullptr;
+      // GL takes a deleted texture off the bound framebuffer only: the draw framebuffer lets go of
+      // it here, or a later draw that leaves its slot empty would keep it attached (a freed
+      // surface's depth buffer cut every later draw down to the surface's size).
+      for (uint32_t i = 0; i <= kMaxRenderTargets; ++i) {
+        const Texture2D*& attached = i < kMaxRenderTargets ? attachedColour_[i] : attachedDepth_;
+        if (attached != &c) continue;
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+        Attach(i < kMaxRenderTargets ? GL_COLOR_ATTACHMENT0 + i : GL_DEPTH_STENCIL_ATTACHMENT, nullptr, 0);
+        attached = nullptr;
+      }
       if (name != 0) gl_.DeleteTextures(1, &name);
       std::free(reinterpret_cast<void*>(c.handle2_));
       break;

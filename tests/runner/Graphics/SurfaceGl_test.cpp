@@ -273,6 +273,48 @@ TEST_F(SurfaceGlTest, AMultisampledSurfaceReadWhileItIsTheTargetKeepsWhatIsDrawn
   EXPECT_EQ(screen[centre + 2], 255);
 }
 
+// A surface drawn into, read back and freed leaves nothing of itself in what the frame is drawn
+// into afterwards: its depth buffer stayed attached there, so the frame was drawn only where it
+// overlapped the freed surface, and not at all when the surface was multisampled. Without
+// multisampling the freed device objects wait among the spare targets: four more freed ones push
+// them out.
+TEST_F(SurfaceGlTest, AFreedSurfaceLeavesLaterFramesWhole) {
+  struct SingleSampledAfter {
+    ~SingleSampledAfter() { Display_SetMultisample(0); }
+  } restore;
+  GR_ResetTextureStages();  // as a scene starts: the white texture on every stage
+  for (int samples : {0, 4}) {
+    SCOPED_TRACE(samples);
+    Display_SetMultisample(samples);
+    if (g_Display.multisample != samples) continue;  // no such multisampling here
+    const int32_t id = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf), Real(kSurf)}));
+    ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+    GR_Draw_Clear(0xFF000000u);
+    GR_SetDrawColour(0xFF0000u);
+    GR_Draw_Rectangle(0, 0, 2, 2, false);
+    ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+    EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(id), Real(1), Real(1)}), 0xFFFF0000u);
+    Call("surface_free", {Real(id)});
+    for (int k = 1; k <= 4; ++k) {
+      const int32_t other = static_cast<int32_t>(CallReal("surface_create", {Real(kSurf + k), Real(kSurf)}));
+      EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(other), Real(0), Real(0)}), 0);
+      Call("surface_free", {Real(other)});
+    }
+    FlushVertexBatch();
+    Display_BindScreenTarget();
+    ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+    GR_SetDrawColour(0x00FF00u);
+    GR_Draw_Rectangle(0, 0, kScreen, kScreen, false);
+    GR_SetDrawColour(0xFFFFFFu);
+    const std::vector<uint8_t> screen = Screen();
+    ASSERT_EQ(screen.size(), static_cast<size_t>(kScreen * kScreen * 4));
+    for (int at : {1, kSurf + 2, kScreen - 2}) {
+      const size_t i = (static_cast<size_t>(at) * kScreen + at) * 4;
+      EXPECT_EQ(screen[i + 1], 255) << "green of screen pixel (" << at << ", " << at << ")";
+    }
+  }
+}
+
 // Every kind of special surface holds what is drawn into it while it is the target: kinds 1 and
 // 2 had no device format, so their textures were never made and the drawing went to the screen.
 TEST_F(SurfaceGlTest, SpecialSurfacesHoldWhatIsDrawnIntoThem) {
