@@ -35,13 +35,13 @@ constexpr int kSoundVolume = 206;
 
 void play(int sound) { audio_play_sound_on(global::sound_em, sound, 0, 100); }
 
-void write_volumes() {
+}  // namespace
+
+void audio_menu_write_volumes() {
   game_settings_write("sound_volume", global::sound_volume_scalar);
   game_settings_write("music_volume", global::music_volume_scalar);
   game_settings_write("ambience_volume", global::ambience_volume_scalar);
 }
-
-}  // namespace
 
 void audio_menu_apply_volumes() {
   global::sound_volume = global::sound_volume_def * global::sound_volume_scalar;
@@ -118,13 +118,13 @@ KW_EVENT(obj_audio_menu, Step_0) {
   if (instance_exists(obj_player_parent)) pause_audio_lower();
   // Back, with keys or a pad only.
   if (menu_back_pressed()) {
-    write_volumes();
+    audio_menu_write_volumes();
     settings_hub_hand_back(mouse_check_button_released(1) ? Value(mpos) : Value(0));
   }
   if (!menu_accepted()) return;
   if (!(mouse_active == 1 || (mouse_active == 0 && mpos == 3))) return;
   if (button_pos == 0) {
-    write_volumes();
+    audio_menu_write_volumes();
     settings_hub_hand_back(mouse_check_button_released(1) ? 3 : 0);
   } else if (button_pos == 1) {
     global::sound_volume_scalar = global::sound_volume_scalar_default;

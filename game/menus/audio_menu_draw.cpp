@@ -18,7 +18,7 @@ KW_GLOBALS(controller, Blackbar_Offset, sound_em, face1, sound_volume_scalar, mu
 KW_INSTANCE_VARS(space, menu_shift, title_font, content_font, w_width, w_height, active, dim_alpha, menu, title_text,
                  confirm_text, reset_text, mpos, mpos_prev, button_pos, button_pos_prev, square_pos, play_chirp,
                  mouse_active, mouse_hover_flag, guix_prev, guiy_prev, scale_use, interactable, cycle_up, cycle_down,
-                 cycle_right, cycle_left, active_index, fade_flag, fade_alpha, next_level_flag);
+                 cycle_right, cycle_left, active_index, fade_flag, fade_alpha, next_level_flag, dim_out);
 KW_BUILTIN_VARS(alarm, room_speed);
 KW_FUNCTIONS(instance_exists, array_length_1d, draw_set_halign, draw_set_valign, draw_set_font, draw_set_colour,
              draw_set_alpha, make_colour_rgb, string_width, string_height, string, floor, abs, clamp, draw_rectangle,
@@ -82,10 +82,18 @@ void square_mark(const Value& x1, const Value& y1, const Value& x2, const Value&
   scr_draw_rectangle_width(x1 - 1, y1 - 1, x2 + 1, y2 + 1, 2);
 }
 
+// A volume changed here after the Step has written the settings map on the way out (Space over a
+// label with the pointer both confirms and switches it; the menu takes input while it fades) goes
+// into the map too: else the map, the file and the next room's menu keep the value from before.
+void apply_changed_volume() {
+  audio_menu_apply_volumes();
+  if (dim_out == 1) audio_menu_write_volumes();
+}
+
 void choose_square(int row, int square) {
   GlobalVariable* volume = row_volume(row);
   if (volume != nullptr) *volume = Value(square + 1) / 10;
-  audio_menu_apply_volumes();
+  apply_changed_volume();
 }
 
 // The pointer in GUI pixels and the input mode; then the row's bar, with the keyboard and pad
@@ -152,7 +160,7 @@ void volume_label(const Frame& f, int row) {
   if (selected) {
     if (f.accept_pressed && interactable == 1) {
       *volume = (Value(*volume) == 0) ? row_default(row) : Value(0);
-      audio_menu_apply_volumes();
+      apply_changed_volume();
     }
     draw_set_alpha(dim_alpha);
     draw_text_color(lx, ly, text, r, r, r, r, dim_alpha);

@@ -218,6 +218,51 @@ TEST_F(AudioMenuTest, BackAndResetInOneStepLeaveWithTheVolumesFromBeforeTheReset
   EXPECT_THAT(SoundsSince(), ElementsAre(205, 206));
 }
 
+// The bars and labels change a volume after the Step's Back or Confirm has written the map: with
+// the pointer, Space over a label both confirms and mutes; a click on a square during the
+// fade-out. The map takes what the menu left with; while it stays, only leaving writes.
+TEST_F(AudioMenuTest, AVolumeChangedOnTheWayOutReachesTheSettingsMap) {
+  enum How { kSpaceOverLabel, kClickSquareAfterConfirm, kClickSquareStaying };
+  struct Case {
+    const char* what;
+    How how;
+    double music, stored;
+    bool leaves;
+    std::vector<double> sounds;
+  };
+  for (const Case& c : {Case{"Space over the music label", kSpaceOverLabel, 0, 0, true, {205, 206}},
+                        Case{"a click on a square while fading out", kClickSquareAfterConfirm, 0.4, 0.4, true,
+                             {205, 206}},
+                        Case{"a click on a square, staying", kClickSquareStaying, 0.4, 0.5, false, {206}}}) {
+    SCOPED_TRACE(c.what);
+    game.Call("instance_destroy", {audio->id});
+    game.Step();
+    ResetKeyboardAndMouse();
+    StoreVolumes(0.7, 0.5, 0.3);
+    audio = game.Create("obj_audio_menu", 0, 0, "controllers");
+    game.Set(hub, "active", 0);
+    Open(3);
+    ForgetCalls();
+    switch (c.how) {
+      case kSpaceOverLabel:
+        PointAt(1020 - 30, RowY(1));
+        Frame();
+        Tap(32);
+        break;
+      case kClickSquareAfterConfirm:
+        Tap(13);
+        Click(SquareX(3), RowY(1));
+        break;
+      case kClickSquareStaying: Click(SquareX(3), RowY(1)); break;
+    }
+    EXPECT_EQ(Var(audio, "dim_out") == 1 || Var(hub, "active") == 1, c.leaves);
+    EXPECT_NEAR(G("music_volume_scalar"), c.music, 1e-12);
+    EXPECT_NEAR(Stored("music_volume"), c.stored, 1e-12);
+    EXPECT_EQ(Stored("sound_volume"), 0.7);
+    EXPECT_EQ(SoundsSince(), c.sounds);
+  }
+}
+
 TEST_F(AudioMenuTest, InALevelMusicAndAmbienceAreHeldAtAThirdEveryStep) {
   game.Create("obj_dodor");
   Open();
