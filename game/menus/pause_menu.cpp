@@ -117,6 +117,9 @@ KW_EVENT(obj_pause_menu, Step_0) {
 
 KW_EVENT(obj_pause_menu, Step_2) {
   event_inherited();
+  // "Main Menu" accepted in the step the menu closed (the back input with it, the player's escape)
+  // goes with the menu: kept, the next opening, any time later, would leave for the title at once.
+  if (active != 1 && fading == 0) fade_flag = 0;
   if (stored_language_index != global::language_index) {
     for (int i = 0; Value(i) < array_length_1d(menu); ++i) menu[i] = local_csv_translate(string(menu[i]));
     title_text = local_csv_translate(title_text);

@@ -263,6 +263,56 @@ TEST_F(PauseMenuTest, AResumeOrEscapeDuringTheSettingsFadeOpensNoMenu) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// "Main Menu" accepted in the very step in which the menu closes (the pad's back and accept pressed
+// together, or the player's escape after the menu's Step) is dropped with it: kept, the next
+// opening of the menu, any time later, would fade out to the title room at once.
+TEST_F(PauseMenuTest, MainMenuAcceptedInTheStepTheMenuClosesIsDroppedWithIt) {
+  enum Close { kBackWithAccept, kEscapeAfterTheStep };
+  for (const Close close : {kBackWithAccept, kEscapeAfterTheStep}) {
+    SCOPED_TRACE(close);
+    Players();
+    OpenAndWait();
+    Frame(5);
+    game.Set(pause, "mpos", 4);
+    game.Set(pause, "mouse_active", 0);
+    ForgetCalls();
+    if (close == kBackWithAccept) {
+      Press({}, {kFace1, kFace2});
+    } else {
+      pads[0].down[kFace1] = true;
+      Update();
+      game.RunEvent(pause, EVENT_STEP, 0);
+      pads[0].down[kFace1] = false;
+      // What the player's escape does to every menu, later in the same step.
+      for (CInstance* m : game.Instances("obj_menu_parent")) {
+        game.Set(m, "interactable", 0);
+        game.Set(m, "active", 0);
+      }
+      game.SetGlobal("pause", 0);
+      game.RunEvent(pause, EVENT_STEP, 2);
+      Draw();
+      Frame();
+    }
+    EXPECT_EQ(Var(pause, "active"), 0);
+    EXPECT_EQ(Var(pause, "fading"), 0);
+    EXPECT_EQ(Var(pause, "fade_flag"), 0);
+    Frame(100);
+    const int room = CurrentRoomIndex;
+    OpenAndWait();
+    // Stops before the room change that a kept choice would bring.
+    ASSERT_EQ(Var(pause, "fading"), 0);
+    Frame(70);
+    EXPECT_EQ(Alarm(pause, 0), -1);
+    EXPECT_EQ(CurrentRoomIndex, room);
+    EXPECT_EQ(Var(pause, "active"), 1);
+    EXPECT_EQ(G("pause"), 1);
+    for (CInstance* p : game.Instances("obj_player_parent")) game.Call("instance_destroy", {p->id});
+    game.Set(pause, "active", 0);
+    Frame();
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(PauseMenuTest, ResumingSetsThePlayCursorInItsStep) {
   Players();
   OpenAndWait();
