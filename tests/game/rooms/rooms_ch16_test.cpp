@@ -259,6 +259,44 @@ TEST_F(Chapter16RoomsTest, ARestartedTrackStartsOverAlthoughTheChannelHeldIt) {
   }
 }
 
+// A fade-out flag asks for a new track only when it equals 1 under the runtime's comparison (within
+// 1e-5); any other value, a stray 2 included, leaves the channel playing.
+TEST_F(Chapter16RoomsTest, OnlyAFlagEqualToOneRestartsAChannel) {
+  struct Case {
+    const char* room;
+    const char* flag;
+    std::vector<double> play;  // the first play once the flag counts as set
+  };
+  const Case cases[] = {
+      {"rm_16_0_1", "dim_music", {1, 179, 1, 300}},      {"rm_16_0_1", "dim_ambience", {3, 224, 1, 300}},
+      {"rm_16_train", "dim_music", {1, 190, 1, 300}},    {"rm_16_1", "dim_music", {1, 194, 1, 300}},
+      {"rm_epilogue_date", "dim_music", {1, 197, 1, 300}}, {"rm_16_3", "dim_music_2", {5, 196, 1, 300}},
+      {"rm_ziv_cinematic", "dim_music", {4, 198, 1, 300}}, {"rm_epilogue_spider", "dim_ambience", {3, 220, 1, 300}},
+  };
+  for (const Case& c : cases) {
+    for (const double value : {1 + 1e-6, 1 - 1e-6, 2.0, 0.99, -1.0}) {
+      SCOPED_TRACE(testing::Message() << c.room << " " << c.flag << " " << value);
+      const bool set = value > 0.999 && value < 1.001;
+      ResetGlobals(0);
+      game.SetGlobal("controller", 1);
+      for (const char* flag : {"dim_ambience", "dim_sound", "dim_music_2", "dim_music_3"}) game.SetGlobal(flag, 0);
+      game.SetGlobal(c.flag, value);
+      Mark();
+      Enter(c.room);
+      ASSERT_EQ(game.LastError(), "");
+      const std::vector<std::vector<double>> plays = Since("audio_play_sound_on");
+      if (set) {
+        ASSERT_FALSE(plays.empty());
+        EXPECT_EQ(plays.front(), c.play);
+      } else {
+        EXPECT_TRUE(plays.empty());
+        EXPECT_EQ(G(c.flag), value) << "a flag that does not count is left as it was";
+      }
+      Leave();
+    }
+  }
+}
+
 TEST_F(Chapter16RoomsTest, TheDateCardRunsItsMusicBeforeItsAlarms) {
   for (double dim : {1.0, 0.0}) {
     SCOPED_TRACE(dim);
