@@ -174,6 +174,8 @@ double Arg_GetReal(RValue* args, int index) {
 
 float Arg_GetFloat(RValue* args, int index) {
   RValue* arg = &args[index];
+  // Straight from the integer: a detour through a double would round twice.
+  if (RValue_Kind(arg) == VALUE_INT64) return static_cast<float>(arg->v64);
   if (IsNumeric(RValue_Kind(arg))) return static_cast<float>(NumericValue(arg));
   if (ConvertsToNumber(arg)) return static_cast<float>(ToNumber(arg));
   ReportType(arg, index, "Number (TBGF)");

@@ -195,6 +195,16 @@ TEST_F(FunctionArgs, NanNumbersConvertToZeroOrTheLowestValue) {
   });
 }
 
+// 2^53 + 2^29 + 1 lies just above halfway between two floats: rounded once it goes up, while a
+// detour through a double first lands on the halfway point and then rounds down to even.
+TEST_F(FunctionArgs, Int64BecomesAFloatInOneRounding) {
+  const int64_t justAboveHalf = (int64_t{1} << 53) + (int64_t{1} << 29) + 1;
+  Call({Val{Val::Int64, 0, justAboveHalf}, Val{Val::Int64, 0, -justAboveHalf}}, [](RValue* a) {
+    EXPECT_EQ(Arg_GetFloat(a, 0), 0x1.000002p53f);
+    EXPECT_EQ(Arg_GetFloat(a, 1), -0x1.000002p53f);
+  });
+}
+
 TEST_F(FunctionArgs, PtrOrNumberGivesThePointerOrTheInteger) {
   Call({Val{Val::Ptr, 0, 0x1234}, Val{Val::Real, -2.9}, Val{Val::Int64, 0, 0x100000005LL}}, [](RValue* a) {
     EXPECT_EQ(Arg_GetPtrOrNumber(a, 0), 0x1234);
