@@ -72,8 +72,10 @@ void RemoveDead(CRoomClass* room) {
 
 // Room End and Game End reach every instance of the room being left: a room change one of them
 // asks for is dropped at once (the request that ends the room stands), so it holds none of the
-// others back. The walk is the one of PerformEventForAll.
+// others back; so is one left by the persistent instances' Clean Up at the game's end. The walk
+// is the one of PerformEventForAll.
 void PerformEndEvent(CRoomClass* room, int32_t subtype) {
+  NewRoomRequest = ROOM_REQUEST_NONE;
   for (CInstance* instance = room->active.first; instance != nullptr;) {
     CInstance* following = instance->next;
     if (instance->Alive()) {

@@ -455,6 +455,28 @@ TEST_F(RunRoomTest, ARoomChangeAskedForInRoomEndHoldsNoOtherEndEventBack) {
   }
 }
 
+// A request made by the Clean Up of a persistent instance as the game ends (a room change, a
+// restart, a second game_end) holds back no instance's Game End either.
+TEST_F(RunRoomTest, ARequestAskedForInAGameEndCleanUpHoldsNoGameEndBack) {
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001), RoomInstance(1, 100002)}), RoomDef("rm_1", {})});
+  for (const int32_t asked : {1, ROOM_REQUEST_RESTART_GAME, ROOM_REQUEST_END_GAME}) {
+    SCOPED_TRACE(asked);
+    Game_Start();
+    actions[kCleanUp] = [asked](CInstance* s, CInstance*) {
+      self->seq.push_back("CleanUp:" + std::to_string(s->id));
+      if (s->id == 100002) NewRoomRequest = asked;
+    };
+    seq.clear();
+    NewRoomRequest = ROOM_REQUEST_END_GAME;
+    Room_End(true);
+    EXPECT_THAT(seq, ElementsAre("RoomEnd:100001", "CleanUp:100002", "GameEnd:100001"));
+    EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_END_GAME);
+    actions[kCleanUp] = nullptr;
+    RunRequests_Reset();
+    Game_Finish();
+  }
+}
+
 // game_end with a code in one of the events of the game's own end still gives the process its exit
 // code, though the frame loop passed the code on before those events ran.
 TEST_F(RunRoomTest, GameEndWithACodeInTheLastEventsSetsTheExitCode) {
