@@ -241,6 +241,13 @@ bool Audio_StartVoice(SoundAsset* sound, AudioVoice* voice) {
   const ALint source = Audio_SourceOf(voice);
   bool started = false;
   if (sound->isQueue) {
+    // A voice the tick freed when its sound ended on an emitter still holds that sound's buffer:
+    // a queue played before its first chunk would play that sound again, and the chunks queued
+    // next would wait behind it for good. A source with chunks queued holds only chunks.
+    ALint queued = 0, state = 0;
+    alGetSourcei(source, AL_BUFFERS_QUEUED, &queued);
+    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    if (queued == 0 && (state == AL_INITIAL || state == AL_STOPPED)) alSourcei(source, AL_BUFFER, 0);
     // The source takes the mask of whichever play set it last.
     alcSetPlayListenerMask(voice->listenerMask);
     alSourcePlay(source);

@@ -703,6 +703,33 @@ TEST_F(AudioBufferSoundsTest, AChunkQueuedOnAQueuePlayedBeforehandJoinsThatPlay)
   }
 }
 
+// A queue played before its first chunk may take a voice whose sound ended on an emitter: that
+// voice's source still holds the sound's buffer, which must neither play again nor keep the
+// chunks queued after it from being heard.
+TEST_F(AudioBufferSoundsTest, AQueuePlayedBeforeItsFirstChunkOnAVoiceThatEndedOnAnEmitterPlaysOnlyItsChunks) {
+  const int32_t emitter = AudioEmitter_Create();
+  const int32_t sound = Audio_CreateBufferSound(FilledBuffer(80, 80), kAudioBufferU8, 8000, 0, 0, 0);
+  ASSERT_GT(Audio_PlaySound(emitter, sound, 0, 1), 0);
+  RenderFrames(1000);
+  TickAt(20000);
+  ASSERT_EQ(Audio_VoiceAt(0)->active, 0);
+  const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
+  const int32_t id = Audio_PlaySimpleSound(queue, 1, 0);
+  ASSERT_GT(id, 0);
+  const ALsource* source = Mixer_FindSource(context_, Audio_SourceOf(Audio_VoiceAt(0)));
+  ASSERT_NE(source, nullptr);
+  EXPECT_EQ(source->buffer, nullptr);
+  const int32_t chunk = FilledBuffer(80, 80);
+  EXPECT_EQ(Audio_QueueSound(queue, chunk, 0, 0), id);
+  RenderFrames(1000);
+  TickAt(40000);
+  const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(MapNumber(events[0].map, "buffer_id"), chunk);
+  EXPECT_EQ(MapNumber(events[0].map, "queue_shutdown"), 0);
+  EXPECT_EQ(Buffer_Get(chunk)->m_UseCount, 0);
+}
+
 TEST_F(AudioBufferSoundsTest, AChunkWithoutAVoiceToPlayItDoesNotKeepItsBufferLocked) {
   const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
   const int32_t b = FilledBuffer(40, 40);
