@@ -24,6 +24,7 @@
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
@@ -273,13 +274,15 @@ TEST_F(SpriteDrawBuiltinsGlTest, ANegativeSubImageOfASelfThatIsNoInstanceIsFrame
   delete global;
 }
 
+// Files are written into the save area, here a scratch folder.
+struct SaveArea {
+  explicit SaveArea(const std::string& folder) { Paths_SetSavePrePend((folder + "/").c_str()); }
+  ~SaveArea() { Paths_SetSavePrePend(nullptr); }
+};
+
 TEST_F(SpriteDrawBuiltinsGlTest, ScreenSavePartClipsToTheWindow) {
   testkit::ScratchDir dir("screen_save");
-  // Files are written into the save area, here the scratch folder.
-  struct SaveArea {
-    explicit SaveArea(const std::string& folder) { Paths_SetSavePrePend((folder + "/").c_str()); }
-    ~SaveArea() { Paths_SetSavePrePend(nullptr); }
-  } area(dir.path().string());
+  const SaveArea area(dir.path().string());
   CallSelf("draw_sprite", {Real(1), Real(0), Real(1), Real(1)});
   FlushVertexBatch();
   const std::string file = dir.path().string() + "/part.png";
@@ -313,6 +316,37 @@ TEST_F(SpriteDrawBuiltinsGlTest, ScreenSavePartClipsToTheWindow) {
   std::fclose(f);
   EXPECT_EQ(be(16), 4);
   EXPECT_EQ(be(20), 3);
+}
+
+// The file holds the screen's own pixels, row by row from the corner asked for, made opaque.
+TEST_F(SpriteDrawBuiltinsGlTest, ScreenSavePartWritesTheScreenPixelsOpaque) {
+  testkit::ScratchDir dir("screen_save_pixels");
+  const SaveArea area(dir.path().string());
+  screen_.Clear(0x00302010u);
+  CallSelf("draw_sprite", {Real(1), Real(0), Real(3), Real(2)});
+  FlushVertexBatch();
+  const std::string file = dir.path().string() + "/pixels.png";
+  CallSelf("screen_save_part", {Str(file.c_str()), Real(2), Real(1), Real(6), Real(4)});
+  FILE* f = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<uint8_t> bytes(1 << 16);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  // The ground is cleared transparent: the file must still be opaque.
+  const uint32_t ground = At(0, 0);
+  EXPECT_EQ(ground >> 24, 0u);
+  DecodedImage image;
+  ASSERT_TRUE(ImageDecode_PNG(bytes.data(), bytes.size(), &image, nullptr));
+  ASSERT_EQ(image.width, 6);
+  ASSERT_EQ(image.height, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      const bool block = x >= 1 && x < 5 && y >= 1 && y < 3;
+      const uint32_t want = (block ? Block(x - 1, y - 1) : ground) | 0xFF000000u;
+      EXPECT_EQ(At(2 + x, 1 + y) | 0xFF000000u, want) << x << ", " << y;
+      EXPECT_EQ(image.pixels[static_cast<size_t>(y * 6 + x)], want) << x << ", " << y;
+    }
+  }
 }
 
 }  // namespace sprite_draw_gl_builtins_test

@@ -483,4 +483,54 @@ TEST_F(PrimitivesGlTest, TexturedPrimitiveDrawsTheTexelsItsCoordinatesName) {
   Texture_FreeAll();
 }
 
+// Round rectangles and ellipses against the polygons their arcs give, worked out in double
+// precision from the corners, the radii and the circle table's angles.
+TEST_F(PrimitivesGlTest, FilledRoundRectAndEllipseCoverTheirPolygons) {
+  const double pi = 3.14159265358979323846;
+  GR_SetCirclePrecision(24);
+  Black();
+  GR_Draw_RoundRect(26, 20, 3, 4, 12, 8, false);
+  {
+    // Sorted, whole far edges nudged by 0.01, then offset: (4, 5)-(27.01, 21.01), corner radii 6 and 4.
+    const double x1 = 4, y1 = 5, x2 = 27.01, y2 = 21.01, cx = (x1 + x2) / 2, cy = (y1 + y2) / 2;
+    const double dx = (x2 - x1) / 2 - 6, dy = (y2 - y1) / 2 - 4;
+    const double ax[4] = {cx + dx, cx - dx, cx - dx, cx + dx}, ay[4] = {cy + dy, cy + dy, cy - dy, cy - dy};
+    std::vector<P> poly;
+    for (int q = 0; q < 4; ++q)
+      for (int i = q * 6; i <= (q + 1) * 6; ++i)
+        poly.push_back({std::cos(2 * pi * i / 24) * 6 + ax[q], std::sin(2 * pi * i / 24) * 4 + ay[q]});
+    ExpectCoverage(Screen(), InPolygon, &poly);
+  }
+  Black();
+  GR_Draw_Ellipse(2, 6, 29, 25, false);
+  {
+    std::vector<P> poly;
+    for (int i = 0; i < 24; ++i)
+      poly.push_back({16.5 + 13.5 * std::cos(2 * pi * i / 24), 16.5 + 9.5 * std::sin(2 * pi * i / 24)});
+    ExpectCoverage(Screen(), InPolygon, &poly);
+  }
+}
+
+TEST_F(PrimitivesGlTest, ButtonIsLitTopLeftShadedBottomRightAndFilledInTheDrawColour) {
+  for (const bool up : {true, false}) {
+    SCOPED_TRACE(up);
+    Black();
+    GR_SetDrawColour(0xFF0000);
+    GR_Draw_Button(2, 2, 20, 14, up);
+    const std::vector<uint8_t> px = Screen();
+    const uint32_t light = up ? 0xFFFFFFFFu : 0xFF808080u, shade = up ? 0xFF808080u : 0xFFFFFFFFu;
+    EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, 3, 3), light);
+    EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, 3, 13), light);
+    EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, 20, 4), shade);
+    EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, 20, 14), shade);
+    // The face covers (4, 4)-(18, 12), both corners included.
+    for (const int x : {4, 10, 18})
+      for (const int y : {4, 8, 12})
+        EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, x, y), 0xFFFF0000u) << x << ", " << y;
+    EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, 19, 8), shade);
+    EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, 8, 3), light);
+    EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, 22, 8), 0xFF000000u);
+  }
+}
+
 }  // namespace primitives_gl_test
