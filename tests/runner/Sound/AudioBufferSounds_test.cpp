@@ -70,6 +70,18 @@ class AudioBufferSoundsTest : public AudioFixture {
     device_->Render(out.data(), frames);
   }
 
+  // Plays a buffer sound on a new emitter to its end: the tick frees voice 0 with the sound's
+  // buffer still on its source.
+  void EndASoundOnAnEmitter(int32_t* ended = nullptr) {
+    const int32_t emitter = AudioEmitter_Create();
+    const int32_t sound = Audio_CreateBufferSound(FilledBuffer(80, 80), kAudioBufferU8, 8000, 0, 0, 0);
+    if (ended != nullptr) *ended = sound;
+    ASSERT_GT(Audio_PlaySound(emitter, sound, 0, 1), 0);
+    RenderFrames(1000);
+    TickAt(20000);
+    ASSERT_EQ(Audio_VoiceAt(0)->active, 0);
+  }
+
   ErrorCapture errors_;
 };
 
@@ -276,12 +288,9 @@ TEST_F(AudioBufferSoundsTest, AQueuePlaysToItsOwnListenerMask) {
 // A voice whose sound ended on an emitter is freed by the tick with that sound's buffer still on
 // its source. A queue that takes the voice plays its own chunks, and reports them, not that sound.
 TEST_F(AudioBufferSoundsTest, AQueueOnAVoiceThatEndedOnAnEmitterPlaysItsChunks) {
-  const int32_t emitter = AudioEmitter_Create();
-  const int32_t sound = Audio_CreateBufferSound(FilledBuffer(80, 80), kAudioBufferU8, 8000, 0, 0, 0);
-  ASSERT_GT(Audio_PlaySound(emitter, sound, 0, 1), 0);
-  RenderFrames(1000);
-  TickAt(20000);
-  ASSERT_EQ(Audio_VoiceAt(0)->active, 0);
+  int32_t sound = -1;
+  EndASoundOnAnEmitter(&sound);
+  ASSERT_FALSE(HasFatalFailure());
   const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
   const int32_t chunk = FilledBuffer(80, 80);
   ASSERT_GT(Audio_QueueSound(queue, chunk, 0, 0), 0);
@@ -707,12 +716,8 @@ TEST_F(AudioBufferSoundsTest, AChunkQueuedOnAQueuePlayedBeforehandJoinsThatPlay)
 // voice's source still holds the sound's buffer, which must neither play again nor keep the
 // chunks queued after it from being heard.
 TEST_F(AudioBufferSoundsTest, AQueuePlayedBeforeItsFirstChunkOnAVoiceThatEndedOnAnEmitterPlaysOnlyItsChunks) {
-  const int32_t emitter = AudioEmitter_Create();
-  const int32_t sound = Audio_CreateBufferSound(FilledBuffer(80, 80), kAudioBufferU8, 8000, 0, 0, 0);
-  ASSERT_GT(Audio_PlaySound(emitter, sound, 0, 1), 0);
-  RenderFrames(1000);
-  TickAt(20000);
-  ASSERT_EQ(Audio_VoiceAt(0)->active, 0);
+  EndASoundOnAnEmitter();
+  ASSERT_FALSE(HasFatalFailure());
   const int32_t queue = Audio_CreatePlayQueue(kAudioBufferU8, 8000, 0);
   const int32_t id = Audio_PlaySimpleSound(queue, 1, 0);
   ASSERT_GT(id, 0);
