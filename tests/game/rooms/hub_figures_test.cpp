@@ -37,6 +37,13 @@ class HubFigures : public EveryGeneratedRoom {
     }
     return out;
   }
+  // The hub's level started with `character` playing it, a few steps in.
+  void EnterHubAs(int hub, int character) {
+    ASSERT_NO_FATAL_FAILURE(StartLevelAt(hub));
+    game.SetGlobal("character", character);
+    game.Step(3);
+    ASSERT_EQ(CurrentRoomIndex, hub);
+  }
   // The figures standing for the played character `played`, checked against the placement.
   void CheckFigures(int played) {
     EXPECT_TRUE(game.Instances("obj_doodad_spawner").empty()) << "spawners gone after their step";
@@ -66,10 +73,7 @@ TEST_F(HubFigures, TheHubStandsTheTwoOtherCharactersAndARestartStandsThemOnce) {
   const int hub = game.Call("asset_get_index", {"rm_16_0_1"}).int32();
   for (const Figure& played : kFigures) {
     SCOPED_TRACE(played.object);
-    ASSERT_NO_FATAL_FAILURE(StartLevelAt(hub));
-    game.SetGlobal("character", played.character);
-    game.Step(3);
-    ASSERT_EQ(CurrentRoomIndex, hub);
+    ASSERT_NO_FATAL_FAILURE(EnterHubAs(hub, played.character));
     CheckFigures(played.character);
     const int lists = LiveLists();
     const size_t shadows = game.Instances("obj_life_shadow").size();
@@ -95,10 +99,7 @@ TEST_F(HubFigures, EachPlayedCharacterTalksToBothFiguresBeforeTakingTheExit) {
   std::string report;
   for (const Figure& played : kFigures) {
     SCOPED_TRACE(played.object);
-    ASSERT_NO_FATAL_FAILURE(StartLevelAt(hub));
-    game.SetGlobal("character", played.character);
-    game.Step(3);
-    ASSERT_EQ(CurrentRoomIndex, hub);
+    ASSERT_NO_FATAL_FAILURE(EnterHubAs(hub, played.character));
     ASSERT_NE(Player(), nullptr);
     const double row = Player()->y;
     for (const Figure& f : kFigures) {

@@ -82,6 +82,16 @@ class AudioBufferSoundsTest : public AudioFixture {
     ASSERT_EQ(Audio_VoiceAt(0)->active, 0);
   }
 
+  // One queue event, for `chunk` played to its end with the queue still running, and the chunk's
+  // buffer no longer locked.
+  void ExpectOnlyTheChunkReportedAndReleased(int32_t chunk) {
+    const std::vector<PostedAudioEvent> events = PostedAudioEvents();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(MapNumber(events[0].map, "buffer_id"), chunk);
+    EXPECT_EQ(MapNumber(events[0].map, "queue_shutdown"), 0);
+    EXPECT_EQ(Buffer_Get(chunk)->m_UseCount, 0);
+  }
+
   ErrorCapture errors_;
 };
 
@@ -302,11 +312,7 @@ TEST_F(AudioBufferSoundsTest, AQueueOnAVoiceThatEndedOnAnEmitterPlaysItsChunks) 
   EXPECT_NE(source->buffer->id, Audio_GetSound(sound)->alBuffer);
   RenderFrames(1000);
   TickAt(40000);
-  const std::vector<PostedAudioEvent> events = PostedAudioEvents();
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(MapNumber(events[0].map, "buffer_id"), chunk);
-  EXPECT_EQ(MapNumber(events[0].map, "queue_shutdown"), 0);
-  EXPECT_EQ(Buffer_Get(chunk)->m_UseCount, 0);
+  ExpectOnlyTheChunkReportedAndReleased(chunk);
   EXPECT_EQ(console_.Debug(), "create queue 200000\n");
 }
 
@@ -728,11 +734,7 @@ TEST_F(AudioBufferSoundsTest, AQueuePlayedBeforeItsFirstChunkOnAVoiceThatEndedOn
   EXPECT_EQ(Audio_QueueSound(queue, chunk, 0, 0), id);
   RenderFrames(1000);
   TickAt(40000);
-  const std::vector<PostedAudioEvent> events = PostedAudioEvents();
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(MapNumber(events[0].map, "buffer_id"), chunk);
-  EXPECT_EQ(MapNumber(events[0].map, "queue_shutdown"), 0);
-  EXPECT_EQ(Buffer_Get(chunk)->m_UseCount, 0);
+  ExpectOnlyTheChunkReportedAndReleased(chunk);
 }
 
 TEST_F(AudioBufferSoundsTest, AChunkWithoutAVoiceToPlayItDoesNotKeepItsBufferLocked) {
