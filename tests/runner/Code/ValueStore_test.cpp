@@ -562,6 +562,106 @@ TEST_F(ValueStoreTest, RandomStoresKeepEveryOwnerAHolder) {
   }
 }
 
+// Random copies, element writes, element reads and releases over a few values holding one-row
+// arrays of numbers, against a model of the sharing rules: a copy shares the array and, when it
+// has no owner once the destination has let go, makes the source its owner; the owner writes in
+// place, any other holder of a shared array writes into a private copy that it owns.
+TEST_F(ValueStoreTest, RandomCopiesAndWritesShareAsTheModelDoes) {
+  struct Record {
+    int holders = 1;
+    int owner = -1;  // the value that owns it, -1 for none
+    std::vector<double> items;
+  };
+  struct Held {
+    int record = -1;  // -1: the number
+    double number = 0.0;
+  };
+  constexpr int kValues = 5;
+  uint32_t seed = 4321;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int32_t>((seed >> 8) % n);
+  };
+  for (int round = 0; round < 2000; ++round) {
+    TestValue values[kValues];
+    for (TestValue& v : values) RValue_SetReal(&v.v, 0.0);
+    std::vector<Record> records;
+    Held model[kValues];
+    auto letGo = [&](int i) {
+      if (model[i].record >= 0) {
+        Record& r = records[model[i].record];
+        --r.holders;
+        if (r.owner == i) r.owner = -1;
+      }
+      model[i].record = -1;
+    };
+    for (int step = 0; step < 60; ++step) {
+      const int a = next(kValues), b = next(kValues), k = next(4);
+      const double d = next(100);
+      switch (next(4)) {
+        case 0: {  // a = b
+          RValue_Assign(&values[a].v, &values[b].v);
+          if (a == b) break;
+          const Held source = model[b];
+          if (source.record >= 0) ++records[source.record].holders;
+          letGo(a);
+          if (source.record >= 0 && records[source.record].owner < 0) records[source.record].owner = b;
+          model[a] = source;
+          break;
+        }
+        case 1: {  // a[k] = d
+          WriteNumber(&values[a].v, k, d);
+          if (model[a].record < 0) {
+            records.push_back(Record{1, a, {}});
+            model[a].record = static_cast<int>(records.size()) - 1;
+          } else if (records[model[a].record].owner != a && records[model[a].record].holders != 1) {
+            --records[model[a].record].holders;
+            records.push_back(Record{1, a, records[model[a].record].items});
+            model[a].record = static_cast<int>(records.size()) - 1;
+          }
+          std::vector<double>& items = records[model[a].record].items;
+          if (static_cast<int>(items.size()) <= k) items.resize(k + 1, 0.0);
+          items[k] = d;
+          break;
+        }
+        case 2:  // a = d
+          RValue_SetReal(&values[a].v, d);
+          letGo(a);
+          model[a].number = d;
+          break;
+        default: {  // a = b[k], inside the bounds
+          if (model[b].record < 0 || k >= static_cast<int>(records[model[b].record].items.size())) break;
+          TestValue item;
+          ASSERT_TRUE(RValue_GetIndexed(&item.v, &values[b].v, k));
+          Record& r = records[model[b].record];
+          if (r.owner < 0) r.owner = b;
+          RValue_Assign(&values[a].v, &item.v);
+          const double number = r.items[k];
+          letGo(a);
+          model[a].number = number;
+          break;
+        }
+      }
+      for (int i = 0; i < kValues; ++i) {
+        const RValue& v = values[i].v;
+        if (model[i].record < 0) {
+          ASSERT_EQ(RValue_Kind(&v), VALUE_REAL) << "round " << round << " step " << step;
+          ASSERT_EQ(v.val, model[i].number) << "round " << round << " step " << step;
+          continue;
+        }
+        const Record& r = records[model[i].record];
+        ASSERT_EQ(RValue_Kind(&v), VALUE_ARRAY) << "round " << round << " step " << step;
+        ASSERT_EQ(v.pArray->refCount, r.holders) << "round " << round << " step " << step;
+        ASSERT_EQ(v.pArray->owner, r.owner < 0 ? nullptr : &values[r.owner].v) << "round " << round << " step " << step;
+        ASSERT_EQ(v.pArray->rowCount, 1);
+        ASSERT_EQ(v.pArray->rows[0].length, static_cast<int32_t>(r.items.size()));
+        for (size_t e = 0; e < r.items.size(); ++e)
+          ASSERT_EQ(ReadNumber(&values[i].v, static_cast<int32_t>(e)), r.items[e]) << "round " << round;
+      }
+    }
+  }
+}
+
 TEST_F(ValueStoreTest, SetIndexedCreatesAndCopies) {
   TestValue a, b, s;
   RValue_SetString(&s.v, "text");
