@@ -71,6 +71,8 @@ void PhysicsWorld_DispatchCollisions(PhysicsWorld* w) {
     CInstance* a = Physics_BodyInstance(bodyA);
     CInstance* b = Physics_BodyInstance(bodyB);
     w->currentEntry = entry;
+    w->currentA = a;
+    w->currentB = b;
     w->hasCurrent = true;
     // Both checks before the first event: the second runs even when the first destroys one.
     if (a != nullptr && b != nullptr && !a->HasFlag(INSTANCE_DEAD) && !b->HasFlag(INSTANCE_DEAD)) {
@@ -89,13 +91,10 @@ namespace {
 const PhysicsContactEntry* EntryFor(CInstance* self, PhysicsWorld** world) {
   PhysicsWorld* w = Physics_CurrentWorld();
   if (w == nullptr || !w->hasCurrent || self == nullptr) return nullptr;
-  const PhysicsContactEntry& e = w->currentEntry;
-  // The fixtures of the entry may have gone during the events: compare bodies only while known.
-  const bool isA = e.fixtureA != nullptr && Physics_BodyInstance(e.fixtureA->GetBody()) == self;
-  const bool isB = e.fixtureB != nullptr && Physics_BodyInstance(e.fixtureB->GetBody()) == self;
-  if (!isA && !isB) return nullptr;
+  // The entry's fixtures may have gone during its events; its instances have not.
+  if (self != w->currentA && self != w->currentB) return nullptr;
   *world = w;
-  return &e;
+  return &w->currentEntry;
 }
 
 // The manifold holding point n and the point's number within it; false past the total.

@@ -74,6 +74,10 @@ struct PhysicsWorld {
   PhysicsContactStack contacts;
   PhysicsContactEntry currentEntry;
   bool hasCurrent = false;
+  // The instances of the current entry's bodies as its dispatch began: a fixture removed during
+  // the events leaves the entry, not the contact its events read.
+  const CInstance* currentA = nullptr;
+  const CInstance* currentB = nullptr;
   b2World* world = nullptr;
   PhysicsParticleSystem* particles = nullptr;
   CPhysicsDebugRender* drawer = nullptr;

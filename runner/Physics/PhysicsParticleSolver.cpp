@@ -85,10 +85,63 @@ std::vector<Neighbour> FindNeighbours(const std::vector<PhysicsParticle>& ps, co
 
 bool Moves(const PhysicsParticle& p) { return (p.flags & kParticleWall) == 0; }
 
-// Pushes a particle out of a fixture's circle or polygon: the outward normal and the depth.
-bool Penetration(const b2Fixture* f, b2Vec2 at, float radius, b2Vec2* normal, float* depth) {
+// The particle against the segment from v1 to v2 (all in the shape's frame), from either side: true
+// with the normal away from the segment and the depth when the particle lies within the radius of
+// it, or moved across it since `from`, and goes in deeper than *depth says another segment does.
+// A particle that crossed, or stopped on the line, goes back to the side it came from.
+bool SegmentPenetration(b2Vec2 from, b2Vec2 local, b2Vec2 v1, b2Vec2 v2, float radius, b2Vec2* normal,
+                        float* depth) {
+  const b2Vec2 e = v2 - v1;
+  const float length = e.Length();
+  if (!(length > b2_epsilon)) return false;
+  const b2Vec2 side = (1.0f / length) * b2Vec2(e.y, -e.x);
+  const float before = b2Dot(from - v1, side), after = b2Dot(local - v1, side);
+  if (before != 0 && !(before * after > 0)) {
+    // Where the move meets the line, along the segment.
+    const float f = before / (before - after);
+    const float t = b2Dot(from + f * (local - from) - v1, e) / (length * length);
+    if (t >= 0 && t <= 1) {
+      const float deep = radius + std::fabs(after);
+      if (!(deep > *depth)) return false;
+      *normal = before > 0 ? side : -side;
+      *depth = deep;
+      return true;
+    }
+  }
+  const float t = std::clamp(b2Dot(local - v1, e) / (length * length), 0.0f, 1.0f);
+  const b2Vec2 d = local - (v1 + t * e);
+  const float len = d.Length();
+  if (!(len < radius) || !(radius - len > *depth)) return false;
+  *normal = len > b2_epsilon ? (1.0f / len) * d : (before < 0 ? -side : side);
+  *depth = radius - len;
+  return true;
+}
+
+// Pushes a particle out of a fixture's circle or polygon, or off its edge or chain (to the side it
+// came from, at `from`): the outward normal and the depth.
+bool Penetration(const b2Fixture* f, b2Vec2 from, b2Vec2 at, float radius, b2Vec2* normal, float* depth) {
   const b2Shape* shape = f->GetShape();
   const b2Transform& xf = f->GetBody()->GetTransform();
+  if (shape->GetType() == b2Shape::e_edge || shape->GetType() == b2Shape::e_chain) {
+    const b2Vec2 local = b2MulT(xf, at), start = b2MulT(xf, from);
+    b2Vec2 n(0, 0);
+    float deepest = 0;
+    bool met = false;
+    if (shape->GetType() == b2Shape::e_edge) {
+      const auto* edge = static_cast<const b2EdgeShape*>(shape);
+      met = SegmentPenetration(start, local, edge->m_vertex1, edge->m_vertex2, radius, &n, &deepest);
+    } else {
+      const auto* chain = static_cast<const b2ChainShape*>(shape);
+      for (int32 i = 0; i + 1 < chain->m_count; ++i) {
+        const b2Vec2 v1 = chain->m_vertices[i], v2 = chain->m_vertices[i + 1];
+        met = SegmentPenetration(start, local, v1, v2, radius, &n, &deepest) || met;
+      }
+    }
+    if (!met) return false;
+    *normal = b2Mul(xf.q, n);
+    *depth = deepest;
+    return true;
+  }
   if (shape->GetType() == b2Shape::e_circle) {
     const auto* c = static_cast<const b2CircleShape*>(shape);
     const b2Vec2 d = at - b2Mul(xf, c->m_p);
@@ -121,10 +174,10 @@ bool Penetration(const b2Fixture* f, b2Vec2 at, float radius, b2Vec2* normal, fl
 
 // The particle leaves the fixture; when it was moving into it, particle and body share an impulse
 // that removes (damping 1) or reverses (damping 0) their approach, as two bodies in contact would.
-void Collide(PhysicsParticle& p, b2Fixture* f, float radius, float invMass, float restitution) {
+void Collide(PhysicsParticle& p, b2Vec2 from, b2Fixture* f, float radius, float invMass, float restitution) {
   b2Vec2 normal;
   float depth = 0;
-  if (!Penetration(f, p.p, radius, &normal, &depth)) return;
+  if (!Penetration(f, from, p.p, radius, &normal, &depth)) return;
   p.p += depth * normal;
   b2Body* body = f->GetBody();
   const b2Vec2 point = p.p - radius * normal;
@@ -154,7 +207,10 @@ class FixtureQuery final : public b2QueryCallback {
  public:
   std::vector<b2Fixture*> found;
   bool ReportFixture(b2Fixture* fixture) override {
-    if (!fixture->IsSensor()) found.push_back(fixture);
+    // A chain is reported once for each of its links the box meets; its twin (the same links the
+    // other way round) is the chain itself here, as particles meet a link from either side.
+    if (fixture->IsSensor() || Physics_ContactFixture(fixture) != fixture) return true;
+    if (std::find(found.begin(), found.end(), fixture) == found.end()) found.push_back(fixture);
     return true;
   }
 };
@@ -353,15 +409,18 @@ void PhysicsParticles_Step(PhysicsWorld* w, float dt) {
   FixtureQuery query;
   for (PhysicsParticle& p : ps) {
     if (!Moves(p)) continue;
+    const b2Vec2 from = p.p;
     p.p += dt * p.v;
     // A particle at no place touches nothing: its box would overlap every fixture of the world
     // and hand each body an impulse that is not a number.
     if (!p.p.IsValid()) continue;
     b2AABB box;
-    box.lowerBound = p.p - b2Vec2(s->radius, s->radius);
-    box.upperBound = p.p + b2Vec2(s->radius, s->radius);
+    // The whole move: a line it crossed is met even when the particle ends past its reach.
+    const b2Vec2 start = from.IsValid() ? from : p.p;
+    box.lowerBound = b2Min(start, p.p) - b2Vec2(s->radius, s->radius);
+    box.upperBound = b2Max(start, p.p) + b2Vec2(s->radius, s->radius);
     query.found.clear();
     w->world->QueryAABB(&query, box);
-    for (b2Fixture* f : query.found) Collide(p, f, s->radius, invMass, restitution);
+    for (b2Fixture* f : query.found) Collide(p, start, f, s->radius, invMass, restitution);
   }
 }

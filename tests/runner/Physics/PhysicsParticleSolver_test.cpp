@@ -1,8 +1,8 @@
 // The particle solver's behaviours, seen from scripts: powder grains do not overlap where liquid
 // does, spring and elastic groups keep their shape where liquid spreads (and strength 0 bonds
 // nothing), tensile liquid holds together, solid groups keep other particles out, particles and
-// bodies exchange momentum, damping decides whether particles bounce off bodies, and bonds follow
-// their particles through deletion and joining.
+// bodies exchange momentum, damping decides whether particles bounce off bodies, edges and chains
+// stop particles from either side, and bonds follow their particles through deletion and joining.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -269,6 +269,61 @@ TEST_F(ParticleSolverTest, DampingDecidesWhetherParticlesBounceOffBodies) {
     }
   }
 }
+
+// Particles stop at edge and chain fixtures as at boxes, whichever way the points run: a particle
+// dropped on one lands on it and stays there, and one thrown up at it from below, however fast,
+// stays under it.
+struct LineFloorCase {
+  const char* name;
+  void (*bind)(PhysicsTest*, CInstance*);  // a line at y = 300 from x = 0 to 400
+};
+
+void LineFloorChain(PhysicsTest* t, CInstance* floor, std::vector<double> xs, bool loop) {
+  const double f = t->Real("physics_fixture_create", floor, {});
+  t->Call("physics_fixture_set_chain_shape", floor, {f, loop ? 1.0 : 0.0});
+  for (size_t i = 0; i < xs.size(); ++i) {
+    // A loop comes back along a line 40 pixels below.
+    const double y = loop && i >= xs.size() / 2 ? 340 : 300;
+    t->Call("physics_fixture_add_point", floor, {f, xs[i], y});
+  }
+  t->Call("physics_fixture_bind", floor, {f, -1});
+}
+
+const LineFloorCase kLineFloorCases[] = {
+    {"Edge",
+     [](PhysicsTest* t, CInstance* floor) {
+       const double f = t->Real("physics_fixture_create", floor, {});
+       t->Call("physics_fixture_set_edge_shape", floor, {f, 0, 300, 400, 300});
+       t->Call("physics_fixture_bind", floor, {f, -1});
+     }},
+    {"ChainLeftToRight", [](PhysicsTest* t, CInstance* floor) { LineFloorChain(t, floor, {0, 150, 250, 400}, false); }},
+    {"ChainRightToLeft", [](PhysicsTest* t, CInstance* floor) { LineFloorChain(t, floor, {400, 250, 150, 0}, false); }},
+    {"ChainLoop", [](PhysicsTest* t, CInstance* floor) { LineFloorChain(t, floor, {0, 400, 400, 0}, true); }},
+};
+
+class ParticleLineFloorTest : public ParticleSolverTest, public ::testing::WithParamInterface<LineFloorCase> {};
+
+TEST_P(ParticleLineFloorTest, StopsParticlesFromEitherSide) {
+  LoadAndBuild({Obj("obj_floor")});
+  CInstance* floor = Spawn(0, 0, 0, 0);
+  GetParam().bind(this, floor);
+  Call("physics_particle_set_radius", nullptr, {4});
+  Call("physics_particle_set_damping", nullptr, {1});
+  P("physics_particle_create", {0, 200, 200, 0, 0, 0xFF, 1, 0});
+  Update(120);
+  EXPECT_NEAR(Positions(0, 1)[0].y, 296, 0.5) << "resting on the line";
+  NoGravity();
+  for (const double speed : {300.0, 3000.0}) {  // the second crosses the line within one step
+    Call("physics_particle_delete_region_box", nullptr, {0, 0, 5000, 5000});
+    P("physics_particle_create", {0, 200, 320, 0, -speed, 0xFF, 1, 0});
+    Update(60);
+    const float y = Positions(0, 1)[0].y;
+    EXPECT_NEAR(y, 304, 0.5) << "kept under the line: " << speed;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParticleLineFloorTest, ::testing::ValuesIn(kLineFloorCases),
+                         [](const ::testing::TestParamInfo<LineFloorCase>& info) { return info.param.name; });
 
 // Bonds follow their particles when others are deleted: the right half of a spring block, its
 // left half deleted, still lands keeping its shape; joining two spring blocks bonds them.

@@ -461,6 +461,56 @@ TEST_F(PhysicsTest, DestroyingAnInstanceInTheFirstEventStillRunsTheSecondCheckFi
   EXPECT_EQ(log[1].self, ball->id);
 }
 
+// A fixture removed in a Collision event, by either instance of the contact and of either of them:
+// the events after the removal still read the contact being dispatched.
+struct RemovalInEventCase {
+  const char* name;
+  int remover;       // the code of the event that removes it: 2 the floor's (run first), 1 the ball's
+  bool ballsFixture;  // whose fixture goes
+};
+
+class PhysicsRemovalInEventTest : public PhysicsTest, public ::testing::WithParamInterface<RemovalInEventCase> {};
+
+TEST_P(PhysicsRemovalInEventTest, LeavesTheContactToBothEvents) {
+  const RemovalInEventCase& c = GetParam();
+  LoadAndBuild({Obj("obj_floor", -1, {Ev(EVENT_COLLISION, 1, 2)}), Obj("obj_ball", -1, {Ev(EVENT_COLLISION, 0, 1)})});
+  CInstance* floor = Spawn(0, 0, 100, 100);
+  CInstance* ball = Spawn(1, 0, 100, 85);
+  BindBox(floor, 100, 10, 0);
+  BindCircle(ball, 5, 1);
+  Update(5);  // touching
+  int32_t points[3] = {-1, -1, -1};
+  float ys[3] = {0, 0, 0};
+  for (const int code : {1, 2}) {
+    actions[code] = [&, code](CInstance* self, CInstance*) {
+      if (code == c.remover) {
+        CInstance* owner = c.ballsFixture ? ball : floor;
+        EXPECT_EQ(Real("physics_remove_fixture", self, {double(owner->id), 0}), 1);
+      }
+      points[code] = Physics_GetContactCount(self);
+      float x = 0;
+      Physics_GetContactPoint(self, 0, &x, &ys[code]);
+    };
+  }
+  log.clear();
+  Update();
+  ASSERT_EQ(log.size(), 2u);
+  for (const int code : {1, 2}) {
+    EXPECT_EQ(points[code], 1) << "event " << code;
+    EXPECT_NEAR(ys[code], 90, 0.5) << "event " << code;
+  }
+  EXPECT_EQ(Physics_GetContactCount(ball), 0);  // outside the events
+}
+
+const RemovalInEventCase kRemovalInEventCases[] = {
+    {"TheFirstRemovesTheSeconds", 2, true},
+    {"TheFirstRemovesItsOwn", 2, false},
+    {"TheSecondRemovesItsOwn", 1, true},
+    {"TheSecondRemovesTheFirsts", 1, false},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsRemovalInEventTest, ::testing::ValuesIn(kRemovalInEventCases),
+                         [](const ::testing::TestParamInfo<RemovalInEventCase>& info) { return info.param.name; });
+
 // ---- bodies from object settings -------------------------------------------------------------------
 
 TEST_F(PhysicsTest, PhysicsVariablesNeedTheWorldForScaledValues) {
