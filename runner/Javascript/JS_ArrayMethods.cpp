@@ -282,7 +282,9 @@ void ToLocaleStringMethod(RValue* result, CInstance* self, CInstance*, int, RVal
       JS_Get(wrapped.v.pObject, &method.v, "toLocaleString");
       if (!read.Done()) return false;
       if (JS_IsCallable(&method.v)) {
+        // A method that answers nothing answers undefined, as every call the model makes does.
         JS_Temp answer;
+        RValue_SetUndefined(&answer.v);
         if (JS_CallChecked(wrapped.v.pObject, &answer.v, method.v.pObject, 0, nullptr) == JS_EXCEPTION) return false;
         std::string piece;
         const int32_t converted = JS_ToText(&answer.v, &piece);

@@ -284,6 +284,9 @@ bool CallAccessorHalf(TBObjectBase* self, RValue* result, RValue* property, int3
     if (half == 0) RValue_SetUndefined(result);
     return false;
   }
+  // A getter that writes no answer (code ending without a value, a body that does nothing) answers
+  // undefined: the property exists, and an unset answer would read as a missing one.
+  if (half == 0) RValue_SetUndefined(result);
   const int argc = value != nullptr ? 1 : 0;
   if (f->code != nullptr || f->cppFunction != nullptr || JS_PropertyCell(f, kBoundTarget, false) != nullptr) {
     JS_CallFunction(self, result, f, argc, value);

@@ -609,6 +609,21 @@ TEST_F(JSArrayMethodsTest, ToLocaleStringTreatsHolesAsJoinDoes) {
   EXPECT_TRUE(LastError().empty()) << LastError();
 }
 
+void WritesNoAnswer(RValue*, CInstance*, CInstance*, int, RValue*) {}
+
+// An element's toLocaleString that answers nothing gives undefined, whose text is "undefined",
+// not the text of a value of no kind.
+TEST_F(JSArrayMethodsTest, ToLocaleStringOfAnElementThatAnswersNothing) {
+  TBObjectBase* quiet = NewObject();
+  JS_DefineMethod(quiet, "toLocaleString", &WritesNoAnswer, 0);
+  Held a;
+  Make(&a, {Obj(quiet), Obj(quiet)});
+  Held text;
+  CallMethod(a.Object(), "toLocaleString", {}, &text);
+  EXPECT_EQ(text.Text(), "undefined,undefined");
+  EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
 TEST_F(JSArrayMethodsTest, UnshiftLeavesTheStoreExactlyAsLargeAsItsElements) {
   // Three elements in a store of capacity 8.
   Held a;

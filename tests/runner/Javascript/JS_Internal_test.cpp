@@ -700,6 +700,29 @@ TEST_F(JSInternalTest, ConstructingWithAScriptFunctionGivesTheNewObject) {
   EXPECT_EQ(isInstance.v.val, 1.0);
 }
 
+// A getter whose code ends without a value answers undefined: the member exists, so reading it
+// is no read of a missing variable, and a global read so is not the accessor pair itself.
+TEST_F(JSInternalTest, AGetterThatEndsWithoutAValueReadsAsUndefined) {
+  CScriptRef* getter = ScriptFunction("exit.i", 0, 0);
+  TBObjectBase* holder = NewObject();
+  JS_SetPropertyDirect(holder, "quiet", JS_NewAccessor(getter, nullptr), JS_ATTR_ALL);
+  Held direct;
+  JS_Get(holder, &direct.v, "quiet");
+  EXPECT_EQ(direct.Kind(), VALUE_UNDEFINED);
+  GlobalSlot(jstest::Obj(holder));
+  JS_SetPropertyDirect(global_, "quietGlobal", JS_NewAccessor(getter, nullptr), JS_ATTR_ALL);
+  const int32_t member = kVariableSlotBase + Code_Variable_FindOrAddSlot(nullptr, "quiet");
+  const int32_t global = kVariableSlotBase + Code_Variable_FindSlot(global_, "quietGlobal");
+  for (const std::string& read : {"pushglobal -5:100015\npush.v -9:" + std::to_string(member),
+                                  "push.v -11:" + std::to_string(global)}) {
+    SCOPED_TRACE(read);
+    Held typeName;
+    typeName.v = Run(read + "\ncall.i @@typeof@@ 1\nret.v");
+    EXPECT_EQ(LastError(), "");
+    EXPECT_EQ(typeName.Text(), "undefined");
+  }
+}
+
 TEST_F(JSInternalTest, AScriptRefOfNoScriptStaysUndefined) {
   for (double index : {-2147483648.0, -1.0, 5.0, 100000.0 + 999.0}) {
     Held made;

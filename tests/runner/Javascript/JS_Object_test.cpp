@@ -190,6 +190,42 @@ TEST_F(JSObjectTest, AccessorPairsRunTheirHalves) {
   EXPECT_EQ(h.Kind(), VALUE_UNSET);
 }
 
+void NoAnswer(RValue*, CInstance*, CInstance*, int, RValue*) {}
+
+// A getter that runs but writes no answer gives undefined, wherever the value is read from.
+TEST_F(JSObjectTest, AGetterThatWritesNoAnswerGivesUndefined) {
+  Held function;
+  JS_Get(global_, &function.v, "Function");  // its body does nothing
+  ASSERT_NE(function.Object(), nullptr);
+  const struct {
+    const char* name;
+    TBObjectBase* getter;
+  } cases[] = {
+      {"a native body that writes nothing", JS_NewNativeFunction(&NoAnswer, 0)},
+      {"the Function constructor", function.Object()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TBObjectBase* base = NewObject();
+    JS_SetPropertyDirect(base, "quiet", JS_NewAccessor(c.getter, nullptr), JS_ATTR_ALL);
+    TBObjectBase* derived = NewObject();
+    derived->prototype = base;
+    Held h;
+    JS_Get(derived, &h.v, "quiet");
+    EXPECT_EQ(h.Kind(), VALUE_UNDEFINED);
+    // An array-like object's element read so is an element, not a hole: the separator stays.
+    TBObjectBase* list = NewObject();
+    JS_DefineNumber(list, "length", 2, JS_ATTR_ALL);
+    JS_SetPropertyDirect(list, "0", JS_NewAccessor(c.getter, nullptr), JS_ATTR_ALL);
+    JS_DefineString(list, "1", "b", JS_ATTR_ALL);
+    Held join;
+    JS_Get(g_JS.arrayPrototype, &join.v, "join");
+    Held text;
+    JS_CallFunction(list, &text.v, join.Object(), 0, nullptr);
+    EXPECT_EQ(text.Text(), ",b");
+  }
+}
+
 TEST_F(JSObjectTest, DescriptorsBothWays) {
   TBObjectBase* getter = JS_NewNativeFunction(&GetTen, 0);
   Held property;
