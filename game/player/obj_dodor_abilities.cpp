@@ -36,6 +36,7 @@ constexpr int kPickupState = 7;    // scr_pickup_state
 constexpr int kDialogueState = 8;  // scr_dialogue_state
 constexpr int kMedkitState = 11;   // scr_medkit_state
 constexpr int kDeathState = 12;    // scr_death_state
+constexpr int kNothingState = 178;  // scr_nothing_state
 constexpr int kMedkitSprite = 80;
 constexpr int kMedkitSound = 43;
 constexpr int kHealColour = 65280;  // green
@@ -88,9 +89,11 @@ void electro_shot() {
   if (shooting_state() || state == kShootState) has_shot = 1;
 }
 
+// Not without control either (a menu or a scene holds him): the medkit would keep that hold as the
+// state to go back to, and leave him frozen in it once the menu or the scene had let him go.
 bool medkit_allowed() {
   return medkit_key && can_medkit && hp != max_hp && global::targetting == 0 && global::pause == 0 &&
-         state != kDialogueState && energy - q_energy_cost >= 0 && state != kPickupState;
+         state != kDialogueState && energy - q_energy_cost >= 0 && state != kPickupState && state != kNothingState;
 }
 
 void medkit() {

@@ -285,6 +285,29 @@ TEST_F(DodorAbilityTest, APauseHoldsTheTimersAndTheHealing) {
   EXPECT_EQ(Var(dodor, "medkit_step"), 2);
 }
 
+// Escape and q in one step: the pause menu opens (it halts the game only from its own Step) and
+// holds Dodor in the nothing state. A medkit taken then would keep that state as the one to go
+// back to, and every way out of the menu, and the medkit's end, would leave him frozen in it.
+TEST_F(DodorAbilityTest, TheMedkitDoesNotStartWhileHeHasNoControl) {
+  CInstance* pauseMenu = game.Create("obj_player_test_pause_menu");
+  WholeSteps(1, {27, kQ});
+  ASSERT_EQ(game.LastError(), "");
+  ASSERT_EQ(Var(pauseMenu, "active"), 1);
+  EXPECT_EQ(Var(dodor, "state"), 178);
+  EXPECT_EQ(dodor->alarm[1], -1);
+  EXPECT_EQ(Var(dodor, "energy"), 5);
+  EXPECT_EQ(Var(dodor, "can_medkit"), 1);
+  WholeSteps(1, {27});
+  EXPECT_EQ(Var(pauseMenu, "active"), 0);
+  EXPECT_EQ(Var(dodor, "state"), 0) << "the menu closed: he walks again";
+  // A scene that holds him in the nothing state while the game runs.
+  SetAll(dodor, {{"state", 178}, {"stored_state", 0}});
+  WholeSteps(1, {kQ});
+  EXPECT_EQ(Var(dodor, "state"), 178);
+  EXPECT_EQ(dodor->alarm[1], -1);
+  EXPECT_EQ(Var(dodor, "stored_state"), 0);
+}
+
 // Killed while the medkit works, by a hit between his Step and his End Step, in a step in which
 // it heals: he stays dead, the level's restart starts, and the medkit's end does not stand him up.
 TEST_F(DodorAbilityTest, AHitToDeathInAHealingStepIsNotHealedAway) {
