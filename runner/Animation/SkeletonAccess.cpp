@@ -578,13 +578,23 @@ bool Skeleton_CollideSprite(CSkeletonInstance* si, SpriteCollisionData* sprite, 
   const float s = std::sin(theta), c = std::cos(theta);
   const uint8_t* mask =
       sprite->masksBuilt != 0 ? sprite->MaskForFrame(Real_TruncateOrZero<int32_t>(frame)) : nullptr;
+  // Room pixels map into the frame as the sprite pair test maps them, so the sprite is met where it
+  // is drawn: unturned, a mirrored side reaches back from one pixel before its position and the
+  // origin is added before the truncation (a scaled frame keeps its columns apart on both sides of
+  // it); turned, each pixel is sampled at its centre.
+  const bool turned = angle != 0.0f;
+  const float fromX = !turned && xscale < 0 ? x - 1.0f : x, fromY = !turned && yscale < 0 ? y - 1.0f : y;
+  const float centre = turned ? 0.5f : 0.0f;
+  const float xo = static_cast<float>(sprite->xOrigin), yo = static_cast<float>(sprite->yOrigin);
+  const float w = static_cast<float>(sprite->width), h = static_cast<float>(sprite->height);
   for (int64_t j = top; j <= bottom; ++j)
     for (int64_t i = left; i <= right; ++i) {
-      const float dx = static_cast<float>(i) - x, dy = static_cast<float>(j) - y;
-      // A tiny script scale sends a pixel far past the int range: it is then outside the frame.
-      const int64_t u = Real_TruncateSaturating<int32_t>((dy * s + dx * c) / xscale) + int64_t{sprite->xOrigin};
-      const int64_t v = Real_TruncateSaturating<int32_t>((dy * c - dx * s) / yscale) + int64_t{sprite->yOrigin};
-      if (u < 0 || v < 0 || u >= sprite->width || v >= sprite->height) continue;
+      const float dx = static_cast<float>(i) - fromX + centre, dy = static_cast<float>(j) - fromY + centre;
+      const float mu = (dy * s + dx * c) / xscale + xo, mv = (dy * c - dx * s) / yscale + yo;
+      const float fu = turned ? std::floor(mu) : std::trunc(mu), fv = turned ? std::floor(mv) : std::trunc(mv);
+      // A tiny script scale sends a pixel far past the int range (or to no number): outside the frame.
+      if (!(fu >= 0.0f && fu < w && fv >= 0.0f && fv < h)) continue;
+      const auto u = static_cast<int64_t>(fu), v = static_cast<int64_t>(fv);
       if (mask != nullptr && mask[static_cast<size_t>(v) * static_cast<size_t>(sprite->width) + static_cast<size_t>(u)] == 0)
         continue;
       if (b.ContainsPoint(static_cast<float>(i), static_cast<float>(j)) != nullptr) return true;

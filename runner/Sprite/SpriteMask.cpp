@@ -198,12 +198,14 @@ bool SpriteCollisionData::CollideRect(int32_t frame, const CollisionRect& box, i
   if (Unrotated(xscale, yscale, angle)) {
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
+    // Floor, not truncation: the pixel just left of or above the frame (-0.5) lies outside it,
+    // which a box set beyond the frame lets the scan reach.
     for (int64_t i = left; i <= right; ++i) {
-      const float fu = std::trunc(static_cast<float>(i) - static_cast<float>(x) + 0.5f + static_cast<float>(xOrigin));
+      const float fu = std::floor(static_cast<float>(i) - static_cast<float>(x) + 0.5f + static_cast<float>(xOrigin));
       if (!(fu >= 0.0f && fu < w)) continue;
       for (int64_t j = top; j <= bottom; ++j) {
         const float fv =
-            std::trunc(static_cast<float>(j) - static_cast<float>(y) + 0.5f + static_cast<float>(yOrigin));
+            std::floor(static_cast<float>(j) - static_cast<float>(y) + 0.5f + static_cast<float>(yOrigin));
         if (!(fv >= 0.0f && fv < h)) continue;
         if (MaskHit(mask, width, static_cast<int32_t>(fu), static_cast<int32_t>(fv))) return true;
       }

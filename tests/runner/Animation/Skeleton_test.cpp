@@ -836,6 +836,7 @@ TEST_F(SkeletonTest, SpriteCollisionsTakeFarFramesAndTinyScales) {
   struct Case {
     float frame, xscale, yscale, x;
     bool hit;
+    float y = 94;
   };
   const Case cases[] = {
       {0, 1, 1, 98, true},
@@ -843,12 +844,13 @@ TEST_F(SkeletonTest, SpriteCollisionsTakeFarFramesAndTinyScales) {
       {-1e10f, 1, 1, 98, true},
       {0, 1e-30f, 1, 98, true},   // only the column at x itself lies in the frame
       {0, 1e-30f, 1, 97.5f, false},
-      {0, 1, -1e-30f, 98, true},  // and only the row at y
+      {0, 1, -1e-30f, 98, false},  // mirrored, only the row above y: outside the box
+      {0, 1, -1e-30f, 98, true, 95},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.frame << " " << c.xscale << " " << c.yscale << " " << c.x);
-    EXPECT_EQ(Skeleton_CollideSprite(si, &block, c.frame, CollisionRect{98, 94, 101, 97}, c.x, 94, c.xscale, c.yscale,
-                                     0),
+    SCOPED_TRACE(testing::Message() << c.frame << " " << c.xscale << " " << c.yscale << " " << c.x << " " << c.y);
+    EXPECT_EQ(Skeleton_CollideSprite(si, &block, c.frame, CollisionRect{98, 94, 101, 97}, c.x, c.y, c.xscale,
+                                     c.yscale, 0),
               c.hit);
   }
   // Three frames of which only frame 0 is solid.
@@ -864,6 +866,50 @@ TEST_F(SkeletonTest, SpriteCollisionsTakeFarFramesAndTinyScales) {
   }
   EXPECT_FALSE(Skeleton_CollideSprite(si, &frames3, 1, CollisionRect{98, 94, 101, 97}, 98, 94, 1, 1, 0));
   Skeleton_Destroy(si);
+}
+
+// A sprite meets a skeleton where it is drawn, mirrored or turned: a mirrored frame reaches back
+// from its position (column 0 of an x scale of -1 is the room column left of x), and a scaled one
+// keeps its columns apart on both sides of the origin. The polygon (96.5, 92.5)-(104.5, 100.5)
+// puts no pixel on its edges; each sprite is 4 x 4 with one column or row solid.
+TEST_F(SkeletonTest, SpriteCollisionsSeeTheSpriteWhereItIsDrawn) {
+  ASSERT_TRUE(LoadOne());
+  struct Case {
+    float skeletonX, x, y, xscale, yscale, angle;
+    int32_t xOrigin, column, row;
+    CollisionRect box;
+    bool hit;
+  };
+  const Case cases[] = {
+      {100.5f, 100, 94, -1, 1, 0, 0, 0, -1, {96, 94, 99, 97}, true},     // column 0 drawn at 99
+      {100.5f, 100, 94, -1, 1, 0, 0, 3, -1, {96, 94, 99, 97}, false},    // column 3 at 96, outside
+      {100.5f, 98, 98, 1, -1, 0, 0, -1, 0, {98, 94, 101, 97}, true},     // row 0 at 97
+      {100.5f, 98, 96, 1, -1, 0, 0, -1, 3, {98, 92, 101, 95}, false},    // row 3 at 92, outside
+      {100.5f, 96, 94, 1, 1, 0, 0, 0, -1, {96, 94, 99, 97}, false},      // unmirrored: column 0 at 96
+      {100.5f, 96, 94, 1, 1, 0, 0, 1, -1, {96, 94, 99, 97}, true},       // and column 1 at 97
+      {95.5f, 100, 94, 2, 1, 0, 2, 2, -1, {96, 94, 103, 97}, false},     // column 2 at 100-101, outside
+      {95.5f, 100, 94, 2, 1, 0, 2, 1, -1, {96, 94, 103, 97}, true},      // column 1 at 98-99
+      {100.5f, 98, 98, 1, 1, 90, 0, 0, -1, {98, 94, 101, 97}, true},     // turned: column 0 is row 97
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "x scale " << c.xscale << " y scale " << c.yscale << " angle " << c.angle
+                                    << " column " << c.column << " row " << c.row);
+    CSkeletonInstance* si = Skeleton_CreateInstance(0);
+    ASSERT_NE(si, nullptr);
+    CollisionRect bounds{};
+    ASSERT_TRUE(Skeleton_BoundingBox(si, 0, c.skeletonX, 100.5f, 1, 1, 0, &bounds));
+    CSprite sprite;
+    sprite.frameCount = 1;
+    sprite.width = sprite.height = 4;
+    sprite.xOrigin = c.xOrigin;
+    std::vector<uint8_t> mask(16, 0);
+    for (int32_t v = 0; v < 4; ++v)
+      for (int32_t u = 0; u < 4; ++u) mask[static_cast<size_t>(v * 4 + u)] = u == c.column || v == c.row ? 1 : 0;
+    const uint8_t* frames[] = {mask.data()};
+    sprite.SetMasks(frames, 1);
+    EXPECT_EQ(Skeleton_CollideSprite(si, &sprite, 0, c.box, c.x, c.y, c.xscale, c.yscale, c.angle), c.hit);
+    Skeleton_Destroy(si);
+  }
 }
 
 // A skeleton past the int range has its box held at INT32_MAX: the scan over its overlap with a
@@ -917,8 +963,9 @@ TEST_F(SkeletonTest, AHugeSkeletonMeetsAFarReachingSpriteBoxThroughTheFramesPixe
       {98, 97, 1, 1, 0, true},      // at y = 100, on the polygon's edge, which counts
       {98, 98, 1, 1, 0, false},     // below it; the frame's upper rows overlap the polygon
       {98, 98, -1, 1, 0, false},    // mirrored sideways
-      {98, 98, 1, -1, 0, true},     // flipped: the solid row at y = 95
-      {98, 104, 1, -1, 0, false},   // flipped, at y = 101
+      {98, 98, 1, -1, 0, true},     // flipped: the frame reaches up from y, the solid row at y = 94
+      {98, 104, 1, -1, 0, true},    // flipped, at y = 100, on the polygon's edge
+      {98, 105, 1, -1, 0, false},   // flipped, at y = 101
       {98, 98, 1, 1, 180, true},    // turned half round: as flipped
       {98, 98, 1, 1, 90, true},     // a quarter turn: a solid column
       {98, 101, 1, 1, 270, false},  // the other way round, wholly below

@@ -131,6 +131,35 @@ TEST(SpriteMaskTest, PreciseCollisionOfATurnedSprite) {
   EXPECT_FALSE(PreciseCollision(&bar, 0, box, 10, 10, 1, 1, 90, &dot, 0, {11, 10, 11, 10}, 11, 10, 1, 1, 0));
 }
 
+// A box set beyond the frame (sprite_set_bbox in the manual mode) reaches pixels the frame does not
+// cover: unscaled and unturned, the pixels just outside each side of a solid frame miss in every
+// test and those on its edges hit.
+TEST(SpriteMaskTest, PixelsJustOutsideAnUnturnedFrameMissThoughTheBoxReachesThem) {
+  SpriteCollisionData s;
+  Fill(s, {{"###", "###"}});
+  s.xOrigin = 1;
+  s.yOrigin = 1;
+  SpriteCollisionData dot;
+  Fill(dot, {{"#"}});
+  // At (10, 10) the frame covers room columns 9 .. 11 and rows 9 .. 10.
+  const CollisionRect box = {0, 0, 20, 20};
+  struct Pixel {
+    int32_t i, j;
+    bool hit;
+  };
+  const Pixel pixels[] = {{8, 9, false}, {9, 8, false}, {12, 9, false}, {9, 11, false}, {8, 8, false},
+                          {9, 9, true},  {11, 10, true}, {11, 9, true},  {9, 10, true}};
+  for (const Pixel& p : pixels) {
+    SCOPED_TRACE(testing::Message() << "pixel " << p.i << ", " << p.j);
+    const CollisionRect one = {p.i, p.j, p.i, p.j};
+    EXPECT_EQ(s.CollideRect(0, box, 10, 10, 1, 1, 0, one), p.hit);
+    EXPECT_EQ(s.CollidePoint(0, 10, 10, 1, 1, 0, p.i, p.j), p.hit);
+    EXPECT_EQ(s.CollideEllipse(0, box, 10, 10, 1, 1, 0, one), p.hit);
+    EXPECT_EQ(s.CollideLine(0, box, 10, 10, 1, 1, 0, p.i, p.j, p.i, p.j), p.hit);
+    EXPECT_EQ(PreciseCollision(&s, 0, box, 10, 10, 1, 1, 0, &dot, 0, one, p.i, p.j, 1, 1, 0), p.hit);
+  }
+}
+
 // Room pixel (i, j) solid for a frame placed at (x, y) by the general mapping, looked up directly.
 struct PlacedFrame {
   const SpriteCollisionData& s;
