@@ -174,6 +174,54 @@ TEST_F(PhoneTest, APhoneWithoutTeleportOrConversationOnlyGoes) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// A phone given dialogue 1 answers with its own lines in a box at the player; the box holds the
+// list from then on (the phone going leaves it). With a call key the waiting conversation stays
+// for the box to open; without one it is removed.
+TEST_F(PhoneTest, APhoneWithItsOwnLinesShowsThemInABoxAtThePlayer) {
+  for (const char* key : {"level2_kill_high", ""}) {
+    SCOPED_TRACE(key);
+    CInstance* player = Player("obj_dodor", 100, 200);
+    CInstance* trigger = game.Create("o_speech_trigger");
+    CInstance* ph = game.Create("obj_phone", 10, 20);
+    const std::vector<std::string> lines = {"\"Zudez is not answering.\"", "\"Someone's calling me.\""};
+    const Value list = List(lines);
+    game.Set(ph, "message_list", list);
+    game.Set(ph, "message_item", Items(lines));
+    game.Set(ph, "portrait_name", "Dodor");
+    game.Set(ph, "portrait_sprite", 885);
+    if (*key != '\0') game.Set(ph, "dialogue_trigger", key);
+    game.Set(ph, "dialogue", 1);
+    game.Set(ph, "picked_up", 1);
+    StepOf(ph);
+    EXPECT_EQ(Count("obj_phone"), 0u);
+    CInstance* box = Only("obj_dialogue");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(B(box, "x").real(), 100);
+    EXPECT_EQ(B(box, "y").real(), 200);
+    EXPECT_EQ(Num(box, "message_list"), list.real());
+    EXPECT_EQ(Text(box, "message"), "\"Zudez is not answering.\"");
+    EXPECT_EQ(Text(box, "portrait_name"), "Dodor");
+    EXPECT_EQ(Num(box, "portrait_sprite"), 885);
+    EXPECT_EQ(Lines(list), lines);
+    const Value items = B(box, "message_item");
+    EXPECT_EQ(std::string(items.at(1).text()), lines[1]);
+    if (*key != '\0') {
+      EXPECT_EQ(Text(box, "dialogue_trigger"), key);
+      ASSERT_EQ(Count("o_speech_trigger"), 1u);
+      EXPECT_EQ(Num(trigger, "flag_active"), 0) << "the conversation waits for the box";
+    } else {
+      EXPECT_EQ(Num(box, "dialogue_trigger"), 0);
+      EXPECT_EQ(Count("o_speech_trigger"), 0u);
+    }
+    EXPECT_TRUE(static_cast<bool>(game.Call("ds_exists", {list, Value(2)}))) << "the phone took the box's lines";
+    game.Call("instance_destroy", {Id(box)});
+    for (CInstance* t : game.Instances("o_speech_trigger")) game.Call("instance_destroy", {Id(t)});
+    game.Call("instance_destroy", {Id(player)});
+    game.Step();
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(PhoneTest, OnlyThePhoneTakenIsAnswered) {
   CInstance* near = game.Create("obj_phone", 10, 20);
   CInstance* far = game.Create("obj_phone", 600, 20);
