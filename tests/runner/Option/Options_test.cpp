@@ -198,6 +198,30 @@ TEST_F(OptionsTest, DamagedConstantsFailTheLoad) {
   }
 }
 
+// Every constant is a copy of two texts of the file: a list that names one long text over and over
+// would copy far more than the file holds, and is damage rather than an out-of-memory end.
+TEST_F(OptionsTest, ConstantsCopyingMoreThanTheFileHoldsFailTheLoad) {
+  const std::string longText(16 * 1024, 'x');
+  for (const bool sleepMargin : {false, true}) {
+    console_.Clear();
+    Reset();
+    datafile::OptionsDef o;
+    for (int i = 0; i < 64; ++i) {
+      o.constants.emplace_back(sleepMargin ? "@@SleepMargin" : "K" + std::to_string(i), longText);
+    }
+    EXPECT_FALSE(LoadWith(o)) << sleepMargin;
+    EXPECT_THAT(console_.Main(), ::testing::HasSubstr("OPTN: options lie outside the chunk or the file"));
+    EXPECT_EQ(Options_ConstantCount(), 0u);
+  }
+  // The same long text, named a few times, is an ordinary list.
+  Reset();
+  datafile::OptionsDef o;
+  o.constants = {{"A", longText}, {"B", longText}};
+  ASSERT_TRUE(LoadWith(o)) << console_.Main();
+  ASSERT_EQ(Options_ConstantCount(), 2u);
+  EXPECT_EQ(Options_ConstantValue(1), longText);
+}
+
 // A chunk shorter than the words of its layout is damaged as well; only a new layout of another
 // version is passed over, leaving the defaults.
 TEST_F(OptionsTest, ChunkShorterThanItsLayoutIsDamaged) {
