@@ -282,6 +282,50 @@ TEST_F(CodeChunksTest, ChainsTogetherClaimingMoreOccurrencesThanTheFileHoldsAreD
   EXPECT_EQ(console_.Main(), "Game data file is damaged: FUNC: occurrence count of test_fn is too large\n");
 }
 
+// Variable and local names may share one text, but a chunk whose entries name one long text over
+// and over would copy it far past the file's size: that is damage. A couple sharing it load as usual.
+TEST_F(CodeChunksTest, NamesAddingUpToFarMoreTextThanTheFileHoldsAreDamage) {
+  const std::string longName(16 * 1024, 'n');
+  struct Case {
+    const char* name;
+    void (*add)(datafile::DataFileWriter& w, const std::string& text, int entries);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"variables",
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::VariablesDef vars;
+         vars.instanceCount = static_cast<uint32_t>(entries);
+         for (int i = 0; i < entries; ++i) vars.variables.push_back({text, -1, i, {}});
+         datafile::AddVariableChunk(w, vars);
+       },
+       "VARI: names add up to more text than the file holds"},
+      {"code locals",
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::FunctionsDef funcs;
+         funcs.locals = {{std::string("gml_Script_a"), {}}};
+         for (int i = 0; i < entries; ++i) funcs.locals[0].names.emplace_back(text);
+         datafile::AddFunctionChunk(w, funcs);
+       },
+       "FUNC: Locals chunk names more text than the game data holds"},
+  };
+  for (const Case& c : cases) {
+    for (const int entries : {2, 64}) {
+      console_.Clear();
+      Reset();
+      auto w = MinimalWriter();
+      c.add(w, longName, entries);
+      const bool loaded = Load(Finish(w).bytes);
+      if (entries == 2) {
+        EXPECT_TRUE(loaded) << c.name << ": " << console_.Main();
+      } else {
+        EXPECT_FALSE(loaded) << c.name;
+        EXPECT_THAT(console_.Main(), HasSubstr(c.message)) << c.name;
+      }
+    }
+  }
+}
+
 TEST_F(CodeChunksTest, CodeEntryOutsideTheFileIsDamage) {
   auto w = MinimalWriter();
   datafile::AddCodeChunk(w, Units());
