@@ -282,8 +282,9 @@ TEST_F(CodeChunksTest, ChainsTogetherClaimingMoreOccurrencesThanTheFileHoldsAreD
   EXPECT_EQ(console_.Main(), "Game data file is damaged: FUNC: occurrence count of test_fn is too large\n");
 }
 
-// Variable and local names may share one text, but a chunk whose entries name one long text over
-// and over would copy it far past the file's size: that is damage. A couple sharing it load as usual.
+// Code, variable and local names may share one text, but a chunk whose entries name one long text
+// over and over would read and copy it far past the file's size: that is damage. A couple sharing it
+// load as usual.
 TEST_F(CodeChunksTest, NamesAddingUpToFarMoreTextThanTheFileHoldsAreDamage) {
   const std::string longName(16 * 1024, 'n');
   struct Case {
@@ -292,6 +293,13 @@ TEST_F(CodeChunksTest, NamesAddingUpToFarMoreTextThanTheFileHoldsAreDamage) {
     const char* message;
   };
   const Case cases[] = {
+      {"code units",
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         std::vector<datafile::CodeDef> units;
+         for (int i = 0; i < entries; ++i) units.push_back(datafile::CodeDef{text, std::vector<uint8_t>(8, 0)});
+         datafile::AddCodeChunk(w, units);
+       },
+       "CODE: names add up to more text than the file holds"},
       {"variables",
        [](datafile::DataFileWriter& w, const std::string& text, int entries) {
          datafile::VariablesDef vars;
