@@ -79,13 +79,15 @@ const char* Options_ConstantValue(size_t index) {
   return index < g_Constants.size() ? g_Constants[index].second.c_str() : nullptr;
 }
 
-void Options_SetDefaults() {
+void Options_SetDefaults(bool secondGeneration) {
   OptionsRecord& o = g_Options;
   const uint32_t kept = o.bits & kOptionBitsKeptByDefaults;
   const int32_t major = o.versionMajor;
   const int32_t minor = o.versionMinor;
   o = OptionsRecord{};
   o.bits = kDefaultBits | kept;
+  // Second-generation games always collide through the tree, with or without an options chunk.
+  if (secondGeneration) o.bits |= kOption_CollisionTree | kOption_CollisionOption;
   o.versionMajor = major;
   o.versionMinor = minor;
   // "-noerrors" only lasts until here.

@@ -414,7 +414,7 @@ bool ProcessGameChunks() {
   SilentConsole->Output("initialise everything!\n");
   Assets_ResetTables(g.secondGeneration);
   TimeLine_Init();
-  Options_SetDefaults();
+  Options_SetDefaults(g.secondGeneration);
   BindGlobals();
   if (g.image == nullptr) return false;
   if (!g.formOk) {
