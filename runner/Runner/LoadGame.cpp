@@ -375,12 +375,18 @@ bool RunnerLoadGame(const char* path) {
 void ScanGameHeaderChunks() {
   GameFileState& g = g_GameFile;
   if (!g.formOk) return;
+  bool headerSeen = false;
   WalkChunks(g.image, g.length, 8, [&](const Chunk& c) {
     if (c.size == 0) return true;
     switch (c.tag) {
       case Tag("GEN7"):
       case Tag("GEN8"):
       case Tag("GENL"):
+        // Every header registers the built-in function families anew: one game has one header.
+        if (std::exchange(headerSeen, true)) {
+          GameFile_MarkCorrupt(TagText(c.tag) + ": a second header chunk");
+          return false;
+        }
         GameHeader_Scan(c.payload, c.size);
         break;
       case Tag("CODE"):

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -317,6 +318,31 @@ TEST_F(LoadGameTest, AFileWithoutItsHeaderChunkIsNoGame) {
     EXPECT_FALSE(Load(c.bytes)) << c.name;
     EXPECT_EQ(console_.Main(), "Game data file is damaged: no header chunk (GEN8)\n") << c.name;
     LoadGame_FreeAll();
+  }
+}
+
+// Each header chunk registers every built-in function family again: a file of many header chunks
+// would fill memory with copies of the tables, so a second header chunk is damage.
+TEST_F(LoadGameTest, ASecondHeaderChunkIsDamageAndTheBuiltinsRegisterOnce) {
+  datafile::DataFileWriter one = MinimalWriter();
+  ASSERT_TRUE(Load(Finish(one).bytes)) << console_.Main();
+  const int builtins = Code_Function_Count();
+  ASSERT_GT(builtins, 0);
+  for (const char* second : {"GEN8", "GENL", "GEN7"}) {
+    Reset();
+    console_.Clear();
+    datafile::DataFileWriter w = MinimalWriter();
+    datafile::HeaderDef h;
+    h.formatVersion = 17;
+    datafile::AddHeaderChunk(w, h);
+    datafile::DataFile file = Finish(w);
+    const std::string bytes(file.bytes.begin(), file.bytes.end());
+    const size_t at = bytes.find("GEN8", 12);
+    ASSERT_NE(at, std::string::npos);
+    std::memcpy(file.bytes.data() + at, second, 4);
+    EXPECT_FALSE(Load(file.bytes)) << second;
+    EXPECT_EQ(console_.Main(), std::string("Game data file is damaged: ") + second + ": a second header chunk\n");
+    EXPECT_EQ(Code_Function_Count(), builtins) << second;
   }
 }
 
