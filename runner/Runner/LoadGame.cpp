@@ -376,6 +376,7 @@ void ScanGameHeaderChunks() {
   GameFileState& g = g_GameFile;
   if (!g.formOk) return;
   bool headerSeen = false;
+  bool variablesSeen = false;
   WalkChunks(g.image, g.length, 8, [&](const Chunk& c) {
     if (c.size == 0) return true;
     switch (c.tag) {
@@ -401,6 +402,11 @@ void ScanGameHeaderChunks() {
       }
       case Tag("VARI"):
         SilentConsole->Output("VARI_Load()\n");
+        // Each one sizes the variable tables anew: many small ones would rebuild them without end.
+        if (std::exchange(variablesSeen, true)) {
+          GameFile_MarkCorrupt("VARI: a second variable chunk");
+          return false;
+        }
         if (!Vari_LoadChunk(c.payload, c.size)) {
           if (g.corruption.empty()) GameFile_MarkCorrupt("VARI: unable to bind variable names");
           return false;
@@ -439,6 +445,8 @@ bool ProcessGameChunks() {
   if (g.corruption.empty() && g.headerPayload == 0) GameFile_MarkCorrupt("no header chunk (GEN8)");
   bool unknown = false;
   bool codeRead = false;
+  bool functionsRead = false;
+  bool optionsRead = false;
   if (g.corruption.empty()) {
     WalkChunks(g.image, g.length, 8, [&](const Chunk& c) {
       const std::string tag = TagText(c.tag);
@@ -448,6 +456,16 @@ bool ProcessGameChunks() {
       // be bound under them.
       if (c.tag == Tag("CODE") && std::exchange(codeRead, true)) {
         GameFile_MarkCorrupt("CODE: a second code chunk");
+        return false;
+      }
+      // Each of these replaces the whole table the one before built: many small ones would rebuild
+      // it (and copy its texts) over and over.
+      if (c.tag == Tag("FUNC") && std::exchange(functionsRead, true)) {
+        GameFile_MarkCorrupt("FUNC: a second function chunk");
+        return false;
+      }
+      if (c.tag == Tag("OPTN") && std::exchange(optionsRead, true)) {
+        GameFile_MarkCorrupt("OPTN: a second options chunk");
         return false;
       }
       if (!ProcessChunk(c)) {

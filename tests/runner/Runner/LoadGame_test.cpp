@@ -19,7 +19,9 @@
 #include "runner/Runner/LoadGameFixture.h"
 #include "runner/Timeline/Timeline.h"
 #include "runner/Runner/Subsystems.h"
+#include "tools/datafile/CodeChunks.h"
 #include "tools/datafile/ObjectChunk.h"
+#include "tools/datafile/OptionsChunk.h"
 #include "tools/datafile/RoomChunk.h"
 #include "runner/Runner/StartUp.h"
 #include "runner/Sprite/Sprite.h"
@@ -343,6 +345,45 @@ TEST_F(LoadGameTest, ASecondHeaderChunkIsDamageAndTheBuiltinsRegisterOnce) {
     EXPECT_FALSE(Load(file.bytes)) << second;
     EXPECT_EQ(console_.Main(), std::string("Game data file is damaged: ") + second + ": a second header chunk\n");
     EXPECT_EQ(Code_Function_Count(), builtins) << second;
+  }
+}
+
+// The options, variable and function chunks each build a whole table: a second one is damage, as
+// a second code chunk is, rather than a table rebuilt once for every small chunk of a file.
+TEST_F(LoadGameTest, ASecondOptionsVariableOrFunctionChunkIsDamage) {
+  struct Case {
+    const char* name;
+    void (*add)(datafile::DataFileWriter& w);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"options", [](datafile::DataFileWriter& w) { datafile::AddOptionsChunk(w, datafile::OptionsDef{}); },
+       "OPTN: a second options chunk"},
+      {"variables",
+       [](datafile::DataFileWriter& w) {
+         datafile::VariablesDef vars;
+         vars.globalCount = 1;
+         vars.variables = {{"score", -5, 0, {}}};
+         datafile::AddVariableChunk(w, vars);
+       },
+       "VARI: a second variable chunk"},
+      {"functions", [](datafile::DataFileWriter& w) { datafile::AddFunctionChunk(w, datafile::FunctionsDef{}); },
+       "FUNC: a second function chunk"},
+  };
+  for (const Case& c : cases) {
+    for (const int chunks : {1, 2}) {
+      Reset();
+      console_.Clear();
+      datafile::DataFileWriter w = MinimalWriter();
+      for (int i = 0; i < chunks; ++i) c.add(w);
+      const bool loaded = Load(Finish(w).bytes);
+      if (chunks == 1) {
+        EXPECT_TRUE(loaded) << c.name << ": " << console_.Main();
+      } else {
+        EXPECT_FALSE(loaded) << c.name;
+        EXPECT_EQ(console_.Main(), std::string("Game data file is damaged: ") + c.message + "\n") << c.name;
+      }
+    }
   }
 }
 
