@@ -289,26 +289,27 @@ TEST_F(CodeChunksTest, NamesAddingUpToFarMoreTextThanTheFileHoldsAreDamage) {
   const std::string longName(16 * 1024, 'n');
   struct Case {
     const char* name;
+    uint8_t version;
     void (*add)(datafile::DataFileWriter& w, const std::string& text, int entries);
     const char* message;
   };
+  auto variables = [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+    datafile::VariablesDef vars;
+    vars.instanceCount = static_cast<uint32_t>(entries);
+    for (int i = 0; i < entries; ++i) vars.variables.push_back({text, -1, i, {}});
+    datafile::AddVariableChunk(w, vars);
+  };
   const Case cases[] = {
-      {"code units",
+      {"code units", 17,
        [](datafile::DataFileWriter& w, const std::string& text, int entries) {
          std::vector<datafile::CodeDef> units;
          for (int i = 0; i < entries; ++i) units.push_back(datafile::CodeDef{text, std::vector<uint8_t>(8, 0)});
          datafile::AddCodeChunk(w, units);
        },
        "CODE: names add up to more text than the file holds"},
-      {"variables",
-       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
-         datafile::VariablesDef vars;
-         vars.instanceCount = static_cast<uint32_t>(entries);
-         for (int i = 0; i < entries; ++i) vars.variables.push_back({text, -1, i, {}});
-         datafile::AddVariableChunk(w, vars);
-       },
-       "VARI: names add up to more text than the file holds"},
-      {"code locals",
+      {"variables", 17, variables, "VARI: names add up to more text than the file holds"},
+      {"variables, old format", 14, variables, "VARI: names add up to more text than the file holds"},
+      {"code locals", 17,
        [](datafile::DataFileWriter& w, const std::string& text, int entries) {
          datafile::FunctionsDef funcs;
          funcs.locals = {{std::string("gml_Script_a"), {}}};
@@ -321,7 +322,7 @@ TEST_F(CodeChunksTest, NamesAddingUpToFarMoreTextThanTheFileHoldsAreDamage) {
     for (const int entries : {2, 64}) {
       console_.Clear();
       Reset();
-      auto w = MinimalWriter();
+      auto w = MinimalWriter(c.version);
       c.add(w, longName, entries);
       const bool loaded = Load(Finish(w).bytes);
       if (entries == 2) {
