@@ -327,6 +327,9 @@ bool Code_Variable_LoadLocals(const uint8_t* chunk, size_t chunkSize, const uint
   FreeLocalNameTable();
   const char* failure = nullptr;
   size_t at = 0;
+  // Names may share a text, but together they read and copy at most four times the image: a table
+  // naming one long text over and over would copy it without end.
+  uint64_t nameBudget = uint64_t{4} * imageSize;
   auto readU32 = [&](uint32_t* out) {
     if (chunkSize - at < 4) return false;
     std::memcpy(out, chunk + at, 4);
@@ -342,10 +345,18 @@ bool Code_Variable_LoadLocals(const uint8_t* chunk, size_t chunkSize, const uint
     }
     *out = nullptr;
     if (offset == 0) return true;
-    if (image == nullptr || offset >= imageSize || std::memchr(image + offset, 0, imageSize - offset) == nullptr) {
+    const void* end =
+        image != nullptr && offset < imageSize ? std::memchr(image + offset, 0, imageSize - offset) : nullptr;
+    if (end == nullptr) {
       failure = "Locals chunk names a text outside the game data";
       return false;
     }
+    const auto length = static_cast<size_t>(static_cast<const uint8_t*>(end) - (image + offset));
+    if (length > nameBudget) {
+      failure = "Locals chunk names more text than the game data holds";
+      return false;
+    }
+    nameBudget -= length;
     *out = String_Duplicate(reinterpret_cast<const char*>(image + offset));
     return true;
   };

@@ -26,6 +26,9 @@ namespace {
 
 std::vector<std::pair<std::string, std::string>> g_Constants;
 
+// The constants' texts read in all, as a multiple of the file's size.
+constexpr uint32_t kConstantTextsPerFileByte = 4;
+
 constexpr uint32_t kDefaultBits = kOption_ShowCursor | kOption_FullScreenKey | (1u << 10) | (1u << 11) |
                                   (1u << 12) | (1u << 13) | (1u << 14) | (1u << 16) | (1u << 18);
 
@@ -76,13 +79,15 @@ const char* Options_ConstantValue(size_t index) {
   return index < g_Constants.size() ? g_Constants[index].second.c_str() : nullptr;
 }
 
-void Options_SetDefaults() {
+void Options_SetDefaults(bool secondGeneration) {
   OptionsRecord& o = g_Options;
   const uint32_t kept = o.bits & kOptionBitsKeptByDefaults;
   const int32_t major = o.versionMajor;
   const int32_t minor = o.versionMinor;
   o = OptionsRecord{};
   o.bits = kDefaultBits | kept;
+  // Second-generation games always collide through the tree, with or without an options chunk.
+  if (secondGeneration) o.bits |= kOption_CollisionTree | kOption_CollisionOption;
   o.versionMajor = major;
   o.versionMinor = minor;
   // "-noerrors" only lasts until here.
@@ -159,6 +164,9 @@ bool Options_LoadChunk(DataView& view, size_t payload, size_t size, uint32_t for
   const uint32_t count = word(constantsAt);
   if (count > (size - constantsAt - 4) / 8) return damaged();
   std::vector<std::pair<std::string, std::string>> kept;
+  // Every pair is read whole and most are copied: a list that names the same long text again and
+  // again would cost memory and time far beyond the file's own size.
+  uint64_t textBudget = uint64_t{kConstantTextsPerFileByte} * view.Size();
   int32_t sleepMargin = Timing_SleepMargin;
   bool drawColourGiven = false;
   uint32_t drawColour = 0;
@@ -167,6 +175,9 @@ bool Options_LoadChunk(DataView& view, size_t payload, size_t size, uint32_t for
     const char* name = GameStrings_Ref(view, word(at));
     const char* value = GameStrings_Ref(view, word(at + 4));
     if (name == nullptr || value == nullptr || view.Failed()) return damaged();
+    const uint64_t textBytes = uint64_t{std::strlen(name)} + std::strlen(value);
+    if (textBytes > textBudget) return damaged();
+    textBudget -= textBytes;
     if (std::strcmp(name, "@@SleepMargin") == 0) {
       sleepMargin = CommandLine_ToInt(value);
     } else if (std::strcmp(name, "@@DrawColour") == 0) {

@@ -24,7 +24,8 @@ struct OptionsIniValues {
 };
 extern OptionsIniValues g_OptionsIni;
 
-void Options_SetDefaults();
+// secondGeneration turns the collision tree and the collision option on.
+void Options_SetDefaults(bool secondGeneration);
 // Reads the chunk's payload; false (the defaults kept) when the new layout's version is not 2.
 // A payload too short for its layout or constants outside it also give false, and fail the view
 // so that the loader reports the damage. formatVersion gates bit 23; secondGeneration forces

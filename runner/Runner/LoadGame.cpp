@@ -375,12 +375,19 @@ bool RunnerLoadGame(const char* path) {
 void ScanGameHeaderChunks() {
   GameFileState& g = g_GameFile;
   if (!g.formOk) return;
+  bool headerSeen = false;
+  bool variablesSeen = false;
   WalkChunks(g.image, g.length, 8, [&](const Chunk& c) {
     if (c.size == 0) return true;
     switch (c.tag) {
       case Tag("GEN7"):
       case Tag("GEN8"):
       case Tag("GENL"):
+        // Every header registers the built-in function families anew: one game has one header.
+        if (std::exchange(headerSeen, true)) {
+          GameFile_MarkCorrupt(TagText(c.tag) + ": a second header chunk");
+          return false;
+        }
         GameHeader_Scan(c.payload, c.size);
         break;
       case Tag("CODE"):
@@ -395,6 +402,11 @@ void ScanGameHeaderChunks() {
       }
       case Tag("VARI"):
         SilentConsole->Output("VARI_Load()\n");
+        // Each one sizes the variable tables anew: many small ones would rebuild them without end.
+        if (std::exchange(variablesSeen, true)) {
+          GameFile_MarkCorrupt("VARI: a second variable chunk");
+          return false;
+        }
         if (!Vari_LoadChunk(c.payload, c.size)) {
           if (g.corruption.empty()) GameFile_MarkCorrupt("VARI: unable to bind variable names");
           return false;
@@ -414,7 +426,7 @@ bool ProcessGameChunks() {
   SilentConsole->Output("initialise everything!\n");
   Assets_ResetTables(g.secondGeneration);
   TimeLine_Init();
-  Options_SetDefaults();
+  Options_SetDefaults(g.secondGeneration);
   BindGlobals();
   if (g.image == nullptr) return false;
   if (!g.formOk) {
@@ -433,6 +445,8 @@ bool ProcessGameChunks() {
   if (g.corruption.empty() && g.headerPayload == 0) GameFile_MarkCorrupt("no header chunk (GEN8)");
   bool unknown = false;
   bool codeRead = false;
+  bool functionsRead = false;
+  bool optionsRead = false;
   if (g.corruption.empty()) {
     WalkChunks(g.image, g.length, 8, [&](const Chunk& c) {
       const std::string tag = TagText(c.tag);
@@ -442,6 +456,16 @@ bool ProcessGameChunks() {
       // be bound under them.
       if (c.tag == Tag("CODE") && std::exchange(codeRead, true)) {
         GameFile_MarkCorrupt("CODE: a second code chunk");
+        return false;
+      }
+      // Each of these replaces the whole table the one before built: many small ones would rebuild
+      // it (and copy its texts) over and over.
+      if (c.tag == Tag("FUNC") && std::exchange(functionsRead, true)) {
+        GameFile_MarkCorrupt("FUNC: a second function chunk");
+        return false;
+      }
+      if (c.tag == Tag("OPTN") && std::exchange(optionsRead, true)) {
+        GameFile_MarkCorrupt("OPTN: a second options chunk");
         return false;
       }
       if (!ProcessChunk(c)) {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <optional>
+
 #include "runner/Base/IniFile.h"
 #include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
@@ -91,6 +93,41 @@ TEST_F(OptionsTest, NewLayoutVersionOneIsRefusedAndDefaultsStay) {
   EXPECT_EQ(Options_ConstantCount(), 0u);
 }
 
+// Second-generation games have the collision tree and its option on whatever the options chunk
+// says, and also when there is none or it is refused; first-generation games have them off.
+TEST_F(OptionsTest, SecondGenerationAlwaysHasTheCollisionTreeAndItsOption) {
+  constexpr uint32_t kBoth = kOption_CollisionTree | kOption_CollisionOption;
+  struct Case {
+    const char* name;
+    uint32_t majorVersion;
+    std::optional<int32_t> layoutVersion;  // no options chunk when empty
+    bool on;
+  };
+  const Case cases[] = {
+      {"no chunk", 2, std::nullopt, true},
+      {"refused chunk", 2, 1, true},
+      {"chunk without the bits", 2, 2, true},
+      {"first generation, no chunk", 1, std::nullopt, false},
+      {"first generation, chunk without the bits", 1, 2, false},
+  };
+  for (const Case& c : cases) {
+    Reset();
+    datafile::DataFileWriter w;
+    datafile::HeaderDef h;
+    h.formatVersion = 17;
+    h.majorVersion = c.majorVersion;
+    datafile::AddHeaderChunk(w, h);
+    w.AddStringChunk();
+    if (c.layoutVersion) {
+      datafile::OptionsDef o;
+      o.layoutVersion = *c.layoutVersion;
+      datafile::AddOptionsChunk(w, o);
+    }
+    ASSERT_TRUE(Load(Finish(w).bytes)) << c.name << ": " << console_.Main();
+    EXPECT_EQ((g_Options.bits & kBoth) == kBoth, c.on) << c.name;
+  }
+}
+
 // The window procedure reads the show-cursor and full-screen-key options as the chunk set them;
 // a refused chunk, and the defaults of the next game, leave both on.
 TEST_F(OptionsTest, TheWindowLearnsTheCursorAndFullScreenKeyOptions) {
@@ -119,7 +156,7 @@ TEST_F(OptionsTest, TheWindowLearnsTheCursorAndFullScreenKeyOptions) {
     EXPECT_EQ(g_WindowGameConfig.optionShowCursor, c.showCursor);
     EXPECT_EQ(g_WindowGameConfig.optionAltEnterFullscreen, c.altEnter);
   }
-  Options_SetDefaults();
+  Options_SetDefaults(true);
   EXPECT_TRUE(g_WindowGameConfig.optionShowCursor);
   EXPECT_TRUE(g_WindowGameConfig.optionAltEnterFullscreen);
   datafile::OptionsDef off;
@@ -196,6 +233,30 @@ TEST_F(OptionsTest, DamagedConstantsFailTheLoad) {
     EXPECT_FALSE(Load(file.bytes)) << c.name;
     EXPECT_THAT(console_.Main(), ::testing::HasSubstr("OPTN: options lie outside the chunk or the file")) << c.name;
   }
+}
+
+// Every constant is a copy of two texts of the file: a list that names one long text over and over
+// would copy far more than the file holds, and is damage rather than an out-of-memory end.
+TEST_F(OptionsTest, ConstantsCopyingMoreThanTheFileHoldsFailTheLoad) {
+  const std::string longText(16 * 1024, 'x');
+  for (const bool sleepMargin : {false, true}) {
+    console_.Clear();
+    Reset();
+    datafile::OptionsDef o;
+    for (int i = 0; i < 64; ++i) {
+      o.constants.emplace_back(sleepMargin ? "@@SleepMargin" : "K" + std::to_string(i), longText);
+    }
+    EXPECT_FALSE(LoadWith(o)) << sleepMargin;
+    EXPECT_THAT(console_.Main(), ::testing::HasSubstr("OPTN: options lie outside the chunk or the file"));
+    EXPECT_EQ(Options_ConstantCount(), 0u);
+  }
+  // The same long text, named a few times, is an ordinary list.
+  Reset();
+  datafile::OptionsDef o;
+  o.constants = {{"A", longText}, {"B", longText}};
+  ASSERT_TRUE(LoadWith(o)) << console_.Main();
+  ASSERT_EQ(Options_ConstantCount(), 2u);
+  EXPECT_EQ(Options_ConstantValue(1), longText);
 }
 
 // A chunk shorter than the words of its layout is damaged as well; only a new layout of another

@@ -282,6 +282,59 @@ TEST_F(CodeChunksTest, ChainsTogetherClaimingMoreOccurrencesThanTheFileHoldsAreD
   EXPECT_EQ(console_.Main(), "Game data file is damaged: FUNC: occurrence count of test_fn is too large\n");
 }
 
+// Code, variable and local names may share one text, but a chunk whose entries name one long text
+// over and over would read and copy it far past the file's size: that is damage. A couple sharing it
+// load as usual.
+TEST_F(CodeChunksTest, NamesAddingUpToFarMoreTextThanTheFileHoldsAreDamage) {
+  const std::string longName(16 * 1024, 'n');
+  struct Case {
+    const char* name;
+    uint8_t version;
+    void (*add)(datafile::DataFileWriter& w, const std::string& text, int entries);
+    const char* message;
+  };
+  auto variables = [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+    datafile::VariablesDef vars;
+    vars.instanceCount = static_cast<uint32_t>(entries);
+    for (int i = 0; i < entries; ++i) vars.variables.push_back({text, -1, i, {}});
+    datafile::AddVariableChunk(w, vars);
+  };
+  const Case cases[] = {
+      {"code units", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         std::vector<datafile::CodeDef> units;
+         for (int i = 0; i < entries; ++i) units.push_back(datafile::CodeDef{text, std::vector<uint8_t>(8, 0)});
+         datafile::AddCodeChunk(w, units);
+       },
+       "CODE: names add up to more text than the file holds"},
+      {"variables", 17, variables, "VARI: names add up to more text than the file holds"},
+      {"variables, old format", 14, variables, "VARI: names add up to more text than the file holds"},
+      {"code locals", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::FunctionsDef funcs;
+         funcs.locals = {{std::string("gml_Script_a"), {}}};
+         for (int i = 0; i < entries; ++i) funcs.locals[0].names.emplace_back(text);
+         datafile::AddFunctionChunk(w, funcs);
+       },
+       "FUNC: Locals chunk names more text than the game data holds"},
+  };
+  for (const Case& c : cases) {
+    for (const int entries : {2, 64}) {
+      console_.Clear();
+      Reset();
+      auto w = MinimalWriter(c.version);
+      c.add(w, longName, entries);
+      const bool loaded = Load(Finish(w).bytes);
+      if (entries == 2) {
+        EXPECT_TRUE(loaded) << c.name << ": " << console_.Main();
+      } else {
+        EXPECT_FALSE(loaded) << c.name;
+        EXPECT_THAT(console_.Main(), HasSubstr(c.message)) << c.name;
+      }
+    }
+  }
+}
+
 TEST_F(CodeChunksTest, CodeEntryOutsideTheFileIsDamage) {
   auto w = MinimalWriter();
   datafile::AddCodeChunk(w, Units());

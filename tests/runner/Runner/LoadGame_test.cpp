@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -18,7 +19,9 @@
 #include "runner/Runner/LoadGameFixture.h"
 #include "runner/Timeline/Timeline.h"
 #include "runner/Runner/Subsystems.h"
+#include "tools/datafile/CodeChunks.h"
 #include "tools/datafile/ObjectChunk.h"
+#include "tools/datafile/OptionsChunk.h"
 #include "tools/datafile/RoomChunk.h"
 #include "runner/Runner/StartUp.h"
 #include "runner/Sprite/Sprite.h"
@@ -317,6 +320,70 @@ TEST_F(LoadGameTest, AFileWithoutItsHeaderChunkIsNoGame) {
     EXPECT_FALSE(Load(c.bytes)) << c.name;
     EXPECT_EQ(console_.Main(), "Game data file is damaged: no header chunk (GEN8)\n") << c.name;
     LoadGame_FreeAll();
+  }
+}
+
+// Each header chunk registers every built-in function family again: a file of many header chunks
+// would fill memory with copies of the tables, so a second header chunk is damage.
+TEST_F(LoadGameTest, ASecondHeaderChunkIsDamageAndTheBuiltinsRegisterOnce) {
+  datafile::DataFileWriter one = MinimalWriter();
+  ASSERT_TRUE(Load(Finish(one).bytes)) << console_.Main();
+  const int builtins = Code_Function_Count();
+  ASSERT_GT(builtins, 0);
+  for (const char* second : {"GEN8", "GENL", "GEN7"}) {
+    Reset();
+    console_.Clear();
+    datafile::DataFileWriter w = MinimalWriter();
+    datafile::HeaderDef h;
+    h.formatVersion = 17;
+    datafile::AddHeaderChunk(w, h);
+    datafile::DataFile file = Finish(w);
+    const std::string bytes(file.bytes.begin(), file.bytes.end());
+    const size_t at = bytes.find("GEN8", 12);
+    ASSERT_NE(at, std::string::npos);
+    std::memcpy(file.bytes.data() + at, second, 4);
+    EXPECT_FALSE(Load(file.bytes)) << second;
+    EXPECT_EQ(console_.Main(), std::string("Game data file is damaged: ") + second + ": a second header chunk\n");
+    EXPECT_EQ(Code_Function_Count(), builtins) << second;
+  }
+}
+
+// The options, variable and function chunks each build a whole table: a second one is damage, as
+// a second code chunk is, rather than a table rebuilt once for every small chunk of a file.
+TEST_F(LoadGameTest, ASecondOptionsVariableOrFunctionChunkIsDamage) {
+  struct Case {
+    const char* name;
+    void (*add)(datafile::DataFileWriter& w);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"options", [](datafile::DataFileWriter& w) { datafile::AddOptionsChunk(w, datafile::OptionsDef{}); },
+       "OPTN: a second options chunk"},
+      {"variables",
+       [](datafile::DataFileWriter& w) {
+         datafile::VariablesDef vars;
+         vars.globalCount = 1;
+         vars.variables = {{"score", -5, 0, {}}};
+         datafile::AddVariableChunk(w, vars);
+       },
+       "VARI: a second variable chunk"},
+      {"functions", [](datafile::DataFileWriter& w) { datafile::AddFunctionChunk(w, datafile::FunctionsDef{}); },
+       "FUNC: a second function chunk"},
+  };
+  for (const Case& c : cases) {
+    for (const int chunks : {1, 2}) {
+      Reset();
+      console_.Clear();
+      datafile::DataFileWriter w = MinimalWriter();
+      for (int i = 0; i < chunks; ++i) c.add(w);
+      const bool loaded = Load(Finish(w).bytes);
+      if (chunks == 1) {
+        EXPECT_TRUE(loaded) << c.name << ": " << console_.Main();
+      } else {
+        EXPECT_FALSE(loaded) << c.name;
+        EXPECT_EQ(console_.Main(), std::string("Game data file is damaged: ") + c.message + "\n") << c.name;
+      }
+    }
   }
 }
 
