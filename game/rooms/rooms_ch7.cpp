@@ -121,7 +121,7 @@ KW_ROOM_CREATE(rm_7_1, 26) { patrol_guard_setup({.path = 210, .position = 0}); }
 KW_ROOM_CREATE(rm_7_1, 27) { patrol_guard_setup({.path = 219, .position = 0}); }
 KW_ROOM_CREATE(rm_7_1, 28) { door_sprite_setup(917, 918, 919); }
 KW_ROOM_CREATE(rm_7_1, 29) { door_sprite_setup(917, 918, 919); }
-// Leaving this floor refills health and energy.
+// The way out carries the character's health and energy on instead of refilling them.
 KW_ROOM_CREATE(rm_7_1, 30) { fade_timer_setup({.healthEnergy = true}); }
 KW_ROOM_CREATE(rm_7_1, 31) { posted_guard_setup(180, 2); }
 KW_ROOM_CREATE(rm_7_1, 32) { patrol_guard_setup({.path = 217, .position = 0}); }
