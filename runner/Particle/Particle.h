@@ -4,6 +4,7 @@
 // slot is reused); every operation on an invalid index does nothing and reports nothing, except
 // the debug-console lines of particle creation and emitter streams.
 #include <cstdint>
+#include <limits>
 
 struct ParticleType;
 struct ParticleSystem;
@@ -108,7 +109,9 @@ void ParticleSystem_DrawIfAutomatic(int32_t system);
 // Games without layers draw the automatically drawn systems among instances and tiles.
 float ParticleSystem_GetMaxDepth();
 float ParticleSystem_GetNextDepthBelow(float depth);
-void ParticleSystem_DrawAtDepth(float depth);
+// Every system within 0.01 of `depth`, except those within 0.01 of `drawnDepth`: a deeper call
+// has drawn them already (a system can lie in the bands of two drawn depths).
+void ParticleSystem_DrawAtDepth(float depth, float drawnDepth = std::numeric_limits<float>::quiet_NaN());
 
 // The start-up step "Part Create Textures": the fourteen shape textures.
 void Particle_CreateTextures();

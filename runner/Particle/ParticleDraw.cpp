@@ -140,10 +140,11 @@ float ParticleSystem_GetNextDepthBelow(float depth) {
   return best;
 }
 
-void ParticleSystem_DrawAtDepth(float depth) {
+void ParticleSystem_DrawAtDepth(float depth, float drawnDepth) {
   for (int32_t i = 0; i < ParticleSystem_SlotCount(); ++i) {
     const ParticleSystem* s = ParticleSystem_Get(i);
-    if (AutoDrawn(s) && std::fabs(s->depth - depth) < kSameDepth) ParticleSystem_Draw(i);
+    if (AutoDrawn(s) && std::fabs(s->depth - depth) < kSameDepth && !(std::fabs(s->depth - drawnDepth) < kSameDepth))
+      ParticleSystem_Draw(i);
   }
 }
 

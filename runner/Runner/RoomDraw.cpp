@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <vector>
 
 #include "runner/Animation/Skeleton.h"
@@ -293,9 +294,10 @@ class SystemsByDepth {
   void DrawDownTo(float depth, bool orEqual) {
     while (Any() && (orEqual ? depth_ >= depth : depth_ > depth)) {
       if (setDepth_) GR_SetDrawDepth(std::min(depth_, kDepthLimit));
-      ParticleSystem_DrawAtDepth(depth_);
+      ParticleSystem_DrawAtDepth(depth_, drawn_);
       // DrawAtDepth took every system within its 0.01 band; one just outside it is still to draw.
       const float drawn = depth_;
+      drawn_ = drawn;
       do {
         depth_ = ParticleSystem_GetNextDepthBelow(depth_);
       } while (Any() && std::fabs(depth_ - drawn) < 0.01f);
@@ -307,6 +309,8 @@ class SystemsByDepth {
   // A depth at or below this is no system.
   static constexpr float kNoSystems = -1e8f;
   float depth_;
+  // The last depth drawn: the systems in its band are not drawn again.
+  float drawn_ = std::numeric_limits<float>::quiet_NaN();
   bool setDepth_;
 };
 

@@ -334,6 +334,9 @@ TEST_F(ParticleDrawTest, RoomWithoutLayersDrawsSystemsAHundredthApart) {
       {{0.0f, -0.01f}, {-32, 68}},
       {{10.0f, 10.005f, 9.0f}, {-32, 68, 168}},
       {{-0.01f, 0.0f, 50.0f}, {168, 68, -32}},
+      // 10.005 lies in the bands of both 10.012 and 10: it goes with the deeper one only.
+      {{10.012f, 10.005f, 10.0f}, {-32, 68, 168}},
+      {{10.0f, 10.005f, 10.012f, 9.995f}, {68, 168, -32, 268}},
   };
   for (const Case& c : cases) {
     Particle_InitModule();
