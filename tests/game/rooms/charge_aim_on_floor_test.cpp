@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <initializer_list>
 #include <vector>
 
 #include "game/rooms/GeneratedRoomsGame.h"
@@ -14,10 +15,19 @@ namespace charge_aim_on_floor_test {
 constexpr int kWalkState = 0;    // scr_move_state
 constexpr int kChargeState = 1;  // scr_charge_state
 constexpr int kAimState = 6;     // scr_targetting_state
+constexpr int kNothingState = 178;  // scr_nothing_state
+constexpr int kTab = 9;
+constexpr int kEscape = 27;
 
 class ChargeAimOnFloor : public EveryGeneratedRoom {
  protected:
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
+  // Keys pressed together for one step.
+  void TapTogether(std::initializer_list<int> keys) {
+    for (int key : keys) IO_PostKeyDown(key, false);
+    game.Step();
+    for (int key : keys) IO_PostKeyUp(key);
+  }
 };
 
 TEST_F(ChargeAimOnFloor, ZivAimsLaunchesRunsAndWaitsOutTheCooldown) {
@@ -85,6 +95,58 @@ TEST_F(ChargeAimOnFloor, ZivAimsLaunchesRunsAndWaitsOutTheCooldown) {
   Tap(eKey);
   EXPECT_EQ(game.Global("targetting").real(), 1);
   EXPECT_EQ(Var(ziv, "state"), kAimState);
+  Collect("rm_3_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// A menu key pressed in the step of the e press takes Ziv out of play before the controller looks:
+// no aim starts and the menu keeps him held. An aim that runs when a menu opens waits, and no
+// press launches it from the menu.
+TEST_F(ChargeAimOnFloor, AMenuOpenedWithTheEPressHoldsZivAndTheAim) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_3_1"));
+  CInstance* ziv = Player();
+  ASSERT_NE(ziv, nullptr);
+  CInstance* controller = game.Instances("obj_charge_controller").at(0);
+  for (CInstance* gate : game.Instances("obj_ability_allow")) game.Call("instance_destroy", {gate->id});
+  game.Step();
+  game.SetGlobal("ziv_e1_flag", 1);
+  game.Set(ziv, "can_target", 1);
+  game.Set(ziv, "allow_targeting", 1);
+  const int eKey = game.Global("e_ability_keyboard").int32();
+  for (int menuKey : {kTab, kEscape}) {
+    SCOPED_TRACE(menuKey);
+    const double energy = Var(ziv, "energy");
+    TapTogether({eKey, menuKey});
+    EXPECT_EQ(Var(ziv, "state"), kNothingState);
+    EXPECT_EQ(game.Global("targetting").real(), 0);
+    EXPECT_EQ(controller->alarm[1], -1);
+    EXPECT_EQ(Var(ziv, "energy"), energy);
+    game.Step(3);
+    Tap(menuKey);
+    game.Step(3);
+    ASSERT_EQ(Var(ziv, "state"), kWalkState) << "the menu closed";
+  }
+
+  Tap(eKey);
+  ASSERT_EQ(game.Global("targetting").real(), 1);
+  for (int menuKey : {kTab, kEscape}) {
+    SCOPED_TRACE(menuKey);
+    Tap(menuKey);
+    game.Step(3);
+    ASSERT_EQ(Var(ziv, "state"), kNothingState);
+    const int window = controller->alarm[1];
+    Tap(eKey);
+    game.Step(400);
+    EXPECT_EQ(game.Global("targetting").real(), 1) << "neither launched nor timed out";
+    EXPECT_EQ(controller->alarm[1], window);
+    EXPECT_EQ(Var(ziv, "state"), kNothingState);
+    EXPECT_TRUE(game.Instances("obj_charge_target").empty());
+    Tap(menuKey);
+    game.Step(3);
+  }
+  Tap(eKey);
+  EXPECT_EQ(Var(ziv, "state"), kChargeState) << "launched once back in play";
   Collect("rm_3_1");
   EXPECT_EQ(failures_, "");
 }
