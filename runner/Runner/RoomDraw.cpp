@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <vector>
@@ -553,16 +554,46 @@ CInstance* FollowTarget(int32_t target) {
   return nullptr;
 }
 
+// The window's own 2D view as the room drawing set it before the Post Draw events.
+struct WindowView {
+  float view[16] = {};
+  float projection[16] = {};
+};
+WindowView g_WindowView;
+
+void RememberWindowView() {
+  GR_GetMatrix(kMatrixView, g_WindowView.view);
+  GR_GetMatrix(kMatrixProjection, g_WindowView.projection);
+}
+
+// Whether room pixel (x, y) is still window pixel (x, y): no world transform, and the view and
+// port the room drawing gave the window (a Draw or Post Draw event may have left either changed).
+bool WindowPixelForPixel(int32_t width, int32_t height) {
+  float m[16];
+  GR_GetMatrix(kMatrixWorld, m);
+  for (int i = 0; i < 16; ++i)
+    if (m[i] != (i % 5 == 0 ? 1.0f : 0.0f)) return false;
+  GR_GetMatrix(kMatrixView, m);
+  if (std::memcmp(m, g_WindowView.view, sizeof m) != 0) return false;
+  GR_GetMatrix(kMatrixProjection, m);
+  if (std::memcmp(m, g_WindowView.projection, sizeof m) != 0) return false;
+  int32_t port[4];
+  GR_GetDeviceViewport(port);
+  return port[0] == 0 && port[1] == 0 && port[2] == width && port[3] == height;
+}
+
 // Drawn unscaled at (0, 0) over a window of its own size, white and opaque, with blending, alpha
-// test, fog, depth and stencil off, no shader and every colour written, the application surface
-// lands on the screen target pixel for pixel: a copy gives the same pixels without sampling
-// each one (a full-window textured pass is most of a frame's fixed cost on a software driver).
-// False when anything makes the draw more than a copy; the caller then draws it.
+// test, fog, depth and stencil off, no shader, every colour written and room pixels as window
+// pixels, the application surface lands on the screen target pixel for pixel: a copy gives the
+// same pixels without sampling each one (a full-window textured pass is most of a frame's fixed
+// cost on a software driver). False when anything makes the draw more than a copy; the caller
+// then draws it.
 bool CopyApplicationSurface(int32_t app, float x, float y, float w, float h) {
   const ScreenTarget& target = g_Display.screenTarget;
   if (g_Display.context == nullptr || target.texture == nullptr || Surface_StackCount() != 0) return false;
   if (x != 0 || y != 0 || w != static_cast<float>(target.width) || h != static_cast<float>(target.height) ||
-      Surface_GetWidth(app) != target.width || Surface_GetHeight(app) != target.height)
+      Surface_GetWidth(app) != target.width || Surface_GetHeight(app) != target.height ||
+      !WindowPixelForPixel(target.width, target.height))
     return false;
   const GPUTexture* t = Texture_GetTexture(Surface_GetTexture(app));
   if (t == nullptr || t->objects == nullptr || t->objects->texture == nullptr || t->objects->msaaTexture != nullptr)
@@ -809,6 +840,7 @@ void DrawRoom() {
   if (g_RoomDraw.appSurfaceInUse) Surface_ResetTarget();
   GR_SetViewport(0, 0, ww, wh);
   GR_SetViewArea(0, 0, static_cast<float>(ww), static_cast<float>(wh), 0);
+  RememberWindowView();
   GR_Set3DMode(false);
   g_RoomDraw.scaleX = g_RoomDraw.scaleY = 1.0f;
   GR_SetNoCull(false);

@@ -6,10 +6,13 @@
 
 #include <vector>
 
+#include "host/gpu/Recorder.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/Prim3D.h"
 #include "runner/Graphics/Surface.h"
+#include "runner/Graphics_API/RenderState.h"
+#include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Runner/RoomDraw.h"
@@ -171,6 +174,58 @@ TEST_F(ViewPortsGlTest, WithoutViewsTheDefaultCameraShowsTheWindow) {
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->viewWidth, kPortsScreen);
   EXPECT_EQ(c->viewHeight, kPortsScreen);
+  Camera_RoomEnd(room);
+}
+
+// The application surface lands on the window as its draw would put it: a world transform that a
+// Draw event leaves set moves it, where without one it is copied pixel for pixel.
+TEST_F(ViewPortsGlTest, TheApplicationSurfaceKeepsTheWorldTransformItIsDrawnWith) {
+  g_GameFile.secondGeneration = true;
+  g_AppSurface.enabled = true;
+  const float defaultRect[4] = {0, 0, 640, 480};
+  CameraManager_CreateFromView(defaultRect, -1, -1, 0, 0, -1);
+  for (RoomView& v : room->views) v = RoomView{};
+  ShowView(0, 0, 0, 32, 32, 0, 0, 32, 32);
+  Camera_PrepareRoom(room);
+  const auto draw = actions[0];
+  host::gpu::Recorder& calls = g_Display.device->GetRecorder();
+  for (const int dx : {4, 0}) {
+    const int dy = dx / 2;
+    SCOPED_TRACE(dx);
+    actions[0] = [draw, dx, dy](CInstance* self, CInstance* other) {
+      draw(self, other);
+      const float x = static_cast<float>(dx), y = static_cast<float>(dy);
+      const float moved[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, 0, 1};
+      GR_SetMatrix(kMatrixWorld, moved);
+    };
+    screen_.Clear();
+    calls.Reset();
+    calls.enabled = true;
+    DrawRoom();
+    FlushVertexBatch();
+    calls.enabled = false;
+    RenderState_SetWorldIdentity();
+    const int32_t app = Surface_GetApplicationSurface();
+    ASSERT_GE(app, 0);
+    ASSERT_EQ(Surface_GetWidth(app), kPortsScreen);
+    uint32_t* held = Surface_ReadPixels(app, 0, 0, kPortsScreen, kPortsScreen);
+    ASSERT_NE(held, nullptr);
+    const std::vector<uint32_t> got = Screen();
+    int differ = 0;
+    for (int y = dy; y < kPortsScreen; ++y)
+      for (int x = dx; x < kPortsScreen; ++x)
+        differ += got[static_cast<size_t>(y * kPortsScreen + x)] !=
+                          (held[(y - dy) * kPortsScreen + (x - dx)] & 0xFFFFFFu)
+                      ? 1
+                      : 0;
+    MemoryManager_Free(held);
+    EXPECT_EQ(differ, 0);
+    if (dx != 0) {
+      EXPECT_EQ(got[0], 0u);  // the window's black, left uncovered
+    } else {
+      EXPECT_EQ(calls.Count(host::gpu::Call::kCopySubresourceRegion), 1u);
+    }
+  }
   Camera_RoomEnd(room);
 }
 
