@@ -7,8 +7,8 @@ namespace xyl {
 
 KW_INSTANCE_VARS(investigating, investigate_x, investigate_y, inv_steps, inv_rand, inv_x, inv_y, move_angle_temp,
                  move_angle_temp_flag, set_inv_path, fail_safe_index, fail_safe_threshold, perceive_holo, move_angle,
-                 path, sprite_list_idle);
-KW_BUILTIN_VARS(x, y, room_speed, sprite_index, alarm);
+                 path, sprite_list_idle, move_speed_def, image_speed_def);
+KW_BUILTIN_VARS(x, y, room_speed, sprite_index, alarm, path_index, path_speed, image_speed);
 KW_FUNCTIONS(point_distance, point_direction, angle_difference, path_end, path_start, mp_linear_path, place_meeting,
              collision_line, instance_exists, irandom_range, choose, abs, ds_list_find_value);
 KW_SCRIPTS(scr_perceive_player);
@@ -58,6 +58,13 @@ void idle_sprite_for_facing() {
 
 KW_SCRIPT(scr_investigate_state) {
   scr_perceive_player();
+
+  // Held still on the way to the point (a freeze of the world, a hologram watched meanwhile), the
+  // walk keeps a speed of 0: the enemy step gives the speeds back to no investigating enemy.
+  if (investigating && perceive_holo == 0 && path_index != -1 && path_speed == 0) {
+    path_speed = move_speed_def;
+    image_speed = image_speed_def;
+  }
 
   if (investigating && point_distance(x, y, investigate_x, investigate_y) < 35) {
     path_end();

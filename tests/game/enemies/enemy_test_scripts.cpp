@@ -36,6 +36,7 @@ KW_ENEMY_TEST_RECORDER_(scr_create_sound);
 KW_ENEMY_TEST_RECORDER_(scr_spawn_mark);
 KW_ENEMY_TEST_RECORDER_(scr_enemy_smoke);
 KW_ENEMY_TEST_RECORDER_(scr_draw_healthbar_new);
+KW_ENEMY_TEST_RECORDER_(scr_perceive_player);
 
 // A state: counts its runs, moves by `test_dx` and hands over to `test_next_state` when given.
 KW_SCRIPT(enemy_test_state) {
