@@ -48,6 +48,9 @@ bool shooting_state() {
   return state == 0 || state == kStealthState || state == kDodgeState || (state == kAttackState && image_index > 4);
 }
 
+// The swing and the shot hand back to `stored_state`; an ability that cuts one short keeps it.
+bool action_under_way() { return state == kAttackState || state == kShootState; }
+
 // The shot's cooldown is kept by the targeting controller, made at (0, 0) on "controllers". When
 // none answers (not made, or asleep in a deactivation zone over that corner) the shot is not ready.
 bool electro_ready() {
@@ -118,7 +121,9 @@ void medkit() {
   sprite_index = kMedkitSprite;
   medkit_amount = medkit_amount - 1;
   can_medkit = 0;
-  stored_state = state;
+  // A swing pressed in this step or a shot under way already keeps the state it goes back to:
+  // kept itself, the medkit's end would replay the swing or the shot's last step, then walk.
+  if (!action_under_way()) stored_state = state;
   state = kMedkitState;
   cancel_reload();
 }

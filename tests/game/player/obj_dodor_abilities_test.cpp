@@ -308,6 +308,42 @@ TEST_F(DodorAbilityTest, TheMedkitDoesNotStartWhileHeHasNoControl) {
   EXPECT_EQ(Var(dodor, "stored_state"), 0);
 }
 
+// The medkit taken over a swing pressed in the same step, or over a shot under way: the swing or
+// the shot already keeps the state it would go back to, and the medkit's end goes back there. Had
+// it kept the swing or the shot itself, its end would replay the swing (its swish and lunge) or
+// the shot's last step, and leave him walking even when he had been sneaking.
+TEST_F(DodorAbilityTest, TheMedkitOverAnActionGoesBackWhereTheActionWould) {
+  constexpr int kMelee = 77;
+  game.SetGlobal("melee_keyboard", kMelee);
+  struct Case {
+    const char* what;
+    double state;
+    double storedState;
+    std::set<int> keys;
+    double back;
+  };
+  const std::vector<Case> cases = {
+      {"a swing pressed with it while sneaking", 3, 0, {kMelee, kQ}, 3},
+      {"a swing pressed with it while walking", 0, 3, {kMelee, kQ}, 0},
+      {"a shot under way after sneaking", 5, 3, {kQ}, 3},
+      {"a shot under way after walking", 5, 0, {kQ}, 0},
+      {"no action: sneaking", 3, 0, {kQ}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetAll(dodor, {{"state", c.state}, {"stored_state", c.storedState}, {"hp", 60}, {"energy", 5},
+                   {"can_medkit", 1}, {"can_melee", 1}});
+    dodor->alarm[1] = -1;
+    StepWith(dodor, c.keys);
+    ASSERT_EQ(game.LastError(), "");
+    ASSERT_EQ(Var(dodor, "state"), 11);
+    EXPECT_EQ(Var(dodor, "has_melee"), 0) << "the medkit cuts the swing short";
+    EXPECT_EQ(Var(dodor, "stored_state"), c.back);
+    game.RunEvent(dodor, EVENT_ALARM, 1);
+    EXPECT_EQ(Var(dodor, "state"), c.back) << "the medkit's time is up";
+  }
+}
+
 // Killed while the medkit works, by a hit between his Step and his End Step, in a step in which
 // it heals: he stays dead, the level's restart starts, and the medkit's end does not stand him up.
 TEST_F(DodorAbilityTest, AHitToDeathInAHealingStepIsNotHealedAway) {
