@@ -84,7 +84,7 @@ void electro_shot() {
       alarm[2] = medkit_cooldown;
     }
     cancel_reload();
-    stored_state = state;
+    if (!action_under_way()) stored_state = state;
     state = kShootState;
     energy = energy - e_energy_cost;
     alarm.of(obj_targetting_controller)[0] = target_cooldown;

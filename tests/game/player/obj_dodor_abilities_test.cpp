@@ -77,7 +77,8 @@ TEST_F(DodorAbilityTest, TheElectroShotTable) {
     EXPECT_EQ(Global("expert_flag_temp"), c.fires ? 1 : 0);
     EXPECT_EQ(Var(dodor, "has_melee"), c.fires ? 0 : 1);
     if (c.fires) {
-      EXPECT_EQ(Var(dodor, "stored_state"), c.state);
+      // Over a swing the shot goes back where the swing would have (0 here), not to the swing.
+      EXPECT_EQ(Var(dodor, "stored_state"), c.state == 4 ? 0 : c.state);
     }
     // A working medkit is cut short and its cooldown starts; a reload is cancelled unfinished.
     const bool cut = c.fires && c.medkitAlarm != -1;
@@ -92,6 +93,20 @@ TEST_F(DodorAbilityTest, TheElectroShotTable) {
       EXPECT_EQ(Var(dodor, "ammo_clip"), 4) << "the clip is not refilled";
     }
   }
+}
+
+// The melee and e keys in one step while sneaking, the sprite past its fourth frame: the shot
+// cuts the swing short and goes back to sneaking, where the swing would have gone back.
+TEST_F(DodorAbilityTest, TheShotOverASwingOfTheSameStepGoesBackToSneaking) {
+  constexpr int kMelee = 77;
+  game.SetGlobal("melee_keyboard", kMelee);
+  SetAll(dodor, {{"state", 3}, {"stored_state", 0}, {"can_melee", 1}});
+  SetB(dodor, "image_index", 5);
+  StepWith(dodor, {kMelee, kE});
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Var(dodor, "state"), 5);
+  EXPECT_EQ(Var(dodor, "has_melee"), 0);
+  EXPECT_EQ(Var(dodor, "stored_state"), 3);
 }
 
 // The controller keeps the shot's cooldown. Not there (never made, or asleep in a deactivation
