@@ -109,6 +109,64 @@ TEST_F(DodorAbilityTest, TheShotOverASwingOfTheSameStepGoesBackToSneaking) {
   EXPECT_EQ(Var(dodor, "stored_state"), 3);
 }
 
+// The shoot state fires the electro shot when it finds the e press, and Dodor's Step pays for the
+// shot when it hands him to that state. A press it does not take is not left to the shoot state:
+// already shooting, on the shot's cooldown or with the targeting upgrade, the shoot state would
+// fire it unpaid; holding the trigger on an empty clip, the shot would be paid (and the reload
+// cancelled) while the held trigger kept the shoot state from firing it.
+TEST_F(DodorAbilityTest, AnEPressTheStepDoesNotTakeFiresNothing) {
+  bool triggerHeld = false;
+  game.StandIn("mouse_check_button", [&triggerHeld](const std::vector<Value>& a) {
+    return Value(triggerHeld && a[0].real() == 1 ? 1 : 0);
+  });
+  // The shoot state moves him by the movement keys.
+  for (const char* key : {"right_keyboard", "left_keyboard", "down_keyboard", "up_keyboard"}) game.SetGlobal(key, 0);
+  struct Case {
+    const char* what;
+    double state;
+    bool trigger;
+    double clip;
+    int cooldown;  // the controller's alarm[0]
+    bool upgrade;  // dodor_e2_flag
+    double stateAfter;
+  };
+  const std::vector<Case> cases = {
+      {"the trigger let go in a shot", 5, false, 4, -1, false, 5},
+      {"... during the shot's cooldown", 5, false, 4, 30, false, 5},
+      {"... with the targeting upgrade", 5, false, 4, -1, true, 5},
+      {"the trigger held on an empty clip", 0, true, 0, -1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CInstance* bullet : game.Instances("obj_bullet")) game.Call("instance_destroy", {bullet->id});
+    triggerHeld = c.trigger;
+    game.SetGlobal("dodor_e2_flag", c.upgrade ? 1 : 0);
+    SetAll(dodor, {{"state", c.state}, {"stored_state", 3}, {"energy", 5}, {"ammo_clip", c.clip},
+                   {"reloading", 0}, {"bullet_cooldown", 0}});
+    dodor->alarm[3] = -1;
+    controller->alarm[0] = c.cooldown;
+    StepWith(dodor, {kE});
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_EQ(Var(dodor, "state"), c.stateAfter);
+    EXPECT_EQ(Var(dodor, "energy"), 5);
+    EXPECT_EQ(controller->alarm[0], c.cooldown);
+    if (c.clip == 0) {
+      EXPECT_EQ(Var(dodor, "reloading"), 1) << "the held trigger's reload goes on";
+      EXPECT_GT(dodor->alarm[3], 0);
+    }
+    // The shoot state as it runs next: no electro sound, no bullet.
+    MarkCalls();
+    game.RunScript("scr_shoot_state", {}, dodor);
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_TRUE(game.Instances("obj_bullet").empty());
+    const Value electro = game.Get(dodor, "sound_list_electro_shoot");
+    for (double sound : SoundsPlayed()) {
+      EXPECT_EQ(game.Call("ds_list_find_index", {electro, sound}).real(), -1) << sound;
+    }
+  }
+  triggerHeld = false;
+}
+
 // The controller keeps the shot's cooldown. Not there (never made, or asleep in a deactivation
 // zone), the shot counts as not ready: nothing fires, nothing is written, no error.
 TEST_F(DodorAbilityTest, WithoutTheTargetingControllerTheShotIsNotReady) {
