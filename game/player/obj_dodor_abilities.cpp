@@ -10,7 +10,7 @@ namespace xyl {
 
 KW_GLOBALS(targetting, pause, q_ability_keyboard, q_ability_controller, e_ability_keyboard, e_ability_controller,
            dodor_e2_flag, dodor_q2_flag, dodor_p1_flag, sound_em, expert_flag_temp);
-KW_INSTANCE_VARS(medkit_key, target_key, allow_medkit, allow_electro, allow_targeting, allow_deadeye, energy,
+KW_INSTANCE_VARS(medkit_key, target_key, shoot_key, allow_medkit, allow_electro, allow_targeting, allow_deadeye, energy,
                  e_energy_cost, q_energy_cost, target_cooldown, state, stored_state, can_medkit, medkit_heal,
                  medkit_activation, medkit_cooldown, medkit_amount, medkit_step, medkit_threshold, hp, max_hp, height,
                  reloading, reload_sound, can_crit, combat_stabilizer, has_shot, has_melee, character, creator, damage,
@@ -48,6 +48,9 @@ bool shooting_state() {
   return state == 0 || state == kStealthState || state == kDodgeState || (state == kAttackState && image_index > 4);
 }
 
+// The swing and the shot hand back to `stored_state`; an ability that cuts one short keeps it.
+bool action_under_way() { return state == kAttackState || state == kShootState; }
+
 // The shot's cooldown is kept by the targeting controller, made at (0, 0) on "controllers". When
 // none answers (not made, or asleep in a deactivation zone over that corner) the shot is not ready.
 bool electro_ready() {
@@ -71,8 +74,11 @@ void heal_popup(const Value& text) {
   x_mod.of(number) = random_range(-25, 25);
 }
 
-void electro_shot() {
-  if (shooting_state()) {
+// True when he is handed to the shoot state for the shot. A held trigger (on an empty clip: a
+// loaded one has him shooting already) would keep that state from firing it.
+bool electro_shot() {
+  const bool taken = shooting_state() && !shoot_key;
+  if (taken) {
     has_melee = 0;
     global::expert_flag_temp = 1;
     // The shot cuts a working medkit short; its cooldown starts.
@@ -81,12 +87,13 @@ void electro_shot() {
       alarm[2] = medkit_cooldown;
     }
     cancel_reload();
-    stored_state = state;
+    if (!action_under_way()) stored_state = state;
     state = kShootState;
     energy = energy - e_energy_cost;
     alarm.of(obj_targetting_controller)[0] = target_cooldown;
   }
   if (shooting_state() || state == kShootState) has_shot = 1;
+  return taken;
 }
 
 // Not without control either (a menu or a scene holds him): the medkit would keep that hold as the
@@ -118,7 +125,9 @@ void medkit() {
   sprite_index = kMedkitSprite;
   medkit_amount = medkit_amount - 1;
   can_medkit = 0;
-  stored_state = state;
+  // A swing pressed in this step or a shot under way already keeps the state it goes back to:
+  // kept itself, the medkit's end would replay the swing or the shot's last step, then walk.
+  if (!action_under_way()) stored_state = state;
   state = kMedkitState;
   cancel_reload();
 }
@@ -136,11 +145,14 @@ KW_EVENT(obj_dodor, Step_0) {
   if (!allow_medkit) medkit_key = 0;
   if (!allow_electro) target_key = 0;
   // With the upgrade the targeting controller serves the e key.
+  bool electroTaken = false;
   if (target_key && allow_electro && global::dodor_e2_flag == 0 && electro_ready() && energy - e_energy_cost >= 0) {
-    electro_shot();
+    electroTaken = electro_shot();
   } else if (medkit_allowed()) {
     medkit();
   }
+  // The shoot state fires the electro shot on this key: only a press paid for here may reach it.
+  if (!electroTaken) target_key = 0;
   player_run_state();
 }
 

@@ -157,8 +157,8 @@ KW_SCRIPT(scr_shoot_state) {
   }
   if (shoot_key == 0 && dialogue_kill_shoot == 0) {
     alarm[11] = room_speed * shot_duration;
-    // Dodor's medkit taken mid-shot stores this state and hands back to it: handing back to it
-    // again would hold the character in the shot for good, so that shot ends in the walk.
+    // A shot whose state to go back to is this one would hold the character in it for good: that
+    // shot ends in the walk.
     state = stored_state == kShootState ? Value(kMoveState) : Value(stored_state);
   }
   return 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The characters' abilities test game: the players' game with Dodor, Ziv and Vudodu as the game
 // makes them, stand-ins for what their abilities make or touch (controllers, pop-ups, damage
-// volumes, the charge marks, afterimages, the camera, the decoy, guards, marks, a wall block), and
+// volumes, bullets, the charge marks, afterimages, the camera, the decoy, guards, marks, a wall block), and
 // probes at the state scripts' indices, so that a whole Step shows which state it ended in. Keys
 // are pressed through a stand-in of keyboard_check_pressed that answers from the test's set.
 #include <set>
@@ -33,7 +33,7 @@ class AbilityGameTest : public PlayerGameTest {
                              "obj_player_hitbox_dodor", "obj_Aura_Armor_Light", "obj_dmg_number", "obj_damage",
                              "obj_charge_dust", "obj_charge_target", "obj_charge_hitbox", "obj_blur_effect",
                              "obj_player_camera", "obj_holo", "obj_enemy_parent", "obj_question", "obj_exclamation",
-                             "obj_collision_block_auto_no_shadow", "obj_sound_maker"}) {
+                             "obj_collision_block_auto_no_shadow", "obj_sound_maker", "obj_bullet"}) {
       extraObjects.push_back(TestObject(name, "", false, false));
     }
     game.AddSprite("spr_ability_test_box", 1);

@@ -77,7 +77,8 @@ TEST_F(DodorAbilityTest, TheElectroShotTable) {
     EXPECT_EQ(Global("expert_flag_temp"), c.fires ? 1 : 0);
     EXPECT_EQ(Var(dodor, "has_melee"), c.fires ? 0 : 1);
     if (c.fires) {
-      EXPECT_EQ(Var(dodor, "stored_state"), c.state);
+      // Over a swing the shot goes back where the swing would have (0 here), not to the swing.
+      EXPECT_EQ(Var(dodor, "stored_state"), c.state == 4 ? 0 : c.state);
     }
     // A working medkit is cut short and its cooldown starts; a reload is cancelled unfinished.
     const bool cut = c.fires && c.medkitAlarm != -1;
@@ -92,6 +93,78 @@ TEST_F(DodorAbilityTest, TheElectroShotTable) {
       EXPECT_EQ(Var(dodor, "ammo_clip"), 4) << "the clip is not refilled";
     }
   }
+}
+
+// The melee and e keys in one step while sneaking, the sprite past its fourth frame: the shot
+// cuts the swing short and goes back to sneaking, where the swing would have gone back.
+TEST_F(DodorAbilityTest, TheShotOverASwingOfTheSameStepGoesBackToSneaking) {
+  constexpr int kMelee = 77;
+  game.SetGlobal("melee_keyboard", kMelee);
+  SetAll(dodor, {{"state", 3}, {"stored_state", 0}, {"can_melee", 1}});
+  SetB(dodor, "image_index", 5);
+  StepWith(dodor, {kMelee, kE});
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Var(dodor, "state"), 5);
+  EXPECT_EQ(Var(dodor, "has_melee"), 0);
+  EXPECT_EQ(Var(dodor, "stored_state"), 3);
+}
+
+// The shoot state fires the electro shot when it finds the e press, and Dodor's Step pays for the
+// shot when it hands him to that state. A press it does not take is not left to the shoot state:
+// already shooting, on the shot's cooldown or with the targeting upgrade, the shoot state would
+// fire it unpaid; holding the trigger on an empty clip, the shot would be paid (and the reload
+// cancelled) while the held trigger kept the shoot state from firing it.
+TEST_F(DodorAbilityTest, AnEPressTheStepDoesNotTakeFiresNothing) {
+  bool triggerHeld = false;
+  game.StandIn("mouse_check_button", [&triggerHeld](const std::vector<Value>& a) {
+    return Value(triggerHeld && a[0].real() == 1 ? 1 : 0);
+  });
+  // The shoot state moves him by the movement keys.
+  for (const char* key : {"right_keyboard", "left_keyboard", "down_keyboard", "up_keyboard"}) game.SetGlobal(key, 0);
+  struct Case {
+    const char* what;
+    double state;
+    bool trigger;
+    double clip;
+    int cooldown;  // the controller's alarm[0]
+    bool upgrade;  // dodor_e2_flag
+    double stateAfter;
+  };
+  const std::vector<Case> cases = {
+      {"the trigger let go in a shot", 5, false, 4, -1, false, 5},
+      {"... during the shot's cooldown", 5, false, 4, 30, false, 5},
+      {"... with the targeting upgrade", 5, false, 4, -1, true, 5},
+      {"the trigger held on an empty clip", 0, true, 0, -1, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (CInstance* bullet : game.Instances("obj_bullet")) game.Call("instance_destroy", {bullet->id});
+    triggerHeld = c.trigger;
+    game.SetGlobal("dodor_e2_flag", c.upgrade ? 1 : 0);
+    SetAll(dodor, {{"state", c.state}, {"stored_state", 3}, {"energy", 5}, {"ammo_clip", c.clip},
+                   {"reloading", 0}, {"bullet_cooldown", 0}});
+    dodor->alarm[3] = -1;
+    controller->alarm[0] = c.cooldown;
+    StepWith(dodor, {kE});
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_EQ(Var(dodor, "state"), c.stateAfter);
+    EXPECT_EQ(Var(dodor, "energy"), 5);
+    EXPECT_EQ(controller->alarm[0], c.cooldown);
+    if (c.clip == 0) {
+      EXPECT_EQ(Var(dodor, "reloading"), 1) << "the held trigger's reload goes on";
+      EXPECT_GT(dodor->alarm[3], 0);
+    }
+    // The shoot state as it runs next: no electro sound, no bullet.
+    MarkCalls();
+    game.RunScript("scr_shoot_state", {}, dodor);
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_TRUE(game.Instances("obj_bullet").empty());
+    const Value electro = game.Get(dodor, "sound_list_electro_shoot");
+    for (double sound : SoundsPlayed()) {
+      EXPECT_EQ(game.Call("ds_list_find_index", {electro, sound}).real(), -1) << sound;
+    }
+  }
+  triggerHeld = false;
 }
 
 // The controller keeps the shot's cooldown. Not there (never made, or asleep in a deactivation
@@ -306,6 +379,42 @@ TEST_F(DodorAbilityTest, TheMedkitDoesNotStartWhileHeHasNoControl) {
   EXPECT_EQ(Var(dodor, "state"), 178);
   EXPECT_EQ(dodor->alarm[1], -1);
   EXPECT_EQ(Var(dodor, "stored_state"), 0);
+}
+
+// The medkit taken over a swing pressed in the same step, or over a shot under way: the swing or
+// the shot already keeps the state it would go back to, and the medkit's end goes back there. Had
+// it kept the swing or the shot itself, its end would replay the swing (its swish and lunge) or
+// the shot's last step, and leave him walking even when he had been sneaking.
+TEST_F(DodorAbilityTest, TheMedkitOverAnActionGoesBackWhereTheActionWould) {
+  constexpr int kMelee = 77;
+  game.SetGlobal("melee_keyboard", kMelee);
+  struct Case {
+    const char* what;
+    double state;
+    double storedState;
+    std::set<int> keys;
+    double back;
+  };
+  const std::vector<Case> cases = {
+      {"a swing pressed with it while sneaking", 3, 0, {kMelee, kQ}, 3},
+      {"a swing pressed with it while walking", 0, 3, {kMelee, kQ}, 0},
+      {"a shot under way after sneaking", 5, 3, {kQ}, 3},
+      {"a shot under way after walking", 5, 0, {kQ}, 0},
+      {"no action: sneaking", 3, 0, {kQ}, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetAll(dodor, {{"state", c.state}, {"stored_state", c.storedState}, {"hp", 60}, {"energy", 5},
+                   {"can_medkit", 1}, {"can_melee", 1}});
+    dodor->alarm[1] = -1;
+    StepWith(dodor, c.keys);
+    ASSERT_EQ(game.LastError(), "");
+    ASSERT_EQ(Var(dodor, "state"), 11);
+    EXPECT_EQ(Var(dodor, "has_melee"), 0) << "the medkit cuts the swing short";
+    EXPECT_EQ(Var(dodor, "stored_state"), c.back);
+    game.RunEvent(dodor, EVENT_ALARM, 1);
+    EXPECT_EQ(Var(dodor, "state"), c.back) << "the medkit's time is up";
+  }
 }
 
 // Killed while the medkit works, by a hit between his Step and his End Step, in a step in which

@@ -298,9 +298,10 @@ TEST_F(ShootStateTest, AnEmptyClipHeldFiresNothingAndStays) {
   EXPECT_EQ(game.Call("ds_list_size", {game.Global("states_test_engine_args")}).real(), 3);
 }
 
-// Dodor's medkit may start while he fires, storing the shoot state; once healed he is back in it.
-// While the trigger stays held he keeps firing; let go, he walks again instead of staying in the
-// shot for good (no swing, no sneaking, a sprite that no longer follows his facing).
+// A medkit whose state to go back to is the shoot state (his Step no longer stores it there, as it
+// keeps the state the shot goes back to): once healed he is back in the shot. While the trigger
+// stays held he keeps firing; let go, he walks again instead of staying in the shot for good (no
+// swing, no sneaking, a sprite that no longer follows his facing).
 TEST_F(ShootStateTest, AShotResumedAfterTheMedkitEndsInTheWalk) {
   CInstance* dodor = Character("obj_dodor");
   Hold({});
