@@ -32,7 +32,7 @@ struct SpriteExpect {
 // Fixed sprites of the manifest, a new one above the fixed range, and fillers.
 const SpriteExpect kSpriteCases[] = {
     {"spr_71", 71, 48, 64, 4, 24, 60},          {"spr_960", 960, 512, 256, 1, 256, 128},
-    {"spr_1063", 1063, 1920, 1080, 1, 0, 0},    {"spr_controller_24", 1020, 24, 24, 16, 0, 0},
+    {"spr_1063", 1063, 1920, 1080, 1, 0, 0},    {"spr_controller_24", 1020, 24, 24, 16, 12, 12},
     {"spr_1004", 1004, 48, 48, 10, 24, 24},     {"spr_dodor_getup", 1064, 64, 64, 28, 32, 60},
     {"spr_tablet_green", 740, 16, 16, 1, 0, 0}, {"spr_999", 999, 1, 1, 1, 0, 0},
     {"spr_843", 843, 96, 32, 1, 95, 31},        {"spr_805", 805, 64, 64, 1, 32, 32},
