@@ -148,7 +148,9 @@ KW_SCRIPT(scr_next_room) {
     talent_bonuses(c, health_bonus, energy_bonus);
     with (c.object) {
       if (carry) {
-        c.hp = hp - health_bonus;
+        // Health that ran out on the stairs (no death there) is carried as its last point: carried as
+        // it is, the next room's character would die at once, and so would every restart of that room.
+        c.hp = (hp < 1 ? Value(1) : Value(hp)) - health_bonus;
         c.energy = energy - energy_bonus;
       } else {
         c.hp = c.hp_def;

@@ -400,6 +400,30 @@ TEST_P(CheckpointRestartsOnFloors, RepeatedDeathsKeepNoMoreGridsAndListsAlive) {
 }
 
 
+// Hit to no health while climbing the stairs of an exit that carries health (the stairs hold off
+// the death): the next room's character arrives alive, rather than dying there at once and again at
+// every restart of that room.
+TEST_F(CheckpointRestarts, HealthRunOutOnTheStairsArrivesAsTheLastPointNotADeathAtEveryRestart) {
+  ASSERT_NO_FATAL_FAILURE(StartAt("rm_10_1", 54));
+  const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+  ASSERT_EQ(stairs.size(), 1u);
+  ASSERT_EQ(Num(stairs[0], "health_energy_flag"), 1);
+  game.Set(Player(), "hp", -2);
+  game.Set(Player(), "state", 9);  // scr_stairs_state
+  game.RunScript("scr_next_room", {}, stairs[0]);
+  game.Step();
+  const int next = CurrentRoomIndex;
+  ASSERT_EQ(next, room + 1);
+  for (int s = 0; s < 600; ++s) {
+    game.Step();
+    ASSERT_EQ(CurrentRoomIndex, next) << "step " << s;
+  }
+  ASSERT_NE(Player(), nullptr);
+  EXPECT_GE(Num(Player(), "hp"), 1);
+  EXPECT_NE(Num(Player(), "state"), 12) << "not dead (scr_death_state)";
+  EXPECT_EQ(game.LastError(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreeCharacters, CheckpointRestartsOnFloors,
                          ::testing::Values(Floor{"rm_5_1", 55, 3}, Floor{"rm_6_1", 54, 4}, Floor{"rm_9_1", 56, 5}),
                          [](const ::testing::TestParamInfo<Floor>& info) { return std::string(info.param.room); });

@@ -296,6 +296,30 @@ TEST_F(LevelFlowTest, NextRoomSubtractsTheTalentBonusesOfEachCharacter) {
   EXPECT_EQ(Global("spider_invisibility_amount"), 6);
 }
 
+// A character whose health ran out on the stairs (where it does not die) leaves on its last point,
+// so that the next room's Create, adding the talent bonus back, makes a living character.
+TEST_F(LevelFlowTest, NextRoomCarriesHealthThatRanOutAsItsLastPoint) {
+  struct Case {
+    double hp;
+    bool talent;  // cell (3, 3): a health bonus of 10
+    double stored;
+  };
+  for (const Case& c : {Case{0, false, 1}, Case{-7, false, 1}, Case{0.5, false, 1}, Case{0, true, -9},
+                        Case{-3, true, -9}, Case{1, false, 1}, Case{1, true, -9}, Case{2, true, -8}}) {
+    SCOPED_TRACE(testing::Message() << "hp " << c.hp << " talent " << c.talent);
+    SetTiers();
+    if (c.talent) game.Call("ds_grid_set", {game.Global("dodor_talent_grid"), 3, 3, 1});
+    CInstance* dodor = Character("obj_dodor", c.hp, 5, 0);
+    CInstance* exit = game.Create("obj_flow_exit");
+    game.Set(exit, "health_energy_flag", 1);
+    game.RunScript("scr_next_room", {}, exit);
+    EXPECT_EQ(Global("dodor_hp"), c.stored);
+    EXPECT_EQ(Global("dodor_energy"), 5);
+    game.RunScript("flow_test_destroy", {}, dodor);
+    game.RunScript("flow_test_destroy", {}, exit);
+  }
+}
+
 TEST_F(LevelFlowTest, NextLevelAddsTheLevelsKillsToTheChaptersEntry) {
   struct Case {
     const char* room;
