@@ -182,6 +182,8 @@ TEST_F(ViewPortsGlTest, WithoutViewsTheDefaultCameraShowsTheWindow) {
 TEST_F(ViewPortsGlTest, TheApplicationSurfaceKeepsTheWorldTransformItIsDrawnWith) {
   g_GameFile.secondGeneration = true;
   g_AppSurface.enabled = true;
+  // The window's size, whatever an earlier test left the application surface at.
+  Surface_SetApplicationSize(kPortsScreen, kPortsScreen);
   const float defaultRect[4] = {0, 0, 640, 480};
   CameraManager_CreateFromView(defaultRect, -1, -1, 0, 0, -1);
   for (RoomView& v : room->views) v = RoomView{};
