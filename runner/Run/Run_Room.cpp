@@ -131,6 +131,7 @@ void BringCarriedInstances(CRoomClass* room) {
     if (existing != nullptr) {
       // Left deactivated in this persistent room: the carried instance it becomes is active.
       const bool parkedDeactivated = existing->HasFlag(INSTANCE_DEACTIVATED);
+      const float placedDepth = existing->depth;
       if (Room_SecondGeneration()) {
         existing->depth = copy->depth;
         RoomLayers_RemoveInstance(room, existing);
@@ -148,6 +149,13 @@ void BringCarriedInstances(CRoomClass* room) {
       existing->instanceFlags |= INSTANCE_CARRIED_OVER;
       existing->instanceFlags &= ~INSTANCE_ON_LAYER;
       PlaceOnLayer(room, layer, existing);
+      if (!parkedDeactivated && !(existing->depth == placedDepth)) {
+        // It comes with the depth it had in the last room (or its layer's here): left where the
+        // placed depth put it, the room's list would no longer run by depth.
+        room->UnlinkInstance(existing);
+        room->active.InsertByDepth(existing);
+        ActiveListStale = true;
+      }
       existing->instanceFlags &= ~INSTANCE_IN_COLLISION_TREE;
       CollisionTree_Insert(existing);
     } else {
