@@ -1021,6 +1021,44 @@ TEST_F(RunRoomTest, ACarriedInstanceMergedIntoAPlacedOneTakesItsPlaceByDepth) {
   g_GameFile.secondGeneration = false;
 }
 
+// A persistent instance carried into a room with layers takes the depth of the layer it goes on
+// there, the one of its name: the room's active list puts it by that depth, also when it merges
+// into the instance of its id that it left deactivated there.
+TEST_F(RunRoomTest, ACarriedInstanceIsSortedByTheDepthOfItsLayerInTheNextRoom) {
+  g_GameFile.secondGeneration = true;
+  datafile::RoomDef next = RunRoomLayeredDef("rm_1", {RoomInstance(2, 100004), RoomInstance(2, 100005)});
+  next.persistent = true;
+  next.layers[0].depth = 100;
+  next.layers[0].instances = {100004};
+  datafile::LayerDef front;
+  front.name = "Front";
+  front.id = 2;
+  front.depth = 50;
+  front.instances = {100005};
+  next.layers.push_back(front);
+  LoadGame({RunRoomLayeredDef("rm_0", {RoomInstance(0, 100001), RoomInstance(1, 100002)}), next});
+  Game_Start();
+  Room_Switch(1);
+  CInstance* carried = InstanceIdMap_Find(100002);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_FLOAT_EQ(carried->depth, 100);
+  EXPECT_THAT(Ids(CurrentRoom->active), ElementsAre(100005, 100004, 100002));
+  CInstance* made = Instance_CreateDepth(2, 0, 0, 75);
+  ASSERT_NE(made, nullptr);
+  EXPECT_THAT(Ids(CurrentRoom->active), ElementsAre(100005, made->id, 100004, 100002));
+  // Left deactivated there; the first room places it again, and it goes back.
+  Instance_SetActive(carried, false);
+  UpdateActiveLists();
+  Room_Switch(0);
+  Room_Switch(1);
+  EXPECT_EQ(InstanceIdMap_Find(100002), carried);
+  EXPECT_FLOAT_EQ(carried->depth, 100);
+  EXPECT_THAT(Ids(CurrentRoom->active), ElementsAre(100005, made->id, 100004, 100002));
+  EXPECT_TRUE(Ids(CurrentRoom->deactivated).empty());
+  Game_Finish();
+  g_GameFile.secondGeneration = false;
+}
+
 // A depth change re-sorts the instance into the room's active list in games with layers too, as
 // moving it to a layer of its new depth does not: with-blocks over all, instance_id and the step
 // phases walk that list. Also after layer_depth, which leaves the instances on their layer.
