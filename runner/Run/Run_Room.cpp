@@ -131,6 +131,7 @@ void BringCarriedInstances(CRoomClass* room) {
     if (existing != nullptr) {
       // Left deactivated in this persistent room: the carried instance it becomes is active.
       const bool parkedDeactivated = existing->HasFlag(INSTANCE_DEACTIVATED);
+      const float placedDepth = existing->depth;
       if (Room_SecondGeneration()) {
         existing->depth = copy->depth;
         RoomLayers_RemoveInstance(room, existing);
@@ -139,25 +140,29 @@ void BringCarriedInstances(CRoomClass* room) {
       // would outlive the instance.
       CollisionTree_Remove(existing);
       existing->CopyFrom(copy, true);
-      if (parkedDeactivated) {
-        room->UnlinkInstance(existing);
-        room->active.InsertByDepth(existing);
-        ActiveListStale = DeactivatedListStale = true;
-      }
       existing->RebuildPhysicsBody(room);
       existing->instanceFlags |= INSTANCE_CARRIED_OVER;
       existing->instanceFlags &= ~INSTANCE_ON_LAYER;
       PlaceOnLayer(room, layer, existing);
+      // It comes with the depth it had in the last room (or its layer's here), and one left
+      // deactivated here is active again: its place in the room's active list is found by depth.
+      if (parkedDeactivated || !(existing->depth == placedDepth)) {
+        room->UnlinkInstance(existing);
+        room->active.InsertByDepth(existing);
+        ActiveListStale = true;
+        if (parkedDeactivated) DeactivatedListStale = true;
+      }
       existing->instanceFlags &= ~INSTANCE_IN_COLLISION_TREE;
       CollisionTree_Insert(existing);
     } else {
       auto* instance = new CInstance(copy->x, copy->y, copy->id, copy->object_index, false);
       instance->CopyFrom(copy, true);
       instance->RebuildPhysicsBody(room);
-      room->active.InsertByDepth(instance);
       InstanceIdMap_Insert(instance->id, instance);
       instance->instanceFlags &= ~INSTANCE_ON_LAYER;
       PlaceOnLayer(room, layer, instance);
+      // Sorted in once its layer here has given it its depth.
+      room->active.InsertByDepth(instance);
       instance->instanceFlags |= INSTANCE_CARRIED_OVER;
       instance->instanceFlags &= ~INSTANCE_IN_COLLISION_TREE;
       if (instance->object != nullptr && (instance->object->flags & OBJECT_IN_COLLISION_PAIR) != 0) {

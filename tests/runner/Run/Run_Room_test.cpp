@@ -964,6 +964,101 @@ TEST_F(RunRoomTest, ACarriedInstanceOfAnyDepthGetsALayerAtItsWholeDepth) {
   g_GameFile.secondGeneration = false;
 }
 
+// A persistent instance coming back to the room that places it merges into the instance placed
+// there and takes its own depth with it (in games with layers, the depth of the layer it goes on
+// there); the room's active list keeps ascending depth, so the instance is drawn, and reached by
+// the walks over the room, where its depth puts it.
+TEST_F(RunRoomTest, ACarriedInstanceMergedIntoAPlacedOneTakesItsPlaceByDepth) {
+  const struct {
+    const char* name;
+    bool second;
+    float depth;                // given to the persistent instance in the room it starts in
+    int32_t otherLayerDepth;    // of the other room's "Instances" layer
+    float depthBack;
+    std::vector<int32_t> order;  // of the first room's active list once back
+    // Then with an instance made just behind the persistent one (0 stands for it).
+    std::vector<int32_t> orderWithMade;
+  } cases[] = {
+      {"older game, depth changed", false, -100, 0, -100, {100002, 100001, 100003}, {100002, 0, 100001, 100003}},
+      {"layers, on a layer of its own depth", true, -100, 0, -100, {100002, 100001, 100003},
+       {100002, 0, 100001, 100003}},
+      {"layers, back on the named layer it was placed on", true, 0, 100, 0, {100001, 100002, 100003},
+       {100001, 100002, 100003, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_GameFile.secondGeneration = c.second;
+    std::vector<datafile::InstanceDef> placed = {RoomInstance(0, 100001), RoomInstance(1, 100002),
+                                                 RoomInstance(0, 100003)};
+    datafile::RoomDef other = RoomDef("rm_1", {RoomInstance(2, 100004)});
+    if (c.second) {
+      other = RunRoomLayeredDef("rm_1", {RoomInstance(2, 100004)});
+      other.layers[0].depth = c.otherLayerDepth;
+    }
+    LoadGame({c.second ? RunRoomLayeredDef("rm_0", placed) : RoomDef("rm_0", placed), other});
+    Game_Start();
+    CInstance* p = InstanceIdMap_Find(100002);
+    ASSERT_NE(p, nullptr);
+    if (c.depth != p->depth) {
+      p->depth = c.depth;
+      InstanceDepthChangeList.AppendOnce(p);
+      UpdateActiveLists();
+    }
+    Room_Switch(1);
+    Room_Switch(0);
+    CInstance* back = InstanceIdMap_Find(100002);
+    ASSERT_NE(back, nullptr);
+    EXPECT_FLOAT_EQ(back->depth, c.depthBack);
+    EXPECT_EQ(Ids(CurrentRoom->active), c.order);
+    CInstance* made = Instance_CreateDepth(2, 0, 0, static_cast<int32_t>(c.depthBack) + 1);
+    ASSERT_NE(made, nullptr);
+    std::vector<int32_t> withMade = c.orderWithMade;
+    std::replace(withMade.begin(), withMade.end(), 0, made->id);
+    EXPECT_EQ(Ids(CurrentRoom->active), withMade);
+    Game_Finish();
+    RunRoom_Reset();
+  }
+  g_GameFile.secondGeneration = false;
+}
+
+// A persistent instance carried into a room with layers takes the depth of the layer it goes on
+// there, the one of its name: the room's active list puts it by that depth, also when it merges
+// into the instance of its id that it left deactivated there.
+TEST_F(RunRoomTest, ACarriedInstanceIsSortedByTheDepthOfItsLayerInTheNextRoom) {
+  g_GameFile.secondGeneration = true;
+  datafile::RoomDef next = RunRoomLayeredDef("rm_1", {RoomInstance(2, 100004), RoomInstance(2, 100005)});
+  next.persistent = true;
+  next.layers[0].depth = 100;
+  next.layers[0].instances = {100004};
+  datafile::LayerDef front;
+  front.name = "Front";
+  front.id = 2;
+  front.depth = 50;
+  front.instances = {100005};
+  next.layers.push_back(front);
+  LoadGame({RunRoomLayeredDef("rm_0", {RoomInstance(0, 100001), RoomInstance(1, 100002)}), next});
+  Game_Start();
+  Room_Switch(1);
+  CInstance* carried = InstanceIdMap_Find(100002);
+  ASSERT_NE(carried, nullptr);
+  EXPECT_FLOAT_EQ(carried->depth, 100);
+  EXPECT_THAT(Ids(CurrentRoom->active), ElementsAre(100005, 100004, 100002));
+  CInstance* made = Instance_CreateDepth(2, 0, 0, 75);
+  ASSERT_NE(made, nullptr);
+  EXPECT_THAT(Ids(CurrentRoom->active), ElementsAre(100005, made->id, 100004, 100002));
+  // Left deactivated there; the first room places it again, and it goes back.
+  Instance_SetActive(carried, false);
+  UpdateActiveLists();
+  Room_Switch(0);
+  Room_Switch(1);
+  EXPECT_EQ(InstanceIdMap_Find(100002), carried);
+  EXPECT_FLOAT_EQ(carried->depth, 100);
+  EXPECT_THAT(Ids(CurrentRoom->active), ElementsAre(100005, made->id, 100004, 100002));
+  EXPECT_TRUE(Ids(CurrentRoom->deactivated).empty());
+  Game_Finish();
+  g_GameFile.secondGeneration = false;
+}
+
 // A depth change re-sorts the instance into the room's active list in games with layers too, as
 // moving it to a layer of its new depth does not: with-blocks over all, instance_id and the step
 // phases walk that list. Also after layer_depth, which leaves the instances on their layer.
