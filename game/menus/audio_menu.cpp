@@ -116,6 +116,8 @@ KW_EVENT(obj_audio_menu, Step_0) {
   // Paused inside a level: music and ambience play at a third. A silent or fading music layer
   // keeps its gain; the sound effects are not touched.
   if (instance_exists(obj_player_parent)) pause_audio_lower();
+  // Leaving since an earlier step: the map already holds the volumes this menu leaves with.
+  const bool left_before = dim_out == 1;
   // Back, with keys or a pad only.
   if (menu_back_pressed()) {
     audio_menu_write_volumes();
@@ -131,6 +133,8 @@ KW_EVENT(obj_audio_menu, Step_0) {
     global::music_volume_scalar = global::music_volume_scalar_default;
     global::ambience_volume_scalar = global::ambience_volume_scalar_default;
     audio_menu_apply_volumes();
+    // Else the hub saves the volumes from before the reset and the next room's menu reads them back.
+    if (left_before) audio_menu_write_volumes();
   }
 }
 

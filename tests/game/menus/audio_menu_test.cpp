@@ -220,20 +220,23 @@ TEST_F(AudioMenuTest, BackAndResetInOneStepLeaveWithTheVolumesFromBeforeTheReset
 
 // The bars and labels change a volume after the Step's Back or Confirm has written the map: with
 // the pointer, Space over a label both confirms and mutes; a click on a square during the
-// fade-out. The map takes what the menu left with; while it stays, only leaving writes.
+// fade-out. So does Reset taken in a later step of the fade-out. The map takes what the menu left
+// with; while it stays, only leaving writes.
 TEST_F(AudioMenuTest, AVolumeChangedOnTheWayOutReachesTheSettingsMap) {
-  enum How { kSpaceOverLabel, kClickSquareAfterConfirm, kClickSquareStaying };
+  enum How { kSpaceOverLabel, kClickSquareAfterConfirm, kClickSquareStaying, kResetAfterConfirm };
   struct Case {
     const char* what;
     How how;
-    double music, stored;
+    double music, stored, storedSound;
     bool leaves;
     std::vector<double> sounds;
   };
-  for (const Case& c : {Case{"Space over the music label", kSpaceOverLabel, 0, 0, true, {205, 206}},
-                        Case{"a click on a square while fading out", kClickSquareAfterConfirm, 0.4, 0.4, true,
+  for (const Case& c : {Case{"Space over the music label", kSpaceOverLabel, 0, 0, 0.7, true, {205, 206}},
+                        Case{"a click on a square while fading out", kClickSquareAfterConfirm, 0.4, 0.4, 0.7, true,
                              {205, 206}},
-                        Case{"a click on a square, staying", kClickSquareStaying, 0.4, 0.5, false, {206}}}) {
+                        Case{"a click on a square, staying", kClickSquareStaying, 0.4, 0.5, 0.7, false, {206}},
+                        Case{"Reset while fading out after Confirm, keys", kResetAfterConfirm, 0.8, 0.8, 1, true,
+                             {205, 202, 206}}}) {
     SCOPED_TRACE(c.what);
     game.Call("instance_destroy", {audio->id});
     game.Step();
@@ -254,11 +257,21 @@ TEST_F(AudioMenuTest, AVolumeChangedOnTheWayOutReachesTheSettingsMap) {
         Click(SquareX(3), RowY(1));
         break;
       case kClickSquareStaying: Click(SquareX(3), RowY(1)); break;
+      case kResetAfterConfirm:
+        ConnectPlayerPad();
+        game.Set(audio, "dim_alpha", 1);  // faded in: the fade-out takes ten steps
+        game.Set(audio, "mouse_active", 0);
+        game.Set(audio, "mpos", 3);
+        game.Set(audio, "mpos_prev", 3);
+        Tap(13);
+        Tap(39);
+        Tap(13);
+        break;
     }
     EXPECT_EQ(Var(audio, "dim_out") == 1 || Var(hub, "active") == 1, c.leaves);
     EXPECT_NEAR(G("music_volume_scalar"), c.music, 1e-12);
     EXPECT_NEAR(Stored("music_volume"), c.stored, 1e-12);
-    EXPECT_EQ(Stored("sound_volume"), 0.7);
+    EXPECT_EQ(Stored("sound_volume"), c.storedSound);
     EXPECT_EQ(SoundsSince(), c.sounds);
   }
 }
