@@ -1,6 +1,8 @@
 #pragma once
 // What the game's pixel tests share: the side of the square offscreen surface they draw into, the
 // one-pixel sprite, and a pixel read back from a surface, split into its channels.
+#include <algorithm>
+
 #include "runner/Graphics_API/VertexBatch.h"
 #include "testkit/GameHarness.h"
 
@@ -32,6 +34,26 @@ inline Pixel PixelAt(GameHarness& game, const Value& surface, double x, double y
   FlushVertexBatch();
   const int c = static_cast<int>(game.Call("surface_getpixel", {surface, x, y}).real());
   return {c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF};
+}
+
+// The smallest box holding every pixel of `surface` inside [x0, x1] x [y0, y1] that is not black;
+// with none, left > right and top > bottom.
+struct LitBox {
+  int left, right, top, bottom;
+};
+inline LitBox LitIn(GameHarness& game, const Value& surface, int x0, int y0, int x1, int y1) {
+  FlushVertexBatch();
+  LitBox b{x1 + 1, x0 - 1, y1 + 1, y0 - 1};
+  for (int y = y0; y <= y1; ++y) {
+    for (int x = x0; x <= x1; ++x) {
+      if ((static_cast<unsigned>(game.Call("surface_getpixel", {surface, x, y}).real()) & 0xFFFFFF) == 0) continue;
+      b.left = std::min(b.left, x);
+      b.right = std::max(b.right, x);
+      b.top = std::min(b.top, y);
+      b.bottom = std::max(b.bottom, y);
+    }
+  }
+  return b;
 }
 
 }  // namespace xyl::test
