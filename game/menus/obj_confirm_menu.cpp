@@ -103,6 +103,12 @@ KW_EVENT(obj_confirm_menu, Step_0) {
 // The parent's hand-over with the title menu as its only target; then the texts.
 KW_EVENT(obj_confirm_menu, Step_2) {
   menu_hand_over(false);
+  // "Confirm" accepted in the step the hand-back ended comes too late for the screen to start the
+  // fade: it goes with the menu, or the next "New Game" would start the new game at once.
+  if (active != 1 && fading == 0) {
+    fade_flag = 0;
+    new_game = 0;
+  }
   if (stored_language_index != global::language_index) {
     for (int i = 0; Value(i) < array_length_1d(menu); ++i) menu[i] = translated(menu[i], string(menu[i]));
     title_text = translated(title_text, title_text);

@@ -192,6 +192,50 @@ TEST_F(ConfirmMenuTest, ASecondConfirmChangesNothingAndBackStillHandsControlWhil
   EXPECT_NE(CurrentRoomIndex, room);
 }
 
+// "Confirm" accepted in the step whose End Step ends the hand-back: the menu is idle before its
+// screen could start the fade, so the choice goes with it. Kept, the next "New Game" over a saved
+// game would start the new game in the confirmation's first frame, with "Cancel" highlighted.
+TEST_F(ConfirmMenuTest, ConfirmAcceptedAsTheHandBackEndsIsDroppedWithIt) {
+  for (const int key : {13, 32}) {
+    SCOPED_TRACE(key);
+    for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
+    game.Step();
+    ResetKeyboardAndMouse();
+    HandOver();
+    Frame(10);
+    Tap(13);  // Cancel: the first of the ten fade-out steps
+    game.Set(confirm, "mpos", 0);
+    Frame(7);
+    IO_PostKeyDown(key, false);
+    Frame();
+    IO_PostKeyUp(key);
+    ForgetCalls();
+    Frame();  // the tenth: the release is taken, then the title menu has control
+    EXPECT_THAT(SoundsSince(), ElementsAre(201));
+    EXPECT_EQ(Var(confirm, "active"), 0);
+    EXPECT_EQ(Var(title, "active"), 1);
+    EXPECT_EQ(Alarm(0), -1);
+    EXPECT_EQ(Var(confirm, "fading"), 0);
+    EXPECT_EQ(Var(confirm, "fade_flag"), 0);
+    EXPECT_EQ(Var(confirm, "new_game"), 0);
+    Frame(30);
+    // The title menu's next "New Game" over the saved game.
+    const int room = CurrentRoomIndex;
+    game.Set(title, "active", 0);
+    game.Set(confirm, "mpos", 1);
+    game.Set(confirm, "active", 1);
+    game.Set(confirm, "dim_alpha", 0);
+    Draw();
+    Frame(5);
+    EXPECT_EQ(Var(confirm, "fading"), 0);
+    EXPECT_EQ(Alarm(0), -1);
+    EXPECT_EQ(Var(confirm, "active"), 1);
+    Frame(240);
+    EXPECT_EQ(CurrentRoomIndex, room);
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(ConfirmMenuTest, ConfirmBuildsAFreshGameAfter240StepsAndLeavesTheSavedFileAsItWas) {
   std::filesystem::create_directories(game.SaveArea() + "/-1");
   const std::string saved = "{ \"level\": \"7\", \"character\": \"obj_ziv\" }";
