@@ -4,7 +4,6 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,10 +20,6 @@ namespace hud_generated_pixels_test {
 
 // A GUI layer small enough for a quick read-back and wide enough for the slot row.
 constexpr int kGuiW = 480, kGuiH = 270;
-
-struct Box {
-  int left = kGuiW, right = -1, top = kGuiH, bottom = -1;
-};
 
 class HudGeneratedPixelsTest : public GameTest {
  protected:
@@ -50,21 +45,6 @@ class HudGeneratedPixelsTest : public GameTest {
     game.Call("surface_reset_target");
     FlushVertexBatch();
   }
-  // Where anything is lit inside the area.
-  Box LitIn(int x0, int y0, int x1, int y1) {
-    Box b;
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        if ((static_cast<unsigned>(game.Call("surface_getpixel", {picture, x, y}).real()) & 0xFFFFFF) == 0) continue;
-        b.left = std::min(b.left, x);
-        b.right = std::max(b.right, x);
-        b.top = std::min(b.top, y);
-        b.bottom = std::max(b.bottom, y);
-      }
-    }
-    return b;
-  }
-
   testkit::ScratchDir scratch{"hud_generated_pixels"};
   disptest::GlShapeScreen screen_;
   Value picture;
@@ -92,7 +72,7 @@ TEST_F(HudGeneratedPixelsTest, PadButtonsStandCentredUnderTheirSlots) {
   // Below the slot boxes, which end 56 pixels above the bottom edge.
   for (const int slot_x : {kGuiW / 2 - 144, kGuiW / 2 - 48, kGuiW / 2 + 48}) {
     SCOPED_TRACE(slot_x);
-    const Box b = LitIn(slot_x - 48, kGuiH - 54, slot_x + 47, kGuiH - 1);
+    const LitBox b = LitIn(game, picture, slot_x - 48, kGuiH - 54, slot_x + 47, kGuiH - 1);
     EXPECT_EQ(b.right - b.left + 1, 24) << "one 24-pixel button";
     EXPECT_EQ(b.bottom - b.top + 1, 24);
     EXPECT_NEAR((b.left + b.right + 1) / 2.0, slot_x, 1);
