@@ -1,7 +1,7 @@
 // obj_start_menu: the title menu. Its state and entries, the choice taken in the Step (hand-over to
 // the confirmation menu or the settings hub, the start of New Game or Continue, Quit Game), its own
-// End Step (the slow first fade-in, the labels in the current language) and the empty Alarm 1 that
-// makes the first half second's timer run.
+// End Step (the slow first fade-in, a start left behind by a finished hand-over dropped, the labels
+// in the current language) and the empty Alarm 1 that makes the first half second's timer run.
 #include "game/menus/MenuHandOver.h"
 #include "game/menus/MenuInput.h"
 #include "game/menus/SettingsHub.h"
@@ -15,7 +15,7 @@ KW_GLOBALS(Is_Console, Console_Ready, show_logo, UserId, sound_em, activate_chec
            local_csv_width, local_csv_height, gui_width, gui_height);
 KW_INSTANCE_VARS(menu_surface, _on_console, menu, stored_language_index, mpos, _continue, new_game, dim_alpha,
                  dim_alpha_increase, dim_out, dim_object, text_scale, active, interactable, w_width, w_height, space,
-                 fade_flag, mouse_active, mouse_hover_flag, guix, guiy, guix_prev, guiy_prev);
+                 fade_flag, fading, mouse_active, mouse_hover_flag, guix, guiy, guix_prev, guiy_prev);
 KW_BUILTIN_VARS(room, room_speed, alarm, cursor_sprite, depth, id);
 KW_FUNCTIONS(show_debug_message, string, room_get_name, file_exists, audio_play_sound_on, game_end, array_length_1d,
              ds_grid_value_y, ds_grid_get);
@@ -111,6 +111,12 @@ KW_EVENT(obj_start_menu, Step_0) {
 KW_EVENT(obj_start_menu, Step_2) {
   if (!global::Console_Ready) return;
   menu_hand_over(true);
+  // New Game or Continue accepted in the step a hand-over ended comes too late for the screen to
+  // start the fade: it goes with the menu, or the game would start as soon as control came back.
+  if (active != 1 && fading == 0) {
+    fade_flag = 0;
+    new_game = 0;
+  }
   if (stored_language_index != global::language_index) {
     for (int i = 0; Value(i) < array_length_1d(menu); ++i) {
       const Value row = ds_grid_value_y(global::local_csv, 0, 0, global::local_csv_width, global::local_csv_height,

@@ -1,7 +1,7 @@
 // The title menu's state and Step as a table of inputs and outcomes: the entries, the saved level,
 // the wait for the platform, the first frame without input, the ways of choosing, New Game with
-// and without a saved file, Continue, Settings by mouse and by key, Quit Game, the fades and the
-// labels following the language.
+// and without a saved file, a start taken as a hand-over ends, Continue, Settings by mouse and by
+// key, Quit Game, the fades and the labels following the language.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 
 #include "game/menus/MenuGame.h"
 #include "runner/Object/CInstance.h"
+#include "runner/Room/CRoom.h"
 
 namespace xyl::test {
 namespace {
@@ -197,6 +198,67 @@ TEST_F(StartMenuTest, NewGameWithoutASavedFileStartsTheFadeOnceAndQuietlyRefuses
   EXPECT_EQ(Var(title, "dim_out"), 0);
   Tap(13);
   EXPECT_THAT(Sounds(), ElementsAre(201));
+}
+
+// New Game or Continue accepted in the step whose End Step ends a hand-over: the menu is idle
+// before its screen could start the fade, so the choice goes with it. Kept, the game would start
+// (or the saved one be entered) in the first frame the title menu is back in control.
+TEST_F(StartMenuTest, AStartAcceptedAsAHandOverEndsIsDroppedWithIt) {
+  struct Case {
+    const char* what;
+    bool saveFile;  // with one, New Game hands over to the confirmation menu
+    int handOverRow;
+    int lateRow;
+  };
+  for (const Case& c : {Case{"New Game towards the hub", false, 2, 0},
+                        Case{"Continue towards the hub", false, 2, 1},
+                        Case{"Continue towards the confirmation", true, 0, 1}}) {
+    SCOPED_TRACE(c.what);
+    for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
+    std::filesystem::remove_all(game.SaveArea() + "/-1");
+    game.Call("room_goto", {0});  // the title room, whatever an earlier case did
+    game.Step();
+    ResetKeyboardAndMouse();
+    if (c.saveFile) WriteSaveFile();
+    ReadyMenus();
+    PointAt(10, 10);
+    Frame(100);  // fully shown
+    CInstance* target = c.saveFile ? confirm : settings;
+    game.Set(title, "_continue", 1);
+    game.Set(title, "mpos", c.handOverRow);
+    Tap(13);  // the first of the ten fade-out steps
+    ASSERT_EQ(Var(title, "dim_out"), 1);
+    game.Set(title, "mpos", c.lateRow);
+    Frame(7);
+    IO_PostKeyDown(13, false);
+    Frame();
+    IO_PostKeyUp(13);
+    ForgetCalls();
+    Frame();  // the tenth: the release is taken, then the target has control
+    const std::vector<StandInCall> sounds = Since("audio_play_sound_on");
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].arguments[1].real(), 201);  // the start was taken
+    EXPECT_EQ(Var(title, "active"), 0);
+    EXPECT_EQ(Var(target, "active"), 1);
+    EXPECT_EQ(game.RunScript("menu_test_alarm", {0}, title).real(), -1);
+    EXPECT_EQ(Var(title, "fading"), 0);
+    EXPECT_EQ(Var(title, "fade_flag"), 0);
+    EXPECT_EQ(Var(title, "new_game"), 0);
+    Frame(30);
+    // The target hands back to the title menu.
+    const int room = CurrentRoomIndex;
+    game.Set(target, "active", 0);
+    game.Set(title, "active", 1);
+    game.Set(title, "dim_alpha", 0);
+    Draw();
+    Frame(5);
+    EXPECT_EQ(Var(title, "fading"), 0);
+    EXPECT_EQ(game.RunScript("menu_test_alarm", {0}, title).real(), -1);
+    EXPECT_EQ(Var(title, "active"), 1);
+    Frame(240);
+    EXPECT_EQ(CurrentRoomIndex, room);
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(StartMenuTest, ContinueActsOnlyOnASavedLevelThatNamesARoom) {
