@@ -130,6 +130,8 @@ KW_EVENT(obj_video_menu, Step_0) {
     selected[3] = global::grenade_impact == 1 ? 1 : 0;
   }
   depth = -15998;
+  // Leaving since an earlier step: the map already holds the window mode this menu leaves with.
+  const bool left_before = dim_out == 1;
   // Back, with keys or a pad only: the hub opens on its first row.
   if (menu_back_pressed()) {
     game_settings_write("window", window_mode());
@@ -149,6 +151,8 @@ KW_EVENT(obj_video_menu, Step_0) {
   }
   if (mpos == 0) {
     switch_fullscreen();
+    // Else the hub saves the mode from before the switch and the next start opens in it.
+    if (left_before) game_settings_write("window", window_mode());
   } else if (mpos == 1) {
     toggle(global::aura_active, "aura_active");
   } else if (mpos == 2) {

@@ -1,7 +1,8 @@
 // The game options menu's object: its fields and rows on desktops and consoles, Destroy and
 // Alarm 0, the Step's ticks, each row's option as a table (the value toggled, the settings key
 // written, the sound), the fullscreen switch through the display manager, the window mode written
-// on leaving, the hand-back to the settings hub with its row, and the texts in the current language.
+// on leaving and on a switch while fading out, the hand-back to the settings hub with its row, and
+// the texts in the current language.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -229,6 +230,51 @@ TEST_F(OptionsMenuTest, TheFullscreenRowSwitchesTheWindowThroughTheDisplayManage
   *fullscreen = true;
   game.RunEvent(video, EVENT_STEP, 0);
   EXPECT_EQ(Ticks()[0], 1);
+}
+
+// The menu takes input while it fades out, so the window can still be switched after Back or
+// Confirm has written "window": the map takes the mode the menu leaves with, else the hub saves the
+// old one and the next start opens in it. A switch in the same step as Back runs after Back and
+// leaves the map with the mode from before it; staying, only leaving writes.
+TEST_F(OptionsMenuTest, AWindowSwitchedOnTheWayOutReachesTheSettingsMap) {
+  enum How { kAfterBack, kAfterConfirm, kWithBack, kStaying };
+  struct Case {
+    const char* what;
+    How how;
+    bool fullscreenBefore;
+    double stored;  // no display manager: a window reads 2
+    bool leaves;
+  };
+  ConnectPlayerPad();
+  for (const Case& c : {Case{"after Back, to fullscreen", kAfterBack, false, 0, true},
+                        Case{"after Back, to a window", kAfterBack, true, 2, true},
+                        Case{"after Confirm", kAfterConfirm, false, 0, true},
+                        Case{"in the same step as Back", kWithBack, false, 2, true},
+                        Case{"staying", kStaying, false, -99, false}}) {
+    SCOPED_TRACE(c.what);
+    game.RunScript("game_settings_ini");
+    *fullscreen = c.fullscreenBefore;
+    Remake(false);
+    game.Set(video, "dim_alpha", 1);  // faded in: the fade-out takes ten steps
+    game.Set(video, "mouse_active", 0);
+    switch (c.how) {
+      case kAfterBack:
+        Press({}, {kFace2});
+        Tap(13);
+        break;
+      case kAfterConfirm:
+        game.Set(video, "mpos", 5);
+        Tap(13);
+        game.Set(video, "mpos", 0);
+        Tap(13);
+        break;
+      case kWithBack: Press({}, {kFace2, kFace1}); break;
+      case kStaying: Tap(13); break;
+    }
+    EXPECT_EQ(*fullscreen, !c.fullscreenBefore);
+    EXPECT_EQ(Var(video, "dim_out") == 1, c.leaves);
+    EXPECT_EQ(Stored("window"), c.stored);
+  }
 }
 
 TEST_F(OptionsMenuTest, ALeftReleaseOnConfirmGivesTheHubThisMenusRow) {
