@@ -113,12 +113,15 @@ TEST_F(PickupsTest, RandomReservesAndPickupsFollowTheRestockRules) {
       amounts.push_back(resource == "ammo_capacity" ? Var(pickup, "ammo") : resource == "energy" ? 1 : 10);
     }
     double expected = before;
-    std::vector<bool> taken;
+    std::vector<bool> taken(amounts.size(), false);
     std::vector<std::string> popUps;
     const char* labels[] = {"Ammo!", "Energy!", "Health!"};
-    for (double amount : amounts) {
+    // The collision phase meets the newest pickup first: each new instance goes to the front of
+    // the list of instances it searches with.
+    for (size_t k = amounts.size(); k-- > 0;) {
+      const double amount = amounts[k];
       const bool take = below(expected, cap);
-      taken.push_back(take);
+      taken[k] = take;
       if (!take) continue;
       expected += amount;
       if (resource != "energy" && expected > cap) expected = cap;

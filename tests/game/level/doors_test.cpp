@@ -399,7 +399,8 @@ TEST_F(DoorsTest, TheFadeClimbsWhileClosedFallsWhenOpenAndDropsForEachPartnerBeh
   Frame();
   EXPECT_NEAR(Real(door, "image_alpha_fade"), 0.9, 1e-9);
   EXPECT_EQ(Real(door, "fading"), 1);
-  EXPECT_EQ(Real(door, "depth"), -222) << "drawn in front of the last partner";
+  // The collision phase meets the newest instance first, so a is the partner met last.
+  EXPECT_EQ(Real(door, "depth"), -221) << "drawn in front of the last partner met";
   Frame(2);
   EXPECT_NEAR(Real(door, "image_alpha_fade"), 0.7, 1e-9);
   S(a, "depth", -400);  // in front of the door's bottom edge (-296)

@@ -68,7 +68,8 @@ class MovementGameTest : public PlayerGameTest {
     CInstance* wall = game.Create("obj_test_wall", x, y);
     Box(wall, w, h);
     wall->SetSpriteIndex(0);
-    wall->instanceFlags |= INSTANCE_SOLID;
+    // Through the variable, as a script makes it solid: that also enters it in the collision tree.
+    SetBuiltin(wall, "solid", 1);
     return wall;
   }
   CInstance* Area(const char* object, float x, float y, float w, float h) {
