@@ -28,6 +28,14 @@ class ChargeAimOnFloor : public EveryGeneratedRoom {
     game.Step();
     for (int key : keys) IO_PostKeyUp(key);
   }
+  // This floor's gates hold the aim back; the upgrade as Ziv's Create leaves it once bought.
+  void ReadyTheAim(CInstance* ziv) {
+    for (CInstance* gate : game.Instances("obj_ability_allow")) game.Call("instance_destroy", {gate->id});
+    game.Step();
+    game.SetGlobal("ziv_e1_flag", 1);
+    game.Set(ziv, "can_target", 1);
+    game.Set(ziv, "allow_targeting", 1);
+  }
 };
 
 TEST_F(ChargeAimOnFloor, ZivAimsLaunchesRunsAndWaitsOutTheCooldown) {
@@ -38,12 +46,7 @@ TEST_F(ChargeAimOnFloor, ZivAimsLaunchesRunsAndWaitsOutTheCooldown) {
   ASSERT_EQ(game.Instances("obj_ziv").size(), 1u);
   ASSERT_EQ(game.Instances("obj_charge_controller").size(), 1u) << "Ziv's Create makes the controller";
   CInstance* controller = game.Instances("obj_charge_controller")[0];
-  // This floor's gates hold the aim back; the upgrade as Ziv's Create leaves it once bought.
-  for (CInstance* gate : game.Instances("obj_ability_allow")) game.Call("instance_destroy", {gate->id});
-  game.Step();
-  game.SetGlobal("ziv_e1_flag", 1);
-  game.Set(ziv, "can_target", 1);
-  game.Set(ziv, "allow_targeting", 1);
+  ReadyTheAim(ziv);
   const int eKey = game.Global("e_ability_keyboard").int32();
   const double energy = Var(ziv, "energy");
   const double window = Var(controller, "target_duration");
@@ -108,11 +111,7 @@ TEST_F(ChargeAimOnFloor, AMenuOpenedWithTheEPressHoldsZivAndTheAim) {
   CInstance* ziv = Player();
   ASSERT_NE(ziv, nullptr);
   CInstance* controller = game.Instances("obj_charge_controller").at(0);
-  for (CInstance* gate : game.Instances("obj_ability_allow")) game.Call("instance_destroy", {gate->id});
-  game.Step();
-  game.SetGlobal("ziv_e1_flag", 1);
-  game.Set(ziv, "can_target", 1);
-  game.Set(ziv, "allow_targeting", 1);
+  ReadyTheAim(ziv);
   const int eKey = game.Global("e_ability_keyboard").int32();
   for (int menuKey : {kTab, kEscape}) {
     SCOPED_TRACE(menuKey);
