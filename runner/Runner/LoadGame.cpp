@@ -444,28 +444,24 @@ bool ProcessGameChunks() {
   // Without its header a file says nothing about the game: not a game, however well formed.
   if (g.corruption.empty() && g.headerPayload == 0) GameFile_MarkCorrupt("no header chunk (GEN8)");
   bool unknown = false;
-  bool codeRead = false;
-  bool functionsRead = false;
-  bool optionsRead = false;
+  // Chunks a file holds once. The code units read so far point into the table the code chunk bound,
+  // and each of the others replaces the whole table the one before built: a second one would be
+  // bound under them, or rebuild its table (and copy its texts) over and over.
+  struct OnceOnly {
+    uint32_t tag;
+    const char* what;
+    bool seen;
+  };
+  OnceOnly onceOnly[] = {
+      {Tag("CODE"), "code", false}, {Tag("FUNC"), "function", false}, {Tag("OPTN"), "options", false}};
   if (g.corruption.empty()) {
     WalkChunks(g.image, g.length, 8, [&](const Chunk& c) {
       const std::string tag = TagText(c.tag);
       SilentConsole->Output("Process Chunk: %s   %d\n", tag.c_str(), static_cast<int>(c.size));
       if (c.size == 0) return true;
-      // The code units read so far point into the table the code chunk bound: another table would
-      // be bound under them.
-      if (c.tag == Tag("CODE") && std::exchange(codeRead, true)) {
-        GameFile_MarkCorrupt("CODE: a second code chunk");
-        return false;
-      }
-      // Each of these replaces the whole table the one before built: many small ones would rebuild
-      // it (and copy its texts) over and over.
-      if (c.tag == Tag("FUNC") && std::exchange(functionsRead, true)) {
-        GameFile_MarkCorrupt("FUNC: a second function chunk");
-        return false;
-      }
-      if (c.tag == Tag("OPTN") && std::exchange(optionsRead, true)) {
-        GameFile_MarkCorrupt("OPTN: a second options chunk");
+      for (OnceOnly& once : onceOnly) {
+        if (c.tag != once.tag || !std::exchange(once.seen, true)) continue;
+        GameFile_MarkCorrupt(tag + ": a second " + once.what + " chunk");
         return false;
       }
       if (!ProcessChunk(c)) {
