@@ -297,11 +297,10 @@ class SystemsByDepth {
       if (setDepth_) GR_SetDrawDepth(std::min(depth_, kDepthLimit));
       ParticleSystem_DrawAtDepth(depth_, drawn_);
       // DrawAtDepth took every system within its 0.01 band; one just outside it is still to draw.
-      const float drawn = depth_;
-      drawn_ = drawn;
+      drawn_ = depth_;
       do {
         depth_ = ParticleSystem_GetNextDepthBelow(depth_);
-      } while (Any() && std::fabs(depth_ - drawn) < 0.01f);
+      } while (Any() && std::fabs(depth_ - drawn_) < 0.01f);
     }
   }
   void DrawRest() { DrawDownTo(kNoSystems, false); }

@@ -1,43 +1,23 @@
-// The tip box's continue prompt in gamepad mode, drawn for real on the GL back end (SDL's offscreen
-// driver) with the data file's own pad button sprite, read back by pixel. Skipped where this
-// machine cannot make a GL window.
-#include <SDL2/SDL.h>
+// The tip box's continue prompt in gamepad mode, drawn for real on the GL back end with the data
+// file's own pad button sprite.
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "game/GamePixels.h"
-#include "game/data/GeneratedGame.h"
+#include "game/GeneratedGuiPixels.h"
 #include "runner/Object/CInstance.h"
-#include "testkit/GameHarness.h"
-#include "testkit/StartUpGlobals.h"
-#include "tests/runner/Graphics_API/GlShapeScreen.h"
 
 namespace xyl::test {
 namespace tip_box_generated_pixels_test {
 
-constexpr int kGuiW = 480, kGuiH = 270;
-
-class TipBoxGeneratedPixelsTest : public GameTest {
+class TipBoxGeneratedPixelsTest : public GeneratedGuiPixelsTest {
  protected:
   void SetUp() override {
-    std::string why;
-    if (!screen_.Open(kGuiW, &why)) GTEST_SKIP() << why;
-    ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch.File("data.win")));
-    game.Start();
-    SetStartUpGlobals(game);
-    game.SetGlobal("gui_width", kGuiW);
-    game.SetGlobal("gui_height", kGuiH);
+    StartOnScreen();
+    if (IsSkipped() || HasFatalFailure()) return;
     // The box composites its surface AppWidth + 1 wide: one to one here.
     game.SetGlobal("AppWidth", kGuiW - 1);
     game.SetGlobal("AppHeight", kGuiH);
-    picture = game.Call("surface_create", {kGuiW, kGuiH});
   }
-  void TearDown() override { screen_.Close(); }
-
-  testkit::ScratchDir scratch{"tip_box_generated_pixels"};
-  disptest::GlShapeScreen screen_;
-  Value picture;
 };
 
 // A complete line that may be confirmed, in gamepad mode: the button stands whole left of the

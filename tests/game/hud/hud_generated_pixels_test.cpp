@@ -1,42 +1,22 @@
-// The generated game's HUD, Dodor's in his flat, drawn for real on the GL back end (SDL's offscreen
-// driver) with the data file's own sprites, read back by pixel. Skipped where this machine cannot
-// make a GL window.
-#include <SDL2/SDL.h>
+// The generated game's HUD, Dodor's in his flat, drawn for real on the GL back end with the data
+// file's own sprites.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <utility>
 #include <vector>
 
 #include "game/GamePixels.h"
-#include "game/data/GeneratedGame.h"
+#include "game/GeneratedGuiPixels.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Object/CInstance.h"
-#include "testkit/GameHarness.h"
-#include "testkit/StartUpGlobals.h"
-#include "tests/runner/Graphics_API/GlShapeScreen.h"
 
 namespace xyl::test {
 namespace hud_generated_pixels_test {
 
-// A GUI layer small enough for a quick read-back and wide enough for the slot row.
-constexpr int kGuiW = 480, kGuiH = 270;
-
-class HudGeneratedPixelsTest : public GameTest {
+class HudGeneratedPixelsTest : public GeneratedGuiPixelsTest {
  protected:
-  void SetUp() override {
-    std::string why;
-    if (!screen_.Open(kGuiW, &why)) GTEST_SKIP() << why;
-    ASSERT_NO_FATAL_FAILURE(LoadGeneratedGame(game, scratch.File("data.win")));
-    game.Start();
-    SetStartUpGlobals(game);
-    // Dodor's flat, the first room with the player.
-    game.Call("room_goto", {8});
-    game.Step();
-    game.SetGlobal("gui_width", kGuiW);
-    game.SetGlobal("gui_height", kGuiH);
-    picture = game.Call("surface_create", {kGuiW, kGuiH});
-  }
-  void TearDown() override { screen_.Close(); }
+  // Dodor's flat, the first room with the player.
+  void SetUp() override { StartOnScreen(8); }
 
   void DrawHudOnBlack(CInstance* player) {
     game.Call("surface_set_target", {picture});
@@ -45,9 +25,6 @@ class HudGeneratedPixelsTest : public GameTest {
     game.Call("surface_reset_target");
     FlushVertexBatch();
   }
-  testkit::ScratchDir scratch{"hud_generated_pixels"};
-  disptest::GlShapeScreen screen_;
-  Value picture;
 };
 
 // In gamepad mode each ability slot shows the bound button's frame in place of the key label,
