@@ -5,6 +5,7 @@
 #include "game/GamePixels.h"
 #include "game/GeneratedGuiPixels.h"
 #include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
 
 namespace xyl::test {
 namespace tip_box_generated_pixels_test {
