@@ -245,12 +245,12 @@ TEST_F(LayerConversionReentryTest, TileOrTilemapReplacedDuringAConversion) {
       replaced = static_cast<int32_t>(make());
       return c.answer;
     };
-    std::vector<LayerArg> controlArgs{control}, replacedArgs;
-    for (double a : c.at) controlArgs.push_back(a);
+    std::vector<LayerArg> controlArgs{control};
+    controlArgs.insert(controlArgs.end(), c.at.begin(), c.at.end());
     const double result = Run(c.call, layer, target);
     EXPECT_EQ(result, c.result) << c.call[0];
-    replacedArgs.push_back(double(replaced));
-    for (double a : c.at) replacedArgs.push_back(a);
+    std::vector<LayerArg> replacedArgs{double(replaced)};
+    replacedArgs.insert(replacedArgs.end(), c.at.begin(), c.at.end());
     ExpectSame(Call(c.getter, replacedArgs), Call(c.getter, controlArgs), c.call[0]);
     ClearConsoles();
     Error_ResetAll();
