@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "runner/Background/Background.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/Constants.h"
 #include "runner/Font/CFontLW.h"
@@ -13,6 +15,7 @@
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Object/Object.h"
+#include "runner/Path/PathTable.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Runner/Subsystems.h"
 #include "runner/Sound/LegacySound.h"
@@ -309,12 +312,18 @@ class AssetBuiltinsTest : public ResourceBuiltinTest {
     Code_ResetSeams();
     Runner_InstallAssetLookups();
     Sprite_FreeTable();
+    Background_FreeTable();
+    Path_ResetTable();
+    Font_Init();
     TexturePages_Reset();
     TimeLine_Init();
   }
   void TearDown() override {
     Object_FreeAll();
     Room_FreeAll();
+    Font_Init();
+    Path_ResetTable();
+    Background_FreeAll();
     Sprite_FreeAll();
     TexturePages_Reset();
     Texture_FreeAll();
@@ -349,6 +358,62 @@ TEST_F(AssetBuiltinsTest, KindsAreSearchedInEachLookupsOwnOrder) {
   EXPECT_EQ(CallReal("asset_get_type", {Str("SHARED")}), -1);  // exact names
   EXPECT_EQ(CallReal("asset_get_index", {Str("SHARED")}), -1);
   EXPECT_EQ(CallReal("asset_get_type", {Str("no_such_asset")}), -1);
+}
+
+// The name an asset made at run time gets finds it until it is deleted, and the names of the
+// others of its kind made around it still find theirs: a delete must take only its own entry.
+TEST_F(AssetBuiltinsTest, NamesOfRunTimeAssetsFindThemUntilDeleted) {
+  struct Family {
+    const char* add;
+    std::vector<double> addArgs;
+    const char* remove;
+    const char* getName;
+    double type;
+  };
+  const Family families[] = {
+      {"sprite_create_from_screen", {0, 0, 1, 1, 0, 0, 0, 0}, "sprite_delete", "sprite_get_name", 1},
+      {"background_create_colour", {2, 2, 0}, "background_delete", "background_get_name", 4},
+      {"path_add", {}, "path_delete", "path_get_name", 5},
+      {"font_add", {}, "font_delete", "font_get_name", 7},
+      {"object_add", {}, "object_delete", "object_get_name", 0},
+      {"timeline_add", {}, "timeline_delete", "timeline_get_name", 8},
+  };
+  for (const Family& f : families) {
+    SCOPED_TRACE(f.add);
+    double made[3];
+    std::string names[3];
+    for (int k = 0; k < 3; ++k) {
+      std::vector<RValue*> args;
+      if (std::string(f.add) == "font_add") {
+        args = {Str("no_such_font.ttf"), Real(12), Real(0), Real(0), Real(32), Real(128)};
+      }
+      for (double v : f.addArgs) args.push_back(Real(v));
+      made[k] = CallReal(f.add, args);
+      names[k] = CallText(f.getName, {Real(made[k])});
+    }
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_EQ(CallReal("asset_get_index", {Str(names[k].c_str())}), made[k]) << names[k];
+      EXPECT_EQ(CallReal("asset_get_type", {Str(names[k].c_str())}), f.type) << names[k];
+    }
+    EXPECT_EQ(CallReal(f.remove, {Real(made[1])}), 1);
+    EXPECT_EQ(CallReal("asset_get_index", {Str(names[1].c_str())}), -1);
+    EXPECT_EQ(CallReal("asset_get_type", {Str(names[1].c_str())}), -1);
+    EXPECT_EQ(CallText(f.getName, {Real(made[1])}), "<undefined>");
+    EXPECT_EQ(CallReal("asset_get_index", {Str(names[0].c_str())}), made[0]);
+    EXPECT_EQ(CallReal("asset_get_index", {Str(names[2].c_str())}), made[2]);
+    EXPECT_EQ(CallReal(f.remove, {Real(made[0])}), 1);
+    EXPECT_EQ(CallReal("asset_get_index", {Str(names[2].c_str())}), made[2]);
+    // A slot is never given out again: the next one made has a name of its own.
+    std::vector<RValue*> args;
+    if (std::string(f.add) == "font_add") {
+      args = {Str("no_such_font.ttf"), Real(12), Real(0), Real(0), Real(32), Real(128)};
+    }
+    for (double v : f.addArgs) args.push_back(Real(v));
+    const double next = CallReal(f.add, args);
+    EXPECT_GT(next, made[2]);
+    EXPECT_EQ(CallReal("asset_get_index", {Str(CallText(f.getName, {Real(next)}).c_str())}), next);
+  }
+  EXPECT_EQ(Errors(), "");
 }
 
 TEST_F(AssetBuiltinsTest, ConstantsAnswerWhenNoAssetHasTheName) {

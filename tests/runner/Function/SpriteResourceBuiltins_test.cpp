@@ -611,4 +611,78 @@ TEST_F(SpriteResourceTest, ResidencyListsTakeEntriesOutsideTheIndexRange) {
   }
 }
 
+// The live entries of the texture table.
+int32_t LiveTextures() {
+  int32_t live = 0;
+  for (int32_t t = 0; t < Texture_UsedCount(); ++t) live += Texture_Exists(t) ? 1 : 0;
+  return live;
+}
+
+// Every texture a sprite or background made for itself is live, held by it alone and named by its
+// own page item; a shared or stale id would be freed under one asset or handed out again while the
+// other still drew it.
+void ExpectTexturesHeldOnce(const std::string& after) {
+  std::vector<int32_t> held;
+  for (int32_t i = 0; i < Sprite_Number(); ++i) {
+    const CSprite* s = Sprite_Data(i);
+    if (s == nullptr) continue;
+    for (size_t f = 0; f < s->textures.size(); ++f) {
+      if (s->textures[f] >= 0) held.push_back(s->textures[f]);
+      if (s->ownsPageItems != 0 && f < s->pageItems.size()) {
+        EXPECT_EQ(s->pageItems[f]->texturePage, s->textures[f]) << after << ": sprite " << i << " frame " << f;
+      }
+    }
+  }
+  for (int32_t i = 0; i < Background_Number(); ++i) {
+    const CBackground* b = Background_Data(i);
+    if (b == nullptr || b->texture < 0) continue;
+    held.push_back(b->texture);
+    if (b->itemOwned) {
+      EXPECT_EQ(b->item->texturePage, b->texture) << after << ": background " << i;
+    }
+  }
+  std::sort(held.begin(), held.end());
+  EXPECT_EQ(std::adjacent_find(held.begin(), held.end()), held.end()) << after << ": a texture held twice";
+  for (int32_t t : held) EXPECT_TRUE(Texture_Exists(t)) << after << ": texture " << t;
+  EXPECT_EQ(LiveTextures(), static_cast<int32_t>(held.size())) << after << ": textures nobody holds";
+}
+
+TEST_F(SpriteResourceTest, RunTimeTexturesBelongToOneAssetAndGoWithIt) {
+  ASSERT_EQ(LiveTextures(), 0);
+  const double a = FilledSprite(2, 4, 4), b = FilledSprite(3, 2, 2);
+  const double g = CallReal("background_create_colour", {Real(4), Real(4), Real(0x102030)});
+  const double h = CallReal("background_create_gradient", {Real(8), Real(2), Real(0), Real(0xFFFFFF), Real(0)});
+  ExpectTexturesHeldOnce("made");
+  struct Step {
+    const char* name;
+    std::vector<double> args;
+  };
+  const Step steps[] = {
+      {"sprite_duplicate", {a}},
+      {"sprite_assign", {a, b}},
+      {"sprite_merge", {b, a}},
+      {"sprite_set_alpha_from_sprite", {a, b}},
+      {"sprite_collision_mask", {b, 1, 0, 0, 0, 0, 0, 0, 0}},
+      {"sprite_delete", {a}},
+      {"background_duplicate", {g}},
+      {"background_assign", {g, h}},
+      {"background_set_alpha_from_background", {h, g}},
+      {"background_delete", {g}},
+  };
+  for (const Step& step : steps) {
+    std::vector<RValue*> args;
+    for (double v : step.args) args.push_back(Real(v));
+    Call(step.name, args);
+    ExpectTexturesHeldOnce(step.name);
+  }
+  EXPECT_EQ(Errors(), "");
+  for (int32_t i = 0; i < Sprite_Number(); ++i) {
+    if (Sprite_Exists(i)) CallReal("sprite_delete", {Real(i)});
+  }
+  for (int32_t i = 0; i < Background_Number(); ++i) {
+    if (Background_Exists(i)) CallReal("background_delete", {Real(i)});
+  }
+  EXPECT_EQ(LiveTextures(), 0) << "every texture goes with its asset";
+}
+
 }  // namespace sprite_resource_builtins_test
