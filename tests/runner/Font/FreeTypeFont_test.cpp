@@ -5,11 +5,13 @@
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/Font/CFontLW.h"
@@ -268,6 +270,45 @@ TEST_F(FreeTypeFontTest, FullPageEvictsTheLeastRecentlyUsedGlyph) {
   f->GetGlyph('A');
   EXPECT_EQ(f->CachedChars(), (std::vector<int32_t>{'A', 'B'}));
   EXPECT_GE(b->x, 2);
+}
+
+// A long run of lookups over more characters than the page has cells, across frames: the cells
+// stay one glyph each, most recent first, and every glyph on the page shows in its cell as
+// FreeType renders it (an evicted glyph's pixels never linger under the new one).
+TEST_F(FreeTypeFontTest, ManyEvictionsKeepEachCellToTheGlyphOnIt) {
+  Copy(kSans, "game/sans.ttf");
+  CFontLW* f = Font_Data(Font_Add("sans.ttf", 14, false, false, 'A', 'F'));
+  Reference ref(kSans, 14);
+  const std::string pool = "ABCDEFGHIJKLMNOPQRSTUVWXYZgjqy@W";
+  uint32_t seed = 12345;
+  size_t cells = 0;
+  for (int32_t step = 0; step < 400; ++step) {
+    seed = seed * 1103515245u + 12345u;
+    if ((seed >> 16) % 7 == 0) DebugOverlay_EndFrame();
+    const int32_t ch = static_cast<unsigned char>(pool[(seed >> 8) % pool.size()]);
+    const FontGlyph* g = f->GetGlyph(ch);
+    ASSERT_NE(g, nullptr);
+    ASSERT_GE(g->x, 2) << step;
+    const std::vector<int32_t> cached = f->CachedChars();
+    ASSERT_FALSE(cached.empty());
+    EXPECT_EQ(cached.front(), ch) << step;
+    cells = std::max(cells, cached.size());
+    // Every glyph on the page, in a cell no other glyph holds.
+    std::vector<std::pair<int32_t, int32_t>> places;
+    for (int32_t i = 0; i < f->GlyphCount(); ++i) {
+      const FontGlyph* q = f->GlyphAt(i);
+      if (q->x >= 2) places.emplace_back(q->x, q->y);
+    }
+    ASSERT_EQ(places.size(), cached.size()) << step;
+    std::sort(places.begin(), places.end());
+    ASSERT_EQ(std::adjacent_find(places.begin(), places.end()), places.end()) << step;
+  }
+  ASSERT_GT(cells, 1u);
+  ASSERT_LT(cells, pool.size());
+  for (int32_t ch : f->CachedChars()) {
+    SCOPED_TRACE(ch);
+    ExpectCellMatchesFreeType(f, f->GetGlyph(ch), ref, true);
+  }
 }
 
 TEST_F(FreeTypeFontTest, NoPixelIsWrittenOutsideTheCells) {
