@@ -258,4 +258,45 @@ sys.exit(1 if wrong else 0)
   EXPECT_EQ(documents, 5000);
 }
 
+// Written values are quoted, so the grammar's own characters in a value (comments, equals signs,
+// brackets, the other quote, blanks at either end) come back unchanged after a flush and a new
+// parse; so do section names starting with a comment character or "[", inner blanks in key names
+// and an empty key name.
+TEST(IniFile, WrittenEntriesSurviveAFlushAndANewParse) {
+  struct Entry {
+    const char* section;
+    const char* key;
+    const char* value;
+  };
+  const Entry entries[] = {
+      {"a", "semicolon", "x ; not a comment"},
+      {"a", "hash", "#start"},
+      {"a", "equals", "k=v=w"},
+      {"a", "brackets", "[b]"},
+      {"a", "single", "it's 'quoted'"},
+      {"a", "padded", "  \tinner\t  "},
+      {"a", "empty", ""},
+      {"a", "key two", "spaced name"},
+      {"a", "", "empty name"},
+      {"#h", "k", "hash section"},
+      {";s", "k", "semicolon section"},
+      {"[x", "k", "bracket section"},
+      {"a b=c", "k", "equals section"},
+      {"", "k", "empty section"},
+  };
+  IniFile ini;
+  for (const Entry& e : entries) ASSERT_TRUE(IniFile_WriteString(&ini, e.section, e.key, e.value));
+  const std::string text = IniFile_Flush(&ini);
+  IniFile again;
+  IniFile_LoadFromString(&again, text.c_str());
+  for (const Entry& e : entries) {
+    EXPECT_STREQ(IniFile_ReadString(&again, e.section, e.key, nullptr), e.value)
+        << "[" << e.section << "] " << e.key << "\n" << text;
+  }
+  // Each parse reverses the lists, so a second round restores the first text.
+  IniFile third;
+  IniFile_LoadFromString(&third, IniFile_Flush(&again).c_str());
+  EXPECT_EQ(IniFile_Flush(&third), text);
+}
+
 }  // namespace ini_file_test
