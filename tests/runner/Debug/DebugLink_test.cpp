@@ -1362,6 +1362,34 @@ TEST_F(DebugLinkTest, APeerPausesALongScriptLoopFromInsideAndEvaluatesWatches) {
   EXPECT_NE(consoles.Main().find("Got Debugger quit command\n"), std::string::npos);
 }
 
+// A breakpoint's condition runs with errors suppressed and stepping off; a break in the code it
+// runs (a breakpoint in a script it calls) passes: holding there would show the debugger the
+// condition's insides, with every watch unable to run. The next real hold is the one it sees.
+TEST_F(DebugLinkTest, ABreakInsideABreakpointsConditionDoesNotHoldTheGame) {
+  const CodeSeams savedSeams = Code_Seams();
+  Code_Seams().debuggerConnected = Debug_IsConnected;
+  const std::string out = LaunchPeer("held", "0");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!Debug_IsConnected() && std::chrono::steady_clock::now() < end) {
+    Debugger_Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(Debug_IsConnected());
+  // The condition's text, code, and no fixups, strings or string sites.
+  const std::vector<uint8_t> code = Assemble("word 0xFFFF0000\npush.d 0\nret.v");
+  std::vector<uint8_t> condition(8 + code.size() + 16, 0);
+  Net_WriteU32(condition.data() + 4, static_cast<uint32_t>(code.size()));
+  std::copy(code.begin(), code.end(), condition.begin() + 8);
+  EXPECT_FALSE(Debug_EvaluateCondition(condition.data(), static_cast<int32_t>(condition.size())));
+  EXPECT_FALSE(g_RunnerGlobals.debuggerPaused);
+  Debugger_ShowError("ERROR in action number 1");
+  Code_Seams() = savedSeams;
+  Json json(CollectPeer(out, true));
+  ASSERT_NE(json.root(), nullptr);
+  ASSERT_EQ(At(json.root(), "error"), nullptr) << Str(At(json.root(), "error"));
+  EXPECT_EQ(Str(At(json.root(), "pending")), "ERROR in action number 1");
+}
+
 TEST_F(DebugLinkTest, AGameStartedForDebuggingWaitsInItsPreparationForTheBreakpoints) {
   const std::string out = LaunchPeer("breakpoints", "0");
   ASSERT_TRUE(Debugger_WaitsAtStart());
