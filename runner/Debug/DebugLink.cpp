@@ -810,8 +810,13 @@ void Debugger_Tick() {
 
 bool Debug_WaitWhilePaused() {
   LinkState& link = Link();
-  // Code the link itself runs (an evaluation) never holds the game: the link is busy answering.
-  if (link.servicing.load() > 0 || !Runner_IsMainThread()) return false;
+  // Code the link itself runs never holds the game: the link is busy answering. Nor does code an
+  // evaluation runs (a breakpoint's condition calling a script that has a breakpoint): it runs
+  // with errors suppressed and stepping off, and no watch could be evaluated while held there.
+  if (link.servicing.load() > 0 || Debug_Evaluating() || !Runner_IsMainThread()) return false;
+  // A step still under way (a breakpoint or an error inside a call stepped over, a step the
+  // interpreter never runs) ends at this hold; only a step asked for while held goes on from it.
+  ClearStep();
   g_RunnerGlobals.debuggerPaused = true;
   // The profiler records nothing while the game is held; it records again from the next frame.
   Profiler_SetSuspended(true);

@@ -185,6 +185,8 @@ bool Debug_EvaluateCode(const DebugCompiledCode& compiled, RValue* result) {
   return true;
 }
 
+bool Debug_Evaluating() { return g_Evaluating; }
+
 bool Debug_EvaluateCondition(const uint8_t* condition, int32_t length) {
   DebugPacketReader in(condition, length, 0);
   DebugCompiledCode compiled;

@@ -25,6 +25,8 @@ bool Debug_EvaluateCode(const DebugCompiledCode& code, RValue* result);
 // The interpreter's test for a breakpoint's condition (bytes as command 9 carried them): true
 // breaks, and so does a condition that cannot be evaluated.
 bool Debug_EvaluateCondition(const uint8_t* condition, int32_t length);
+// True while an evaluation runs (a watch, or a condition the interpreter asked for).
+bool Debug_Evaluating();
 // Instructions an evaluation may run.
 constexpr int64_t kDebugEvaluationLimit = 10000000;
 // Frees the helper instance (link shut-down).

@@ -914,6 +914,38 @@ TEST_F(DebugLinkTest, TheHeldStateCarriesTheErrorTextOnce) {
   EXPECT_EQ(lastText(), "");
 }
 
+// An error while a step is still under way (a step over a call that fails, or any step of a game
+// whose code never reaches the interpreter) holds the game like any other: the debugger reads the
+// error text, and its resume lets the game go on without the old step.
+TEST_F(DebugLinkTest, AStepStillUnderWayDoesNotCutTheErrorHoldShort) {
+  struct Case {
+    const char* what;
+    int32_t mode;
+  };
+  const Case cases[] = {{"no step", -1}, {"into", 0}, {"over", 1}, {"out", 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string out = LaunchPeer("held", "0");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Debug_IsConnected() && std::chrono::steady_clock::now() < end) {
+      Debugger_Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(Debug_IsConnected());
+    g_VMStepRequest = VMStepRequest{};
+    g_VMStepRequest.mode = c.mode;
+    Debugger_ShowError("ERROR in action number 1");
+    EXPECT_FALSE(g_RunnerGlobals.debuggerPaused);
+    EXPECT_EQ(g_VMStepRequest.mode, -1);
+    Json json(CollectPeer(out, true));
+    ASSERT_NE(json.root(), nullptr);
+    ASSERT_EQ(At(json.root(), "error"), nullptr) << Str(At(json.root(), "error"));
+    EXPECT_EQ(Num(At(json.root(), "paused")), 1);
+    EXPECT_EQ(Str(At(json.root(), "pending")), "ERROR in action number 1");
+    Debugger_Shutdown();
+  }
+}
+
 TEST_F(DebugLinkTest, BufferPagesPastTheEndMoveBackToTheLastPageWithData) {
   const int32_t index = Buffer_Create(3000, eBuffer_Fixed, 1);
   IBuffer* buffer = Buffer_Get(index);
@@ -1328,6 +1360,34 @@ TEST_F(DebugLinkTest, APeerPausesALongScriptLoopFromInsideAndEvaluatesWatches) {
   EXPECT_FALSE(g_ErrorState.suppressed);
   EXPECT_EQ(consoles.Main().find("ERROR"), std::string::npos);
   EXPECT_NE(consoles.Main().find("Got Debugger quit command\n"), std::string::npos);
+}
+
+// A breakpoint's condition runs with errors suppressed and stepping off; a break in the code it
+// runs (a breakpoint in a script it calls) passes: holding there would show the debugger the
+// condition's insides, with every watch unable to run. The next real hold is the one it sees.
+TEST_F(DebugLinkTest, ABreakInsideABreakpointsConditionDoesNotHoldTheGame) {
+  const CodeSeams savedSeams = Code_Seams();
+  Code_Seams().debuggerConnected = Debug_IsConnected;
+  const std::string out = LaunchPeer("held", "0");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!Debug_IsConnected() && std::chrono::steady_clock::now() < end) {
+    Debugger_Tick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(Debug_IsConnected());
+  // The condition's text, code, and no fixups, strings or string sites.
+  const std::vector<uint8_t> code = Assemble("word 0xFFFF0000\npush.d 0\nret.v");
+  std::vector<uint8_t> condition(8 + code.size() + 16, 0);
+  Net_WriteU32(condition.data() + 4, static_cast<uint32_t>(code.size()));
+  std::copy(code.begin(), code.end(), condition.begin() + 8);
+  EXPECT_FALSE(Debug_EvaluateCondition(condition.data(), static_cast<int32_t>(condition.size())));
+  EXPECT_FALSE(g_RunnerGlobals.debuggerPaused);
+  Debugger_ShowError("ERROR in action number 1");
+  Code_Seams() = savedSeams;
+  Json json(CollectPeer(out, true));
+  ASSERT_NE(json.root(), nullptr);
+  ASSERT_EQ(At(json.root(), "error"), nullptr) << Str(At(json.root(), "error"));
+  EXPECT_EQ(Str(At(json.root(), "pending")), "ERROR in action number 1");
 }
 
 TEST_F(DebugLinkTest, AGameStartedForDebuggingWaitsInItsPreparationForTheBreakpoints) {

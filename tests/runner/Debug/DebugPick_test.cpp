@@ -1,11 +1,15 @@
 // The debugger's instance pick while the game is held, and the conditions of breakpoints.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "host/window/Messages.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Code/RValue.h"
+#include "runner/Debug/DebugPacket.h"
 #include "runner/Debug/DebugWatch.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Function/CollisionFixture.h"
@@ -154,6 +158,108 @@ TEST_F(DebugPickTest, ConditionsBreakWhenTrueAndWhenTheyCannotBeEvaluated) {
     EXPECT_EQ(Debug_EvaluateCondition(c.condition.data(), static_cast<int32_t>(c.condition.size())), c.breaks);
     EXPECT_FALSE(g_ErrorState.suppressed);
     EXPECT_FALSE(g_ErrorState.pending);
+  }
+}
+
+// A compiled expression as the debugger sends it, each part of which a case can damage.
+struct Expression {
+  std::vector<uint8_t> code;
+  uint32_t codeLength = 0xFFFFFFFF;  // as sent; all ones: the code's own length
+  std::vector<std::pair<std::string, std::vector<std::pair<uint32_t, uint32_t>>>> variables;
+  std::vector<std::pair<std::string, std::vector<uint32_t>>> functions;
+  std::vector<std::string> strings;
+  uint32_t stringCount = 0xFFFFFFFF;  // as sent
+  std::vector<uint32_t> sites;
+  size_t cut = 0;  // bytes taken off the end
+
+  std::vector<uint8_t> Bytes() const {
+    std::vector<uint8_t> out;
+    auto word = [&](uint32_t w) {
+      out.resize(out.size() + 4);
+      Net_WriteU32(out.data() + out.size() - 4, w);
+    };
+    auto text = [&](const std::string& t) {
+      word(static_cast<uint32_t>(t.size()));
+      out.insert(out.end(), t.begin(), t.end());
+    };
+    text("");
+    word(codeLength != 0xFFFFFFFF ? codeLength : static_cast<uint32_t>(code.size()));
+    out.insert(out.end(), code.begin(), code.end());
+    word(static_cast<uint32_t>(variables.size()));
+    for (const auto& [name, sitesOf] : variables) {
+      text(name);
+      word(static_cast<uint32_t>(sitesOf.size()));
+      for (const auto& [kind, offset] : sitesOf) {
+        word(kind);
+        word(offset);
+      }
+    }
+    word(static_cast<uint32_t>(functions.size()));
+    for (const auto& [name, offsets] : functions) {
+      text(name);
+      word(static_cast<uint32_t>(offsets.size()));
+      for (uint32_t o : offsets) word(o);
+    }
+    word(stringCount != 0xFFFFFFFF ? stringCount : static_cast<uint32_t>(strings.size()));
+    for (const std::string& t : strings) text(t);
+    word(static_cast<uint32_t>(sites.size()));
+    for (uint32_t o : sites) word(o);
+    out.resize(out.size() - cut);
+    return out;
+  }
+};
+
+// What the debugger sends is checked part by part: a count or a length that the bytes do not
+// hold refuses the whole expression; a fixup that lands outside the code or names nothing here
+// leaves the code unusable (it is never run); only a sound one runs, with its strings.
+TEST_F(DebugPickTest, DamagedCompiledExpressionsAreRefusedOrLeftUnusable) {
+  const std::vector<uint8_t> code = datafile::AssembleBytecode("word 0\nword 0\nret.v").bytes;
+  ASSERT_EQ(code.size(), 12u);
+  Expression sound;
+  sound.code = code;
+  sound.strings = {"hello"};
+  sound.sites = {4};  // the push goes in the word before the operand at 4
+  struct Case {
+    const char* what;
+    Expression expression;
+    bool read;
+    bool usable;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"sound", sound, true, true});
+  auto with = [&](const char* what, bool read, bool usable, auto change) {
+    Expression e = sound;
+    change(&e);
+    cases.push_back({what, e, read, usable});
+  };
+  with("a string site at the start", true, false, [](Expression* e) { e->sites = {0}; });
+  with("a string site past the code", true, false, [](Expression* e) { e->sites = {12}; });
+  with("a string site not on a word", true, false, [](Expression* e) { e->sites = {6}; });
+  with("a variable no scope knows", true, false, [](Expression* e) { e->variables = {{"no_such_name", {{0, 0}}}}; });
+  with("a function fixup past the code", true, false, [](Expression* e) { e->functions = {{"nope", {0xFFFFFFF0u}}}; });
+  with("code shorter than a word", true, false, [](Expression* e) {
+    e->code = {0, 0};
+    e->sites = {};
+  });
+  with("a code length past the bytes", false, false, [](Expression* e) { e->codeLength = 0x7FFFFFFF; });
+  with("a string count past the bytes", false, false, [](Expression* e) { e->stringCount = 0x40000000; });
+  with("cut inside the string sites", false, false, [](Expression* e) { e->cut = 2; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> bytes = c.expression.Bytes();
+    DebugPacketReader in(bytes.data(), static_cast<int32_t>(bytes.size()), 0);
+    DebugCompiledCode compiled;
+    ASSERT_EQ(DebugCompiledCode_Read(&in, &compiled), c.read);
+    if (!c.read) continue;
+    EXPECT_EQ(compiled.usable, c.usable);
+    RValue result;
+    RValue_InitUnset(&result);
+    EXPECT_EQ(Debug_EvaluateCode(compiled, &result), c.usable);
+    if (c.usable) {
+      EXPECT_STREQ(RValue_GetText(&result), "hello");
+    }
+    RValue_Free(&result);
+    EXPECT_FALSE(g_ErrorState.suppressed);
   }
 }
 

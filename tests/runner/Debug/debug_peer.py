@@ -479,6 +479,25 @@ def breakpoints(port):
     return result
 
 
+def held(port):
+    """Waits until the runner holds the game, reads the held state's error text, and resumes."""
+    peer = Peer(port)
+    out = {'paused': 0}
+    peer.login()
+    deadline = time.time() + 20
+    while time.time() < deadline:
+        peer.send(1, struct.pack('<Ii', 1, 0))
+        out['paused'] = peer.reply()[2].u32()
+        if out['paused']:
+            break
+        time.sleep(0.02)
+    peer.send(11, struct.pack('<i', 4))
+    out['pending'] = state_reply(peer.reply()[2], False)['pending']
+    peer.send(4)
+    peer.sock.close()
+    return out
+
+
 def ping(port):
     peer = Peer(port)
     peer.login()
@@ -498,7 +517,7 @@ if __name__ == '__main__':
                 result = loop(port, json.load(f))
         else:
             result = {'session': session, 'drops': drops, 'ping': ping, 'breakpoints': breakpoints,
-                      'stalls': stalls}[scenario](port)
+                      'stalls': stalls, 'held': held}[scenario](port)
     except Exception as error:  # the test shows what went wrong
         result = {'error': '%s: %s' % (type(error).__name__, error)}
     with open(output + '.tmp', 'w') as f:
