@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,11 +19,18 @@
 #include "runner/Motion/Motion.h"
 #include "runner/Object/EventRunCode.h"
 #include "runner/Path/Path.h"
+#include "runner/Path/PathClass.h"
+#include "runner/Path/PathTable.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 #include "runner/Variable/Variable_BuiltIn.h"
+#include "host/dialogs/Dialogs.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Runner/Dialogs.h"
+#include "runner/Script/Script.h"
+#include "tests/runner/Script/ScriptTestSupport.h"
 
 using ::testing::HasSubstr;
 
@@ -534,6 +543,146 @@ TEST_F(ActionWorldTest, SleepWaitsTheMillisecondsUpToThreeSeconds) {
 TEST_F(ActionWorldTest, HugeDiceStayInRange) {
   const double r = Number("action_if_dice", {1e12});
   EXPECT_TRUE(r == 0 || r == 1);
+}
+
+// ---- scripts, questions and paths ---------------------------------------------------------------
+
+// What the script of the script fixture was run with.
+struct ScriptRun {
+  int argc = -1;
+  CInstance* self = nullptr;
+  CInstance* other = nullptr;
+  std::vector<std::string> arguments;  // texts, numbers in %g form, "undefined"
+};
+ScriptRun g_scriptRun;
+
+RValue* RecordingScript(CInstance* self, CInstance* other, RValue* result, int argc, RValue** args) {
+  g_scriptRun = {argc, self, other, {}};
+  for (int i = 0; i < argc; ++i) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", args[i]->val);
+    const auto kind = RValue_Kind(args[i]);
+    g_scriptRun.arguments.emplace_back(kind == VALUE_STRING ? RValue_GetText(args[i])
+                                       : kind == VALUE_UNDEFINED ? "undefined"
+                                                                 : number);
+    // The script's own arguments are copies: changing them leaves the caller's values alone.
+    RValue_SetReal(args[i], -1);
+  }
+  RValue_SetString(result, "from the script");
+  return result;
+}
+
+class ActionScriptTest : public ActionWorldTest {
+ protected:
+  void SetUp() override {
+    ActionWorldTest::SetUp();
+    g_scriptRun = {};
+    CompiledCode_Register("code_scr_record", &RecordingScript);
+    BindScriptCode({"scr_record"});
+    scripts_ = std::make_unique<ScriptImage>(
+        std::vector<std::optional<datafile::ScriptDef>>{datafile::ScriptDef{"scr_record", kCodes, std::nullopt}});
+    ASSERT_TRUE(scripts_->Load());
+    ASSERT_TRUE(Script_Prepare());
+  }
+  void TearDown() override {
+    Script_Free();
+    ActionWorldTest::TearDown();
+  }
+
+ private:
+  std::unique_ptr<ScriptImage> scripts_;
+};
+
+TEST_F(ActionScriptTest, ExecuteScriptRunsWithFiveArgumentsAndGivesTheScriptsResult) {
+  CInstance* self = Spawn(0);
+  CInstance* other = Spawn(1);
+  RValue values[6];
+  RValue* pointers[6];
+  for (int i = 0; i < 6; ++i) {
+    RValue_InitUnset(&values[i]);
+    pointers[i] = &values[i];
+  }
+  RValue_SetReal(&values[0], 0);  // the script index
+  RValue_SetString(&values[1], "one");
+  RValue_SetReal(&values[2], 2);
+  RValue_SetString(&values[3], "three");
+  RValue_SetReal(&values[4], 4.5);
+  RValue_SetUndefined(&values[5]);
+  int index = -1;
+  ASSERT_TRUE(Code_Function_Find("action_execute_script", &index));
+  RValue result;
+  RValue_InitUnset(&result);
+  RValue_SetUndefined(&result);
+  CallBuiltinByIndex(self, other, &result, 6, index, pointers);
+  EXPECT_EQ(g_scriptRun.argc, 5);
+  EXPECT_EQ(g_scriptRun.self, self);
+  EXPECT_EQ(g_scriptRun.other, other);
+  EXPECT_EQ(g_scriptRun.arguments, (std::vector<std::string>{"one", "2", "three", "4.5", "undefined"}));
+  ASSERT_EQ(RValue_Kind(&result), VALUE_STRING);
+  EXPECT_STREQ(RValue_GetText(&result), "from the script");
+  EXPECT_STREQ(RValue_GetText(&values[1]), "one");
+  EXPECT_EQ(values[2].val, 2);
+  RValue_Free(&result);
+  for (RValue& v : values) RValue_Free(&v);
+
+  g_scriptRun = {};
+  EXPECT_EQ(RValue_Kind(Call("action_execute_script", {7, 1, 2, 3, 4, 5}, self)), VALUE_UNDEFINED);  // no such script
+  EXPECT_EQ(g_scriptRun.argc, -1);
+}
+
+std::vector<host::dialogs::Request> g_questions;
+bool g_answerYes = false;
+void AnswerQuestion(const host::dialogs::Request& request, host::dialogs::Answer* answer) {
+  g_questions.push_back(request);
+  answer->ok = g_answerYes;
+}
+
+TEST_F(ActionWorldTest, QuestionShowsTheTextFormAnswersAndClearsTheInput) {
+  g_questions.clear();
+  Dialog_Seams().show = &AnswerQuestion;
+  struct Case {
+    Arg text;
+    bool yes;
+    const char* prompt;  // in this first-generation game "#" is a line break
+  } cases[] = {{"Go on?#Sure", true, "Go on?\nSure"}, {"No#", false, "No\n"}, {2.5, true, "2.50"}, {7, false, "7"}};
+  for (const Case& c : cases) {
+    IO_ResetAll();
+    IO_PostKeyDown(70, false);
+    g_answerYes = c.yes;
+    EXPECT_EQ(Number("action_if_question", {c.text}), c.yes ? 1 : 0) << c.prompt;
+    ASSERT_FALSE(g_questions.empty());
+    EXPECT_EQ(g_questions.back().kind, host::dialogs::Kind::kQuestion);
+    EXPECT_EQ(g_questions.back().prompt, c.prompt);
+    EXPECT_EQ(IO_MessageSide.keyDown[70], 0) << c.prompt;
+  }
+  IO_ResetAll();
+  Dialog_ResetSeams();
+}
+
+TEST_F(ActionWorldTest, PathStartsAbsoluteOrRelativeAndEnds) {
+  Path_ResetTable();
+  const int32_t p = Path_AddNew();
+  Path_Get(p)->SetClosed(false);
+  Path_Get(p)->AddPoint(10, 10, 100);
+  Path_Get(p)->AddPoint(10, 50, 100);
+  CInstance* a = Spawn(0, 0, 0, 0);
+  Call("action_path", {p, 4, 3, 1}, a);  // absolute: to the path's start
+  EXPECT_FLOAT_EQ(a->x, 10);
+  EXPECT_FLOAT_EQ(a->y, 10);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(a->pathState, kPathField_Index), p);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(a->pathState, kPathField_Speed), 4);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(a->pathState, kPathField_EndAction), 3);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(a->pathState, kPathField_Scale), 1);
+  Call("action_path_end", {}, a);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(a->pathState, kPathField_Index), -1);
+
+  CInstance* r = Spawn(0, 0, 100, 100);
+  Call("action_path", {p, 4, 0, 0}, r);  // relative: stays, the path starts where it stands
+  EXPECT_FLOAT_EQ(r->x, 100);
+  EXPECT_FLOAT_EQ(r->y, 100);
+  Path_Advance(r);
+  EXPECT_FLOAT_EQ(r->y, 104);
+  Path_FreeAll();
 }
 
 }  // namespace action_world_builtins_test
