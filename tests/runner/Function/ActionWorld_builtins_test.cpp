@@ -22,6 +22,7 @@
 #include "runner/Path/PathClass.h"
 #include "runner/Path/PathTable.h"
 #include "runner/Room/RoomWorld.h"
+#include "runner/Function/CollisionFixture.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
@@ -47,33 +48,14 @@ struct Arg {
   const char* text = nullptr;
 };
 
-class ActionWorldTest : public RoomWorldTest {
- protected:
-  void SetUp() override {
-    RoomWorldTest::SetUp();
-    int index = -1;
-    if (!Code_Function_Find("action_move", &index)) ActionWorld_RegisterBuiltins();
-    ActionRelativeFlag = 0;
-    saved_ = {g_RunnerGlobals.score, g_RunnerGlobals.lives, g_RunnerGlobals.health};
-    errors.SetDialogAnswer(0);
-    // obj_a logs Create (code 1), Destroy (2), Clean Up (3), no more lives (4), no more health (5),
-    // user event 0 (6) and Pre-Create (7); obj_b logs Create (8); obj_c, a child of obj_a, logs
-    // Create (9).
-    LoadAndBuild({Obj("obj_a", -1,
-                      {Ev(0, 0, 1), Ev(1, 0, 2), Ev(12, 0, 3), Ev(kOther, 6, 4), Ev(kOther, 9, 5),
-                       Ev(kOther, 10, 6), Ev(14, 0, 7)}),
-                  Obj("obj_b", -1, {Ev(0, 0, 8)}), Obj("obj_c", 0, {Ev(0, 0, 9)})});
-  }
-  void TearDown() override {
+// Calls actions as compiled event code does, with number and text arguments; keeps the results
+// until FreeResults.
+class ActionCalls {
+ public:
+  ~ActionCalls() { FreeResults(); }
+  void FreeResults() {
     for (auto& v : results_) RValue_Free(v.get());
     results_.clear();
-    ActionRelativeFlag = 0;
-    g_RunnerGlobals.score = saved_[0];
-    g_RunnerGlobals.lives = saved_[1];
-    g_RunnerGlobals.health = saved_[2];
-    RunnerGlobals& g = g_RunnerGlobals;
-    for (char** caption : {&g.captionScore, &g.captionLives, &g.captionHealth}) Runner_SetText(caption, nullptr);
-    RoomWorldTest::TearDown();
   }
 
   RValue* Call(const char* name, std::vector<Arg> in, CInstance* self = nullptr) {
@@ -103,6 +85,38 @@ class ActionWorldTest : public RoomWorldTest {
     EXPECT_EQ(RValue_Kind(r), VALUE_REAL) << name;
     return r->val;
   }
+
+ private:
+  std::vector<std::unique_ptr<RValue>> results_;
+};
+
+class ActionWorldTest : public RoomWorldTest, protected ActionCalls {
+ protected:
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("action_move", &index)) ActionWorld_RegisterBuiltins();
+    ActionRelativeFlag = 0;
+    saved_ = {g_RunnerGlobals.score, g_RunnerGlobals.lives, g_RunnerGlobals.health};
+    errors.SetDialogAnswer(0);
+    // obj_a logs Create (code 1), Destroy (2), Clean Up (3), no more lives (4), no more health (5),
+    // user event 0 (6) and Pre-Create (7); obj_b logs Create (8); obj_c, a child of obj_a, logs
+    // Create (9).
+    LoadAndBuild({Obj("obj_a", -1,
+                      {Ev(0, 0, 1), Ev(1, 0, 2), Ev(12, 0, 3), Ev(kOther, 6, 4), Ev(kOther, 9, 5),
+                       Ev(kOther, 10, 6), Ev(14, 0, 7)}),
+                  Obj("obj_b", -1, {Ev(0, 0, 8)}), Obj("obj_c", 0, {Ev(0, 0, 9)})});
+  }
+  void TearDown() override {
+    FreeResults();
+    ActionRelativeFlag = 0;
+    g_RunnerGlobals.score = saved_[0];
+    g_RunnerGlobals.lives = saved_[1];
+    g_RunnerGlobals.health = saved_[2];
+    RunnerGlobals& g = g_RunnerGlobals;
+    for (char** caption : {&g.captionScore, &g.captionLives, &g.captionHealth}) Runner_SetText(caption, nullptr);
+    RoomWorldTest::TearDown();
+  }
   int Count(int code) const {
     int n = 0;
     for (const EventRecord& r : log) n += r.type == code ? 1 : 0;
@@ -115,7 +129,6 @@ class ActionWorldTest : public RoomWorldTest {
   }
 
  private:
-  std::vector<std::unique_ptr<RValue>> results_;
   std::vector<double> saved_;
 };
 
@@ -683,6 +696,89 @@ TEST_F(ActionWorldTest, PathStartsAbsoluteOrRelativeAndEnds) {
   Path_Advance(r);
   EXPECT_FLOAT_EQ(r->y, 104);
   Path_FreeAll();
+}
+
+// The place tests, the position kill and the random move against instances with collision boxes.
+class ActionPlaceTest : public CollisionTest, protected ActionCalls {
+ protected:
+  void SetUp() override {
+    CollisionTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("action_move", &index)) ActionWorld_RegisterBuiltins();
+    ActionRelativeFlag = 0;
+    datafile::ObjectDef wall = Obj("wall");
+    wall.solid = true;
+    LoadAndBuild({Obj("mover"), wall, Obj("coin")});
+    block_ = AddBlock(10, 10);
+  }
+  void TearDown() override {
+    FreeResults();
+    ActionRelativeFlag = 0;
+    CollisionTest::TearDown();
+  }
+  int32_t block_ = -1;
+};
+
+TEST_F(ActionPlaceTest, PlaceTestsTakeTheObjectFirstAndSolidsOrEveryInstance) {
+  CInstance* mover = Make(0, 5, 5, block_);
+  Make(1, 30, 0, block_);  // a solid wall
+  Make(2, 0, 30, block_);  // a coin, not solid
+  struct Case {
+    const char* name;
+    std::vector<Arg> args;
+    bool relative;  // from (5, 5)
+    double want;
+  } cases[] = {
+      {"action_if_object", {1, 25, 0}, false, 1},      {"action_if_object", {2, 25, 0}, false, 0},
+      {"action_if_object", {2, 0, 25}, false, 1},      {"action_if_object", {1, 20, -5}, false, 0},
+      {"action_if_object", {1, 20, -5}, true, 1},      {"action_if_object", {2, -5, 20}, false, 0},
+      {"action_if_object", {2, -5, 20}, true, 1},      {"action_if_empty", {25, 0, 0}, false, 0},
+      {"action_if_empty", {0, 25, 0}, false, 1},       {"action_if_empty", {0, 25, 1}, false, 0},
+      {"action_if_empty", {20, -5, 0}, false, 1},      {"action_if_empty", {20, -5, 0}, true, 0},
+      {"action_if_empty", {60, 60, 1}, false, 1},      {"action_if_collision", {25, 0, 0}, false, 1},
+      {"action_if_collision", {0, 25, 0}, false, 0},   {"action_if_collision", {0, 25, 1}, false, 1},
+      {"action_if_collision", {-5, 20, 1}, false, 0},  {"action_if_collision", {-5, 20, 1}, true, 1},
+  };
+  for (const Case& c : cases) {
+    ActionRelativeFlag = c.relative ? 1 : 0;
+    EXPECT_EQ(Number(c.name, c.args, mover), c.want)
+        << c.name << " " << c.args[0].number << " " << c.args[1].number << " relative " << c.relative;
+    EXPECT_FLOAT_EQ(mover->x, 5) << c.name;
+    EXPECT_FLOAT_EQ(mover->y, 5) << c.name;
+  }
+}
+
+TEST_F(ActionPlaceTest, KillPositionDestroysWhatHoldsThePointRelativeToSelf) {
+  CInstance* mover = Make(0, 20, 20, block_);
+  CInstance* wall = Make(1, 30, 0, block_);
+  CInstance* coin = Make(2, 0, 30, block_);
+  Call("action_kill_position", {35, 5}, mover);  // the wall
+  EXPECT_TRUE(wall->HasFlag(INSTANCE_DEAD));
+  EXPECT_FALSE(coin->HasFlag(INSTANCE_DEAD));
+  Call("action_kill_position", {-15, 15}, mover);  // nothing there
+  EXPECT_FALSE(coin->HasFlag(INSTANCE_DEAD));
+  ActionRelativeFlag = 1;
+  Call("action_kill_position", {-15, 15}, mover);  // (5, 35): the coin
+  EXPECT_TRUE(coin->HasFlag(INSTANCE_DEAD));
+  EXPECT_FALSE(mover->HasFlag(INSTANCE_DEAD));
+}
+
+TEST_F(ActionPlaceTest, MoveRandomKeepsTheBoxInTheRoomOnTheGridAndOffSolids) {
+  room->width = 100;
+  room->height = 60;
+  CInstance* mover = Make(0, 0, 50, block_);
+  Make(1, 30, 0, block_);
+  Random_SetSeed(77);
+  for (int i = 0; i < 200; ++i) {
+    Call("action_move_random", {10, 20}, mover);
+    EXPECT_GE(mover->x, 0);
+    EXPECT_LE(mover->x, 90);
+    EXPECT_GE(mover->y, 0);
+    EXPECT_LE(mover->y, 40);
+    EXPECT_EQ(static_cast<int>(mover->x) % 10, 0) << mover->x;
+    EXPECT_EQ(static_cast<int>(mover->y) % 20, 0) << mover->y;
+    EXPECT_FALSE(mover->x == 30 && mover->y == 0) << "on the wall";
+  }
 }
 
 }  // namespace action_world_builtins_test
