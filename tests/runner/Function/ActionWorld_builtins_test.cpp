@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,11 +19,19 @@
 #include "runner/Motion/Motion.h"
 #include "runner/Object/EventRunCode.h"
 #include "runner/Path/Path.h"
+#include "runner/Path/PathClass.h"
+#include "runner/Path/PathTable.h"
 #include "runner/Room/RoomWorld.h"
+#include "runner/Function/CollisionFixture.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
 #include "runner/Variable/Variable_BuiltIn.h"
+#include "host/dialogs/Dialogs.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Runner/Dialogs.h"
+#include "runner/Script/Script.h"
+#include "tests/runner/Script/ScriptTestSupport.h"
 
 using ::testing::HasSubstr;
 
@@ -38,33 +48,14 @@ struct Arg {
   const char* text = nullptr;
 };
 
-class ActionWorldTest : public RoomWorldTest {
- protected:
-  void SetUp() override {
-    RoomWorldTest::SetUp();
-    int index = -1;
-    if (!Code_Function_Find("action_move", &index)) ActionWorld_RegisterBuiltins();
-    ActionRelativeFlag = 0;
-    saved_ = {g_RunnerGlobals.score, g_RunnerGlobals.lives, g_RunnerGlobals.health};
-    errors.SetDialogAnswer(0);
-    // obj_a logs Create (code 1), Destroy (2), Clean Up (3), no more lives (4), no more health (5),
-    // user event 0 (6) and Pre-Create (7); obj_b logs Create (8); obj_c, a child of obj_a, logs
-    // Create (9).
-    LoadAndBuild({Obj("obj_a", -1,
-                      {Ev(0, 0, 1), Ev(1, 0, 2), Ev(12, 0, 3), Ev(kOther, 6, 4), Ev(kOther, 9, 5),
-                       Ev(kOther, 10, 6), Ev(14, 0, 7)}),
-                  Obj("obj_b", -1, {Ev(0, 0, 8)}), Obj("obj_c", 0, {Ev(0, 0, 9)})});
-  }
-  void TearDown() override {
+// Calls actions as compiled event code does, with number and text arguments; keeps the results
+// until FreeResults.
+class ActionCalls {
+ public:
+  ~ActionCalls() { FreeResults(); }
+  void FreeResults() {
     for (auto& v : results_) RValue_Free(v.get());
     results_.clear();
-    ActionRelativeFlag = 0;
-    g_RunnerGlobals.score = saved_[0];
-    g_RunnerGlobals.lives = saved_[1];
-    g_RunnerGlobals.health = saved_[2];
-    RunnerGlobals& g = g_RunnerGlobals;
-    for (char** caption : {&g.captionScore, &g.captionLives, &g.captionHealth}) Runner_SetText(caption, nullptr);
-    RoomWorldTest::TearDown();
   }
 
   RValue* Call(const char* name, std::vector<Arg> in, CInstance* self = nullptr) {
@@ -94,6 +85,38 @@ class ActionWorldTest : public RoomWorldTest {
     EXPECT_EQ(RValue_Kind(r), VALUE_REAL) << name;
     return r->val;
   }
+
+ private:
+  std::vector<std::unique_ptr<RValue>> results_;
+};
+
+class ActionWorldTest : public RoomWorldTest, protected ActionCalls {
+ protected:
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("action_move", &index)) ActionWorld_RegisterBuiltins();
+    ActionRelativeFlag = 0;
+    saved_ = {g_RunnerGlobals.score, g_RunnerGlobals.lives, g_RunnerGlobals.health};
+    errors.SetDialogAnswer(0);
+    // obj_a logs Create (code 1), Destroy (2), Clean Up (3), no more lives (4), no more health (5),
+    // user event 0 (6) and Pre-Create (7); obj_b logs Create (8); obj_c, a child of obj_a, logs
+    // Create (9).
+    LoadAndBuild({Obj("obj_a", -1,
+                      {Ev(0, 0, 1), Ev(1, 0, 2), Ev(12, 0, 3), Ev(kOther, 6, 4), Ev(kOther, 9, 5),
+                       Ev(kOther, 10, 6), Ev(14, 0, 7)}),
+                  Obj("obj_b", -1, {Ev(0, 0, 8)}), Obj("obj_c", 0, {Ev(0, 0, 9)})});
+  }
+  void TearDown() override {
+    FreeResults();
+    ActionRelativeFlag = 0;
+    g_RunnerGlobals.score = saved_[0];
+    g_RunnerGlobals.lives = saved_[1];
+    g_RunnerGlobals.health = saved_[2];
+    RunnerGlobals& g = g_RunnerGlobals;
+    for (char** caption : {&g.captionScore, &g.captionLives, &g.captionHealth}) Runner_SetText(caption, nullptr);
+    RoomWorldTest::TearDown();
+  }
   int Count(int code) const {
     int n = 0;
     for (const EventRecord& r : log) n += r.type == code ? 1 : 0;
@@ -106,7 +129,6 @@ class ActionWorldTest : public RoomWorldTest {
   }
 
  private:
-  std::vector<std::unique_ptr<RValue>> results_;
   std::vector<double> saved_;
 };
 
@@ -534,6 +556,229 @@ TEST_F(ActionWorldTest, SleepWaitsTheMillisecondsUpToThreeSeconds) {
 TEST_F(ActionWorldTest, HugeDiceStayInRange) {
   const double r = Number("action_if_dice", {1e12});
   EXPECT_TRUE(r == 0 || r == 1);
+}
+
+// ---- scripts, questions and paths ---------------------------------------------------------------
+
+// What the script of the script fixture was run with.
+struct ScriptRun {
+  int argc = -1;
+  CInstance* self = nullptr;
+  CInstance* other = nullptr;
+  std::vector<std::string> arguments;  // texts, numbers in %g form, "undefined"
+};
+ScriptRun g_scriptRun;
+
+RValue* RecordingScript(CInstance* self, CInstance* other, RValue* result, int argc, RValue** args) {
+  g_scriptRun = {argc, self, other, {}};
+  for (int i = 0; i < argc; ++i) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", args[i]->val);
+    const auto kind = RValue_Kind(args[i]);
+    g_scriptRun.arguments.emplace_back(kind == VALUE_STRING ? RValue_GetText(args[i])
+                                       : kind == VALUE_UNDEFINED ? "undefined"
+                                                                 : number);
+    // The script's own arguments are copies: changing them leaves the caller's values alone.
+    RValue_SetReal(args[i], -1);
+  }
+  RValue_SetString(result, "from the script");
+  return result;
+}
+
+class ActionScriptTest : public ActionWorldTest {
+ protected:
+  void SetUp() override {
+    ActionWorldTest::SetUp();
+    g_scriptRun = {};
+    CompiledCode_Register("code_scr_record", &RecordingScript);
+    BindScriptCode({"scr_record"});
+    scripts_ = std::make_unique<ScriptImage>(
+        std::vector<std::optional<datafile::ScriptDef>>{datafile::ScriptDef{"scr_record", kCodes, std::nullopt}});
+    ASSERT_TRUE(scripts_->Load());
+    ASSERT_TRUE(Script_Prepare());
+  }
+  void TearDown() override {
+    Script_Free();
+    ActionWorldTest::TearDown();
+  }
+
+ private:
+  std::unique_ptr<ScriptImage> scripts_;
+};
+
+TEST_F(ActionScriptTest, ExecuteScriptRunsWithFiveArgumentsAndGivesTheScriptsResult) {
+  CInstance* self = Spawn(0);
+  CInstance* other = Spawn(1);
+  RValue values[6];
+  RValue* pointers[6];
+  for (int i = 0; i < 6; ++i) {
+    RValue_InitUnset(&values[i]);
+    pointers[i] = &values[i];
+  }
+  RValue_SetReal(&values[0], 0);  // the script index
+  RValue_SetString(&values[1], "one");
+  RValue_SetReal(&values[2], 2);
+  RValue_SetString(&values[3], "three");
+  RValue_SetReal(&values[4], 4.5);
+  RValue_SetUndefined(&values[5]);
+  int index = -1;
+  ASSERT_TRUE(Code_Function_Find("action_execute_script", &index));
+  RValue result;
+  RValue_InitUnset(&result);
+  RValue_SetUndefined(&result);
+  CallBuiltinByIndex(self, other, &result, 6, index, pointers);
+  EXPECT_EQ(g_scriptRun.argc, 5);
+  EXPECT_EQ(g_scriptRun.self, self);
+  EXPECT_EQ(g_scriptRun.other, other);
+  EXPECT_EQ(g_scriptRun.arguments, (std::vector<std::string>{"one", "2", "three", "4.5", "undefined"}));
+  ASSERT_EQ(RValue_Kind(&result), VALUE_STRING);
+  EXPECT_STREQ(RValue_GetText(&result), "from the script");
+  EXPECT_STREQ(RValue_GetText(&values[1]), "one");
+  EXPECT_EQ(values[2].val, 2);
+  RValue_Free(&result);
+  for (RValue& v : values) RValue_Free(&v);
+
+  g_scriptRun = {};
+  EXPECT_EQ(RValue_Kind(Call("action_execute_script", {7, 1, 2, 3, 4, 5}, self)), VALUE_UNDEFINED);  // no such script
+  EXPECT_EQ(g_scriptRun.argc, -1);
+}
+
+std::vector<host::dialogs::Request> g_questions;
+bool g_answerYes = false;
+void AnswerQuestion(const host::dialogs::Request& request, host::dialogs::Answer* answer) {
+  g_questions.push_back(request);
+  answer->ok = g_answerYes;
+}
+
+TEST_F(ActionWorldTest, QuestionShowsTheTextFormAnswersAndClearsTheInput) {
+  g_questions.clear();
+  Dialog_Seams().show = &AnswerQuestion;
+  struct Case {
+    Arg text;
+    bool yes;
+    const char* prompt;  // in this first-generation game "#" is a line break
+  } cases[] = {{"Go on?#Sure", true, "Go on?\nSure"}, {"No#", false, "No\n"}, {2.5, true, "2.50"}, {7, false, "7"}};
+  for (const Case& c : cases) {
+    IO_ResetAll();
+    IO_PostKeyDown(70, false);
+    g_answerYes = c.yes;
+    EXPECT_EQ(Number("action_if_question", {c.text}), c.yes ? 1 : 0) << c.prompt;
+    ASSERT_FALSE(g_questions.empty());
+    EXPECT_EQ(g_questions.back().kind, host::dialogs::Kind::kQuestion);
+    EXPECT_EQ(g_questions.back().prompt, c.prompt);
+    EXPECT_EQ(IO_MessageSide.keyDown[70], 0) << c.prompt;
+  }
+  IO_ResetAll();
+  Dialog_ResetSeams();
+}
+
+TEST_F(ActionWorldTest, PathStartsAbsoluteOrRelativeAndEnds) {
+  Path_ResetTable();
+  const int32_t p = Path_AddNew();
+  Path_Get(p)->SetClosed(false);
+  Path_Get(p)->AddPoint(10, 10, 100);
+  Path_Get(p)->AddPoint(10, 50, 100);
+  CInstance* a = Spawn(0, 0, 0, 0);
+  Call("action_path", {p, 4, 3, 1}, a);  // absolute: to the path's start
+  EXPECT_FLOAT_EQ(a->x, 10);
+  EXPECT_FLOAT_EQ(a->y, 10);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(a->pathState, kPathField_Index), p);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(a->pathState, kPathField_Speed), 4);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(a->pathState, kPathField_EndAction), 3);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(a->pathState, kPathField_Scale), 1);
+  Call("action_path_end", {}, a);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(a->pathState, kPathField_Index), -1);
+
+  CInstance* r = Spawn(0, 0, 100, 100);
+  Call("action_path", {p, 4, 0, 0}, r);  // relative: stays, the path starts where it stands
+  EXPECT_FLOAT_EQ(r->x, 100);
+  EXPECT_FLOAT_EQ(r->y, 100);
+  Path_Advance(r);
+  EXPECT_FLOAT_EQ(r->y, 104);
+  Path_FreeAll();
+}
+
+// The place tests, the position kill and the random move against instances with collision boxes.
+class ActionPlaceTest : public CollisionTest, protected ActionCalls {
+ protected:
+  void SetUp() override {
+    CollisionTest::SetUp();
+    int index = -1;
+    if (!Code_Function_Find("action_move", &index)) ActionWorld_RegisterBuiltins();
+    ActionRelativeFlag = 0;
+    datafile::ObjectDef wall = Obj("wall");
+    wall.solid = true;
+    LoadAndBuild({Obj("mover"), wall, Obj("coin")});
+    block_ = AddBlock(10, 10);
+  }
+  void TearDown() override {
+    FreeResults();
+    ActionRelativeFlag = 0;
+    CollisionTest::TearDown();
+  }
+  int32_t block_ = -1;
+};
+
+TEST_F(ActionPlaceTest, PlaceTestsTakeTheObjectFirstAndSolidsOrEveryInstance) {
+  CInstance* mover = Make(0, 5, 5, block_);
+  Make(1, 30, 0, block_);  // a solid wall
+  Make(2, 0, 30, block_);  // a coin, not solid
+  struct Case {
+    const char* name;
+    std::vector<Arg> args;
+    bool relative;  // from (5, 5)
+    double want;
+  } cases[] = {
+      {"action_if_object", {1, 25, 0}, false, 1},      {"action_if_object", {2, 25, 0}, false, 0},
+      {"action_if_object", {2, 0, 25}, false, 1},      {"action_if_object", {1, 20, -5}, false, 0},
+      {"action_if_object", {1, 20, -5}, true, 1},      {"action_if_object", {2, -5, 20}, false, 0},
+      {"action_if_object", {2, -5, 20}, true, 1},      {"action_if_empty", {25, 0, 0}, false, 0},
+      {"action_if_empty", {0, 25, 0}, false, 1},       {"action_if_empty", {0, 25, 1}, false, 0},
+      {"action_if_empty", {20, -5, 0}, false, 1},      {"action_if_empty", {20, -5, 0}, true, 0},
+      {"action_if_empty", {60, 60, 1}, false, 1},      {"action_if_collision", {25, 0, 0}, false, 1},
+      {"action_if_collision", {0, 25, 0}, false, 0},   {"action_if_collision", {0, 25, 1}, false, 1},
+      {"action_if_collision", {-5, 20, 1}, false, 0},  {"action_if_collision", {-5, 20, 1}, true, 1},
+  };
+  for (const Case& c : cases) {
+    ActionRelativeFlag = c.relative ? 1 : 0;
+    EXPECT_EQ(Number(c.name, c.args, mover), c.want)
+        << c.name << " " << c.args[0].number << " " << c.args[1].number << " relative " << c.relative;
+    EXPECT_FLOAT_EQ(mover->x, 5) << c.name;
+    EXPECT_FLOAT_EQ(mover->y, 5) << c.name;
+  }
+}
+
+TEST_F(ActionPlaceTest, KillPositionDestroysWhatHoldsThePointRelativeToSelf) {
+  CInstance* mover = Make(0, 20, 20, block_);
+  CInstance* wall = Make(1, 30, 0, block_);
+  CInstance* coin = Make(2, 0, 30, block_);
+  Call("action_kill_position", {35, 5}, mover);  // the wall
+  EXPECT_TRUE(wall->HasFlag(INSTANCE_DEAD));
+  EXPECT_FALSE(coin->HasFlag(INSTANCE_DEAD));
+  Call("action_kill_position", {-15, 15}, mover);  // nothing there
+  EXPECT_FALSE(coin->HasFlag(INSTANCE_DEAD));
+  ActionRelativeFlag = 1;
+  Call("action_kill_position", {-15, 15}, mover);  // (5, 35): the coin
+  EXPECT_TRUE(coin->HasFlag(INSTANCE_DEAD));
+  EXPECT_FALSE(mover->HasFlag(INSTANCE_DEAD));
+}
+
+TEST_F(ActionPlaceTest, MoveRandomKeepsTheBoxInTheRoomOnTheGridAndOffSolids) {
+  room->width = 100;
+  room->height = 60;
+  CInstance* mover = Make(0, 0, 50, block_);
+  Make(1, 30, 0, block_);
+  Random_SetSeed(77);
+  for (int i = 0; i < 200; ++i) {
+    Call("action_move_random", {10, 20}, mover);
+    EXPECT_GE(mover->x, 0);
+    EXPECT_LE(mover->x, 90);
+    EXPECT_GE(mover->y, 0);
+    EXPECT_LE(mover->y, 40);
+    EXPECT_EQ(static_cast<int>(mover->x) % 10, 0) << mover->x;
+    EXPECT_EQ(static_cast<int>(mover->y) % 20, 0) << mover->y;
+    EXPECT_FALSE(mover->x == 30 && mover->y == 0) << "on the wall";
+  }
 }
 
 }  // namespace action_world_builtins_test
