@@ -12,7 +12,7 @@ KW_INSTANCE_VARS(creator, creator_id, damage, lethal, bullet_shake, sound_list_i
                  hit_rect_flag, hp, life_type, character, designation, hit, shake, can_crit, allow_deadeye,
                  crit_cooldown, combat_stabilizer, combat_stabilizer_duration, target_stun, draw_font, draw_color,
                  blood_flag, kills, blast_kill_list, hit_by_bolter, attacked, prev_state, base_state, taser_hit,
-                 draw_stun_numbers, _obj_stun_sight, height);
+                 draw_stun_numbers, _obj_stun_sight, height, investigating);
 KW_BUILTIN_VARS(x, y, depth, id, alarm, room_speed);
 KW_FUNCTIONS(instance_exists, instance_destroy, instance_create_layer, clamp, audio_play_sound_on, ds_list_find_index,
              ds_list_add, ds_list_size, variable_instance_exists);
@@ -73,7 +73,11 @@ void credit_kill(const Value& T, const Value& S) {
 void take_stun_bolt() {
   attacked = 0;
   prev_state = state;
-  base_state = (state == kAggroState || state == kAttackState) ? kAggroState : kInvestigateState;
+  const bool fighting = state == kAggroState || state == kAttackState;
+  base_state = fighting ? kAggroState : kInvestigateState;
+  // The stun ends any walk to an investigation point: the enemy is to search where it wakes, not
+  // wait for the end of a walk that no longer goes on.
+  if (!fighting) investigating = 0;
   state = kStunnedState;
   if (instance_exists(obj_player_parent)) scr_stunned(target_stun.of(obj_dodor));
   hit = 1;

@@ -294,11 +294,14 @@ TEST_F(BulletHitsTest, AStunBoltStunsEvenWhenItKnocksTheEnemyOut) {
     CInstance* dodor = Character("obj_dodor", 0, 100);
     CInstance* guard = Enemy(140, 100, c.hp);
     game.Set(guard, "state", c.state);
+    game.Set(guard, "investigating", 1);  // on its way to a point
     Hit(Bullet(dodor, 5, 0), kEnemyHitboxKey, guard);
     EXPECT_EQ(Var(guard, "hp"), c.hp - 5);
     EXPECT_EQ(Var(guard, "state"), 177);
     EXPECT_EQ(Var(guard, "prev_state"), c.state);
     EXPECT_EQ(Var(guard, "base_state"), c.base) << c.state;
+    // One that comes back searching searches where it stands; a fighter's flag is left alone.
+    EXPECT_EQ(Var(guard, "investigating"), c.base == 34 ? 0 : 1) << c.state;
     for (const char* flag : {"hit", "taser_hit", "draw_stun_numbers", "hit_by_bolter"}) {
       EXPECT_EQ(Var(guard, flag), 1) << flag;
     }
