@@ -468,6 +468,44 @@ TEST_F(GameCodeTest, WritingToAnObjectWithoutInstancesIsSkippedAndReadingReports
                         std::to_string(game.ObjectIndex("obj_fw_child")) + "' name 'obj_fw_child'"));
 }
 
+// An element read outside the array of another instance's variable is an error, as one of self's
+// is, never a quiet 0.
+TEST_F(GameCodeTest, ReadingAnElementOfAnotherInstanceOutsideItsArrayReports) {
+  LoadGame({PlacedInstance("obj_fw_parent")});
+  const std::string variable = std::to_string(100000 + fw_value.slot());
+  const std::string target = std::to_string(game.ObjectIndex("obj_fw_parent"));
+  struct Case {
+    int32_t index;
+    std::string report;
+  };
+  const Case cases[] = {
+      {3, "Variable Index [0,3] out of range [1,1] - " + target + "." + variable + "(" + variable + ",3)"},
+      {ARRAY_INDEX_STRIDE, "Variable Index [1,0] out of range [1,-1] - " + target + "." + variable + "(" + variable +
+                               ",32000)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    // Each read is the first error of a game of its own: the first one ends the game.
+    Reload();
+    Error_ResetForNextGame();
+    Value read = 1;
+    Run([&] {
+      fw_value.of(obj_fw_parent)[0] = 5;
+      read = fw_value.of(obj_fw_parent)[c.index];
+    });
+    EXPECT_TRUE(read.is_undefined());
+    EXPECT_THAT(game.LastError(), HasSubstr(c.report));
+  }
+  Reload();
+  Error_ResetForNextGame();
+  Value inside;
+  Run([&] {
+    fw_value.of(obj_fw_parent)[0] = 5;
+    inside = fw_value.of(obj_fw_parent)[0];
+  });
+  EXPECT_EQ(inside.real(), 5);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // ---- calls ---------------------------------------------------------------------------------------
 
 TEST_F(GameCodeTest, BuiltinsAreCalledByTheirIndexWithManyArguments) {
