@@ -151,9 +151,17 @@ Value TargetVariable::get() const {
     return Value::Adopt(result);
   }
   const int32_t slot = Variable_SlotOf(variable_);
+  // The slot read answers true for an element outside the array too: only the failure record
+  // tells, so one left by an earlier read must not count.
+  ArrayBoundsFailure.pending = false;
   if (!Variable_GetSlotFromTarget(target, slot, arrayIndex_, &result)) {
     RValue_Free(&result);
     ReportNoInstance(target);
+    return Value();
+  }
+  if (ArrayBoundsFailure.pending) {
+    RValue_Free(&result);
+    Variable_ReportTargetBoundsFailure(target, kVariableSlotBase + slot, arrayIndex_);
     return Value();
   }
   if (RValue_Kind(&result) == VALUE_UNSET) {

@@ -197,9 +197,7 @@ bool Variable_GetFromTargetOrError(int32_t target, int32_t variable, int32_t arr
   ArrayBoundsFailure.pending = false;
   if (Variable_GetFromTarget(target, variable, arrayIndex, result)) return true;
   if (ArrayBoundsFailure.pending) {
-    VM_Error("Variable Index [%d,%d] out of range [%d,%d] - %d.%d(%d,%d)", ArrayBoundsFailure.row,
-             ArrayBoundsFailure.column, ArrayBoundsFailure.rowCount, ArrayBoundsFailure.rowLength, target, variable,
-             variable, arrayIndex);
+    Variable_ReportTargetBoundsFailure(target, variable, arrayIndex);
   } else if (TargetNotFound != 0) {
     const char* name = Code_Seams().objectName(target);
     VM_Error("Unable to find any instance for object index '%d' name '%s'", target,
@@ -215,3 +213,8 @@ bool Variable_GetFromTargetOrError(int32_t target, int32_t variable, int32_t arr
   return false;
 }
 
+void Variable_ReportTargetBoundsFailure(int32_t target, int32_t variable, int32_t arrayIndex) {
+  VM_Error("Variable Index [%d,%d] out of range [%d,%d] - %d.%d(%d,%d)", ArrayBoundsFailure.row,
+           ArrayBoundsFailure.column, ArrayBoundsFailure.rowCount, ArrayBoundsFailure.rowLength, target, variable,
+           variable, arrayIndex);
+}

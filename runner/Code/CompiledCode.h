@@ -94,3 +94,5 @@ void CompiledCode_Free();
 void CompiledScript_ResetResult(RValue* result);
 // Reads a variable of another instance; on failure reports through VM_Error and returns false.
 bool Variable_GetFromTargetOrError(int32_t target, int32_t variable, int32_t arrayIndex, RValue* result);
+// The report of a cross-instance read whose element lay outside its array (ArrayBoundsFailure).
+void Variable_ReportTargetBoundsFailure(int32_t target, int32_t variable, int32_t arrayIndex);

@@ -30,7 +30,7 @@ KW_INSTANCE_VARS(fw_value, fw_unset_here, fw_visits);
 KW_BUILTIN_VARS(x, y, alarm, id);
 KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, abs, max, string, fw_not_a_builtin, variable_instance_get,
              variable_instance_set, variable_instance_exists, fw_reads_three, fw_twin);
-KW_SCRIPTS(fw_add, fw_count_arguments, fw_read_unset, fw_missing_script, fw_third_argument);
+KW_SCRIPTS(fw_add, fw_count_arguments, fw_read_unset, fw_missing_script, fw_third_argument, fw_set_first);
 KW_OBJECTS(obj_fw_parent, obj_fw_child, obj_fw_runner, obj_fw_absent);
 KW_CONSTANTS(vk_escape, gp_face1, fw_no_such_constant);
 KW_FUNCTION_AS(bool_, bool);
@@ -59,6 +59,11 @@ KW_SCRIPT(fw_add) { return argument[0] + argument[1]; }
 KW_SCRIPT(fw_read_unset) { return global::fw_unset; }
 KW_SCRIPT(fw_third_argument) { return argument.at(2); }
 KW_SCRIPT(fw_count_arguments) { return argument.count() * 100 + (argument[5].is_undefined() ? 1 : 0); }
+KW_SCRIPT(fw_set_first) {
+  Value changed = argument[0];
+  changed.set_at(0, 9);
+  return changed;
+}
 // A script of the game data that has the name of a runtime function too.
 KW_SCRIPT(fw_twin) {
   fw_value = argument[0];
@@ -468,6 +473,44 @@ TEST_F(GameCodeTest, WritingToAnObjectWithoutInstancesIsSkippedAndReadingReports
                         std::to_string(game.ObjectIndex("obj_fw_child")) + "' name 'obj_fw_child'"));
 }
 
+// An element read outside the array of another instance's variable is an error, as one of self's
+// is, never a quiet 0.
+TEST_F(GameCodeTest, ReadingAnElementOfAnotherInstanceOutsideItsArrayReports) {
+  LoadGame({PlacedInstance("obj_fw_parent")});
+  const std::string variable = std::to_string(100000 + fw_value.slot());
+  const std::string target = std::to_string(game.ObjectIndex("obj_fw_parent"));
+  struct Case {
+    int32_t index;
+    std::string report;
+  };
+  const Case cases[] = {
+      {3, "Variable Index [0,3] out of range [1,1] - " + target + "." + variable + "(" + variable + ",3)"},
+      {ARRAY_INDEX_STRIDE, "Variable Index [1,0] out of range [1,-1] - " + target + "." + variable + "(" + variable +
+                               ",32000)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    // Each read is the first error of a game of its own: the first one ends the game.
+    Reload();
+    Error_ResetForNextGame();
+    Value read = 1;
+    Run([&] {
+      fw_value.of(obj_fw_parent)[0] = 5;
+      read = fw_value.of(obj_fw_parent)[c.index];
+    });
+    EXPECT_TRUE(read.is_undefined());
+    EXPECT_THAT(game.LastError(), HasSubstr(c.report));
+  }
+  Reload();
+  Error_ResetForNextGame();
+  Value inside;
+  Run([&] {
+    fw_value.of(obj_fw_parent)[0] = 5;
+    inside = fw_value.of(obj_fw_parent)[0];
+  });
+  EXPECT_EQ(inside.real(), 5);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // ---- calls ---------------------------------------------------------------------------------------
 
 TEST_F(GameCodeTest, BuiltinsAreCalledByTheirIndexWithManyArguments) {
@@ -548,6 +591,23 @@ TEST_F(GameCodeTest, ScriptsTakeArgumentsAndGiveTheirResult) {
   EXPECT_EQ(sum.real(), 5);
   EXPECT_EQ(counted.real(), 301) << "three arguments; the sixth is undefined";
   EXPECT_EQ(game.RunScript("fw_add", {"a", "b"}).text(), std::string("ab"));
+}
+
+// A script that changes an array it was given changes its own copy: the caller's variable keeps
+// its elements, and the result is the changed copy.
+TEST_F(GameCodeTest, AnArrayGivenToAScriptIsCopiedWhenTheScriptWritesIt) {
+  LoadGame();
+  Value result;
+  Value kept;
+  Run([&] {
+    fw_value[0] = 1;
+    result = fw_set_first(fw_value);
+    kept = fw_value[0];
+  });
+  EXPECT_EQ(kept.real(), 1);
+  EXPECT_EQ(result.at(0).real(), 9);
+  EXPECT_NE(result.raw()->pArray, game.Get(runner_, "fw_value").raw()->pArray);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 // A read by index past the arguments is a runtime error; where the error returns (errors
