@@ -3,6 +3,7 @@
 // visibility and the shadow length. The tilemap is stood in for by a set of filled cells.
 #include <algorithm>
 #include <array>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -94,18 +95,45 @@ TEST_F(TileCastersTest, FilledCellsBecomeTheFewestRectanglesOfEqualRowsAndColumn
 }
 
 TEST_F(TileCastersTest, EveryRecordCoversOnlyFilledCellsAndEveryFilledCellIsCovered) {
-  // A ragged shape: rows of unequal length, stacks of unequal width, a step.
-  filled = {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {4, 2}, {2, 3}, {3, 3}, {4, 3}, {0, 4}, {1, 4}, {2, 4}};
-  TileController();
-  ASSERT_EQ(Run({32, 32, 1}), 1);
-  std::multiset<std::pair<int, int>> covered;
-  for (const CasterQuad& b : Boxes()) {
-    for (int cx = static_cast<int>(b[0]) / 32; cx <= static_cast<int>(b[2]) / 32; ++cx) {
-      for (int cy = static_cast<int>(b[1]) / 32; cy <= static_cast<int>(b[5]) / 32; ++cy) covered.insert({cx, cy});
+  // A ragged shape (rows of unequal length, stacks of unequal width, a step), then seeded layers
+  // of every fill from sparse to nearly full across the whole room.
+  std::vector<std::set<std::pair<int, int>>> layers = {
+      {{1, 1}, {2, 1}, {3, 1}, {1, 2}, {2, 2}, {4, 2}, {2, 3}, {3, 3}, {4, 3}, {0, 4}, {1, 4}, {2, 4}}};
+  std::mt19937 rng(51);
+  for (int percent = 10; percent <= 95; percent += 5) {
+    std::set<std::pair<int, int>> cells;
+    for (int cx = 0; cx < 20; ++cx) {
+      for (int cy = 0; cy < 15; ++cy) {
+        if (static_cast<int>(rng() % 100) < percent) cells.insert({cx, cy});
+      }
     }
+    layers.push_back(cells);
   }
-  const std::multiset<std::pair<int, int>> want(filled.begin(), filled.end());
-  EXPECT_EQ(covered, want);
+  for (size_t n = 0; n < layers.size(); ++n) {
+    SCOPED_TRACE("layer " + std::to_string(n));
+    filled = layers[n];
+    for (const Value& box : game.ListItems(list)) game.Call("ds_map_destroy", {box});
+    game.Call("ds_list_clear", {list});
+    CInstance* c = TileController();
+    ASSERT_EQ(Run({32, 32, 1}), 1);
+    std::multiset<std::pair<int, int>> covered;
+    for (const CasterQuad& b : Boxes()) {
+      // A rectangle of whole cells, its right and bottom the last covered pixel.
+      ASSERT_EQ(static_cast<int>(b[0]) % 32, 0);
+      ASSERT_EQ(static_cast<int>(b[1]) % 32, 0);
+      ASSERT_EQ(static_cast<int>(b[2]) % 32, 31);
+      ASSERT_EQ(static_cast<int>(b[5]) % 32, 31);
+      EXPECT_EQ(CasterQuad({b[0], b[1], b[2], b[1], b[2], b[5], b[0], b[5]}), b);
+      for (int cx = static_cast<int>(b[0]) / 32; cx <= static_cast<int>(b[2]) / 32; ++cx) {
+        for (int cy = static_cast<int>(b[1]) / 32; cy <= static_cast<int>(b[5]) / 32; ++cy) covered.insert({cx, cy});
+      }
+    }
+    const std::multiset<std::pair<int, int>> want(filled.begin(), filled.end());
+    EXPECT_EQ(covered, want);
+    EXPECT_TRUE(game.Instances("obj_Aura_ShadowCaster_Tiles").empty());
+    game.Call("instance_destroy", {static_cast<double>(c->id)});
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(TileCastersTest, TheLayerVisibilityAndTheShadowLengthAreSetOnceBuilt) {

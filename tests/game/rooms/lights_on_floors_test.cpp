@@ -1,6 +1,7 @@
 // The lights that the game makes on a floor of the generated game with a light shape of their own
 // (the shot and armour flashes, the enemy's shot flash, the decoy's glow, the white point light and
-// the glow of an item lying on the floor) light around the place they stand on.
+// the glow of an item lying on the floor) light around the place they stand on, and every floor
+// runs under the Aura lighting.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -54,6 +55,52 @@ TEST_F(LightsOnFloors, EachLightShapeIsCentredOnItsPlace) {
     }
   }
   Collect("rm_3_1");
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(failures_, "");
+}
+
+// No floor of the game places the Aura controller; lit by one, every floor runs as it does unlit:
+// its walls and doors cast through their box outlines, and every Aura light there (the shot lights
+// of the player and the guards, and a torch at the player's feet) is redrawn when it asks for it.
+TEST_F(LightsOnFloors, EveryFloorLitByTheAuraControllerRedrawsItsLightsWithoutAnError) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  int floors = 0;
+  size_t lights = 0;
+  std::string report;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index < kFirstLevelRoom || room.layerSet != "gameplay") continue;
+    ++floors;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    Collect(room.name + " (entered)");
+    game.SetGlobal("Is_Console", 0);
+    game.SetGlobal("aura_active", 1);
+    CInstance* controller = game.Create("obj_Aura_Control", 0, 0, "controllers");
+    ASSERT_NE(controller, nullptr) << room.name;
+    if (CInstance* player = Player()) game.Create("obj_Aura_Torch_Light", player->x, player->y, "lights_small");
+    for (int step = 0; step < 3; ++step) {
+      for (CInstance* light : game.Instances("obj_Aura_Light_Parent")) game.Set(light, "aura_light_update", 1);
+      game.Step();
+    }
+    Collect(room.name);
+    if (CurrentRoomIndex != room.index) {
+      report += room.name + ": left\n";
+      continue;
+    }
+    if (game.Call("surface_exists", {Read(controller, "aura_surface")}).real() != 1) {
+      report += room.name + ": no main surface\n";
+    }
+    // Every Aura light of the game is static: a redraw clears its flag.
+    for (CInstance* light : game.Instances("obj_Aura_Light_Parent")) {
+      ++lights;
+      const bool drawn = Read(light, "aura_light_enabled") == 1 && Read(light, "aura_light_update") == 0 &&
+                         game.Call("surface_exists", {Read(light, "aura_light_surface")}).real() == 1;
+      if (!drawn) {
+        report += room.name + ": " + game.Call("object_get_name", {light->object_index}).text() + " not redrawn\n";
+      }
+    }
+  }
+  EXPECT_GT(floors, 0);
+  EXPECT_GT(lights, static_cast<size_t>(floors)) << "a shot light and a torch on each floor at least";
   EXPECT_EQ(report, "");
   EXPECT_EQ(failures_, "");
 }
