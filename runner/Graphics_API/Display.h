@@ -84,6 +84,9 @@ struct DisplaySeams {
   // Sets the window's style (fullscreen or windowed) and places its client area.
   void (*placeWindow)(bool fullscreenStyle, int32_t clientX, int32_t clientY, int32_t clientWidth,
                       int32_t clientHeight);
+  // Gives the window back the windowed style of its creation when fullscreen is left: a game that
+  // starts fullscreen creates it without a frame.
+  void (*applyWindowedStyle)();
   bool (*desktopBitsPerPixel)(int32_t* bits);
 };
 DisplaySeams& Display_Seams();
