@@ -225,6 +225,12 @@ bool SetFullscreenDesktop(WindowHandle window, bool on) {
   return done;
 }
 
+void SetWindowStyle(WindowHandle window, uint32_t style) {
+  if (window == nullptr) return;
+  SDL_SetWindowBordered(window, (style & kStylePopup) == 0 ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowResizable(window, (style & kStyleSizeable) != 0 ? SDL_TRUE : SDL_FALSE);
+}
+
 void Minimize(WindowHandle window) {
   if (window != nullptr) SDL_MinimizeWindow(window);
 }

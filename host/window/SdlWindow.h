@@ -56,6 +56,9 @@ void SetClientSize(WindowHandle window, int width, int height);
 void SetSizeLimits(WindowHandle window, int minWidth, int minHeight, int maxWidth, int maxHeight);
 // Fullscreen on the desktop's own mode, or back to windowed.
 bool SetFullscreenDesktop(WindowHandle window, bool on);
+// Gives a windowed window the frame of a style, as CreateGameWindow does: a border unless
+// kStylePopup, sizeable edges with kStyleSizeable. Nothing while the window is fullscreen.
+void SetWindowStyle(WindowHandle window, uint32_t style);
 // Gives a windowed window the place and size of the display it is on, as a step before fullscreen:
 // an X server without a window manager leaves a window as it was when fullscreen is asked for,
 // while SDL reports the display's size from then on.

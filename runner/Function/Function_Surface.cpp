@@ -96,13 +96,29 @@ KW_BUILTIN(F_SurfaceExists) {
   KW_NEED_ARGS(1);
   SetBool(result, Surface_Exists(Arg_GetInt32(args, 0)));
 }
+// The application surface answers from its cached size, also while application_surface reads -1
+// (before the first drawn frame makes it, and after a display reset until the next one): the size
+// the room drawing makes it at, as surface_resize takes -1 for it then.
+void ScriptSurfaceSize(int32_t id, int32_t* width, int32_t* height) {
+  if (id == Surface_GetApplicationSurface()) {
+    Surface_GetApplicationSize(width, height);
+    return;
+  }
+  *width = Surface_GetWidth(id);
+  *height = Surface_GetHeight(id);
+}
+
 KW_BUILTIN(F_SurfaceGetWidth) {
   KW_NEED_ARGS(1);
-  RValue_SetReal(result, Surface_GetWidth(Arg_GetInt32(args, 0)));
+  int32_t w = 0, h = 0;
+  ScriptSurfaceSize(Arg_GetInt32(args, 0), &w, &h);
+  RValue_SetReal(result, w);
 }
 KW_BUILTIN(F_SurfaceGetHeight) {
   KW_NEED_ARGS(1);
-  RValue_SetReal(result, Surface_GetHeight(Arg_GetInt32(args, 0)));
+  int32_t w = 0, h = 0;
+  ScriptSurfaceSize(Arg_GetInt32(args, 0), &w, &h);
+  RValue_SetReal(result, h);
 }
 KW_BUILTIN(F_SurfaceGetTexture) {
   KW_NEED_ARGS(1);

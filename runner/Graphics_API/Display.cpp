@@ -165,6 +165,8 @@ void DefaultPlaceWindow(bool fullscreenStyle, int32_t x, int32_t y, int32_t widt
   host::window::MoveWindow(g_Display.window, x - (cx - outer.left), y - (cy - outer.top));
 }
 
+void DefaultApplyWindowedStyle() { host::window::SetWindowStyle(g_Display.window, g_WindowState.windowedStyle); }
+
 bool DefaultDesktopBits(int32_t* bits) {
   const int32_t depth = Display_GetColourDepth();
   if (depth < 0) return false;
@@ -178,6 +180,7 @@ DisplaySeams MakeDefaults() {
   s.windowClientSize = DefaultClientSize;
   s.windowRect = DefaultWindowRect;
   s.placeWindow = DefaultPlaceWindow;
+  s.applyWindowedStyle = DefaultApplyWindowedStyle;
   s.desktopBitsPerPixel = DefaultDesktopBits;
   return s;
 }
@@ -451,7 +454,8 @@ bool Display_ApplyWindowMode() {
   DisplayDevice& g = g_Display;
   Frame_ClearVsyncFallback();
   const bool entering = g_WindowState.fullscreenWanted;
-  if (!entering && g_WindowState.savedWidth != -1) {
+  const bool leaving = !entering && g_WindowState.savedWidth != -1;
+  if (leaving) {
     if (g_WindowState.requestedWidth == -1) {
       g_WindowState.requestedWidth = g_WindowState.savedWidth;
       g_WindowState.requestedHeight = g_WindowState.savedHeight;
@@ -476,6 +480,8 @@ bool Display_ApplyWindowMode() {
     g_WindowState.width = width;
     g_WindowState.height = height;
     Display_CreateSwapChain(g.window, width, height, g.displayFlags);
+    // Out of fullscreen now, and framed before it is placed: the frame moves the client.
+    if (leaving) g_Seams.applyWindowedStyle();
     if (!unchanged) {
       DebugConsole->Output("Resizing window...");
       g_Seams.placeWindow(false, (screenW - width) / 2, (screenH - height) / 2, width, height);

@@ -81,9 +81,12 @@ struct DisplaySeams {
   bool (*windowClientSize)(int32_t* width, int32_t* height);
   // The window's client area on the screen.
   bool (*windowRect)(int32_t* left, int32_t* top, int32_t* right, int32_t* bottom);
-  // Sets the window's style (fullscreen or windowed) and places its client area.
+  // Puts the window in or out of fullscreen and places its client area.
   void (*placeWindow)(bool fullscreenStyle, int32_t clientX, int32_t clientY, int32_t clientWidth,
                       int32_t clientHeight);
+  // Gives the window back the windowed style of its creation when fullscreen is left: a game that
+  // starts fullscreen creates it without a frame.
+  void (*applyWindowedStyle)();
   bool (*desktopBitsPerPixel)(int32_t* bits);
 };
 DisplaySeams& Display_Seams();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/Debug/DebugMessages.h"
@@ -638,6 +639,30 @@ TEST_F(SurfaceGlTest, ResizingTheApplicationSurfaceBeforeItIsMadeRecordsTheSize)
   ASSERT_TRUE(Surface_TakeApplicationResize(&w, &h));
   EXPECT_EQ(w, 1365);
   EXPECT_EQ(h, 768);
+}
+
+// Before the first drawn frame and after a display reset until the next one, application_surface
+// reads -1; its size queries still answer the size the room drawing will make it at (a camera that
+// divides by it snapped to a far grid for the frame after every fullscreen switch).
+TEST_F(SurfaceGlTest, TheApplicationSurfaceAnswersItsSizeWhileItIsNotMade) {
+  // What a script reads as surface_get_width and surface_get_height of application_surface.
+  const auto size = [this] {
+    const int32_t id = Surface_GetApplicationSurface();
+    return std::pair<double, double>{CallReal("surface_get_width", {Real(id)}),
+                                     CallReal("surface_get_height", {Real(id)})};
+  };
+  Surface_SetApplicationSurface(-1);
+  Surface_SetApplicationSize(640, 360);
+  EXPECT_EQ(size(), (std::pair<double, double>{640, 360})) << "before it is made";
+  const int32_t app = static_cast<int32_t>(CallReal("surface_create", {Real(16), Real(12)}));
+  Surface_SetApplicationSurface(app);
+  Surface_SetApplicationSize(16, 12);
+  EXPECT_EQ(size(), (std::pair<double, double>{16, 12})) << "made";
+  // While it exists, -1 is no surface at all.
+  EXPECT_EQ(CallReal("surface_get_width", {Real(-1)}), -1);
+  ASSERT_TRUE(GR_ResetDevice());
+  EXPECT_EQ(Surface_GetApplicationSurface(), -1);
+  EXPECT_EQ(size(), (std::pair<double, double>{16, 12})) << "freed by the reset";
 }
 
 TEST_F(SurfaceGlTest, SecondGenerationTargetsDrawThroughTheDefaultCamera) {

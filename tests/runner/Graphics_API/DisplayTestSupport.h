@@ -148,6 +148,7 @@ struct Script {
   int32_t screenW = 1920, screenH = 1080;
   int32_t clientW = 640, clientH = 480;
   std::vector<Placement> placements;
+  int windowedStyles = 0;  // times the window was given back its windowed style
   std::vector<std::string> boxes;
 };
 inline Script* g_script = nullptr;
@@ -187,6 +188,7 @@ class RecordingDisplay {
     s.placeWindow = [](bool full, int32_t x, int32_t y, int32_t w, int32_t h) {
       g_script->placements.push_back({full, x, y, w, h});
     };
+    s.applyWindowedStyle = [] { ++g_script->windowedStyles; };
     s.desktopBitsPerPixel = [](int32_t* bits) {
       *bits = 32;
       return true;

@@ -278,9 +278,12 @@ TEST_F(DisplayDeviceTest, FullscreenOnAndOffRestoresTheWindowedSize) {
   EXPECT_EQ(g_Display.clientHeight, 1080);
   // The swap chain takes the screen; the window geometry stays for the way back.
   EXPECT_TRUE(script_.placements.empty());
+  EXPECT_EQ(script_.windowedStyles, 0);
 
   g_WindowState.fullscreenWanted = false;
   ASSERT_TRUE(GR_ResetDevice());
+  // Leaving fullscreen gives the window its windowed frame back (once: staying windowed keeps it).
+  EXPECT_EQ(script_.windowedStyles, 1);
   EXPECT_FALSE(g_WindowState.fullscreenApplied);
   EXPECT_FALSE(g_Display.swapChain->GetFullscreenState());
   EXPECT_EQ(g_Display.clientWidth, 800);
@@ -294,6 +297,8 @@ TEST_F(DisplayDeviceTest, FullscreenOnAndOffRestoresTheWindowedSize) {
   EXPECT_EQ(last.x, (1920 - 800) / 2);
   EXPECT_EQ(last.y, (1080 - 600) / 2);
   EXPECT_EQ(g_WindowState.savedWidth, -1);
+  ASSERT_TRUE(GR_ResetDevice());
+  EXPECT_EQ(script_.windowedStyles, 1);
 }
 
 // Fullscreen remembers the size the window has when it is entered, which the game may have set
