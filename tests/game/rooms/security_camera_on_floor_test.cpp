@@ -48,5 +48,46 @@ TEST_F(SecurityCameraOnFloor, TheHeadTurnsAboutThePointItLooksFrom) {
   EXPECT_EQ(failures_, "");
 }
 
+// The placed camera watches the floor below it: a player standing in its sweep fills its meter and
+// raises the alarm, its noise goes loud, and the player, stepping up under it, switches it off
+// with the interact key, which silences it.
+TEST_F(SecurityCameraOnFloor, APlayerInItsSweepRaisesTheAlarmAndSwitchesItOffFromBelow) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_10_2"));
+  const std::vector<CInstance*> cameras = game.Instances("obj_camera");
+  ASSERT_EQ(cameras.size(), 1u);
+  CInstance* camera = cameras[0];
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  auto noise = [&] {
+    const Value sound = game.Call("variable_instance_get", {camera->id, "camera_sound"});
+    return game.Call("variable_instance_get", {sound, "noise_level"}).real();
+  };
+  EXPECT_EQ(noise(), 0) << "quiet while it watches";
+  game.Set(player, "x", camera->x);
+  game.Set(player, "y", camera->y + 110);
+  int step = 0;
+  for (; step < 120 && Read(camera, "active") == 0; ++step) game.Step();
+  ASSERT_EQ(Read(camera, "active"), 1) << "the player stood in its sweep for two seconds";
+  EXPECT_LE(step, Read(camera, "see_time_max") + 1) << "the meter fills one step at a time";
+  EXPECT_EQ(noise(), Read(camera, "camera_noise"));
+  game.Step();
+  EXPECT_EQ(camera->sprite_index, 854) << "ringing";
+
+  // Under the camera, in reach and in front of it.
+  game.Set(player, "x", camera->x + 10);
+  game.Set(player, "y", camera->y + 60);
+  game.Step(2);
+  Tap(' ');
+  game.Step();
+  EXPECT_EQ(Read(camera, "on"), 0);
+  EXPECT_EQ(Read(camera, "clickable"), 0);
+  EXPECT_EQ(Read(camera, "active"), 1) << "switching off does not clear the alarm";
+  EXPECT_EQ(noise(), 0);
+  EXPECT_EQ(camera->sprite_index, 853);
+  Collect("rm_10_2");
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace
 }  // namespace xyl::test

@@ -61,5 +61,34 @@ TEST_F(EveryGeneratedRoom, EachFloorsSpikeTrapsSpringInTheOrderOfTheirPhases) {
   EXPECT_EQ(failures_, "");
 }
 
+// A player standing on a placed timed trap is hurt by it only while it is on, at most once every
+// half second: four times in its two seconds on, the first in the step it switches on.
+TEST_F(EveryGeneratedRoom, APlayerOnAPlacedTrapIsHurtFourTimesWhileItIsOn) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_4_2"));
+  const std::vector<CInstance*> traps = game.Instances("obj_spike_trap_timer");
+  ASSERT_FALSE(traps.empty());
+  CInstance* trap = traps[0];
+  const double w = game.Get(trap, "sprite_width").real(), h = game.Get(trap, "sprite_height").real();
+  std::vector<int> hurt;
+  std::vector<int> switched_on;
+  for (int step = 0; step < 300; ++step) {
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    game.Set(player, "x", trap->x + w / 2);
+    game.Set(player, "y", trap->y + h / 2);
+    game.Set(player, "hp", 1000);
+    const double was_on = game.Get(trap, "activate_flag").real();
+    game.Step();
+    if (game.Get(Player(), "hp").real() < 1000) hurt.push_back(step);
+    if (was_on == 0 && game.Get(trap, "activate_flag").real() == 1) switched_on.push_back(step);
+  }
+  ASSERT_EQ(switched_on.size(), 1u) << "one on phase in five seconds";
+  const int on = switched_on[0];
+  EXPECT_EQ(hurt, (std::vector<int>{on, on + 30, on + 60, on + 90}));
+  Collect("rm_4_2");
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace
 }  // namespace xyl::test

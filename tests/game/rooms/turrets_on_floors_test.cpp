@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -125,6 +126,51 @@ TEST_F(EveryGeneratedRoom, APlacedTurretBeatenBesideThePlayerGoesWithoutAnError)
     Collect(room.name);
   }
   EXPECT_GT(seen, 0);
+  EXPECT_EQ(failures_, "");
+}
+
+// Every placed turret, hostile beside the player, burns it with one beam every two seconds, and each
+// beam hurts at most once every half second while it is bright: three hits a shot, each showing the
+// turret's whole damage over the player.
+TEST_F(EveryGeneratedRoom, EveryPlacedTurretsBeamBurnsThePlayerThreeTimesAShot) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  int seen = 0;
+  std::string report;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (!Places(room, [](const std::string& o) { return o == "obj_turret"; })) continue;
+    SCOPED_TRACE(room.name);
+    ASSERT_NO_FATAL_FAILURE(EnterEmptied(room.name.c_str()));
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    CInstance* t = game.Instances("obj_turret")[0];
+    for (CInstance* other : game.Instances("obj_turret")) {
+      if (other != t) game.Call("instance_destroy", {other->id});
+    }
+    const double damage = game.Get(t, "damage").real();
+    game.Set(player, "x", t->x + 60);
+    game.Set(player, "y", t->y + 30);
+    game.Set(t, "aggro", 1);
+    std::set<int> numbers;
+    std::vector<int> hits;
+    for (int step = 0; step < 240; ++step) {
+      game.Set(player, "hp", 1000);  // it would not live through four shots
+      game.Step();
+      for (CInstance* n : game.Instances("obj_dmg_number")) {
+        if (game.Get(n, "creator").real() != player->id || game.Get(n, "damage").real() != damage) continue;
+        if (numbers.insert(n->id).second) hits.push_back(step);
+      }
+    }
+    ++seen;
+    std::string at;
+    for (int h : hits) at += " " + std::to_string(h);
+    // Two shots 120 steps apart, each hitting at once and then 30 and 60 steps later.
+    bool spaced = hits.size() == 6;
+    for (int i = 1; spaced && i < 6; ++i) spaced = hits[i] - hits[0] == (i / 3) * 120 + (i % 3) * 30;
+    if (!spaced) report += room.name + ": hits at steps" + at + "\n";
+    Collect(room.name);
+  }
+  EXPECT_GT(seen, 0);
+  EXPECT_EQ(report, "");
   EXPECT_EQ(failures_, "");
 }
 
