@@ -257,6 +257,31 @@ TEST_F(UpgradeKitTest, TheFifteenthKitUnlocksFutureTechAndTheFourteenthDoesNot) 
   }
 }
 
+// A room whose name gives no level of the grid: the kit still gives its point but marks no row, and
+// only the levels already committed count towards the fifteen.
+TEST_F(UpgradeKitTest, InARoomOfNoLevelAKitMarksNothingAndOnlyCommittedKitsCount) {
+  roomName = "rm_reload";
+  for (const int committed_kits : {14, 15}) {
+    SCOPED_TRACE(committed_kits);
+    for (int row : kKitRows) game.Call("ds_grid_set", {committed, 2, row, 0});
+    for (int level = 1; level <= committed_kits; ++level) SetDone(committed, kKitRows[level - 1]);
+    game.SetGlobal("upgrade_points_temp_dodor", 0);
+    CInstance* p = Player();
+    CInstance* kit = game.Create("obj_upgrade_kit", 0, 0);
+    ASSERT_EQ(Count("obj_upgrade_kit"), 1u);
+    game.Set(kit, "picked_up", 1);
+    StepOf(kit);
+    EXPECT_EQ(Count("obj_upgrade_kit"), 0u);
+    EXPECT_EQ(Points("dodor"), 1);
+    int marked = 0;
+    for (int row = 0; row < 32; ++row) marked += Done(live, row) == 1;
+    EXPECT_EQ(marked, 0);
+    EXPECT_EQ(Unlocked(), committed_kits == 15);
+    EXPECT_EQ(game.LastError(), "");
+    game.Call("instance_destroy", {Id(p)});
+  }
+}
+
 TEST_F(UpgradeKitTest, AKitAlreadyFoundCountsItsPointAgainAndGoes) {
   roomName = "rm_3_1";
   game.SetGlobal("character", 56);

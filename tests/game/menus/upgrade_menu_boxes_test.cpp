@@ -423,6 +423,41 @@ TEST_F(UpgradeNextTest, TakingNextHandsTheChoicesToTheCharacterSavesAndMovesOn) 
   EXPECT_EQ(Drawn("draw_surface_stretched_ext").size(), 1u);
 }
 
+// The talent screen's way back opens the upgrade screen again: it starts from what NEXT handed over,
+// and a second NEXT hands over the changes made on the way back.
+TEST_F(UpgradeNextTest, TheScreenOpenedAgainAfterNextStartsFromTheChoicesHandedOver) {
+  Prepare(56, {16, 18});
+  Open();
+  game.SetGlobal("controller", 1);
+  auto accept_at = [this](int x, int y) {
+    game.Set(menu, "controller_x_pos", x);
+    game.Set(menu, "controller_y_pos", y);
+    UpgradeInput().accept = true;
+    DrawMenu();
+  };
+  accept_at(1, 1);  // buy q2
+  accept_at(0, 0);  // NEXT
+  EXPECT_EQ(game.Global("spider_q2_flag").real(), 1);
+  EXPECT_EQ(game.Global("spider_upgrade_points").real(), 1);
+
+  Open();
+  EXPECT_EQ(Flag("q2_flag"), 1);
+  EXPECT_EQ(Flag("upgrade_points"), 1);
+  accept_at(1, 1);  // give q2 back
+  accept_at(1, 4);  // buy p2
+  accept_at(1, 3);  // buy f2
+  EXPECT_EQ(Flag("upgrade_points"), 0);
+  accept_at(0, 0);
+  std::vector<double> spider;
+  for (const char* f : {"q1", "q2", "e1", "e2", "f1", "f2", "p1", "p2"}) {
+    spider.push_back(game.Global(std::string("spider_") + f + "_flag").real());
+  }
+  EXPECT_THAT(spider, ElementsAre(0, 0, 0, 0, 0, 1, 0, 1));
+  EXPECT_EQ(game.Global("spider_upgrade_points").real(), 0);
+  EXPECT_EQ(UpgradeInput().saves, 2);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(UpgradeNextTest, WithNoPlayableCharacterNothingIsCopiedButTheSaveStillHappens) {
   game.SetGlobal("character", 57);
   game.Set(menu, "upgrade_points", 3);
