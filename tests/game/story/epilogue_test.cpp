@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -704,6 +705,63 @@ TEST_F(EpilogueTest, ABoxFreesTheLinesItWasGivenWhenItGoes) {
   }
   for (const Value& list : lists) EXPECT_EQ(game.Call("ds_exists", {list, Value(2)}).real(), 0) << list.real();
   EXPECT_EQ(game.LastError(), "");
+}
+
+// A save only promises numbers in the two lists: negative, fractional, huge or NaN entries take
+// the remaining branch of each rule, and every ending stays one whose lines exist.
+TEST_F(EpilogueTest, OddNumbersInTheRecordStillGiveKnownEndingsAndLines) {
+  LoadRoom("rm_epilogue_news");
+  const double nan = std::nan("");
+  struct Case {
+    const char* what;
+    double kills, choices;
+    bool unlisted;  // no choice value is one the rules name
+  };
+  const Case cases[] = {
+      {"choices -1", 0, -1, true},    {"choices 2.5", 4, 2.5, true}, {"choices 99, kills 1e9", 1e9, 99, true},
+      {"kills -5", -5, 3, false},     {"all NaN", nan, nan, true},
+  };
+  std::set<std::string> known(epilogue_text::all().begin(), epilogue_text::all().end());
+  const auto joined = [](const std::string& line) {
+    for (const auto& [head, tail] : {std::pair{t::news_protest_head, t::news_protest_tail},
+                                     std::pair{t::news_testimony_head, t::news_testimony_tail}}) {
+      if (line.starts_with(head) && line.ends_with(tail)) return true;
+    }
+    return false;
+  };
+  const std::pair<const char*, double> ranges[] = {{"ziduv_end", 5}, {"mob_ending", 4}, {"testify_amount", 6},
+                                                   {"main_end", 7},  {"dodor_end", 8},  {"ziv_end", 11},
+                                                   {"spider_end", 17}};
+  for (const Case& c : cases) {
+    for (double order : {0, 1, 2}) {
+      SCOPED_TRACE(std::string(c.what) + ", order " + std::to_string(order));
+      Record kills, choices;
+      for (int n = 1; n <= 16; ++n) {
+        kills[n] = c.kills;
+        choices[n] = c.choices;
+      }
+      const std::map<std::string, double> out = Outcomes(kills, choices, order);
+      for (const auto& [name, top] : ranges) {
+        EXPECT_GE(out.at(name), 0) << name;
+        EXPECT_LE(out.at(name), top) << name;
+      }
+      if (c.unlisted) {
+        EXPECT_EQ(out.at("ziduv_end"), 0);
+        EXPECT_EQ(out.at("main_end"), 0);
+        EXPECT_EQ(out.at("spider_end"), 0);
+      }
+      CInstance* e = game.Instances("obj_epilogue_1").at(0);
+      const std::pair<const char*, std::pair<size_t, size_t>> sizes[] = {
+          {"news_list", {5, 9}}, {"dodor_list", {2, 3}}, {"ziv_list", {3, 4}}, {"spider_list", {2, 4}}};
+      for (const auto& [list, bounds] : sizes) {
+        const std::vector<std::string> lines = Lines(e, list);
+        EXPECT_GE(lines.size(), bounds.first) << list;
+        EXPECT_LE(lines.size(), bounds.second) << list;
+        for (const std::string& line : lines) EXPECT_TRUE(known.count(line) || joined(line)) << list << ": " << line;
+      }
+      EXPECT_EQ(game.LastError(), "");
+    }
+  }
 }
 
 TEST(EpilogueTexts, EveryLineIsListedOnceAndThePiecesOpenOrCloseTheirQuote) {
