@@ -167,6 +167,52 @@ TEST_F(FileSandboxTest, LinksOutOfAnAreaAreRefused) {
   EXPECT_EQ(console.Debug(), "");
 }
 
+// Names made of hostile pieces (links out of and between the areas, "..", separators of both
+// kinds, malformed bytes), resolved from several current directories: whatever a resolver gives
+// lies inside its own area once every link on the way is followed.
+TEST_F(FileSandboxTest, NoNameResolvesOutsideItsArea) {
+  fs::create_directories(root + "/game/sub");
+  fs::create_directories(root + "/save/sub");
+  fs::create_directories(root + "/elsewhere/deep");
+  fs::create_directory_symlink(root + "/elsewhere", root + "/game/out");
+  fs::create_directory_symlink(root + "/elsewhere", root + "/save/out");
+  fs::create_directory_symlink(root + "/save", root + "/game/tosave");
+  fs::create_directory_symlink(root + "/game", root + "/save/togame");
+  fs::create_directory_symlink("..", root + "/save/up");
+  fs::create_directory_symlink("../..", root + "/save/sub/up2");
+  fs::create_symlink(root + "/elsewhere/f", root + "/save/flink");
+  const auto physical = [](const std::string& path) {
+    std::error_code error;
+    std::string real = fs::weakly_canonical(path, error).string();
+    if (error) real = path;
+    while (real.size() > 1 && real.back() == '/') real.pop_back();
+    return real;
+  };
+  const auto inside = [](const std::string& path, const std::string& folder) {
+    return path == folder || (path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
+  };
+  const std::vector<std::string> pieces = {"..", ".", "", "sub", "game", "save", "save2", "elsewhere", "out",
+                                           "tosave", "togame", "up", "up2", "flink", "x", "\\", "\xC0\xAF",
+                                           "\xFF", "a b", root.substr(1)};
+  const std::string game = physical(root + "/game");
+  const std::string save = physical(root + "/save");
+  std::mt19937 random(20270103);
+  for (const std::string& cwd : {root + "/game", root, root + "/elsewhere", std::string("/"), root + "/save/sub"}) {
+    fs::current_path(cwd);
+    for (int i = 0; i < 3000; ++i) {
+      std::string name = random() % 3 == 0 ? "/" : "";
+      for (unsigned k = 1 + random() % 6; k > 0; --k) {
+        name += pieces[random() % pieces.size()];
+        if (k > 1) name += random() % 4 == 0 ? '\\' : '/';
+      }
+      const std::string inBundle = Bundle(name);
+      const std::string inSave = Save(name);
+      EXPECT_TRUE(inBundle.empty() || inside(physical(inBundle), game)) << cwd << " " << name << " -> " << inBundle;
+      EXPECT_TRUE(inSave.empty() || inside(physical(inSave), save)) << cwd << " " << name << " -> " << inSave;
+    }
+  }
+}
+
 TEST_F(FileSandboxTest, NullNamesAndAMissingSaveArea) {
   std::string out = "junk";
   EXPECT_EQ(File_ResolveBundlePath(out, nullptr), -1);
