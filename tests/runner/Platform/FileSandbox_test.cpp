@@ -234,12 +234,21 @@ TEST_F(FileSandboxTest, AllowListsAndTheSandboxSwitch) {
   Whitelist_Add(&FileWriteWhitelist, picked.c_str(), false);
   EXPECT_EQ(Save(root + "/elsewhere/PICKED.TXT"), root + "/elsewhere/PICKED.TXT");
   EXPECT_EQ(console.Debug(), "");
-  // Bytes that decode to character 0 are no end of the name: the file beside the picked one stays refused.
-  for (const char* tail : {"\xC0\x80" "evil", "\x80@evil"}) {
-    EXPECT_EQ(Save(picked + tail), "") << tail;
-    EXPECT_EQ(console.Debug(), Refusal(picked + tail));
+  // Malformed bytes name other files, which stay refused: bytes that decode to character 0 are no
+  // end of the name, and an overlong form is not the character it spells (C0 AF is no '/', so
+  // that name is a file in the folder above; C1 A4 is no 'd').
+  for (const std::string& name : {picked + "\xC0\x80" "evil", picked + "\x80@evil",
+                                  root + "/elsewhere\xC0\xAF" "Picked.txt", root + "/elsewhere/Picke\xC1\xA4.txt"}) {
+    EXPECT_EQ(Save(name), "") << name;
+    EXPECT_EQ(console.Debug(), Refusal(name));
     console.Clear();
   }
+  // A picked name that is itself malformed matches its own bytes only.
+  const std::string odd = root + "/elsewhere/b\xFF.txt";
+  Whitelist_Add(&FileWriteWhitelist, odd.c_str(), false);
+  EXPECT_EQ(Save(odd), odd);
+  EXPECT_EQ(Save(root + "/elsewhere/b\xFE.txt"), "");
+  console.Clear();
   // Chosen inside the game's folder: still written into the save area, with the warning.
   Whitelist_Add(&FileWriteWhitelist, (root + "/game/chosen.txt").c_str(), false);
   EXPECT_EQ(Save(root + "/game/chosen.txt"), root + "/save/chosen.txt");
