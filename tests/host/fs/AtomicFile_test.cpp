@@ -25,7 +25,21 @@ size_t Entries(const fs::path& folder) {
   return n;
 }
 
+// The process's umask for the life of the value, the old one back afterwards: a new file's mode
+// depends on it.
+class AtomicUmask {
+ public:
+  explicit AtomicUmask(mode_t mask) : old_(umask(mask)) {}
+  ~AtomicUmask() { umask(old_); }
+  AtomicUmask(const AtomicUmask&) = delete;
+  AtomicUmask& operator=(const AtomicUmask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
 TEST(HostAtomicFileTest, ReplacesWholeFilesWithTheirMode) {
+  const AtomicUmask usual(022);
   testkit::ScratchDir dir("atomic");
   const std::string path = dir.File("f.bin");
   ASSERT_TRUE(host::fs::WriteFileReplacing(path.c_str(), "first", 5));
@@ -56,6 +70,7 @@ TEST(HostAtomicFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
 }
 
 TEST(HostAtomicFileTest, CopiesReplaceTheTargetWhole) {
+  const AtomicUmask usual(022);
   testkit::ScratchDir dir("atomic_copy");
   const std::string source = dir.File("source.bin");
   const std::string target = dir.File("target.bin");
@@ -115,18 +130,6 @@ TEST(HostAtomicFileTest, CopiesReplaceTheTargetWhole) {
     EXPECT_EQ(Entries(dir.path()), 3u);
   }
 }
-
-// The process's umask for the life of the value, the old one back afterwards.
-class AtomicUmask {
- public:
-  explicit AtomicUmask(mode_t mask) : old_(umask(mask)) {}
-  ~AtomicUmask() { umask(old_); }
-  AtomicUmask(const AtomicUmask&) = delete;
-  AtomicUmask& operator=(const AtomicUmask&) = delete;
-
- private:
-  mode_t old_;
-};
 
 // A replaced file keeps its own permission bits (never more than the mode allows): a private file
 // the game writes again must not become readable by everyone. A new file takes the umask off,

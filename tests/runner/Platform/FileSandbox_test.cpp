@@ -3,6 +3,7 @@
 #include "runner/Platform/FileSandbox.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -301,6 +302,7 @@ TEST_F(FileSandboxTest, WholeFilesInBothPlaces) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(block)), "bundle");  // terminated
   MemoryManager_Free(block);
 
+  const mode_t oldMask = umask(022);  // a new file's mode depends on it
   EXPECT_TRUE(File_WriteSaveFile("deep/er/slot.json", "{}", 2));
   EXPECT_EQ(Slurp(root + "/save/deep/er/slot.json"), "{}");
   EXPECT_TRUE(File_SaveExists("deep/er/slot.json"));
@@ -311,6 +313,7 @@ TEST_F(FileSandboxTest, WholeFilesInBothPlaces) {
   EXPECT_TRUE(File_WriteSaveFileOwnerOnly("key", "k", 1));
   ASSERT_TRUE(host::fs::FileMode((root + "/save/key").c_str(), &mode));
   EXPECT_EQ(mode, 0600u);
+  umask(oldMask);
   EXPECT_TRUE(File_WriteSaveFile("empty.bin", nullptr, 0));
   EXPECT_EQ(Slurp(root + "/save/empty.bin"), "");
   // Folders are neither read nor deleted as files; missing files are no error.
