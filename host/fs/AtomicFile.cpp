@@ -1,11 +1,15 @@
 #include "host/fs/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -54,6 +58,51 @@ std::string TemporaryTemplate(const char* path) {
   return temporary;
 }
 
+// Six name characters in place of the template's X's.
+void FillSuffix(std::string* temporary) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::atomic<uint64_t> counter{0};
+  unsigned char bytes[6] = {};
+  if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof bytes)) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t x = static_cast<uint64_t>(now.tv_nsec) ^ (counter.fetch_add(1) * 0x9E3779B97F4A7C15ull) ^
+                 (static_cast<uint64_t>(getpid()) << 32);
+    for (unsigned char& b : bytes) {
+      b = static_cast<unsigned char>(x);
+      x = x >> 8 | x << 56;
+    }
+  }
+  const size_t at = temporary->size() - sizeof bytes;
+  for (size_t i = 0; i < sizeof bytes; ++i) (*temporary)[at + i] = kLetters[bytes[i] % 62];
+}
+
+// The new temporary file beside path, open for writing; -1 when it cannot be made. A file that
+// path already names keeps its own permission bits (within mode): replacing a private file must
+// not leave it readable by others, and the temporary is the owner's alone until it has them. A
+// new file gets mode as any file the system creates does, the process's umask taken off.
+int CreateTemporary(const char* path, unsigned mode, std::string* temporary) {
+  struct stat old {};
+  const bool replaces = stat(path, &old) == 0 && S_ISREG(old.st_mode);
+  const auto bits = static_cast<mode_t>((replaces ? old.st_mode & mode : mode) & 0777);
+  *temporary = TemporaryTemplate(path);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    FillSuffix(temporary);
+    const int fd = open(temporary->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, replaces ? 0600 : bits);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return -1;
+    }
+    if (replaces && fchmod(fd, bits) != 0) {
+      close(fd);
+      unlink(temporary->c_str());
+      return -1;
+    }
+    return fd;
+  }
+  return -1;
+}
+
 bool WriteAllAt(int fd, const unsigned char* data, size_t size, off_t at) {
   while (size > 0) {
     const ssize_t n = pwrite(fd, data, size, at);
@@ -96,11 +145,10 @@ bool CopyPieces(int in, int out, off_t size) {
   return ftruncate(out, size) == 0;
 }
 
-// The written temporary file given its mode, flushed, closed and renamed over path; removed
-// instead when the write (`written`) or any of these fails.
-bool Land(int fd, const std::string& temporary, const char* path, unsigned mode, bool written) {
-  bool ok = written && fchmod(fd, static_cast<mode_t>(mode & 0777)) == 0;
-  ok = ok && fsync(fd) == 0;
+// The written temporary file flushed, closed and renamed over path; removed instead when the
+// write (`written`) or any of these fails.
+bool Land(int fd, const std::string& temporary, const char* path, bool written) {
+  bool ok = written && fsync(fd) == 0;
   ok = close(fd) == 0 && ok;
   ok = ok && rename(temporary.c_str(), path) == 0;
   if (!ok) {
@@ -124,24 +172,23 @@ CopyStatus CopyFileReplacing(const char* source, const char* path, unsigned mode
     close(in);
     return CopyStatus::kSourceUnreadable;
   }
-  std::string temporary = TemporaryTemplate(path);
-  const int fd = mkstemp(temporary.data());
+  std::string temporary;
+  const int fd = CreateTemporary(path, mode, &temporary);
   if (fd < 0) {
     close(in);
     return CopyStatus::kTargetNotWritten;
   }
   const bool copied = CopyPieces(in, fd, info.st_size);
   close(in);
-  return Land(fd, temporary, path, mode, copied) ? CopyStatus::kCopied : CopyStatus::kTargetNotWritten;
+  return Land(fd, temporary, path, copied) ? CopyStatus::kCopied : CopyStatus::kTargetNotWritten;
 }
 
 bool WriteFileReplacing(const char* path, const void* data, size_t size, unsigned mode) {
   if (path == nullptr || path[0] == '\0' || (data == nullptr && size > 0)) return false;
-  std::string temporary = TemporaryTemplate(path);
-  // mkstemp makes the file owner-only: nobody else can read the bytes before the mode is set.
-  const int fd = mkstemp(temporary.data());
+  std::string temporary;
+  const int fd = CreateTemporary(path, mode, &temporary);
   if (fd < 0) return false;
-  return Land(fd, temporary, path, mode, WriteAll(fd, static_cast<const unsigned char*>(data), size));
+  return Land(fd, temporary, path, WriteAll(fd, static_cast<const unsigned char*>(data), size));
 }
 
 bool FileMode(const char* path, unsigned* mode) {

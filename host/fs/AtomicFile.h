@@ -6,7 +6,9 @@
 
 namespace host::fs {
 
-// Permission bits of the new file; kOwnerOnly keeps it from every other user.
+// The most a written file's permission bits may be; kOwnerOnly keeps it from every other user.
+// A new file gets them as every file the system creates does (the umask taken off); a file
+// replaced keeps its own bits within them, so a private file stays private.
 constexpr unsigned kOrdinaryFile = 0644;
 constexpr unsigned kOwnerOnly = 0600;
 

@@ -14,6 +14,7 @@
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/OptionsRecord.h"
 #include "runner/Support/Paths.h"
+#include "runner/Support/Utf16.h"
 
 Whitelist FileReadWhitelist;
 Whitelist FileWriteWhitelist;
@@ -114,9 +115,19 @@ std::string SaveFolder() {
 
 bool SandboxDisabled() { return Options_Has(kOption_FileSandbox); }
 
+// Whether the text survives the UTF-8 to UTF-16 round trip unchanged: no stray, cut-off,
+// overlong or surrogate sequence.
+bool WellFormed(const char* text) { return Utf8ThroughUtf16(text) == text; }
+
 bool EntryMatches(const WhitelistEntry* entry, const char* path) {
   if (entry->path == nullptr) return false;
-  if (!entry->prefix) return Utf8_CompareNoCase(entry->path, path) == 0;
+  if (!entry->prefix) {
+    // Letter case aside, the picked file only. Read loosely, a malformed sequence is a character
+    // it does not hold (C0 AF a '/', naming a file in a folder above): such names match their
+    // own bytes alone.
+    if (!WellFormed(path) || !WellFormed(entry->path)) return std::strcmp(entry->path, path) == 0;
+    return Utf8_CompareNoCase(entry->path, path) == 0;
+  }
   const std::string folder = Folder(entry->path);
   return Inside(path, folder);
 }

@@ -61,24 +61,39 @@ int32_t AttributesOf(const fs::directory_entry& entry, const std::string& name) 
   return bits & kFileAttr_Reported;
 }
 
-// The entries of the pattern's folder whose names match its last level, in name order.
-std::vector<Match> Enumerate(const char* pattern) {
-  std::vector<Match> out;
-  if (pattern == nullptr || pattern[0] == '\0') return out;
+// A pattern split into its folder and its last level; false when there is no last level.
+bool Split(const char* pattern, std::string* folder, std::string* leaf) {
+  if (pattern == nullptr || pattern[0] == '\0') return false;
   std::string text(pattern);
   std::replace(text.begin(), text.end(), '\\', '/');
   const size_t slash = text.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
-  std::string leaf = slash == std::string::npos ? text : text.substr(slash + 1);
-  if (leaf.empty()) return out;
-  if (leaf == "*.*") leaf = "*";
+  *folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : text.substr(0, slash));
+  *leaf = slash == std::string::npos ? text : text.substr(slash + 1);
+  return !leaf->empty();
+}
+
+// The entry spelt exactly as the last level, into out when it exists.
+bool Literal(const std::string& folder, const std::string& leaf, std::vector<Match>* out) {
   std::error_code error;
+  const fs::directory_entry entry(fs::path(folder) / leaf, error);
+  if (error || !entry.exists(error) || error) return false;
+  out->push_back({leaf, AttributesOf(entry, leaf)});
+  return true;
+}
+
+// The entries of the pattern's folder whose names match its last level, in name order.
+std::vector<Match> Enumerate(const char* pattern) {
+  std::vector<Match> out;
+  std::string folder;
+  std::string leaf;
+  if (!Split(pattern, &folder, &leaf)) return out;
+  if (leaf == "*.*") leaf = "*";
   if (leaf.find_first_of("*?") == std::string::npos) {
     // A plain name is that entry itself, spelt as given.
-    const fs::directory_entry entry(fs::path(folder) / leaf, error);
-    if (!error && entry.exists(error) && !error) out.push_back({leaf, AttributesOf(entry, leaf)});
+    Literal(folder, leaf, &out);
     return out;
   }
+  std::error_code error;
   fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
   if (error) return out;
   // Stepping with an error code: a folder that fails mid-listing ends the listing, not the game.
@@ -136,6 +151,12 @@ void File_FindAll(FileFindList* list, const char* savePattern, const char* bundl
 }
 
 int32_t File_GetAttributes(const char* path) {
+  // A name may itself hold '*' or '?': the entry of that very name is the first match, not
+  // whichever other entry its characters also match.
+  std::string folder;
+  std::string leaf;
+  std::vector<Match> own;
+  if (Split(path, &folder, &leaf) && Literal(folder, leaf, &own)) return own.front().attributes;
   const std::vector<Match> matches = Enumerate(path);
   return matches.empty() ? 0 : matches.front().attributes;
 }

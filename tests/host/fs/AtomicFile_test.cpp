@@ -1,6 +1,7 @@
 #include "host/fs/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,7 +25,21 @@ size_t Entries(const fs::path& folder) {
   return n;
 }
 
+// The process's umask for the life of the value, the old one back afterwards: a new file's mode
+// depends on it.
+class AtomicUmask {
+ public:
+  explicit AtomicUmask(mode_t mask) : old_(umask(mask)) {}
+  ~AtomicUmask() { umask(old_); }
+  AtomicUmask(const AtomicUmask&) = delete;
+  AtomicUmask& operator=(const AtomicUmask&) = delete;
+
+ private:
+  mode_t old_;
+};
+
 TEST(HostAtomicFileTest, ReplacesWholeFilesWithTheirMode) {
+  const AtomicUmask usual(022);
   testkit::ScratchDir dir("atomic");
   const std::string path = dir.File("f.bin");
   ASSERT_TRUE(host::fs::WriteFileReplacing(path.c_str(), "first", 5));
@@ -55,6 +70,7 @@ TEST(HostAtomicFileTest, FailuresLeaveTheOldFileAndNoTemporary) {
 }
 
 TEST(HostAtomicFileTest, CopiesReplaceTheTargetWhole) {
+  const AtomicUmask usual(022);
   testkit::ScratchDir dir("atomic_copy");
   const std::string source = dir.File("source.bin");
   const std::string target = dir.File("target.bin");
@@ -112,6 +128,54 @@ TEST(HostAtomicFileTest, CopiesReplaceTheTargetWhole) {
     EXPECT_EQ(Read(target), "kept");
     EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
     EXPECT_EQ(Entries(dir.path()), 3u);
+  }
+}
+
+// A replaced file keeps its own permission bits (never more than the mode allows): a private file
+// the game writes again must not become readable by everyone. A new file takes the umask off,
+// as every file the system creates does. Writes and copies alike.
+TEST(HostAtomicFileTest, PermissionBitsOfNewAndReplacedFiles) {
+  struct Case {
+    const char* name;
+    int existing;  // -1: no file yet
+    mode_t mask;
+    unsigned mode;
+    unsigned bits;
+  };
+  const Case cases[] = {
+      {"new, usual umask", -1, 022, host::fs::kOrdinaryFile, 0644},
+      {"new, private umask", -1, 077, host::fs::kOrdinaryFile, 0600},
+      {"new owner-only, open umask", -1, 0, host::fs::kOwnerOnly, 0600},
+      {"private file replaced", 0600, 022, host::fs::kOrdinaryFile, 0600},
+      {"read-only file replaced", 0444, 022, host::fs::kOrdinaryFile, 0444},
+      {"group-readable file replaced", 0640, 077, host::fs::kOrdinaryFile, 0640},
+      {"open file replaced owner-only", 0644, 022, host::fs::kOwnerOnly, 0600},
+  };
+  for (const Case& c : cases) {
+    for (const bool copy : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (copy ? ", copied" : ", written"));
+      testkit::ScratchDir dir("atomic_modes");
+      const std::string source = dir.File("source.bin");
+      const std::string path = dir.File("f.bin");
+      ASSERT_TRUE(host::fs::WriteFileReplacing(source.c_str(), "new", 3));
+      if (c.existing >= 0) {
+        ASSERT_TRUE(host::fs::WriteFileReplacing(path.c_str(), "old", 3));
+        fs::permissions(path, static_cast<fs::perms>(c.existing));
+      }
+      {
+        const AtomicUmask mask(c.mask);
+        if (copy) {
+          ASSERT_EQ(host::fs::CopyFileReplacing(source.c_str(), path.c_str(), c.mode), host::fs::CopyStatus::kCopied);
+        } else {
+          ASSERT_TRUE(host::fs::WriteFileReplacing(path.c_str(), "new", 3, c.mode));
+        }
+      }
+      EXPECT_EQ(Read(path), "new");
+      unsigned mode = 0;
+      ASSERT_TRUE(host::fs::FileMode(path.c_str(), &mode));
+      EXPECT_EQ(mode, c.bits);
+      EXPECT_EQ(Entries(dir.path()), 2u);
+    }
   }
 }
 

@@ -3,6 +3,7 @@
 #include "runner/Platform/FileSandbox.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -167,6 +168,52 @@ TEST_F(FileSandboxTest, LinksOutOfAnAreaAreRefused) {
   EXPECT_EQ(console.Debug(), "");
 }
 
+// Names made of hostile pieces (links out of and between the areas, "..", separators of both
+// kinds, malformed bytes), resolved from several current directories: whatever a resolver gives
+// lies inside its own area once every link on the way is followed.
+TEST_F(FileSandboxTest, NoNameResolvesOutsideItsArea) {
+  fs::create_directories(root + "/game/sub");
+  fs::create_directories(root + "/save/sub");
+  fs::create_directories(root + "/elsewhere/deep");
+  fs::create_directory_symlink(root + "/elsewhere", root + "/game/out");
+  fs::create_directory_symlink(root + "/elsewhere", root + "/save/out");
+  fs::create_directory_symlink(root + "/save", root + "/game/tosave");
+  fs::create_directory_symlink(root + "/game", root + "/save/togame");
+  fs::create_directory_symlink("..", root + "/save/up");
+  fs::create_directory_symlink("../..", root + "/save/sub/up2");
+  fs::create_symlink(root + "/elsewhere/f", root + "/save/flink");
+  const auto physical = [](const std::string& path) {
+    std::error_code error;
+    std::string real = fs::weakly_canonical(path, error).string();
+    if (error) real = path;
+    while (real.size() > 1 && real.back() == '/') real.pop_back();
+    return real;
+  };
+  const auto inside = [](const std::string& path, const std::string& folder) {
+    return path == folder || (path.compare(0, folder.size(), folder) == 0 && path[folder.size()] == '/');
+  };
+  const std::vector<std::string> pieces = {"..", ".", "", "sub", "game", "save", "save2", "elsewhere", "out",
+                                           "tosave", "togame", "up", "up2", "flink", "x", "\\", "\xC0\xAF",
+                                           "\xFF", "a b", root.substr(1)};
+  const std::string game = physical(root + "/game");
+  const std::string save = physical(root + "/save");
+  std::mt19937 random(20270103);
+  for (const std::string& cwd : {root + "/game", root, root + "/elsewhere", std::string("/"), root + "/save/sub"}) {
+    fs::current_path(cwd);
+    for (int i = 0; i < 3000; ++i) {
+      std::string name = random() % 3 == 0 ? "/" : "";
+      for (unsigned k = 1 + random() % 6; k > 0; --k) {
+        name += pieces[random() % pieces.size()];
+        if (k > 1) name += random() % 4 == 0 ? '\\' : '/';
+      }
+      const std::string inBundle = Bundle(name);
+      const std::string inSave = Save(name);
+      EXPECT_TRUE(inBundle.empty() || inside(physical(inBundle), game)) << cwd << " " << name << " -> " << inBundle;
+      EXPECT_TRUE(inSave.empty() || inside(physical(inSave), save)) << cwd << " " << name << " -> " << inSave;
+    }
+  }
+}
+
 TEST_F(FileSandboxTest, NullNamesAndAMissingSaveArea) {
   std::string out = "junk";
   EXPECT_EQ(File_ResolveBundlePath(out, nullptr), -1);
@@ -188,12 +235,21 @@ TEST_F(FileSandboxTest, AllowListsAndTheSandboxSwitch) {
   Whitelist_Add(&FileWriteWhitelist, picked.c_str(), false);
   EXPECT_EQ(Save(root + "/elsewhere/PICKED.TXT"), root + "/elsewhere/PICKED.TXT");
   EXPECT_EQ(console.Debug(), "");
-  // Bytes that decode to character 0 are no end of the name: the file beside the picked one stays refused.
-  for (const char* tail : {"\xC0\x80" "evil", "\x80@evil"}) {
-    EXPECT_EQ(Save(picked + tail), "") << tail;
-    EXPECT_EQ(console.Debug(), Refusal(picked + tail));
+  // Malformed bytes name other files, which stay refused: bytes that decode to character 0 are no
+  // end of the name, and an overlong form is not the character it spells (C0 AF is no '/', so
+  // that name is a file in the folder above; C1 A4 is no 'd').
+  for (const std::string& name : {picked + "\xC0\x80" "evil", picked + "\x80@evil",
+                                  root + "/elsewhere\xC0\xAF" "Picked.txt", root + "/elsewhere/Picke\xC1\xA4.txt"}) {
+    EXPECT_EQ(Save(name), "") << name;
+    EXPECT_EQ(console.Debug(), Refusal(name));
     console.Clear();
   }
+  // A picked name that is itself malformed matches its own bytes only.
+  const std::string odd = root + "/elsewhere/b\xFF.txt";
+  Whitelist_Add(&FileWriteWhitelist, odd.c_str(), false);
+  EXPECT_EQ(Save(odd), odd);
+  EXPECT_EQ(Save(root + "/elsewhere/b\xFE.txt"), "");
+  console.Clear();
   // Chosen inside the game's folder: still written into the save area, with the warning.
   Whitelist_Add(&FileWriteWhitelist, (root + "/game/chosen.txt").c_str(), false);
   EXPECT_EQ(Save(root + "/game/chosen.txt"), root + "/save/chosen.txt");
@@ -246,6 +302,7 @@ TEST_F(FileSandboxTest, WholeFilesInBothPlaces) {
   EXPECT_EQ(std::string(reinterpret_cast<char*>(block)), "bundle");  // terminated
   MemoryManager_Free(block);
 
+  const mode_t oldMask = umask(022);  // a new file's mode depends on it
   EXPECT_TRUE(File_WriteSaveFile("deep/er/slot.json", "{}", 2));
   EXPECT_EQ(Slurp(root + "/save/deep/er/slot.json"), "{}");
   EXPECT_TRUE(File_SaveExists("deep/er/slot.json"));
@@ -256,6 +313,7 @@ TEST_F(FileSandboxTest, WholeFilesInBothPlaces) {
   EXPECT_TRUE(File_WriteSaveFileOwnerOnly("key", "k", 1));
   ASSERT_TRUE(host::fs::FileMode((root + "/save/key").c_str(), &mode));
   EXPECT_EQ(mode, 0600u);
+  umask(oldMask);
   EXPECT_TRUE(File_WriteSaveFile("empty.bin", nullptr, 0));
   EXPECT_EQ(Slurp(root + "/save/empty.bin"), "");
   // Folders are neither read nor deleted as files; missing files are no error.

@@ -105,4 +105,28 @@ TEST(FileSearch, FindAllOverTwoFolders) {
   EXPECT_EQ(File_GetAttributes((save + "/none").c_str()), 0);
 }
 
+// On this system '*' and '?' may be part of a file's name. The attributes of such a name are
+// its own entry's, not those of a neighbour its characters also match (which sorts first here).
+TEST(FileSearch, AttributesOfANameHoldingWildcardCharacters) {
+  testkit::ScratchDir dir("fileattributes");
+  const std::string folder = dir.File("area");
+  fs::create_directories(folder + "/a b");
+  for (const char* name : {"a*b", ".x", "?x", "q!", "q?"}) std::ofstream(folder + "/" + name) << "x";
+  fs::permissions(folder + "/q!", fs::perms::owner_read);
+  struct Case {
+    const char* name;
+    int32_t bits;
+  };
+  const Case cases[] = {
+      {"a*b", kFileAttr_Archive},
+      {"?x", kFileAttr_Archive},
+      {"q?", kFileAttr_Archive},
+      {"q!", kFileAttr_ReadOnly | kFileAttr_Archive},
+      // A pattern that names no entry itself still takes its first match.
+      {"a*", kFileAttr_Directory},
+      {"q*", kFileAttr_ReadOnly | kFileAttr_Archive},
+  };
+  for (const Case& c : cases) EXPECT_EQ(File_GetAttributes((folder + "/" + c.name).c_str()), c.bits) << c.name;
+}
+
 }  // namespace file_search_test
