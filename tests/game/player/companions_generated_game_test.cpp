@@ -1,8 +1,11 @@
 // Dodor's companions in the generated game, on his own events, the runner's input and the game
 // data's objects: the e key stops the world and puts him in the aiming pose, the time limit ends
 // the aim in its cooldown and a click during an aim fires one stunning bullet from his gun; his
-// floating numbers push apart and fade; a restock station set down on him serves him and goes.
+// floating numbers push apart and fade; a restock station set down on him serves him and goes. And
+// every living kind of the game data casts its shadow and ends a hit flash on the base's timer.
 #include <cmath>
+#include <set>
+#include <string>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -172,6 +175,51 @@ TEST_F(GeneratedCompanionsTest, ARestockStationSetDownOnDodorServesHimAndGoes) {
   EXPECT_EQ(Var(dodor, "grenade_amount"), 2);
   EXPECT_EQ(Var(dodor, "energy"), Var(dodor, "energy_max"));
   for (CInstance* h : game.Instances("obj_heal")) EXPECT_NE(h->id, id);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// A kind whose own Create or Step left out the base's would keep its flash, or cast no shadow.
+TEST_F(GeneratedCompanionsTest, EveryLivingKindCastsItsShadowAndEndsAHitFlashOnTime) {
+  const int life = game.ObjectIndex("obj_life_parent");
+  std::set<int> parents;
+  std::vector<int> kinds;
+  for (int o = 0; o < 2000; ++o) {
+    if (!(game.Call("object_exists", {o}).real() > 0.5)) continue;
+    parents.insert(game.Call("object_get_parent", {o}).int32());
+    if (game.Call("object_is_ancestor", {o, life}).real() > 0.5) kinds.push_back(o);
+  }
+  std::vector<CInstance*> living;
+  for (int kind : kinds) {
+    if (parents.count(kind) != 0) continue;
+    if (kind == dodor->object_index) {
+      living.push_back(dodor);
+      continue;
+    }
+    living.push_back(game.Create(game.Call("object_get_name", {kind}).text(), 40 + 20 * living.size(), 80));
+    ASSERT_NE(living.back(), nullptr) << kind;
+  }
+  ASSERT_GE(living.size(), 40u);
+  game.Step(3);
+  ASSERT_EQ(game.LastError(), "");
+  for (CInstance* i : living) {
+    const std::string name = game.Call("object_get_name", {i->object_index}).text();
+    const double shadow = Var(i, "life_shadow");
+    ASSERT_GT(game.Call("instance_exists", {shadow}).real(), 0.5) << name;
+    EXPECT_EQ(game.Call("variable_instance_get", {shadow, "creator"}).real(), i->id) << name;
+    game.Set(i, "hit", 1);
+  }
+  // At 60 steps a second the next Step arms two steps of the first phase; the step that ends it
+  // arms four of the after-glow.
+  ASSERT_EQ(game.Call("game_get_speed", {0}).real(), 60);
+  const int phases[][3] = {{3, 0, 1}, {4, 0, 0}};
+  for (const auto& [steps, hit, after] : phases) {
+    game.Step(steps);
+    for (CInstance* i : living) {
+      const std::string name = game.Call("object_get_name", {i->object_index}).text();
+      EXPECT_EQ(Var(i, "hit"), hit) << name;
+      EXPECT_EQ(Var(i, "hit_after"), after) << name;
+    }
+  }
   EXPECT_EQ(game.LastError(), "");
 }
 
