@@ -182,7 +182,7 @@ if mode == 'write':
     rng = random.Random(51)
     with open(docs_path, 'w') as f:
         for _ in range(300):
-            seed = rng.choice([0, 1, 12345, 4294967295, rng.randint(0, 4294967295)])
+            seed = rng.choice([0, 1, 12345, 4294967295, -1, -5, 2.7, 5e9, rng.randint(0, 4294967295)])
             program = [['seed', seed]] + [operation(rng) for _ in range(rng.randint(1, 12))]
             program.append(['irandom_range', 0, 1000000])  # the word after the last call
             f.write(' '.join(repr(t) if isinstance(t, float) else str(t) for op in program for t in op) + '\n')
