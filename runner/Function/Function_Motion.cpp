@@ -354,12 +354,12 @@ void Instance_MoveRandom(CInstance* instance, int32_t hsnap, int32_t vsnap, int3
     top = RoundEvenInt(instance->y - static_cast<float>(instance->bbox_top));
     bottom = RoundEvenInt(static_cast<float>(CurrentRoom->height) + instance->y - static_cast<float>(instance->bbox_bottom));
   }
-  // An area with no width or height has no random number below it: that axis keeps its edge.
+  // An axis with no range keeps its edge, but still takes its word (a bound of 0 gives 0), so
+  // the words drawn after it stay where they are for every mover.
   const int64_t width = int64_t{right} - left, height = int64_t{bottom} - top;
   for (int k = 0; k < tries; ++k) {
-    int64_t nx = left, ny = top;
-    if (width != 0) nx += Random_IntBelow(Clamped(width));
-    if (height != 0) ny += Random_IntBelow(Clamped(height));
+    const int64_t nx = left + Random_IntBelow(Clamped(width));
+    const int64_t ny = top + Random_IntBelow(Clamped(height));
     double fx = static_cast<double>(nx), fy = static_cast<double>(ny);
     if (hsnap > 0) fx = std::floor(fx / hsnap) * hsnap;
     if (vsnap > 0) fy = std::floor(fy / vsnap) * vsnap;

@@ -399,6 +399,30 @@ TEST_F(MotionBuiltinsTest, MoveRandomWithAZeroRangeKeepsThatEdge) {
   EXPECT_LE(m->y, 470);
 }
 
+// An axis with no range still takes its word from the generator (a bound of 0 gives 0), so the
+// other axis and everything drawn after the move see the same words as with any other mover.
+TEST_F(MotionBuiltinsTest, MoveRandomWithAZeroRangeStillDrawsForThatAxis) {
+  struct Case {
+    int32_t width, height;
+    float x, y;            // place before the move
+    uint32_t xMod, yMod;   // the ranges of the two axes; 0 means none
+  };
+  const Case cases[] = {
+      {641, 10, 0, 50, 0, 471},  // as wide as the room
+      {10, 481, 50, 0, 631, 0},  // as tall as the room
+  };
+  for (const Case& c : cases) {
+    CInstance* m = Make(0, c.x, c.y, AddBlock(c.width, c.height));
+    Random_SetSeed(7);
+    const uint32_t xWord = Random_Next(), yWord = Random_Next(), after = Random_Next();
+    Random_SetSeed(7);
+    Call("move_random", m, {0, 0});
+    EXPECT_EQ(m->x, c.xMod == 0 ? 0.0f : static_cast<float>(xWord % c.xMod)) << c.width;
+    EXPECT_EQ(m->y, c.yMod == 0 ? 0.0f : static_cast<float>(yWord % c.yMod)) << c.width;
+    EXPECT_EQ(Random_Next(), after) << c.width;
+  }
+}
+
 TEST_F(MotionBuiltinsTest, PathStartAndEnd) {
   const int32_t p = Path_AddNew();
   Path_Get(p)->SetClosed(false);
