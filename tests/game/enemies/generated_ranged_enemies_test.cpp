@@ -1,8 +1,10 @@
 // The ranged guards in the generated game: each one's Create reaches its tier parent, the enemy
 // parent and the living-entity base through the data file's parent links and gives the guard its
-// muzzle flash; guards run steps and draws without an error, also once they have fired.
+// muzzle flash; guards run steps and draws without an error, also once they have fired, and their
+// stance shows the body, arm and rifle of each facing from their own lists.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,54 @@ TEST_F(GeneratedRangedEnemies, EachRangedGuardInheritsItsTierAndTheEnemyParent) 
   }
   game.Step(5);
   EXPECT_EQ(game.LastError(), "");
+}
+
+// In the stance, over the data file's own sprites: the body of the facing from the standing or the
+// walking list, and the arm (and from tier 2 the rifle) of the facing drawn from the guard's lists.
+TEST_F(GeneratedRangedEnemies, TheStanceDrawsTheBodyArmAndRifleOfTheFacingFromTheGuardsLists) {
+  game.StandIn("draw_sprite_ext");
+  testkit::ScratchDir scratch{"generated_ranged_stance"};
+  ASSERT_NO_FATAL_FAILURE(StartLevelPlay(scratch));
+  const char* const guards[] = {"obj_enemy_ranged_t1_thug", "obj_enemy_ranged_t1_security",
+                                "obj_enemy_ranged_t1_hp",   "obj_enemy_ranged_t2_thug",
+                                "obj_enemy_ranged_t2_security", "obj_enemy_ranged_t2_hp",
+                                "obj_enemy_ranged_t3_thug", "obj_enemy_ranged_t3_hp"};
+  // Aim points round the shoulder (200, 100 - height), one per facing: right, up, left, down.
+  const double aims[4][2] = {{100, 0}, {0, -100}, {-100, 0}, {0, 100}};
+  for (const char* object : guards) {
+    SCOPED_TRACE(object);
+    CInstance* e = game.Create(object, 200, 100);
+    ASSERT_NE(e, nullptr);
+    const bool rifle = std::string(object).find("_t1_") == std::string::npos;
+    const std::vector<Value> arms = game.ListItems(game.Get(e, "sprite_list_arm_shoot"));
+    const std::vector<Value> guns = rifle ? game.ListItems(game.Get(e, "sprite_list_gun_shoot")) : arms;
+    for (int facing = 0; facing < 4; ++facing) {
+      for (int walking = 0; walking < 2; ++walking) {
+        game.Set(e, "state", 36);
+        game.Set(e, "has_shot", 1);
+        game.Set(e, "angle_spread", 0);
+        game.Set(e, "attack_x", 200 + aims[facing][0]);
+        game.Set(e, "attack_y", 100 - game.Get(e, "height").real() + aims[facing][1]);
+        game.Set(e, "x_prev", walking ? 199 : 200);
+        game.Set(e, "y_prev", 100);
+        const size_t mark = game.Calls().size();
+        game.RunEvent(e, EVENT_DRAW, 0);
+        ASSERT_EQ(game.LastError(), "");
+        const char* bodies = walking ? "sprite_list_walk_shoot" : "sprite_list_base_shoot";
+        EXPECT_EQ(e->sprite_index, game.ListItems(game.Get(e, bodies)).at(facing).real()) << facing;
+        EXPECT_EQ(game.Call("sprite_exists", {e->sprite_index}).real(), 1);
+        std::set<double> drawn;
+        for (size_t i = mark; i < game.Calls().size(); ++i) {
+          if (game.Calls()[i].name == "draw_sprite_ext") drawn.insert(game.Calls()[i].arguments[0].real());
+        }
+        // The rifle guards draw no arm facing up or down.
+        std::set<double> expected = {guns.at(facing).real()};
+        if (!rifle || facing == 0 || facing == 2) expected.insert(arms.at(facing).real());
+        EXPECT_EQ(drawn, expected) << facing << (walking ? " walking" : " standing");
+        for (double sprite : drawn) EXPECT_EQ(game.Call("sprite_exists", {sprite}).real(), 1) << sprite;
+      }
+    }
+  }
 }
 
 }  // namespace
