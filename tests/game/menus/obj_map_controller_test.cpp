@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,59 @@ TEST_F(MapControllerTest, PastTheLastColumnFoldsOntoItAndLeftOfTheMapIsSkipped) 
   PlayerAtCell(0, 0);
   Update(map);
   EXPECT_EQ(At(map, "player_grid", 0, 0), 0.25);
+  EXPECT_EQ(game.console().Main().find("ds_grid"), std::string::npos);
+}
+
+// The rules worked out cell by cell for maps whose first tile is not at the room's origin, with
+// the player anywhere in or around the room (also off the map on any side), against the whole grid
+// after each update.
+TEST_F(MapControllerTest, EveryCellFollowsTheRulesForAnyBoxAndAnyPlayerPosition) {
+  std::mt19937 rng(51);
+  const auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    tiles->filled.clear();
+    const int c0 = pick(0, 7), r0 = pick(0, 5), c1 = pick(c0, 19), r1 = pick(r0, 14);
+    for (int c = c0; c <= c1; ++c) {
+      for (int r = r0; r <= r1; ++r) tiles->filled.insert({c, r});
+    }
+    CInstance* map = game.Create("obj_map_controller");
+    const int w = c1 - c0 + 1, h = r1 - r0 + 1;
+    std::vector<double> expected(static_cast<size_t>(w * h), 0);
+    CInstance* player = game.Create("obj_dodor", 0, 0);
+    for (int u = 0; u < 4; ++u) {
+      const double px = pick(-100, 800), py = pick(-100, 600);
+      game.Set(player, "x", px);
+      game.Set(player, "y", py);
+      Update(map);
+      const double pcx = std::floor(px / 32) - c0, pcy = std::floor(py / 32) - r0;
+      for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j) {
+          const double cx = std::min<double>(w - 1, pcx - 10 + i), cy = std::min<double>(h - 1, pcy - 10 + j);
+          if (cx < 0 || cy < 0) continue;
+          double& v = expected[static_cast<size_t>(cx * h + cy)];
+          const double d = std::hypot(pcx - cx, pcy - cy);
+          if (d < 10 && v == 0) {
+            v = 0.25;
+          } else if (d < 9 && v <= 0.25) {
+            v = 0.5;
+          } else if (d < 8 && v <= 0.5) {
+            v = 0.75;
+          } else if (d < 7 && v <= 0.75) {
+            v = 1;
+          }
+        }
+      }
+      for (int i = 0; i < w; ++i) {
+        for (int j = 0; j < h; ++j) {
+          ASSERT_EQ(At(map, "player_grid", i, j), expected[static_cast<size_t>(i * h + j)])
+              << "update " << u << ", player at (" << px << ", " << py << "), cell (" << i << ", " << j << ")";
+        }
+      }
+    }
+    game.Call("instance_destroy", {Value(player->id)});
+    game.Call("instance_destroy", {Value(map->id)});
+  }
   EXPECT_EQ(game.console().Main().find("ds_grid"), std::string::npos);
 }
 
