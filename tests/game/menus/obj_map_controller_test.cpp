@@ -213,6 +213,31 @@ TEST_F(MapControllerTest, MarkersAreListedOnceWithinTenCellsOnBothAxes) {
   (void)far;
 }
 
+// Markers and player are placed by the same cells of a map whose first tile is at (5, 4): the
+// square around the player is the same in room columns, wherever the map starts.
+TEST_F(MapControllerTest, TheMarkersSquareFollowsThePlayerOnAMapAwayFromTheOrigin) {
+  for (int c = 5; c < 20; ++c) {
+    for (int r = 4; r < 15; ++r) tiles->filled.insert({c, r});
+  }
+  CInstance* map = game.Create("obj_map_controller");
+  ASSERT_EQ(V(map, "x1"), 5);
+  ASSERT_EQ(V(map, "y1"), 4);
+  PlayerAtCell(12, 6);
+  struct Case {
+    int column, row;
+    bool listed;
+  };
+  const std::vector<Case> cases = {{2, 6, true},    {22, 16, true},  {1, 6, false},
+                                   {23, 6, false},  {12, 17, false}, {3, 0, true}};
+  std::vector<double> expected;
+  for (const Case& c : cases) {
+    const double id = game.Create("obj_key", c.column * 32 + 8, c.row * 32 + 8)->id;
+    if (c.listed) expected.push_back(id);
+  }
+  Update(map);
+  EXPECT_THAT(List(map), ::testing::UnorderedElementsAreArray(expected));
+}
+
 // The square is counted in cells around the player's cell, whatever the window's letterbox: with
 // an offset of 5 the square around column 10 still runs from column 0 to column 20.
 TEST_F(MapControllerTest, TheLetterboxOffsetDoesNotMoveTheMarkersSquare) {
