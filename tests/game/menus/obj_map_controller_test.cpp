@@ -5,6 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -138,6 +141,59 @@ TEST_F(MapControllerTest, PastTheLastColumnFoldsOntoItAndLeftOfTheMapIsSkipped) 
   EXPECT_EQ(game.console().Main().find("ds_grid"), std::string::npos);
 }
 
+// The rules worked out cell by cell for maps whose first tile is not at the room's origin, with
+// the player anywhere in or around the room (also off the map on any side), against the whole grid
+// after each update.
+TEST_F(MapControllerTest, EveryCellFollowsTheRulesForAnyBoxAndAnyPlayerPosition) {
+  std::mt19937 rng(51);
+  const auto pick = [&](int lo, int hi) { return lo + static_cast<int>(rng() % static_cast<unsigned>(hi - lo + 1)); };
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    tiles->filled.clear();
+    const int c0 = pick(0, 7), r0 = pick(0, 5), c1 = pick(c0, 19), r1 = pick(r0, 14);
+    for (int c = c0; c <= c1; ++c) {
+      for (int r = r0; r <= r1; ++r) tiles->filled.insert({c, r});
+    }
+    CInstance* map = game.Create("obj_map_controller");
+    const int w = c1 - c0 + 1, h = r1 - r0 + 1;
+    std::vector<double> expected(static_cast<size_t>(w * h), 0);
+    CInstance* player = game.Create("obj_dodor", 0, 0);
+    for (int u = 0; u < 4; ++u) {
+      const double px = pick(-100, 800), py = pick(-100, 600);
+      game.Set(player, "x", px);
+      game.Set(player, "y", py);
+      Update(map);
+      const double pcx = std::floor(px / 32) - c0, pcy = std::floor(py / 32) - r0;
+      for (int i = 0; i < 20; ++i) {
+        for (int j = 0; j < 20; ++j) {
+          const double cx = std::min<double>(w - 1, pcx - 10 + i), cy = std::min<double>(h - 1, pcy - 10 + j);
+          if (cx < 0 || cy < 0) continue;
+          double& v = expected[static_cast<size_t>(cx * h + cy)];
+          const double d = std::hypot(pcx - cx, pcy - cy);
+          if (d < 10 && v == 0) {
+            v = 0.25;
+          } else if (d < 9 && v <= 0.25) {
+            v = 0.5;
+          } else if (d < 8 && v <= 0.5) {
+            v = 0.75;
+          } else if (d < 7 && v <= 0.75) {
+            v = 1;
+          }
+        }
+      }
+      for (int i = 0; i < w; ++i) {
+        for (int j = 0; j < h; ++j) {
+          ASSERT_EQ(At(map, "player_grid", i, j), expected[static_cast<size_t>(i * h + j)])
+              << "update " << u << ", player at (" << px << ", " << py << "), cell (" << i << ", " << j << ")";
+        }
+      }
+    }
+    game.Call("instance_destroy", {Value(player->id)});
+    game.Call("instance_destroy", {Value(map->id)});
+  }
+  EXPECT_EQ(game.console().Main().find("ds_grid"), std::string::npos);
+}
+
 TEST_F(MapControllerTest, MarkersAreListedOnceWithinTenCellsOnBothAxes) {
   FillRoom();
   CInstance* map = game.Create("obj_map_controller");
@@ -155,6 +211,31 @@ TEST_F(MapControllerTest, MarkersAreListedOnceWithinTenCellsOnBothAxes) {
   Update(map);
   EXPECT_THAT(List(map), ElementsAre(item, door, checkpoint, stairs));
   (void)far;
+}
+
+// Markers and player are placed by the same cells of a map whose first tile is at (5, 4): the
+// square around the player is the same in room columns, wherever the map starts.
+TEST_F(MapControllerTest, TheMarkersSquareFollowsThePlayerOnAMapAwayFromTheOrigin) {
+  for (int c = 5; c < 20; ++c) {
+    for (int r = 4; r < 15; ++r) tiles->filled.insert({c, r});
+  }
+  CInstance* map = game.Create("obj_map_controller");
+  ASSERT_EQ(V(map, "x1"), 5);
+  ASSERT_EQ(V(map, "y1"), 4);
+  PlayerAtCell(12, 6);
+  struct Case {
+    int column, row;
+    bool listed;
+  };
+  const std::vector<Case> cases = {{2, 6, true},    {22, 16, true},  {1, 6, false},
+                                   {23, 6, false},  {12, 17, false}, {3, 0, true}};
+  std::vector<double> expected;
+  for (const Case& c : cases) {
+    const double id = game.Create("obj_key", c.column * 32 + 8, c.row * 32 + 8)->id;
+    if (c.listed) expected.push_back(id);
+  }
+  Update(map);
+  EXPECT_THAT(List(map), ::testing::UnorderedElementsAreArray(expected));
 }
 
 // The square is counted in cells around the player's cell, whatever the window's letterbox: with
