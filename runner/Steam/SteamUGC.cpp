@@ -27,7 +27,12 @@ ISteamRemoteStorage* Storage() { return Steam_Interface<&SteamInterfaces::remote
 uint64_t U(int64_t v) { return static_cast<uint64_t>(v); }
 int64_t S(uint64_t v) { return static_cast<int64_t>(v); }
 
-void AllowFolder(std::string folder, uint32_t state) {
+// `text` is a path the library copied into `room` bytes. One that fills them may have been cut
+// short, and a cut path names a parent of the item's folder (or of a legacy item's file): it
+// opens nothing.
+void AllowFolder(const char* text, size_t room, uint32_t state) {
+  if (strnlen(text, room) + 1 >= room) return;
+  std::string folder(text);
   // A legacy item's path names its file.
   if ((state & 2u) != 0) {
     const size_t slash = folder.rfind('/');
@@ -62,7 +67,7 @@ void AllowInstallFolder(PublishedFileId_t id) {
   char folder[1024] = {};
   if (!Ugc()->GetItemInstallInfo(id, &size, folder, sizeof(folder), &stamp)) return;
   folder[sizeof(folder) - 1] = '\0';
-  AllowFolder(folder, state);
+  AllowFolder(folder, sizeof(folder), state);
 }
 
 int32_t EventMap(int32_t id, const char* type) {
@@ -493,7 +498,7 @@ double Ugc_GetItemInstallInfo(int64_t id, int32_t map) {
     }
   }
   if (!ok) return 0;
-  AllowFolder(folder, state);
+  AllowFolder(folder, sizeof(folder), state);
   return 1;
 }
 

@@ -702,6 +702,45 @@ TEST_F(SteamTest, WorkshopItemsAllowTheirFoldersAndReportRequests) {
   EXPECT_TRUE(st->Called("ReleaseQueryUGCRequest 900"));
 }
 
+TEST_F(SteamTest, AnInstallPathCutShortByItsRoomOpensNoParentFolder) {
+  // The library cuts a path to the room it is given: start-up asks with 1,024 bytes, the built-in
+  // with 512. Each path here is cut inside its own item, leaving a parent folder of the item.
+  const std::string deep = "/ws/deep/";
+  const struct {
+    const char* what;
+    bool atStartUp;
+    uint32_t state;
+    std::string path;
+    std::string outside;  // a file in the parent the cut path would name
+  } cases[] = {
+      {"a legacy file cut in its folder's name at start-up", true, 2,
+       deep + std::string(1100, 'd') + "/item.bin", deep + "other.sav"},
+      {"a folder cut just after a slash by the built-in", false, 4,
+       deep + std::string(501, 'x') + "/inner/more", deep + std::string(501, 'x') + "/other.sav"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Steam_ResetForTests();
+    Async_ResetForTests();
+    SteamDoubleState* st = StartWithDouble();
+    st->installs[41] = {c.state, c.path};
+    if (c.atStartUp) st->subscribed = {41};
+    Start();
+    ASSERT_TRUE(Steam_IsInitialised());
+    if (!c.atStartUp) {
+      RValue id{};
+      RValue_SetInt64(&id, 41);
+      EXPECT_EQ(Call("steam_ugc_get_item_install_info", {id, Num(-1)}).val, 1);
+    }
+    EXPECT_FALSE(Whitelist_Matches(&FileWriteWhitelist, c.outside.c_str()));
+    EXPECT_EQ(console_.Debug().find("Adding Workshop Item to whitelist"), std::string::npos);
+    console_.Clear();
+    Whitelist_Clear(&FileWriteWhitelist);
+    host::SharedLibrary_Close(library_);
+    library_ = nullptr;
+  }
+}
+
 TEST_F(SteamTest, SubscribedItemsAreThoseTheStoreHandsOverWhateverCountItReports) {
   const struct {
     const char* what;
