@@ -1,7 +1,8 @@
 // Guards on a mission floor of the generated game that turn hostile on their way to an
 // investigation point and are then sent back to searching: by Vudodu's cloak after they saw her,
-// or after Ziv's charge woke them hostile. Once the walk they were on is over, they look around
-// where they stand rather than wait for good for an arrival at a point they no longer walk to.
+// or after Ziv's charge woke them hostile; and a guard sent to a point it has no route to. Once the
+// walk they were on is over, they look around where they stand rather than wait for good for an
+// arrival at a point they no longer walk to.
 #include <gtest/gtest.h>
 
 #include "game/rooms/GeneratedRoomsGame.h"
@@ -131,6 +132,23 @@ TEST_F(GuardsCalmedOnFloor, AGuardWokenHostileByZivsChargeSearchesWhenSentBack) 
   EXPECT_TRUE(LooksAround(guard, 400)) << "it searches where its chase ended";
   EXPECT_EQ(Var(guard, "investigating"), 0);
   Collect("rm_3_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// A point beyond the floor's grid has no route to it: the walk ends, if it starts at all, far from
+// the point.
+TEST_F(GuardsCalmedOnFloor, AGuardSentToAPointOutOfReachSearchesWhereItsWalkEnds) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_8_1"));
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  game.Set(player, "hp", 100000);
+  CInstance* guard = WalkingGuard(player, -5000, -5000, true);
+  ASSERT_NE(guard, nullptr);
+  EXPECT_TRUE(LooksAround(guard, 600));
+  EXPECT_EQ(Var(guard, "investigating"), 0);
+  EXPECT_EQ(Var(guard, "state"), kInvestigateState);
+  Collect("rm_8_1");
   EXPECT_EQ(failures_, "");
 }
 
