@@ -75,6 +75,10 @@ KW_SCRIPT(scr_investigate_state) {
       inv_rand = alarm.of(obj_holo)[0];
       inv_steps = 0;
     }
+  } else if (investigating && path_index == -1) {
+    // No walk leads to the point any more (a chase it was called back from, a route that ends
+    // short of the point): it would never arrive, so the search starts where it stands.
+    investigating = 0;
   }
 
   if (inv_steps > inv_rand && investigating == 0 && perceive_holo == 0) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/enemies/EnemyStatesGame.h"
+#include "runner/Path/Path.h"
 
 namespace xyl::test {
 namespace {
@@ -24,6 +25,16 @@ class InvestigateStateTest : public EnemyStatesTest {
     return e;
   }
   void Wall(float wx, float wy) { game.Create("obj_collision_parent", wx, wy); }
+  // A straight walk of the enemy from where it stands to its point, under way (the state's own
+  // path calls are stood in); the path is the caller's to delete.
+  Value WalkTowardsThePoint(CInstance* e) {
+    const Value walk = game.Call("path_add");
+    game.Call("path_add_point", {walk, Builtin(e, "x"), Builtin(e, "y"), 100});
+    game.Call("path_add_point", {walk, Var(e, "investigate_x"), Var(e, "investigate_y"), 100});
+    Path_Start(e, walk.int32(), 2, 1.0f, 0, false, 0);
+    EXPECT_EQ(Builtin(e, "path_index"), walk.real());
+    return walk;
+  }
   // The two draws and two choices of one leg.
   void Leg(double dx, double dy, double signX, double signY) {
     randoms.push_back(Value(dx));
@@ -68,11 +79,42 @@ TEST_F(InvestigateStateTest, StillWalkingToThePointNeitherStopsNorLooksAround) {
   game.Set(e, "investigating", 1);
   game.Set(e, "investigate_x", 235);  // 35 pixels: not there yet
   game.Set(e, "investigate_y", 200);
+  const Value walk = WalkTowardsThePoint(e);
   Investigate(e);
   EXPECT_TRUE(Args("path_end").empty());
   EXPECT_EQ(Var(e, "investigating"), 1);
   EXPECT_EQ(Var(e, "move_angle_temp_flag"), 0);
   EXPECT_EQ(Var(e, "inv_steps"), 51);
+  game.Call("path_delete", {walk});
+}
+
+// Sent back to searching from a chase, or at the end of a route that stops short of the point, the
+// enemy has no walk left that could bring it there: it searches where it stands.
+TEST_F(InvestigateStateTest, WithNoWalkLeftToThePointTheSearchStartsWhereItStands) {
+  struct Case {
+    const char* what;
+    double inv_steps;  // against a wait of 10
+    bool looksAround;
+  };
+  const Case cases[] = {{"its wait long over", 50, true}, {"its wait still running", 5, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CInstance* e = Searcher();
+    game.Set(e, "investigating", 1);
+    game.Set(e, "investigate_x", 400);
+    game.Set(e, "investigate_y", 200);
+    game.Set(e, "inv_steps", c.inv_steps);
+    ASSERT_EQ(Builtin(e, "path_index"), -1);
+    Leg(40, 50, 1, -1);
+    Investigate(e);
+    EXPECT_EQ(Var(e, "investigating"), 0);
+    EXPECT_EQ(Var(e, "move_angle_temp_flag"), c.looksAround ? 1 : 0);
+    EXPECT_EQ(Var(e, "inv_steps"), c.inv_steps + 1) << "the wait is not drawn again";
+    EXPECT_EQ(Var(e, "inv_rand"), 10);
+    randoms.clear();
+    choices.clear();
+    game.Call("instance_destroy", {Id(e)});
+  }
 }
 
 TEST_F(InvestigateStateTest, NoLookAroundWhileWaitingOrWhileAHologramIsPerceived) {
