@@ -419,6 +419,66 @@ TEST_F(GCTest, OldObjectsInTheRememberedSetRaiseTheAge) {
   EXPECT_TRUE(Alive(young));
 }
 
+TEST_F(GCTest, ACollectionAfterAGapTakesItsBaselineFromTheOlderGeneration) {
+  for (int i = 0; i < 10; ++i) rootObjects_.push_back(NewObject());
+  GC_CollectGeneration(1, 0, true);
+  EXPECT_EQ(GC_Generation(1)->baselineLive, 10);
+  EXPECT_EQ(GC_Generation(1)->baselineGeneration, 1);
+  GC_CollectGeneration(2, 1, true);
+  for (int i = 0; i < 5; ++i) NewObject();
+  GC_Generation(1)->maximumAge = 7;
+  // Not collected in frame 4, and generation 2 ran since its last collection.
+  GC_CollectGeneration(1, 5, true);
+  const GCGeneration* r = GC_Generation(1);
+  EXPECT_EQ(r->freed, 5);
+  EXPECT_EQ(r->live, 10);
+  EXPECT_EQ(r->baselineLive, 10);
+  EXPECT_FLOAT_EQ(r->baselineRatio, 0.5f);
+  EXPECT_EQ(r->baselineAge, 7);
+  EXPECT_EQ(r->baselineGeneration, 2);
+  EXPECT_EQ(r->lastFrame, 5);
+  // Collected again in the very next frame: the baseline stays.
+  GC_CollectGeneration(1, 6, true);
+  EXPECT_EQ(r->baselineGeneration, 2);
+  EXPECT_FLOAT_EQ(r->baselineRatio, 0.5f);
+}
+
+struct AgeRuleCase {
+  int32_t baselineGeneration;
+  int32_t baselineAge;
+  int32_t next;
+};
+
+class GCAgeRuleTest : public GCFixture, public ::testing::WithParamInterface<AgeRuleCase> {};
+
+// Generation 0 with a remembered object older than 30 collections escalates by one, or towards
+// the baseline's generation once the age has reached the baseline's (two at most).
+TEST_P(GCAgeRuleTest, OldRememberedObjectsEscalateGenerationZero) {
+  for (int i = 0; i < 250; ++i) rootObjects_.push_back(NewObject());
+  TBObjectBase* old = NewObject();
+  old->generation = 2;
+  GCGeneration::NoteIndex(GC_Generation(2), old->tableIndex);
+  rootObjects_.push_back(old);
+  TBObjectBase* young = NewObject();
+  Store(old, 1, young);
+  for (int i = 0; i < 40; ++i) GC_CollectGeneration(0, i, true);
+  GCGeneration* r = GC_Generation(0);
+  ASSERT_GT(r->maximumAge, 30);
+  // Only the age rule may speak: the live count is its baseline and the ratio rule is off.
+  r->baselineLive = r->live;
+  r->baselineRatio = 0.0f;
+  r->baselineGeneration = GetParam().baselineGeneration;
+  r->baselineAge = GetParam().baselineAge;
+  ASSERT_EQ(GC_TargetGeneration(), 0);
+  GC_FrameCollect();
+  EXPECT_EQ(GC_TargetGeneration(), GetParam().next);
+  EXPECT_TRUE(Alive(young));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GCAgeRuleTest,
+                         ::testing::Values(AgeRuleCase{0, 0, 1}, AgeRuleCase{1, 0, 2}, AgeRuleCase{2, 0, 2},
+                                           AgeRuleCase{3, 0, 2}, AgeRuleCase{2, 1000, 1}));
+
 // ---- shut-down ----
 
 TEST_F(GCTest, ReleaseAllFreesEveryObjectAndTheGlobalInstance) {
