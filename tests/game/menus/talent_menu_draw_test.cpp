@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -756,6 +757,68 @@ TEST_F(TalentMenuDrawTest, OnePadDirectionAFrameAndALatchHoldsOnlyItsOwn) {
     Show(menu);
     EXPECT_EQ(Var(menu, "controller_x_pos"), c.to_x);
     EXPECT_EQ(Var(menu, "controller_y_pos"), c.to_y);
+  }
+}
+
+
+// Random clicks over the grid, checked click by click against the chain rule: at most one purchase
+// or refund with its sound, the balance always the earned XP less the price of what is bought, and
+// FINISH and the next visit's set-up both arrive at that same balance.
+TEST_F(TalentMenuDrawTest, RandomClicksKeepTheBalanceAndTheChainOfEveryTree) {
+  SetObjectives({{"1", 1, 30}, {"2", 1, 25}, {"6", 1, 15}, {"3", 1, 50}});
+  Own("dodor_talent_grid", {{0, 1}, {1, 1}});
+  menu = MakeMenu();
+  const double earned = 70;
+  double owned[4][4] = {};
+  owned[0][1] = owned[1][1] = 1;
+  double xp = earned - 15;
+  ASSERT_EQ(Var(menu, "exp_points"), xp);
+  std::mt19937 random(51);
+  for (int click = 0; click < 120; ++click) {
+    const int i = static_cast<int>(random() % 4);
+    const int j = static_cast<int>(random() % 4);
+    const double cost = 5.0 * (i + 1);
+    std::vector<double> sound;
+    if (i == 0 || owned[i - 1][j] == 1) {
+      if (owned[i][j] == 1) {
+        if (i == 3 || owned[i + 1][j] == 0) {
+          owned[i][j] = 0;
+          xp += cost;
+          sound = {205};
+        }
+      } else if (xp >= cost) {
+        owned[i][j] = 1;
+        xp -= cost;
+        sound = {206};
+      }
+    }
+    const size_t before = Sounds().size();
+    ClickAt(menu, CellX(i), CellY(j));
+    SCOPED_TRACE(testing::Message() << "click " << click << " on (" << i << ", " << j << ")");
+    const std::vector<double> sounds = Sounds();
+    ASSERT_EQ(std::vector<double>(sounds.begin() + static_cast<long>(before), sounds.end()), sound);
+    ASSERT_EQ(Var(menu, "exp_points"), xp);
+    double spent = 0;
+    for (int x = 0; x < 4; ++x) {
+      for (int y = 0; y < 4; ++y) {
+        ASSERT_EQ(Flag(menu, x, y), owned[x][y]) << x << "," << y;
+        spent += owned[x][y] * 5 * (x + 1);
+        if (x > 0 && owned[x][y] == 1) {
+          ASSERT_EQ(owned[x - 1][y], 1);
+        }
+      }
+    }
+    ASSERT_EQ(xp, earned - spent);
+  }
+  ClickAt(menu, kEw * 5 + kEw / 2.2 - kEw / 4, 65);
+  EXPECT_EQ(game.Global("dodor_exp_points").real(), xp);
+  CInstance* again = MakeMenu();
+  EXPECT_EQ(Var(again, "exp_points"), xp);
+  for (int x = 0; x < 4; ++x) {
+    for (int y = 0; y < 4; ++y) {
+      EXPECT_EQ(game.Call("ds_grid_get", {game.Global("dodor_talent_grid"), x, y}).real(), owned[x][y]);
+      EXPECT_EQ(Flag(again, x, y), owned[x][y]);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/game/player/PlayerGame.h"
+#include "testkit/LevelFlowGlobals.h"
 
 namespace xyl::test {
 namespace {
@@ -26,6 +27,8 @@ class SharedSetUpTest : public PlayerGameTest {
                              "obj_player_hitbox_dodor", "obj_Aura_Armor_Light"}) {
       extraObjects.push_back(TestObject(name, "", false, false));
     }
+    extraObjects.push_back(TestObject("obj_set_up_exit"));
+    extraScripts = {"scr_next_room", "blood_reset"};
     LoadPlayerGame({"Instances", "controllers", "lights_point", "tile_shadows", "lights_big"});
     for (const std::string who : {"dodor", "ziv", "spider"}) {
       for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
@@ -127,6 +130,59 @@ TEST_F(SharedSetUpTest, NoCreationLeavesAListThatNobodyHolds) {
       if (before.count(list) == 0) made.insert(list);
     }
     EXPECT_EQ(made, HeldLists(c)) << who;
+  }
+}
+
+
+// A room left with health and energy carried stores them without the talent bonuses that the next
+// Create adds back: for every rank of each character's health and energy talents, the stored values
+// come back unchanged, so no bonus is gained or lost from room to room.
+TEST_F(SharedSetUpTest, CarryingHealthAndEnergyToTheNextRoomTakesOffExactlyWhatTheCreateAdded) {
+  game.StandIn("room_goto_next");
+  struct Talent {
+    int who;  // 0 Dodor, 1 Ziv, 2 Vudodu
+    bool health;
+    int rank_one, rank_two, tree;
+  };
+  const char* const names[] = {"dodor", "ziv", "spider"};
+  const Talent talents[] = {{0, true, 1, 3, 3}, {1, true, 0, 2, 3}, {1, false, 1, 3, 3}, {2, false, 0, 2, 1}};
+  for (int ranks = 0; ranks < 16; ++ranks) {
+    SCOPED_TRACE(ranks);
+    SetLevelFlowGlobals(game);
+    for (const std::string who : names) {
+      for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
+               {"_hp_def", 50}, {"_hp", 40}, {"_energy_max", 10}, {"_energy", 7}}) {
+        game.SetGlobal(who + name, value);
+      }
+    }
+    // Bits 0 and 1: the health talents' two ranks; bits 2 and 3: the energy talents'.
+    auto bits = [ranks](const Talent& t) { return t.health ? ranks & 3 : ranks >> 2; };
+    for (const Talent& t : talents) {
+      const Value grid = game.Global(std::string(names[t.who]) + "_talent_grid");
+      game.Call("ds_grid_set", {grid, t.rank_one, t.tree, bits(t) & 1});
+      game.Call("ds_grid_set", {grid, t.rank_two, t.tree, (bits(t) >> 1) & 1});
+    }
+    std::vector<CInstance*> made;
+    for (const char* who : names) made.push_back(game.Create(std::string("obj_") + who, 10, 10));
+    // The second rank's bonus replaces the first's.
+    for (const Talent& t : talents) {
+      const double rank_bonus = (bits(t) & 2) ? 2 : (bits(t) & 1) ? 1 : 0;
+      const double bonus = rank_bonus * (t.health ? 5 : 1);
+      EXPECT_EQ(Var(made[t.who], t.health ? "max_hp" : "energy_max"), (t.health ? 50 : 10) + bonus)
+          << names[t.who] << (t.health ? " health" : " energy");
+    }
+    CInstance* exit = game.Create("obj_set_up_exit");
+    game.Set(exit, "health_energy_flag", 1);
+    game.RunScript("scr_next_room", {}, exit);
+    ASSERT_EQ(game.LastError(), "");
+    for (const std::string who : names) {
+      EXPECT_EQ(Global((who + "_hp").c_str()), 40) << who;
+      EXPECT_EQ(Global((who + "_energy").c_str()), 7) << who;
+    }
+    made.push_back(exit);
+    for (CInstance* i : made) game.Call("instance_destroy", {i->id});
+    game.Step();
+    ASSERT_TRUE(game.Instances("obj_player_parent").empty());
   }
 }
 
