@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -439,6 +441,79 @@ TEST_F(DsRegistryTest, RandomNestingAndCascadesAgreeWithAModel) {
     DS_DestroyAll();
   }
   EXPECT_EQ(console.Main(), "");
+}
+
+// Calls of every container built-in in random order and with hostile arguments (bad and destroyed
+// indices, NaN and huge numbers, strings, arrays, missing arguments, texts of one kind fed to the
+// reader of another and damaged): none may fault, and the tables empty when everything is destroyed.
+TEST_F(DsRegistryTest, HostileCallsAcrossAllKindsRunCleanAndLeaveNothingBehind) {
+  static const char* const kNames[] = {
+      "ds_exists", "ds_grid_add", "ds_grid_add_disk", "ds_grid_add_grid_region", "ds_grid_add_region",
+      "ds_grid_clear", "ds_grid_copy", "ds_grid_create", "ds_grid_destroy", "ds_grid_get", "ds_grid_get_disk_max",
+      "ds_grid_get_disk_mean", "ds_grid_get_disk_min", "ds_grid_get_disk_sum", "ds_grid_get_max", "ds_grid_get_mean",
+      "ds_grid_get_min", "ds_grid_get_sum", "ds_grid_height", "ds_grid_multiply", "ds_grid_multiply_disk",
+      "ds_grid_multiply_grid_region", "ds_grid_multiply_region", "ds_grid_read", "ds_grid_resize", "ds_grid_set",
+      "ds_grid_set_disk", "ds_grid_set_grid_region", "ds_grid_set_post", "ds_grid_set_pre", "ds_grid_set_region",
+      "ds_grid_shuffle", "ds_grid_sort", "ds_grid_value_disk_exists", "ds_grid_value_disk_x", "ds_grid_value_disk_y",
+      "ds_grid_value_exists", "ds_grid_value_x", "ds_grid_value_y", "ds_grid_width", "ds_grid_write", "ds_list_add",
+      "ds_list_clear", "ds_list_copy", "ds_list_create", "ds_list_delete", "ds_list_destroy", "ds_list_empty",
+      "ds_list_find_index", "ds_list_find_value", "ds_list_insert", "ds_list_mark_as_list", "ds_list_mark_as_map",
+      "ds_list_read", "ds_list_replace", "ds_list_set", "ds_list_shuffle", "ds_list_size", "ds_list_sort",
+      "ds_list_write", "ds_map_add", "ds_map_add_list", "ds_map_add_map", "ds_map_clear", "ds_map_copy",
+      "ds_map_create", "ds_map_delete", "ds_map_destroy", "ds_map_empty", "ds_map_exists", "ds_map_find_first",
+      "ds_map_find_last", "ds_map_find_next", "ds_map_find_previous", "ds_map_find_value", "ds_map_read",
+      "ds_map_replace", "ds_map_replace_list", "ds_map_replace_map", "ds_map_set", "ds_map_set_post",
+      "ds_map_set_pre", "ds_map_size", "ds_map_write", "ds_priority_add", "ds_priority_change_priority",
+      "ds_priority_clear", "ds_priority_copy", "ds_priority_create", "ds_priority_delete_max",
+      "ds_priority_delete_min", "ds_priority_delete_value", "ds_priority_destroy", "ds_priority_empty",
+      "ds_priority_find_max", "ds_priority_find_min", "ds_priority_find_priority", "ds_priority_read",
+      "ds_priority_size", "ds_priority_write", "ds_queue_clear", "ds_queue_copy", "ds_queue_create",
+      "ds_queue_dequeue", "ds_queue_destroy", "ds_queue_empty", "ds_queue_enqueue", "ds_queue_head", "ds_queue_read",
+      "ds_queue_size", "ds_queue_tail", "ds_queue_write", "ds_stack_clear", "ds_stack_copy", "ds_stack_create",
+      "ds_stack_destroy", "ds_stack_empty", "ds_stack_pop", "ds_stack_push", "ds_stack_read", "ds_stack_size",
+      "ds_stack_top", "ds_stack_write"};
+  std::vector<Val> pool = {0, 1, 2, 3, -1, 0.5, 2.7, 1e10, -1e10, std::nan(""), HUGE_VAL, "abc", "",
+                           Val::Int32(1), Val::Int64(2), NestedArrays(2), Val(), "1:616263,3FF0000000000000",
+                           "3:61:62", "1:6", "2E010000020000000000000000000000000000F03F0100000003000000616263"};
+  const size_t fixedValues = pool.size();
+  std::mt19937 random(51);
+  for (int call = 0; call < 40000; ++call) {
+    const std::string name = kNames[random() % std::size(kNames)];
+    std::vector<Val> args;
+    for (int i = 0, argc = static_cast<int>(random() % 9); i < argc; ++i) {
+      args.push_back(random() % 5 == 0 ? Val(static_cast<int>(random() % 6)) : pool[random() % pool.size()]);
+    }
+    // Sizes and positions stay small: a grid or list of 10^10 slots is refused elsewhere, not here.
+    const bool sized = name == "ds_grid_create" || name == "ds_grid_resize";
+    for (size_t i = name == "ds_grid_resize" ? 1 : 0; sized && i < args.size(); ++i) {
+      args[i] = Val(static_cast<int>(random() % 6));
+    }
+    if ((name == "ds_list_set" || name == "ds_list_insert") && args.size() > 1) {
+      args[1] = Val(static_cast<int>(random() % 8));
+    }
+    if (name.find("disk") != std::string::npos && args.size() > 3 && !std::isfinite(args[3].num())) args[3] = Val(3);
+    int index = -1;
+    ASSERT_TRUE(Code_Function_Find(name.c_str(), &index)) << name;
+    std::vector<RValue*> pointers;
+    for (Val& a : args) pointers.push_back(a.get());
+    Val result;
+    CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+    // Written texts come back as arguments, now and then with one digit changed.
+    if (name.find("_write") != std::string::npos && result.kind() == VALUE_STRING && result.str().size() < 400) {
+      std::string text = result.str();
+      if (!text.empty() && random() % 2 == 0) text[random() % text.size()] = "0123456789ABCDEF"[random() % 16];
+      if (pool.size() < fixedValues + 32) {
+        pool.emplace_back(text.c_str());
+      } else {
+        pool[fixedValues + random() % 32] = Val(text.c_str());
+      }
+    }
+    if (call % 1000 == 0) console.Clear();
+  }
+  const DsKind kinds[] = {DS_KIND_MAP, DS_KIND_LIST, DS_KIND_GRID, DS_KIND_STACK, DS_KIND_QUEUE, DS_KIND_PRIORITY};
+  for (const DsKind kind : kinds) EXPECT_GT(DS_CountLive(kind), 0) << "the run made no container of kind " << kind;
+  DS_DestroyAll();
+  for (const DsKind kind : kinds) EXPECT_EQ(DS_CountLive(kind), 0) << kind;
 }
 
 }  // namespace ds_registry_test
