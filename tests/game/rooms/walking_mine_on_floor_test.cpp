@@ -1,7 +1,7 @@
 // The walking mine made on a mission floor of the generated game: it stands on the feet its drop
 // shadow and its body are placed at, its hitbox covers its middle, it sounds its steps as it walks,
-// killed it leaves a wreck about the place its shadow grows at, and hunting the player it blows up
-// on it without one.
+// killed it leaves a wreck about the place its shadow grows at, hunting the player it blows up
+// on it without one, and armed it is defused by a stunning swing and goes quietly to a killing one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,28 @@ class WalkingMineOnFloor : public EveryGeneratedRoom {
   std::pair<double, double> Middle(double sprite, double x, double y) {
     return {x - SpriteValue("sprite_get_xoffset", sprite) + SpriteValue("sprite_get_width", sprite) / 2,
             y - SpriteValue("sprite_get_yoffset", sprite) + SpriteValue("sprite_get_height", sprite) / 2};
+  }
+  // Long enough for a swing to land before it ends.
+  static constexpr int kLongFuse = 30;
+  // A mine set up and to the left of the player, which it faces from its start, hunted down to it
+  // and armed on it; null when it never armed.
+  CInstance* ArmedMine(CInstance* player) {
+    game.Set(player, "hp", 1000);
+    CInstance* mine = game.Create("obj_mine", player->x - 40, player->y - 20);
+    game.Set(mine, "explode_time", kLongFuse);
+    for (int step = 0; step < 180; ++step) {
+      game.Step();
+      if (game.Get(mine, "explode").real() != 0) return mine;
+    }
+    return nullptr;
+  }
+  // The player's swing over `target`, lasting as long as a real one.
+  void Swing(CInstance* player, CInstance* target, double damage) {
+    CInstance* swing = game.Create("obj_damage", target->x, target->y);
+    game.Set(swing, "sprite_index", 67);
+    game.Set(swing, "damage", damage);
+    game.Set(swing, "creator", player->id);
+    game.Set(swing, "alarm[0]", 2);
   }
   CInstance* Mine() {
     CInstance* player = Player();
@@ -160,6 +182,53 @@ TEST_F(WalkingMineOnFloor, AHuntingMineBlowsUpOnThePlayerAndLeavesNothing) {
   EXPECT_TRUE(game.Instances("obj_explosion").empty()) << "the blast outlived its animation";
   EXPECT_TRUE(game.Instances("obj_Aura_Fast_Light_Mine").empty()) << "the blast's light stayed";
   EXPECT_TRUE(game.Instances("obj_damage").empty());
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// Armed on the player, a mine that the player's swing stuns in time is defused: its fuse stops,
+// it never blows up, and the player takes nothing from it.
+TEST_F(WalkingMineOnFloor, ASwingThatStunsAnArmedMineDefusesIt) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  CInstance* mine = ArmedMine(player);
+  ASSERT_NE(mine, nullptr) << "it never armed";
+  const double hpBefore = game.Get(player, "hp").real(), mineHp = game.Get(mine, "hp").real();
+  Swing(player, mine, 1);
+  game.Step(2);
+  EXPECT_EQ(game.Get(mine, "state").real(), 177) << "the swing did not stun it";
+  EXPECT_LT(game.Get(mine, "hp").real(), mineHp);
+  EXPECT_EQ(game.Get(mine, "explode").real(), 0) << "still armed while stunned";
+  game.Step(kLongFuse);
+  EXPECT_TRUE(game.Instances("obj_explosion").empty()) << "a defused mine blew up";
+  EXPECT_EQ(game.Get(player, "hp").real(), hpBefore);
+  RemoveEnemy(mine);
+  game.Step(3);
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// Armed on the player, a mine that the player's swing kills goes at once: it leaves its wreck and
+// the small blast of a killed mine, never its own blast, and the player takes nothing from it.
+TEST_F(WalkingMineOnFloor, ASwingThatKillsAnArmedMineLeavesAWreckAndNoBlast) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  CInstance* mine = ArmedMine(player);
+  ASSERT_NE(mine, nullptr) << "it never armed";
+  const int id = mine->id;
+  const double hpBefore = game.Get(player, "hp").real();
+  Swing(player, mine, 100);
+  game.Step(2);
+  EXPECT_EQ(game.Call("instance_exists", {id}).real(), 0) << "the killed mine stayed";
+  EXPECT_EQ(game.Instances("obj_enemy_body").size(), 1u);
+  EXPECT_EQ(game.Instances("obj_turret_exp").size(), 1u);
+  game.Step(kLongFuse);
+  EXPECT_TRUE(game.Instances("obj_explosion").empty()) << "a killed mine blew up";
+  EXPECT_EQ(game.Get(player, "hp").real(), hpBefore);
   Collect("rm_16_1");
   EXPECT_EQ(failures_, "");
 }
