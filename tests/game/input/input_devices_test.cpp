@@ -2,6 +2,9 @@
 // handing the device in use to player 0, the assignment scripts, and the one-device queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -249,6 +252,83 @@ TEST_F(InputDevicesTest, HatQueries) {
     EXPECT_EQ(code.real(), c.code) << c.values.size();
     if (c.code != -1) {
       EXPECT_EQ(code.kind(), VALUE_INT64);
+    }
+  }
+}
+
+// A long mixed run of plugging, unplugging, stray discoveries, assignment with and without locking,
+// removal and whole steps keeps the device list, the stick state lists and player 0's devices where
+// a plain model of the bookkeeping puts them.
+TEST_F(InputDevicesTest, AMixedHotPlugAndAssignmentRunKeepsTheBookkeeping) {
+  constexpr int kSlots = 4;
+  for (int s = 0; s < kSlots; ++s) pads[s].connected = false;
+  Numbers devices = {-1};
+  Numbers owned;
+  std::map<int, size_t> states;  // slot -> length of its stick state list
+  uint32_t seed = 777;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) & 0xffff);
+  };
+  auto drop_first = [](Numbers& list, double d) {
+    const auto it = std::find(list.begin(), list.end(), d);
+    if (it != list.end()) list.erase(it);
+  };
+  for (int round = 0; round < 2000; ++round) {
+    const int slot = next() % kSlots;
+    const double device = next() % (kSlots + 1) - 1.0;
+    switch (next() % 7) {
+      case 0:
+        pads[slot].connected = true;
+        PadEvent("gamepad discovered", slot);
+        devices.push_back(slot);
+        states[slot] += 8;
+        break;
+      case 1: {
+        pads[slot].connected = false;
+        PadEvent("gamepad lost", slot);
+        Numbers kept;
+        for (double d : devices) {
+          if (d == -1 || pads[static_cast<int>(d)].connected) {
+            kept.push_back(d);
+          } else {
+            states.erase(static_cast<int>(d));
+          }
+        }
+        devices = kept;
+        break;
+      }
+      case 2:
+        if (!pads[slot].connected) PadEvent("gamepad discovered", slot);
+        break;
+      case 3: {
+        const bool locking = next() % 2 == 1;
+        game.RunScript("input_device_locking_set", {locking ? 1 : 0});
+        const bool taken = locking && std::find(owned.begin(), owned.end(), device) != owned.end();
+        const bool usable = device == -1 || pads[static_cast<int>(device)].connected;
+        if (!taken && usable) owned.push_back(device);
+        ASSERT_EQ(Run("input_player_device_assign", {0, device}), !taken && usable ? 1 : 0) << round;
+        break;
+      }
+      case 4:
+        drop_first(owned, device);
+        game.RunScript("input_player_device_remove", {0, device});
+        break;
+      case 5:
+        for (double d : devices) drop_first(owned, d);
+        game.RunScript("input_player_device_remove_all", {0});
+        break;
+      default:
+        Step();
+    }
+    ASSERT_EQ(Devices(), devices) << round;
+    ASSERT_EQ(PlayerDevices(), owned) << round;
+    for (int s = 0; s < kSlots; ++s) {
+      const Value list = game.MapGet(game.Global("Input_Axis_Map"), s);
+      ASSERT_EQ(list.is_undefined(), states.count(s) == 0) << round << " slot " << s;
+      if (!list.is_undefined()) {
+        ASSERT_EQ(StickStates(s), Numbers(states[s], 0)) << round << " slot " << s;
+      }
     }
   }
 }

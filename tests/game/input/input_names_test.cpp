@@ -1,6 +1,7 @@
 // Names of keys and buttons, the keyboard code test, and the key checks of the input modes.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,9 @@
 
 namespace xyl::test {
 namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class InputNamesTest : public InputGameTest {
  protected:
@@ -74,6 +78,10 @@ TEST_F(InputNamesTest, DisplayNamesOfInputCodes) {
       {"13abc", "ENTER"}, {"0x10", "SHFT"}, {"0x20", "SPC"}, {"-10000.5", "Up (Hat 0)"}, {".", "UNSUPPORTED"},
       {"-", "UNSUPPORTED"}, {"+13", "ENTER"},
       {Value::Undefined(), "UNSUPPORTED"},
+      // Numbers no 64-bit hat code can hold name nothing.
+      {kNaN, "UNSUPPORTED"}, {kInf, "UNSUPPORTED"}, {-kInf, "UNSUPPORTED"}, {1e300, "UNSUPPORTED"},
+      {-1e300, "UNSUPPORTED"}, {-9.3e18, "UNSUPPORTED"}, {-4294967296.0 - 10000, "UNSUPPORTED"},
+      {"-1e300", "UNSUPPORTED"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Text("input_get_keyname", c.code), c.name) << (c.code.is_string() ? c.code.text() : "")
@@ -90,6 +98,7 @@ TEST_F(InputNamesTest, KeyboardCodes) {
       {0, 1},     {1, 1},      {2, 1},      {3, 1},          {5, 1},     {6, 1},     {13, 1},    {254, 1},
       {65.000004, 1}, {"65", 1}, {4, 0},    {7, 0},          {252, 0},   {255, 0},   {32769, 0}, {200000, 0},
       {-10000, 0}, {65.5, 0},  {"A", 0},    {Value::Undefined(), 0}, {"0x100", 0}, {"0xFC", 0}, {"252x", 0},
+      {kNaN, 0},  {1e300, 0}, {-1e300, 0}, {4294967296.0 + 65, 0},
   };
   for (const Case& c : cases) EXPECT_EQ(Run("input_is_keyboard_key", {c.code}), c.answer) << c.code.real();
   // Exactly the codes below the gamepad buttons that have a display name.
