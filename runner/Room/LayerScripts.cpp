@@ -5,6 +5,7 @@
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/PerformEvent.h"
+#include "runner/Room/CRoom.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Script/Script.h"
 #include "runner/Support/GameFile.h"
@@ -28,11 +29,15 @@ void LayerScript_Run(const CLayer* layer, int32_t script, int32_t type, int32_t 
   } else {
     CInstance* self = LayerScript_Instance();
     // The script reads `layer` as the layer it runs for.
-    self->layer = layer->id;
+    const int32_t layerId = layer->id;
+    self->layer = layerId;
     self->instanceFlags |= INSTANCE_ON_LAYER;
     Script_Execute(script, self, self, 0, &result, nullptr);
     // The script may have ended the room and with it the shared instance.
     if (LayerScriptInstance == self) {
+      // Moved to another layer by the script (its `layer` variable), the shared instance would
+      // stay there as an element that no instance list knows.
+      if (self->HasFlag(INSTANCE_ON_LAYER) && self->layer != layerId) RoomLayers_RemoveInstance(CurrentRoom, self);
       self->instanceFlags &= ~INSTANCE_ON_LAYER;
       self->layer = -1;
     }

@@ -23,6 +23,7 @@
 #include "runner/Script/Script.h"
 #include "tests/runner/Room/RoomDrawWorld.h"
 #include "tests/runner/Script/ScriptTestSupport.h"
+#include "testkit/ConsoleCapture.h"
 
 namespace layer_scripts_test {
 
@@ -265,6 +266,30 @@ TEST_F(LayerScriptsTest, TheScriptsInstanceChangedToAnObjectStaysOutOfTheRoom) {
   for (const CInstance* i = room->active.first; i != nullptr; i = i->next) listed.push_back(i->id);
   EXPECT_EQ(listed, std::vector<int32_t>{drawn});
   EXPECT_EQ(Object_FindByIndex(1)->ownInstances.count, 0);
+}
+
+// A script that moves its instance to another layer, as the `layer` variable does, leaves no
+// element of it there: one would stand before that layer's own instances, in no instance list.
+TEST_F(LayerScriptsTest, TheScriptsInstanceMovedToAnotherLayerLeavesNoElementThere) {
+  CLayer* back = Layer(200, kBegin, -1, -1);
+  CLayer* front = Layer(-100, -1, -1, -1);
+  On(back);
+  const int32_t inFront = On(front);
+  const int32_t frontId = front->id;
+  also = [frontId](CInstance* self) { RoomLayers_MoveInstanceToLayer(CurrentRoom, self, frontId); };
+  ConsoleCapture consoles;
+  for (int frame = 0; frame < 2; ++frame) {
+    DrawRoom();
+    EXPECT_EQ(consoles.Debug(), "") << "frame " << frame;
+    std::vector<int32_t> held;
+    for (CLayerElementBase* e = front->elements.first; e != nullptr; e = e->next) {
+      held.push_back(e->kind == eLayerElement_Instance ? static_cast<CLayerInstanceElement*>(e)->instanceId : -1);
+    }
+    EXPECT_EQ(held, std::vector<int32_t>{inFront}) << "frame " << frame;
+    EXPECT_EQ(RoomLayers_LayerIdOfInstance(room, LayerScriptInstance->id), -1) << "frame " << frame;
+    EXPECT_FALSE(LayerScriptInstance->HasFlag(INSTANCE_ON_LAYER));
+    EXPECT_EQ(LayerScriptInstance->layer, -1);
+  }
 }
 
 }  // namespace layer_scripts_test

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <random>
 
 #include "runner/Object/Object.h"
 #include "runner/Room/LayerTestSupport.h"
@@ -854,3 +856,84 @@ TEST_F(RoomLayersReadTest, UnknownLayerKindsGetNoElements) {
 }
 
 }  // namespace room_layers_test
+
+namespace layer_order_model_test {
+
+// The layer order under random creations and depth changes, against a plain model of the order
+// rules: new layers after every layer of lower or equal depth; a lowered layer after the nearest
+// earlier layer of lower depth; a raised one before the first later layer of greater depth, or
+// merged into a later automatic layer of its new depth when both are automatic and merging is on.
+struct ModelLayer {
+  int32_t id;
+  int32_t depth;
+  bool automatic;
+};
+
+void ModelInsert(std::vector<ModelLayer>& order, ModelLayer layer) {
+  size_t at = 0;
+  while (at < order.size() && order[at].depth <= layer.depth) ++at;
+  order.insert(order.begin() + static_cast<std::ptrdiff_t>(at), layer);
+}
+
+void ModelSetDepth(std::vector<ModelLayer>& order, size_t k, int32_t depth, bool merge) {
+  if (order[k].depth == depth) return;
+  const int32_t old = order[k].depth;
+  ModelLayer moved = order[k];
+  moved.depth = depth;
+  order[k].depth = depth;
+  if (depth < old) {
+    size_t lower = k;
+    while (lower > 0 && order[lower - 1].depth >= depth) --lower;
+    order.erase(order.begin() + static_cast<std::ptrdiff_t>(k));
+    order.insert(order.begin() + static_cast<std::ptrdiff_t>(lower), moved);
+    return;
+  }
+  for (size_t j = k + 1; j < order.size(); ++j) {
+    if (order[j].depth > depth) {
+      order.insert(order.begin() + static_cast<std::ptrdiff_t>(j), moved);
+      order.erase(order.begin() + static_cast<std::ptrdiff_t>(k));
+      return;
+    }
+    if (order[j].depth == depth && merge && order[j].automatic && moved.automatic) {
+      order.erase(order.begin() + static_cast<std::ptrdiff_t>(k));
+      return;
+    }
+  }
+  order.push_back(moved);
+  order.erase(order.begin() + static_cast<std::ptrdiff_t>(k));
+}
+
+class LayerOrderModelTest : public LayerTest {};
+
+TEST_F(LayerOrderModelTest, RandomCreationsAndDepthChangesKeepTheModelsOrder) {
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    std::mt19937 rng(seed);
+    CRoomClass* room = NewRoom();
+    std::vector<ModelLayer> model;
+    for (int step = 0; step < 60; ++step) {
+      const int32_t depth = static_cast<int32_t>(rng() % 7) * 10 - 30;
+      if (model.empty() || rng() % 3 == 0) {
+        const bool automatic = rng() % 2 == 0;
+        CLayer* l = automatic ? RoomLayers_CreateAutomaticLayer(room, depth) : RoomLayers_CreateLayer(room, depth, "n");
+        ModelInsert(model, {l->id, depth, automatic});
+      } else {
+        const size_t k = rng() % model.size();
+        const bool merge = rng() % 2 == 0;
+        RoomLayers_SetLayerDepth(room, RoomLayers_FindLayerById(room, model[k].id), depth, merge);
+        ModelSetDepth(model, k, depth, merge);
+      }
+      std::vector<int32_t> want, got;
+      for (const ModelLayer& m : model) want.push_back(m.id);
+      for (CLayer* l : Layers(room)) got.push_back(l->id);
+      ASSERT_EQ(got, want) << "seed " << seed << " step " << step;
+      for (const ModelLayer& m : model) {
+        CLayer* l = RoomLayers_FindLayerById(room, m.id);
+        ASSERT_NE(l, nullptr) << "seed " << seed << " step " << step;
+        ASSERT_EQ(l->depth, m.depth);
+      }
+      ASSERT_EQ(RoomLayers_State(room)->count, static_cast<int32_t>(model.size()));
+    }
+  }
+}
+
+}  // namespace layer_order_model_test
