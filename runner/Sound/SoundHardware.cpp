@@ -388,6 +388,14 @@ void Sound_DeleteAll() {
   AudioGroup_DestroyAll();
   Audio_FreeEmitters();
   Audio_ResetEngineValues();
+  // The next game's music starts at full volume, with no fade or current music of this one. The
+  // alias number goes on: an alias whose file had finished may still be open.
+  g_Hardware.musicFile.clear();
+  g_Hardware.hasCurrentMusic = false;
+  g_Hardware.currentMusic.clear();
+  g_Hardware.musicFadeSteps = 0;
+  g_Hardware.musicFadeStep = 0.0f;
+  MP3_KeepMusicVolume(1.0f);
   delete g_Device;
   g_Device = nullptr;
 }

@@ -413,6 +413,33 @@ TEST_F(LegacySoundTest, MusicIsPlayedByNameThroughTheMediaPlayer) {
   EXPECT_EQ(console_.Main(), "");
 }
 
+// A restart's next game starts its music at full volume with no fade of the game before still
+// stepping, and knows no current music.
+TEST_F(LegacySoundTest, TheNextGameStartsWithTheMusicStateOfProcessStart) {
+  const std::string setVolume = "error setting mp3 volume to ";
+  ASSERT_TRUE(Load({Def("mus_a", 1, "song.mp3", 1, 0)}, {Wave()}));
+  Call("sound_play", {0});
+  Call("sound_fade", {0, 0.0, 1000.0});
+  for (int i = 0; i < 10; ++i) SoundTick();
+  ASSERT_LT(MP3_MusicVolume(), 1.0f);
+  Sound_Shutdown();
+  Sound_DeleteAll();
+
+  Sound_SystemInit();
+  ASSERT_TRUE(Load({Def("mus_a", 1, "song.mp3", 1, 0)}, {Wave()}));
+  EXPECT_EQ(MP3_MusicVolume(), 1.0f);
+  console_.Clear();
+  for (int i = 0; i < 30; ++i) SoundTick();
+  EXPECT_EQ(console_.Debug().find(setVolume), std::string::npos) << console_.Debug();
+  EXPECT_EQ(MP3_MusicVolume(), 1.0f);
+  // No music of the game before: sound_stop of the same name stops only the sound's samples.
+  Call("sound_stop", {0});
+  EXPECT_EQ(console_.Debug(), "");
+  Call("sound_play", {0});
+  EXPECT_NE(console_.Debug().find(setVolume + "1(1000)"), std::string::npos) << console_.Debug();
+  EXPECT_EQ(console_.Main(), "");
+}
+
 TEST_F(LegacySoundTest, MissingSoundsAreReportedExceptByIsPlaying) {
   ASSERT_TRUE(Load({Def("snd_hit", 0, "hit.wav", 1, 0)}, {Wave()}));
   Call("sound_play", {7});
