@@ -150,5 +150,27 @@ TEST_F(ColourTagsTest, TagRowsAreAppliedAndReportedOnlyInDebugMode) {
   EXPECT_EQ(game.Calls("draw_set_colour").size(), 1u);
 }
 
+// Tutorial texts come from the data file: whatever brackets, breaks and half tags they hold, the
+// cut ends, the prepared text closes with its line-break row and the drawer gets through it.
+TEST_F(ColourTagsTest, AnyMixOfMarkupPiecesEndsInTheClosingLineBreak) {
+  const std::vector<std::string> pieces = {"[", "]", "[[", " ", "#", "\n", "\r", "[c=", "x", "[n]"};
+  std::vector<std::string> texts = {""};
+  for (size_t from = 0, length = 0; length < 3; ++length) {
+    const size_t to = texts.size();
+    for (size_t i = from; i < to; ++i) {
+      for (const std::string& p : pieces) texts.push_back(texts[i] + p);
+    }
+    from = to;
+  }
+  for (const std::string& text : texts) {
+    const std::vector<std::string> rows = Rows(text);
+    ASSERT_FALSE(rows.empty()) << Describe(text.c_str());
+    EXPECT_EQ(rows.back(), "0 \"#\" 0") << Describe(text.c_str());
+    const Value prepared = Run("justify_parse_text_colored", {text.c_str(), 3});
+    EXPECT_TRUE(Run("justify_draw_text_colored", {prepared, 0, 60, 0, 3, 10, 4, 20}).is_number())
+        << Describe(text.c_str());
+  }
+}
+
 }  // namespace
 }  // namespace xyl::test
