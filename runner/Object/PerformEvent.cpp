@@ -186,7 +186,12 @@ void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_
 }
 
 void PerformEvent_NoteCreateGate(CInstance* instance) {
-  if (instance != nullptr && !GateAllows(instance, EVENT_CREATE)) instance->instanceFlags |= INSTANCE_CREATE_GATED;
+  if (instance == nullptr) return;
+  if (GateAllows(instance, EVENT_CREATE)) {
+    instance->instanceFlags &= ~INSTANCE_CREATE_GATED;
+  } else {
+    instance->instanceFlags |= INSTANCE_CREATE_GATED;
+  }
 }
 
 void PerformEventChecked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype) {

@@ -25,7 +25,7 @@ constexpr int32_t kPerformEventDepthLimit = 32;
 
 void PerformEvent(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
 // Before a new instance's creation events: marks it when the room-change gate will hold its Create
-// back, so that it runs no Clean Up either.
+// back, so that it runs no Clean Up either; a Create that will run clears the mark.
 void PerformEvent_NoteCreateGate(CInstance* instance);
 void PerformEventChecked(CInstance* self, CInstance* other, int32_t objectIndex, int32_t type, int32_t subtype);
 void PerformEventForInstance(CInstance* instance, CInstance* other, int32_t type, int32_t subtype);

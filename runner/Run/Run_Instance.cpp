@@ -221,6 +221,8 @@ void Instance_ChangeObject(CInstance* instance, int32_t object, bool runEvents) 
   }
   instance->SetObjectDeferred(object);
   if (runEvents) {
+    // One whose first Create was held back gets the new object's Create now, and so its Clean Up.
+    if (instance->HasFlag(INSTANCE_CREATE_GATED)) PerformEvent_NoteCreateGate(instance);
     PerformEventForInstance(instance, instance, EVENT_PRECREATE, 0);
     PerformEventForInstance(instance, instance, EVENT_CREATE, 0);
   }

@@ -4,6 +4,7 @@
 #include "runner/Code/ErrorState.h"
 #include "runner/Function/Function_Instance.h"
 #include "runner/Room/RoomWorld.h"
+#include "runner/Run/Run_Requests.h"
 #include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/GameFile.h"
 
@@ -650,5 +651,54 @@ TEST_F(RunInstanceTest, CopyOfADeactivatedInstanceIsListedAsDeactivated) {
   EXPECT_EQ(Ids(room->active), (std::vector<int32_t>{source->id, copy->id}));
   EXPECT_EQ(room->deactivated.count, 0);
   EXPECT_EQ(Object_FindByIndex(0)->ownInstances.count, 2);
+}
+}  // namespace run_instance_test
+
+namespace run_instance_test {
+// An instance made while a room change is pending gets no Create, and so no Clean Up. Made
+// persistent by a script it lives on into the next room; a copy it makes there with events, or an
+// object change with events, runs Create after all, and the Clean Up that releases what that
+// Create took must run too. The copy took the source's mark and lost its Clean Up for good.
+TEST_F(RunInstanceTest, CreateRunLaterAfterAGatedCreationGetsItsCleanUp) {
+  struct Case {
+    const char* what;
+    CInstance* (*create)(CInstance* gated);
+  };
+  const Case cases[] = {
+      {"copy", [](CInstance* gated) { return Instance_Copy(gated, true); }},
+      {"change", [](CInstance* gated) {
+         Instance_ChangeObject(gated, 1, true);
+         return gated;
+       }},
+  };
+  for (const Case& c : cases) {
+    NewRoomRequest = 0;
+    CInstance* gated = Instance_Create(0, 0, 0);
+    ASSERT_NE(gated, nullptr);
+    gated->instanceFlags |= INSTANCE_PERSISTENT;
+    NewRoomRequest = ROOM_REQUEST_NONE;
+    log.clear();
+    CInstance* made = c.create(gated);
+    ASSERT_NE(made, nullptr) << c.what;
+    const int32_t object = made->object_index;
+    EXPECT_EQ(Events().back(), (std::pair<int, int>{EVENT_CREATE, object})) << c.what;
+    log.clear();
+    Instance_Destroy(made);
+    EXPECT_EQ(Events(), (std::vector<std::pair<int, int>>{{EVENT_DESTROY, object}, {EVENT_CLEANUP, object}}))
+        << c.what;
+  }
+}
+
+// Made while the change is still pending, the copy's Create is held back too, and its Clean Up.
+TEST_F(RunInstanceTest, CopyMadeWhileARoomChangeIsPendingRunsNoCleanUp) {
+  CInstance* source = Instance_Create(0, 0, 0);
+  NewRoomRequest = 0;
+  log.clear();
+  CInstance* copy = Instance_Copy(source, true);
+  ASSERT_NE(copy, nullptr);
+  Instance_Destroy(copy);
+  NewRoomRequest = ROOM_REQUEST_NONE;
+  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(copy->HasFlag(INSTANCE_DEAD));
 }
 }  // namespace run_instance_test
