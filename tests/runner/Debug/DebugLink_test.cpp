@@ -149,6 +149,16 @@ class DebugLinkTest : public RoomWorldTest {
     return out;
   }
 
+  // Serves the link, as the frame would, until the peer has logged in.
+  void TickUntilConnected() {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Debug_IsConnected() && std::chrono::steady_clock::now() < end) {
+      Debugger_Tick();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(Debug_IsConnected());
+  }
+
   // Runs the peer against the link, ticking the link as the frame would, until it has written
   // its findings.
   std::string RunPeer(const char* scenario, int32_t instanceId = 0, bool tick = true) {
@@ -926,12 +936,7 @@ TEST_F(DebugLinkTest, AStepStillUnderWayDoesNotCutTheErrorHoldShort) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string out = LaunchPeer("held", "0");
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!Debug_IsConnected() && std::chrono::steady_clock::now() < end) {
-      Debugger_Tick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(Debug_IsConnected());
+    ASSERT_NO_FATAL_FAILURE(TickUntilConnected());
     g_VMStepRequest = VMStepRequest{};
     g_VMStepRequest.mode = c.mode;
     Debugger_ShowError("ERROR in action number 1");
@@ -1302,12 +1307,7 @@ TEST_F(DebugLinkTest, APeerPausesALongScriptLoopFromInsideAndEvaluatesWatches) {
 
   const std::string out = LaunchPeer("loop", specFile);
   // The link is served until the peer has logged in; from then on only the interpreter serves it.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!Debug_IsConnected() && std::chrono::steady_clock::now() < end) {
-    Debugger_Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(Debug_IsConnected());
+  ASSERT_NO_FATAL_FAILURE(TickUntilConnected());
   // Should the link never be served from inside the loop, the loop is ended after a minute.
   std::atomic<bool> done{false};
   std::thread watchdog([&] {
@@ -1369,12 +1369,7 @@ TEST_F(DebugLinkTest, ABreakInsideABreakpointsConditionDoesNotHoldTheGame) {
   const CodeSeams savedSeams = Code_Seams();
   Code_Seams().debuggerConnected = Debug_IsConnected;
   const std::string out = LaunchPeer("held", "0");
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (!Debug_IsConnected() && std::chrono::steady_clock::now() < end) {
-    Debugger_Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(Debug_IsConnected());
+  ASSERT_NO_FATAL_FAILURE(TickUntilConnected());
   // The condition's text, code, and no fixups, strings or string sites.
   const std::vector<uint8_t> code = Assemble("word 0xFFFF0000\npush.d 0\nret.v");
   std::vector<uint8_t> condition(8 + code.size() + 16, 0);
