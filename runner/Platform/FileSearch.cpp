@@ -156,7 +156,10 @@ int32_t File_GetAttributes(const char* path) {
   std::string folder;
   std::string leaf;
   std::vector<Match> own;
-  if (Split(path, &folder, &leaf) && Literal(folder, leaf, &own)) return own.front().attributes;
+  if (!Split(path, &folder, &leaf)) return 0;
+  if (Literal(folder, leaf, &own)) return own.front().attributes;
+  // A plain name was that lookup already.
+  if (leaf.find_first_of("*?") == std::string::npos) return 0;
   const std::vector<Match> matches = Enumerate(path);
   return matches.empty() ? 0 : matches.front().attributes;
 }
