@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <random>
+#include <set>
 #include <vector>
 
 #include "ScriptObjectTestSupport.h"
@@ -401,6 +404,72 @@ TEST(IdHashMap, ClearDeletesValuesAndSkipsNulls) {
   EXPECT_EQ(map.count, 0);
   EXPECT_EQ(Counted::deleted, 1);
   map.Destroy();
+}
+
+// Every chain links both ways, ends at its bucket's tail and holds only keys of its bucket.
+void ExpectIdHashChainsWhole(const IdHashMap& map) {
+  int32_t nodes = 0;
+  for (int32_t b = 0; b <= map.mask; ++b) {
+    const IdHashNode* previous = nullptr;
+    for (const IdHashNode* n = map.buckets[b].head; n != nullptr; previous = n, n = n->next, ++nodes) {
+      ASSERT_EQ(n->previous, previous) << "bucket " << b;
+      ASSERT_EQ(static_cast<uint32_t>(n->key) & static_cast<uint32_t>(map.mask), static_cast<uint32_t>(b)) << n->key;
+    }
+    ASSERT_EQ(map.buckets[b].tail, previous) << "bucket " << b;
+  }
+  EXPECT_EQ(nodes, map.count);
+}
+
+TEST(IdHashMap, MatchesAReferenceMapThroughInsertsAndRemovals) {
+  IdHashMap map;
+  map.Init(kInstanceIdMapBuckets);
+  std::map<int32_t, CInstanceBase*> reference;
+  std::vector<Counted> values(64);
+  std::mt19937 random(52);
+  // Negative ids and ids far apart share buckets with the small ones.
+  std::uniform_int_distribution<int32_t> keys(-3000, 3000);
+  for (int step = 0; step < 20000; ++step) {
+    const int32_t key = step % 7 == 0 ? keys(random) * 4099 : keys(random);
+    if (step % 3 == 2) {
+      ASSERT_EQ(map.Remove(key), reference.erase(key) == 1) << key;
+    } else {
+      CInstanceBase* value = &values[static_cast<size_t>(step) % values.size()];
+      map.Insert(key, value);
+      reference[key] = value;
+    }
+    if (step % 1000 == 0) ExpectIdHashChainsWhole(map);
+  }
+  ExpectIdHashChainsWhole(map);
+  EXPECT_EQ(map.count, static_cast<int32_t>(reference.size()));
+  for (const auto& [key, value] : reference) EXPECT_EQ(map.Find(key), value) << key;
+  for (int32_t key = 3001; key < 3100; ++key) EXPECT_EQ(map.Find(key), nullptr) << key;
+  map.Destroy();
+}
+
+TEST_F(TBObjectBaseTest, ObjectTableKeepsEverySlotThroughChurn) {
+  std::vector<TBObjectBase*> live;
+  std::mt19937 random(52);
+  for (int step = 0; step < 3000; ++step) {
+    if (live.empty() || random() % 3 != 0) {
+      live.push_back(TBObjectBase_Alloc(0, VALUE_UNSET, false));
+      ASSERT_GE(live.back()->tableIndex, 0);
+    } else {
+      const size_t i = random() % live.size();
+      delete live[i];
+      live[i] = live.back();
+      live.pop_back();
+    }
+    ASSERT_EQ(GlobalObjectTable.count, static_cast<int32_t>(live.size()));
+  }
+  std::set<int32_t> slots;
+  for (TBObjectBase* object : live) {
+    ASSERT_EQ(GlobalObjectTable.items[object->tableIndex], object);
+    slots.insert(object->tableIndex);
+  }
+  EXPECT_EQ(slots.size(), live.size());
+  int32_t held = 0;
+  for (int32_t i = 0; i < GlobalObjectTable.capacity; ++i) held += GlobalObjectTable.items[i] != nullptr;
+  EXPECT_EQ(held, GlobalObjectTable.count);
 }
 
 TEST_F(TBObjectBaseTest, InstanceIdMapDeleteAllDeletesEveryInstance) {
