@@ -175,8 +175,11 @@ void CalcSourceParams(const ALsource* source, const ALCcontext* context, const A
   gains[9] = pitchFactor;
 
   // 8. Panning row and the directional weight.
+  // An endless place already stands as its direction. Beside an endless reference distance
+  // every finite place divides down to the centre: undivided, it weighed the gains by its
+  // distance, so a sound 100 away played 70 times too loud and inverted.
   const float len = std::max(d, source->referenceDistance);
-  if (len > 0.0f && std::isfinite(len)) {
+  if (len > 0.0f && std::isfinite(d)) {
     position[0] /= len;
     position[1] /= len;
     position[2] /= len;

@@ -146,6 +146,13 @@ TEST_F(MixingTest, SourceGainsByPositionAndModel) {
       {"no model, far ahead", 0, 0, -3e19f, AL_NONE, 1, 1e30f, c45, c45},
       {"far right, inverse clamped: silent", 3e19f, 0, 0, AL_INVERSE_DISTANCE_CLAMPED, 1, 1e30f, 0, 0},
       {"no model, a distance past the float range: ahead", 3e38f, 3e38f, 0, AL_NONE, 1, 1e30f, c45, c45},
+      // A reference distance far beyond the place leaves it at the centre, endless ones too.
+      {"right at 100, reference 1e30: ambient only", 100, 0, 0, AL_INVERSE_DISTANCE_CLAMPED, 1e30f, 1e30f,
+       1 / std::sqrt(2.0f), 1 / std::sqrt(2.0f)},
+      {"right at 100, endless reference: ambient only", 100, 0, 0, AL_INVERSE_DISTANCE_CLAMPED,
+       std::numeric_limits<float>::infinity(), 1e30f, 1 / std::sqrt(2.0f), 1 / std::sqrt(2.0f)},
+      {"left at 3, endless reference, no model: ambient only", -3, 0, 0, AL_NONE,
+       std::numeric_limits<float>::infinity(), 1e30f, 1 / std::sqrt(2.0f), 1 / std::sqrt(2.0f)},
   };
   for (const Row& row : rows) {
     alSource3f(id, AL_POSITION, row.x, row.y, row.z);
