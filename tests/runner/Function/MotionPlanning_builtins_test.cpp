@@ -241,6 +241,46 @@ TEST_F(MotionPlanningTest, LinearPathRecordsTheWalkAndPutsTheInstanceBack) {
   EXPECT_EQ(w->x, 0);
 }
 
+// With the collision tree (as second-generation games run), a planned walk meets a wall where it
+// has moved to since it entered the tree, and once the plan is over queries find the walker where
+// it started, not where its walk ended.
+TEST_F(MotionPlanningTest, PathPlannersWithTheCollisionTreePutTheWalkerBackInIt) {
+  SetFlags(true, true);
+  struct Case {
+    const char* name;
+    const char* builtin;
+    std::vector<double> args;  // after the path
+    double reached;
+    float lastX;
+  };
+  const Case cases[] = {
+      {"linear walk stopped by the wall", "mp_linear_path", {40, 0, 4, 0}, 0, 12},
+      {"potential walk round the wall", "mp_potential_path", {60, 0, 4, 4, 0}, 1, 60},
+  };
+  CInstance* w = Walker(0, 0);
+  Wall(300, 300)->SetPosition(25, -5);
+  CInstance* probe = Make(2, 500, 500, block_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Motion_SetDirection(w, 0);
+    const double path = NewPath();
+    std::vector<double> args{path};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(Real(c.builtin, w, args), c.reached);
+    const CPathClass* p = Path_Get(static_cast<int32_t>(path));
+    ASSERT_GT(p->GetPointCount(), 2);
+    const PathControlPoint last = p->GetPoint(p->GetPointCount() - 1);
+    EXPECT_EQ(last.x, c.lastX);
+    for (int32_t i = 0; i < p->GetPointCount(); ++i) {
+      EXPECT_TRUE(MotionPlan_IsFree(w, p->GetPoint(i).x, p->GetPoint(i).y, -3, false)) << i;
+    }
+    EXPECT_EQ(w->x, 0);
+    EXPECT_EQ(w->y, 0);
+    EXPECT_TRUE(Instance_PlaceMeeting(probe, 0, 0, 0));
+    EXPECT_FALSE(Instance_PlaceMeeting(probe, 0, last.x, last.y));
+  }
+}
+
 TEST_F(MotionPlanningTest, PotentialSettingsAreRaisedToOne) {
   Call("mp_potential_settings", nullptr, {0, -5, 0.5, 0});
   const PotentialSettings& s = MotionPlan_GetPotentialSettings();
