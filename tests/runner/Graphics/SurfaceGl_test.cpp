@@ -203,6 +203,23 @@ TEST_F(SurfaceGlTest, AResetAfterASlotOneSetInsideARepeatedSetKeepsTheOuterTarge
   EXPECT_EQ(CallReal("surface_get_target", {}), -1);
 }
 
+// A surface drawn while it is bound as target 1, with another surface as target 2 and no target
+// set in slot 0, is not read: nothing reaches the frame and the surface keeps its pixels.
+TEST_F(SurfaceGlTest, ASurfaceDrawnWhileItIsOneOfSeveralTargetsIsNotRead) {
+  const int32_t id = PatternSurface();
+  const int32_t other = static_cast<int32_t>(CallReal("surface_create", {Real(4), Real(4)}));
+  FlushVertexBatch();
+  Display_BindScreenTarget();
+  ASSERT_TRUE(Display_Clear(0xFF204060u, 1.0f, 7));
+  ASSERT_EQ(CallReal("surface_set_target_ext", {Real(1), Real(id)}), 1);
+  ASSERT_EQ(CallReal("surface_set_target_ext", {Real(2), Real(other)}), 1);
+  ASSERT_TRUE(Surface_Draw(id, 0, 0));
+  const std::vector<uint8_t> screen = Screen();
+  // Screen pixel (1, 1) as cleared.
+  EXPECT_EQ(gputest::Pixel(screen, kScreen, 1, 1), gputest::Rgba(0x20, 0x40, 0x60, 0xFF));
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(id), Real(1), Real(1)}), Pattern(1, 1));
+}
+
 TEST_F(SurfaceGlTest, ReadBackOfPixelsIsClipped) {
   const int32_t id = PatternSurface();
   EXPECT_EQ(CallReal("surface_getpixel", {Real(id), Real(1), Real(1)}), 255);
