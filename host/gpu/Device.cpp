@@ -677,8 +677,12 @@ void Context::PSSetShaderResources(uint32_t startSlot, uint32_t count, ShaderRes
     ShaderResourceView* v = views != nullptr ? views[i] : nullptr;
     // A texture bound as a target cannot be read at the same time.
     if (v != nullptr) {
-      for (auto& rt : s.renderTargets)
-        if (rt && rt->GetTexture() == v->GetTexture()) v = nullptr;
+      for (auto& rt : s.renderTargets) {
+        if (rt && rt->GetTexture() == v->GetTexture()) {
+          v = nullptr;
+          break;
+        }
+      }
       if (v != nullptr && s.depthStencil && s.depthStencil->GetTexture() == v->GetTexture()) v = nullptr;
     }
     s.psResources[startSlot + i].Reset(v);

@@ -236,6 +236,41 @@ TEST_F(GpuRecordingTest, TargetBindingDropsTheSameTextureAsInput) {
   t->Release();
 }
 
+// Among several targets the texture is refused wherever it stands, with targets bound after it.
+TEST_F(GpuRecordingTest, ATextureBoundAsOneOfSeveralTargetsIsNotRead) {
+  Texture2D* t[4] = {Target(2, 2), Target(2, 2), Target(2, 2), Target(2, 2)};
+  RenderTargetView* rtv[4] = {};
+  for (int i = 0; i < 4; ++i) ASSERT_EQ(device_->CreateRenderTargetView(t[i], &rtv[i]), kOk);
+  Texture2D* read = Target(2, 2);
+  ShaderResourceView* srv = nullptr;
+  ASSERT_EQ(device_->CreateShaderResourceView(read, &srv), kOk);
+  RenderTargetView* readTarget = nullptr;
+  ASSERT_EQ(device_->CreateRenderTargetView(read, &readTarget), kOk);
+  for (uint32_t slot = 0; slot < 4; ++slot) {
+    SCOPED_TRACE(slot);
+    RenderTargetView* bound[4] = {rtv[0], rtv[1], rtv[2], rtv[3]};
+    bound[slot] = readTarget;
+    context_->OMSetRenderTargets(4, bound, nullptr);
+    context_->PSSetShaderResources(0, 1, &srv);
+    context_->Draw(0, 0);
+    EXPECT_EQ(device_->GetRecorder().draws.back().textures[0], nullptr);
+  }
+  // The other targets' textures stay out of it: with the texture off the targets it is read.
+  context_->OMSetRenderTargets(4, rtv, nullptr);
+  context_->PSSetShaderResources(0, 1, &srv);
+  context_->Draw(0, 0);
+  EXPECT_EQ(device_->GetRecorder().draws.back().textures[0], read);
+  context_->OMSetRenderTargets(0, nullptr, nullptr);
+  context_->PSSetShaderResources(0, 1, nullptr);
+  srv->Release();
+  readTarget->Release();
+  read->Release();
+  for (int i = 0; i < 4; ++i) {
+    rtv[i]->Release();
+    t[i]->Release();
+  }
+}
+
 TEST_F(GpuRecordingTest, FailureInjectionFailsTheNthCallOfAKind) {
   device_->Faults().FailNth(Call::kCreateBuffer, 2, kOutOfMemory);
   BufferDesc d;

@@ -1,6 +1,6 @@
 // Surfaces on the GL back end (SDL's offscreen driver): ids, the target stack and its errors,
-// read-back with clipping, copies, drawing a surface stretched onto the frame, and surfaces lost
-// with the device.
+// read-back with clipping, copies, drawing a surface stretched onto the frame, surfaces lost with
+// the device, and the blend, write-mask and alpha-test built-ins as a surface's pixels show them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runner/Debug/DebugMessages.h"
+#include "runner/Function/Function_Draw.h"
 #include "runner/Function/Function_GPU.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Graphics/CullBounds.h"
@@ -201,6 +202,23 @@ TEST_F(SurfaceGlTest, AResetAfterASlotOneSetInsideARepeatedSetKeepsTheOuterTarge
   ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
   EXPECT_EQ(GR_TargetLevel(), 0);
   EXPECT_EQ(CallReal("surface_get_target", {}), -1);
+}
+
+// A surface drawn while it is bound as target 1, with another surface as target 2 and no target
+// set in slot 0, is not read: nothing reaches the frame and the surface keeps its pixels.
+TEST_F(SurfaceGlTest, ASurfaceDrawnWhileItIsOneOfSeveralTargetsIsNotRead) {
+  const int32_t id = PatternSurface();
+  const int32_t other = static_cast<int32_t>(CallReal("surface_create", {Real(4), Real(4)}));
+  FlushVertexBatch();
+  Display_BindScreenTarget();
+  ASSERT_TRUE(Display_Clear(0xFF204060u, 1.0f, 7));
+  ASSERT_EQ(CallReal("surface_set_target_ext", {Real(1), Real(id)}), 1);
+  ASSERT_EQ(CallReal("surface_set_target_ext", {Real(2), Real(other)}), 1);
+  ASSERT_TRUE(Surface_Draw(id, 0, 0));
+  const std::vector<uint8_t> screen = Screen();
+  // Screen pixel (1, 1) as cleared.
+  EXPECT_EQ(gputest::Pixel(screen, kScreen, 1, 1), gputest::Rgba(0x20, 0x40, 0x60, 0xFF));
+  EXPECT_EQ(CallReal("surface_getpixel_ext", {Real(id), Real(1), Real(1)}), Pattern(1, 1));
 }
 
 TEST_F(SurfaceGlTest, ReadBackOfPixelsIsClipped) {
@@ -779,6 +797,82 @@ TEST_F(SurfaceGlTest, TheGuiPassGetsItsOwnViewBackAfterEachSurface) {
   g_GuiSettings.drawingGui = false;
   Camera_Init();
   g_GameFile.secondGeneration = false;
+}
+
+// The drawing built-ins on a surface, read back with surface_getpixel_ext: what each blend mode,
+// factor pair, write mask and alpha test leaves in the colour and alpha of a pixel.
+class SurfaceBlendGlTest : public SurfaceGlTest {
+ protected:
+  void SetUp() override {
+    SurfaceGlTest::SetUp();
+    if (IsSkipped()) return;
+    int index = -1;
+    if (!Code_Function_Find("draw_rectangle", &index)) DrawShapes_RegisterBuiltins();
+    if (!Code_Function_Find("draw_set_colour", &index)) DrawColour_RegisterBuiltins();
+    disptest::ResetGlDrawing();  // shapes draw with the white texture
+  }
+  void TearDown() override {
+    if (window_ != nullptr) {
+      FlushVertexBatch();
+      GR_Draw_InitDefaults();
+      GR_FreeWhiteTexture();
+    }
+    SurfaceGlTest::TearDown();
+  }
+};
+
+TEST_F(SurfaceBlendGlTest, BlendModesMasksAndTheAlphaTestGiveTheWorkedPixel) {
+  struct Case {
+    const char* what;
+    double clear, clearAlpha;  // draw_clear_alpha
+    const char* state;         // the built-in set before the rectangle, none when null
+    std::vector<double> stateArgs;
+    double colour, alpha;      // the filled rectangle's draw colour and alpha
+    uint32_t want;             // surface_getpixel_ext: alpha in the top byte, red in the low one
+  };
+  // Alpha 0.5 is the byte 127 (a = 0.498); every channel is blended by the factor pair, alpha by
+  // its alpha form (a colour factor reads the matching alpha).
+  const Case cases[] = {
+      {"normal", 0x0000FF, 0.5, nullptr, {}, 0x00FF00, 0.5, 0x7F007F80u},
+      {"normal onto a clear pixel", 0, 0, nullptr, {}, 0x00FF00, 0.5, 0x3F007F00u},
+      {"add", 0x0000FF, 1, "draw_set_blend_mode", {1}, 0x00FF00, 0.5, 0xFF007FFFu},
+      {"subtract", 0x808080, 1, "draw_set_blend_mode", {3}, 0x402010, 1, 0x00607078u},
+      {"max", 0x808080, 1, "draw_set_blend_mode", {2}, 0x503C28, 0.5, 0xBF808080u},
+      {"one, zero", 0x0000FF, 1, "draw_set_blend_mode_ext", {2, 1}, 0x00FF00, 0.25, 0x3F00FF00u},
+      {"destination colour, zero", 0x808080, 1, "draw_set_blend_mode_ext", {9, 1}, 0x8040FF, 1, 0xFF402080u},
+      {"inverse destination alpha, destination alpha", 0x0000FF, 0.25, "draw_set_blend_mode_ext", {8, 7}, 0x00FF00, 1,
+       0xD000C03Fu},
+      {"red and blue written", 0x0000FF, 0.5, "draw_set_colour_write_enable", {1, 0, 1, 0}, 0xFFFFFF, 1, 0x7FFF00FFu},
+      {"alpha at the reference discarded", 0x0000FF, 1, "draw_set_alpha_test_ref_value", {127}, 0x00FF00, 0.5,
+       0xFF0000FFu},
+      {"alpha above the reference drawn", 0x0000FF, 1, "draw_set_alpha_test_ref_value", {126}, 0x00FF00, 0.5,
+       0xBF007F80u},
+  };
+  const double id = CallReal("surface_create", {Real(4), Real(4)});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+    Call("draw_clear_alpha", {Real(c.clear), Real(c.clearAlpha)});
+    if (c.state != nullptr) {
+      std::vector<RValue*> args;
+      for (double a : c.stateArgs) args.push_back(Real(a));
+      Call(c.state, args);
+    }
+    const bool alphaTest = std::string(c.state != nullptr ? c.state : "") == "draw_set_alpha_test_ref_value";
+    Call("draw_set_alpha_test", {Real(alphaTest ? 1 : 0)});
+    Call("draw_set_colour", {Real(c.colour)});
+    Call("draw_set_alpha", {Real(c.alpha)});
+    Call("draw_rectangle", {Real(0), Real(0), Real(3), Real(3), Real(0)});
+    Call("draw_set_blend_mode", {Real(0)});
+    Call("draw_set_colour_write_enable", {Real(1), Real(1), Real(1), Real(1)});
+    Call("draw_set_alpha_test", {Real(0)});
+    Call("draw_set_alpha", {Real(1)});
+    ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+    const auto got = static_cast<uint32_t>(CallReal("surface_getpixel_ext", {Real(id), Real(2), Real(1)}));
+    for (int shift = 0; shift < 32; shift += 8)
+      EXPECT_NEAR(static_cast<int>((got >> shift) & 255u), static_cast<int>((c.want >> shift) & 255u), 1)
+          << std::hex << got << " for " << c.want;
+  }
 }
 
 }  // namespace surface_gl_test
