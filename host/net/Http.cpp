@@ -37,6 +37,7 @@ struct Transfer {
   std::string headers;   // the response being received
   int32_t status = 0;
   bool hasLocation = false;
+  std::string location;  // the first non-empty Location value of the response
   int64_t contentLength = -1;
   bool transferCoded = false;  // the body's length is given by its coding, not by Content-Length
   bool delivered = false;  // the final response's headers went to the caller
@@ -72,23 +73,27 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     // A new response (after an interim answer or a redirect) starts its header block afresh.
     t.headers.clear();
     t.hasLocation = false;
+    t.location.clear();
     t.contentLength = -1;
     t.transferCoded = false;
     const size_t space = line.find(' ');
     t.status = space != std::string::npos ? std::atoi(line.c_str() + space + 1) : 0;
   } else if (line == "\r\n" || line == "\n") {
-    if (t.status >= 200 && !IsFollowedRedirect(t)) {
-      Deliver(t);
-      // The library's own HEAD (NOBODY) sends no body; with CUSTOMREQUEST it would wait for the
-      // body that the announced length promises and that a HEAD answer never brings.
-      if (t.headWithBody) {
-        t.headEnded = true;
-        return 0;
-      }
+    if (t.status >= 200 && !IsFollowedRedirect(t)) Deliver(t);
+    // The library's own HEAD (NOBODY) sends no body; with CUSTOMREQUEST it would wait for the
+    // body that the announced length promises and that a HEAD answer never brings, a redirect's
+    // as well as the final one's.
+    if (t.status >= 200 && t.headWithBody) {
+      t.headEnded = true;
+      return 0;
     }
   } else if (StartsWithNoCase(line, "location:")) {
     // An empty value sends the library nowhere.
-    t.hasLocation = t.hasLocation || line.find_first_not_of(" \t\r\n", 9) != std::string::npos;
+    const size_t from = line.find_first_not_of(" \t\r\n", 9);
+    if (!t.hasLocation && from != std::string::npos) {
+      t.hasLocation = true;
+      t.location = line.substr(from, line.find_last_not_of(" \t\r\n") + 1 - from);
+    }
   } else if (StartsWithNoCase(line, "transfer-encoding:")) {
     t.transferCoded = true;
   } else if (StartsWithNoCase(line, "content-length:")) {
@@ -181,6 +186,22 @@ std::string OriginOf(const char* url) {
   curl_free(scheme);
   curl_url_cleanup(parts);
   return origin;
+}
+
+// A redirect's Location taken against the URL that was asked for, as the library takes it.
+std::string ResolveLocation(const char* base, const std::string& location) {
+  std::string resolved;
+  CURLU* parts = curl_url();
+  if (parts == nullptr) return resolved;
+  char* full = nullptr;
+  if (base != nullptr && curl_url_set(parts, CURLUPART_URL, base, 0) == CURLUE_OK &&
+      curl_url_set(parts, CURLUPART_URL, location.c_str(), CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK &&
+      curl_url_get(parts, CURLUPART_URL, &full, 0) == CURLUE_OK) {
+    resolved = full;
+  }
+  curl_free(full);
+  curl_url_cleanup(parts);
+  return resolved;
 }
 
 // Headers that describe a request's body: they go where the body goes.
@@ -306,17 +327,31 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
   bool bodyDropped = false;
   std::string current = method;
 
-  CURLcode code = curl_easy_perform(curl);
+  // A HEAD with a body ends each answer after its head (OnHeader): that is the answer, whole.
+  const auto perform = [curl, &transfer] {
+    transfer.headEnded = false;
+    const CURLcode result = curl_easy_perform(curl);
+    return result == CURLE_WRITE_ERROR && transfer.headEnded ? CURLE_OK : result;
+  };
+  CURLcode code = perform();
   for (int32_t hops = 0; transfer.followsByHand && code == CURLE_OK && IsFollowedRedirect(transfer); ++hops) {
     char* next = nullptr;
-    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) != CURLE_OK || next == nullptr) break;
+    std::string target;
+    if (curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &next) == CURLE_OK && next != nullptr) {
+      target = next;  // the handle's own text, gone once the URL is set
+    } else if (transfer.headEnded) {
+      // Ended after its head, the answer left the library no place to go: it is taken here.
+      char* asked = nullptr;
+      curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &asked);
+      target = ResolveLocation(asked, transfer.location);
+    }
+    if (target.empty()) break;
     if (hops == kMaxRedirects) {
       // The library's own words for the redirects it follows itself.
       std::snprintf(error, sizeof error, "Maximum (%d) redirects followed", static_cast<int>(kMaxRedirects));
       code = CURLE_TOO_MANY_REDIRECTS;
       break;
     }
-    const std::string target = next;  // the handle's own text, gone once the URL is set
     const bool dropsBody = RedirectBecomesGet(transfer.status, current);
     if (dropsBody) {
       current = "GET";
@@ -334,9 +369,8 @@ HttpOutcome PerformHttpExchange(const HttpExchange& exchange) {
       lines = fewer;
     }
     curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
-    code = curl_easy_perform(curl);
+    code = perform();
   }
-  if (code == CURLE_WRITE_ERROR && transfer.headEnded) code = CURLE_OK;
   // A response without a body still has its headers.
   if (code == CURLE_OK && transfer.status >= 200) Deliver(transfer);
   if (code == CURLE_OK) {

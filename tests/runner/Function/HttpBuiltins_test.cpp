@@ -1,8 +1,8 @@
 // HTTP requests against a real server: Python's http.server on loopback, started by the test. The
 // results arrive as event 62 through the step's dispatch; the worker threads, their bound of eight
 // and the waiting statuses; schemes, header and method checks, the response bound; a slow server, a
-// dropped connection, an unreachable one and redirects; URLs as a browser sends them, and TLS on
-// port 443.
+// dropped connection, an unreachable one and redirects (of HEAD requests too); URLs as a browser
+// sends them, and TLS on port 443.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -67,7 +67,16 @@ class H(http.server.BaseHTTPRequestHandler):
     def do_HEAD(self):
         n = int(self.headers.get('Content-Length') or 0)
         body = self.rfile.read(n) if n else b''
-        self.send_response(200); self.send_header('X-Test', 'head|' + body.decode())
+        p = self.path
+        if p.startswith('/head-moved-'):
+            # /head-moved-<code>[-spaces|-scheme]: a redirect's head announcing a page it does not send
+            to = '/head'
+            if p.endswith('-spaces'): to = '/path/a b/' + '\u00fc'.encode().decode('latin-1')
+            if p.endswith('-scheme'): to = '//127.0.0.1:%d/path/no-scheme' % self.server.server_address[1]
+            self.send_response(int(p[12:15])); self.send_header('Location', to)
+            self.send_header('Content-Length', '20'); self.end_headers()
+            return
+        self.send_response(200); self.send_header('X-Test', 'head|' + body.decode() + ('' if p == '/head' else '|' + p))
         self.send_header('Content-Length', '11'); self.end_headers()
     def hop(self): return self.command + ' ' + '|'.join(k + '=' + v for k, v in sorted(self.headers.items()))
     def route(self):
@@ -442,6 +451,45 @@ TEST_F(HttpTest, HeadRequestsEndWithTheirHeaders) {
   }
   EXPECT_EQ(Final(plain)->header, "head|");
   EXPECT_EQ(Final(withBody)->header, "head|the body");
+  EXPECT_EQ(consoles.Debug(), "");
+}
+
+// A redirected HEAD request ends alike with a body and without: each answer ends with its head
+// (the page a redirect's head announces never comes), and the result is the final answer's.
+TEST_F(HttpTest, RedirectedHeadRequestsEndWithTheFinalAnswersHeaders) {
+  host::SetHttpStallSeconds(2);
+  struct Case {
+    const char* path;
+    const char* header;  // the final answer's "X-Test": what the server was sent, and where
+  };
+  const Case cases[] = {
+      {"/head-moved-301", "head|"},
+      {"/head-moved-302", "head|"},
+      {"/head-moved-303", "head|"},
+      {"/head-moved-307", "head|"},
+      {"/head-moved-308", "head|"},
+      {"/head-moved-302-spaces", "head||/path/a%20b/%c3%bc"},
+      {"/head-moved-307-scheme", "head||/path/no-scheme"},
+  };
+  std::vector<int> plain, withBody;
+  for (const Case& c : cases) {
+    plain.push_back(Start("http_request", {Url(c.path).c_str(), "HEAD", -1, -1}));
+    withBody.push_back(Start("http_request", {Url(c.path).c_str(), "HEAD", -1, "the body"}));
+  }
+  std::vector<int> ids = plain;
+  ids.insert(ids.end(), withBody.begin(), withBody.end());
+  RunUntilDone(ids);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    const std::string expected = cases[i].header;
+    for (const int id : {plain[i], withBody[i]}) {
+      ASSERT_NE(Final(id), nullptr);
+      EXPECT_EQ(Final(id)->httpStatus, 200) << id;
+      EXPECT_EQ(Final(id)->result, "") << id;
+    }
+    EXPECT_EQ(Final(plain[i])->header, expected);
+    EXPECT_EQ(Final(withBody[i])->header, "head|the body" + expected.substr(5));
+  }
   EXPECT_EQ(consoles.Debug(), "");
 }
 

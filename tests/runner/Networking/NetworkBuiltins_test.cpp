@@ -1,8 +1,9 @@
 // The network built-ins over loopback: the socket table and its limits, the argument errors, TCP
-// servers with and without the engine handshake (its reply arriving in pieces), refusals, a client
-// gone before its greeting, a packet refused behind the handshake or behind whole packets,
-// disconnections (and a client read by a nested poll, which is none), non-blocking connects and
-// their events, a blocking connect that never completes, a socket connected again, UDP, and the event map's life.
+// servers with and without the engine handshake (its reply arriving in pieces, packets sent right
+// behind its acknowledgement), refusals, a client gone before its greeting, a packet refused behind
+// the handshake or behind whole packets, disconnections (and a client read by a nested poll, which is
+// none), non-blocking connects and their events, a blocking connect that never completes, a socket
+// connected again, UDP, and the event map's life.
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -194,6 +195,46 @@ TEST_F(NetTest, AServerOfOneRefusesTheSecondClient) {
   ASSERT_TRUE(PollUntil([this] { return !OfType(3).empty(); }));
   EXPECT_EQ(OfType(3)[0].Data(), "still here");
   EXPECT_EQ(OfType(1).size(), 1u);
+}
+
+// Packets a server sends in its connect event leave right behind the acknowledgement, so the client
+// usually finds both in one read: its handshake takes the acknowledgement alone and the packets come
+// as data, in order, over TCP and WebSocket, connected synchronously or step by step.
+TEST_F(NetTest, PacketsSentInTheServersConnectEventFollowTheHandshake) {
+  struct Case {
+    int32_t type;
+    bool nonBlocking;
+  };
+  for (const Case& c : {Case{0, false}, Case{0, true}, Case{6, false}, Case{6, true}}) {
+    SCOPED_TRACE(std::to_string(c.type) + (c.nonBlocking ? " step by step" : " synchronous"));
+    events.clear();
+    const int32_t server = Num(Call("network_create_server", {c.type, 0, 4}));
+    ASSERT_GE(server, 0);
+    const int32_t welcome = BufferOf("welcome");
+    onEvent = [welcome](const NetEvent& e) {
+      if (e.Num("type") != 1) return;
+      Call("network_send_packet", {static_cast<int32_t>(e.Num("socket")), welcome, 7});
+      Call("network_send_raw", {static_cast<int32_t>(e.Num("socket")), welcome, 3});
+    };
+    Call("network_set_config", {1, c.nonBlocking ? 1 : 0});
+    const int32_t client = Num(Call("network_create_socket", {c.type}));
+    ASSERT_EQ(Num(Call("network_connect", {client, "127.0.0.1", ServerPort(server)})), 0) << console.Debug();
+    if (c.nonBlocking) {
+      ASSERT_TRUE(PollUntil([this] { return !OfType(4).empty(); }));
+      EXPECT_EQ(OfType(4)[0].Num("succeeded"), 1) << console.Debug();
+    }
+    ASSERT_TRUE(PollUntil([this] { return OfType(3).size() >= 2; }));
+    PollFor(50);
+    std::vector<std::string> got;
+    for (const NetEvent& e : OfType(3)) {
+      EXPECT_EQ(e.Num("id"), client);
+      got.push_back(e.Data());
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"welcome", "wel"}));
+    onEvent = nullptr;
+    Call("network_destroy", {client});
+    Call("network_destroy", {server});
+  }
 }
 
 // A synchronous connect to a full server reads the refusal and the server's end of the connection:

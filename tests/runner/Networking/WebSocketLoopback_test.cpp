@@ -3,10 +3,10 @@
 // upgrade or greeting, a server destroyed in the event of its client's packet (the rest of the
 // read goes to the client), pings answered only when short and only while the socket has room (the
 // poll never waits on a peer that does not read), a short message that begins like an engine header,
-// a ping, a refused frame or several packets in the same read as the upgrade reply, pings during
-// the engine handshake, and a real peer written by others (Python's websockets package, the Debian package
-// python3-websockets) as client and as server: handshake, masking, fragmentation, ping and pong,
-// the 127 length form and close.
+// a ping, a refused frame or several packets in the same read as the upgrade reply, an upgrade
+// reply that is no switch or never ends, pings during the engine handshake, and a real peer written
+// by others (Python's websockets package, the Debian package python3-websockets) as client and as
+// server: handshake, masking, fragmentation, ping and pong, the 127 length form and close.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -522,6 +522,38 @@ TEST_F(NetRawPeerTest, AFrameRefusedRightBehindTheUpgradeReplyFailsTheConnect) {
   EXPECT_EQ(SocketTable_Get(socket)->socket->m_socket, host::INVALID_SOCKET);
   EXPECT_NE(console.Debug().find("refused, connection dropped"), std::string::npos) << console.Debug();
   ::close(peer);
+}
+
+// A peer that answers the upgrade request with anything but a switch of protocols (a web server's
+// plain answer), or whose answer never ends, fails the connect as soon as that shows, well before
+// the connect time-out, and the socket is closed.
+TEST_F(NetRawPeerTest, AnUpgradeReplyThatIsNoSwitchOrNeverEndsFailsTheConnectAtOnce) {
+  std::string endless = "HTTP/1.1 101 Switching Protocols\r\n";
+  while (endless.size() < 70000) endless += "X-Filler: " + std::string(100, 'f') + "\r\n";
+  struct Case {
+    const char* what;
+    std::string answer;
+  };
+  const Case cases[] = {
+      {"a refusal", "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n"},
+      {"a page without its end", "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n"},
+      {"a head past 64 KiB", endless},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    events.clear();
+    const int peer = ConnectScriptSocket("network_connect_raw");
+    ASSERT_GE(peer, 0);
+    ASSERT_NE(ReceiveUpgradeKey(peer), "");
+    ::send(peer, c.answer.data(), c.answer.size(), 0);
+    ASSERT_TRUE(PollUntil([this] { return !OfType(4).empty(); }, 3000)) << console.Debug();
+    EXPECT_EQ(OfType(4)[0].Num("succeeded"), 0);
+    const int32_t socket = static_cast<int32_t>(OfType(4)[0].Num("socket"));
+    EXPECT_EQ(SocketTable_Get(socket)->socket->m_socket, host::INVALID_SOCKET);
+    EXPECT_TRUE(OfType(3).empty());
+    ::close(peer);
+    Call("network_destroy", {socket});
+  }
 }
 
 // A script that destroys the socket in the event of a message that came with the upgrade reply
