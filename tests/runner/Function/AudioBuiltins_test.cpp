@@ -1,20 +1,27 @@
 // The sound built-ins through the registry: every name with its argument count and the order of
 // the three families, the "-noaudio" conventions, masks given as unsigned numbers, the texts of
-// the deprecated music functions, the overlay flags, the legacy functions under the audio engine
-// and the CD functions of a machine without a drive.
+// the deprecated music functions, the overlay flags, the legacy functions under the audio engine,
+// the CD functions of a machine without a drive, and long runs of hostile arguments.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "runner/Buffer/Buffer.h"
+#include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Function/Function_Audio.h"
+#include "runner/Platform/AsyncRequests.h"
+#include "runner/Platform/Thread.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "runner/Support/RunState.h"
 #include "testkit/ErrorCapture.h"
 #include "tests/runner/Sound/AudioFixture.h"
+#include "tests/runner/Sound/OggFixtures.h"
 
 namespace audio_builtins_test {
 
@@ -253,6 +260,84 @@ TEST_F(AudioBuiltinsTest, WithoutADriveTheCdFunctionsAnswerZeroAndPlayNothing) {
   EXPECT_EQ(Call("MCI_command", {"status cdaudio mode"}).str(), "");
   EXPECT_EQ(Call("MCI_command", {"no such command"}).str(), "");
   EXPECT_EQ(console_.Debug(), "");
+}
+
+// Scripts may hand any number to any audio function: endless and NaN values, values far past
+// the 32-bit range, negative ones, and ids of every kind (sounds, buffer sounds, queues, streams,
+// voices). Long random runs of such calls, with ticks and mixing between, over sounds in memory
+// and in Ogg, never end the game, and afterwards the engine still plays.
+TEST_F(AudioBuiltinsTest, EveryFunctionTakesHostileNumbersAndTheEngineStillPlays) {
+  const OggFixture& ogg = OggFixture_Tone(8000, 1, 0.3);
+  ASSERT_FALSE(ogg.ogg.empty());
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  const double values[] = {nan,    inf,    -inf,   1e300,  -1e300, 2147483647.0, -2147483648.0, 4294967295.0, 0,
+                           -1,     0.5,    1,      2,      7,      400001,       400002,        100000,       100001,
+                           200000, 200001, 300000, 1e-40,  3e38,   -0.0,         1000,          48000};
+  for (uint32_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Audio_ResetForTests();
+    Async_ResetForTests();
+    Buffer_FreeAll();
+    DS_DestroyAll();
+    g_AudioEngine = true;
+    Audio_Init();
+    datafile::SoundDef compressed = Sound("snd_ogg", 2);
+    compressed.kind = 102;
+    LoadSounds({Sound("snd_a", 0), Sound("snd_b", 1), compressed}, {Tone(800), Tone(3000), ogg.ogg});
+    for (int32_t i = 0; i < 3; ++i) Buffer_Get(Buffer_Create(64, eBuffer_Fixed, 1))->m_UsedSize = 64;
+    std::mt19937 rng(seed);
+    auto pick = [&](size_t n) { return static_cast<size_t>(rng() % n); };
+    uint64_t now = 0;
+    std::vector<double> answers = {0};
+    for (int32_t step = 0; step < 300; ++step) {
+      // One call in four plays a sound, so that the other calls find voices playing.
+      const Row& row = pick(4) == 0 ? kAudioRows[pick(3)] : kAudioRows[pick(std::size(kAudioRows))];
+      if (std::string(row.name) == "audio_create_stream") continue;  // takes a file name
+      std::vector<Val> args;
+      for (int32_t i = 0; i < row.argc; ++i) {
+        // The first argument is most often an id, one handed out before or a sound's.
+        const size_t kind = pick(4);
+        if (kind == 0 || (i == 0 && kind == 1)) {
+          args.emplace_back(static_cast<double>(pick(4)));
+        } else if (i == 0 && kind == 2) {
+          args.emplace_back(answers[pick(answers.size())]);
+        } else {
+          args.emplace_back(values[pick(std::size(values))]);
+        }
+      }
+      int index = -1;
+      ASSERT_TRUE(Code_Function_Find(row.name, &index));
+      std::vector<RValue*> pointers;
+      for (Val& a : args) pointers.push_back(a.get());
+      Val result;
+      CallBuiltinByIndex(nullptr, nullptr, result.get(), row.argc, index, pointers.data());
+      // Ids the functions hand out (voices, emitters, buffer sounds, queues, groups) come back
+      // as arguments.
+      if (result.kind() == VALUE_REAL && result.num() > 0) answers.push_back(result.num());
+      if (answers.size() > 40) answers.erase(answers.begin() + 1);
+      if (pick(5) == 0) {
+        Render16(1 + static_cast<int32_t>(pick(2000)));
+        TickAt(now += 20000);
+      }
+    }
+    EXPECT_TRUE(errors_.ExitCodes().empty());
+    // Every voice is handed back once stopped (a streamed one when its thread has closed it).
+    Audio_StopAll(true);
+    bool free = false;
+    for (int32_t wait = 0; wait < 400 && !free; ++wait) {
+      Thread_SleepMilliseconds(5);
+      TickAt(now += 20000);
+      free = true;
+      for (int32_t v = 0; v < Audio_VoiceCount(); ++v) free = free && Audio_VoiceAt(v)->active == 0;
+    }
+    EXPECT_TRUE(free);
+    EXPECT_TRUE(Audio_IsPlaying(static_cast<int32_t>(Call("audio_play_sound", {0, 1, 0}).num())));
+    if (HasFailure()) break;
+  }
+  Async_ResetForTests();
+  Buffer_FreeAll();
+  DS_DestroyAll();
 }
 
 }  // namespace audio_builtins_test

@@ -127,6 +127,49 @@ TEST_F(OggDecodeTest, MonoAtAnotherRateDecodesToItsOwnFormat) {
   DropBuffer(buffer);
 }
 
+// The setup headers are checked before the decoder sees them: files the reference encoder makes
+// across its range (its lowest and highest quality, a low managed and a high fixed bitrate, rates
+// from 8 kHz to 96 kHz) pass that check and decode, in memory and from their file, to the
+// reference decoder's samples.
+TEST_F(OggDecodeTest, FilesFromAcrossTheEncodersRangeDecodeToTheReferenceDecodersSamples) {
+  struct Case {
+    int rate;
+    int channels;
+    const char* encoding;
+  };
+  const Case cases[] = {
+      {8000, 1, "-q -1"},  {8000, 2, "-q 10"},  {22050, 2, "-b 32 --managed"}, {44100, 2, "-b 256"},
+      {96000, 1, "-q 10"}, {96000, 2, "-q -1"}, {11025, 1, "-q 0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels, " << c.encoding);
+    const OggFixture& tone = OggFixture_Tone(c.rate, c.channels, 0.25, 700.0, c.encoding);
+    ASSERT_FALSE(tone.ogg.empty());
+    SoundAsset sound = OggFixture_Sound(tone);
+    ConsoleCapture console;
+    const ALint buffer = DecompressOgg(&sound);
+    ASSERT_NE(buffer, 0) << console.Debug();
+    EXPECT_EQ(console.Debug(), "Decoding ogg tone ...\n");
+    ALint rate = 0;
+    ALint channels = 0;
+    alGetBufferi(buffer, AL_FREQUENCY, &rate);
+    alGetBufferi(buffer, AL_CHANNELS, &channels);
+    EXPECT_EQ(rate, c.rate);
+    EXPECT_EQ(channels, c.channels);
+    const std::vector<int16_t> decoded = BufferSamples(buffer);
+    ASSERT_EQ(decoded.size(), tone.reference.size());
+    EXPECT_LE(MaxDifference(decoded, tone.reference), kRounding);
+    DropBuffer(buffer);
+    OggStream stream;
+    ASSERT_EQ(OggStream_OpenFile(&stream, tone.path.c_str()), 0);
+    EXPECT_EQ(OggStream_PcmTotal(&stream) * c.channels, static_cast<int64_t>(tone.reference.size()));
+    const std::vector<int16_t> streamed = ReadToTheEnd(&stream, tone.reference.size() + 4096);
+    OggStream_Close(&stream);
+    ASSERT_EQ(streamed.size(), tone.reference.size());
+    EXPECT_LE(MaxDifference(streamed, tone.reference), kRounding);
+  }
+}
+
 // A chained file (links one after another, as concatenating Ogg files makes) is decoded from the
 // start of its first link, whole, whether it lies in memory or is streamed from its file.
 TEST_F(OggDecodeTest, AChainedFileDecodesFromItsFirstLink) {
@@ -604,6 +647,46 @@ TEST_F(OggChannelTest, APlacePastTheEndEndsAStreamPlayedOnceAndGoesRoundALooping
     if (!plays) continue;
     const std::vector<int16_t> expected(tone.reference.begin() + c.from, tone.reference.begin() + c.from + 4096);
     EXPECT_LE(MaxDifference(Half(0, kOggBlockBytes), expected), kRounding);
+  }
+}
+
+// A place given in milliseconds starts the stream at the sample it falls in (rounded down, as
+// rates such as 11,025 Hz put most milliseconds between two samples), whatever the rate and the
+// channel count; near the end the first block is the rest of the stream and the only one queued,
+// and a looping stream started past its end goes round to its place within itself.
+TEST_F(OggChannelTest, AStartPlaceLandsOnTheSampleItFallsInAtEveryRateAndChannelCount) {
+  struct Case {
+    int rate;
+    int channels;
+    int32_t ms;
+    bool loop;
+    int32_t from;  // the first frame of the first block
+  };
+  const Case cases[] = {
+      {11025, 1, 123, false, 1356},  {22050, 2, 777, false, 17132}, {8000, 2, 1, false, 8},
+      {48000, 1, 999, false, 47952}, {11025, 2, 1300, true, 3307},  {32000, 1, 2718, true, 22976},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels, " << c.ms << " ms");
+    const OggFixture& tone = OggFixture_Tone(c.rate, c.channels, 1.0, 700.0);
+    ASSERT_FALSE(tone.ogg.empty());
+    ASSERT_EQ(tone.reference.size(), static_cast<size_t>(c.rate * c.channels));
+    SoundAsset sound = OggFixture_Sound(tone);
+    if (channel_ != nullptr) OggChannel_Destroy(channel_);
+    SOggChannel* channel = Channel(&sound);
+    OggChannel_Start(group_.get(), channel, c.loop, c.ms);
+    const size_t first = static_cast<size_t>(c.from) * static_cast<size_t>(c.channels);
+    const size_t left = tone.reference.size() - first;
+    const size_t block = c.loop ? kOggBlockBytes / 2 : std::min<size_t>(left, kOggBlockBytes / 2);
+    std::vector<int16_t> expected;
+    for (size_t i = first; expected.size() < block; i = i + 1 < tone.reference.size() ? i + 1 : 0) {
+      expected.push_back(tone.reference[i]);
+    }
+    ALint size = 0;
+    alGetBufferi(channel->buffers[0], AL_SIZE, &size);
+    ASSERT_EQ(static_cast<size_t>(size), block * 2);
+    EXPECT_LE(MaxDifference(Half(0, size), expected), kRounding);
+    EXPECT_EQ(GetI(source_, AL_BUFFERS_QUEUED), c.loop || left > block ? 2 : 1);
   }
 }
 

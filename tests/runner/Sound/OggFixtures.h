@@ -75,17 +75,19 @@ inline void OggFixture_WriteWav(const std::string& path, int rate, int channels,
   out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(dataBytes));
 }
 
-// One fixture per tone, made once per test process; empty when the tools are missing.
-inline const OggFixture& OggFixture_Tone(int rate, int channels, double seconds, double hz = 440.0) {
+// One fixture per tone and encoder setting, made once per test process; empty when the tools
+// are missing or the encoder refuses the setting for this rate and channel count.
+inline const OggFixture& OggFixture_Tone(int rate, int channels, double seconds, double hz = 440.0,
+                                         const std::string& encoding = "-q 4") {
   static testkit::ScratchDir dir("ogg_fixtures");
-  static std::map<std::tuple<int, int, double, double>, OggFixture> made;
-  const auto key = std::make_tuple(rate, channels, seconds, hz);
+  static std::map<std::tuple<int, int, double, double, std::string>, OggFixture> made;
+  const auto key = std::make_tuple(rate, channels, seconds, hz, encoding);
   auto found = made.find(key);
   if (found != made.end()) return found->second;
   OggFixture& fixture = made[key];
   const std::string stem = dir.File("tone_" + std::to_string(made.size()));
   OggFixture_WriteWav(stem + ".wav", rate, channels, static_cast<int>(std::lround(seconds * rate)), hz);
-  const std::string encode = "oggenc -Q -q 4 --serial 1 -o " + stem + ".ogg " + stem + ".wav";
+  const std::string encode = "oggenc -Q " + encoding + " --serial 1 -o " + stem + ".ogg " + stem + ".wav";
   const std::string decode = "oggdec -Q -R -b 16 -e 0 -s 1 -o " + stem + ".raw " + stem + ".ogg";
   if (std::system(encode.c_str()) != 0 || std::system(decode.c_str()) != 0) return fixture;
   fixture.path = stem + ".ogg";
