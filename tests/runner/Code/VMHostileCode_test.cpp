@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "runner/Code/CountedString.h"
 #include "runner/Code/VMInternal.h"
 #include "tests/runner/Code/VMTestSupport.h"
 
@@ -84,5 +85,42 @@ TEST_F(VMHostileCodeTest, RandomWordsStopOrEndWithinTheirBounds) {
     RValue_Free(&result);
   }
 }
+
+// Code that names a number type over a slot holding a string: the number that replaces the slot
+// gives up the string's reference, as every other replacement does.
+struct TypedOverStringCase {
+  const char* name;
+  const char* program;
+};
+
+const TypedOverStringCase kTypedOverStringCases[] = {
+    {"conv.i.d", "push.v -1:100000\nconv.i.d\npopz.d"},
+    {"conv.d.i", "push.v -1:100000\nconv.d.i\npopz.i"},
+    {"conv.f.b", "push.v -1:100000\nconv.f.b\npopz.b"},
+    {"conv.l.s", "push.v -1:100000\nconv.l.s\npopz.s"},
+    {"conv.b.d", "push.v -1:100000\nconv.b.d\npopz.d"},
+    // A conversion to a full value keeps the slot as it is: the string comes back.
+    {"conv.i.v", "push.v -1:100000\nconv.i.v\nret.v"},
+    {"ret.d", "push.v -1:100000\nret.d"},
+    {"ret.f", "push.v -1:100000\nret.f"},
+};
+
+void PrintTo(const TypedOverStringCase& c, std::ostream* os) { *os << c.name; }
+
+class VMTypedOverStringTest : public VMTest, public ::testing::WithParamInterface<TypedOverStringCase> {};
+
+TEST_P(VMTypedOverStringTest, TheStringKeepsOnlyItsVariablesReference) {
+  World world;
+  CInstance* self = world.Add(100000, 0);
+  RValue_SetString(World::Slot(self, 0), "text");
+  CountedString* record = World::Slot(self, 0)->pString;
+  RValue result = Run(GetParam().program, self);
+  EXPECT_FALSE(Failed()) << LastError();
+  RValue_Free(&result);
+  EXPECT_EQ(record->refCount.load(), 1) << GetParam().name;
+  RValue_Free(World::Slot(self, 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VMTypedOverStringTest, ::testing::ValuesIn(kTypedOverStringCases));
 
 }  // namespace vm_hostile_code_test
