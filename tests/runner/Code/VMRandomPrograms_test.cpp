@@ -23,9 +23,9 @@ using vmtest::Program;
 using vmtest::World;
 
 constexpr int kScripts = 3;
-// Every unit starts with a branch over three catch parts of 20 bytes each: catch k is at offset
+// Every unit starts with a branch over three catch blocks of 20 bytes each: catch k is at offset
 // 4 + 20 k and either returns 90 + k or goes on at the unit's resume label k, near its end.
-constexpr int kCatchParts = 3;
+constexpr int kCatchBlocks = 3;
 
 class Generator {
  public:
@@ -34,7 +34,7 @@ class Generator {
   // The text of script `unit`, or of the main program (unit -1). A unit calls only the scripts
   // after it, always with two arguments, so that every call ends.
   std::string Unit(int unit) {
-    resumes_.assign(kCatchParts, false);
+    resumes_.assign(kCatchBlocks, false);
     label_ = 0;
     unit_ = unit;
     std::string body;
@@ -50,7 +50,7 @@ class Generator {
     const int count = 2 + Pick(9);
     for (int i = 0; i < count; ++i) body += Statement(0) + "\n";
     std::string head = "b start\n";
-    for (int k = 0; k < kCatchParts; ++k) {
+    for (int k = 0; k < kCatchBlocks; ++k) {
       const std::string n = std::to_string(k);
       if (resumes_[static_cast<size_t>(k)]) {
         head += "catch" + n + ":\npopz.v\nb resume" + n + "\nb resume" + n + "\nb resume" + n + "\nb resume" + n + "\n";
@@ -59,7 +59,7 @@ class Generator {
       }
     }
     std::string tail;
-    for (int k = 0; k < kCatchParts; ++k) {
+    for (int k = 0; k < kCatchBlocks; ++k) {
       if (resumes_[static_cast<size_t>(k)]) tail += "resume" + std::to_string(k) + ":\n";
     }
     return head + "start:\n" + body + tail + "push.v " + Local() + "\nret.v\n";
@@ -92,7 +92,7 @@ class Generator {
     switch (Pick(canCall ? 14 : 12)) {
       case 0:
       case 1: {
-        const int k = Pick(kCatchParts);
+        const int k = Pick(kCatchBlocks);
         if (Pick(2) == 0) resumes_[static_cast<size_t>(k)] = true;
         return "push.d " + std::to_string(k) + "\nconv.d.v\ncall.i 0 1\npopz.v";
       }
@@ -145,7 +145,7 @@ std::string Shown(const RValue& v) {
 
 class VMRandomProgramsTest : public vmtest::VMTest {
  protected:
-  // Built-in 0 opens a try record whose catch is catch part argument 0, built-in 1 throws a
+  // Built-in 0 opens a try record whose catch is catch block argument 0, built-in 1 throws a
   // string, built-in 2 closes the running level's newest try record.
   void SetUp() override {
     VMTest::SetUp();
