@@ -314,9 +314,12 @@ uint8_t* DoRet(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
   // An empty stack returns nothing (undefined) rather than reading below the level.
   if (VM_SlotWidth(type) != 0 && type != kVM_Immediate && sp + kVMSlot <= frame->stackBase) {
     std::memcpy(&value, sp, sizeof value);
-    // A typed return gives a value of its type: a bool or int32 slot as the Part's raw copy would.
+    // A typed return gives a value of its type: a bool or int32 slot as a raw copy of it would.
     if (type == kVM_Float || type == kVM_Double) {
-      value.val = VM_RawReal(sp);
+      // The number replaces what the slot held (a string or array where the code named a number).
+      const double real = VM_RawReal(sp);
+      RValue_Free(&value);
+      value.val = real;
       value.kind = VALUE_REAL;
     }
     VM_PutUndefined(sp);

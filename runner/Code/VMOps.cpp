@@ -572,6 +572,9 @@ uint8_t* DoConv(uint32_t word, uint8_t* sp, const uint8_t*, VMFrame* frame) {
     case kVM_Int64: i = VM_RawInt64(sp); break;
     default: i = VM_RawInt32(sp); break;
   }
+  // The converted value replaces what the slot held (a string or array where the code named a
+  // number); a conversion to a full value that keeps the slot as it is releases nothing.
+  if (to != kVM_Value || from == kVM_Bool || isReal) VM_ReleaseSlot(sp);
   switch (to) {
     case kVM_Double: VM_PutReal(sp, isReal ? d : static_cast<double>(i)); break;
     case kVM_Float: VM_PutReal(sp, static_cast<float>(isReal ? d : static_cast<double>(i))); break;
