@@ -3,8 +3,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <string>
-#include <string_view>
 
 #include "runner/Code/Error.h"
 #include "runner/Code/Function.h"
@@ -13,8 +11,8 @@
 #include "runner/Code/ScratchArena.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Code/ValueText.h"
+#include "runner/Javascript/Javascript.h"
 #include "runner/Platform/MemoryManager.h"
-#include "runner/Support/TextHelpers.h"
 
 namespace {
 
@@ -39,55 +37,6 @@ bool IsDigitFirst(const RValue* arg) {
 bool ConvertsToNumber(const RValue* arg) {
   uint32_t kind = RValue_Kind(arg);
   return kind == VALUE_OBJECT || (kind == VALUE_STRING && IsDigitFirst(arg));
-}
-
-bool IsJsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// Accepts [+-] digits [. digits] [e [+-] digits] with at least one digit in the mantissa.
-bool IsDecimalLiteral(const char* begin, const char* end) {
-  const char* p = begin;
-  if (p < end && (*p == '+' || *p == '-')) ++p;
-  int mantissaDigits = 0;
-  while (p < end && *p >= '0' && *p <= '9') ++p, ++mantissaDigits;
-  if (p < end && *p == '.') {
-    ++p;
-    while (p < end && *p >= '0' && *p <= '9') ++p, ++mantissaDigits;
-  }
-  if (mantissaDigits == 0) return false;
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    int exponentDigits = 0;
-    while (p < end && *p >= '0' && *p <= '9') ++p, ++exponentDigits;
-    if (exponentDigits == 0) return false;
-  }
-  return p == end;
-}
-
-double StringToNumber(const char* text) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  if (text == nullptr) return 0.0;
-  const char* begin = text;
-  const char* end = text + std::strlen(text);
-  while (begin < end && IsJsSpace(*begin)) ++begin;
-  while (end > begin && IsJsSpace(end[-1])) --end;
-  if (begin == end) return 0.0;
-  std::string_view body(begin, static_cast<size_t>(end - begin));
-  if (body == "Infinity" || body == "+Infinity") return std::numeric_limits<double>::infinity();
-  if (body == "-Infinity") return -std::numeric_limits<double>::infinity();
-  if (body.size() > 2 && body[0] == '0' && (body[1] == 'x' || body[1] == 'X')) {
-    double value = 0.0;
-    for (size_t i = 2; i < body.size(); ++i) {
-      int digit = HexDigitValue(body[i]);
-      if (digit < 0) return nan;
-      value = value * 16.0 + digit;
-    }
-    return value;
-  }
-  if (!IsDecimalLiteral(begin, end)) return nan;
-  std::string copy(body);
-  double value = 0.0;
-  return String_ParseReal(copy.c_str(), &value) ? value : nan;
 }
 
 double ToNumber(const RValue* arg) { return g_ToNumber(arg); }
@@ -138,7 +87,14 @@ const char* ScratchText(const RValue* arg) {
 }  // namespace
 
 double Arg_DefaultToNumber(const RValue* value) {
-  if (RValue_Kind(value) == VALUE_STRING) return StringToNumber(RValue_GetText(value));
+  // Texts read by the model's rules even while it is not built: its white space, and hexadecimal
+  // gathered in 32 bits.
+  if (RValue_Kind(value) == VALUE_STRING) {
+    RValue number;
+    RValue_InitUnset(&number);
+    JS_ToNumber(&number, value);
+    return number.val;
+  }
   if (IsNumeric(RValue_Kind(value))) return NumericValue(value);
   return std::numeric_limits<double>::quiet_NaN();
 }

@@ -26,8 +26,8 @@ intptr_t Arg_GetPtrOrNumber(RValue* args, int index);
 const char* Arg_GetString(RValue* args, int index);
 
 // The script object model's ToNumber, used for digit-first strings and objects. The model installs
-// its own when it starts (JS_Init) and takes it back when it is reset; without it, strings follow
-// the standard string-to-number rules and objects give NaN. Null restores that default.
+// its own when it starts (JS_Init) and takes it back when it is reset; without it, strings still
+// read by the model's text rules and objects give NaN. Null restores that default.
 using ArgToNumberFn = double (*)(const RValue* value);
 void Arg_SetToNumber(ArgToNumberFn toNumber);
 double Arg_DefaultToNumber(const RValue* value);

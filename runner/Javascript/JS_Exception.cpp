@@ -197,6 +197,6 @@ void JS_Reset() {
   g_JSException.handlingContext = nullptr;
   g_Reporting = false;
   g_ReportThrew = false;
-  // Without the model, built-in arguments convert by the runtime's own rules again.
+  // Without the model, object arguments no longer convert through it.
   Arg_SetToNumber(nullptr);
 }

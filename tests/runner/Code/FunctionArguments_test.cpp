@@ -120,7 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{"Int64", {Val::Int64, 0, 0x100000002LL}, 4294967298.0, 2, 2u, 0x100000002LL},
         NumberCase{"DigitString", {Val::String, 0, 0, "12"}, 12.0, 12, 12u, 12},
         NumberCase{"DigitStringWithSpaceAndExponent", {Val::String, 0, 0, "1.5e1 "}, 15.0, 15, 15u, 15},
-        NumberCase{"HexString", {Val::String, 0, 0, "0x10"}, 16.0, 16, 16u, 16}),
+        NumberCase{"HexString", {Val::String, 0, 0, "0x10"}, 16.0, 16, 16u, 16},
+        // The model's text rules: hexadecimal gathers in a signed 32-bit integer, and any of its
+        // white space (here a no-break space and a line separator) may follow the number.
+        NumberCase{"HexStringWrapsAt32Bits", {Val::String, 0, 0, "0xFFFFFFFF"}, -1.0, -1, 0xFFFFFFFFu, -1},
+        NumberCase{"HexStringBeyond32Bits", {Val::String, 0, 0, "0x100000005"}, 5.0, 5, 5u, 5},
+        NumberCase{"DigitStringBeforeNoBreakSpace", {Val::String, 0, 0, "12\xC2\xA0"}, 12.0, 12, 12u, 12},
+        NumberCase{"DigitStringBeforeLineSeparator", {Val::String, 0, 0, "7\xE2\x80\xA8"}, 7.0, 7, 7u, 7}),
     [](const ::testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
 
 struct ReportCase {

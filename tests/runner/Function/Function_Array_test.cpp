@@ -284,6 +284,26 @@ TEST_F(ArrayBuiltinTest, CopySkipsMissingSourceElementsAndGrowsTheDestination) {
   EXPECT_TRUE(Errors().empty()) << Errors();
 }
 
+// Positions are packed indices: a run of them crosses from one row into the next, and a source
+// position inside the row table but past its row's end holds nothing.
+TEST_F(ArrayBuiltinTest, CopyRunsCrossRowsByPackedIndex) {
+  RValue* src = Numbers({1, 2});
+  for (int i = 0; i < 3; ++i) RValue_ArraySetElement(src, Real(10.0 * (i + 1)), 32000 + i);
+  RValue* dest = Numbers({9});
+  Call("array_copy", {dest, Real(0), src, Real(31999), Real(4)});
+  EXPECT_EQ(Row0(dest), (std::vector<double>{9, 10, 20, 30}));
+
+  RValue* spread = Numbers({});
+  Call("array_copy", {spread, Real(31999), src, Real(0), Real(2)});
+  ASSERT_EQ(spread->pArray->rowCount, 2);
+  ASSERT_EQ(RowLength(spread, 0), 32000);
+  EXPECT_EQ(Element(spread, 0, 31998), 0);
+  EXPECT_EQ(Element(spread, 0, 31999), 1);
+  ASSERT_EQ(RowLength(spread, 1), 1);
+  EXPECT_EQ(Element(spread, 1, 0), 2);
+  EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
 TEST_F(ArrayBuiltinTest, EqualsUsesTheEpsilonAndIdentityForNestedArrays) {
   RValue* a = Numbers({0.1 + 0.2, 1});
   RValue* b = Numbers({0.3, 1});

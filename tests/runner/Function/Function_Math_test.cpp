@@ -180,6 +180,44 @@ TEST_F(MathBuiltinTest, TrigonometrySnapsTinyResultsToZero) {
   EXPECT_TRUE(Errors().empty()) << Errors();
 }
 
+// Exact results: the degree rows convert and the vector rows sum in single precision, so each value
+// is the float the chain of roundings ends at, not the nearest double to the true result.
+TEST_F(MathBuiltinTest, DegreeAndVectorRowsRoundAtEverySinglePrecisionStep) {
+  const UnaryCase unary[] = {
+      {"darcsin", 0.5, 30.0},
+      {"darcsin", -0.3, -17.45760154724121},
+      {"darccos", 0.3, 72.54238891601562},
+      {"darccos", -0.75, 138.59036254882812},
+      {"darctan", 2, 63.4349479675293},
+      {"darctan", -0.1, -5.710592746734619},
+      {"dtan", 30, 0.5773502588272095},
+      {"dtan", -60, -1.732050895690918},
+      {"dsin", 45, 0.7071067690849304},
+      {"dcos", 60, 0.4999999701976776},
+      {"dsin", 210, -0.5000001788139343},
+  };
+  for (const UnaryCase& c : unary) EXPECT_EQ(One(c.name, c.x), c.expected) << c.name << "(" << c.x << ")";
+  const struct {
+    double y, x, expected;
+  } atan2s[] = {{1, 3, 18.434947967529297}, {-2, 0.5, -75.96376037597656}, {0.1, -0.7, 171.86988830566406}};
+  for (const auto& c : atan2s) EXPECT_EQ(Two("darctan2", c.y, c.x), c.expected) << c.y << "," << c.x;
+  const struct {
+    const char* name;
+    double v[6];
+    double expected;
+  } vectors[] = {
+      {"point_distance_3d", {0.1, 0.2, 0.3, 0.7, 0.5, 0.9}, 0.8999999761581421},
+      {"dot_product_3d_normalised", {0.1, 0.2, 0.3, 0.7, 0.5, 0.9}, 0.9445452094078064},
+      {"dot_product_3d_normalized", {1, 2, 3, 4, 5, 6.5}, 0.9812703728675842},
+  };
+  for (const auto& c : vectors) {
+    std::vector<RValue*> args;
+    for (double d : c.v) args.push_back(Real(d));
+    EXPECT_EQ(CallReal(c.name, args), c.expected) << c.name;
+  }
+  EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
 TEST_F(MathBuiltinTest, PointDirectionTable) {
   struct Case {
     double x2, y2, expected;
