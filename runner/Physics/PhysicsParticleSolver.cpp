@@ -399,7 +399,9 @@ void PhysicsParticles_Step(PhysicsWorld* w, float dt) {
       PhysicsParticle& p = ps[static_cast<size_t>(i)];
       p.v = st.velocity + b2Cross(st.angularVelocity, p.p - st.centre);
     }
-    g.transform.p += dt * st.velocity;
+    // The group's frame turns about the centre with it, as a body's origin about its centre of mass.
+    const b2Rot turn(dt * st.angularVelocity);
+    g.transform.p = st.centre + dt * st.velocity + b2Mul(turn, g.transform.p - st.centre);
     g.transform.q.Set(g.transform.q.GetAngle() + dt * st.angularVelocity);
   }
 

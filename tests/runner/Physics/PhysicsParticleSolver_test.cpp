@@ -183,6 +183,35 @@ TEST_F(ParticleSolverTest, SolidGroupsKeepOtherParticlesOut) {
   }
 }
 
+// A rigid group's position turns about its centre with it, as a body's origin turns about its
+// centre of mass: a spinning group whose position lies off its centre reported that position moving
+// only with the centre, so it drifted off the particles it stands for.
+TEST_F(ParticleSolverTest, ARigidGroupsPositionTurnsWithItAboutItsCentre) {
+  NoGravity();
+  Call("physics_particle_group_begin", nullptr, {0, double(kParticleGroupRigid), 100, 100, 0, 0, 0, 90, 0xFFFFFF, 1, 1, 0});
+  Call("physics_particle_group_polygon", nullptr, {});
+  for (const Point& p : {Point{60, -40}, Point{140, -40}, Point{140, 40}, Point{60, 40}}) {
+    Call("physics_particle_group_add_point", nullptr, {p.x, p.y});
+  }
+  const double slot = P("physics_particle_group_end", {});
+  ASSERT_GT(P("physics_particle_group_count", {slot}), 4);
+  auto offset = [&] {  // the position from the centre
+    return Point{static_cast<float>(P("physics_particle_group_get_x", {slot}) -
+                                    P("physics_particle_group_get_centre_x", {slot})),
+                 static_cast<float>(P("physics_particle_group_get_y", {slot}) -
+                                    P("physics_particle_group_get_centre_y", {slot}))};
+  };
+  const Point before = offset();
+  const double angle = P("physics_particle_group_get_angle", {slot});
+  Update(60);
+  const double turned = (P("physics_particle_group_get_angle", {slot}) - angle) * 3.14159265 / 180;
+  EXPECT_GT(std::fabs(turned), 1.0);
+  const Point after = offset();
+  const float c = static_cast<float>(std::cos(turned)), sn = static_cast<float>(std::sin(turned));
+  EXPECT_NEAR(after.x, c * before.x - sn * before.y, 2);
+  EXPECT_NEAR(after.y, sn * before.x + c * before.y, 2);
+}
+
 // A block of particles thrown at a free box in zero gravity: the box moves off, the particles
 // slow down, and the momentum of the two together is what the particles had.
 TEST_F(ParticleSolverTest, ParticlesAndBodiesExchangeMomentum) {
