@@ -212,6 +212,22 @@ TEST_F(ParticleSolverTest, ARigidGroupsPositionTurnsWithItAboutItsCentre) {
   EXPECT_NEAR(after.y, sn * before.x + c * before.y, 2);
 }
 
+// A spinning rigid group keeps its shape: each step moves its particles by the turn itself, not by
+// the turn's tangent, which carried every particle outwards (a box spinning once a second grew by a
+// quarter in that second, and twice as fast by more than half).
+TEST_F(ParticleSolverTest, ASpinningRigidGroupKeepsItsShape) {
+  NoGravity();
+  for (const double spin : {360.0, -720.0}) {
+    SCOPED_TRACE(spin);
+    const int32_t slot = Box(0, kParticleGroupRigid, 300, 300, 50, 50, 0, 0, 1, spin);
+    const float span = Span(GroupPositions(slot));
+    ASSERT_GT(span, 100);
+    Update(60);
+    EXPECT_NEAR(Span(GroupPositions(slot)), span, 0.5);
+    Call("physics_particle_group_delete", nullptr, {double(slot)});
+  }
+}
+
 // A block of particles thrown at a free box in zero gravity: the box moves off, the particles
 // slow down, and the momentum of the two together is what the particles had.
 TEST_F(ParticleSolverTest, ParticlesAndBodiesExchangeMomentum) {
