@@ -391,6 +391,15 @@ void PhysicsParticles_Step(PhysicsWorld* w, float dt) {
   SolveSprings(s, dt);
   SolveElastic(s, dt);
 
+  // No particle moves more than its diameter in a step: faster, it would pass through a body (or
+  // another particle) it meets within the step.
+  // The speed in doubles, which a huge one does not overflow.
+  const double critical = static_cast<double>(diameter) / dt;
+  for (PhysicsParticle& p : ps) {
+    const double speed = std::hypot(static_cast<double>(p.v.x), static_cast<double>(p.v.y));
+    if (speed > critical && std::isfinite(speed)) p.v *= static_cast<float>(critical / speed);
+  }
+
   // Rigid groups move as one body: over the step each particle goes where the group's motion
   // (its centre's move and the turn about it) takes it, so that the shape holds at any spin.
   for (PhysicsParticleGroup& g : s->groups) {

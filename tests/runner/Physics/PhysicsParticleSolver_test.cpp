@@ -315,6 +315,24 @@ TEST_F(ParticleSolverTest, DampingDecidesWhetherParticlesBounceOffBodies) {
   }
 }
 
+// A particle moves at most one diameter a step, however fast it was sent: thrown at a box floor 20
+// pixels thick at 83 pixels a step (radius 10, 5000 pixels a second) it went through it and fell on.
+TEST_F(ParticleSolverTest, AParticleMovesAtMostItsDiameterAStep) {
+  Floor(300);  // 20 pixels thick
+  NoGravity();
+  const double speeds[] = {5000, 1e30};
+  for (size_t i = 0; i < std::size(speeds); ++i) {
+    P("physics_particle_create", {0, 100 + 200.0 * i, 0, 0, speeds[i], 0xFF, 1, 0});
+  }
+  Update();
+  const std::vector<Point> moved = Positions(0, 2);
+  ASSERT_EQ(moved.size(), 2u);
+  for (const Point& p : moved) EXPECT_NEAR(p.y, 20, 0.01);  // the default radius: 1 metre, 10 pixels
+  Call("physics_world_gravity", nullptr, {0, 10});
+  Update(120);
+  for (const Point& p : Positions(0, 2)) EXPECT_NEAR(p.y, 290, 0.5) << "on the floor's top";
+}
+
 // Particles stop at edge and chain fixtures as at boxes, whichever way the points run: a particle
 // dropped on one lands on it and stays there, and one thrown up at it from below, however fast,
 // stays under it.
