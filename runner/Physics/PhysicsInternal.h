@@ -133,6 +133,9 @@ void PhysicsObject_Destroy(CInstance* instance);
 // Deletes every registered joint attached to the body.
 void PhysicsJoint_DeleteAttached(PhysicsWorld* world, b2Body* body);
 void PhysicsJoint_DeleteAllIn(PhysicsWorld* world);
+// Springs are given as frequency and damping ratio, which hold whatever the bodies weigh: their
+// stiffness and damping are taken again from the bodies' current masses.
+void PhysicsJoint_RefreshSprings(PhysicsWorld* world);
 // Frees the records of joints whose worlds are gone and restarts the ids at 1.
 void PhysicsJoint_ResetRegistry();
 // Ropes are distance joints with a maximum length; their joint user data carries this mark.

@@ -95,17 +95,35 @@ bool SpringConstants(b2JointType type, const b2Body* a, const b2Body* b, float f
   return std::isfinite(*stiffness) && std::isfinite(*damping);
 }
 
+void SetSpringConstants(b2Joint* joint, float stiffness, float damping) {
+  switch (joint->GetType()) {
+    case e_distanceJoint:
+      static_cast<b2DistanceJoint*>(joint)->SetStiffness(stiffness);
+      static_cast<b2DistanceJoint*>(joint)->SetDamping(damping);
+      break;
+    case e_wheelJoint:
+      static_cast<b2WheelJoint*>(joint)->SetStiffness(stiffness);
+      static_cast<b2WheelJoint*>(joint)->SetDamping(damping);
+      break;
+    case e_weldJoint:
+      static_cast<b2WeldJoint*>(joint)->SetStiffness(stiffness);
+      static_cast<b2WeldJoint*>(joint)->SetDamping(damping);
+      break;
+    default:
+      break;
+  }
+}
+
 // Stiffness and damping of a spring between the joint's two bodies.
 void ApplySpring(PhysicsJoint* j) {
   b2Joint* joint = j->joint;
   float stiffness = 0, damping = 0;
   SpringConstants(joint->GetType(), joint->GetBodyA(), joint->GetBodyB(), j->frequency, j->dampingRatio,
                   &stiffness, &damping);
+  SetSpringConstants(joint, stiffness, damping);
   switch (joint->GetType()) {
     case e_distanceJoint: {
       auto* d = static_cast<b2DistanceJoint*>(joint);
-      d->SetStiffness(stiffness);
-      d->SetDamping(damping);
       if (j->rope) break;
       // A rigid rod without a frequency; a free spring about the rest length with one.
       if (j->frequency > 0) {
@@ -115,16 +133,6 @@ void ApplySpring(PhysicsJoint* j) {
         d->SetMinLength(d->GetLength());
         d->SetMaxLength(d->GetLength());
       }
-      break;
-    }
-    case e_wheelJoint: {
-      static_cast<b2WheelJoint*>(joint)->SetStiffness(stiffness);
-      static_cast<b2WheelJoint*>(joint)->SetDamping(damping);
-      break;
-    }
-    case e_weldJoint: {
-      static_cast<b2WeldJoint*>(joint)->SetStiffness(stiffness);
-      static_cast<b2WeldJoint*>(joint)->SetDamping(damping);
       break;
     }
     default:
@@ -389,6 +397,18 @@ void PhysicsJoint_DeleteAllIn(PhysicsWorld* world) {
     PhysicsJoint* j = it->second;
     ++it;
     if (j->world == world) Free(j, false);  // the world's own destruction takes the engine joints
+  }
+}
+
+void PhysicsJoint_RefreshSprings(PhysicsWorld* world) {
+  for (auto& [id, j] : g_Joints) {
+    if (j->world != world || !(j->frequency > 0) || !Sprung(j)) continue;
+    b2Joint* joint = j->joint;
+    float stiffness = 0, damping = 0;
+    if (SpringConstants(joint->GetType(), joint->GetBodyA(), joint->GetBodyB(), j->frequency, j->dampingRatio,
+                        &stiffness, &damping)) {
+      SetSpringConstants(joint, stiffness, damping);
+    }
   }
 }
 

@@ -391,15 +391,28 @@ void PhysicsParticles_Step(PhysicsWorld* w, float dt) {
   SolveSprings(s, dt);
   SolveElastic(s, dt);
 
-  // Rigid groups move as one body: every particle takes the group's linear and angular motion.
+  // No particle moves more than its diameter in a step: faster, it would pass through a body (or
+  // another particle) it meets within the step.
+  // The speed in doubles, which a huge one does not overflow.
+  const double critical = static_cast<double>(diameter) / dt;
+  for (PhysicsParticle& p : ps) {
+    const double speed = std::hypot(static_cast<double>(p.v.x), static_cast<double>(p.v.y));
+    if (speed > critical && std::isfinite(speed)) p.v *= static_cast<float>(critical / speed);
+  }
+
+  // Rigid groups move as one body: over the step each particle goes where the group's motion
+  // (its centre's move and the turn about it) takes it, so that the shape holds at any spin.
   for (PhysicsParticleGroup& g : s->groups) {
     if (!g.alive || (g.groupFlags & kParticleGroupRigid) == 0) continue;
     const PhysicsGroupStats st = PhysicsParticles_Stats(s, g);
+    const b2Rot turn(dt * st.angularVelocity);
+    const b2Vec2 centre = st.centre + dt * st.velocity;
     for (int32_t i = g.first; i < g.end; ++i) {
       PhysicsParticle& p = ps[static_cast<size_t>(i)];
-      p.v = st.velocity + b2Cross(st.angularVelocity, p.p - st.centre);
+      p.v = (1.0f / dt) * (centre + b2Mul(turn, p.p - st.centre) - p.p);
     }
-    g.transform.p += dt * st.velocity;
+    // The group's frame turns about the centre with it, as a body's origin about its centre of mass.
+    g.transform.p = centre + b2Mul(turn, g.transform.p - st.centre);
     g.transform.q.Set(g.transform.q.GetAngle() + dt * st.angularVelocity);
   }
 

@@ -236,6 +236,8 @@ bool Physics_UpdateRoom(CRoomClass* room, int32_t rate, bool anyPath) {
 
   w->lastStepCount = 0;
   if (w->updateSpeed > 0) {
+    // Masses may have changed since the last update (fixtures, densities, mass properties).
+    PhysicsJoint_RefreshSprings(w);
     // Counted once and down as a whole number: a float countdown stalls once r - 1 rounds to r.
     const float r = static_cast<float>(w->updateSpeed) / static_cast<float>(rate);
     const float speed = static_cast<float>(w->updateSpeed);

@@ -229,6 +229,69 @@ TEST_F(PhysicsJointTest, ASpringWithANegativeDampingRatioDampsNothing) {
   }
 }
 
+// A spring keeps its frequency when a body's mass changes after the spring was made, as the
+// frequency is taken with the masses of each step: a body made 100 times heavier hung 100 times
+// lower on its spring (and turned 100 times further on a weld), as on one a tenth as fast.
+TEST_F(PhysicsJointTest, ASpringKeepsItsFrequencyWhenABodysMassChanges) {
+  constexpr double kOmega2 = 4 * 3.14159265 * 3.14159265;  // (2 pi x 1 Hz)^2
+  struct Kind {
+    const char* name;
+    std::function<double()> make;  // a 1 Hz spring, critically damped, holding b at (100, 200)
+    bool angular;
+  };
+  const Kind kinds[] = {
+      {"distance",
+       [this] {
+         const double j = Real("physics_joint_distance_create", a, {-1, double(b->id), 100, 100, 100, 200, 0});
+         Call("physics_joint_set_value", a, {j, 18, 1});
+         Call("physics_joint_set_value", a, {j, 17, 1});
+         return j;
+       },
+       false},
+      {"wheel",
+       [this] { return Real("physics_joint_wheel_create", a, {-1, double(b->id), 100, 200, 0, 1, 0, 0, 0, 1, 1, 0}); },
+       false},
+      {"weld", [this] { return Real("physics_joint_weld_create", a, {-1, double(b->id), 100, 200, 0, 1, 1, 0}); },
+       true},
+  };
+  struct Change {
+    const char* name;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"density", [this] { Call("physics_set_density", b, {0, 100}); }},
+      {"mass properties", [this] { Call("physics_mass_properties", b, {50, 0, 0, 10}); }},
+  };
+  for (const Kind& k : kinds) {
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(k.name) + " after " + c.name);
+      Call("physics_mass_properties", b, {1, 0, 0, 1.0 / 6});  // the box's own mass
+      Physics_SetPosition(b, 10, 20);
+      Physics_SetRotation(b, 0);
+      Physics_SetLinearVelocity(b, 0, 0);
+      Physics_SetAngularVelocity(b, 0);
+      const double j = k.make();
+      ASSERT_GT(j, 0);
+      c.apply();
+      PhysicsBodyState s;
+      ASSERT_TRUE(Physics_GetBodyState(b, &s));
+      const float torque = static_cast<float>(s.inertia * kOmega2 * 0.1);  // turns a 1 Hz weld 0.1 rad
+      for (int i = 0; i < 240; ++i) {
+        if (k.angular) Call("physics_apply_torque", b, {torque});
+        Update();
+      }
+      ASSERT_TRUE(Physics_GetBodyState(b, &s));
+      if (k.angular) {
+        EXPECT_NEAR(std::fabs(s.angle), 0.1, 0.01);
+      } else {
+        // Static deflection of a 1 Hz spring under gravity 10: g / (2 pi f)^2 = 0.2533 m = 2.533 px.
+        EXPECT_NEAR(s.y / 0.1 - 200, 10 / kOmega2 / 0.1, 0.1);
+      }
+      Call("physics_joint_delete", a, {j});
+    }
+  }
+}
+
 // A gear turns the second body of each of its joints. When both joints have the same second body
 // (one joint given twice, say), the gear would join that body to itself: it is refused, and the body
 // moves as without it. Made, it kept only one of the two turns it gave the body in each solve, and

@@ -183,6 +183,51 @@ TEST_F(ParticleSolverTest, SolidGroupsKeepOtherParticlesOut) {
   }
 }
 
+// A rigid group's position turns about its centre with it, as a body's origin turns about its
+// centre of mass: a spinning group whose position lies off its centre reported that position moving
+// only with the centre, so it drifted off the particles it stands for.
+TEST_F(ParticleSolverTest, ARigidGroupsPositionTurnsWithItAboutItsCentre) {
+  NoGravity();
+  Call("physics_particle_group_begin", nullptr, {0, double(kParticleGroupRigid), 100, 100, 0, 0, 0, 90, 0xFFFFFF, 1, 1, 0});
+  Call("physics_particle_group_polygon", nullptr, {});
+  for (const Point& p : {Point{60, -40}, Point{140, -40}, Point{140, 40}, Point{60, 40}}) {
+    Call("physics_particle_group_add_point", nullptr, {p.x, p.y});
+  }
+  const double slot = P("physics_particle_group_end", {});
+  ASSERT_GT(P("physics_particle_group_count", {slot}), 4);
+  auto offset = [&] {  // the position from the centre
+    return Point{static_cast<float>(P("physics_particle_group_get_x", {slot}) -
+                                    P("physics_particle_group_get_centre_x", {slot})),
+                 static_cast<float>(P("physics_particle_group_get_y", {slot}) -
+                                    P("physics_particle_group_get_centre_y", {slot}))};
+  };
+  const Point before = offset();
+  const double angle = P("physics_particle_group_get_angle", {slot});
+  Update(60);
+  const double turned = (P("physics_particle_group_get_angle", {slot}) - angle) * 3.14159265 / 180;
+  EXPECT_GT(std::fabs(turned), 1.0);
+  const Point after = offset();
+  const float c = static_cast<float>(std::cos(turned)), sn = static_cast<float>(std::sin(turned));
+  EXPECT_NEAR(after.x, c * before.x - sn * before.y, 2);
+  EXPECT_NEAR(after.y, sn * before.x + c * before.y, 2);
+}
+
+// A spinning rigid group keeps its shape: each step moves its particles by the turn itself, not by
+// the turn's tangent, which carried every particle outwards (a box spinning once a second grew by a
+// quarter in that second, and twice as fast by more than half).
+TEST_F(ParticleSolverTest, ASpinningRigidGroupKeepsItsShape) {
+  NoGravity();
+  for (const double spin : {360.0, -720.0}) {
+    SCOPED_TRACE(spin);
+    const int32_t slot = Box(0, kParticleGroupRigid, 300, 300, 50, 50, 0, 0, 1, spin);
+    const float span = Span(GroupPositions(slot));
+    ASSERT_GT(span, 100);
+    Update(60);
+    EXPECT_NEAR(Span(GroupPositions(slot)), span, 0.5);
+    Call("physics_particle_group_delete", nullptr, {double(slot)});
+  }
+}
+
 // A block of particles thrown at a free box in zero gravity: the box moves off, the particles
 // slow down, and the momentum of the two together is what the particles had.
 TEST_F(ParticleSolverTest, ParticlesAndBodiesExchangeMomentum) {
@@ -268,6 +313,24 @@ TEST_F(ParticleSolverTest, DampingDecidesWhetherParticlesBounceOffBodies) {
       EXPECT_LT(highestAfter, 240) << "a bounce";
     }
   }
+}
+
+// A particle moves at most one diameter a step, however fast it was sent: thrown at a box floor 20
+// pixels thick at 83 pixels a step (radius 10, 5000 pixels a second) it went through it and fell on.
+TEST_F(ParticleSolverTest, AParticleMovesAtMostItsDiameterAStep) {
+  Floor(300);  // 20 pixels thick
+  NoGravity();
+  const double speeds[] = {5000, 1e30};
+  for (size_t i = 0; i < std::size(speeds); ++i) {
+    P("physics_particle_create", {0, 100 + 200.0 * i, 0, 0, speeds[i], 0xFF, 1, 0});
+  }
+  Update();
+  const std::vector<Point> moved = Positions(0, 2);
+  ASSERT_EQ(moved.size(), 2u);
+  for (const Point& p : moved) EXPECT_NEAR(p.y, 20, 0.01);  // the default radius: 1 metre, 10 pixels
+  Call("physics_world_gravity", nullptr, {0, 10});
+  Update(120);
+  for (const Point& p : Positions(0, 2)) EXPECT_NEAR(p.y, 290, 0.5) << "on the floor's top";
 }
 
 // Particles stop at edge and chain fixtures as at boxes, whichever way the points run: a particle
