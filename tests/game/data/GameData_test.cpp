@@ -67,6 +67,17 @@ TEST_F(GeneratedGame, LoadsWithEveryCodeEntryBound) {
   }
 }
 
+// An instance marked for creation code whose entry the game code lacks would be built with no
+// code at all, so its room would start without that instance's set-up and without a word.
+TEST_F(GeneratedGame, EveryPlacedCreationCodeHasItsEntryInTheGameCode) {
+  ASSERT_TRUE(Write(xyl::GameCode_SortedNames())) << file_.error;
+  std::vector<std::string> missing;
+  for (const std::string& name : report_.pending) {
+    if (name.rfind("xyl_RoomCC_", 0) == 0) missing.push_back(name);
+  }
+  EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
 TEST(GeneratedData, ObjectsGetAnEventExactlyWhenTheCodeHasItsHandler) {
   // A made-up code list: handlers of two objects, a collision named by a known GUID and one by an
   // unknown GUID, a handler of an object whose name extends another's.
