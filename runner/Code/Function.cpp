@@ -7,6 +7,7 @@
 
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/CompiledCode.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/RValue.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Script/Script.h"
@@ -149,6 +150,19 @@ inline void Invoke(BuiltinFunctionEntry* row, BuiltinRoutine function, CInstance
   g_Current = saved;
 }
 
+// An ownerless array copied or read from a call's copy of an argument took that copy for its
+// owner. The copies end with the call without a release: a value later standing at the same
+// address would take the array for its own and write in place while others share it. Only an
+// array the caller's value still holds is certain to be alive.
+inline void DisownArguments(RValue* copies, RValue* const* args, int argc) {
+  for (int i = 0; i < argc; ++i) {
+    CountedArray* array = RValue_Kind(&copies[i]) == VALUE_ARRAY ? copies[i].pArray : nullptr;
+    if (array != nullptr && RValue_Kind(args[i]) == VALUE_ARRAY && args[i]->pArray == array &&
+        array->owner == &copies[i])
+      array->owner = nullptr;
+  }
+}
+
 // The calls the usual one leaves over: a result holding something to release, a negative count
 // or more arguments than the stack copy holds. Kept apart so that nothing is called before the
 // routine on the usual path and its arguments stay in their registers.
@@ -165,6 +179,7 @@ inline void Invoke(BuiltinFunctionEntry* row, BuiltinRoutine function, CInstance
   if (copies == local) PadArguments(copies, argc, row->argCount);
   RValue_SetUndefined(result);
   Invoke(row, function, self, other, result, argc, copies);
+  DisownArguments(copies, args, argc);
   if (copies != local) MemFree(copies);
   return result;
 }
@@ -187,6 +202,7 @@ RValue* CallBuiltinByIndex(CInstance* self, CInstance* other, RValue* result, in
   result->flags = 0;
   result->kind = VALUE_UNDEFINED;
   Invoke(row, function, self, other, result, argc, copies);
+  DisownArguments(copies, args, argc);
   return result;
 }
 

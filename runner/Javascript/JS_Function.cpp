@@ -62,7 +62,9 @@ void RunScript(CScriptRef* f, TBObjectBase* self, RValue* result, int argc, RVal
   int32_t n = argc;
   if (length > argc) {
     padded.resize(static_cast<size_t>(length));
-    if (argc > 0) std::memcpy(static_cast<void*>(padded.data()), args, sizeof(RValue) * static_cast<size_t>(argc));
+    // Copies with references of their own, released below: an ownerless array copied from a bit
+    // copy would take it for its owner, and the owner would go with the vector.
+    for (int32_t i = 0; i < argc; ++i) RValue_CopyConstruct(&padded[static_cast<size_t>(i)], &args[i]);
     for (int32_t i = argc; i < length; ++i) SetUndefined(&padded[static_cast<size_t>(i)]);
     values = padded.data();
     n = length;
@@ -84,6 +86,7 @@ void RunScript(CScriptRef* f, TBObjectBase* self, RValue* result, int argc, RVal
     VM_ExecCodeWith(unit, AsSelf(self), AsSelf(self), result, locals, n, values, f);
   }
   RValue_Free(&arguments);
+  for (RValue& v : padded) RValue_Free(&v);
   // Locals a function object captured belong to the collector now (registered when captured).
   // The code's flags only say a capture may happen: locals nothing took are given back.
   if (locals->tableIndex < 0) {
@@ -107,17 +110,19 @@ void RunBound(CScriptRef* f, TBObjectBase* self, RValue* result, int argc, RValu
   TBObjectBase* store = JS_ElementStore(JS_ObjectOf(&bound));
   const int32_t boundCount = store != nullptr ? store->slotCount : 0;
   std::vector<RValue> values(static_cast<size_t>(boundCount + (argc > 0 ? argc : 0)));
+  // Copies with references of their own, as for padded arguments.
   for (int32_t i = 0; i < boundCount; ++i) {
     if (RValue_Kind(&store->slots[i]) == VALUE_UNSET) {
       SetUndefined(&values[static_cast<size_t>(i)]);
     } else {
-      values[static_cast<size_t>(i)] = store->slots[i];
+      RValue_CopyConstruct(&values[static_cast<size_t>(i)], &store->slots[i]);
     }
   }
-  for (int32_t i = 0; i < argc; ++i) values[static_cast<size_t>(boundCount + i)] = args[i];
+  for (int32_t i = 0; i < argc; ++i) RValue_CopyConstruct(&values[static_cast<size_t>(boundCount + i)], &args[i]);
   if (TBObjectBase* function = AsFunction(JS_ObjectOf(&target))) {
     JS_CallFunction(self, result, function, static_cast<int>(values.size()), values.data());
   }
+  for (RValue& v : values) RValue_Free(&v);
   RValue_Free(&target);
   RValue_Free(&bound);
 }

@@ -337,6 +337,103 @@ TEST_F(FunctionCall, ARowWithoutRoutineIsNeverCalled) {
   EXPECT_EQ(result.val, 9.0);
 }
 
+// Built-ins that take an array argument the way real ones do: one keeps a copy of it, one reads
+// an element. Both copy from their own copy of the argument, which an ownerless array takes for
+// its owner. The address of that copy is recorded.
+RValue g_Kept;
+const RValue* g_ArgumentCopy = nullptr;
+
+void KeepingFirst(RValue*, CInstance*, CInstance*, int, RValue* args) {
+  g_ArgumentCopy = &args[0];
+  RValue_Assign(&g_Kept, &args[0]);
+}
+
+void ReadingFirst(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+  g_ArgumentCopy = &args[0];
+  RValue_GetIndexed(result, &args[0], 0);
+}
+
+// A call's copies of its arguments are gone once it returns: an array one of them came to own
+// owns nothing again, so no value later standing at that address takes it for its own and writes
+// in place while the array is shared.
+TEST_F(FunctionCall, AnArrayArgumentIsNotLeftOwnedByTheCallsCopy) {
+  RegisterBuiltinFunction("keep_first", &KeepingFirst, -1);
+  RegisterBuiltinFunction("read_first", &ReadingFirst, -1);
+  struct Case {
+    int index;
+    int argc;       // 17 takes the path for long argument lists
+    bool ownedByCaller;
+    bool stringResult;  // a result holding a string takes the general path too
+  };
+  const Case cases[] = {
+      {0, 1, false, false}, {0, 17, false, false}, {0, 1, false, true}, {1, 1, false, false},
+      {1, 17, false, false}, {0, 1, true, false},  {1, 1, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index * 100 + c.argc * 10 + (c.ownedByCaller ? 1 : 0));
+    RValue_InitUnset(&g_Kept);
+    g_ArgumentCopy = nullptr;
+    RValue made, held, result;
+    RValue_InitUnset(&made);
+    RValue_InitUnset(&held);
+    RValue_InitUnset(&result);
+    RValue_SetReal(RValue_ArrayElementForWrite(&made, 0), 1);
+    RValue_Assign(&held, &made);
+    // The array's maker let go of it: nobody owns it, unless the caller takes it first.
+    RValue_SetReal(&made, 0);
+    ASSERT_EQ(held.pArray->owner, nullptr);
+    if (c.ownedByCaller) held.pArray->owner = &held;
+    if (c.stringResult) RValue_SetString(&result, "old result");
+    std::vector<RValue*> pointers(static_cast<size_t>(c.argc), &held);
+    CallBuiltinByIndex(nullptr, nullptr, &result, c.argc, c.index, pointers.data());
+    ASSERT_NE(g_ArgumentCopy, nullptr);
+    EXPECT_NE(held.pArray->owner, g_ArgumentCopy);
+    EXPECT_EQ(held.pArray->owner, c.ownedByCaller ? &held : nullptr);
+    if (c.index == 0) {
+      // Sharing it with the kept copy, the caller writes a copy of its own.
+      EXPECT_EQ(held.pArray->refCount, 2);
+      RValue_SetReal(RValue_ArrayElementForWrite(&held, 0), 9);
+      if (!c.ownedByCaller) {
+        EXPECT_EQ(RValue_ArrayElementOrNull(&g_Kept, 0)->val, 1.0);
+      }
+    }
+    RValue_Free(&result);
+    RValue_Free(&held);
+    RValue_Free(&g_Kept);
+  }
+}
+
+RValue* g_CallerValue = nullptr;
+
+// Reads its array argument, then overwrites the caller's value that held the only reference.
+void ReadingThenDroppingTheCallersArray(RValue* result, CInstance*, CInstance*, int, RValue* args) {
+  RValue_GetIndexed(result, &args[0], 0);
+  RValue_SetReal(g_CallerValue, 0);
+}
+
+// The array is gone when the call ends: nothing of it is read afterwards (the sanitizer build
+// would stop at a read of the freed record).
+TEST_F(FunctionCall, AnArrayArgumentFreedDuringTheCallIsLeftAlone) {
+  RegisterBuiltinFunction("read_then_drop", &ReadingThenDroppingTheCallersArray, -1);
+  for (int argc : {1, 17}) {
+    SCOPED_TRACE(argc);
+    RValue made, held, result;
+    RValue_InitUnset(&made);
+    RValue_InitUnset(&held);
+    RValue_InitUnset(&result);
+    RValue_SetReal(RValue_ArrayElementForWrite(&made, 0), 4);
+    RValue_Assign(&held, &made);
+    RValue_SetReal(&made, 0);
+    g_CallerValue = &held;
+    std::vector<RValue*> pointers(static_cast<size_t>(argc), &held);
+    CallBuiltinByIndex(nullptr, nullptr, &result, argc, 0, pointers.data());
+    EXPECT_EQ(RValue_Kind(&held), VALUE_REAL);
+    EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.val, 4.0);
+    g_CallerValue = nullptr;
+  }
+}
+
 struct ExtensionLog {
   int kind = 0;
   std::vector<std::string> calls;

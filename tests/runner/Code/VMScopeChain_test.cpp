@@ -11,6 +11,7 @@
 
 #include "runner/Code/CCode.h"
 #include "runner/Code/CodeSeams.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
@@ -74,14 +75,14 @@ class VMScopeChainTest : public jstest::JSTest {
     locals->slots[n].flags = flags;
   }
   // A script function over a program, made in the level whose locals are `scope` (null: none).
-  CScriptRef* Function(const std::string& text, TBObjectBase* scope) {
+  CScriptRef* Function(const std::string& text, TBObjectBase* scope, double length = 0) {
     datafile::AssembledCode code = vmtest::AssembleWithBuiltins(text);
     programs_.push_back(std::make_unique<vmtest::Program>(code.bytes, "xyl_Script_inner"));
     CCode* unit = programs_.back()->unit.get();
     unit->index = 40 + static_cast<int32_t>(programs_.size());
     CScriptRef* f = JS_AllocFunction();
     f->code = unit;
-    JS_DefineNumber(f, "length", 0, 0);
+    JS_DefineNumber(f, "length", length, 0);
     if (scope != nullptr) RValue_SetObject(&f->scope, scope);
     return f;
   }
@@ -460,6 +461,29 @@ TEST_F(VMCollectorReadTest, AFailedLookupIsReportedAndAnUnsetValueIsPushed) {
     }
     RValue_Free(&result);
   }
+}
+
+// A function called with fewer arguments than its "length" runs over copies padded with
+// undefined. An ownerless array among them is not left owned by a copy the call let go of: the
+// array's owner is nobody or the caller's value.
+TEST_F(VMScopeChainTest, PaddedArgumentsLeaveNoArrayOwnedByAPlaceTheCallLetGoOf) {
+  CScriptRef* f = Function("push.d 3\nret.v", nullptr, 2);
+  std::vector<RValue> given(1);
+  RValue_InitUnset(&given[0]);
+  {
+    Held made;
+    RValue_SetReal(RValue_ArrayElementForWrite(&made.v, 0), 1);
+    RValue_Assign(&given[0], &made.v);
+  }
+  ASSERT_EQ(given[0].pArray->owner, nullptr);
+  TBObjectBase* self = NewObject();
+  Held result;
+  RValue_SetUndefined(&result.v);
+  ASSERT_EQ(JS_CallFunction(self, &result.v, f, 1, given.data()), JS_DONE);
+  EXPECT_EQ(RValue_ToReal(&result.v), 3.0);
+  const RValue* owner = given[0].pArray->owner;
+  EXPECT_TRUE(owner == nullptr || owner == &given[0]);
+  RValue_Free(&given[0]);
 }
 
 }  // namespace vm_scope_chain_test

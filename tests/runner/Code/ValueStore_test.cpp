@@ -5,8 +5,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <set>
 #include <vector>
 
 #include "ValueTestSupport.h"
@@ -15,6 +18,7 @@
 #include "runner/Code/GC.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/ValueBytes.h"
 #include "runner/Platform/MemoryTestSupport.h"
 #include "testkit/ChildProcess.h"
 
@@ -856,6 +860,135 @@ TEST_F(ValueStoreTest, ObjectCopiesShareTheObjectWithoutACollector) {
   RValue_Assign(&a.v, &nothing.v);
   EXPECT_EQ(RValue_Kind(&a.v), VALUE_OBJECT);
   EXPECT_EQ(a.v.pObject, nullptr);
+}
+
+// ---- nested arrays under random operations ---------------------------------------------------
+
+// Roots and every array reachable from them; each holder of an array is a value met once in the walk.
+struct HolderScan {
+  std::map<CountedArray*, std::vector<const RValue*>> arrays;
+  std::map<CountedString*, int32_t> strings;
+  bool cycle = false;
+};
+
+void ScanValue(const RValue* v, HolderScan& scan, std::set<CountedArray*>& path) {
+  if (RValue_Kind(v) == VALUE_STRING && v->pString != nullptr) ++scan.strings[v->pString];
+  if (RValue_Kind(v) != VALUE_ARRAY || v->pArray == nullptr) return;
+  CountedArray* a = v->pArray;
+  if (path.count(a) != 0) scan.cycle = true;
+  std::vector<const RValue*>& holders = scan.arrays[a];
+  holders.push_back(v);
+  if (holders.size() > 1) return;
+  path.insert(a);
+  for (int32_t r = 0; r < a->rowCount; ++r)
+    for (int32_t i = 0; i < a->rows[r].length; ++i) ScanValue(&a->rows[r].items[i], scan, path);
+  path.erase(a);
+}
+
+// Releases the roots and everything under them, an array that holds itself included.
+void ReleaseAll(RValue* roots, int count) {
+  HolderScan scan;
+  std::set<CountedArray*> path;
+  for (int i = 0; i < count; ++i) ScanValue(&roots[i], scan, path);
+  for (auto& entry : scan.arrays) CountedArray_AddRef(entry.first);
+  for (auto& entry : scan.arrays)
+    for (int32_t r = 0; r < entry.first->rowCount; ++r)
+      for (int32_t i = 0; i < entry.first->rows[r].length; ++i) RValue_SetReal(&entry.first->rows[r].items[i], 0);
+  for (int i = 0; i < count; ++i) RValue_SetReal(&roots[i], 0);
+  for (auto& entry : scan.arrays) CountedArray_Release(entry.first, nullptr);
+}
+
+// Random copies, element stores and reads, new arrays, strings and byte round trips, two levels
+// deep, with sources inside their destinations: after every step each array and string counts
+// exactly the values holding it, and an array's owner is one of them. A round ends at the first
+// array that holds itself.
+TEST_F(ValueStoreTest, RandomNestedOperationsKeepCountsAndOwnersExact) {
+  constexpr int kRoots = 5;
+  uint64_t seed = 99991;
+  auto next = [&seed](uint32_t n) {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<int32_t>((seed >> 33) % n);
+  };
+  struct Place {
+    int root;
+    int depth;
+    int32_t index[2];
+  };
+  auto place = [&] {
+    Place p{next(kRoots), next(3), {0, 0}};
+    for (int32_t& index : p.index) index = next(10) == 0 ? ARRAY_INDEX_STRIDE + next(3) : next(4);
+    return p;
+  };
+  RValue roots[kRoots];
+  auto read = [&](const Place& p) {
+    RValue* v = &roots[p.root];
+    for (int d = 0; d < p.depth && v != nullptr; ++d)
+      v = RValue_Kind(v) == VALUE_ARRAY ? RValue_ArrayElementOrNull(v, p.index[d]) : nullptr;
+    return v;
+  };
+  auto write = [&](const Place& p) {
+    RValue* v = &roots[p.root];
+    for (int d = 0; d < p.depth && v != nullptr; ++d) v = RValue_ArrayElementForWrite(v, p.index[d]);
+    return v;
+  };
+  for (int round = 0; round < 400; ++round) {
+    for (RValue& r : roots) {
+      RValue_InitUnset(&r);
+      RValue_SetReal(&r, 0);
+    }
+    for (int step = 0; step < 80; ++step) {
+      Place a = place();
+      Place b = place();
+      // Mostly other roots as sources, so that rounds run long before an array holds itself.
+      if (a.root == b.root && b.depth <= a.depth && next(8) != 0) b.root = (b.root + 1) % kRoots;
+      const int32_t k = next(5);
+      const int op = next(9);
+      if (op <= 1) {  // a = b
+        RValue* d = write(a);
+        RValue* s = read(b);
+        if (d != nullptr && s != nullptr) RValue_Assign(d, s);
+      } else if (op == 2) {  // a[k] = b
+        RValue* d = write(a);
+        RValue* s = read(b);
+        if (d != nullptr && s != nullptr) RValue_SetIndexed(d, s, k);
+      } else if (op == 3) {  // a = b[k]
+        RValue* d = write(a);
+        RValue* s = read(b);
+        if (d != nullptr && s != nullptr && RValue_Kind(s) == VALUE_ARRAY) RValue_GetIndexed(d, s, k);
+      } else if (op == 4) {
+        if (RValue* d = write(a)) RValue_SetReal(d, k);
+      } else if (op == 5) {
+        if (RValue* d = write(a)) RValue_SetString(d, k % 2 == 0 ? "x" : "yy");
+      } else if (op == 6) {
+        if (RValue* d = write(a)) RValue_SetNewArray(d);
+      } else if (op == 7) {  // b = the bytes of a, read back
+        ValueMemoryStream stream;
+        RValue_WriteToBuffer(&roots[a.root], &stream);
+        TestValue back;
+        stream.Rewind();
+        ASSERT_TRUE(RValue_ReadFromBuffer(&back.v, &stream)) << stream.failure;
+        if (RValue* d = write(b)) RValue_Assign(d, &back.v);
+      } else {  // element store by the array routine
+        RValue* d = write(a);
+        RValue* s = read(b);
+        if (d != nullptr && s != nullptr) RValue_ArraySetElement(d, s, k);
+      }
+      HolderScan scan;
+      std::set<CountedArray*> path;
+      for (RValue& r : roots) ScanValue(&r, scan, path);
+      if (scan.cycle) break;
+      for (auto& [array, holders] : scan.arrays) {
+        ASSERT_EQ(array->refCount, static_cast<int32_t>(holders.size())) << "round " << round << " step " << step;
+        if (array->owner != nullptr) {
+          ASSERT_NE(std::find(holders.begin(), holders.end(), array->owner), holders.end())
+              << "round " << round << " step " << step;
+        }
+      }
+      for (auto& [record, holders] : scan.strings)
+        ASSERT_EQ(record->refCount, holders) << "round " << round << " step " << step;
+    }
+    ReleaseAll(roots, kRoots);
+  }
 }
 
 }  // namespace value_store_test

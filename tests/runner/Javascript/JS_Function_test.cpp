@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Javascript/JS_Standard.h"
@@ -382,6 +383,51 @@ TEST_F(JSFunctionTest, ABoundGetterThatDropsItselfKeepsItsBoundArguments) {
   }
   GC_SetEnabled(false);
   EXPECT_TRUE(LastError().empty()) << LastError();
+}
+
+// Keeps a copy of its first argument (or frees it, as delete does), noting where the argument stood.
+RValue g_FunctionKept;
+const RValue* g_FunctionArgumentAt = nullptr;
+void FunctionKeepFirst(RValue*, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc < 1) return;
+  g_FunctionArgumentAt = &args[0];
+  RValue_Assign(&g_FunctionKept, &args[0]);
+}
+void FunctionFreeFirst(RValue*, CInstance*, CInstance*, int argc, RValue* args) {
+  if (argc >= 1) RValue_SetUndefined(&args[0]);
+}
+
+// A bound function passes its target values of its own: an ownerless array given to it is not
+// left owned by a place the call let go of, and a target that frees its argument frees that
+// place's reference, not the caller's.
+TEST_F(JSFunctionTest, ABoundFunctionsArgumentsHoldTheirOwnReferences) {
+  for (bool boundArray : {false, true}) {
+    SCOPED_TRACE(boundArray);
+    RValue_InitUnset(&g_FunctionKept);
+    g_FunctionArgumentAt = nullptr;
+    std::vector<RValue> given(1);
+    RValue_InitUnset(&given[0]);
+    {
+      Held made;
+      RValue_SetReal(RValue_ArrayElementForWrite(&made.v, 0), 1);
+      RValue_Assign(&given[0], &made.v);
+    }
+    ASSERT_EQ(given[0].pArray->owner, nullptr);
+    Held keeping, freeing, result;
+    std::vector<RValue> bindArgs = {jstest::Undefined()};
+    if (boundArray) bindArgs.push_back(given[0]);
+    ASSERT_EQ(CallMethod("bind", JS_NewNativeFunction(&FunctionKeepFirst, 1), &keeping, bindArgs), JS_DONE);
+    ASSERT_EQ(CallMethod("bind", JS_NewNativeFunction(&FunctionFreeFirst, 1), &freeing, bindArgs), JS_DONE);
+    const int32_t holders = given[0].pArray->refCount;
+    EXPECT_EQ(JS_CallFunction(NewObject(), &result.v, keeping.Object(), 1, given.data()), JS_DONE);
+    ASSERT_NE(g_FunctionArgumentAt, nullptr);
+    EXPECT_NE(given[0].pArray->owner, g_FunctionArgumentAt);
+    EXPECT_EQ(given[0].pArray->refCount, holders + 1);
+    EXPECT_EQ(JS_CallFunction(NewObject(), &result.v, freeing.Object(), 1, given.data()), JS_DONE);
+    EXPECT_EQ(given[0].pArray->refCount, holders + 1);
+    RValue_Free(&g_FunctionKept);
+    RValue_Free(&given[0]);
+  }
 }
 
 }  // namespace js_function_test
