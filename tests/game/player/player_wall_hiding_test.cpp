@@ -1,4 +1,6 @@
 // The wall check and the hiding check. The character's box is 16x16 pixels from its position.
+#include <cmath>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -131,6 +133,52 @@ TEST_F(WallCheckTest, ADiagonalIntoAnOuterCornerNeverEntersTheBlock) {
   }
   EXPECT_EQ(game.LastError(), "");
   game.Call("instance_destroy", {block->id});
+}
+
+// Random blocks about the character, random starts clear of them (whole and fractional) and random
+// speeds, the eight walking directions among them: wherever the check leaves the character, the
+// motion it leaves never carries the character into a block.
+TEST_F(WallCheckTest, NoMotionLeftByTheCheckEndsInsideABlock) {
+  std::mt19937 rng(99);
+  std::uniform_real_distribution<float> place(60, 140), size(1, 30), speed(-3.5f, 3.5f), part(0, 1);
+  int checked = 0;
+  for (int trial = 0; trial < 6000; ++trial) {
+    std::vector<CInstance*> blocks;
+    for (int n = 1 + static_cast<int>(rng() % 4); n > 0; --n) {
+      float bx = place(rng), by = place(rng);
+      if (rng() % 2 == 0) {
+        bx = std::floor(bx);
+        by = std::floor(by);
+      }
+      blocks.push_back(Wall(bx, by, std::floor(size(rng)) + (rng() % 3 == 0 ? part(rng) : 0), std::floor(size(rng))));
+    }
+    float px = 90 + 20 * part(rng), py = 90 + 20 * part(rng);
+    if (rng() % 2 == 0) {
+      px = std::floor(px);
+      py = std::floor(py);
+    }
+    player->SetPosition(px, py);
+    if (Instance_PlaceFree(player, px, py)) {
+      double h = speed(rng), v = speed(rng);
+      if (rng() % 4 == 0) h = 0;
+      if (rng() % 4 == 0) v = 0;
+      if (rng() % 3 == 0) {
+        const double angle = static_cast<double>(rng() % 8) * 45 * M_PI / 180;
+        h = 1.75 * std::cos(angle);
+        v = -1.75 * std::sin(angle);
+      }
+      Speeds(h, v);
+      Run("scr_check_collisions");
+      ++checked;
+      ASSERT_TRUE(Instance_PlaceFree(player, player->x, player->y) &&
+                  Instance_PlaceFree(player, player->x + player->hspeed, player->y + player->vspeed))
+          << "trial " << trial << ": from " << px << ", " << py << " at " << h << ", " << v << " it stands at "
+          << player->x << ", " << player->y << " moving " << player->hspeed << ", " << player->vspeed;
+    }
+    for (CInstance* block : blocks) game.Call("instance_destroy", {block->id});
+  }
+  EXPECT_GT(checked, 3000);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 class HidingTest : public MovementGameTest {
