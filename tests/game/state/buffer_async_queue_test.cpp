@@ -1,10 +1,13 @@
 // The save and load queue through the runner's own asynchronous saves and loads in a scratch
 // save area: one request issued at a time, saves through the temporary file, loads falling back
-// to it, retries, stale and foreign results, and the exact lines the queue prints.
+// to it, retries, stale and foreign results, the exact lines the queue prints, and random traffic
+// of all of these.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -257,6 +260,92 @@ TEST_F(QueueTest, ALoadWithoutTheFinalFlagFindsTheTemporaryFileAtItsFirstRetry) 
   EXPECT_EQ(Bytes("keys.json"), "{\"k\":1}");
   EXPECT_THAT(Lines(), ElementsAre("Attempting to load \"keys.json\"", "Copying temp file to actual file location"));
 }
+
+// Random traffic: saves and loads of both files, temporary files that cannot be written and can
+// again, results the queue never asked for, asynchronous phases and steps. After every action the
+// two lists are as long as each other and only the head carries a runner request; once the files
+// can be written and the queue has drained, every save has its outcome, every private copy is
+// freed, and each file holds the last of its saves that succeeded.
+class QueueTrafficTest : public QueueTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(QueueTrafficTest, KeepsItsListsInStepAndEndsWithTheLastSavedBytesOfEachFile) {
+  LoadGame();
+  std::mt19937 random(GetParam());
+  const int buffersBefore = LiveBuffers();
+  const char* const files[2] = {"save.json", "settings.json"};
+  struct Saved {
+    std::string flag;
+    int file;
+    std::string text;
+  };
+  std::vector<Saved> saves;
+  std::vector<Value> loadBuffers;
+  for (int action = 0; action < 300; ++action) {
+    SCOPED_TRACE(action);
+    const int file = static_cast<int>(random() % 2);
+    const std::string name = std::string("-1/") + files[file];
+    switch (random() % 8) {
+      case 0:
+      case 1:
+      case 2: {
+        const Saved saved{"save_outcome_" + std::to_string(action), file, "{\"n\":" + std::to_string(action) + "}"};
+        const Value buffer = TextBuffer(saved.text);
+        Save(buffer, files[file], saved.flag.c_str());
+        game.Call("buffer_delete", {buffer});  // the queue has its own copy
+        saves.push_back(saved);
+        break;
+      }
+      case 3: {
+        const bool missingIsFinal = random() % 2 == 0;
+        loadBuffers.push_back(game.Call("buffer_create", {1, 1, 1}));
+        Load(loadBuffers.back(), name.c_str(), ("load_outcome_" + std::to_string(action)).c_str(), missingIsFinal);
+        break;
+      }
+      case 4:
+        if (random() % 2) {
+          std::filesystem::remove(Path(name + "_temp"));
+          Block(name + "_temp");
+        } else {
+          Unblock(name + "_temp");
+        }
+        break;
+      case 5: {
+        const double id = random() % 50;
+        game.DeliverAsync({{"id", id}, {"status", static_cast<double>(random() % 2)}});
+        break;
+      }
+      case 6:
+        game.AsyncPhase();
+        break;
+      default:
+        game.Step();
+        break;
+    }
+    const std::vector<Value> pointers = Pointers();
+    ASSERT_EQ(pointers.size(), game.ListItems(game.Global("Buffer_Async_List")).size());
+    for (size_t i = 1; i < pointers.size(); ++i) ASSERT_EQ(pointers[i].real(), -1) << i;
+    ASSERT_EQ(game.LastError(), "");
+  }
+  for (const char* file : files) Unblock(std::string("-1/") + file + "_temp");
+  game.Step(50);
+  EXPECT_EQ(QueueLength(), 0);
+  for (const Value& buffer : loadBuffers) game.Call("buffer_delete", {buffer});
+  EXPECT_EQ(LiveBuffers(), buffersBefore);
+  std::string last[2];
+  for (const Saved& saved : saves) {
+    const double outcome = Outcome(saved.flag.c_str());
+    EXPECT_TRUE(outcome == 1 || outcome == -1) << saved.flag << " " << outcome;
+    if (outcome == 1) last[saved.file] = saved.text;
+  }
+  for (int file = 0; file < 2; ++file) {
+    if (last[file].empty()) continue;
+    const std::string bytes = Bytes(std::string("-1/") + files[file]);
+    EXPECT_EQ(bytes.substr(0, bytes.find('\0')), last[file]) << files[file];
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, QueueTrafficTest, ::testing::Values(1u, 2u, 52u));
 
 }  // namespace
 }  // namespace xyl::test

@@ -226,7 +226,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"language_index", 6}}, std::vector<std::string>(9, "NotoSansSC-Regular.otf"), 1, 3},
         StoredCase{"language 8 loads the Japanese set", R"({"language": 8, "stealth_toggle": true})", true, 0, false,
                    {{"language_index", 8}, {"stealth_toggle", 1}},
-                   std::vector<std::string>(9, "NotoSansJP-Regular.otf"), 1, 3}),
+                   std::vector<std::string>(9, "NotoSansJP-Regular.otf"), 1, 3},
+        // A hand-edited file: a number, a truth value, an object, a list or null where a key or button
+        // name belongs binds nothing on the pad, and none of them stops the step.
+        StoredCase{"values that are no names where bindings belong",
+                   R"({"controller_shoot": 32776, "controller_melee": true, "controller_stealth": {"x": 1},
+                      "controller_reload": [1, 2], "controller_interact": null, "kb+m_up": 87, "kb+m_down": true,
+                      "kb+m_left": {"a": 1}, "kb+m_right": [1], "kb+m_shoot": null})",
+                   true, 0, false,
+                   {{"shoot_controller", -1}, {"melee_controller", -1}, {"stealth_controller", -1},
+                    {"reload_controller", -1}, {"interact_controller", -1}, {"up_keyboard", -1},
+                    {"shoot_keyboard", -1}}, {}, 1, 3}),
     [](const ::testing::TestParamInfo<StoredCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(SettingsTest, OnPS4TheDefaultsAreSavedThroughTheConsoleGroup) {
