@@ -42,6 +42,12 @@ bool WaitFor(Pred done, int milliseconds) {
   return done();
 }
 
+// A capture query earlier in the process (any script asking for recorders) keeps SDL's audio
+// open on the driver it started with: a test that picks its own driver starts it afresh.
+void StopSdlAudio() {
+  while (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 ALint SourceState(ALint source) {
   ALint state = 0;
   alGetSourcei(source, AL_SOURCE_STATE, &state);
@@ -73,6 +79,7 @@ struct DiskCapture {
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    StopSdlAudio();
     Timing_Init();
     alGetError();
   }
@@ -164,8 +171,7 @@ TEST(SdlOutputPeriod, TheSilentDriverCallsBackInShortPeriods) {
   ScopedEnv file("SDL_DISKAUDIOFILE", dir.File("out.raw").c_str());
   for (const Case& c : {Case{"dummy", 256}, Case{"disk", 1024}}) {
     ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
-    // A capture query earlier in the process keeps SDL's audio open on its driver: start afresh.
-    while (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    StopSdlAudio();
     struct Seen {
       std::atomic<int32_t> calls{0};
       std::atomic<int32_t> frames{0};
