@@ -1,8 +1,12 @@
 // The skeleton built-ins called as compiled code calls them, with an instance showing the test
 // skeleton as self: defaults without a skeleton, the argument readings, the name lists and their
 // errors, sprite attachments made once, bounds arrays and the collision draw's colour.
+#include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <random>
 
 #include "runner/Animation/Skeleton.h"
 #include "runner/Animation/SkeletonRuntime.h"
@@ -12,16 +16,21 @@
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics_API/GPUTexture.h"
+#include "runner/Graphics_API/PngCache.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Object/CInstance.h"
+#include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/GameFile.h"
+#include "runner/Support/Paths.h"
+#include "testkit/ScratchDir.h"
 #include "tests/runner/Animation/SkeletonFixture.h"
 #include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Function/ResourceBuiltinsFixture.h"
+#include "tests/runner/Sprite/VectorFixture.h"
 
 namespace skeleton_builtins_test {
 
@@ -350,6 +359,110 @@ TEST_F(SkeletonBuiltinsTest, DeletingTheSpriteLeavesItsInstancesWithoutASkeleton
   EXPECT_EQ(Self("skeleton_animation_get_frames", {Str("walk")})->val, 0);
   CollisionRect box{};
   EXPECT_FALSE(Skeleton_BoundingBox(si, 0, 100, 100, 1, 1, 0, &box));
+}
+
+// Long random runs of the sprite and skeleton built-ins over the data file's skeleton and bitmap,
+// bitmap, skeleton and vector sprites added from files, and their run-time copies, with hostile
+// numbers (NaN, endless, past the 32-bit range, negative) and names known and unknown: no call
+// ends the game but by a runtime error it reports, and every sprite left stays whole enough for
+// the mask tests and the draws of each of its frames.
+TEST_F(SkeletonSpriteBuiltinsTest, RandomRunsOfTheSpriteAndSkeletonBuiltinsNeverEndTheGame) {
+  int index = -1;
+  if (!Code_Function_Find("sprite_get_uvs", &index)) Sprite_RegisterTextureBuiltins();
+  // The save area holds a three-frame strip with clear and half-clear pixels, and the test
+  // skeleton as files, for the adds, replacements and saves.
+  testkit::ScratchDir dir("spriterandom");
+  Paths_SetSavePrePend((dir.path().string() + "/").c_str());
+  struct SaveAreaBack {
+    ~SaveAreaBack() { Paths_SetSavePrePend(nullptr); }
+  } saveAreaBack;
+  std::vector<uint32_t> strip(12 * 3);
+  for (size_t i = 0; i < strip.size(); ++i) strip[i] = (i % 5 == 0 ? 0u : i % 3 == 0 ? 0x80u : 0xFFu) << 24 | 0x3366CCu;
+  ASSERT_TRUE(write_png_file("strip.png", reinterpret_cast<const uint8_t*>(strip.data()), 12, 3));
+  ASSERT_TRUE(write_png_file("page.png", reinterpret_cast<const uint8_t*>(strip.data()), 12, 3));
+  std::ofstream(dir.File("skel.json")) << skelfix::kJson;
+  std::ofstream(dir.File("skel.atlas")) << skelfix::kAtlas;
+  // A vector square with one mask: 20 x 20 pixels, the top half solid.
+  vecfix::Extra withMask;
+  withMask.masks = {{0xFF, 0xFF, 0xFF, 0x7F, 0x7F, 0x7F}};
+  withMask.maskWidth = withMask.maskHeight = 20;
+  const std::vector<uint8_t> shape = vecfix::Data(vecfix::Square{}, {{1, 0, 0}}, withMask);
+  std::ofstream(dir.File("shape.tbs"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(shape.data()), static_cast<std::streamsize>(shape.size()));
+  struct Row {
+    const char* name;
+    int args;
+  };
+  const Row rows[] = {
+      {"sprite_get_number", 1}, {"sprite_get_width", 1}, {"sprite_get_bbox_left", 1}, {"sprite_get_name", 1},
+      {"sprite_set_offset", 3}, {"sprite_set_bbox_mode", 2}, {"sprite_set_bbox", 5}, {"sprite_set_precise", 2},
+      {"sprite_collision_mask", 9}, {"sprite_duplicate", 1}, {"sprite_assign", 2}, {"sprite_merge", 2},
+      {"sprite_set_alpha_from_sprite", 2}, {"sprite_set_speed", 3}, {"sprite_get_uvs", 2},
+      {"sprite_get_texture", 2}, {"sprite_prefetch", 1}, {"sprite_flush", 1}, {"draw_sprite", 4},
+      {"draw_sprite_ext", 9}, {"draw_sprite_part", 8}, {"draw_sprite_general", 16}, {"draw_sprite_pos", 11},
+      {"draw_sprite_stretched", 6}, {"draw_sprite_tiled", 4}, {"draw_self", 0},
+      {"skeleton_animation_set", 1}, {"skeleton_animation_set_ext", 2}, {"skeleton_animation_get_ext", 1},
+      {"skeleton_animation_mix", 3}, {"skeleton_animation_clear", 1}, {"skeleton_animation_get_frames", 1},
+      {"skeleton_animation_get_frame", 1}, {"skeleton_animation_set_frame", 2}, {"skeleton_skin_set", 2},
+      {"skeleton_attachment_set", 2}, {"skeleton_attachment_create", 8}, {"skeleton_attachment_create_colour", 10},
+      {"skeleton_slot_colour_set", 3}, {"skeleton_slot_alpha_get", 1}, {"skeleton_bone_state_set", 2},
+      {"skeleton_bone_data_set", 2}, {"skeleton_get_minmax", 0}, {"skeleton_get_bounds", 1},
+      {"skeleton_find_slot", 3}, {"skeleton_animation_list", 2}, {"skeleton_slot_data", 2},
+      {"draw_skeleton", 11}, {"draw_skeleton_time", 11}, {"draw_skeleton_instance", 11},
+      {"draw_skeleton_collision", 9}, {"sprite_add", 6}, {"sprite_add", 8}, {"sprite_replace", 7},
+      {"sprite_save", 3}, {"sprite_save_strip", 2}, {"sprite_delete", 1},
+  };
+  const double numbers[] = {std::nan(""), INFINITY, -INFINITY, 1e10, -1e10, 2147483648.0, -2147483649.0, 2147483647,
+                            -1, 0, 1, 2, 3, 0.5, -0.5, 7, 64, 1e5, -3e9, 4294967295.0};
+  const char* names[] = {"walk", "idle", "body", "arm", "hit", "root", "default", "bare", "", "nope", "spr_block",
+                         "strip.png", "skel.json", "SKEL.JSON", "page.png", "missing.png", "shape.tbs"};
+  std::mt19937 random(5202);
+  for (int run = 0; run < 4; ++run) {
+    for (int step = 0; step < 600; ++step) {
+      const Row& row = rows[random() % std::size(rows)];
+      std::vector<RValue*> args;
+      for (int a = 0; a < row.args; ++a) {
+        switch (random() % 4) {
+          case 0: args.push_back(Real(static_cast<double>(random() % (Sprite_Number() + 2)) - 1)); break;
+          case 1: args.push_back(Str(names[random() % std::size(names)])); break;
+          case 2: args.push_back(Real(a == 1 && random() % 2 == 0 ? map_ : list_)); break;
+          default: args.push_back(Real(numbers[random() % std::size(numbers)])); break;
+        }
+      }
+      // The table stays small: new sprites past a few are not made.
+      if ((std::strcmp(row.name, "sprite_duplicate") == 0 || std::strcmp(row.name, "sprite_add") == 0) &&
+          Sprite_Number() > 12)
+        continue;
+      // Deletes are rarer, so that most runs keep sprites of every kind to the end.
+      if (std::strcmp(row.name, "sprite_delete") == 0 && random() % 4 != 0) continue;
+      Self(row.name, args);
+      // Only a reported runtime error ends the game.
+      ASSERT_TRUE(Fatals() == 0 || !Errors().empty()) << row.name;
+      ClearErrors();
+      self_->sprite_index = static_cast<int32_t>(random() % 2);
+      self_->image_index = numbers[random() % std::size(numbers)];
+    }
+    for (int32_t i = 0; i < Sprite_Number(); ++i) {
+      CSprite* s = Sprite_Data(i);
+      if (s == nullptr || s->kind == kSpriteKind_Skeleton) continue;
+      s->BuildMasks();
+      if (s->masksBuilt != 0) {
+        ASSERT_GE(s->maskCount, 1) << i;
+        for (int32_t m = 0; m < s->maskCount; ++m) ASSERT_EQ(s->masks[m].size, s->width * s->height) << i;
+      }
+      const CollisionRect box{-4, -4, 40, 40};
+      for (int32_t f = -1; f <= std::min(s->frameCount, 4); ++f) {
+        s->CollidePoint(f, 8, 8, 1, 1, 0, 9, 9);
+        s->CollideRect(f, box, 8, 8, -2, 1, 30, box);
+        s->CollideLine(f, box, 8, 8, 1, 1, 0, -4, 3, 40, 17);
+        PreciseCollision(s, f, box, 8, 8, 1, 1, 0, s, f + 1, box, 9, 7, 1, -1, 45);
+        Self("draw_sprite_ext", {Real(i), Real(f), Real(20), Real(20), Real(1), Real(1), Real(0), Real(0xFFFFFF),
+                                 Real(1)});
+      }
+    }
+    ClearErrors();
+  }
+  FlushVertexBatch();
 }
 
 // A skeleton sprite whose data failed to load is no skeleton to the list built-ins.
