@@ -10,6 +10,7 @@
 
 #include "runner/Animation/Skeleton.h"
 #include "runner/Animation/SkeletonRuntime.h"
+#include "runner/Function/Function_Draw.h"
 #include "runner/Function/Function_Resource.h"
 #include "runner/Function/Function_Sprite.h"
 #include "runner/Function/Function_SpriteDraw.h"
@@ -476,6 +477,195 @@ TEST_F(SkeletonBuiltinsTest, SlotDataOfAnInvalidSkeletonFailsWithItsError) {
   ClearErrors();
   EXPECT_EQ(CallReal("skeleton_slot_data", {Real(0), Real(list_)}), -1);
   EXPECT_TRUE(SawError("skeleton_slot_map: Sprite is not a Skeleton"));
+}
+
+// A skeleton with every kind of attachment, constraint and key the reader knows, on the test
+// atlas's two regions.
+const char* kRichJson = R"({"skeleton": {"spine": "3.8"},
+  "bones": [{"name": "root"}, {"name": "upper", "parent": "root", "length": 10, "scaleX": 1.5, "shearX": 10},
+    {"name": "lower", "parent": "upper", "x": 10, "length": 10, "transform": "noScale"},
+    {"name": "hand", "parent": "lower", "x": 10}, {"name": "target", "parent": "root", "x": 12, "y": 8},
+    {"name": "b1", "parent": "root", "length": 8}, {"name": "b2", "parent": "root", "length": 8}],
+  "slots": [{"name": "clip", "bone": "root", "attachment": "c", "blend": "additive"},
+    {"name": "body", "bone": "upper", "attachment": "m", "color": "ff00ff80", "dark": "102030"},
+    {"name": "arm", "bone": "lower", "attachment": "arm", "blend": "multiply"},
+    {"name": "hit", "bone": "root", "attachment": "hit"}, {"name": "track", "bone": "root", "attachment": "p"},
+    {"name": "w", "bone": "root", "attachment": "wm", "blend": "screen"}],
+  "ik": [{"name": "reach", "bones": ["upper", "lower"], "target": "target", "bendPositive": false, "mix": 0.7}],
+  "transform": [{"name": "tc", "bones": ["b1"], "target": "hand", "rotateMix": 0.5, "translateMix": 1, "x": 3}],
+  "path": [{"name": "follow", "bones": ["b2"], "target": "track", "positionMode": "fixed", "position": 3,
+    "spacingMode": "percent", "rotateMode": "chain"}],
+  "skins": {"default": {
+    "clip": {"c": {"type": "clipping", "end": "arm", "vertexCount": 4, "vertices": [-8, -8, 8, -8, 8, 8, -8, 8]}},
+    "body": {"m": {"type": "mesh", "path": "body", "uvs": [0, 0, 1, 0, 1, 1, 0, 1], "triangles": [0, 1, 2, 2, 3, 0],
+      "vertices": [-4, -4, 4, -4, 4, 4, -4, 4], "hull": 4}},
+    "arm": {"arm": {"x": 4, "y": 4, "width": 8, "height": 8, "rotation": 30}},
+    "hit": {"hit": {"type": "boundingbox", "vertexCount": 4, "vertices": [-4, 0, 4, 0, 4, 8, -4, 8]}},
+    "track": {"p": {"type": "path", "vertexCount": 6, "vertices": [-5, 0, 0, 0, 10, 0, 20, 10, 20, 20, 20, 30]}},
+    "w": {"wm": {"type": "mesh", "path": "arm", "uvs": [0, 0, 1, 0, 1, 1], "triangles": [0, 1, 2],
+      "vertices": [1, 0, 0, 0, 1, 1, 1, 1, 0, 1, 2, 0, 5, 5, 0.5, 1, 0, 0, 0.5]}}},
+    "bare": {"arm": {"stump": {"path": "body", "x": 4, "y": 4, "width": 4, "height": 4}}}},
+  "events": {"step": {"int": 3, "float": 1.5, "string": "left"}},
+  "animations": {
+    "walk": {
+      "bones": {"lower": {"rotate": [{"time": 0, "angle": 0, "curve": [0.2, 0.9, 0.4, 1]}, {"time": 1, "angle": 90}],
+        "scale": [{"time": 0, "x": 1}, {"time": 0.5, "x": 2, "y": 0.5, "curve": "stepped"}, {"time": 1}],
+        "shear": [{"time": 0.2, "x": 5}], "translate": [{"time": 0.3, "x": 3, "y": -2}]}},
+      "slots": {"body": {"color": [{"time": 0, "color": "ffffffff"}, {"time": 1, "color": "00000000"}],
+        "twoColor": [{"time": 0, "light": "ffffffff", "dark": "000000"}]},
+        "arm": {"attachment": [{"time": 0.5, "name": null}, {"time": 0.8, "name": "arm"}]}},
+      "ik": {"reach": [{"time": 0, "mix": 1, "bendPositive": true}, {"time": 1, "mix": 0}]},
+      "transform": {"tc": [{"time": 0, "rotateMix": 0}, {"time": 1, "rotateMix": 1}]},
+      "path": {"follow": {"position": [{"time": 0, "position": 0}, {"time": 1, "position": 20}],
+        "mix": [{"time": 0.5, "rotateMix": 0.5}]}},
+      "deform": {"default": {"body": {"m": [{"time": 0}, {"time": 1, "offset": 2, "vertices": [4, 6]}]},
+        "w": {"wm": [{"time": 0, "curve": "stepped"}, {"time": 1, "offset": 4, "vertices": [1, 1, 2, 2]}]}}},
+      "drawOrder": [{"time": 0.5, "offsets": [{"slot": "body", "offset": 3}, {"slot": "hit", "offset": -1}]},
+        {"time": 1}],
+      "events": [{"time": 0.5, "name": "step"}, {"time": 0.7, "name": "step", "int": 9}]
+    },
+    "idle": {"slots": {"arm": {"attachment": [{"time": 0, "name": null}]}},
+      "bones": {"root": {"translate": [{"time": 0, "x": 0, "y": 0}, {"time": 2, "x": 10, "y": 0}]}}}
+  }
+})";
+
+// Skeleton and vector sprite files in the save area, damaged at random (numbers and values
+// replaced by far, negative, empty or wrongly typed ones, bytes cut, copied and changed): each
+// sprite_add gives a sprite or -1, and every sprite it gives draws, poses, shows its shapes and
+// answers the collision tests without ending the game.
+TEST_F(SkeletonSpriteBuiltinsTest, DamagedSkeletonAndVectorFilesLoadOrAreRefused) {
+  int index = -1;
+  if (!Code_Function_Find("draw_enable_swf_aa", &index)) DrawColour_RegisterBuiltins();
+  testkit::ScratchDir dir("damagedsprites");
+  Paths_SetSavePrePend((dir.path().string() + "/").c_str());
+  struct SaveAreaBack {
+    ~SaveAreaBack() { Paths_SetSavePrePend(nullptr); }
+  } saveAreaBack;
+  std::vector<uint32_t> px(16 * 16, 0xFF00FF00u);
+  ASSERT_TRUE(write_png_file("page.png", reinterpret_cast<const uint8_t*>(px.data()), 16, 16));
+  std::mt19937 random(5203);
+  const CollisionRect box{-4, -4, 140, 140};
+  // Draws, shapes and collision tests of the sprite just added; then it goes again.
+  const auto exercise = [&](int32_t sprite) {
+    CSprite* s = Sprite_Data(sprite);
+    ASSERT_NE(s, nullptr);
+    self_->sprite_index = sprite;
+    if (s->kind == kSpriteKind_Skeleton) {
+      ASSERT_TRUE(s->skeletonSprite != nullptr && s->skeletonSprite->Valid());
+      for (const char* animation : {"walk", "idle"}) {
+        Self("skeleton_animation_set", {Str(animation)});
+        for (double frame : {0.0, 7.0, 15.5, 29.0, 31.0, -3.0}) {
+          self_->image_index = frame;
+          Self("draw_self", {});
+          Self("skeleton_get_minmax", {});
+          Self("skeleton_get_bounds", {Real(0)});
+          Self("skeleton_find_slot", {Real(100), Real(100), Real(list_)});
+          CSkeletonInstance* si = self_->GetSkeletonInstance();
+          if (si == nullptr) continue;
+          CollisionRect out{};
+          Skeleton_BoundingBox(si, static_cast<float>(frame), 100, 100, 1, -2, 30, &out);
+          Skeleton_CollidePoint(si, 100, 100);
+          Skeleton_CollideRect(si, 90, 90, 110, 110);
+          Skeleton_CollideBBox(si, CollisionRect{90, 90, 110, 110});
+        }
+      }
+      Self("skeleton_attachment_set", {Str("arm"), Real(1)});
+      Self("skeleton_skin_set", {Str("bare")});
+      Self("draw_skeleton_instance", {Real(self_->id), Str("walk"), Str("bare"), Real(3), Real(0), Real(0), Real(1),
+                                      Real(1), Real(0), Real(0xFFFFFF), Real(1)});
+      Self("draw_skeleton_time", {Real(sprite), Str("walk"), Str("bare"), Real(0.3), Real(0), Real(0), Real(1),
+                                  Real(1), Real(0), Real(0xFFFFFF), Real(1)});
+    } else {
+      for (double frame : {0.0, 1.0, -1.0, 5.0}) {
+        Self("draw_sprite_ext", {Real(sprite), Real(frame), Real(50), Real(50), Real(1.5), Real(-2), Real(30),
+                                 Real(0xFFFFFF), Real(1)});
+        Self("draw_sprite_tiled_ext", {Real(sprite), Real(frame), Real(3), Real(3), Real(0.5), Real(2),
+                                       Real(0xFFFFFF), Real(1)});
+        Self("collision_shape", {Real(sprite), Real(7), Real(10), Real(10), Real(30), Real(1), Real(1), Real(12),
+                                 Real(12)});
+      }
+      for (double shape : {-1.0, 7.0, 8.0, -2.0})
+        Self("draw_shape", {Real(sprite), Real(shape), Real(1), Real(3), Real(10), Real(10), Real(1), Real(1),
+                            Real(20), Real(0xFFFFFF), Real(0), Real(1)});
+      s->BuildMasks();
+      if (s->masksBuilt != 0) {
+        for (int32_t m = 0; m < s->maskCount; ++m) ASSERT_EQ(s->masks[m].size, s->width * s->height);
+      }
+      s->CollidePoint(0, 8, 8, 1, 1, 0, 9, 9);
+      s->CollideRect(0, box, 8, 8, -2, 1, 30, box);
+      PreciseCollision(s, 0, box, 8, 8, 1, 1, 0, s, 1, box, 9, 7, 1, -1, 45);
+    }
+    ASSERT_TRUE(Fatals() == 0 || !Errors().empty());
+    self_->sprite_index = 0;
+    ASSERT_TRUE(Sprite_Delete(sprite));
+    FlushVertexBatch();
+    ClearErrors();
+  };
+  const char* values[] = {"1e39", "-1e39", "1e300", "-5", "0", "4294967296", "null", "[]", "{}", "\"x\"", "-1",
+                          "65536", "2147483648", "\"arm\"", "\"root\"", "true", "0.0001"};
+  for (int iter = 0; iter < 250; ++iter) {
+    std::string json = kRichJson, atlas = skelfix::kAtlas;
+    for (int edit = 0, edits = 1 + static_cast<int>(random() % 6); edit < edits; ++edit) {
+      std::string& t = random() % 6 == 0 ? atlas : json;
+      const size_t at = random() % t.size();
+      const uint32_t pick = random() % 10;
+      if (pick < 4) {  // a number
+        const size_t k = t.find_first_of("0123456789", at);
+        if (k != std::string::npos) t.replace(k, t.find_first_not_of("0123456789.-e", k) - k, values[random() % std::size(values)]);
+      } else if (pick < 8) {  // a value
+        const size_t k = t.find(':', at);
+        const size_t end = k != std::string::npos ? t.find_first_of(",}]", k) : std::string::npos;
+        if (end != std::string::npos) t.replace(k + 1, end - k - 1, values[random() % std::size(values)]);
+      } else if (pick == 8) {
+        t.erase(at, random() % 8);
+      } else {
+        t.insert(random() % t.size(), t.substr(at, std::min<size_t>(random() % 60, t.size() - at)));
+      }
+    }
+    std::ofstream(dir.File("skel.json"), std::ios::trunc) << json;
+    std::ofstream(dir.File("skel.atlas"), std::ios::trunc) << atlas;
+    const double sprite = CallReal("sprite_add", {Str("skel.json"), Real(1), Real(0), Real(0), Real(0), Real(0)});
+    if (sprite >= 0) exercise(static_cast<int32_t>(sprite));
+    if (HasFatalFailure()) return;
+  }
+  std::vector<std::vector<uint8_t>> vectors;
+  vecfix::Extra masked;
+  masked.masks = {{0xFF, 0xFF, 0x7F}};
+  masked.maskWidth = masked.maskHeight = 20;
+  vectors.push_back(vecfix::Data(vecfix::Square{}, {{1, 0, 0}, {2, 3, 5}, {4, 0, -3}}, masked));
+  vecfix::Square radial;
+  radial.gradientFill = true;
+  radial.gradientKind = 1;
+  vectors.push_back(vecfix::Data(radial, {{1, 2, 0}, {2, 0, 0}}));
+  vecfix::Square bitmap;
+  bitmap.bitmapFill = true;
+  bitmap.bitmapKind = 1;
+  vecfix::Extra newer;
+  newer.version = 8;
+  vectors.push_back(vecfix::Data(bitmap, {{1, 0, 0}}, newer));
+  const uint32_t words[] = {0,     1,     2,           3,           0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 65535,
+                            65536, 8,     0x7F800000u, 0x7FC00000u, 0xFF800000u, 0x4F000000u};
+  for (int iter = 0; iter < 400; ++iter) {
+    std::vector<uint8_t> d = vectors[random() % vectors.size()];
+    for (int edit = 0, edits = 1 + static_cast<int>(random() % 4); edit < edits && d.size() >= 8; ++edit) {
+      const size_t at = random() % (d.size() / 4) * 4;
+      const uint32_t pick = random() % 4;
+      if (pick < 2) {
+        const uint32_t w = words[random() % std::size(words)];
+        std::memcpy(&d[at], &w, 4);
+      } else if (pick == 2) {
+        d[at + random() % 4] ^= static_cast<uint8_t>(1u << (random() % 8));
+      } else {
+        d.resize(at);
+      }
+    }
+    std::ofstream(dir.File("shape.tbs"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(d.data()), static_cast<std::streamsize>(d.size()));
+    const double sprite = CallReal("sprite_add", {Str("shape.tbs"), Real(1), Real(0), Real(0), Real(3), Real(4)});
+    Call("draw_enable_swf_aa", {Real(iter % 2)});
+    if (sprite >= 0) exercise(static_cast<int32_t>(sprite));
+    if (HasFatalFailure()) return;
+  }
 }
 
 }  // namespace skeleton_builtins_test
