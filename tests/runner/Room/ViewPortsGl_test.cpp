@@ -11,6 +11,7 @@
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/Prim3D.h"
 #include "runner/Graphics/Surface.h"
+#include "runner/Graphics_API/ClearTarget.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
@@ -229,6 +230,55 @@ TEST_F(ViewPortsGlTest, TheApplicationSurfaceKeepsTheWorldTransformItIsDrawnWith
     }
   }
   Camera_RoomEnd(room);
+}
+
+// A room that draws no colour of its own leaves the application surface as the frames before
+// left it: each frame copies it into the window, and what a frame draws lands on what came before.
+TEST_F(ViewPortsGlTest, WithoutARoomColourTheApplicationSurfaceKeepsEarlierFrames) {
+  g_AppSurface.enabled = true;
+  Surface_SetApplicationSize(kPortsScreen, kPortsScreen);
+  room->showBackgroundColour = false;
+  room->viewsEnabled = false;
+  room->width = room->height = kPortsScreen;
+  // Frame k fills room (2 + 10k, 2)-(6 + 10k, 6) in its colour (bit 0 of red marks an explicit one).
+  const uint32_t colours[3] = {kRed, kGreen, 0xFF0001};
+  int frame = 0;
+  actions[0] = [&frame, &colours](CInstance*, CInstance*) {
+    const float x1 = 2.0f + 10.0f * static_cast<float>(frame), x2 = x1 + 4;
+    Prim3D_Begin(kPrimTriangleFan, -1);
+    Prim3D_VertexColour(x1, 2, 0, colours[frame], 1);
+    Prim3D_VertexColour(x2, 2, 0, colours[frame], 1);
+    Prim3D_VertexColour(x2, 6, 0, colours[frame], 1);
+    Prim3D_VertexColour(x1, 6, 0, colours[frame], 1);
+    Prim3D_End();
+  };
+  for (bool second : {true, false}) {
+    SCOPED_TRACE(second ? "second generation" : "first generation");
+    g_GameFile.secondGeneration = second;
+    if (second) {
+      const float defaultRect[4] = {0, 0, 640, 480};
+      CameraManager_CreateFromView(defaultRect, -1, -1, 0, 0, -1);
+      Camera_PrepareRoom(room);
+    }
+    const int32_t made = Surface_GetApplicationSurface();
+    if (made >= 0) {
+      // What the last case left.
+      ASSERT_TRUE(Surface_SetTarget(0, made));
+      GR_ClearTarget(0xFF000000u, 1.0f, kClearColour);
+      ASSERT_TRUE(Surface_ResetTarget());
+    }
+    for (frame = 0; frame < 3; ++frame) {
+      screen_.Clear();
+      DrawRoom();
+      FlushVertexBatch();
+      const std::vector<uint32_t> got = Screen();
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(got[static_cast<size_t>(4 * kPortsScreen + 4 + 10 * k)], k <= frame ? colours[k] : 0u)
+            << "square " << k << " in frame " << frame;
+      EXPECT_EQ(got[static_cast<size_t>(20 * kPortsScreen + 20)], 0u) << "frame " << frame;
+    }
+    if (second) Camera_RoomEnd(room);
+  }
 }
 
 }  // namespace view_ports_gl_test
