@@ -3,6 +3,9 @@
 // the device, and the blend, write-mask and alpha-test built-ins as a surface's pixels show them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -872,6 +875,157 @@ TEST_F(SurfaceBlendGlTest, BlendModesMasksAndTheAlphaTestGiveTheWorkedPixel) {
     for (int shift = 0; shift < 32; shift += 8)
       EXPECT_NEAR(static_cast<int>((got >> shift) & 255u), static_cast<int>((c.want >> shift) & 255u), 1)
           << std::hex << got << " for " << c.want;
+  }
+}
+
+// Random rectangles in random blend modes, factor pairs (numbers outside the table included),
+// write masks, blending on and off and the alpha test, several to a step so that some share a
+// batch and some split it: each step's pixels are what a direct model of the blend makes of the
+// pixels read back before it.
+TEST_F(SurfaceBlendGlTest, RandomBlendedRectanglesGiveTheModelsPixels) {
+  constexpr int kSide = 16;
+  const double id = CallReal("surface_create", {Real(kSide), Real(kSide)});
+  // A factor of the colour or alpha pair (the alpha pair takes its own form of a colour factor).
+  struct Pixel {
+    double c[4];  // red, green, blue, alpha in 0..1
+  };
+  const auto factor = [](int32_t f, bool alpha, const Pixel& src, const Pixel& dst, int k) -> double {
+    if (alpha) {
+      switch (f) {
+        case 3: f = 5; break;
+        case 4: f = 6; break;
+        case 9: f = 7; break;
+        case 10: f = 8; break;
+        default: break;
+      }
+    }
+    switch (f) {
+      case 2: return 1;
+      case 3: return src.c[k];
+      case 4: return 1 - src.c[k];
+      case 5: return src.c[3];
+      case 6: return 1 - src.c[3];
+      case 7: return dst.c[3];
+      case 8: return 1 - dst.c[3];
+      case 9: return dst.c[k];
+      case 10: return 1 - dst.c[k];
+      case 11: return alpha ? 1 : std::min(src.c[3], 1 - dst.c[3]);
+      case 15: return 1;  // the inverse of the blend factor, which is 0
+      default: return 0;  // zero, the blend factor, and every number outside the table
+    }
+  };
+  const auto unpack = [](uint32_t v) {
+    Pixel p;
+    for (int k = 0; k < 4; ++k) p.c[k] = static_cast<double>((v >> (8 * k)) & 255u) / 255.0;
+    return p;
+  };
+  const int32_t sources[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 14, 15, 99};
+  const int32_t dests[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 14, 15, 99};
+  for (uint32_t seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed);
+    auto below = [&rng](uint32_t n) { return static_cast<int32_t>(rng() % n); };
+    ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+    Call("draw_clear_alpha", {Real(rng() & 0xFFFFFFu), Real((below(256) + 0.25) / 255.0)});
+    ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+    for (int step = 0; step < 10; ++step) {
+      uint32_t* before = Surface_ReadPixels(static_cast<int32_t>(id), 0, 0, kSide, kSide);
+      ASSERT_NE(before, nullptr);
+      std::vector<Pixel> model(kSide * kSide);
+      std::vector<bool> known(kSide * kSide, true);
+      for (int i = 0; i < kSide * kSide; ++i) model[static_cast<size_t>(i)] = unpack(before[i]);
+      MemoryManager_Free(before);
+      ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+      std::string done;
+      const int rects = 1 + below(4);
+      for (int r = 0; r < rects; ++r) {
+        // The state: a mode or a factor pair, blending on or off, a mask and the alpha test.
+        int32_t src = 5, dest = 6;
+        const int32_t mode = below(6);
+        if (mode < 4) {
+          Call("draw_set_blend_mode", {Real(mode)});
+          const int32_t pairs[4][2] = {{5, 6}, {5, 2}, {5, 4}, {1, 4}};
+          src = pairs[mode][0], dest = pairs[mode][1];
+        } else {
+          src = sources[below(sizeof sources / sizeof sources[0])];
+          dest = dests[below(sizeof dests / sizeof dests[0])];
+          Call("draw_set_blend_mode_ext", {Real(src), Real(dest)});
+        }
+        const bool blend = below(6) != 0;
+        RenderState_Set(kRS_BlendEnable, blend ? 1 : 0);
+        const int32_t mask = below(3) == 0 ? below(16) : 15;
+        Call("draw_set_colour_write_enable",
+             {Real(mask & 1), Real((mask >> 1) & 1), Real((mask >> 2) & 1), Real((mask >> 3) & 1)});
+        const uint32_t colour = rng() & 0xFFFFFFu;
+        const int32_t alphaByte = below(256);
+        // A reference well away from the alpha: the test is not asked to split a byte.
+        int32_t ref = -1;
+        if (below(4) == 0) {
+          ref = below(256);
+          if (std::abs(ref - alphaByte) <= 1) ref = -1;
+        }
+        Call("draw_set_alpha_test", {Real(ref >= 0 ? 1 : 0)});
+        if (ref >= 0) Call("draw_set_alpha_test_ref_value", {Real(ref)});
+        Call("draw_set_colour", {Real(colour)});
+        Call("draw_set_alpha", {Real((alphaByte + 0.25) / 255.0)});
+        int x1 = below(kSide), x2 = below(kSide), y1 = below(kSide), y2 = below(kSide);
+        if (x1 > x2) std::swap(x1, x2);
+        if (y1 > y2) std::swap(y1, y2);
+        Call("draw_rectangle", {Real(x1), Real(y1), Real(x2), Real(y2), Real(0)});
+        done += " [" + std::to_string(src) + "," + std::to_string(dest) + (blend ? "" : " off") + " mask " +
+                std::to_string(mask) + " ref " + std::to_string(ref) + " " + std::to_string(x1) + "," +
+                std::to_string(y1) + "-" + std::to_string(x2) + "," + std::to_string(y2) + "]";
+        Pixel s;
+        for (int k = 0; k < 3; ++k) s.c[k] = static_cast<double>((colour >> (8 * k)) & 255u) / 255.0;
+        s.c[3] = alphaByte / 255.0;
+        const bool discarded = ref >= 0 && alphaByte <= ref;
+        // Only pixels well inside or outside the rectangle are judged: its edges are the
+        // rasteriser's to place.
+        for (int y = 0; y < kSide; ++y)
+          for (int x = 0; x < kSide; ++x) {
+            const bool inside = x > x1 + 1 && x < x2 - 1 && y > y1 + 1 && y < y2 - 1;
+            const bool outside = x < x1 - 1 || x > x2 + 1 || y < y1 - 1 || y > y2 + 1;
+            const size_t at = static_cast<size_t>(y * kSide + x);
+            if (!inside && !outside) known[at] = false;
+            if (!inside || discarded) continue;
+            Pixel& d = model[at];
+            Pixel out = d;
+            for (int k = 0; k < 4; ++k) {
+              const bool alpha = k == 3;
+              double v = s.c[k];
+              if (blend) {
+                v = s.c[k] * factor(src, alpha, s, d, k) + d.c[k] * factor(dest, alpha, s, d, k);
+              }
+              v = std::clamp(v, 0.0, 1.0);
+              if ((mask >> k) & 1) out.c[k] = std::round(v * 255.0) / 255.0;
+            }
+            d = out;
+          }
+      }
+      Call("draw_set_blend_mode", {Real(0)});
+      RenderState_Set(kRS_BlendEnable, 1);
+      Call("draw_set_colour_write_enable", {Real(1), Real(1), Real(1), Real(1)});
+      Call("draw_set_alpha_test", {Real(0)});
+      Call("draw_set_alpha", {Real(1)});
+      ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+      uint32_t* after = Surface_ReadPixels(static_cast<int32_t>(id), 0, 0, kSide, kSide);
+      ASSERT_NE(after, nullptr);
+      int wrong = 0;
+      for (int i = 0; i < kSide * kSide && wrong < 4; ++i) {
+        if (!known[static_cast<size_t>(i)]) continue;
+        const Pixel got = unpack(after[i]);
+        for (int k = 0; k < 4; ++k) {
+          const int g = static_cast<int>(std::lround(got.c[k] * 255)),
+                    w = static_cast<int>(std::lround(model[static_cast<size_t>(i)].c[k] * 255));
+          if (std::abs(g - w) > 1) {
+            ++wrong;
+            ADD_FAILURE() << "seed " << seed << " step " << step << " pixel " << i % kSide << "," << i / kSide
+                          << " channel " << k << ": " << g << " for " << w << " after" << done;
+            break;
+          }
+        }
+      }
+      MemoryManager_Free(after);
+    }
   }
 }
 

@@ -1,6 +1,8 @@
 // The vertex batch on the recording device: what merges, what splits, fans, the ring of dynamic
 // buffers across frames and the messages for bad formats.
 #include <functional>
+#include <random>
+#include <vector>
 
 #include "runner/Graphics_API/Shader.h"
 #include "runner/Graphics_API/ShaderProgram.h"
@@ -423,6 +425,190 @@ TEST_F(BatchTest, AWhollyTransparentBatchIsSentOnlyWhereItCouldChangeAPixel) {
     TearDown();
     SetUp();
   }
+}
+
+// Random requests of every primitive type, quads, both built-in formats and three textures, with
+// blend changes, returned vertices, flushes and frame ends between them, checked draw for draw
+// against a direct model of the joining, splitting, growth and fan and quad rules.
+class BatchModel {
+ public:
+  struct Draw {
+    PrimitiveTopology topology;
+    uint32_t stride;
+    bool indexed;
+    Blend dest;
+    std::vector<float> xs;
+    bool operator==(const Draw&) const = default;
+  };
+
+  explicit BatchModel(int32_t capacityBytes) : capacityBytes_(capacityBytes) {}
+
+  void Request(int32_t type, bool quads, int texture, int32_t format, int32_t n, const std::vector<float>& xs) {
+    const int32_t per = quads ? 1 : type == kPrimLineList ? 2 : type == kPrimTriangleList ? 3 : 1;
+    const int32_t stray = static_cast<int32_t>(xs_.size()) % per;
+    if (type_ == type && quads_ == quads && texture_ == texture && format_ == format && wantedDest_ == sentDest_ &&
+        !cannotExtend_ && static_cast<int32_t>(xs_.size()) - stray + n <= capacityVertices_) {
+      xs_.resize(xs_.size() - static_cast<size_t>(stray));
+      xs_.insert(xs_.end(), xs.begin(), xs.end());
+      return;
+    }
+    const int32_t oldCount = static_cast<int32_t>(xs_.size());
+    const int32_t oldCapacity = capacityVertices_;
+    Flush();
+    type_ = type, quads_ = quads, texture_ = texture, format_ = format;
+    cannotExtend_ = type == kPrimLineStrip || type == kPrimTriangleStrip || type == kPrimTriangleFan;
+    int32_t hint = n;
+    if (oldCount + n > oldCapacity && oldCount + n <= 16384) hint = oldCount + n;
+    const int64_t need = (static_cast<int64_t>(hint) + n) * format;
+    if (need > capacityBytes_) {
+      int64_t p = 1;
+      while (p < need) p <<= 1;
+      capacityBytes_ = static_cast<int32_t>(p);
+    }
+    capacityVertices_ = capacityBytes_ / format;
+    xs_ = xs;
+  }
+
+  void Return(int32_t n) { xs_.resize(n > static_cast<int32_t>(xs_.size()) ? 0 : xs_.size() - static_cast<size_t>(n)); }
+  void SetBlend(bool additive) { wantedDest_ = additive ? Blend::kOne : Blend::kInvSrcAlpha; }
+  int32_t Count() const { return static_cast<int32_t>(xs_.size()); }
+  int32_t CapacityBytes() const { return capacityBytes_; }
+  bool Quads() const { return type_ >= 0 && quads_; }
+
+  void Flush() {
+    if (type_ >= 0) Send();
+    type_ = -1;
+    cannotExtend_ = true;
+    xs_.clear();
+    sentDest_ = wantedDest_;
+  }
+  void EndFrame() {
+    type_ = -1;
+    xs_.clear();
+  }
+
+  std::vector<Draw> draws;
+
+ private:
+  void Send() {
+    const uint32_t stride = static_cast<uint32_t>(format_);
+    const int32_t count = static_cast<int32_t>(xs_.size());
+    if (type_ == kPrimTriangleFan) {
+      std::vector<float> list;
+      for (int32_t i = 1; i + 1 < count; ++i) list.insert(list.end(), {xs_[0], xs_[i], xs_[i + 1]});
+      if (!list.empty()) draws.push_back({PrimitiveTopology::kTriangleList, stride, false, sentDest_, list});
+      return;
+    }
+    if (quads_) {
+      // The shared indices reach 4096 quads a draw.
+      static const int kCorners[6] = {0, 1, 2, 2, 3, 0};
+      const int32_t quads = count / 4;
+      for (int32_t done = 0; done < quads; done += 4096) {
+        std::vector<float> list;
+        for (int32_t q = done; q < quads && q < done + 4096; ++q)
+          for (int k : kCorners) list.push_back(xs_[static_cast<size_t>(q) * 4 + static_cast<size_t>(k)]);
+        draws.push_back({PrimitiveTopology::kTriangleList, stride, true, sentDest_, list});
+      }
+      return;
+    }
+    if (count > 0) draws.push_back({static_cast<PrimitiveTopology>(type_), stride, false, sentDest_, xs_});
+  }
+
+  int32_t type_ = -1;
+  bool quads_ = false;
+  int texture_ = 0;
+  int32_t format_ = 0;
+  bool cannotExtend_ = true;
+  std::vector<float> xs_;
+  int32_t capacityBytes_;
+  int32_t capacityVertices_ = 0;
+  Blend wantedDest_ = Blend::kInvSrcAlpha;
+  Blend sentDest_ = Blend::kInvSrcAlpha;
+};
+
+TEST_F(BatchTest, RandomRequestsDrawAsTheModelSays) {
+  GPUTexture* const textures[3] = {nullptr, &g_TextureA, &g_TextureB};
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    std::mt19937 rng(seed);
+    auto below = [&rng](uint32_t n) { return static_cast<int32_t>(rng() % n); };
+    GR_SetBlendMode(0);
+    FlushVertexBatch();
+    // The array starts at nothing and grows as the requests ask.
+    GR_ReleaseVertexResources();
+    GR_BuiltinShaders_Init();
+    Rec().Reset();
+    BatchModel model(g_VertexBatch.capacityBytes);
+    float next = 1;
+    for (int op = 0; op < 300; ++op) {
+      const int32_t what = below(100);
+      if (what < 70) {
+        const bool quads = below(4) == 0;
+        const int32_t type = quads ? kPrimTriangleList : 1 + below(6);
+        const int texture = below(3);
+        const int32_t format = below(2) == 0 ? 16 : 24;
+        // Mostly small, now and then as many as one request may take.
+        const int32_t count = below(10) == 0 ? below(16385) : below(40);
+        const int32_t n = quads ? (count > 4096 ? 4096 : count) * 4 : count;
+        std::vector<float> xs(static_cast<size_t>(n));
+        for (float& x : xs) x = next++;
+        uint8_t* p = static_cast<uint8_t*>(quads ? AllocBatchQuads(textures[texture], format, n / 4)
+                                                 : AllocBatchVertices(type, textures[texture], format, n));
+        ASSERT_TRUE(p != nullptr || n == 0) << "seed " << seed << " op " << op << " n " << n;
+        for (int32_t i = 0; i < n; ++i) {
+          if (format == 16) {
+            const VertexPosColour v{xs[static_cast<size_t>(i)], 0, 0, 0xFFFFFFFFu};
+            std::memcpy(p + static_cast<size_t>(i) * 16, &v, sizeof v);
+          } else {
+            const VertexTexColourPos v{0, 0, 0xFFFFFFFFu, xs[static_cast<size_t>(i)], 0, 0};
+            std::memcpy(p + static_cast<size_t>(i) * 24, &v, sizeof v);
+          }
+        }
+        model.Request(type, quads, texture, format, n, xs);
+      } else if (what < 80) {
+        const bool additive = below(2) == 0;
+        GR_SetBlendMode(additive ? 1 : 0);
+        model.SetBlend(additive);
+      } else if (what < 88) {
+        // Callers give back vertices of lists they reserved, never part of a quad.
+        if (!model.Quads() && model.Count() > 0) {
+          const int32_t n = below(static_cast<uint32_t>(model.Count()) + 1);
+          GR_Batch_ReturnVertices(n);
+          model.Return(n);
+        }
+      } else if (what < 96) {
+        FlushVertexBatch();
+        model.Flush();
+      } else {
+        FlushVertexBatch();
+        model.Flush();
+        GR_Batch_EndFrame();
+        model.EndFrame();
+      }
+      ASSERT_EQ(g_VertexBatch.count, model.Count()) << "seed " << seed << " op " << op;
+      ASSERT_EQ(g_VertexBatch.capacityBytes, model.CapacityBytes()) << "seed " << seed << " op " << op;
+    }
+    FlushVertexBatch();
+    model.Flush();
+    std::vector<BatchModel::Draw> drawn;
+    for (const DrawRecord& d : Rec().draws) {
+      std::vector<float> xs;
+      for (size_t at = 0; at + d.stride <= d.vertices.size(); at += d.stride) {
+        float x;
+        std::memcpy(&x, d.vertices.data() + at + (d.stride == 24 ? 12 : 0), 4);
+        xs.push_back(x);
+      }
+      drawn.push_back({d.topology, d.stride, d.indexed, d.blend.renderTarget.destBlend, xs});
+    }
+    ASSERT_EQ(drawn.size(), model.draws.size()) << "seed " << seed;
+    for (size_t k = 0; k < drawn.size(); ++k) {
+      EXPECT_EQ(drawn[k].topology, model.draws[k].topology) << "seed " << seed << " draw " << k;
+      EXPECT_EQ(drawn[k].stride, model.draws[k].stride) << "seed " << seed << " draw " << k;
+      EXPECT_EQ(drawn[k].indexed, model.draws[k].indexed) << "seed " << seed << " draw " << k;
+      EXPECT_EQ(drawn[k].dest, model.draws[k].dest) << "seed " << seed << " draw " << k;
+      EXPECT_TRUE(drawn[k].xs == model.draws[k].xs) << "seed " << seed << " draw " << k;
+    }
+  }
+  GR_SetBlendMode(0);
 }
 
 }  // namespace vertex_batch_test

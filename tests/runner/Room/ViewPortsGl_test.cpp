@@ -1,9 +1,12 @@
 // Views drawn on the GL back end (SDL's offscreen driver): each visible view shows its part of
 // the room in its port, scaled to the port, through its camera (second-generation data) or its
 // view record (first-generation data); a view drawn into its own surface keeps its camera, and a
-// room without views shows the window's rectangle through the default camera.
+// room without views shows the window's rectangle through the default camera. The application
+// surface keeps earlier frames when the room draws no colour, and a room that clears the display
+// clears the window before its first Pre Draw event or, without one, after the room is drawn.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "host/gpu/Recorder.h"
@@ -11,6 +14,7 @@
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/Prim3D.h"
 #include "runner/Graphics/Surface.h"
+#include "runner/Graphics_API/ClearTarget.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/VertexBatch.h"
@@ -24,6 +28,17 @@ namespace view_ports_gl_test {
 constexpr int kPortsScreen = 32;
 // The room's colour fills each port before its view is drawn; the window stays black around them.
 constexpr uint32_t kRoomColour = 0x202020, kRed = 0x0000FF, kGreen = 0x00FF01;
+
+// The screen's colours row by row, without their alpha.
+std::vector<uint32_t> ScreenColours(disptest::GlDrawingScreen& screen) {
+  const std::vector<uint8_t> bytes = screen.Pixels();
+  std::vector<uint32_t> out;
+  for (int y = 0; y < kPortsScreen; ++y)
+    for (int x = 0; x < kPortsScreen; ++x)
+      out.push_back(gputest::Pixel(bytes, kPortsScreen, static_cast<uint32_t>(x), static_cast<uint32_t>(y)) &
+                    0xFFFFFFu);
+  return out;
+}
 
 class ViewPortsGlTest : public RoomGlScreenTest {
  protected:
@@ -67,15 +82,7 @@ class ViewPortsGlTest : public RoomGlScreenTest {
       v.camera = c->id;
     }
   }
-  std::vector<uint32_t> Screen() {
-    const std::vector<uint8_t> bytes = screen_.Pixels();
-    std::vector<uint32_t> out;
-    for (int y = 0; y < kPortsScreen; ++y)
-      for (int x = 0; x < kPortsScreen; ++x)
-        out.push_back(gputest::Pixel(bytes, kPortsScreen, static_cast<uint32_t>(x), static_cast<uint32_t>(y)) &
-                      0xFFFFFFu);
-    return out;
-  }
+  std::vector<uint32_t> Screen() { return ScreenColours(screen_); }
 };
 
 std::vector<uint32_t> Picture(std::initializer_list<disptest::Paint> paints) {
@@ -229,6 +236,131 @@ TEST_F(ViewPortsGlTest, TheApplicationSurfaceKeepsTheWorldTransformItIsDrawnWith
     }
   }
   Camera_RoomEnd(room);
+}
+
+// A room that draws no colour of its own leaves the application surface as the frames before
+// left it: each frame copies it into the window, and what a frame draws lands on what came before.
+TEST_F(ViewPortsGlTest, WithoutARoomColourTheApplicationSurfaceKeepsEarlierFrames) {
+  g_AppSurface.enabled = true;
+  Surface_SetApplicationSize(kPortsScreen, kPortsScreen);
+  room->showBackgroundColour = false;
+  room->viewsEnabled = false;
+  room->width = room->height = kPortsScreen;
+  // Frame k fills room (2 + 10k, 2)-(6 + 10k, 6) in its colour (bit 0 of red marks an explicit one).
+  const uint32_t colours[3] = {kRed, kGreen, 0xFF0001};
+  int frame = 0;
+  actions[0] = [&frame, &colours](CInstance*, CInstance*) {
+    const float x1 = 2.0f + 10.0f * static_cast<float>(frame), x2 = x1 + 4;
+    Prim3D_Begin(kPrimTriangleFan, -1);
+    Prim3D_VertexColour(x1, 2, 0, colours[frame], 1);
+    Prim3D_VertexColour(x2, 2, 0, colours[frame], 1);
+    Prim3D_VertexColour(x2, 6, 0, colours[frame], 1);
+    Prim3D_VertexColour(x1, 6, 0, colours[frame], 1);
+    Prim3D_End();
+  };
+  for (bool second : {true, false}) {
+    SCOPED_TRACE(second ? "second generation" : "first generation");
+    g_GameFile.secondGeneration = second;
+    if (second) {
+      const float defaultRect[4] = {0, 0, 640, 480};
+      CameraManager_CreateFromView(defaultRect, -1, -1, 0, 0, -1);
+      Camera_PrepareRoom(room);
+    }
+    const int32_t made = Surface_GetApplicationSurface();
+    if (made >= 0) {
+      // What the last case left.
+      ASSERT_TRUE(Surface_SetTarget(0, made));
+      GR_ClearTarget(0xFF000000u, 1.0f, kClearColour);
+      ASSERT_TRUE(Surface_ResetTarget());
+    }
+    for (frame = 0; frame < 3; ++frame) {
+      screen_.Clear();
+      DrawRoom();
+      FlushVertexBatch();
+      const std::vector<uint32_t> got = Screen();
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(got[static_cast<size_t>(4 * kPortsScreen + 4 + 10 * k)], k <= frame ? colours[k] : 0u)
+            << "square " << k << " in frame " << frame;
+      EXPECT_EQ(got[static_cast<size_t>(20 * kPortsScreen + 20)], 0u) << "frame " << frame;
+    }
+    if (second) Camera_RoomEnd(room);
+  }
+}
+
+// The window clear of a room that clears the display, with the application surface in use: just
+// before the first Pre Draw event that runs, so that what the event draws stays; without one,
+// after the room is drawn. A 32 x 16 surface kept in its aspect leaves the window's top and bottom
+// eight rows to show it.
+class PreDrawClearGlTest : public RoomGlScreenTest {
+ protected:
+  void SetUp() override {
+    RoomWorldTest::SetUp();
+    OpenScreen(kPortsScreen);
+    if (IsSkipped()) return;
+    Camera_Init();
+    LoadAndBuild({Obj("o_pre", -1, {Ev(8, 76, 0)})});
+    // The Pre Draw event fills window (2, 2)-(6, 6) red.
+    actions[0] = [](CInstance*, CInstance*) {
+      Prim3D_Begin(kPrimTriangleFan, -1);
+      Prim3D_VertexColour(2, 2, 0, kRed, 1);
+      Prim3D_VertexColour(6, 2, 0, kRed, 1);
+      Prim3D_VertexColour(6, 6, 0, kRed, 1);
+      Prim3D_VertexColour(2, 6, 0, kRed, 1);
+      Prim3D_End();
+    };
+    room->width = kPortsScreen;
+    room->height = kPortsScreen / 2;
+    room->viewsEnabled = false;
+    room->showBackgroundColour = true;
+    room->backgroundColour = kRoomColour;
+    savedColour_ = Window_GetColour();
+    savedKeepAspect_ = g_WindowDisplay.appSurfaceKeepAspect;
+  }
+  void TearDown() override {
+    if (screen_.IsOpen()) {
+      Window_SetColour(savedColour_);
+      g_WindowDisplay.appSurfaceKeepAspect = savedKeepAspect_;
+    }
+    RoomGlScreenTest::TearDown();
+  }
+  int32_t savedColour_ = 0;
+  bool savedKeepAspect_ = true;
+};
+
+TEST_F(PreDrawClearGlTest, TheWindowIsClearedBeforeTheFirstPreDrawEventOrAfterTheRoom) {
+  constexpr uint32_t kWindow = 0x400000;
+  Window_SetColour(static_cast<int32_t>(kWindow));
+  g_AppSurface.enabled = true;
+  g_WindowDisplay.appSurfaceKeepAspect = true;
+  Surface_SetApplicationSize(kPortsScreen, kPortsScreen / 2);
+  struct Case {
+    bool clears, preDraw;
+    uint32_t square, bar;  // window (4, 4) and (20, 4), in the top bar
+  };
+  const Case cases[] = {
+      {true, true, kRed, kWindow},
+      {true, false, kWindow, kWindow},
+      {false, true, kRed, 0},
+      {false, false, 0, 0},
+  };
+  CInstance* pre = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.clears ? "clears" : "keeps") + (c.preDraw ? " with Pre Draw" : " without"));
+    room->clearDisplayBuffer = c.clears;
+    if (c.preDraw && pre == nullptr) pre = Spawn(0);
+    if (!c.preDraw && pre != nullptr) {
+      pre->instanceFlags &= ~INSTANCE_VISIBLE;  // no Pre Draw event runs for it
+    } else if (pre != nullptr) {
+      pre->instanceFlags |= INSTANCE_VISIBLE;
+    }
+    screen_.Clear();
+    DrawRoom();
+    FlushVertexBatch();
+    const std::vector<uint32_t> got = ScreenColours(screen_);
+    EXPECT_EQ(got[static_cast<size_t>(4 * kPortsScreen + 4)], c.square);
+    EXPECT_EQ(got[static_cast<size_t>(4 * kPortsScreen + 20)], c.bar);
+    EXPECT_EQ(got[static_cast<size_t>(16 * kPortsScreen + 16)], kRoomColour) << "the room in the surface";
+  }
 }
 
 }  // namespace view_ports_gl_test
