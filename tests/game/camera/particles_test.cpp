@@ -10,6 +10,7 @@
 #include "runner/Particle/Particle.h"
 #include "runner/Particle/ParticleRecords.h"
 #include "runner/Room/CRoom.h"
+#include "runner/Room/RoomLayers.h"
 #include "testkit/GameHarness.h"
 
 namespace xyl::test {
@@ -36,6 +37,7 @@ class ParticlesTest : public GameTest {
     TestRoom second("rm_second");
     second.speed = 30;
     game.AddRoom(second);
+    game.AddRoom(TestRoom("rm_no_controllers", {}, {"Instances"}));
     ASSERT_TRUE(game.Load());
     game.Start();
     game.Call("game_set_speed", {speed, 0});  // what room_speed reads in this data file's mode
@@ -184,6 +186,39 @@ TEST_F(ParticlesTest, RoomEndEmptiesRainAndDustAndGameEndDestroysNineTypes) {
   EXPECT_EQ(left, (std::vector<std::string>{"menu", "black_smoke", "smoke2"}));
   for (const char* s : {"P_System", "rain_system", "dust_system", "menu_system"}) {
     EXPECT_TRUE(ParticleSystem_Exists(Handle(s))) << s;
+  }
+}
+
+// Across room changes P_System comes back on the next room's "Controllers" layer, made at its depth
+// in a room without one; rain and dust, cleared at Room End, draw at depth 0 and bring no rain
+// along; menu_system stays at -15000.
+TEST_F(ParticlesTest, SystemsTakeTheirLayersInTheNextRooms) {
+  LoadParticleGame();
+  game.Create("obj_rain_controller", 100, 10);
+  game.Step();
+  auto layerOf = [](const Value& system) {
+    return RoomLayers_FindLayerById(CurrentRoom, ParticleSystem_GetLayer(system.int32()));
+  };
+  ASSERT_NE(layerOf(game.Global("rain_system")), nullptr);
+  EXPECT_EQ(layerOf(game.Global("rain_system"))->depth, -15000);
+  ASSERT_NE(layerOf(game.Global("P_System")), nullptr);
+  EXPECT_STREQ(layerOf(game.Global("P_System"))->name, "Controllers");
+  for (int room : {1, 2}) {
+    game.Call("room_goto", {room});
+    game.Step(2);
+    ASSERT_EQ(CurrentRoomIndex, room);
+    const CLayer* own = layerOf(game.Global("P_System"));
+    ASSERT_NE(own, nullptr) << room;
+    EXPECT_STREQ(own->name, "Controllers") << room;
+    EXPECT_EQ(own->depth, -100) << room;
+    for (const char* s : {"rain_system", "dust_system"}) {
+      ASSERT_NE(layerOf(game.Global(s)), nullptr) << s;
+      EXPECT_EQ(layerOf(game.Global(s))->depth, 0) << s;
+    }
+    ASSERT_NE(layerOf(game.Global("menu_system")), nullptr);
+    EXPECT_EQ(layerOf(game.Global("menu_system"))->depth, -15000);
+    EXPECT_EQ(ParticleSystem_ParticleCount(Handle("rain_system")), 0) << room;
+    EXPECT_EQ(Emitters(Handle("rain_system")), 0) << room;
   }
 }
 

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
+#include <string>
 
 #include "runner/Base/Random.h"
 #include "runner/Particle/Particle.h"
@@ -289,6 +291,77 @@ TEST_F(ParticleLayersTest, LayerMadeAtRoomStartTakesASaturatedDepth) {
     EXPECT_STREQ(made->name, "Effects");
     EXPECT_EQ(made->depth, c.layerDepth) << c.depth;
     ParticleSystem_Destroy(s);
+  }
+}
+
+// Whatever a script does to systems, their depths and layers, and whatever the room does to its
+// layers, every particle-system element of the room belongs to a living system that names it, so
+// no system is drawn twice or by a stale element; a system's element, when the room still has it,
+// is its own.
+TEST_F(ParticleLayersTest, ElementsAndSystemsStayPairedThroughRandomScripts) {
+  auto check = [&](const std::string& where) {
+    for (int32_t i = 0; i < ParticleSystem_SlotCount(); ++i) {
+      const ParticleSystem* s = ParticleSystem_Get(i);
+      if (s == nullptr || s->layerElement == -1) continue;
+      // Gone with a layer the script destroyed: the system is on no layer until it moves.
+      CLayerElementBase* e = RoomLayers_FindElement(CurrentRoom, s->layerElement, nullptr);
+      if (e == nullptr) continue;
+      ASSERT_EQ(e->kind, eLayerElement_ParticleSystem) << where;
+      ASSERT_EQ(static_cast<CLayerParticleElement*>(e)->systemId, i) << where;
+    }
+    for (CLayer* l : Layers(CurrentRoom))
+      for (CLayerElementBase* e = l->elements.first; e != nullptr; e = e->next) {
+        if (e->kind != eLayerElement_ParticleSystem) continue;
+        const ParticleSystem* s = ParticleSystem_Get(static_cast<CLayerParticleElement*>(e)->systemId);
+        ASSERT_NE(s, nullptr) << where;
+        ASSERT_EQ(s->layerElement, e->id) << where;
+      }
+  };
+  for (uint32_t seed = 1; seed <= 30; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
+    CLayer* named[2] = {LoadedLayer(CurrentRoom, 100, "A"), LoadedLayer(CurrentRoom, -50, "B")};
+    int32_t rooms = 1;
+    for (int step = 0; step < 300; ++step) {
+      const int op = pick(12);
+      const int32_t sys = pick(6) - 1;
+      ParticleSystem* s = ParticleSystem_Get(sys);
+      switch (op) {
+        case 0: ParticleSystem_Create(pick(2) ? -1 : named[pick(2)]->id, pick(2) != 0); break;
+        case 1: ParticleSystem_Destroy(sys); break;
+        case 2: ParticleSystem_Clear(sys); break;
+        case 3: ParticleSystem_SetDepth(sys, static_cast<float>(pick(400) - 200)); break;
+        case 4: Particle_MoveSystems(); break;
+        case 5: ParticleSystem_SetLayer(sys, named[pick(2)]->id); break;
+        case 6: Effect_Create(pick(2) != 0, 1, 0, 0, 1, 0, 1.0f); break;
+        case 7: {
+          const int k = pick(2);
+          RoomLayers_DestroyLayer(CurrentRoom, named[k]->id, true);
+          named[k] = LoadedLayer(CurrentRoom, k ? -50 : 100, k ? "B" : "A");
+          break;
+        }
+        case 8:
+          if (s != nullptr && s->layerElement != -1)
+            if (CLayerElementBase* e = RoomLayers_FindElement(CurrentRoom, s->layerElement, nullptr))
+              RoomLayers_MoveElement(CurrentRoom, e, named[pick(2)]);
+          break;
+        case 9:
+          if (s != nullptr && s->layerElement != -1) RoomLayers_DestroyElement(CurrentRoom, s->layerElement, true);
+          break;
+        default: {
+          ParticleSystem_RoomEnd();
+          CRoomClass* next = NewRoom();
+          named[0] = LoadedLayer(next, pick(3) * 100, pick(2) ? "a" : "C");
+          named[1] = LoadedLayer(next, -50, "B");
+          Room_SetCurrent(rooms++, next);
+          ParticleSystem_RoomStart();
+          break;
+        }
+      }
+      check("seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op));
+      if (HasFatalFailure()) return;
+    }
+    Particle_InitModule();
   }
 }
 
