@@ -15,8 +15,10 @@ namespace {
 
 constexpr const char* kNoObject = "<unknown_object>";
 
+// The global object runs code as self too (global and game-end scripts, object-model room
+// creation code): it is no instance and far smaller than one, so it names no object.
 const char* ObjectNameOf(const CInstance* instance) {
-  if (instance == nullptr) return kNoObject;
+  if (!Variable_IsInstance(instance)) return kNoObject;
   const char* name = Object_GetName(instance->object_index);
   return name != nullptr ? name : kNoObject;
 }
@@ -54,10 +56,11 @@ Value ReadCell(Holder holder, const NameUse* variable) {
   return Value(*cell);
 }
 
-// Self and other as targets are the running instances themselves.
+// Self and other as targets are the running instances themselves; the global object as either
+// is none.
 int32_t ResolveTarget(int32_t target) {
-  if (target == -1) return Self() != nullptr ? Self()->id : noone;
-  if (target == -2) return Other() != nullptr ? Other()->id : noone;
+  if (target == -1) return Variable_IsInstance(Self()) ? Self()->id : noone;
+  if (target == -2) return Variable_IsInstance(Other()) ? Other()->id : noone;
   return target;
 }
 

@@ -15,6 +15,7 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
+#include "runner/Code/Variable_Global.h"
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Function/Function_DS.h"
 #include "runner/Object/CInstance.h"
@@ -372,6 +373,38 @@ TEST_F(GameCodeTest, ReadingAnInstanceVariableNeverSetReportsIt) {
   EXPECT_THAT(game.LastError(), HasSubstr("Variable obj_fw_runner.fw_unset_here(" +
                                           std::to_string(100000 + fw_unset_here.slot()) +
                                           ", -2147483648) not set before reading it."));
+}
+
+// Global and game-end scripts run with the global object as self, and a data file's list of them
+// may name any code unit, an object's event among them. That object is no instance: code reading
+// self's variables through it reports that no instance is there.
+TEST_F(GameCodeTest, CodeRunWithTheGlobalObjectAsSelfFindsNoInstance) {
+  LoadGame();
+  struct Case {
+    const char* what;
+    void (*body)();
+    std::string report;
+  };
+  const Case cases[] = {
+      {"unset variable of self", [] { Value v = fw_unset_here; },
+       "Variable <unknown_object>.fw_unset_here(" + std::to_string(100000 + fw_unset_here.slot()) +
+           ", -2147483648) not set before reading it."},
+      {"self as target", [] { Value v = fw_value.of(-1); }, "Unable to find any instance for object index '-4'"},
+      {"other as target", [] { Value v = fw_value.of(-2); }, "Unable to find any instance for object index '-4'"},
+  };
+  const CompiledFunctionEntry* event = CompiledCode_Find("xyl_Object_obj_fw_runner_Other_10");
+  ASSERT_NE(event, nullptr);
+  for (const Case& c : cases) {
+    // Each report is the first error of a game of its own: the first one ends the game.
+    Reload();
+    Error_ResetForNextGame();
+    CInstance* global = Variable_ObjectInstance(Variable_Global_Instance());
+    ASSERT_NE(global, nullptr);
+    g_Body = c.body;
+    event->event(global, global);
+    g_Body = nullptr;
+    EXPECT_THAT(game.LastError(), HasSubstr(c.report)) << c.what;
+  }
 }
 
 // The runtime's own accessors reach the same cells as game code, both ways.
