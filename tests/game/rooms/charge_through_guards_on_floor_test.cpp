@@ -1,0 +1,105 @@
+// Ziv's charge run through a melee guard of each kind on a mission floor of the generated game: the
+// guard is stunned while the charge passes, hurt once by Ziv's charge damage with one stun label
+// and one damage number, and once the stun runs out it hunts him.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/rooms/GeneratedRoomsGame.h"
+
+namespace xyl::test {
+namespace charge_through_guards_on_floor_test {
+
+constexpr int kChargeState = 1;  // scr_charge_state
+constexpr int kAggro = 35;       // scr_aggro_state
+constexpr int kAttack = 36;      // scr_enemy_attack_state_list
+constexpr int kStunned = 177;    // scr_stunned_state
+
+class ChargeThroughGuardsOnFloor : public EveryGeneratedRoom {
+ protected:
+  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
+  bool Alive(int id) { return game.Call("instance_exists", {Value(id)}).real() > 0.5; }
+  // Ziv's step starts a charge this way: a mark 1000 pixels along the run, the start point, the
+  // charge state and its length on alarm 1.
+  void Charge(CInstance* ziv, double dx) {
+    game.Create("obj_charge_target", ziv->x + dx, ziv->y);
+    game.Set(ziv, "charge_start_x", ziv->x);
+    game.Set(ziv, "charge_start_y", ziv->y);
+    game.Set(ziv, "stored_state", 0);
+    game.Set(ziv, "state", kChargeState);
+    ziv->alarm[1] = Var(ziv, "charge_duration");
+  }
+  // The numbers shown over the guard so far, by instance id.
+  void NoteNumbers(int guard, std::set<int>* labels, std::set<int>* numbers) {
+    for (CInstance* n : game.Instances("obj_dmg_number")) {
+      if (game.Get(n, "creator").real() != guard) continue;
+      (game.Get(n, "damage") == game.Global("stun_text") ? labels : numbers)->insert(n->id);
+    }
+  }
+};
+
+TEST_F(ChargeThroughGuardsOnFloor, EachMeleeGuardIsStunnedHurtOnceAndThenHunts) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_3_1"));
+  // The floor's conversations would halt the world (and the stun with it) part way through.
+  for (const char* talk : {"o_speech_collide", "obj_dialogue"}) {
+    for (CInstance* t : game.Instances(talk)) game.Call("instance_destroy", {t->id});
+  }
+  game.Step(2);
+  const char* guards[] = {"obj_enemy_melee_t1_thug",     "obj_enemy_melee_t1_security", "obj_enemy_melee_t1_hp",
+                          "obj_enemy_melee_t2_thug",     "obj_enemy_melee_t2_security", "obj_enemy_melee_t2_hp",
+                          "obj_enemy_melee_t3_thug",     "obj_enemy_melee_t3_security", "obj_enemy_melee_t3_hp"};
+  for (const char* kind : guards) {
+    SCOPED_TRACE(kind);
+    CInstance* ziv = Player();
+    ASSERT_NE(ziv, nullptr);
+    game.Set(ziv, "x", 64);
+    game.Set(ziv, "y", 480);
+    CInstance* guard = game.Create(kind, 114, 480);
+    ASSERT_NE(guard, nullptr);
+    const int id = guard->id;
+    game.Step();
+    const double hp = Var(guard, "hp");
+    const double damage = Var(ziv, "charge_damage");
+    const int stun = static_cast<int>(Var(ziv, "charge_stun"));
+    ASSERT_GT(damage, 0);
+
+    Charge(ziv, 1000);
+    std::set<int> labels, numbers;
+    int longestStun = -1;
+    int stunnedSteps = 0;
+    for (int steps = 0; steps < 60 && Var(ziv, "state") == kChargeState; ++steps) {
+      game.Step();
+      ASSERT_TRUE(Alive(id));
+      NoteNumbers(id, &labels, &numbers);
+      longestStun = std::max(longestStun, guard->alarm[11]);
+      if (Var(guard, "state") == kStunned) ++stunnedSteps;
+    }
+    EXPECT_NE(Var(ziv, "state"), kChargeState) << "the charge ended";
+    EXPECT_GT(ziv->x, guard->x) << "Ziv ran through the guard";
+    EXPECT_EQ(Var(guard, "hp"), hp - damage) << "hurt once however long the contact";
+    EXPECT_EQ(labels.size(), 1u);
+    EXPECT_EQ(numbers.size(), 1u);
+    EXPECT_EQ(longestStun, stun) << "the stun renewed at its full length while the charge passed";
+    EXPECT_GT(stunnedSteps, 1);
+    EXPECT_TRUE(game.Instances("obj_charge_hitbox").empty());
+
+    int steps = 0;
+    for (; steps < 3 * stun && Alive(id) && Var(guard, "state") == kStunned; ++steps) game.Step();
+    ASSERT_TRUE(Alive(id));
+    EXPECT_LT(steps, 3 * stun) << "the stun runs out";
+    EXPECT_EQ(Var(guard, "base_state"), kAggro);
+    const double state = Var(guard, "state");
+    EXPECT_TRUE(state == kAggro || state == kAttack) << state;
+    RemoveEnemy(guard);
+    game.Step(2);
+  }
+  Collect("rm_3_1");
+  EXPECT_EQ(failures_, "");
+}
+
+}  // namespace charge_through_guards_on_floor_test
+}  // namespace xyl::test
