@@ -73,12 +73,19 @@ struct DiskCapture {
 class DeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each test picks its driver, which is chosen when the audio subsystem starts: asking for the
+    // capture devices keeps it up, so one an earlier test started would answer on its driver.
+    StopAudio();
     Timing_Init();
     alGetError();
   }
   void TearDown() override {
     alutExit();
     alGetError();
+    StopAudio();
+  }
+  static void StopAudio() {
+    while (SDL_WasInit(SDL_INIT_AUDIO) != 0) SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }
 };
 
