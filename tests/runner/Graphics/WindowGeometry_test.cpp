@@ -420,3 +420,44 @@ TEST_F(WindowGeometryTest, MappingsAgreeWithASinglePrecisionModel) {
 }
 
 }  // namespace window_geometry_test
+
+namespace window_geometry_test {
+
+// A camera turned a quarter round: the pointer maps back through the turn, and a room point maps
+// out to the window pixel it is drawn at (right of the view's centre lies room +y, above it room +x).
+TEST_F(WindowGeometryTest, TheMappingFollowsATurnedCamera) {
+  struct CamerasFreed {
+    ~CamerasFreed() { CameraManager_FreeAll(); }
+  } freed;
+  g_WindowGameConfig.headerMajorVersion = 2;
+  Display(640, 360, 640, 360);
+  Window_Seams().currentRoom = &Room;
+  const float rect[4] = {100, 50, 640, 360};
+  const int id = CameraManager_CreateFromView(rect, -1, -1, 0, 0, -1);
+  CCamera* camera = CameraManager_Find(id);
+  ASSERT_NE(camera, nullptr);
+  camera->angle = 90;
+  Camera_BuildOrtho(camera, 420, 230);
+  Window_SetPortRecord(0, 0, 0, 640, 360, 100, 50, 640, 360, 90.0f, -1, id);
+  struct Case {
+    int window[2];
+    int room[2];
+  } cases[] = {
+      {{320, 180}, {420, 230}},  // the centre stays
+      {{420, 180}, {420, 330}},
+      {{320, 80}, {520, 230}},
+      {{220, 280}, {320, 130}},
+  };
+  for (const Case& c : cases) {
+    int x = 0, y = 0;
+    Window_ToViewCoords(0, c.window[0], c.window[1], &x, &y);
+    EXPECT_EQ(x, c.room[0]) << c.window[0] << "," << c.window[1];
+    EXPECT_EQ(y, c.room[1]) << c.window[0] << "," << c.window[1];
+    // Half a pixel in, so that the truncation lands on the pixel whatever the rounding.
+    Window_FromViewCoords(0, static_cast<float>(c.room[0]) - 0.5f, static_cast<float>(c.room[1]) + 0.5f, &x, &y);
+    EXPECT_EQ(x, c.window[0]) << c.room[0] << "," << c.room[1];
+    EXPECT_EQ(y, c.window[1]) << c.room[0] << "," << c.room[1];
+  }
+}
+
+}  // namespace window_geometry_test

@@ -121,6 +121,38 @@ TEST_F(ViewPortsGlTest, EachViewShowsItsRectangleScaledIntoItsPort) {
   }
 }
 
+// A view turned a quarter round shows the same picture through its camera as through its view
+// record: room +x runs up the port and room +y to the right, about the view's centre.
+TEST_F(ViewPortsGlTest, ATurnedViewShowsTheRoomTurnedAboutItsCentre) {
+  // Room (0, 0)-(16, 16) at twice the size: room (x, y) lands on window (2y, 32 - 2x).
+  const std::vector<uint32_t> want =
+      Picture({{0, 0, kPortsScreen, kPortsScreen, kRoomColour}, {4, 20, 8, 28, kRed}, {0, 0, 16, 8, kGreen}});
+  for (bool second : {true, false}) {
+    SCOPED_TRACE(second ? "through a camera" : "through the view record");
+    g_GameFile.secondGeneration = second;
+    for (RoomView& v : room->views) v = RoomView{};
+    ShowView(0, 0, 0, 16, 16, 0, 0, kPortsScreen, kPortsScreen);
+    room->views[0].angle = 90;
+    if (second) {
+      CCamera* c = CameraManager_Find(room->views[0].camera);
+      ASSERT_NE(c, nullptr);
+      c->angle = 90;
+      Camera_Rebuild(c);
+      Camera_PrepareRoom(room);
+    }
+    screen_.Clear();
+    DrawRoom();
+    FlushVertexBatch();
+    const std::vector<uint32_t> got = Screen();
+    int differ = 0, first = -1;
+    for (int i = 0; i < kPortsScreen * kPortsScreen; ++i)
+      if (got[static_cast<size_t>(i)] != want[static_cast<size_t>(i)] && differ++ == 0) first = i;
+    EXPECT_EQ(differ, 0) << "first at " << first % kPortsScreen << "," << first / kPortsScreen << ": "
+                         << std::hex << (first >= 0 ? got[static_cast<size_t>(first)] : 0u);
+    if (second) Camera_RoomEnd(room);
+  }
+}
+
 // With the application surface in use, the surface a view is drawn into is set while the
 // application surface's camera (the default one) is active: the view's own camera must be the one
 // saved and restored around it, or the view takes the application surface's rectangle.

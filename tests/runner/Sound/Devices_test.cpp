@@ -86,6 +86,7 @@ class DeviceTest : public ::testing::Test {
   void TearDown() override {
     alutExit();
     alGetError();
+    StopSdlAudio();
   }
 };
 
