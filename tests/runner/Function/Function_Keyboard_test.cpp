@@ -271,6 +271,30 @@ TEST_F(KeyboardBuiltinsTest, KeyboardStringAndLastKey) {
   EXPECT_EQ(ReadVariable("keyboard_lastkey"), "0");
 }
 
+// Typing at the length limit starts the string again, whether a script or the keyboard filled it;
+// Backspace on a full string takes its last character; wide characters fill it the same way.
+TEST_F(KeyboardBuiltinsTest, KeyboardStringAtItsLengthLimit) {
+  const std::string wide = "\xF0\x9F\x99\x82";  // U+1F642, four bytes
+  std::string full;
+  for (int i = 0; i < 1024; ++i) full += wide;
+  WriteVariable("keyboard_string", full);
+  EXPECT_EQ(ReadVariable("keyboard_string"), full);
+  Char(8);
+  Step();
+  EXPECT_EQ(ReadVariable("keyboard_string"), full.substr(0, full.size() - 4));
+  Char('a');
+  Step();
+  EXPECT_EQ(ReadVariable("keyboard_string"), "a");
+  Call("io_clear");
+  for (int i = 0; i < 1023; ++i) Char('x');
+  Step();
+  EXPECT_EQ(ReadVariable("keyboard_string"), std::string(1023, 'x'));
+  Char('y');
+  Char('z');
+  Step();
+  EXPECT_EQ(ReadVariable("keyboard_string"), "yz");
+}
+
 TEST_F(KeyboardBuiltinsTest, IoClearReleasesTheButtonsOfEveryMouseDevice) {
   IO_StepSide.mouseDown[0][0] = 1;
   IO_StepSide.mouseDown[3][1] = 1;
