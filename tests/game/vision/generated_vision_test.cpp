@@ -53,6 +53,26 @@ TEST_F(GeneratedVision, AGuardsConeFollowsItsEyeAndTakesItsCalmRange) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The cone's own mask must meet a smoke cloud over its eye point, or smoke would never lift it.
+TEST_F(GeneratedVision, ASmokeCloudOverAGuardsEyeLiftsItsConeAndClearsAgainWhenGone) {
+  CInstance* guardInstance = game.Create("obj_enemy_melee_t1_thug", 200, 100);
+  const Value cone = game.Get(guardInstance, "vision_cone");
+  CInstance* coneInstance = game.Instances("obj_vision_cone").at(0);
+  const double floor = game.Call("layer_get_depth", {game.Call("layer_get_id", {"tile_floor3"})}).real() - 2;
+  game.RunEvent(coneInstance, EVENT_STEP, 2);
+  ASSERT_EQ(Read(cone, "depth"), floor);
+  ASSERT_EQ(Read(cone, "in_smoke"), 0);
+  game.Create("obj_smoke_new", Read(cone, "x"), Read(cone, "y"));
+  game.RunEvent(coneInstance, EVENT_STEP, 2);
+  EXPECT_EQ(Read(cone, "in_smoke"), 1);
+  EXPECT_EQ(Read(cone, "depth"), -10000);
+  game.Call("instance_destroy", {game.Call("instance_find", {game.ObjectIndex("obj_smoke_new"), 0})});
+  game.RunEvent(coneInstance, EVENT_STEP, 2);
+  EXPECT_EQ(Read(cone, "in_smoke"), 0);
+  EXPECT_EQ(Read(cone, "depth"), floor);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(GeneratedVision, ASoundSourcesMaskSpansItsNoise) {
   CInstance* makerInstance = game.Create("obj_vision_cone", 300, 200);
   game.Set(makerInstance, "creator", 12345);  // a mark to find it by

@@ -80,5 +80,36 @@ TEST_F(VisionConePixelsTest, TheFanLightsTheFloorAndABlockerLeavesItsShadowDark)
   }
 }
 
+
+// The rear cone of the big robot and a spider bot's cone each point their own way and cap the
+// centre at their own opacity: 0.6 for the rear cone, 0.4 for the bot's.
+TEST_F(VisionConePixelsTest, TheRearAndBotConesLightTheirOwnDirectionAtTheirOwnCap) {
+  struct Case {
+    const char* object;
+    int eyeRed;  // 250 at the capped opacity
+  };
+  for (const Case& c : std::vector<Case>{{"obj_vision_cone_bigbot", 150}, {"obj_vision_cone_spiderbot_quad", 100}}) {
+    SCOPED_TRACE(c.object);
+    for (const char* gone : {"obj_vision_cone_bigbot", "obj_vision_cone_spiderbot_quad", "obj_vision_test_watcher",
+                             "obj_player_parent"}) {
+      for (CInstance* i : game.Instances(gone)) game.Call("instance_destroy", {Id(i)});
+    }
+    CInstance* watcher = Creator(300, 200);
+    for (const char* flag : {"mine_aggro", "activate_aggro", "aggro"}) game.Set(watcher, flag, 0);
+    // Both look left, away from the watcher's own facing.
+    game.Set(watcher, "cone_angle", 180);
+    game.Set(watcher, "sight_angle_2", 55);
+    CInstance* cone = Cone(watcher, c.object);
+    game.Set(cone, "move_angle", 180);
+    PlayerAt(300, 230);
+    EndStep(cone);
+    for (int i = 0; i < 20; ++i) Frame(cone);
+    ASSERT_EQ(game.LastError(), "");
+    EXPECT_NEAR(static_cast<int>(Pixel(295, 200) & 0xFF), c.eyeRed, 5);
+    EXPECT_GT(static_cast<int>(Pixel(240, 200) & 0xFF), 30);
+    EXPECT_EQ(Pixel(330, 200) & 0xFFFFFF, 0u) << "the watcher's own facing stays dark";
+  }
+}
+
 }  // namespace
 }  // namespace xyl::test
