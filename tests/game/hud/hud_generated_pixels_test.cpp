@@ -2,6 +2,7 @@
 // file's own sprites.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,7 @@ class HudGeneratedPixelsTest : public GeneratedGuiPixelsTest {
     game.Call("surface_reset_target");
     FlushVertexBatch();
   }
+  Pixel At(int x, int y) { return PixelAt(game, picture, x, y); }
 };
 
 // In gamepad mode each ability slot shows the bound button's frame in place of the key label,
@@ -54,6 +56,85 @@ TEST_F(HudGeneratedPixelsTest, PadButtonsStandCentredUnderTheirSlots) {
     EXPECT_EQ(b.bottom - b.top + 1, 24);
     EXPECT_NEAR((b.left + b.right + 1) / 2.0, slot_x, 1);
     EXPECT_NEAR((b.top + b.bottom + 1) / 2.0, key_y, 1);
+  }
+}
+
+// Only the panels named here, the rest switched off.
+void OnlyGates(GameHarness& game, CInstance* player, const std::vector<const char*>& on) {
+  for (const char* gate : {"health_draw", "gun_draw", "p_draw", "f_draw", "q_draw", "e_draw"}) {
+    bool wanted = false;
+    for (const char* g : on) wanted |= std::string(g) == gate;
+    game.Set(player, gate, wanted ? 1 : 0);
+  }
+}
+
+// Half way through a reload the brighter copy of the weapon icon covers its left half exactly:
+// the icon's origin is its bottom-right pixel at (gui_w - 32, gui_h - 32) and the copy is placed
+// by its top-left corner.
+TEST_F(HudGeneratedPixelsTest, HalfAReloadBrightensTheLeftHalfOfTheWeaponIcon) {
+  const std::vector<CInstance*> players = game.Instances("obj_dodor");
+  ASSERT_EQ(players.size(), 1u);
+  CInstance* dodor = players[0];
+  OnlyGates(game, dodor, {"gun_draw"});
+  // An empty clip keeps the icon faint and the texts the same in both pictures.
+  game.Set(dodor, "ammo_clip", 0);
+  const double reload_steps = game.Get(dodor, "room_speed").real() * game.Get(dodor, "reload_time").real();
+  ASSERT_GT(reload_steps, 0);
+  // The icon's 96 x 32 box; its lower rows lie clear of the texts above it.
+  const int left = kGuiW - 32 - 95, right = kGuiW - 32, top = kGuiH - 32 - 15, bottom = kGuiH - 32;
+  auto picture_of = [&](double alarm3) {
+    game.Set(dodor, "alarm[3]", alarm3);
+    DrawHudOnBlack(dodor);
+    std::vector<std::vector<int>> red(right - left + 1);
+    for (int x = left; x <= right; ++x) {
+      for (int y = top; y <= bottom; ++y) red[x - left].push_back(PixelAt(game, picture, x, y).r);
+    }
+    return red;
+  };
+  const auto faint = picture_of(-1);
+  ASSERT_EQ(game.LastError(), "");
+  const auto half = picture_of(reload_steps / 2);
+  ASSERT_EQ(game.LastError(), "");
+  int lit_faint = 0, brighter_left = 0;
+  for (int col = 0; col < static_cast<int>(faint.size()); ++col) {
+    for (size_t row = 0; row < faint[col].size(); ++row) {
+      const int was = faint[col][row], now = half[col][row];
+      lit_faint += was > 0;
+      if (col < 48) {
+        EXPECT_GE(now, was) << "column " << left + col;
+        brighter_left += now > was + 20;
+      } else {
+        EXPECT_NEAR(now, was, 1) << "column " << left + col << " is not uncovered yet";
+      }
+    }
+  }
+  ASSERT_GT(lit_faint, 0) << "the faint icon shows";
+  EXPECT_GT(brighter_left, 0) << "the uncovered part is brighter";
+}
+
+// A running ability fills its slot with an amber level from the bottom: at half its running time
+// the lower half of the 76-pixel inner box is amber and the upper half is not.
+TEST_F(HudGeneratedPixelsTest, HalfARunningMedkitFillsTheLowerHalfOfItsSlot) {
+  const std::vector<CInstance*> players = game.Instances("obj_dodor");
+  ASSERT_EQ(players.size(), 1u);
+  CInstance* dodor = players[0];
+  OnlyGates(game, dodor, {"q_draw"});
+  const double activation = game.Get(dodor, "medkit_activation").real();
+  ASSERT_GT(activation, 0);
+  game.Set(dodor, "alarm[1]", activation / 2);
+  DrawHudOnBlack(dodor);
+  ASSERT_EQ(game.LastError(), "");
+  const int slot_x = kGuiW / 2 - 144, slot_y = kGuiH - 96;
+  auto amber = [](const Pixel& p) { return p.r > 180 && p.g > 130 && p.b < 90; };
+  // Columns near the inner box's sides, past the icon's faint picture at its centre.
+  for (const int x : {slot_x - 36, slot_x - 20, slot_x, slot_x + 20, slot_x + 36}) {
+    SCOPED_TRACE(x);
+    for (const int y : {slot_y + 2, slot_y + 20, slot_y + 37}) {
+      EXPECT_TRUE(amber(At(x, y))) << y;
+    }
+    for (const int y : {slot_y - 37, slot_y - 20, slot_y - 3}) {
+      EXPECT_FALSE(amber(At(x, y))) << y;
+    }
   }
 }
 
