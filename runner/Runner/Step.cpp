@@ -265,8 +265,9 @@ int64_t Step_DeltaTime() { return g_DeltaTime; }
 void Step_SetStartTime(int64_t microseconds) { g_StepStart = microseconds; }
 
 void Instance_UpdateAnimation(CInstance* instance) {
-  // Destroyed during the last drawing and not yet removed: its Clean Up has run, so no event.
-  if ((instance->instanceFlags & INSTANCE_DEAD) != 0) return;
+  // Destroyed during the last drawing and not yet removed (its Clean Up has run), or deactivated
+  // by a room's start events with the list move still pending: no animation, no event.
+  if (!instance->Alive()) return;
   float speed = 0;
   int32_t speedType = 1;
   const bool hasSprite = instance->sprite_index >= 0 && Sprite_GetSpeed(instance->sprite_index, &speed, &speedType);

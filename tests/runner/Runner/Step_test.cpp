@@ -179,6 +179,20 @@ TEST_F(StepTest, AnInstanceDestroyedAfterTheRemovalGetsNoAnimationEnd) {
   EXPECT_THAT(log, ElementsAre(EventRecord{7, 7, kept->id, kept->id, 0}));
 }
 
+// A Create or Room Start event that deactivates an instance leaves its move off the active list
+// to the first step's list update: until then the animation walk still meets it.
+TEST_F(StepTest, AnInstanceDeactivatedBeforeTheStepNeitherAnimatesNorGetsAnimationEnd) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_OTHER, 7, 0)})});
+  CInstance* kept = Make(0);
+  CInstance* parked = Make(0);
+  kept->image_speed = parked->image_speed = 1;
+  Instance_SetActive(parked, false);
+  DoAStep();
+  EXPECT_THAT(log, ElementsAre(EventRecord{7, 7, kept->id, kept->id, 0}));
+  EXPECT_FLOAT_EQ(parked->image_index, 0);
+  EXPECT_FLOAT_EQ(kept->image_index, 1);
+}
+
 TEST_F(StepTest, RoomChangeInBeginStepEndsTheStep) {
   LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_STEP, 1, 0), Ev(EVENT_ALARM, 0, 1), Ev(EVENT_STEP, 0, 2)})});
   CInstance* a = Make(0);
