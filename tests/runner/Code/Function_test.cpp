@@ -15,6 +15,7 @@
 #include "runner/Script/ScriptTestSupport.h"
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
+#include "testkit/OwnerlessArray.h"
 
 namespace function_test {
 
@@ -373,14 +374,11 @@ TEST_F(FunctionCall, AnArrayArgumentIsNotLeftOwnedByTheCallsCopy) {
     SCOPED_TRACE(c.index * 100 + c.argc * 10 + (c.ownedByCaller ? 1 : 0));
     RValue_InitUnset(&g_Kept);
     g_ArgumentCopy = nullptr;
-    RValue made, held, result;
-    RValue_InitUnset(&made);
+    RValue held, result;
     RValue_InitUnset(&held);
     RValue_InitUnset(&result);
-    RValue_SetReal(RValue_ArrayElementForWrite(&made, 0), 1);
-    RValue_Assign(&held, &made);
-    // The array's maker let go of it: nobody owns it, unless the caller takes it first.
-    RValue_SetReal(&made, 0);
+    // Nobody owns the array, unless the caller takes it first.
+    testkit::MakeOwnerlessArray(&held);
     ASSERT_EQ(held.pArray->owner, nullptr);
     if (c.ownedByCaller) held.pArray->owner = &held;
     if (c.stringResult) RValue_SetString(&result, "old result");

@@ -17,6 +17,7 @@
 #include "runner/Code/VMInternal.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Run/Run_Targets.h"
+#include "testkit/OwnerlessArray.h"
 #include "tests/runner/Code/GCTestSupport.h"
 #include "tests/runner/Code/VMTestSupport.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
@@ -470,11 +471,7 @@ TEST_F(VMScopeChainTest, PaddedArgumentsLeaveNoArrayOwnedByAPlaceTheCallLetGoOf)
   CScriptRef* f = Function("push.d 3\nret.v", nullptr, 2);
   std::vector<RValue> given(1);
   RValue_InitUnset(&given[0]);
-  {
-    Held made;
-    RValue_SetReal(RValue_ArrayElementForWrite(&made.v, 0), 1);
-    RValue_Assign(&given[0], &made.v);
-  }
+  testkit::MakeOwnerlessArray(&given[0]);
   ASSERT_EQ(given[0].pArray->owner, nullptr);
   TBObjectBase* self = NewObject();
   Held result;

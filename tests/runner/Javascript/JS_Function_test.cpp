@@ -10,6 +10,7 @@
 #include "runner/Code/Function.h"
 #include "runner/Code/ValueConvert.h"
 #include "runner/Javascript/JS_Standard.h"
+#include "testkit/OwnerlessArray.h"
 #include "testkit/SmallStack.h"
 #include "tests/runner/Javascript/JSTestSupport.h"
 
@@ -407,11 +408,7 @@ TEST_F(JSFunctionTest, ABoundFunctionsArgumentsHoldTheirOwnReferences) {
     g_FunctionArgumentAt = nullptr;
     std::vector<RValue> given(1);
     RValue_InitUnset(&given[0]);
-    {
-      Held made;
-      RValue_SetReal(RValue_ArrayElementForWrite(&made.v, 0), 1);
-      RValue_Assign(&given[0], &made.v);
-    }
+    testkit::MakeOwnerlessArray(&given[0]);
     ASSERT_EQ(given[0].pArray->owner, nullptr);
     Held keeping, freeing, result;
     std::vector<RValue> bindArgs = {jstest::Undefined()};
