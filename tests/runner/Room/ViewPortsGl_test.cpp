@@ -83,6 +83,15 @@ class ViewPortsGlTest : public RoomGlScreenTest {
     }
   }
   std::vector<uint32_t> Screen() { return ScreenColours(screen_); }
+  // The window holds the wanted picture; the first pixel that differs is named.
+  void ExpectScreen(const std::vector<uint32_t>& want) {
+    const std::vector<uint32_t> got = Screen();
+    int differ = 0, first = -1;
+    for (int i = 0; i < kPortsScreen * kPortsScreen; ++i)
+      if (got[static_cast<size_t>(i)] != want[static_cast<size_t>(i)] && differ++ == 0) first = i;
+    EXPECT_EQ(differ, 0) << "first at " << first % kPortsScreen << "," << first / kPortsScreen << ": "
+                         << std::hex << (first >= 0 ? got[static_cast<size_t>(first)] : 0u);
+  }
 };
 
 std::vector<uint32_t> Picture(std::initializer_list<disptest::Paint> paints) {
@@ -111,12 +120,7 @@ TEST_F(ViewPortsGlTest, EachViewShowsItsRectangleScaledIntoItsPort) {
     screen_.Clear();
     DrawRoom();
     FlushVertexBatch();
-    const std::vector<uint32_t> got = Screen();
-    int differ = 0, first = -1;
-    for (int i = 0; i < kPortsScreen * kPortsScreen; ++i)
-      if (got[static_cast<size_t>(i)] != want[static_cast<size_t>(i)] && differ++ == 0) first = i;
-    EXPECT_EQ(differ, 0) << "first at " << first % kPortsScreen << "," << first / kPortsScreen << ": "
-                         << std::hex << (first >= 0 ? got[static_cast<size_t>(first)] : 0u);
+    ExpectScreen(want);
     if (second) Camera_RoomEnd(room);
   }
 }
@@ -143,12 +147,7 @@ TEST_F(ViewPortsGlTest, ATurnedViewShowsTheRoomTurnedAboutItsCentre) {
     screen_.Clear();
     DrawRoom();
     FlushVertexBatch();
-    const std::vector<uint32_t> got = Screen();
-    int differ = 0, first = -1;
-    for (int i = 0; i < kPortsScreen * kPortsScreen; ++i)
-      if (got[static_cast<size_t>(i)] != want[static_cast<size_t>(i)] && differ++ == 0) first = i;
-    EXPECT_EQ(differ, 0) << "first at " << first % kPortsScreen << "," << first / kPortsScreen << ": "
-                         << std::hex << (first >= 0 ? got[static_cast<size_t>(first)] : 0u);
+    ExpectScreen(want);
     if (second) Camera_RoomEnd(room);
   }
 }
@@ -205,10 +204,7 @@ TEST_F(ViewPortsGlTest, WithoutViewsTheDefaultCameraShowsTheWindow) {
   FlushVertexBatch();
   const std::vector<uint32_t> want =
       Picture({{0, 0, kPortsScreen, kPortsScreen, kRoomColour}, {2, 2, 6, 4, kRed}, {12, 0, 16, 8, kGreen}});
-  const std::vector<uint32_t> got = Screen();
-  int differ = 0;
-  for (size_t i = 0; i < got.size(); ++i) differ += got[i] != want[i] ? 1 : 0;
-  EXPECT_EQ(differ, 0);
+  ExpectScreen(want);
   const CCamera* c = CameraManager_Find(Camera_GetDefaultId());
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(c->viewWidth, kPortsScreen);
