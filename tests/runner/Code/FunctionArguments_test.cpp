@@ -263,6 +263,8 @@ TEST_F(FunctionArgs, SuppressedErrorsGiveTheFallbackResults) {
 
 class FunctionScratchArena : public ::testing::Test {
  protected:
+  // Calls in earlier tests leave the arena grown.
+  void SetUp() override { ScratchArena_Free(); }
   void TearDown() override { ScratchArena_Free(); }
 };
 

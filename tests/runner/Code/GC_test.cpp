@@ -482,6 +482,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GCAgeRuleTest,
 // ---- shut-down ----
 
 TEST_F(GCTest, ReleaseAllFreesEveryObjectAndTheGlobalInstance) {
+  // Earlier tests may have grown the remembered sets: a reset clears them and keeps their size.
+  const int32_t rememberedCapacity = GC_Generation(3)->remembered->capacity;
   TBObjectBase* global = NewObject();
   Variable_Global_SetInstance(global, 0);
   GC_Start(global);
@@ -497,7 +499,7 @@ TEST_F(GCTest, ReleaseAllFreesEveryObjectAndTheGlobalInstance) {
   EXPECT_EQ(GC_TargetGeneration(), 0);
   EXPECT_EQ(GC_FrameNumber(), 0);
   EXPECT_EQ(GC_Generation(3)->remembered->count, 0);
-  EXPECT_EQ(GC_Generation(3)->remembered->capacity, kGCRememberedStartCapacity);
+  EXPECT_EQ(GC_Generation(3)->remembered->capacity, rememberedCapacity);
   GC_DrainFreePool();
   EXPECT_EQ(ScriptObjectFreePool, nullptr);
 }

@@ -13,6 +13,7 @@
 #include "runner/Code/Variable_Registry.h"
 #include "runner/Code/WithIterator.h"
 #include "runner/Graphics/GuiDisplay.h"
+#include "runner/Graphics/Texture.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Object/EventRecorder.h"
 #include "runner/Room/CRoom.h"
@@ -62,6 +63,8 @@ class RoomWorldTest : public EventRecorderTest {
     Run_ResetSeams();
     Code_ResetSeams();
     Code_Main_Free();
+    // Pages and items a test loaded: the next test's items would be mapped through these pages.
+    TexturePage_FreeAll();
     world = nullptr;
     EventRecorderTest::TearDown();
     g_GameFile.secondGeneration = savedGameFile_.secondGeneration;

@@ -90,6 +90,9 @@ std::string DownloadStatus(int32_t id) {
 class SteamTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Registering the built-ins starts the store layer: done before the reset, not in a test's first call.
+    int index = -1;
+    if (!Code_Function_Find("steam_initialised", &index)) Steam_RegisterBuiltins();
     Steam_ResetForTests();
     Async_ResetForTests();
   }

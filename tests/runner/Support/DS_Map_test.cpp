@@ -296,7 +296,7 @@ TEST_F(DsMapTest, DestroyOfAnEmptySlotIsSilentBeyondTheTableIsReported) {
   Call("ds_map_destroy", {m});
   Call("ds_map_destroy", {m});
   EXPECT_EQ(console.Main(), "");
-  Call("ds_map_destroy", {50});
+  Call("ds_map_destroy", {1 << 20});  // past any table the tests before this one grew
   EXPECT_TRUE(Reported("Data structure with index does not exist."));
 }
 

@@ -80,14 +80,16 @@ TEST_F(DsRegistryTest, EveryMakeTakesTheLowestFreeIndexOfItsKind) {
 
 TEST_F(DsRegistryTest, TablePastSixteenSlotsKeepsHandingOutIndices) {
   for (int i = 0; i < 40; ++i) EXPECT_EQ(Call("ds_stack_create", {}).num(), i);
+  // The table keeps the high-water mark earlier tests reached.
   int32_t count = 0;
   CDS_Stack** slots = DsStack_GetTable(&count);
-  EXPECT_EQ(count, 40);
+  ASSERT_GE(count, 40);
   EXPECT_NE(slots[39], nullptr);
+  const int32_t highWater = count;
   Call("ds_stack_destroy", {39});
   EXPECT_EQ(DsStack_CountLive(), 39);
   DsStack_GetTable(&count);
-  EXPECT_EQ(count, 40) << "destroying never lowers the high-water mark";
+  EXPECT_EQ(count, highWater) << "destroying never lowers the high-water mark";
 }
 
 TEST_F(DsRegistryTest, ExistsRejectsOtherKindsAndIndicesWithoutError) {
