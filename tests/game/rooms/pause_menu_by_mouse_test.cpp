@@ -1,0 +1,110 @@
+// The pause menu of the generated game driven by the mouse alone: the pointer over a row takes it
+// and a click there does what the row says; a click between two rows does nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/rooms/GeneratedRoomsGame.h"
+#include "runner/IO/IO_Input.h"
+
+namespace xyl::test {
+namespace {
+
+constexpr int kLevelRoom = 12;  // rm_2_0
+constexpr int kEscape = 27;
+constexpr int kRows = 5;
+
+class PauseByMouse : public EveryGeneratedRoom {
+ protected:
+  int InControl() {
+    int object = -1;
+    for (CInstance* m : game.Instances("obj_menu_parent")) {
+      if (game.Get(m, "active").real() == 1) object = m->object_index;
+    }
+    return object;
+  }
+  CInstance* Menu(const char* name) { return game.Instances(name).at(0); }
+  // Window pixels of a GUI point: the window shows the application surface, the GUI is stretched
+  // over it.
+  int WindowX(double guix) { return static_cast<int>(guix * G("AppWidth") / G("gui_width")); }
+  int WindowY(double guiy) { return static_cast<int>(guiy * G("AppHeight") / G("gui_height")); }
+  double G(const char* name) { return game.Global(name).real(); }
+  // The middle of row r's hover band, or the gap below it: the rows stand a tenth of the GUI
+  // height apart, the first 1.6 tenths below the title block's top, each 0.8 tenths high; the band
+  // is the box moved by the black bar offset.
+  void PointAtRow(double r) {
+    const double pitch = G("gui_height") / 10;
+    const double y = G("gui_height") / (kRows + 1) + 1.6 * pitch + r * pitch;
+    const double x = G("gui_width") / 2 + G("Blackbar_Offset");
+    // A move of more than 5 GUI pixels first, so the pointer drives the menu.
+    IO_PostMouseMove(WindowX(x) - 10, WindowY(y));
+    game.Step();
+    IO_PostMouseMove(WindowX(x), WindowY(y));
+    game.Step();
+  }
+  void Click() {
+    IO_PostMouseDown(1, 0, 0);
+    game.Step();
+    IO_PostMouseUp(1, 0, 0);
+    game.Step();
+  }
+  void Pause() {
+    ASSERT_NO_FATAL_FAILURE(Enter(kLevelRoom));
+    game.Step(60);
+    IO_PostKeyDown(kEscape, false);
+    game.Step();
+    IO_PostKeyUp(kEscape);
+    game.Step(5);
+    ASSERT_EQ(InControl(), 249);
+  }
+};
+
+TEST_F(PauseByMouse, EachRowTakenWithAClick) {
+  struct Case {
+    int row;
+    int room;  // where the game is 150 steps after the click
+    double pause;
+    int menu;  // the menu in control then
+  };
+  const Case cases[] = {{0, kLevelRoom, 0, -1},   // "Resume Game"
+                        {1, kLevelRoom, 0, -1},   // "Restart Checkpoint"
+                        {2, kLevelRoom, 0, -1},   // "Restart Level"
+                        {3, kLevelRoom, 1, 250},  // "Settings"
+                        {4, 1, 1, -1}};           // "Main Menu"
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.row);
+    ASSERT_NO_FATAL_FAILURE(Pause());
+    PointAtRow(c.row);
+    EXPECT_EQ(game.Get(Menu("obj_pause_menu"), "mpos").real(), c.row);
+    Click();
+    if (c.menu == 250) {
+      // Chosen with the mouse, the hub opens on its own row of that index.
+      EXPECT_EQ(game.Get(Menu("obj_settings_menu"), "mpos").real(), c.row);
+    }
+    game.Step(150);
+    EXPECT_EQ(CurrentRoomIndex, c.room);
+    EXPECT_EQ(game.Global("pause").real(), c.pause);
+    EXPECT_EQ(InControl(), c.menu);
+    Collect("pause row " + std::to_string(c.row));
+  }
+  EXPECT_EQ(failures_, "");
+}
+
+TEST_F(PauseByMouse, AClickBetweenTwoRowsTakesNone) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(Pause());
+  PointAtRow(2);
+  PointAtRow(2.5);
+  Click();
+  game.Step(30);
+  EXPECT_EQ(game.Get(Menu("obj_pause_menu"), "mpos").real(), 2);
+  EXPECT_EQ(InControl(), 249);
+  EXPECT_EQ(CurrentRoomIndex, kLevelRoom);
+  EXPECT_EQ(game.Global("pause").real(), 1);
+  Collect("gap");
+  EXPECT_EQ(failures_, "");
+}
+
+}  // namespace
+}  // namespace xyl::test
