@@ -87,6 +87,29 @@ TEST_F(CollisionParentTest, AMovedBlockLeavesItsCellsAndCarriesTheOutlineTakenAt
   EXPECT_EQ(V(block, "aura_shadow_x").at(1).real(), 32) << "the outline is relative: it moves along";
 }
 
+// Deactivated instances neither count nor are marked: a block put away while its count runs adds
+// the whole set only once it is back and its own count completes.
+TEST_F(CollisionParentTest, ABlockDeactivatedWhileCountingRegistersOnceItsOwnCountCompletes) {
+  LoadLevelGame();
+  MakeGrid();
+  game.Create("obj_collision_block_auto", 64, 64);
+  CInstance* away = game.Create("obj_collision_block_auto", 320, 64);
+  Frame(10);
+  game.Call("instance_deactivate_object", {away->id});
+  Frame(21);
+  EXPECT_EQ(Cell(4, 4), -1);
+  EXPECT_EQ(Cell(20, 4), 0) << "a deactivated block is left out of the registration";
+  game.Call("instance_activate_object", {away->id});
+  game.Call("mp_grid_clear_all", {grid});
+  Frame(20);
+  EXPECT_EQ(Real(away, "grid_add_index"), 30) << "its count stood still while it was away";
+  EXPECT_EQ(Cell(20, 4), 0);
+  Frame();
+  EXPECT_EQ(Real(away, "grid_add"), 0);
+  EXPECT_EQ(Cell(20, 4), -1);
+  EXPECT_EQ(Cell(4, 4), -1) << "the late registration adds every obstacle, not only itself";
+}
+
 TEST_F(CollisionParentTest, ARoomWithoutTheGridObjectRegistersNothingAndRaisesNoError) {
   LoadLevelGame();
   const Value other = Grid();
