@@ -218,6 +218,36 @@ TEST_F(CutsceneBoxTest, ASkipActsFromTheFirstDrawnFrame) {
   EXPECT_EQ(Text(box, "message_draw"), "Hello there");
 }
 
+
+// A scene that switches its box off mid-line gets it back where it stood: nothing is typed, heard
+// or taken while it is off, and switching it on again does not prepare the lines a second time.
+TEST_F(CutsceneBoxTest, SwitchedOffMidLineTheBoxWaitsWhereItStoodAndGoesOnWhenSwitchedOn) {
+  CInstance* box = OpenCutscene({"Hello there", "Next"});
+  for (int frame = 0; frame < 3; ++frame) CutsceneFrame(box);
+  ASSERT_EQ(Text(box, "message_draw"), "Hel");
+  const double width = Num(box, "background_width_current");
+  game.Set(box, "flag_active", 0);
+  Value later;
+  later.set_at(0, "Replaced");
+  later.set_at(1, "Next");
+  game.Set(box, "message_item", later);
+  const size_t heard = Sounds(200);
+  for (int frame = 0; frame < 3; ++frame) CutsceneFrame(box);
+  Press(box);
+  EXPECT_EQ(Text(box, "message_draw"), "Hel");
+  EXPECT_EQ(Num(box, "background_width_current"), width);
+  EXPECT_TRUE(Calls("draw_roundrect_color").empty());
+  EXPECT_EQ(Sounds(200), heard);
+  EXPECT_EQ(Num(box, "message_current"), 0);
+  EXPECT_EQ(Num(box, "slide_in"), 1);
+  EXPECT_EQ(B(box, "depth").real(), -9995);
+
+  game.Set(box, "flag_active", 1);
+  CutsceneFrame(box);
+  EXPECT_EQ(Text(box, "message_draw"), "Hell");
+  EXPECT_EQ(Text(box, "new_string"), "Hello there") << "prepared once only";
+  EXPECT_GT(Num(box, "background_width_current"), width);
+}
 TEST_F(CutsceneBoxTest, TheStepPlaysTheTypingSoundAtTheStartAndAfterASpace) {
   CInstance* box = OpenCutscene({"ab "});
   StepCutscene(box);

@@ -1,5 +1,6 @@
 // The time-and-place captions: the lines in English and translated, the epilogue caption always in
-// English, the music restart, the whole fade sequence ending the level, and the pointer.
+// English, the music restart, the whole fade sequence ending the level, the pointer, and the
+// surface the caption composes on.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -29,7 +30,7 @@ class CaptionTest : public GameTest {
                              "audio_play_sound_on", "room_goto_next"}) {
       game.StandIn(name);
     }
-    StandInSurfaces(game);
+    StandInSurfaces(game, surfaces);
     game.StandIn("string_height", [](const std::vector<Value>&) { return Value(30); });
     auto drawn = lines;
     game.StandIn("draw_text_ext_colour", [drawn](const std::vector<Value>& a) {
@@ -69,6 +70,7 @@ class CaptionTest : public GameTest {
     game.RunEvent(caption, EVENT_DRAW, 64);
   }
   std::shared_ptr<std::vector<Line>> lines = std::make_shared<std::vector<Line>>();
+  std::shared_ptr<SurfaceTable> surfaces = std::make_shared<SurfaceTable>();
 };
 
 TEST_F(CaptionTest, InEnglishTheLinesStayAsSetLeadingSpaceIncluded) {
@@ -131,6 +133,39 @@ TEST_F(CaptionTest, TheMusicRestartsAfterHalfASecondUnlessItIsNotTheFirstRoom) {
   game.Set(later, "first_room", 0);
   for (int i = 0; i < 40; ++i) game.Step();
   EXPECT_EQ(game.Calls("audio_play_sound_on").size(), 1u);
+}
+
+// The caption composes on a surface of the GUI's size: one lost with the graphics, or left at an
+// old size, is made again on the next frame and drawn over the screen; the caption's own surface
+// goes with it, and a caption that never drew frees nothing.
+TEST_F(CaptionTest, ItsSurfaceIsMadeAgainWhenLostOrResizedAndGoesWithTheCaption) {
+  CInstance* caption = game.Create("obj_time_place_text");
+  const auto composed = [&] { return game.Calls("draw_surface_stretched_ext").back().arguments.at(0).real(); };
+  Frame(caption);
+  const double first = game.Get(caption, "menu_surface").real();
+  ASSERT_TRUE(surfaces->Live(static_cast<int>(first)));
+  EXPECT_EQ(composed(), first);
+  surfaces->live.clear();
+  Frame(caption);
+  const double remade = game.Get(caption, "menu_surface").real();
+  ASSERT_TRUE(surfaces->Live(static_cast<int>(remade)));
+  EXPECT_EQ(composed(), remade);
+  EXPECT_EQ(lines->size(), 2u) << "the lines go on the new surface";
+  game.SetGlobal("gui_width", 1280);
+  game.SetGlobal("gui_height", 720);
+  Frame(caption);
+  const double resized = game.Get(caption, "menu_surface").real();
+  ASSERT_EQ(surfaces->live.size(), 1u);
+  EXPECT_EQ(surfaces->live.at(static_cast<int>(resized)), std::make_pair(1280.0, 720.0));
+  EXPECT_EQ(composed(), resized);
+  EXPECT_EQ(surfaces->Target(), -1) << "the target is given back every frame";
+  game.Call("instance_destroy", {caption->id});
+  EXPECT_TRUE(surfaces->live.empty());
+  const int freed = surfaces->freed;
+  CInstance* undrawn = game.Create("obj_time_place_text");
+  game.Call("instance_destroy", {undrawn->id});
+  EXPECT_EQ(surfaces->freed, freed);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(CaptionTest, TheLinesFadeInOneByOneHoldFadeOutAndTheLevelMovesOn) {

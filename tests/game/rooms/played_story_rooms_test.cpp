@@ -232,6 +232,59 @@ TEST_P(PlayedStoryRoom, CanBePlayedOntoItsStairs) {
 INSTANTIATE_TEST_SUITE_P(StoryRooms, PlayedStoryRoom, ::testing::ValuesIn(kStoryRooms),
                          [](const ::testing::TestParamInfo<PlayedRoom>& info) { return std::string(info.param.room); });
 
+// Chapter 1's card and the news broadcast after it, played in each language the game ships besides
+// English: the card shows the table's lines for its date and place, every news line the box reads
+// is a line of that language's column, and each room leads on to the next.
+class TranslatedPrologue : public StoryRoomPlayer, public ::testing::WithParamInterface<int> {
+ protected:
+  // The row of `text` in the table's column `column` (-1: none).
+  double RowIn(int column, const std::string& text) {
+    return game
+        .Call("ds_grid_value_y", {game.Global("local_csv"), column, 0, column, game.Global("local_csv_height"),
+                                  text.c_str()})
+        .real();
+  }
+  std::string Cell(int column, double row) {
+    const Value cell = game.Call("ds_grid_get", {game.Global("local_csv"), column, row});
+    return cell.is_string() ? cell.text() : "<no text>";
+  }
+};
+
+TEST_P(TranslatedPrologue, TheCardAndTheBroadcastReadTheirLanguagesLinesAndLeadOn) {
+  const int language = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartTranslatedGame());
+  game.SetGlobal("language_index", language);
+  game.RunScript("game_settings_write", {"language", language});
+  const int card = game.Call("asset_get_index", {"rm_1_0_0"}).int32();
+  ASSERT_NO_FATAL_FAILURE(StartLevelAt(card));
+  game.SetGlobal("character", 54);
+  game.Step();
+  ASSERT_EQ(CurrentRoomIndex, card);
+  const std::vector<CInstance*> captions = game.Instances("obj_time_place_text");
+  ASSERT_EQ(captions.size(), 1u);
+  game.Step();
+  for (const auto& [line, english] : {std::pair{"text1", " November 19, 2048"}, std::pair{"text2", "New York City"}}) {
+    const std::string shown = game.Get(captions[0], line).text();
+    EXPECT_NE(shown, english) << line;
+    EXPECT_EQ(shown, Cell(language, RowIn(0, english))) << line;
+  }
+  EXPECT_EQ(PlayThrough(card), "") << "the card";
+  const int broadcast = game.Call("asset_get_index", {"rm_1_0_1"}).int32();
+  ASSERT_EQ(CurrentRoomIndex, broadcast);
+  EXPECT_EQ(PlayThrough(broadcast), "") << "the broadcast";
+  std::istringstream read(lines_);
+  int count = 0;
+  for (std::string line; std::getline(read, line); ++count) {
+    const double row = RowIn(language, line);
+    EXPECT_GE(row, 1) << line;
+    EXPECT_NE(Cell(0, row), line) << "read in English: " << line;
+  }
+  EXPECT_EQ(count, 5) << lines_;
+  EXPECT_EQ(game.LastError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, TranslatedPrologue, ::testing::Range(1, 9));
+
 }  // namespace
 }  // namespace xyl::test
 
