@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/enemies/GeneratedEnemiesGame.h"
+#include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
 
 namespace xyl::test {
