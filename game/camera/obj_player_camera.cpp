@@ -187,6 +187,8 @@ void MouseMode() {
     goal_y = y.of(obj_player_parent) + lengthdir_y(reach, direction);
   }
   Settle(snapped, goal_x, goal_y, 15);
+  // A switch from the pad mid-shake would leave its motors running for as long as the mouse is used.
+  gamepad_set_vibration(global::Gamepad_Main, 0, 0);
 }
 
 }  // namespace

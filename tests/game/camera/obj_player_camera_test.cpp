@@ -334,6 +334,22 @@ TEST_F(CameraTest, RumbleFollowsTheDecayedShake) {
   EXPECT_EQ(LastVibration(), (std::vector<double>{0, 0}));
 }
 
+// A key or a click in the middle of a shake hands the camera to the mouse: the pad's motors stop
+// there and then, rather than humming on at the last strength the pad was given.
+TEST_F(CameraTest, TurningToTheMouseMidShakeStopsThePad) {
+  LoadCameraGame();
+  game.SetGlobal("controller", 1);
+  Player(300, 200);
+  CInstance* c = Camera(300, 175);
+  game.Set(c, "shake", 10);
+  StepCamera(c);
+  ASSERT_EQ(LastVibration(), (std::vector<double>{0.4, 0.4}));
+  game.SetGlobal("controller", 0);
+  StepCamera(c);
+  EXPECT_EQ(LastVibration(), (std::vector<double>{0, 0}));
+  EXPECT_GT(V(c, "shake"), 7) << "the shake itself goes on in mouse play";
+}
+
 TEST_F(CameraTest, MouseModeLeansAtMostAHundredPixelsTowardTheMouse) {
   LoadCameraGame();
   const auto [mx, my] = MouseAt(100, 100);
