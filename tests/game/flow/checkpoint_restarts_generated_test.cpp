@@ -560,6 +560,39 @@ TEST_F(CheckpointRestarts, ProgressTiersFollowDeathsRestartsAndTheStairsToTheLev
   EXPECT_EQ(game.LastError(), "");
 }
 
+// A game left for the title at its checkpoint, with blood on the floor, and a new one chosen in the
+// level select: the chosen level's first floor, reached through its upgrade and talent rooms, starts
+// with a clean floor, not with the splats of the game before laid out on it.
+TEST_F(CheckpointRestarts, ANewGameStartsWithoutTheBloodOfTheGameLeftAtItsCheckpoint) {
+  ASSERT_NO_FATAL_FAILURE(StartAt("rm_9_1", 56));
+  game.Set(Player(), "hp", 100000);
+  game.RunScript("scr_spawn_blood", {Player()->x + 40, Player()->y, 255}, Player());
+  for (int s = 0; s < 60 && !game.Instances("obj_blood").empty(); ++s) game.Step();
+  ASSERT_TRUE(Activate());
+  ASSERT_NE(game.Global("blood_grid").real(), -1);
+  game.Call("room_goto", {1});  // the pause menu's way back to the title
+  for (int s = 0; s < 2000 && CurrentRoomIndex != 4; ++s) game.Step();
+  ASSERT_EQ(CurrentRoomIndex, 4);
+  for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
+  CInstance* select = game.Create("obj_level_select_menu");
+  game.Set(select, "new_game", 1);
+  game.Set(select, "level_goto", 30);  // chapter 4: its upgrade room, its talent room, its first floor
+  game.SetGlobal("character", 55);
+  game.RunEvent(select, EVENT_ALARM, 0);
+  game.Step(5);
+  ASSERT_EQ(game.Call("room_get_name", {CurrentRoomIndex}).text(), std::string("rm_upgrade_menu_4"));
+  for (int menu = 0; menu < 2; ++menu) {
+    game.Call("room_goto_next", {});
+    game.Step(5);
+  }
+  ASSERT_EQ(game.Call("room_get_name", {CurrentRoomIndex}).text(), std::string("rm_4_1"));
+  ASSERT_EQ(game.Instances("obj_blood_controller").size(), 1u);
+  EXPECT_EQ(game.Global("blood_grid").real(), -1);
+  const Value splats = game.Call("layer_get_all_elements", {"blood_splat"});
+  EXPECT_EQ(game.Call("array_length_1d", {splats}).int32(), 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreeCharacters, CheckpointRestartsOnFloors,
                          ::testing::Values(Floor{"rm_5_1", 55, 3}, Floor{"rm_6_1", 54, 4}, Floor{"rm_9_1", 56, 5}),
                          [](const ::testing::TestParamInfo<Floor>& info) { return std::string(info.param.room); });
