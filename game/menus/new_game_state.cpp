@@ -13,7 +13,7 @@ KW_GLOBALS(objective_grid, objective_grid_room, objective_grid_checkpoint, objec
            current_menu, key, key_temp, character, upgrade_points_main_dodor, upgrade_points_main_ziv,
            upgrade_points_main_spider, upgrade_points_temp_dodor, upgrade_points_temp_ziv,
            upgrade_points_temp_spider, kills_list, choices_list, key_list, current_level, current_act, checkpoint,
-           enemy_grid, bodies_grid, ammo_grid, door_grid, electric_grid,
+           enemy_grid, bodies_grid, ammo_grid, door_grid, electric_grid, blood_grid, Blood_Copy_Array,
            // Dodor
            dodor_ammo_clip_def, dodor_ammo_clip_size_def, dodor_ammo_capacity_def, dodor_hp_def,
            dodor_grenade_amount_def, medkit_amount_def, dodor_energy_max, dodor_energy, dodor_talent_grid,
@@ -101,7 +101,8 @@ void new_game_state(const NewGameValues& values) {
                                &global::spider_talent_grid, &global::ziv_talent_grid}) {
     replaced.Keep(replaced.grids, *grid, ds_type_grid);
   }
-  for (GlobalVariable* grid : {&global::enemy_grid, &global::ammo_grid, &global::door_grid, &global::electric_grid}) {
+  for (GlobalVariable* grid : {&global::enemy_grid, &global::ammo_grid, &global::door_grid, &global::electric_grid,
+                               &global::blood_grid}) {
     replaced.Keep(replaced.grids, *grid, ds_type_grid);
   }
   if (values.clears_bodies_grid) replaced.Keep(replaced.grids, global::bodies_grid, ds_type_grid);
@@ -243,6 +244,10 @@ void new_game_state(const NewGameValues& values) {
   global::ammo_grid = -1;
   global::door_grid = -1;
   global::electric_grid = -1;
+  // The blood of a game left at its checkpoint: kept, the new game's first floor (a chosen level's,
+  // reached through its menu rooms) would lay it out as its own.
+  global::blood_grid = -1;
+  global::Blood_Copy_Array = -1;
   global::key_list = ds_list_create();
 
   replaced.Release();

@@ -5,6 +5,7 @@
 // without a checkpoint the room comes back as laid out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -400,6 +401,46 @@ TEST_P(CheckpointRestartsOnFloors, RepeatedDeathsKeepNoMoreGridsAndListsAlive) {
 }
 
 
+// Restarting the level after its checkpoint: the floor comes back as laid out with an unlit node,
+// a death then restarts it from its layout, and the node lit again is what later deaths bring back.
+TEST_P(CheckpointRestartsOnFloors, RestartingTheLevelForgetsItsCheckpointUntilTakenAgain) {
+  const Floor floor = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAt(floor.room, floor.character));
+  const LevelState laidOut = Now();
+  const double fullHealth = Num(Player(), "hp");
+  const std::vector<CInstance*> guards = game.Instances("obj_enemy_parent");
+  ASSERT_GE(guards.size(), 3u);
+  game.Call("instance_destroy", {guards[0]->id});
+  game.Set(Player(), "hp", 12);
+  game.Set(Player(), "kills", 3);
+  game.Step(3);
+  ASSERT_TRUE(Activate());
+  game.RunScript("scr_reset_level", {}, Player());
+  for (int s = 0; s < 200 && !(s > 5 && CurrentRoomIndex == room && Player()); ++s) game.Step();
+  game.Step(6);
+  ASSERT_EQ(CurrentRoomIndex, room);
+  EXPECT_EQ(Now().enemies, laidOut.enemies);
+  EXPECT_EQ(Num(Player(), "hp"), fullHealth);
+  EXPECT_EQ(Num(Player(), "kills"), 0);
+  CInstance* node = game.Instances("obj_checkpoint_parent")[0];
+  EXPECT_EQ(Num(node, "activated"), 0);
+  ASSERT_NO_FATAL_FAILURE(Die(true));
+  ASSERT_EQ(CurrentRoomIndex, room);
+  EXPECT_EQ(Now().enemies, laidOut.enemies);
+  EXPECT_EQ(Num(Player(), "hp"), fullHealth);
+  game.Call("instance_destroy", {game.Instances("obj_enemy_parent")[1]->id});
+  game.Set(Player(), "hp", 9);
+  game.Step(3);
+  ASSERT_TRUE(Activate());
+  const LevelState model = Now();
+  for (int death = 0; death < 2; ++death) {
+    ASSERT_NO_FATAL_FAILURE(Die(death == 0));
+    ASSERT_EQ(CurrentRoomIndex, room);
+    ExpectSameState(Now(), model);
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // Hit to no health while climbing the stairs of an exit that carries health (the stairs hold off
 // the death): the next room's character arrives alive, rather than dying there at once and again at
 // every restart of that room.
@@ -421,6 +462,134 @@ TEST_F(CheckpointRestarts, HealthRunOutOnTheStairsArrivesAsTheLastPointNotADeath
   ASSERT_NE(Player(), nullptr);
   EXPECT_GE(Num(Player(), "hp"), 1);
   EXPECT_NE(Num(Player(), "state"), 12) << "not dead (scr_death_state)";
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// A random walk through chapter 5's two floors with Ziv, against a model of the progress tiers:
+// play raises the live counters, flags, key cards and kills; the checkpoint commits them, a death
+// goes back to the committed ones, a level restart (from either floor, back to the first) clears
+// the level's, the stairs carry the kills on; the level end folds the counters and adds the kills
+// of both floors to the chapter.
+TEST_F(CheckpointRestarts, ProgressTiersFollowDeathsRestartsAndTheStairsToTheLevelsEnd) {
+  ASSERT_NO_FATAL_FAILURE(StartAt("rm_5_1", 55));
+  const int first = room;
+  const char* const names[4] = {"lore_count", "alert_flag", "invincible_flag", "expert_flag"};
+  struct Tier {
+    double plain = 0, level = 0, temp = 0;
+  };
+  Tier tier[4];
+  double key = 0, keyTemp = 0, kills = 0, killsRoom = 0, killsTemp = 0;
+  bool lit = false;
+  const auto global = [&](const std::string& name) { return game.Global(name.c_str()).real(); };
+  const auto chapterKills = [&] { return game.Call("ds_list_find_value", {game.Global("kills_list"), 5}).real(); };
+  for (int i = 0; i < 4; ++i) tier[i].plain = global(names[i]);
+  const double chapterBefore = chapterKills();
+  const auto enter = [&](int target) {
+    for (int s = 0; s < 200 && !(s > 5 && CurrentRoomIndex == target && Player()); ++s) game.Step();
+    game.Step(6);
+    ASSERT_EQ(CurrentRoomIndex, target);
+    room = target;
+  };
+  std::mt19937 rng(5);
+  bool ended = false;
+  for (int turn = 0; turn < 150 && !ended; ++turn) {
+    SCOPED_TRACE(testing::Message() << "turn " << turn << " in room " << CurrentRoomIndex);
+    const int action = static_cast<int>(rng() % 6);
+    if (action == 0) {
+      for (int i = 0; i < 4; ++i) {
+        tier[i].temp = i == 0 ? tier[i].temp + rng() % 2 : rng() % 2;
+        game.SetGlobal((std::string(names[i]) + "_temp").c_str(), tier[i].temp);
+      }
+      keyTemp = rng() % 3;
+      game.SetGlobal("key_temp", keyTemp);
+      kills += rng() % 3;
+      game.Set(Player(), "kills", kills);
+    } else if (action == 1 && !lit) {
+      game.Set(Player(), "hp", 100000);
+      for (int i = 0; i < 4; ++i) tier[i].temp = global(std::string(names[i]) + "_temp");
+      ASSERT_TRUE(Activate());
+      for (Tier& t : tier) {
+        t.level = std::max(t.level, t.temp);
+        t.temp = 0;
+      }
+      key = keyTemp;
+      killsRoom = kills;
+      lit = true;
+    } else if (action == 2) {
+      ASSERT_NO_FATAL_FAILURE(Die(rng() % 2 == 0));
+      for (int i = 0; i < 3; ++i) tier[i].temp = 0;  // the expert flag is not forgiven
+      keyTemp = key;
+      kills = lit ? killsRoom : 0;
+    } else if (action == 3 && rng() % 3 == 0) {
+      game.RunScript("scr_reset_level", {}, Player());
+      ASSERT_NO_FATAL_FAILURE(enter(first));
+      for (Tier& t : tier) t.level = t.temp = 0;
+      key = keyTemp = kills = killsRoom = killsTemp = 0;
+      lit = false;
+    } else if (action == 4 && room == first) {
+      game.RunScript("scr_next_room", {}, game.Instances("obj_stairs_room")[0]);
+      ASSERT_NO_FATAL_FAILURE(enter(first + 1));
+      key = keyTemp = 0;
+      killsTemp += kills;
+      kills = 0;
+      lit = false;
+    } else if (action == 5 && room == first + 1 && turn > 60) {
+      game.RunScript("scr_next_level", {}, Player());
+      EXPECT_EQ(chapterKills(), chapterBefore + killsTemp + kills);
+      tier[0].plain += tier[0].level + tier[0].temp;
+      for (int i = 1; i < 4; ++i) tier[i].plain = 0;  // folded, tested, then cleared
+      for (Tier& t : tier) t.level = t.temp = 0;
+      key = keyTemp = 0;
+      ended = true;
+    }
+    for (int i = 0; i < 4; ++i) {
+      const std::string name = names[i];
+      EXPECT_EQ(global(name), tier[i].plain) << name;
+      EXPECT_EQ(global(name + "_level"), tier[i].level) << name;
+      EXPECT_EQ(global(name + "_temp"), tier[i].temp) << name;
+    }
+    EXPECT_EQ(global("key"), key);
+    EXPECT_EQ(global("key_temp"), keyTemp);
+    if (!ended) {
+      EXPECT_EQ(Num(Player(), "kills"), kills);
+      EXPECT_EQ(global("ziv_kills_temp"), killsTemp);
+      EXPECT_EQ(global("ziv_kills_temp_room"), killsRoom);
+    }
+  }
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// A game left for the title at its checkpoint, with blood on the floor, and a new one chosen in the
+// level select: the chosen level's first floor, reached through its upgrade and talent rooms, starts
+// with a clean floor, not with the splats of the game before laid out on it.
+TEST_F(CheckpointRestarts, ANewGameStartsWithoutTheBloodOfTheGameLeftAtItsCheckpoint) {
+  ASSERT_NO_FATAL_FAILURE(StartAt("rm_9_1", 56));
+  game.Set(Player(), "hp", 100000);
+  game.RunScript("scr_spawn_blood", {Player()->x + 40, Player()->y, 255}, Player());
+  for (int s = 0; s < 60 && !game.Instances("obj_blood").empty(); ++s) game.Step();
+  ASSERT_TRUE(Activate());
+  ASSERT_NE(game.Global("blood_grid").real(), -1);
+  game.Call("room_goto", {1});  // the pause menu's way back to the title
+  for (int s = 0; s < 2000 && CurrentRoomIndex != 4; ++s) game.Step();
+  ASSERT_EQ(CurrentRoomIndex, 4);
+  for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
+  CInstance* select = game.Create("obj_level_select_menu");
+  game.Set(select, "new_game", 1);
+  game.Set(select, "level_goto", 30);  // chapter 4: its upgrade room, its talent room, its first floor
+  game.SetGlobal("character", 55);
+  game.RunEvent(select, EVENT_ALARM, 0);
+  game.Step(5);
+  ASSERT_EQ(game.Call("room_get_name", {CurrentRoomIndex}).text(), std::string("rm_upgrade_menu_4"));
+  for (int menu = 0; menu < 2; ++menu) {
+    game.Call("room_goto_next", {});
+    game.Step(5);
+  }
+  ASSERT_EQ(game.Call("room_get_name", {CurrentRoomIndex}).text(), std::string("rm_4_1"));
+  ASSERT_EQ(game.Instances("obj_blood_controller").size(), 1u);
+  EXPECT_EQ(game.Global("blood_grid").real(), -1);
+  const Value splats = game.Call("layer_get_all_elements", {"blood_splat"});
+  EXPECT_EQ(game.Call("array_length_1d", {splats}).int32(), 0);
   EXPECT_EQ(game.LastError(), "");
 }
 

@@ -69,7 +69,7 @@ class NewGameTest : public MenuGameTest {
     for (const char* grid : {"objective_grid", "objective_grid_room", "objective_grid_checkpoint",
                              "objective_grid_checkpoint_temp", "dodor_talent_grid", "ziv_talent_grid",
                              "spider_talent_grid", "enemy_grid", "bodies_grid", "ammo_grid", "door_grid",
-                             "electric_grid"}) {
+                             "electric_grid", "blood_grid"}) {
       const Value g = game.Call("ds_grid_create", {4, 32});
       game.Call("ds_grid_set", {g, 2, 0, 1});
       game.SetGlobal(grid, g);
@@ -191,9 +191,10 @@ TEST_F(NewGameTest, TheTitleMenusNewGameSetsEveryValueAndMovesToTheNextRoom) {
 }
 
 TEST_F(NewGameTest, ThePreviousGamesTablesListsTalentsAndSnapshotsAreReleased) {
-  for (const char* snapshot : {"enemy_grid", "bodies_grid", "ammo_grid", "door_grid", "electric_grid"}) {
+  for (const char* snapshot : {"enemy_grid", "bodies_grid", "ammo_grid", "door_grid", "electric_grid", "blood_grid"}) {
     game.SetGlobal(snapshot, old[snapshot]);
   }
+  game.SetGlobal("Blood_Copy_Array", game.Call("array_create", {2}));
   RunTitleNewGame();
   for (const char* grid : {"objective_grid", "objective_grid_room", "objective_grid_checkpoint",
                            "objective_grid_checkpoint_temp", "dodor_talent_grid", "ziv_talent_grid",
@@ -204,9 +205,12 @@ TEST_F(NewGameTest, ThePreviousGamesTablesListsTalentsAndSnapshotsAreReleased) {
     EXPECT_EQ(game.Call("ds_exists", {old[list], 2}).real(), 0) << list;  // ds_type_list
   }
   // The snapshots the pass sets to -1: the checkpoint that made them never frees them.
-  for (const char* snapshot : {"enemy_grid", "bodies_grid", "ammo_grid", "door_grid", "electric_grid"}) {
+  for (const char* snapshot : {"enemy_grid", "bodies_grid", "ammo_grid", "door_grid", "electric_grid", "blood_grid"}) {
     EXPECT_EQ(game.Call("ds_exists", {old[snapshot], 5}).real(), 0) << snapshot;
   }
+  // The blood goes with its grid, or the new game's first floor would lay it out.
+  EXPECT_EQ(G("blood_grid"), -1);
+  EXPECT_EQ(G("Blood_Copy_Array"), -1);
 }
 
 TEST_F(NewGameTest, TwoGlobalsNamingOneListLetItGoOnce) {
