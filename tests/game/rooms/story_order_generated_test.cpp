@@ -135,6 +135,52 @@ TEST_P(GeneratedEnding, TheEpilogueOrderPlaysThroughToTheStartOfTheGame) {
 
 INSTANTIATE_TEST_SUITE_P(ByOrder, GeneratedEnding, ::testing::Values(0, 1, 2));
 
+// Dodor's own closing words when he neither freed Ziduv Hubbard nor took Malik's call: the box opens
+// where he stands, the phone still rings in a room that is not the last epilogue, and once it is
+// answered and the box has gone the stairs lead on by the epilogue order.
+TEST_F(EveryGeneratedRoom, DodorsOwnClosingOpensAtHimAndTheRoomStillLeads) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const auto index = [&](const char* room) { return game.Call("asset_get_index", {room}).int32(); };
+  const int room = index("rm_epilogue_dodor");
+  ASSERT_NO_FATAL_FAILURE(StartLevelAt(room));
+  game.SetGlobal("epilogue_order", 1);
+  game.Call("ds_list_set", {game.Global("kills_list"), 1, 15});   // a middling kill total
+  game.Call("ds_list_set", {game.Global("choices_list"), 13, 1});  // Hubbard left in custody
+  game.Step();
+  ASSERT_EQ(CurrentRoomIndex, room);
+  const std::vector<CInstance*> epilogue = game.Instances("obj_epilogue_1");
+  ASSERT_EQ(epilogue.size(), 1u);
+  ASSERT_EQ(game.Get(epilogue[0], "dodor_end").real(), 5);
+  const std::vector<CInstance*> boxes = game.Instances("obj_dialogue");
+  CInstance* player = Player();
+  ASSERT_EQ(boxes.size(), 1u);
+  ASSERT_NE(player, nullptr);
+  EXPECT_EQ(game.Get(boxes[0], "portrait_name").text(), std::string("Dodor"));
+  EXPECT_EQ(boxes[0]->x, player->x);
+  EXPECT_EQ(boxes[0]->y, player->y);
+  ASSERT_EQ(game.Instances("obj_phone").size(), 1u) << "only the other closing removes the phone";
+  bool switchedOn = false;
+  for (int step = 1; step < 3000 && CurrentRoomIndex == room; ++step) {
+    for (CInstance* box : game.Instances("obj_dialogue")) switchedOn |= game.Get(box, "flag_active").real() == 1;
+    const std::vector<CInstance*> phones = game.Instances("obj_phone");
+    const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
+    player = Player();
+    if (!phones.empty() && step == 200) game.Set(phones[0], "picked_up", 1);
+    if (player != nullptr && !stairs.empty() && phones.empty() && game.Instances("obj_dialogue").empty()) {
+      player->SetPosition(stairs[0]->x, stairs[0]->y);
+    }
+    if (step % 15 == 0) {
+      Tap(32);
+    } else {
+      game.Step();
+    }
+  }
+  EXPECT_TRUE(switchedOn);
+  EXPECT_EQ(CurrentRoomIndex, index("rm_spider_cinematic"));
+  Collect("rm_epilogue_dodor");
+  EXPECT_EQ(failures_, "");
+}
+
 // The news broadcast ends the way into the epilogue: its fade takes the first music layer and the
 // ambience away, so the first cinematic (by the epilogue order) starts the epilogue's music on the
 // second layer and its own ambience, while the date card's music fades out.
