@@ -8,6 +8,7 @@
 #include "game/dialogue/DialogueGame.h"
 #include "runner/Object/CInstance.h"
 #include "game/framework/GameCode.h"
+#include "testkit/SaveQueueScripts.h"
 
 namespace xyl {
 
@@ -32,11 +33,7 @@ class DialogTriggerTest : public DialogueGameTest {
       return Value(1);
     });
     game.StandIn("gog_set_achievement", [](const std::vector<Value>&) { return Value(-1); });
-    for (const char* script : {"buffer_async_ini", "buffer_async_save", "buffer_async_load", "buffer_async_queue",
-                               "buffer_async_process"}) {
-      game.AddScript(script);
-    }
-    game.AddExtensionInit("buffer_async_ini");
+    AddSaveQueueScripts(game);
     game.AddGlobalScript("xyl_GlobalScript_2");
     for (const char* o : {"obj_player_parent", "o_speech_parent", "obj_clark", "obj_dialogue_test_hitbox",
                           "obj_dialogue_test_datapad_base"}) {

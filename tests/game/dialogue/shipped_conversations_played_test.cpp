@@ -12,6 +12,7 @@
 #include "game/dialogue/DialogueRows.h"
 #include "runner/Object/CInstance.h"
 #include "game/framework/GameCode.h"
+#include "testkit/SaveQueueScripts.h"
 
 namespace xyl {
 
@@ -34,11 +35,7 @@ class ShippedConversationsPlayedTest : public ConversationTest {
     // What a choice record needs: the saved game and the achievement services.
     game.StandIn("steam_set_achievement", [](const std::vector<Value>&) { return Value(1); });
     game.StandIn("gog_set_achievement", [](const std::vector<Value>&) { return Value(-1); });
-    for (const char* script : {"buffer_async_ini", "buffer_async_save", "buffer_async_load", "buffer_async_queue",
-                               "buffer_async_process"}) {
-      game.AddScript(script);
-    }
-    game.AddExtensionInit("buffer_async_ini");
+    AddSaveQueueScripts(game);
     game.AddGlobalScript("xyl_GlobalScript_2");
     ConversationTest::SetUp();
     game.SetOsType(0);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testkit/GameHarness.h"
+#include "testkit/SaveQueueScripts.h"
 
 namespace xyl::test {
 
@@ -34,11 +35,8 @@ inline void AddPlatformGame(GameHarness& game, std::vector<PlacedInstance> first
   game.AddObject({"obj_gamepad_test"});
   game.AddObject({"obj_blank"});
   game.AddObject({"map_export"});
-  for (const char* script : {"buffer_async_ini", "buffer_async_save", "buffer_async_load", "buffer_async_queue",
-                             "buffer_async_process", "language_return_default"}) {
-    game.AddScript(script);
-  }
-  game.AddExtensionInit("buffer_async_ini");
+  AddSaveQueueScripts(game);
+  game.AddScript("language_return_default");
   for (int n = 0; n < 4; ++n) game.AddGlobalScript("xyl_GlobalScript_" + std::to_string(n));
   firstRoom.insert(firstRoom.begin(), PlacedInstance("obj_platform_test_persist"));
   game.AddRoom(TestRoom("rm_start", std::move(firstRoom)));

@@ -127,6 +127,15 @@ class EveryGeneratedRoom : public GameTest {
     game.Step();
   }
 
+  // The object index of the menu in control, or -1.
+  int MenuInControl() {
+    int object = -1;
+    for (CInstance* m : game.Instances("obj_menu_parent")) {
+      if (game.Get(m, "active").real() == 1) object = m->object_index;
+    }
+    return object;
+  }
+
   // A key pressed for one step.
   void Tap(int key) {
     IO_PostKeyDown(key, false);

@@ -23,14 +23,6 @@ constexpr int kDown = 40;
 
 class MenusByKeys : public EveryGeneratedRoom {
  protected:
-  // The object index of the menu in control, or -1.
-  int InControl() {
-    int object = -1;
-    for (CInstance* m : game.Instances("obj_menu_parent")) {
-      if (game.Get(m, "active").real() == 1) object = m->object_index;
-    }
-    return object;
-  }
   // Enter let go in the step after the one it went down in: the menus act on the release.
   void Accept() {
     Tap(kEnter);
@@ -58,7 +50,7 @@ TEST_F(MenusByKeys, EachPauseRowTakenWithTheKeysInALevel) {
     ASSERT_EQ(CurrentRoomIndex, kLevelRoom);
     Tap(kEscape);
     game.Step(5);
-    ASSERT_EQ(InControl(), 249);
+    ASSERT_EQ(MenuInControl(), 249);
     EXPECT_EQ(game.Global("pause").real(), 1);
     for (int i = 0; i < c.row; ++i) {
       Tap(kDown);
@@ -69,7 +61,7 @@ TEST_F(MenusByKeys, EachPauseRowTakenWithTheKeysInALevel) {
     game.Step(150);
     EXPECT_EQ(CurrentRoomIndex, c.room);
     EXPECT_EQ(game.Global("pause").real(), c.pause);
-    EXPECT_EQ(InControl(), c.menu);
+    EXPECT_EQ(MenuInControl(), c.menu);
     Collect("pause row " + std::to_string(c.row));
   }
   EXPECT_EQ(failures_, "");
@@ -110,18 +102,18 @@ TEST_F(MenusByKeys, OneEscapeFromEachSettingsPageResumesAndSaves) {
       Accept();
       game.Step(30);
     }
-    ASSERT_EQ(InControl(), c.page);
+    ASSERT_EQ(MenuInControl(), c.page);
     std::filesystem::remove(settings);
     Tap(kEscape);
     game.Step(40);
-    EXPECT_EQ(InControl(), -1);
+    EXPECT_EQ(MenuInControl(), -1);
     EXPECT_EQ(game.Global("pause").real(), 0);
     ASSERT_NE(Player(), nullptr);
     EXPECT_EQ(game.Get(Player(), "state").real(), 0);
     EXPECT_TRUE(std::filesystem::exists(settings));
     Tap(kEscape);
     game.Step(5);
-    EXPECT_EQ(InControl(), 249);
+    EXPECT_EQ(MenuInControl(), 249);
     Collect("escape from page " + std::to_string(c.page));
   }
   EXPECT_EQ(failures_, "");
@@ -136,20 +128,20 @@ TEST_F(MenusByKeys, NewGameOverASavedGameAsksCancelReturnsAndConfirmStartsInFour
   game.Call("room_goto", {kTitleRoom});
   game.Step(200);
   ASSERT_EQ(CurrentRoomIndex, kTitleRoom);
-  ASSERT_EQ(InControl(), 258);
+  ASSERT_EQ(MenuInControl(), 258);
   CInstance* confirm = game.Instances("obj_confirm_menu").at(0);
 
   Accept();  // "New Game"
   game.Step(30);
-  EXPECT_EQ(InControl(), 248);
+  EXPECT_EQ(MenuInControl(), 248);
   EXPECT_EQ(game.Get(confirm, "mpos").real(), 1);  // "Cancel"
   Accept();
   game.Step(30);
-  EXPECT_EQ(InControl(), 258);
+  EXPECT_EQ(MenuInControl(), 258);
 
   Accept();
   game.Step(30);
-  ASSERT_EQ(InControl(), 248);
+  ASSERT_EQ(MenuInControl(), 248);
   Tap(kDown);
   game.Step();
   EXPECT_EQ(game.Get(confirm, "mpos").real(), 0);  // "Confirm"

@@ -16,13 +16,6 @@ constexpr int kRows = 5;
 
 class PauseByMouse : public EveryGeneratedRoom {
  protected:
-  int InControl() {
-    int object = -1;
-    for (CInstance* m : game.Instances("obj_menu_parent")) {
-      if (game.Get(m, "active").real() == 1) object = m->object_index;
-    }
-    return object;
-  }
   CInstance* Menu(const char* name) { return game.Instances(name).at(0); }
   // Window pixels of a GUI point: the window shows the application surface, the GUI is stretched
   // over it.
@@ -55,7 +48,7 @@ class PauseByMouse : public EveryGeneratedRoom {
     game.Step();
     IO_PostKeyUp(kEscape);
     game.Step(5);
-    ASSERT_EQ(InControl(), 249);
+    ASSERT_EQ(MenuInControl(), 249);
   }
 };
 
@@ -85,7 +78,7 @@ TEST_F(PauseByMouse, EachRowTakenWithAClick) {
     game.Step(150);
     EXPECT_EQ(CurrentRoomIndex, c.room);
     EXPECT_EQ(game.Global("pause").real(), c.pause);
-    EXPECT_EQ(InControl(), c.menu);
+    EXPECT_EQ(MenuInControl(), c.menu);
     Collect("pause row " + std::to_string(c.row));
   }
   EXPECT_EQ(failures_, "");
@@ -99,7 +92,7 @@ TEST_F(PauseByMouse, AClickBetweenTwoRowsTakesNone) {
   Click();
   game.Step(30);
   EXPECT_EQ(game.Get(Menu("obj_pause_menu"), "mpos").real(), 2);
-  EXPECT_EQ(InControl(), 249);
+  EXPECT_EQ(MenuInControl(), 249);
   EXPECT_EQ(CurrentRoomIndex, kLevelRoom);
   EXPECT_EQ(game.Global("pause").real(), 1);
   Collect("gap");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testkit/GameHarness.h"
+#include "testkit/SaveQueueScripts.h"
 
 namespace xyl::test {
 
@@ -17,11 +18,7 @@ class QueueGameTest : public GameTest {
  protected:
   void LoadGame() {
     game.AddObject({"obj_queue_test_driver"});
-    for (const char* script : {"buffer_async_ini", "buffer_async_save", "buffer_async_load", "buffer_async_queue",
-                               "buffer_async_process"}) {
-      game.AddScript(script);
-    }
-    game.AddExtensionInit("buffer_async_ini");
+    AddSaveQueueScripts(game);
     for (int n = 0; n < 4; ++n) game.AddGlobalScript("xyl_GlobalScript_" + std::to_string(n));
     game.AddRoom(TestRoom("rm_queue", {PlacedInstance("obj_queue_test_driver")}));
     ASSERT_TRUE(game.Load());

@@ -11,6 +11,7 @@
 
 #include "game/state/QueueGame.h"
 #include "runner/Object/CInstance.h"
+#include "testkit/SaveQueueScripts.h"
 #include "testkit/SettingsFile.h"
 #include "testkit/StartUpGlobals.h"
 
@@ -24,11 +25,7 @@ class SettingsFileTest : public QueueGameTest {
     game.AddObject({"obj_persist"});
     game.AddObject({"obj_Particle_Controller"});
     game.AddObject({"obj_menu_parent"});
-    for (const char* script : {"buffer_async_ini", "buffer_async_save", "buffer_async_load", "buffer_async_queue",
-                               "buffer_async_process"}) {
-      game.AddScript(script);
-    }
-    game.AddExtensionInit("buffer_async_ini");
+    AddSaveQueueScripts(game);
     for (int n = 0; n < 4; ++n) game.AddGlobalScript("xyl_GlobalScript_" + std::to_string(n));
     game.AddRoom(TestRoom("rm_settings", {PlacedInstance("obj_queue_test_driver")}));
     ASSERT_TRUE(game.Load());
