@@ -23,14 +23,6 @@ constexpr int kSettingsRow = 3;
 
 class LanguagesInALevel : public EveryGeneratedRoom {
  protected:
-  // The object index of the menu in control, or -1.
-  int InControl() {
-    int object = -1;
-    for (CInstance* m : game.Instances("obj_menu_parent")) {
-      if (game.Get(m, "active").real() == 1) object = m->object_index;
-    }
-    return object;
-  }
   CInstance* Only(const char* object) { return game.Instances(object).at(0); }
   // Down until the menu's cursor is on the row (a menu keeps its row between visits).
   void DownTo(CInstance* menu, int row) {
@@ -56,14 +48,14 @@ TEST_F(LanguagesInALevel, EachRowChosenWithTheKeysIsTheLanguageTheLevelGoesOnIn)
     SCOPED_TRACE(language);
     Tap(kEscape);
     game.Step(5);
-    ASSERT_EQ(InControl(), kPauseMenu);
+    ASSERT_EQ(MenuInControl(), kPauseMenu);
     ASSERT_NO_FATAL_FAILURE(DownTo(Only("obj_pause_menu"), kSettingsRow));
     Accept();
     game.Step(30);
-    ASSERT_EQ(InControl(), kSettingsHub);
+    ASSERT_EQ(MenuInControl(), kSettingsHub);
     Accept();  // "Languages", the hub's first row
     game.Step(30);
-    ASSERT_EQ(InControl(), kLanguageMenu);
+    ASSERT_EQ(MenuInControl(), kLanguageMenu);
     ASSERT_NO_FATAL_FAILURE(DownTo(Only("obj_language_menu"), language));
     Accept();
     game.Step(5);
@@ -71,7 +63,7 @@ TEST_F(LanguagesInALevel, EachRowChosenWithTheKeysIsTheLanguageTheLevelGoesOnIn)
     EXPECT_EQ(game.Get(Only("obj_language_menu"), "selected").real(), language);
     Tap(kEscape);
     game.Step(120);
-    EXPECT_EQ(InControl(), -1);
+    EXPECT_EQ(MenuInControl(), -1);
     EXPECT_EQ(game.Global("pause").real(), 0);
     EXPECT_EQ(CurrentRoomIndex, kLevelRoom);
     EXPECT_EQ(game.MapGet(game.Global("Game_Settings_Map"), "language").real(), language);
