@@ -1,7 +1,9 @@
 // The journal and tab pages in the generated game, with its own fonts and tables: on the first floor
 // of each level, in English and in a translated language, the journal lays out its level's story
 // text and closes on Escape; the player's tab input opens the character page, the right and left
-// keys walk through the three pages, and Escape gives the player and the game back.
+// keys walk through the three pages, and Escape gives the player and the game back; a click on a
+// tab, with the game's own fonts and the pointer through the window, hands over to that tab in
+// every language; a keyword of the story text fades its tooltip in under the pointer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +29,31 @@ class JournalOnFloors : public EveryGeneratedRoom {
     std::vector<int> objects;
     for (CInstance* p : game.Instances("obj_tab_menu_parent")) objects.push_back(p->object_index);
     return objects;
+  }
+  double G(const char* name) { return game.Global(name).real(); }
+  // The pointer on a GUI point through the window, which shows the GUI stretched over it; a move
+  // of a few pixels first, so the pointer is seen moving.
+  void PointAt(double gui_x, double gui_y) {
+    const int wx = static_cast<int>(gui_x * G("AppWidth") / G("gui_width"));
+    const int wy = static_cast<int>(gui_y * G("AppHeight") / G("gui_height"));
+    IO_PostMouseMove(wx - 3, wy);
+    game.Step();
+    IO_PostMouseMove(wx, wy);
+    game.Step();
+  }
+  // The middle of tab i's hit box as the page lays the row out in the current language's titles.
+  void PointAtTab(int i) {
+    const Value titles = game.Global("navigation_list");
+    const int language = game.Global("language_index").int32();
+    game.Call("draw_set_font", {game.Global("fnt_24")});
+    double width = 0;
+    double height = 0;
+    for (int t = 0; t < 3; ++t) {
+      width = std::max(width, game.Call("string_width", {titles.at(language, t)}).real() * 1.5);
+      height = std::max(height, game.Call("string_height", {titles.at(language, t)}).real() * 1.5);
+    }
+    const double left = G("gui_width") / 2 - 3 * width / 2 + 10 + i * (width + 10);
+    PointAt(left + width / 2 + G("Blackbar_Offset"), 10 + height / 2);
   }
 };
 
@@ -88,6 +115,71 @@ TEST_F(JournalOnFloors, TheTabInputOpensThePagesTheKeysWalkThroughThemAndEscapeG
   EXPECT_EQ(game.Global("current_menu").real(), 1);
   EXPECT_TRUE(game.Get(player, "state") == state);
   Collect("rm_2_1");
+  EXPECT_EQ(failures_, "");
+}
+
+TEST_F(JournalOnFloors, AClickOnATabHandsOverToItInEveryLanguage) {
+  ASSERT_NO_FATAL_FAILURE(StartTranslatedGame());
+  ASSERT_NO_FATAL_FAILURE(EnterFloor("rm_2_1"));
+  std::string report;
+  for (int language = 0; language < 9; ++language) {
+    game.SetGlobal("language_index", language);
+    game.SetGlobal("current_menu", language % 3);
+    Tap(kTab);
+    game.Step();
+    ASSERT_EQ(Pages().size(), 1u) << language;
+    for (int tab : {0, 1, 2, 0, 2, 1}) {
+      if (Pages().at(0) == 259 + tab) continue;
+      PointAtTab(tab);
+      IO_PostMouseDown(1, 0, 0);
+      game.Step();
+      IO_PostMouseUp(1, 0, 0);
+      game.Step();
+      if (Pages() != std::vector<int>{259 + tab}) {
+        report += "language " + std::to_string(language) + ": tab " + std::to_string(tab) + " clicked, " +
+                  std::to_string(Pages().size()) + " pages\n";
+        break;
+      }
+    }
+    Tap(kEscape);
+    game.Step();
+    if (!Pages().empty() || G("pause") != 0) report += "language " + std::to_string(language) + ": not closed\n";
+    Collect("language " + std::to_string(language));
+  }
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(failures_, "");
+}
+
+TEST_F(JournalOnFloors, AStoryKeywordUnderThePointerFadesItsTooltipInAndOutAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartTranslatedGame());
+  ASSERT_NO_FATAL_FAILURE(EnterFloor("rm_3_1"));
+  const Value grid = game.Global("substring_grid");
+  for (int language : {0, 6}) {
+    SCOPED_TRACE(language);
+    game.SetGlobal("language_index", language);
+    // The shipped table names no word of the stories: row 0 gets one the level's text holds.
+    game.Call("ds_grid_set", {grid, 14 + language, 0, "Ziduv"});
+    game.Call("ds_grid_set", {grid, 23 + language, 0, "The one I am looking for."});
+    game.Call("ds_grid_set", {grid, 12, 0, 0});
+    game.SetGlobal("current_menu", 1);
+    PointAt(0, G("gui_height") - 10);
+    Tap(kTab);
+    game.Step();
+    ASSERT_EQ(Pages(), std::vector<int>{260});
+    auto cell = [&](int column) { return game.Call("ds_grid_get", {grid, column, 0}).real(); };
+    EXPECT_EQ(cell(13), 0.5);
+    EXPECT_EQ(cell(12), 0);
+    PointAt((cell(2) + cell(3)) / 2 + G("Blackbar_Offset"), (cell(4) + cell(5)) / 2);
+    game.Step(5);
+    EXPECT_EQ(cell(12), 1);
+    PointAt(0, G("gui_height") - 10);
+    game.Step(5);
+    EXPECT_EQ(cell(12), 0);
+    Tap(kEscape);
+    game.Step();
+    EXPECT_TRUE(Pages().empty());
+  }
+  Collect("rm_3_1");
   EXPECT_EQ(failures_, "");
 }
 
