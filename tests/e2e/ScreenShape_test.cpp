@@ -1,6 +1,7 @@
 // The game on a 4:3 screen, through the real executable on the generated data file: a first start
 // runs full screen, so the window covers the screen and the 16:9 picture sits between black bars
-// above and below it, the new-game warning in the middle, and the pointer picks its rows.
+// above and below it, the new-game warning in the middle, and the pointer picks its rows. The game
+// options' Fullscreen row moves the window between the two shapes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,12 +9,13 @@
 #include <string>
 
 #include "e2e/WindowedRoad.h"
+#include "testkit/SettingsFile.h"
 
 namespace screen_shape_test {
 
 namespace fs = std::filesystem;
 
-constexpr int kEnter = 13;
+constexpr int kEnter = 13, kUp = 38, kDown = 40;
 // The title room's first frame, and the step by which its menu has faded in (as in the title road).
 constexpr int kTitle = 806, kFadedIn = kTitle + 100;
 constexpr int kScreenW = 1024, kScreenH = 768;
@@ -169,6 +171,65 @@ TEST(ScreenShapeE2ETest, WindowedOnA4To3ScreenOverhangsItWithThePointerOnTheRows
   ASSERT_TRUE(road.RunTo(kPoint + 3, input));
   const Band chosen = Highlighted(road.Screen().Read());
   EXPECT_NEAR(chosen.Middle(), confirm.Middle(), 3);
+  EXPECT_EQ(road.Game().Output().find("ERROR!!!"), std::string::npos) << road.Game().Output();
+}
+
+// A windowed player opens Settings, Game. Its Fullscreen row makes the window cover the screen,
+// then overhang it again, then cover it, each switch a press of Enter. In the letterboxed picture
+// the pointer on the drawn tick box of "Simple Lighting" ticks it: the rows lie a 17.5th of the
+// GUI's height apart, and the picture shows the GUI's 768 rows in its 576. Confirm and the hub's
+// Back write both into the settings file.
+TEST(ScreenShapeE2ETest, TheFullscreenRowMovesTheWindowBetweenBothShapes) {
+  testkit::ScratchDir scratch{"e2e_screen_shape_options"};
+  e2e::WindowedRoad road{scratch.path(), kScreenW, kScreenH};
+  if (!road.Started()) GTEST_SKIP() << "Xvfb is not installed";
+  fs::create_directories(road.SaveArea());
+  std::ofstream(road.SaveArea() / "settings.json", std::ios::binary) << "{ \"window\": 1 }";
+  constexpr int kGap = 30;
+  e2e::Recording input;
+  int step = kFadedIn + 23;
+  const auto press = [&](int key) {
+    input.keys.push_back({step, key});
+    step += kGap;
+  };
+  // The window a gap after the press.
+  const auto window_after = [&](int key) {
+    press(key);
+    EXPECT_TRUE(road.RunTo(step, input)) << road.Game().Output();
+    return road.Screen().LargestWindow();
+  };
+  const auto expect_full = [](const e2e::VirtualScreen::Rect& w) {
+    EXPECT_EQ(w.x, 0);
+    EXPECT_EQ(w.width, kScreenW);
+    EXPECT_EQ(w.height, kScreenH);
+  };
+  const auto expect_windowed = [](const e2e::VirtualScreen::Rect& w) {
+    EXPECT_EQ(w.x, -170);
+    EXPECT_EQ(w.width, 1365);
+    EXPECT_EQ(w.height, kScreenH);
+  };
+  for (int key : {kDown, kDown, kEnter, kDown, kEnter}) press(key);  // title: Settings; hub: Game
+  expect_full(window_after(kEnter));
+
+  // Up wraps to Confirm, which lights across the panel: the tick boxes begin at its left end.
+  press(kUp);
+  ASSERT_TRUE(road.RunTo(step, input)) << road.Game().Output();
+  const Band confirm = Highlighted(road.Screen().Read());
+  ASSERT_GE(confirm.top, 0);
+  const double space = (kBottom - kTop) / 17.5;
+  input.moves.push_back({step, confirm.left + 4, static_cast<int>(confirm.Middle() - 4 * space)});
+  input.clicks.push_back({step + 3, 0});
+  // Away from every row, so that the hub's rows keep to the keys.
+  input.moves.push_back({step + 10, 0, 0});
+  step += kGap;
+
+  press(kUp);  // from the lighting row to Fullscreen
+  expect_windowed(window_after(kEnter));
+  expect_full(window_after(kEnter));
+  for (int key : {kUp, kEnter, kDown, kDown, kDown, kDown, kEnter}) press(key);  // Confirm; hub: Back
+  ASSERT_TRUE(road.RunTo(step, input)) << road.Game().Output();
+  EXPECT_EQ(testkit::PythonSettingsReading((road.SaveArea() / "settings.json").string()),
+            "aura_active=0.0\nwindow=0.0\n");
   EXPECT_EQ(road.Game().Output().find("ERROR!!!"), std::string::npos) << road.Game().Output();
 }
 
