@@ -359,6 +359,45 @@ TEST_F(ControllerMenuTest, ARebindingCapturesTheNextPadButtonAndTheInputLibraryS
   EXPECT_EQ(game.RunScript("input_check", {0, game.Global("melee_controller")}).real(), 0);
 }
 
+// Every pad button but select and start, captured into a cell through the menu and confirmed:
+// its name goes to the settings, and the binding it gives is that same button to the input library.
+TEST_F(ControllerMenuTest, EveryBindableButtonCapturedAndConfirmedIsTheButtonTheInputLibraryChecks) {
+  std::vector<int> buttons;
+  for (int b = 32769; b <= 32784; ++b) {
+    if (b != kSelect && b != kStart) buttons.push_back(b);
+  }
+  ConnectPlayerPad();
+  Ready(0, 0);
+  for (size_t first = 0; first < buttons.size(); first += 8) {
+    const size_t count = std::min<size_t>(8, buttons.size() - first);
+    for (size_t i = 0; i < count; ++i) {
+      PutCursor(con, static_cast<double>(i % 4), static_cast<double>(i / 4));
+      Frame();
+      Tap(kSpace);  // chosen, and armed by the release
+      PadTap(buttons[first + i]);
+    }
+    PutCursor(con, 4, 0);
+    Tap(kSpace);  // Confirm
+    for (CInstance* m : game.Instances("obj_menu_parent")) game.Set(m, "active", 0);
+    Frame();
+    for (size_t i = 0; i < count; ++i) {
+      const int button = buttons[first + i];
+      SCOPED_TRACE(button);
+      const std::string name = game.RunScript("controller_key_name", {button - 32768}).text();
+      EXPECT_EQ(SettingText(kKeys[i]), name);
+      EXPECT_EQ(Glob(kGlobals[i]), button) << name;
+      EXPECT_EQ(game.RunScript("input_check", {0, game.Global(kGlobals[i])}).real(), 0) << name;
+      PadDown(button);
+      Step();
+      EXPECT_EQ(game.RunScript("input_check", {0, game.Global(kGlobals[i])}).real(), 1) << name;
+      PadUp(button);
+      Step();
+    }
+    Focus(con);
+    Frame(12);
+  }
+}
+
 TEST_F(ControllerMenuTest, WhatTheCaptureTakesWhenSeveralOrUnbindableButtonsAreHeld) {
   struct Case {
     const char* what;

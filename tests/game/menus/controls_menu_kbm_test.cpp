@@ -260,6 +260,46 @@ TEST_F(KeyboardMenuTest, AConfirmedCaptureIsTheKeyTheInputLibraryChecks) {
   EXPECT_EQ(game.RunScript("input_check", {0, game.Global("shoot_keyboard")}).real(), 0);
 }
 
+// Every key the keyboard can send (Escape and Tab aside), captured into a cell through the screen
+// and confirmed: its name goes to the settings, and the binding it gives is the key the player's
+// key check then sees held, and only while it is held. Left and right Shift arrive as Shift (16):
+// the runner only polls their own codes.
+TEST_F(KeyboardMenuTest, EveryKeyCapturedAndConfirmedIsTheKeyThePlayersCheckReads) {
+  std::vector<int> codes;
+  for (int code = 8; code <= 254; ++code) {
+    if (code != 27 && code != 9 && code != 160 && code != 161) codes.push_back(code);
+  }
+  Ready(0, 0);
+  for (size_t first = 0; first < codes.size(); first += 12) {
+    const size_t count = std::min<size_t>(12, codes.size() - first);
+    for (size_t i = 0; i < count; ++i) {
+      PutCursor(kbm, static_cast<double>(i % 4), static_cast<double>(i / 4));
+      Frame();
+      Tap(kSpace);  // picked, and armed by the release
+      Tap(codes[first + i]);
+    }
+    PutCursor(kbm, 4, 0);
+    Tap(kSpace);  // Confirm
+    for (CInstance* m : game.Instances("obj_menu_parent")) game.Set(m, "active", 0);
+    Frame();
+    for (size_t i = 0; i < count; ++i) {
+      const int code = codes[first + i];
+      SCOPED_TRACE(code);
+      const std::string name = game.Call("string_upper", {game.RunScript("keyboard_key_name", {code})}).text();
+      EXPECT_EQ(SettingText(kKeys[i]), name);
+      EXPECT_EQ(Glob(kGlobals[i]), code) << name;
+      EXPECT_EQ(game.RunScript("scr_check_key", {game.Global(kGlobals[i]), 0}).real(), 0) << name;
+      IO_PostKeyDown(code, false);
+      Step();
+      EXPECT_EQ(game.RunScript("scr_check_key", {game.Global(kGlobals[i]), 0}).real(), 1) << name;
+      IO_PostKeyUp(code);
+      Step();
+    }
+    Focus(kbm);
+    Frame(12);
+  }
+}
+
 TEST_F(KeyboardMenuTest, WhatTheCaptureTakesAsATable) {
   struct Case {
     const char* what;
