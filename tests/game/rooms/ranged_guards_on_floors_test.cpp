@@ -1,10 +1,12 @@
 // The ranged guards and the robots made on a mission floor: in every sprite they stand, walk or
 // shoot in, the hitbox that takes the player's shots covers the body above their feet, around the
 // point their own shots start from; a guard stunned while fighting the player turns to face it;
-// a walking robot sounds its steps; and the big robot's missiles blow up at the player.
+// a walking robot sounds its steps; the guards' and the ranged robot's bullets land on the player;
+// and the big robot's missiles blow up at the player.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -146,6 +148,66 @@ TEST_F(RangedGuardsOnFloors, AWalkingRobotSoundsItsSteps) {
     EXPECT_EQ(sounded, kSounds);
     RemoveEnemy(robot);
     game.Step();
+  }
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// Fighting a player who stands in the open close by, every ranged guard and the ranged robot fire
+// bullets that end on the player's hitbox, each taking exactly its damage.
+TEST_F(RangedGuardsOnFloors, AGuardsBulletsLandOnThePlayer) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  for (CInstance* t : game.Instances("obj_turret")) game.Call("instance_destroy", {t->id});
+  game.Step();
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  const double px = player->x, py = player->y;
+  constexpr double kFull = 1000;
+  std::vector<const char*> kinds(std::begin(kRangedGuards), std::end(kRangedGuards));
+  kinds.push_back("obj_bot_ranged");
+  for (const char* kind : kinds) {
+    SCOPED_TRACE(kind);
+    CInstance* guard = game.Create(kind, px + 60, py);
+    ASSERT_NE(guard, nullptr);
+    game.Step();
+    game.Set(guard, "state", 36);
+    std::map<int, Box> flying;  // where each bullet's mask is bound for next step
+    std::set<int> fired;
+    double lost = 0;
+    for (int step = 0; step < 160; ++step) {
+      game.Set(player, "hp", kFull);
+      player->SetPosition(px, py);
+      game.Step();
+      const std::vector<CInstance*> hitbox = game.Instances("obj_player_hitbox_dodor");
+      ASSERT_EQ(hitbox.size(), 1u);
+      std::map<int, Box> now;
+      for (CInstance* b : game.Instances("obj_bullet")) {
+        if (game.Get(b, "creator").real() != guard->id) continue;
+        const double heading = game.Get(b, "direction").real() * M_PI / 180, speed = game.Get(b, "speed").real();
+        const double nx = b->x + speed * std::cos(heading), ny = b->y - speed * std::sin(heading);
+        // A bullet made this step is still shrunk: at full size, turned along its flight, its square
+        // mask reaches half its diagonal.
+        const double reach = game.Call("sprite_get_width", {double(b->sprite_index)}).real() * M_SQRT1_2;
+        now[b->id] = {nx - reach, ny - reach, nx + reach, ny + reach};
+        fired.insert(b->id);
+      }
+      // Boxes are whole pixels; the bullet's place is not.
+      const Box hit = BoxOf(hitbox[0]);
+      const Box box = {hit.left - 1, hit.top - 1, hit.right + 1, hit.bottom + 1};
+      for (const auto& [id, at] : flying) {
+        if (now.count(id) != 0) continue;
+        EXPECT_TRUE(Overlap(at, box)) << "a bullet ended away from the player, at " << at.left << ", " << at.top;
+      }
+      flying = now;
+      lost += kFull - game.Get(player, "hp").real();
+    }
+    const double damage = game.Get(guard, "damage").real();
+    EXPECT_GE(fired.size(), 3u);
+    EXPECT_EQ(std::fmod(lost, damage), 0) << lost;
+    EXPECT_GE(lost / damage, fired.size() - 1.0) << "bullets flew through the player";  // the last may still fly
+    RemoveEnemy(guard);
+    game.Step(2);
   }
   Collect("rm_16_1");
   EXPECT_EQ(failures_, "");
