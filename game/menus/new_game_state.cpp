@@ -39,8 +39,9 @@ KW_GLOBALS(objective_grid, objective_grid_room, objective_grid_checkpoint, objec
            ziv_grenade_amount_floor, stim_amount_floor, ziv_kills_temp, ziv_kills_temp_room);
 KW_FUNCTIONS(ds_grid_create, ds_grid_set, ds_grid_width, ds_grid_height, ds_grid_copy, ds_grid_destroy, ds_list_create,
              ds_list_add, ds_list_destroy, ds_exists, variable_global_exists);
+KW_BUILTIN_VARS(alarm);
 KW_CONSTANTS(ds_type_grid, ds_type_list);
-KW_OBJECTS(obj_dodor);
+KW_OBJECTS(obj_dodor, obj_persist);
 
 namespace {
 
@@ -249,6 +250,10 @@ void new_game_state(const NewGameValues& values) {
   global::blood_grid = -1;
   global::Blood_Copy_Array = -1;
   global::key_list = ds_list_create();
+  // A Continue into a room without a player leaves the persistent controller's restore waiting for
+  // one: the fresh game's first player would be put on the saved checkpoint, with the room's keys
+  // and boxes the save does not list removed.
+  with (obj_persist) alarm[1] = -1;
 
   replaced.Release();
 }

@@ -1,7 +1,8 @@
 // The menus in the generated game: the manager makes the ten menus with the game's own object
 // indices in the title room (room 4), a new game started there (from the title menu or the level
 // select's first level) moves on to room 5, each level of the level select starts in the room its
-// level begins with, and the pause menu's way back leads to room 1.
+// level begins with, the pause menu's way back leads to room 1, and a new game drops the restore
+// that a Continue into a room without a player left waiting.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -175,6 +176,48 @@ TEST_F(GeneratedGameMenus, ThePauseMenusMainMenuLeadsToRoom1) {
   EXPECT_EQ(game.Get(pause, "fading").real(), 0);
   game.Step();
   EXPECT_EQ(CurrentRoomIndex, 1);
+}
+
+// A saved game whose room holds no player (here the title room itself) leaves the persistent
+// controller's restore waiting for one. A new game started afterwards drops it: the player of its
+// first floor stays where the room places him, instead of being moved to the saved checkpoint with
+// the floor's keys and boxes removed.
+TEST_F(GeneratedGameMenus, ANewGameDropsTheRestoreOfAContinueThatFoundNoPlayer) {
+  StandInSurfaces(game);  // the floor's lights draw into surfaces
+  game.SetGlobal("Console_Ready", 1);  // the platform's start-up is over: the title room stays
+  game.RunScript("game_save_write", {"level", 4});
+  game.RunScript("game_save_write", {"checkpoint_x", 5});
+  game.RunScript("game_save_write", {"checkpoint_y", 5});
+  for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
+  CInstance* title = game.Create("obj_start_menu", 0, 0, "controllers");
+  game.RunEvent(title, EVENT_ALARM, 0);  // Continue
+  game.Call("instance_destroy", {title->id});
+  game.Step(10);
+  ASSERT_EQ(CurrentRoomIndex, 4);
+  CInstance* persist = game.Instances("obj_persist").at(0);
+  ASSERT_NE(game.Get(persist, "alarm[1]").real(), -1) << "the restore waits for a player";
+
+  for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
+  title = game.Create("obj_start_menu", 0, 0, "controllers");
+  game.Set(title, "new_game", 1);
+  game.RunEvent(title, EVENT_ALARM, 0);
+  game.Call("instance_destroy", {title->id});
+  game.Step();
+  ASSERT_EQ(CurrentRoomIndex, 5);
+  int floor = -1;
+  for (size_t i = 0; i < GameManifest().rooms.size(); ++i) {
+    if (GameManifest().rooms[i].name == "rm_5_1") floor = static_cast<int>(i);
+  }
+  game.Call("room_goto", {floor});
+  for (int i = 0; i < 20 && game.Instances("obj_player_parent").empty(); ++i) game.Step();
+  ASSERT_EQ(CurrentRoomIndex, floor);
+  ASSERT_FALSE(game.Instances("obj_player_parent").empty());
+  const double placedX = game.Instances("obj_player_parent")[0]->x;
+  const double placedY = game.Instances("obj_player_parent")[0]->y;
+  game.Step(10);
+  EXPECT_EQ(game.Instances("obj_player_parent")[0]->x, placedX);
+  EXPECT_EQ(game.Instances("obj_player_parent")[0]->y, placedY);
+  EXPECT_EQ(game.Get(game.Instances("obj_persist").at(0), "alarm[1]").real(), -1);
 }
 
 }  // namespace

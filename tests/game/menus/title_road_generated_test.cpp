@@ -1,0 +1,125 @@
+// The title menu of the generated game in one run, as a player goes back to it: a checkpoint saved
+// on a floor, the pause menu's way back (room 1, the logos skipped) and Continue, twice, with a new
+// game over the saved one (through the confirmation) in between. Each Continue puts Ziv back on the
+// saved node with the saved health; the new game in between leaves the save to the next Continue.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/data/GeneratedGame.h"
+#include "runner/IO/IO_Input.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
+#include "runner/Room/CRoom.h"
+#include "testkit/GameHarness.h"
+#include "testkit/SurfaceStandIns.h"
+
+namespace xyl::test {
+namespace {
+
+constexpr int kEnter = 13;
+
+class TitleRoadGenerated : public GameTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
+    for (const char* f : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain", "draw_surface_stretched_ext"})
+      game.StandIn(f);
+    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
+    StandInSurfaces(game);
+    IO_ResetAll();
+    game.Start();
+  }
+  static int RoomNamed(const std::string& name) {
+    for (size_t i = 0; i < GameManifest().rooms.size(); ++i) {
+      if (GameManifest().rooms[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  CInstance* Player() const {
+    const std::vector<CInstance*> p = game.Instances("obj_player_parent");
+    return p.empty() ? nullptr : p[0];
+  }
+  // A step with the GUI drawing of the menus and the fades, which drives their hand-overs.
+  void Frame() {
+    game.Step();
+    for (CInstance* m : game.Instances("obj_menu_parent")) game.RunEvent(m, EVENT_DRAW, 64);
+    for (CInstance* d : game.Instances("obj_dim")) game.RunEvent(d, EVENT_DRAW, 64);
+  }
+  bool FramesUntilRoom(int room, int most) {
+    for (int i = 0; i < most && CurrentRoomIndex != room; ++i) Frame();
+    return CurrentRoomIndex == room;
+  }
+  // A menu row chosen with the keys: Enter pressed in one frame, released in the next.
+  void Choose(const char* menu, int row) {
+    CInstance* m = game.Instances(menu).at(0);
+    game.Set(m, "mouse_active", 0);
+    game.Set(m, "mpos", row);
+    IO_PostKeyDown(kEnter, false);
+    Frame();
+    IO_PostKeyUp(kEnter);
+    Frame();
+  }
+  // The pause menu's way back: room 1, then the title menu once it has faded in.
+  void BackToTheTitle() {
+    game.Call("room_goto", {1});
+    ASSERT_TRUE(FramesUntilRoom(4, 600));
+    for (int i = 0; i < 110; ++i) Frame();
+  }
+  void ContinueToTheNode() {
+    ASSERT_NO_FATAL_FAILURE(BackToTheTitle());
+    Choose("obj_start_menu", 1);
+    ASSERT_TRUE(FramesUntilRoom(floor, 300));
+    for (int i = 0; i < 30; ++i) Frame();
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(Player()->object_index, 55);
+    EXPECT_EQ(Player()->x, nodeX);
+    EXPECT_EQ(Player()->y, nodeY);
+    EXPECT_EQ(game.Get(Player(), "hp").real(), savedHp);
+  }
+  testkit::ScratchDir scratch{"title_road_generated"};
+  int floor = -1;
+  double nodeX = 0, nodeY = 0, savedHp = 0;
+};
+
+TEST_F(TitleRoadGenerated, ContinueTwiceWithANewGameBetweenPutsZivBackOnTheSavedNode) {
+  ASSERT_TRUE(FramesUntilRoom(4, 1000)) << "the start-up road";
+  floor = RoomNamed("rm_5_1");
+  CInstance* select = game.Create("obj_level_select_menu");
+  game.Set(select, "new_game", 1);
+  game.Set(select, "level_goto", floor);
+  game.SetGlobal("character", 55);
+  game.RunEvent(select, EVENT_ALARM, 0);
+  ASSERT_TRUE(FramesUntilRoom(floor, 10));
+  for (int i = 0; i < 5; ++i) Frame();
+  CInstance* node = game.Instances("obj_checkpoint_parent").at(0);
+  for (CInstance* e : game.Instances("obj_enemy_parent")) game.Set(e, "state", 178);  // calm
+  game.Set(Player(), "hp", 31);
+  for (int s = 0; s < 40 && game.Get(node, "activated").real() == 0; ++s) {
+    Player()->SetPosition(node->x, node->y);
+    game.Step();
+  }
+  ASSERT_EQ(game.Get(node, "activated").real(), 1);
+  nodeX = node->x;
+  nodeY = node->y;
+  savedHp = game.Get(Player(), "hp").real();
+
+  ASSERT_NO_FATAL_FAILURE(ContinueToTheNode());
+  game.Set(Player(), "hp", 3);
+
+  // New Game over the saved game: the confirmation's first row confirms.
+  ASSERT_NO_FATAL_FAILURE(BackToTheTitle());
+  Choose("obj_start_menu", 0);
+  for (int i = 0; i < 20; ++i) Frame();
+  ASSERT_EQ(game.Get(game.Instances("obj_confirm_menu").at(0), "active").real(), 1);
+  Choose("obj_confirm_menu", 0);
+  ASSERT_TRUE(FramesUntilRoom(5, 300));
+  EXPECT_EQ(game.Global("character").real(), 54);
+
+  ASSERT_NO_FATAL_FAILURE(ContinueToTheNode());
+  EXPECT_EQ(game.LastError(), "");
+}
+
+}  // namespace
+}  // namespace xyl::test
