@@ -22,6 +22,7 @@
 #include "gamedata/generator/Localisation.h"
 #include "gamedata/generator/Manifest.h"
 #include "runner/Code/ErrorState.h"
+#include "runner/Function/Function_Math.h"
 #include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
@@ -73,6 +74,16 @@ inline std::string Compact(const std::string& report) {
 
 // The generated game started on the recording display (real surfaces and sprites) and out of its
 // start-up room; a test may start it again, afresh, on the same display.
+// The characters reseed from the clock as they are made: while one of these lives the clock reads
+// the same each time, so a run that plays the game makes the same draws every time.
+struct FixedRandomizeClock {
+  MathClockReading saved = Math_RandomizeClock;
+  FixedRandomizeClock() { Math_RandomizeClock = [] { return uint64_t{0x0000000700030001}; }; }
+  ~FixedRandomizeClock() { Math_RandomizeClock = saved; }
+  FixedRandomizeClock(const FixedRandomizeClock&) = delete;
+  FixedRandomizeClock& operator=(const FixedRandomizeClock&) = delete;
+};
+
 class EveryGeneratedRoom : public GameTest {
  protected:
   void StartGame() {

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "game/rooms/GeneratedRoomsGame.h"
-#include "runner/Function/Function_Math.h"
 #include "runner/Room/CollisionQuery.h"
 
 namespace xyl::test {
@@ -64,12 +63,7 @@ class RandomPlayOnFloors : public EveryGeneratedRoom, public ::testing::WithPara
 
 TEST_P(RandomPlayOnFloors, NoErrorNoWallEnteredAndEveryDeathPlaysTheFloorAgain) {
   const Floor floor = GetParam();
-  // The characters reseed from the clock as they are made: a fixed reading makes every run the same.
-  struct FixedClock {
-    MathClockReading saved = Math_RandomizeClock;
-    FixedClock() { Math_RandomizeClock = [] { return uint64_t{0x0000000700030001}; }; }
-    ~FixedClock() { Math_RandomizeClock = saved; }
-  } fixedClock;
+  const FixedRandomizeClock fixedClock;
   ASSERT_NO_FATAL_FAILURE(StartGame());
   const int room = game.Call("asset_get_index", {floor.room}).int32();
   ASSERT_NO_FATAL_FAILURE(StartLevelAt(room));

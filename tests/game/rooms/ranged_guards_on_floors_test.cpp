@@ -156,6 +156,7 @@ TEST_F(RangedGuardsOnFloors, AWalkingRobotSoundsItsSteps) {
 // Fighting a player who stands in the open close by, every ranged guard and the ranged robot fire
 // bullets that end on the player's hitbox, each taking exactly its damage.
 TEST_F(RangedGuardsOnFloors, AGuardsBulletsLandOnThePlayer) {
+  const FixedRandomizeClock fixedClock;  // the guards' spread and timing the same in every run
   ASSERT_NO_FATAL_FAILURE(StartGame());
   ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
   for (CInstance* t : game.Instances("obj_turret")) game.Call("instance_destroy", {t->id});
