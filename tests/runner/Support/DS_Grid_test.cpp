@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -418,6 +420,56 @@ TEST_F(DsGridTest, SortMovesWholeRows) {
   for (int y = 0; y < 3; ++y) EXPECT_EQ(Call("ds_grid_get", {g, 1, y}).str(), std::string(1, "cba"[y]));
   Call("ds_grid_sort", {g, 5, 1});
   for (int y = 0; y < 3; ++y) EXPECT_EQ(Call("ds_grid_get", {g, 1, y}).str(), std::string(1, "cba"[y]));
+}
+
+// Random grids of numbers and strings, many equal keys: every row survives whole, the key column
+// ends ordered, and the moved cells still write out and read back as the same text.
+TEST_F(DsGridTest, SortOfRandomMixedGridsKeepsEveryRowAndOrdersTheKeys) {
+  std::mt19937 random(20270104);
+  const auto cell = [](const Val& g, int x, int y) {
+    const Val v = Call("ds_grid_get", {g, x, y});
+    return v.kind() == VALUE_STRING ? "s" + v.str() : "n" + std::to_string(v.num());
+  };
+  const auto rows = [&](const Val& g, int w, int h) {
+    std::vector<std::string> out;
+    for (int y = 0; y < h; ++y) {
+      std::string row;
+      for (int x = 0; x < w; ++x) row += cell(g, x, y) + "|";
+      out.push_back(row);
+    }
+    return out;
+  };
+  for (int run = 0; run < 400; ++run) {
+    const int w = 1 + static_cast<int>(random() % 4), h = static_cast<int>(random() % 9);
+    const int column = static_cast<int>(random() % static_cast<unsigned>(w));
+    const bool ascending = random() % 2 == 0;
+    // Strings against numbers have no total order, so the key column holds one kind per run.
+    const bool textKeys = random() % 3 == 0;
+    const Val g = Call("ds_grid_create", {w, h});
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const std::string letter(1, static_cast<char>('a' + random() % 3));
+        const bool text = x == column ? textKeys : random() % 4 == 0;
+        Call("ds_grid_set", {g, x, y, text ? Val(letter.c_str()) : Val(static_cast<int>(random() % 4))});
+      }
+    }
+    std::vector<std::string> before = rows(g, w, h);
+    Call("ds_grid_sort", {g, column, ascending ? 1 : 0});
+    std::vector<std::string> after = rows(g, w, h);
+    for (int y = 1; y < h; ++y) {
+      const Val a = Call("ds_grid_get", {g, column, y - 1}), b = Call("ds_grid_get", {g, column, y});
+      EXPECT_LE(DsCompare(a.get(), b.get()) * (ascending ? 1 : -1), 0) << "run " << run << " row " << y;
+    }
+    const Val text = Call("ds_grid_write", {g});
+    const Val back = Call("ds_grid_create", {0, 0});
+    Call("ds_grid_read", {back, text});
+    EXPECT_EQ(rows(back, w, h), after) << "run " << run;
+    std::sort(before.begin(), before.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, before) << "run " << run;
+    Call("ds_grid_destroy", {g});
+    Call("ds_grid_destroy", {back});
+  }
 }
 
 TEST_F(DsGridTest, ShuffleFollowsTheSeedAndKeepsTheCells) {
