@@ -440,6 +440,30 @@ TEST_F(LegacySoundTest, TheNextGameStartsWithTheMusicStateOfProcessStart) {
   EXPECT_EQ(console_.Main(), "");
 }
 
+// A gain the mixer refuses while a fade steps is reported by that tick, so a sound made later in
+// the frame is not refused for it and still loads and plays.
+TEST_F(LegacySoundTest, AGainRefusedDuringAFadeDoesNotCostTheNextSoundItsLoad) {
+  const double masters[] = {-1.0, std::numeric_limits<double>::quiet_NaN()};
+  for (const double master : masters) {
+    SCOPED_TRACE(master);
+    ASSERT_TRUE(Load({Def("snd_hit", 0, "hit.wav", 1, 0), Def("snd_late", 0, "late.wav", 0, 0)}, {Wave(80000)}));
+    ASSERT_EQ(Sound_Get(1)->sample, -1);
+    Call("sound_loop", {0});
+    Call("sound_global_volume", {master});
+    Call("sound_fade", {0, 0.5, 1000});
+    SoundTick();
+    EXPECT_NE(console_.Debug().find("AL Error : "), std::string::npos) << console_.Debug();
+    console_.Clear();
+    Call("sound_play", {1});
+    EXPECT_EQ(console_.Debug().find("AL error on load"), std::string::npos) << console_.Debug();
+    const HardwareSound* late = HardwareOf(1);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(State(late->sources[0]), AL_PLAYING);
+    Call("sound_stop_all", {});
+    console_.Clear();
+  }
+}
+
 TEST_F(LegacySoundTest, MissingSoundsAreReportedExceptByIsPlaying) {
   ASSERT_TRUE(Load({Def("snd_hit", 0, "hit.wav", 1, 0)}, {Wave()}));
   Call("sound_play", {7});
