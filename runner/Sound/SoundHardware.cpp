@@ -190,7 +190,12 @@ void SoundHardware::Tick() {
     for (ALint source : sound->sources) {
       ALint state = 0;
       alGetSourcei(source, AL_SOURCE_STATE, &state);
-      if (state == AL_PLAYING) alSourcef(source, AL_GAIN, masterVolume * volume);
+      CheckAL();
+      if (state != AL_PLAYING) continue;
+      // A refused gain (a negative or NaN master volume) is reported now: left pending, the next
+      // sound loaded would be refused for it.
+      alSourcef(source, AL_GAIN, masterVolume * volume);
+      CheckAL();
     }
   }
   if (g_Hardware.musicFadeSteps > 0) {

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,39 @@ TEST_F(LegacySoundTest, AFloatWaveIsNotLoaded) {
   ASSERT_TRUE(Load({Def("snd_float", 0, "float.wav", 1, 0)}, {wave}));
   EXPECT_NE(console_.Debug().find("error on loading sfx\n"), std::string::npos) << console_.Debug();
   EXPECT_EQ(HardwareOf(0), nullptr);
+}
+
+// A wave that cannot be loaded costs only that sound: it leaves no mixer error behind for the next
+// sound to be refused for.
+TEST_F(LegacySoundTest, AWaveThatCannotBeLoadedDoesNotCostTheNextSoundItsLoad) {
+  struct Case {
+    const char* name;
+    size_t at;  // a 32-bit field of the 44-byte header
+    uint32_t value;
+  };
+  const std::vector<uint8_t> good = Wave();
+  ASSERT_EQ(std::string(good.begin() + 36, good.begin() + 40), "data");
+  const uint32_t dataSize = static_cast<uint32_t>(good.size() - 44);
+  const Case cases[] = {
+      {"an empty data chunk", 40, 0},
+      {"a data chunk that ends inside a 16-bit frame", 40, dataSize - 1},
+      {"a sample rate beyond the integer range", 24, 0xFFFFFFFFu},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint8_t> bad = good;
+    for (int i = 0; i < 4; ++i) bad[c.at + static_cast<size_t>(i)] = static_cast<uint8_t>(c.value >> (8 * i));
+    console_.Clear();
+    ASSERT_TRUE(Load({Def("snd_bad", 0, "bad.wav", 1, 0), Def("snd_good", 0, "good.wav", 1, 1)}, {bad, good}));
+    EXPECT_EQ(HardwareOf(0), nullptr);
+    EXPECT_NE(console_.Debug().find("error on loading sfx\n"), std::string::npos) << console_.Debug();
+    EXPECT_EQ(console_.Debug().find("AL error on load"), std::string::npos) << console_.Debug();
+    const HardwareSound* next = HardwareOf(1);
+    ASSERT_NE(next, nullptr);
+    Call("sound_play", {1});
+    EXPECT_EQ(State(next->sources[0]), AL_PLAYING);
+    Call("sound_stop_all", {});
+  }
 }
 
 TEST_F(LegacySoundTest, FivePlaysTakeTheSourcesInTurn) {
@@ -438,6 +473,81 @@ TEST_F(LegacySoundTest, TheNextGameStartsWithTheMusicStateOfProcessStart) {
   Call("sound_play", {0});
   EXPECT_NE(console_.Debug().find(setVolume + "1(1000)"), std::string::npos) << console_.Debug();
   EXPECT_EQ(console_.Main(), "");
+}
+
+// A gain the mixer refuses while a fade steps is reported by that tick, so a sound made later in
+// the frame is not refused for it and still loads and plays.
+TEST_F(LegacySoundTest, AGainRefusedDuringAFadeDoesNotCostTheNextSoundItsLoad) {
+  const double masters[] = {-1.0, std::numeric_limits<double>::quiet_NaN()};
+  for (const double master : masters) {
+    SCOPED_TRACE(master);
+    ASSERT_TRUE(Load({Def("snd_hit", 0, "hit.wav", 1, 0), Def("snd_late", 0, "late.wav", 0, 0)}, {Wave(80000)}));
+    ASSERT_EQ(Sound_Get(1)->sample, -1);
+    Call("sound_loop", {0});
+    Call("sound_global_volume", {master});
+    Call("sound_fade", {0, 0.5, 1000});
+    SoundTick();
+    EXPECT_NE(console_.Debug().find("AL Error : "), std::string::npos) << console_.Debug();
+    console_.Clear();
+    Call("sound_play", {1});
+    EXPECT_EQ(console_.Debug().find("AL error on load"), std::string::npos) << console_.Debug();
+    const HardwareSound* late = HardwareOf(1);
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(State(late->sources[0]), AL_PLAYING);
+    Call("sound_stop_all", {});
+    console_.Clear();
+  }
+}
+
+// Long runs of table changes, handle releases and calls with hostile numbers, with the mixer
+// running: every sound keeps a usable handle, and a sound added after the run still plays.
+TEST_F(LegacySoundTest, LongRunsOfChangesAndHostileCallsLeaveEverySoundUsable) {
+  WriteFile("hit.wav", Wave(8000));
+  WriteFile("song.mp3", Wave(100));
+  WriteFile("empty.wav", {});
+  std::filesystem::create_directories(dir_.path() / "folder.wav");
+  ASSERT_TRUE(Load({Def("snd_hit", 0, "hit.wav", 1, 0), Def("mus", 1, "song.mp3", 0, 0), std::nullopt,
+                    Def("snd_cd", 3, "cd.wav", 1, 1), Def("snd_3d", 2, "far.wav", 0, 7)},
+                   {Wave(), std::nullopt}));
+  const char* files[] = {"hit.wav", "song.mp3", "empty.wav", "folder.wav", "missing.wav", ""};
+  const int32_t kinds[] = {-7, -1, 0, 1, 2, 3, 1000};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double numbers[] = {-1, 0, 1, 2, 3, 4, 0.5, 1e30, -1e30, nan, std::numeric_limits<double>::infinity(), 3e9};
+  const char* calls[] = {"sound_play", "sound_loop", "sound_stop", "sound_stop_all", "sound_isplaying",
+                         "sound_volume", "sound_fade", "sound_global_volume", "sound_pan", "sound_3d_set_sound_cone"};
+  std::mt19937 rng(53);
+  auto pick = [&rng](const auto& list) { return list[rng() % std::size(list)]; };
+  for (int i = 0; i < 3000; ++i) {
+    const int32_t index = static_cast<int32_t>(rng() % 9) - 1;
+    switch (rng() % 10) {
+      case 0: Sound_Add(pick(files), pick(kinds), rng() % 2 == 0); break;
+      case 1: Sound_Replace(index, pick(files), pick(kinds), rng() % 2 == 0); break;
+      case 2: Sound_Delete(index); break;
+      case 3:
+        if (CLegacySound* sound = Sound_Get(index)) sound->ReleaseHandle();
+        break;
+      case 4:
+        if (CLegacySound* sound = Sound_Get(index)) sound->CreateHandle();
+        break;
+      case 5: SoundTick(); break;
+      default: Call(pick(calls), {pick(numbers), pick(numbers), pick(numbers), pick(numbers), pick(numbers),
+                                  pick(numbers), pick(numbers)});
+    }
+  }
+  for (int32_t i = 0; i < Sound_Count(); ++i) {
+    const CLegacySound* sound = Sound_Get(i);
+    if (sound != nullptr && sound->sample >= 0) {
+      EXPECT_NE(LegacySample_Get(sound->sample), nullptr) << i;
+    }
+  }
+  Call("sound_stop_all", {});
+  Call("sound_global_volume", {1.0});
+  SoundTick();
+  const int32_t added = Sound_Add("hit.wav", 0, true);
+  ASSERT_GE(added, 0);
+  Call("sound_play", {added});
+  ASSERT_NE(HardwareOf(added), nullptr);
+  EXPECT_EQ(State(HardwareOf(added)->sources[0]), AL_PLAYING);
 }
 
 TEST_F(LegacySoundTest, MissingSoundsAreReportedExceptByIsPlaying) {
