@@ -81,7 +81,7 @@ void FreeTexture(SurfaceRecord& r) {
 }
 
 void SaveView(SurfaceStackEntry& e) {
-  const CCamera* c = g_GameFile.secondGeneration ? Camera_GetActive() : nullptr;
+  CCamera* c = g_GameFile.secondGeneration ? Camera_GetActive() : nullptr;
   e.hadCamera = c != nullptr;
   if (c == nullptr) {
     GR_GetViewArea(e.viewArea);
@@ -89,6 +89,8 @@ void SaveView(SurfaceStackEntry& e) {
   }
   e.viewArea[0] = c->viewX, e.viewArea[1] = c->viewY, e.viewArea[2] = c->viewWidth, e.viewArea[3] = c->viewHeight;
   e.viewArea[4] = c->angle;
+  // A camera an earlier reset gave its area back to still holds that surface's matrices.
+  if (c->dirty) Camera_Rebuild(c);
   std::memcpy(e.viewMat, c->viewMat, sizeof e.viewMat);
   std::memcpy(e.projMat, c->projMat, sizeof e.projMat);
 }

@@ -594,6 +594,9 @@ class GCDisposeTest : public GCFixture, public ::testing::WithParamInterface<boo
     Variable_Global_SetInstance(global_, 16);
     rootObjects_.push_back(global_);
     JS_Init();
+    // A built-in an earlier registration repeated gives JS_Init a function it replaces at once:
+    // that garbage goes now, not inside the first collection a test counts objects around.
+    Collect();
     g_DisposeLog = DisposeLog{};
     g_DisposeLog.global = global_;
     GC_RequestMultithread(GetParam());

@@ -72,6 +72,8 @@ class ActionMediaTest : public BuiltinTest {
     savedEngine_ = g_AudioEngine;
   }
   void TearDown() override {
+    // The actions keep their system's id: freed below, it would be taken as made by the next test.
+    Act("action_partsyst_destroy", std::vector<RValue*>{});
     Particle_FreeAll();
     FlushVertexBatch();
     GR_Draw_InitDefaults();

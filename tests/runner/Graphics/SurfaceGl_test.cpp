@@ -772,6 +772,41 @@ TEST_F(SurfaceGlTest, TheCameraASetMadeActiveTakesTheAreaBackAtTheReset) {
   g_GameFile.secondGeneration = false;
 }
 
+// The camera the first reset handed the area back to has not rebuilt its matrices yet: the next
+// set saves the matrices of that area, not the first surface's, so every later reset brings back
+// the area drawn with, whatever the surfaces' sizes.
+TEST_F(SurfaceGlTest, SurfacesSetOneAfterAnotherOutsideAViewEachGiveTheAreaBack) {
+  g_GameFile.secondGeneration = true;
+  Camera_Init();
+  Camera_SetDefaultId(CameraManager_Create()->id);
+  GR_SetViewArea(4, 2, kScreen, kScreen, 0);
+  float beforeView[16], beforeProjection[16];
+  GR_GetMatrix(kMatrixView, beforeView);
+  GR_GetMatrix(kMatrixProjection, beforeProjection);
+  for (const int32_t size : {4, 16, 6}) {
+    SCOPED_TRACE(size);
+    const int32_t id = static_cast<int32_t>(CallReal("surface_create", {Real(size), Real(size / 2)}));
+    ASSERT_EQ(CallReal("surface_set_target", {Real(id)}), 1);
+    ASSERT_EQ(CallReal("surface_reset_target", {}), 1);
+    float area[5];
+    GR_GetViewArea(area);
+    const float want[4] = {4, 2, kScreen, kScreen};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(area[i], want[i], 0.01) << i;
+    float view[16], projection[16];
+    GR_GetMatrix(kMatrixView, view);
+    GR_GetMatrix(kMatrixProjection, projection);
+    // Where x and y land; the depth range is the camera's own.
+    for (int i = 0; i < 16; ++i) {
+      EXPECT_NEAR(view[i], beforeView[i], 1e-3) << i;
+      if (i % 4 < 2) {
+        EXPECT_NEAR(projection[i], beforeProjection[i], 1e-6) << i;
+      }
+    }
+  }
+  Camera_Init();
+  g_GameFile.secondGeneration = false;
+}
+
 // In the GUI pass, a reset that empties the stack gives back the GUI layer's view, not what the
 // camera a surface left active holds: a second surface drawn in the pass used to bring back the
 // first surface's area, and what followed was drawn at that surface's scale.

@@ -1,6 +1,7 @@
 #pragma once
 // A square GL screen for pixel tests of drawing: the texture, page and sprite tables empty, cull
-// bounds reset, vsync counting off, nearest filtering and pixel space. Close puts all of it back.
+// bounds reset, vsync counting off, nearest filtering and pixel space with no camera. Close puts
+// all of it back.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Graphics/Camera.h"
 #include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
@@ -33,6 +35,8 @@ class GlDrawingScreen {
     Texture_FreeTable();
     TexturePages_Reset();
     Sprite_FreeTable();
+    // A camera an earlier test left active would be saved and restored around every surface.
+    Camera_Init();
     GR_ResetCullBounds();
     ResetGlDrawing();  // an earlier test's draw depth would put every quad outside the clip range
     UsePixelSpace(size, size);
@@ -46,6 +50,7 @@ class GlDrawingScreen {
     Sprite_FreeAll();
     TexturePages_Reset();
     Texture_FreeAll();
+    Camera_Init();
     GR_ResetCullBounds();
     GR_SetTextureInterpolationAll(true);
     g_GameFile.secondGeneration = false;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/EmbeddedImages.h"
 #include "runner/Graphics/Texture.h"
@@ -46,6 +47,7 @@ class ParticleDrawTest : public batchtest::BatchTest {
     GR_EmbeddedImages_SetTextureFactory(TextureFromImage);
     Particle_CreateTextures();
     GR_SetDrawDepth(0);
+    GR_ResetCullBounds();  // sprite particles are culled against the view an earlier test drew
     FlushVertexBatch();
     Rec().Reset();
     Rec().enabled = true;

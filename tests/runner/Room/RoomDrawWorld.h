@@ -2,6 +2,7 @@
 // Fixture for the room-drawing tests: the room world on a recording display, second-generation
 // data with cameras, the application surface off so that a frame draws straight to the window.
 #include "runner/Graphics/Camera.h"
+#include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics_API/VertexBatch.h"
 #include "runner/Runner/RoomDraw.h"
@@ -25,6 +26,8 @@ class RoomDrawTest : public RoomWorldTest {
     Camera_Init();
     // The frame's last layer depth would stay the draw depth of the drawing tests after this one.
     GR_SetDrawDepth(0.0f);
+    // So would the last view's cull rectangle: a later test's sprites outside it would not draw.
+    GR_ResetCullBounds();
     g_AppSurface.enabled = savedAppSurface_;
     display_.Stop();
     RoomWorldTest::TearDown();
