@@ -1,9 +1,8 @@
 // A guard's body on a mission floor of the generated game, lying in front of another guard on its
 // round: the watcher grows suspicious, leaves its round for the body with a question mark, walks
-// there and, once by it, searches the ground around it.
+// there and, once by it, searches the ground around it, spot after spot.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -56,18 +55,20 @@ TEST_F(BodyFoundOnFloor, AGuardLeavesItsRoundForABodyInViewAndSearchesBesideIt) 
   const double left = std::hypot(watcher->x - body->x, watcher->y - body->y);
   EXPECT_EQ(Var(watcher, "investigating"), 0);
   EXPECT_LT(left, kArrival) << "it walked up to the body";
-  // Each look-around picks a spot (raising move_angle_temp_flag) and walks a leg to it.
+  // Each look-around picks a spot 30 to 80 pixels off on each axis (raising move_angle_temp_flag)
+  // and walks a leg to it.
   int lookArounds = 0;
-  double farthest = 0;
-  for (steps = 0; steps < 900 && Var(watcher, "state") == kInvestigateState; ++steps) {
+  for (steps = 0; steps < 1500 && Var(watcher, "state") == kInvestigateState; ++steps) {
     const double picking = Var(watcher, "move_angle_temp_flag");
     game.Step();
     if (picking == 0 && Var(watcher, "move_angle_temp_flag") == 1) ++lookArounds;
-    farthest = std::max(farthest, static_cast<double>(std::hypot(watcher->x - body->x, watcher->y - body->y)));
   }
   EXPECT_EQ(Var(watcher, "state"), kInvestigateState) << "it keeps searching";
   EXPECT_GE(lookArounds, 2);
-  EXPECT_GT(farthest, kArrival) << "its legs take it about the spot";
+  for (const char* offset : {"inv_x", "inv_y"}) {
+    EXPECT_GE(std::abs(Var(watcher, offset)), 30) << offset;
+    EXPECT_LE(std::abs(Var(watcher, offset)), 80) << offset;
+  }
   Collect("rm_9_1");
   EXPECT_EQ(failures_, "");
 }
