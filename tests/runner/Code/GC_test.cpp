@@ -342,6 +342,42 @@ TEST_F(GCTest, GenerationTwoPromotesYoungSurvivorsAndCompactsTheTable) {
   EXPECT_EQ(kept[0]->generation, 2);
 }
 
+// Promotion carries the remembered sets up with the objects: a young object only the global
+// instance holds stays remembered in its new generation and lives through the collections of
+// every generation below the global's, until the global lets it go.
+TEST_F(GCTest, RememberedObjectsClimbWithTheirGenerationUntilTheHolderLetsGo) {
+  TBObjectBase* global = NewObject();
+  GC_Start(global);
+  TBObjectBase* held = NewObject();
+  TBObjectBase* child = NewObject();
+  Store(global, 1, held);
+  Store(held, 1, child);
+  struct Stage {
+    int32_t collected;
+    int32_t generation;  // of both objects afterwards
+  };
+  const Stage stages[] = {{0, 0}, {1, 0}, {2, 1}, {0, 1}, {1, 1}, {3, 2}, {0, 2}, {1, 2}, {2, 2}};
+  int32_t frame = 0;
+  for (const Stage& stage : stages) {
+    GC_CollectGeneration(stage.collected, frame++, true);
+    SCOPED_TRACE(stage.collected);
+    ASSERT_TRUE(Alive(held));
+    ASSERT_TRUE(Alive(child));
+    EXPECT_EQ(held->generation, stage.generation);
+    EXPECT_EQ(child->generation, stage.generation);
+    for (int32_t g = 0; g < 3; ++g) EXPECT_EQ(Remembered(g, held), g == stage.generation) << g;
+    EXPECT_FALSE(Remembered(stage.generation, child));
+  }
+  Store(global, 1, nullptr);
+  GC_CollectGeneration(2, frame++, true);
+  EXPECT_TRUE(Alive(held));
+  GC_CollectGeneration(3, frame++, true);
+  EXPECT_FALSE(Alive(held));
+  EXPECT_FALSE(Alive(child));
+  for (int32_t g = 0; g < 4; ++g) EXPECT_FALSE(Remembered(g, held)) << g;
+  EXPECT_TRUE(Alive(global));
+}
+
 TEST_F(GCTest, EntryInTheWrongSlotIsReportedAndLeftAlone) {
   ConsoleCapture console;
   TBObjectBase* o = NewObject();
