@@ -14,6 +14,7 @@
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Stack.h"
+#include "runner/Support/Timing.h"
 #include "testkit/ConsoleCapture.h"
 #include "tests/runner/Code/GCTestSupport.h"
 
@@ -514,6 +515,34 @@ TEST_P(GCAgeRuleTest, OldRememberedObjectsEscalateGenerationZero) {
 INSTANTIATE_TEST_SUITE_P(Cases, GCAgeRuleTest,
                          ::testing::Values(AgeRuleCase{0, 0, 1}, AgeRuleCase{1, 0, 2}, AgeRuleCase{2, 0, 2},
                                            AgeRuleCase{3, 0, 2}, AgeRuleCase{2, 1000, 1}));
+
+struct DurationRuleCase {
+  int64_t generation0Duration;
+  int32_t next;
+};
+
+class GCDurationRuleTest : public GCFixture, public ::testing::WithParamInterface<DurationRuleCase> {};
+
+// Generation 1 escalates when its collection took more than twice as long as generation 0's last
+// one; a generation 0 that took no time leaves the rule out.
+TEST_P(GCDurationRuleTest, ASlowGenerationOneEscalates) {
+  Timing_Init();
+  for (int i = 0; i < 3000; ++i) rootObjects_.push_back(NewObject());
+  GC_FrameCollect();
+  ASSERT_EQ(GC_TargetGeneration(), 1);
+  // Only the duration rule may speak: generation 1's first collection is its own baseline, the
+  // ratio rule is off and nothing old is remembered.
+  GC_Generation(1)->baselineRatio = 0.0f;
+  GC_Generation(0)->duration = GetParam().generation0Duration;
+  GC_FrameCollect();
+  ASSERT_EQ(GC_Generation(1)->live, 3000);
+  ASSERT_GT(GC_Generation(1)->duration, 2);
+  EXPECT_EQ(GC_TargetGeneration(), GetParam().next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GCDurationRuleTest,
+                         ::testing::Values(DurationRuleCase{1, 2}, DurationRuleCase{int64_t{1} << 40, 0},
+                                           DurationRuleCase{0, 0}));
 
 // ---- shut-down ----
 
