@@ -30,6 +30,8 @@ void GC_DeferFree(TBObjectBase* object);
 // Raises the posted counter when the deferred list holds anything.
 void GC_PostBatch();
 void GC_ThreadReset();
+// Sets both hand-off counters (the thread idle), so that tests reach their wrap-around.
+void GC_ThreadSetCountersForTests(int32_t value);
 
 // The root objects beyond the world's: world-owned instances, write targets, registered values.
 void GC_VisitExtraRootObjects(void (*visit)(TBObjectBase*, void*), void* context);

@@ -33,6 +33,12 @@ RValue* g_CellTail = nullptr;
 Thread* g_Thread = nullptr;
 std::atomic<bool> g_ThreadRunning{false};
 
+// A batch is still being released. A long run (a batch a step) takes the counters past the top
+// of their range, so they are compared by their difference, never by their order.
+bool BatchPending(int posted, int done) {
+  return static_cast<int32_t>(static_cast<uint32_t>(posted) - static_cast<uint32_t>(done)) > 0;
+}
+
 // The link to the next cell lives in the cell's first bytes.
 void SetCellLink(RValue* cell, RValue* next) { std::memcpy(static_cast<void*>(cell), &next, sizeof next); }
 
@@ -64,7 +70,7 @@ int32_t GC_ThreadMain(Thread*) {
   double sleep = 0.0;
   for (;;) {
     const int posted = g_Posted.load(std::memory_order_acquire);
-    if (g_Done.load(std::memory_order_relaxed) >= posted) {
+    if (!BatchPending(posted, g_Done.load(std::memory_order_relaxed))) {
       host::FutexWait(&g_Posted, posted, kIdleWaitNanoseconds);
       continue;
     }
@@ -140,7 +146,7 @@ void GC_PostBatch() {
 void GC_WaitForThread() {
   for (;;) {
     const int done = g_Done.load(std::memory_order_acquire);
-    if (done >= g_Posted.load(std::memory_order_relaxed)) break;
+    if (!BatchPending(g_Posted.load(std::memory_order_relaxed), done)) break;
     host::FutexWait(&g_Done, done, kIdleWaitNanoseconds);
   }
   MergeThreadResults();
@@ -155,3 +161,17 @@ void GC_StartThread() {
 bool GC_ThreadStarted() { return g_ThreadRunning.load(std::memory_order_acquire); }
 
 void GC_ThreadReset() { GC_WaitForThread(); }
+
+void GC_ThreadSetCountersForTests(int32_t value) {
+  GC_WaitForThread();
+  // Done moves first and by less than half the range at a time: the thread, reading between the
+  // two stores, never sees a batch pending.
+  uint32_t remaining = static_cast<uint32_t>(value) - static_cast<uint32_t>(g_Posted.load(std::memory_order_relaxed));
+  while (remaining != 0) {
+    const uint32_t step = remaining < (1u << 30) ? remaining : (1u << 30);
+    const auto next = static_cast<int>(static_cast<uint32_t>(g_Posted.load(std::memory_order_relaxed)) + step);
+    g_Done.store(next, std::memory_order_release);
+    g_Posted.store(next, std::memory_order_release);
+    remaining -= step;
+  }
+}

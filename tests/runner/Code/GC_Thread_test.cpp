@@ -2,9 +2,11 @@
 
 #include <chrono>
 #include <ctime>
+#include <limits>
 #include <set>
 #include <thread>
 
+#include "runner/Code/GC_Internal.h"
 #include "tests/runner/Code/GCTestSupport.h"
 
 namespace gc_thread_test {
@@ -66,6 +68,21 @@ TEST_F(GCThreadTest, MultithreadedSweepHandsMembersToTheThreadAndMergesBeforeThe
   EXPECT_EQ(a->memberHash, nullptr);
   EXPECT_EQ(b->slotCount, 0);
   EXPECT_STREQ(RValue_GetText(kept->FindVar(1)), "released on the collector's thread");
+}
+
+// The hand-off counters run past the top of their range: the batch posted across the wrap is
+// still released by the thread and taken over, for this batch and the ones after it.
+TEST_F(GCThreadTest, BatchesAcrossTheCountersWrapAreReleased) {
+  TakeSwitch(true);
+  GC_ThreadSetCountersForTests(std::numeric_limits<int32_t>::max());
+  for (int32_t frame = 1; frame <= 3; ++frame) {
+    TBObjectBase* a = ObjectWithText();
+    GC_CollectGeneration(0, frame, true);
+    ASSERT_FALSE(Alive(a));
+    GC_WaitForThread();
+    EXPECT_TRUE(InPool(a)) << frame;
+    EXPECT_EQ(a->memberHash, nullptr) << frame;
+  }
 }
 
 TEST_F(GCThreadTest, SingleThreadedSweepFreesAtOnce) {

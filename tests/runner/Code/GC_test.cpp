@@ -14,6 +14,7 @@
 #include "runner/Support/DS_Registry.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Stack.h"
+#include "runner/Support/Timing.h"
 #include "testkit/ConsoleCapture.h"
 #include "tests/runner/Code/GCTestSupport.h"
 
@@ -342,6 +343,42 @@ TEST_F(GCTest, GenerationTwoPromotesYoungSurvivorsAndCompactsTheTable) {
   EXPECT_EQ(kept[0]->generation, 2);
 }
 
+// Promotion carries the remembered sets up with the objects: a young object only the global
+// instance holds stays remembered in its new generation and lives through the collections of
+// every generation below the global's, until the global lets it go.
+TEST_F(GCTest, RememberedObjectsClimbWithTheirGenerationUntilTheHolderLetsGo) {
+  TBObjectBase* global = NewObject();
+  GC_Start(global);
+  TBObjectBase* held = NewObject();
+  TBObjectBase* child = NewObject();
+  Store(global, 1, held);
+  Store(held, 1, child);
+  struct Stage {
+    int32_t collected;
+    int32_t generation;  // of both objects afterwards
+  };
+  const Stage stages[] = {{0, 0}, {1, 0}, {2, 1}, {0, 1}, {1, 1}, {3, 2}, {0, 2}, {1, 2}, {2, 2}};
+  int32_t frame = 0;
+  for (const Stage& stage : stages) {
+    GC_CollectGeneration(stage.collected, frame++, true);
+    SCOPED_TRACE(stage.collected);
+    ASSERT_TRUE(Alive(held));
+    ASSERT_TRUE(Alive(child));
+    EXPECT_EQ(held->generation, stage.generation);
+    EXPECT_EQ(child->generation, stage.generation);
+    for (int32_t g = 0; g < 3; ++g) EXPECT_EQ(Remembered(g, held), g == stage.generation) << g;
+    EXPECT_FALSE(Remembered(stage.generation, child));
+  }
+  Store(global, 1, nullptr);
+  GC_CollectGeneration(2, frame++, true);
+  EXPECT_TRUE(Alive(held));
+  GC_CollectGeneration(3, frame++, true);
+  EXPECT_FALSE(Alive(held));
+  EXPECT_FALSE(Alive(child));
+  for (int32_t g = 0; g < 4; ++g) EXPECT_FALSE(Remembered(g, held)) << g;
+  EXPECT_TRUE(Alive(global));
+}
+
 TEST_F(GCTest, EntryInTheWrongSlotIsReportedAndLeftAlone) {
   ConsoleCapture console;
   TBObjectBase* o = NewObject();
@@ -478,6 +515,34 @@ TEST_P(GCAgeRuleTest, OldRememberedObjectsEscalateGenerationZero) {
 INSTANTIATE_TEST_SUITE_P(Cases, GCAgeRuleTest,
                          ::testing::Values(AgeRuleCase{0, 0, 1}, AgeRuleCase{1, 0, 2}, AgeRuleCase{2, 0, 2},
                                            AgeRuleCase{3, 0, 2}, AgeRuleCase{2, 1000, 1}));
+
+struct DurationRuleCase {
+  int64_t generation0Duration;
+  int32_t next;
+};
+
+class GCDurationRuleTest : public GCFixture, public ::testing::WithParamInterface<DurationRuleCase> {};
+
+// Generation 1 escalates when its collection took more than twice as long as generation 0's last
+// one; a generation 0 that took no time leaves the rule out.
+TEST_P(GCDurationRuleTest, ASlowGenerationOneEscalates) {
+  Timing_Init();
+  for (int i = 0; i < 3000; ++i) rootObjects_.push_back(NewObject());
+  GC_FrameCollect();
+  ASSERT_EQ(GC_TargetGeneration(), 1);
+  // Only the duration rule may speak: generation 1's first collection is its own baseline, the
+  // ratio rule is off and nothing old is remembered.
+  GC_Generation(1)->baselineRatio = 0.0f;
+  GC_Generation(0)->duration = GetParam().generation0Duration;
+  GC_FrameCollect();
+  ASSERT_EQ(GC_Generation(1)->live, 3000);
+  ASSERT_GT(GC_Generation(1)->duration, 2);
+  EXPECT_EQ(GC_TargetGeneration(), GetParam().next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GCDurationRuleTest,
+                         ::testing::Values(DurationRuleCase{1, 2}, DurationRuleCase{int64_t{1} << 40, 0},
+                                           DurationRuleCase{0, 0}));
 
 // ---- shut-down ----
 
