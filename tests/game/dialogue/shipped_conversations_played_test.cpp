@@ -24,7 +24,7 @@ KW_SCRIPT(shipped_dialogue_load) {
 }
 
 namespace test {
-namespace {
+namespace shipped_conversations_played_test {
 
 constexpr const char* kFrench = "FR ";
 
@@ -109,6 +109,6 @@ TEST_F(ShippedConversationsPlayedTest, EachEndsInTheLanguageChosenAndGivesThePla
   }
 }
 
-}  // namespace
+}  // namespace shipped_conversations_played_test
 }  // namespace test
 }  // namespace xyl

@@ -16,7 +16,7 @@
 #include "testkit/SurfaceStandIns.h"
 
 namespace xyl::test {
-namespace {
+namespace title_road_generated_test {
 
 constexpr int kEnter = 13;
 
@@ -121,5 +121,5 @@ TEST_F(TitleRoadGenerated, ContinueTwiceWithANewGameBetweenPutsZivBackOnTheSaved
   EXPECT_EQ(game.LastError(), "");
 }
 
-}  // namespace
+}  // namespace title_road_generated_test
 }  // namespace xyl::test

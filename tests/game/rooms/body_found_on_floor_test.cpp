@@ -27,6 +27,7 @@ class BodyFoundOnFloor : public EveryGeneratedRoom {
 };
 
 TEST_F(BodyFoundOnFloor, AGuardLeavesItsRoundForABodyInViewAndSearchesBesideIt) {
+  const FixedRandomizeClock fixedClock;  // the guard's search legs the same in every run
   ASSERT_NO_FATAL_FAILURE(StartGame());
   ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {"rm_9_1"}).int32()));
   game.Step(4);

@@ -26,6 +26,7 @@ class HologramWatchedOnFloor : public EveryGeneratedRoom {
 };
 
 TEST_F(HologramWatchedOnFloor, AGuardWatchesItAndWalksItsRoundOnOnceItHasFaded) {
+  const FixedRandomizeClock fixedClock;  // the guard's draws the same in every run
   ASSERT_NO_FATAL_FAILURE(StartGame());
   ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {"rm_9_1"}).int32()));
   game.Step(4);

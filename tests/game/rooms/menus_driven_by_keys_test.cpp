@@ -13,7 +13,7 @@
 #include "game/rooms/GeneratedRoomsGame.h"
 
 namespace xyl::test {
-namespace {
+namespace menus_driven_by_keys_test {
 
 constexpr int kLevelRoom = 12;  // rm_2_0
 constexpr int kTitleRoom = 4;
@@ -162,5 +162,5 @@ TEST_F(MenusByKeys, NewGameOverASavedGameAsksCancelReturnsAndConfirmStartsInFour
   EXPECT_EQ(failures_, "");
 }
 
-}  // namespace
+}  // namespace menus_driven_by_keys_test
 }  // namespace xyl::test

@@ -8,7 +8,7 @@
 #include "runner/IO/IO_Input.h"
 
 namespace xyl::test {
-namespace {
+namespace pause_menu_by_mouse_test {
 
 constexpr int kLevelRoom = 12;  // rm_2_0
 constexpr int kEscape = 27;
@@ -99,5 +99,5 @@ TEST_F(PauseByMouse, AClickBetweenTwoRowsTakesNone) {
   EXPECT_EQ(failures_, "");
 }
 
-}  // namespace
+}  // namespace pause_menu_by_mouse_test
 }  // namespace xyl::test
