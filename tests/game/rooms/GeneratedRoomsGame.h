@@ -184,6 +184,14 @@ class EveryGeneratedRoom : public GameTest {
     return players.empty() ? nullptr : players[0];
   }
 
+  // The first guard walking its patrol round (state 33, on a path); null when none is.
+  CInstance* GuardOnItsRound() {
+    for (CInstance* e : game.Instances("obj_enemy_parent")) {
+      if (game.Get(e, "state").real() == 33 && game.Get(e, "path_index").real() != -1) return e;
+    }
+    return nullptr;
+  }
+
   // An enemy taken out of the room without leaving a body.
   void RemoveEnemy(CInstance* enemy) {
     game.Set(enemy, "body_flag", 0);

@@ -18,12 +18,6 @@ constexpr double kArrival = 35;  // how near the point a guard counts as there
 class BodyFoundOnFloor : public EveryGeneratedRoom {
  protected:
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-  CInstance* GuardOnItsRound() {
-    for (CInstance* e : game.Instances("obj_enemy_parent")) {
-      if (Var(e, "state") == kPatrolState && Var(e, "path_index") != -1) return e;
-    }
-    return nullptr;
-  }
 };
 
 TEST_F(BodyFoundOnFloor, AGuardLeavesItsRoundForABodyInViewAndSearchesBesideIt) {

@@ -16,13 +16,6 @@ constexpr double kPatrolState = 33;
 class HologramWatchedOnFloor : public EveryGeneratedRoom {
  protected:
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-  // The first guard walking its round.
-  CInstance* GuardOnItsRound() {
-    for (CInstance* e : game.Instances("obj_enemy_parent")) {
-      if (Var(e, "state") == kPatrolState && Var(e, "path_index") != -1) return e;
-    }
-    return nullptr;
-  }
 };
 
 TEST_F(HologramWatchedOnFloor, AGuardWatchesItAndWalksItsRoundOnOnceItHasFaded) {
