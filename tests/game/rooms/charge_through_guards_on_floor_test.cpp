@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -97,6 +98,60 @@ TEST_F(ChargeThroughGuardsOnFloor, EachMeleeGuardIsStunnedHurtOnceAndThenHunts) 
     RemoveEnemy(guard);
     game.Step(2);
   }
+  Collect("rm_3_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// With the first e upgrade the charge is aimed: an e press, then the melee button launches it. A
+// guard left with fewer hit points than the charge takes falls on its way, leaving its body where
+// it stood, and the charge still runs to its end and hands back walking.
+TEST_F(ChargeThroughGuardsOnFloor, AnAimedChargeLaunchedByTheMeleeButtonFellsAWeakGuard) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_3_1"));
+  for (const char* held : {"o_speech_collide", "obj_dialogue", "obj_ability_allow"}) {
+    for (CInstance* t : game.Instances(held)) game.Call("instance_destroy", {t->id});
+  }
+  game.Step(2);
+  CInstance* ziv = Player();
+  ASSERT_NE(ziv, nullptr);
+  game.SetGlobal("ziv_e1_flag", 1);
+  game.Set(ziv, "can_target", 1);
+  game.Set(ziv, "allow_targeting", 1);
+  game.Set(ziv, "x", 64);
+  game.Set(ziv, "y", 480);
+  // The pointer to Ziv's right, on the window's middle row.
+  for (int wx = 0; wx < 960 && Var(ziv, "mouse_x") < ziv->x + 60; wx += 40) {
+    IO_PostMouseMove(wx, 270);
+    game.Step();
+  }
+  const double towards = std::atan2(Var(ziv, "mouse_y") - ziv->y, Var(ziv, "mouse_x") - ziv->x);
+  ASSERT_GT(std::cos(towards), 0.5);
+  CInstance* guard =
+      game.Create("obj_enemy_melee_t1_thug", ziv->x + 40 * std::cos(towards), ziv->y + 40 * std::sin(towards));
+  ASSERT_NE(guard, nullptr);
+  const int id = guard->id;
+  game.Step();
+  game.Set(guard, "hp", Var(ziv, "charge_damage") - 5);
+  const double fellX = guard->x, fellY = guard->y;
+
+  Tap(game.Global("e_ability_keyboard").int32());
+  ASSERT_EQ(game.Global("targetting").real(), 1);
+  const int melee = game.Global("melee_keyboard").int32();
+  IO_PostMouseDown(melee, 0, 0);
+  game.Step();
+  IO_PostMouseUp(melee, 0, 0);
+  ASSERT_EQ(Var(ziv, "state"), kChargeState);
+  int steps = 0;
+  for (; steps < 60 && Var(ziv, "state") == kChargeState; ++steps) game.Step();
+  EXPECT_LT(steps, 60) << "the charge ended";
+  EXPECT_FALSE(Alive(id));
+  const std::vector<CInstance*> bodies = game.Instances("obj_enemy_body");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_NEAR(bodies[0]->x, fellX, 8);
+  EXPECT_NEAR(bodies[0]->y, fellY, 8);
+  EXPECT_TRUE(game.Instances("obj_charge_hitbox").empty());
+  game.Step(3);
+  EXPECT_EQ(Var(ziv, "state"), 0) << "walking again after the closing swing";
   Collect("rm_3_1");
   EXPECT_EQ(failures_, "");
 }
