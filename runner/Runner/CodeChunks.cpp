@@ -254,6 +254,7 @@ bool Func_LoadChunk(uint32_t payload, uint32_t size) {
   uint64_t at = payload;
   uint64_t listEnd = end;
   uint64_t budget = view.Size() / 8;
+  uint64_t names = kNameBytesPerFileByte * view.Size();
   if (g.newCodeFormat) {
     if (size < 4) return Corrupt("FUNC", "chunk too short for its count");
     const uint32_t count = view.U32(payload);
@@ -264,6 +265,7 @@ bool Func_LoadChunk(uint32_t payload, uint32_t size) {
   for (; at + 12 <= listEnd; at += 12) {
     const char* name = GameStrings_Ref(view, view.U32(at));
     if (name == nullptr) return Corrupt("FUNC", "function name lies outside the file");
+    if (!SpendOnName("FUNC", name, &names)) return false;
     int index = -1;
     if (!Code_Function_Find(name, &index)) {
       BindFailure("Error on load\nUnable to find function %s\n", name, false);

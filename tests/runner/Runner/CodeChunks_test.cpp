@@ -9,6 +9,7 @@
 #include "runner/Runner/LoadGameFixture.h"
 #include "tools/datafile/ObjectChunk.h"
 #include "tools/datafile/RoomChunk.h"
+#include "tools/datafile/ScriptChunks.h"
 
 namespace code_chunks_test {
 
@@ -317,6 +318,15 @@ TEST_F(CodeChunksTest, NamesAddingUpToFarMoreTextThanTheFileHoldsAreDamage) {
          datafile::AddFunctionChunk(w, funcs);
        },
        "FUNC: Locals chunk names more text than the game data holds"},
+      {"function names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         // A script of that name, so every entry is found and read whole.
+         datafile::AddScriptChunk(w, {datafile::ScriptDef{text, -1, std::string()}});
+         datafile::FunctionsDef funcs;
+         for (int i = 0; i < entries; ++i) funcs.functions.push_back({text, {}});
+         datafile::AddFunctionChunk(w, funcs);
+       },
+       "FUNC: names add up to more text than the file holds"},
   };
   for (const Case& c : cases) {
     for (const int entries : {2, 64}) {
