@@ -8,8 +8,11 @@
 #include "runner/Code/CodeSeams.h"
 #include "runner/Runner/LoadGameFixture.h"
 #include "tools/datafile/ObjectChunk.h"
+#include "tools/datafile/OptionsChunk.h"
 #include "tools/datafile/RoomChunk.h"
 #include "tools/datafile/ScriptChunks.h"
+#include "tools/datafile/SoundChunks.h"
+#include "tools/datafile/SpriteChunk.h"
 
 namespace code_chunks_test {
 
@@ -327,6 +330,36 @@ TEST_F(CodeChunksTest, NamesAddingUpToFarMoreTextThanTheFileHoldsAreDamage) {
          datafile::AddFunctionChunk(w, funcs);
        },
        "FUNC: names add up to more text than the file holds"},
+      {"script names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         std::vector<std::optional<datafile::ScriptDef>> scripts;
+         for (int i = 0; i < entries; ++i) scripts.emplace_back(datafile::ScriptDef{text, -1, std::string()});
+         datafile::AddScriptChunk(w, scripts);
+       },
+       "SCPT: names add up to more text than the file holds"},
+      {"script sources", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         std::vector<std::optional<datafile::ScriptDef>> scripts;
+         for (int i = 0; i < entries; ++i) scripts.emplace_back(datafile::ScriptDef{"scr", -1, text});
+         datafile::AddScriptChunk(w, scripts);
+       },
+       "SCPT: names add up to more text than the file holds"},
+      {"sprite names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::SpriteDef sprite;
+         sprite.name = text;
+         std::vector<std::optional<datafile::SpriteDef>> sprites(static_cast<size_t>(entries), sprite);
+         datafile::AddSpriteChunk(w, sprites, true);
+       },
+       "SPRT: names add up to more text than the file holds"},
+      {"audio group names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::OptionsDef options;
+         options.bits |= 1u << 2;  // the audio system, which reads the groups
+         datafile::AddOptionsChunk(w, options);
+         datafile::AddAudioGroupChunk(w, std::vector<std::optional<std::string>>(static_cast<size_t>(entries), text));
+       },
+       "AGRP: names add up to more text than the file holds"},
   };
   for (const Case& c : cases) {
     for (const int entries : {2, 64}) {
