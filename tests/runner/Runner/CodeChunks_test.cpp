@@ -7,12 +7,16 @@
 #include "runner/Code/CCode.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Runner/LoadGameFixture.h"
+#include "tools/datafile/BackgroundChunk.h"
+#include "tools/datafile/FontChunk.h"
 #include "tools/datafile/ObjectChunk.h"
 #include "tools/datafile/OptionsChunk.h"
+#include "tools/datafile/PathChunk.h"
 #include "tools/datafile/RoomChunk.h"
 #include "tools/datafile/ScriptChunks.h"
 #include "tools/datafile/SoundChunks.h"
 #include "tools/datafile/SpriteChunk.h"
+#include "tools/datafile/TimelineChunk.h"
 
 namespace code_chunks_test {
 
@@ -360,6 +364,36 @@ TEST_F(CodeChunksTest, NamesAddingUpToFarMoreTextThanTheFileHoldsAreDamage) {
          datafile::AddAudioGroupChunk(w, std::vector<std::optional<std::string>>(static_cast<size_t>(entries), text));
        },
        "AGRP: names add up to more text than the file holds"},
+      {"background names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::BackgroundDef background;
+         background.name = text;
+         datafile::AddBackgroundChunk(w,
+             std::vector<std::optional<datafile::BackgroundDef>>(static_cast<size_t>(entries), background));
+       },
+       "BGND: names add up to more text than the file holds"},
+      {"font names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::FontDef font;
+         font.name = text;
+         datafile::AddFontChunk(w, std::vector<std::optional<datafile::FontDef>>(static_cast<size_t>(entries), font));
+       },
+       "FONT: names add up to more text than the file holds"},
+      {"path names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::PathDef path;
+         path.name = text;
+         datafile::AddPathChunk(w, std::vector<std::optional<datafile::PathDef>>(static_cast<size_t>(entries), path));
+       },
+       "PATH: names add up to more text than the file holds"},
+      {"time line names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::TimelineDef timeline;
+         timeline.name = text;
+         datafile::AddTimelineChunk(w,
+             std::vector<std::optional<datafile::TimelineDef>>(static_cast<size_t>(entries), timeline));
+       },
+       "TMLN: names add up to more text than the file holds"},
   };
   for (const Case& c : cases) {
     for (const int entries : {2, 64}) {
