@@ -290,9 +290,9 @@ TEST_F(CodeChunksTest, ChainsTogetherClaimingMoreOccurrencesThanTheFileHoldsAreD
   EXPECT_EQ(console_.Main(), "Game data file is damaged: FUNC: occurrence count of test_fn is too large\n");
 }
 
-// Code, variable and local names may share one text, but a chunk whose entries name one long text
-// over and over would read and copy it far past the file's size: that is damage. A couple sharing it
-// load as usual.
+// Code, variable, function and asset names may share one text, but a chunk whose entries name one
+// long text over and over would read and copy it far past the file's size: that is damage. A couple
+// sharing it load as usual.
 TEST_F(CodeChunksTest, NamesAddingUpToFarMoreTextThanTheFileHoldsAreDamage) {
   const std::string longName(16 * 1024, 'n');
   struct Case {
