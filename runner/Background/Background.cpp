@@ -275,6 +275,7 @@ bool Background_Load(const uint8_t* payload, size_t size, const uint8_t* image, 
   Background_FreeTable();
   g_Backgrounds.items.assign(n, nullptr);
   g_Backgrounds.names.assign(n, nullptr);
+  uint64_t names = GameFile_NameBudget(view.Size());
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t entry = view.U32(at + 4 + 4 * uint64_t{i});
     if (entry == 0) continue;
@@ -283,6 +284,7 @@ bool Background_Load(const uint8_t* payload, size_t size, const uint8_t* image, 
       return false;
     }
     const char* text = view.Text(view.U32(entry));
+    if (!GameFile_SpendOnName("BGND", text, &names)) return false;
     g_Backgrounds.names[i] = new std::string(text != nullptr ? text : "");
     auto* b = new CBackground();
     b->LoadFromChunk(image, static_cast<size_t>(imageEnd - image), entry);

@@ -83,10 +83,12 @@ bool Font_Load(const uint8_t* payload, size_t size, const uint8_t* image, const 
   }
   g_Fonts.fonts.assign(n, nullptr);
   g_Fonts.names.assign(n, nullptr);
+  uint64_t names = GameFile_NameBudget(view.Size());
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t entry = view.U32(at + 4 + 4 * uint64_t{i});
     if (entry == 0) continue;
     const char* text = view.Contains(entry, 4) ? view.Text(view.U32(entry)) : nullptr;
+    if (!GameFile_SpendOnName("FONT", text, &names)) return false;
     g_Fonts.names[i] = new std::string(text != nullptr ? text : "");
     auto* font = new CFontLW();
     const bool inside = entry >= at && entry < at + size;

@@ -10,6 +10,7 @@
 #include "runner/Path/PathClass.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/DataView.h"
+#include "runner/Support/GameFile.h"
 
 namespace {
 
@@ -155,12 +156,14 @@ bool Path_LoadChunk(const uint8_t* payload, size_t size, const uint8_t* image, c
   if (slots > 0) ResizeArrays(static_cast<int32_t>(slots));
   g_Paths.count = static_cast<int32_t>(slots);
   std::vector<PathControlPoint> points;
+  uint64_t names = GameFile_NameBudget(view.Size());
   for (uint32_t i = 0; i < slots; ++i) {
     const uint32_t record = view.U32(at + 4 + uint64_t{i} * 4);
     if (record == 0) continue;
     if (!view.Contains(record, 20)) return Fail("path " + std::to_string(i) + " lies outside the file");
     const char* name = view.Text(view.U32(record));
     if (name == nullptr) return Fail("the name of path " + std::to_string(i) + " lies outside the file");
+    if (!GameFile_SpendOnName("PATH", name, &names)) return Fail("names add up to more text than the file holds");
     const int32_t kind = view.I32(record + 4);
     const bool closed = view.U32(record + 8) != 0;
     const int32_t precision = view.I32(record + 12);

@@ -29,22 +29,6 @@ constexpr int32_t kMaxVariableSlots = 1 << 20;
 
 bool SlotCountInRange(int32_t count) { return count >= 0 && count <= kMaxVariableSlots; }
 
-// Every name is read whole and looked up; variable names are copied into the name tables too.
-// Entries may share a text, but all the names of a chunk together read at most this many times
-// the file's size: a chunk that names one long text over and over would otherwise read (and copy)
-// it without end.
-constexpr uint64_t kNameBytesPerFileByte = 4;
-
-bool SpendOnName(const char* tag, const char* name, uint64_t* budget) {
-  const uint64_t bytes = std::strlen(name);
-  if (bytes > *budget) {
-    GameFile_MarkCorrupt(std::string(tag) + ": names add up to more text than the file holds");
-    return false;
-  }
-  *budget -= bytes;
-  return true;
-}
-
 void PutU32(uint64_t offset, uint32_t value) {
   uint8_t* p = g_GameFile.image + offset;
   p[0] = static_cast<uint8_t>(value);
@@ -145,7 +129,7 @@ bool Code_LoadChunk(uint32_t payload, uint32_t size) {
   const uint32_t count = view.U32(payload);
   if (count > (size - 4) / 4) return Corrupt("CODE", "entry count runs past the chunk");
   const bool newFormat = g.formatVersion >= 15;
-  uint64_t names = kNameBytesPerFileByte * view.Size();
+  uint64_t names = GameFile_NameBudget(view.Size());
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t entry = view.U32(uint64_t{payload} + 4 + uint64_t{i} * 4);
     const uint32_t entrySize = newFormat ? 20 : 8;
@@ -153,7 +137,7 @@ bool Code_LoadChunk(uint32_t payload, uint32_t size) {
     const uint32_t nameRef = view.U32(entry);
     const char* name = GameStrings_Ref(view, nameRef);
     if (nameRef != 0 && name == nullptr) return Corrupt("CODE", "name of entry " + std::to_string(i) + " lies outside the file");
-    if (name != nullptr && !SpendOnName("CODE", name, &names)) return false;
+    if (name != nullptr && !GameFile_SpendOnName("CODE", name, &names)) return false;
     const uint32_t length = view.U32(uint64_t{entry} + 4);
     uint64_t start;
     bool shared = false;
@@ -177,13 +161,13 @@ bool Vari_LoadChunk(uint32_t payload, uint32_t size) {
   DataView view = GameFile_View();
   if (!view.Contains(payload, size)) return Corrupt("VARI", "chunk lies outside the file");
   uint64_t budget = view.Size() / 8;
-  uint64_t names = kNameBytesPerFileByte * view.Size();
+  uint64_t names = GameFile_NameBudget(view.Size());
   if (!g.newCodeFormat) {
     for (uint64_t at = payload; at + 12 <= uint64_t{payload} + size; at += 12) {
       const uint32_t nameRef = view.U32(at);
       const char* name = GameStrings_Ref(view, nameRef);
       if (name == nullptr) return Corrupt("VARI", "variable name lies outside the file");
-      if (!SpendOnName("VARI", name, &names)) return false;
+      if (!GameFile_SpendOnName("VARI", name, &names)) return false;
       const int32_t id = Code_Variable_FindOrAdd(name);
       if (id < 0) {
         BindFailure("Error on load\nUnable to find variable %s\n", name, false);
@@ -218,7 +202,7 @@ bool Vari_LoadChunk(uint32_t payload, uint32_t size) {
     if (nameRef == 0) break;
     const char* name = GameStrings_Ref(view, nameRef);
     if (name == nullptr) return Corrupt("VARI", "variable name lies outside the file");
-    if (!SpendOnName("VARI", name, &names)) return false;
+    if (!GameFile_SpendOnName("VARI", name, &names)) return false;
     int32_t scope = view.I32(at + 4);
     int32_t id = view.I32(at + 8);
     if (id == VARIABLE_SCOPE_LOOKUP) {
@@ -254,6 +238,7 @@ bool Func_LoadChunk(uint32_t payload, uint32_t size) {
   uint64_t at = payload;
   uint64_t listEnd = end;
   uint64_t budget = view.Size() / 8;
+  uint64_t names = GameFile_NameBudget(view.Size());
   if (g.newCodeFormat) {
     if (size < 4) return Corrupt("FUNC", "chunk too short for its count");
     const uint32_t count = view.U32(payload);
@@ -264,6 +249,7 @@ bool Func_LoadChunk(uint32_t payload, uint32_t size) {
   for (; at + 12 <= listEnd; at += 12) {
     const char* name = GameStrings_Ref(view, view.U32(at));
     if (name == nullptr) return Corrupt("FUNC", "function name lies outside the file");
+    if (!GameFile_SpendOnName("FUNC", name, &names)) return false;
     int index = -1;
     if (!Code_Function_Find(name, &index)) {
       BindFailure("Error on load\nUnable to find function %s\n", name, false);

@@ -166,6 +166,7 @@ bool Script_Load(const uint8_t* payload, size_t size, const uint8_t* image, cons
   }
   g_Count = g_Capacity = static_cast<int32_t>(n);
   ++g_ScriptBindings;
+  uint64_t names = GameFile_NameBudget(view.Size());
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t record = view.U32(base + 4 + 4ull * i);
     if (record == 0) continue;
@@ -174,6 +175,14 @@ bool Script_Load(const uint8_t* payload, size_t size, const uint8_t* image, cons
       delete script;
       Script_DeleteAll();
       SetError(error, "SCPT chunk: script record or text outside the game data");
+      return false;
+    }
+    // Scripts may share a name or a source text; their copies are bounded all the same.
+    if (!GameFile_SpendOnName("SCPT", script->name, &names) ||
+        !GameFile_SpendOnName("SCPT", script->source, &names)) {
+      delete script;
+      Script_DeleteAll();
+      SetError(error, "SCPT chunk: names add up to more text than the file holds");
       return false;
     }
     if (g_Names[i] != nullptr) MemFree(g_Names[i]);

@@ -14,6 +14,7 @@
 #include "runner/Sound/SoundAsset.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DataView.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/Mutex.h"
 
 namespace {
@@ -93,6 +94,7 @@ bool AudioGroup_Load(const uint8_t* chunk, size_t size, const uint8_t* image, co
   const uint32_t count = view.U32(at);
   if (count > (size - 4) / 4) return false;
   AudioGroup_DestroyAll();
+  uint64_t names = GameFile_NameBudget(view.Size());
   for (uint32_t i = 0; i < count; ++i) {
     auto* entry = new AudioGroupEntry;
     entry->index = static_cast<int32_t>(i);
@@ -103,7 +105,7 @@ bool AudioGroup_Load(const uint8_t* chunk, size_t size, const uint8_t* image, co
     if (record == 0) continue;
     const uint32_t nameAt = view.U32(record);
     const char* name = nameAt != 0 ? view.Text(nameAt) : nullptr;
-    if (view.Failed()) {
+    if (view.Failed() || !GameFile_SpendOnName("AGRP", name, &names)) {
       AudioGroup_DestroyAll();
       return false;
     }

@@ -190,6 +190,7 @@ bool Sprite_Load(const uint8_t* payload, size_t size, const uint8_t* image, cons
   g_Table.sprites.assign(n, nullptr);
   g_Table.names.assign(n, nullptr);
   const bool secondGeneration = g_GameFile.secondGeneration;
+  uint64_t names = GameFile_NameBudget(view.Size());
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t entry = view.U32(at + 4 + 4 * uint64_t{i});
     if (entry == 0) continue;
@@ -197,6 +198,7 @@ bool Sprite_Load(const uint8_t* payload, size_t size, const uint8_t* image, cons
     // A name reference of 0 is no name, never the text at the start of the file.
     const uint32_t nameAt = view.Contains(entry, 4) ? view.U32(entry) : 0;
     const char* text = nameAt != 0 ? view.Text(nameAt) : nullptr;
+    if (!GameFile_SpendOnName("SPRT", text, &names)) return false;
     SetSlotName(index, text != nullptr ? text : "");
     auto* sprite = new CSprite();
     sprite->name = g_Table.names[i];

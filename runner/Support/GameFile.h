@@ -79,6 +79,12 @@ DataView GameFile_View();
 bool GameData_Contains(const void* pointer);
 // Records the first damage found (later ones keep the first text).
 void GameFile_MarkCorrupt(const std::string& what);
+// Entries of a chunk may share a text, but all the names a chunk reads whole (and copies) add up
+// to at most this many bytes for an image of `imageBytes`: a chunk that names one long text over
+// and over would otherwise read and copy it without end.
+uint64_t GameFile_NameBudget(size_t imageBytes);
+// Takes the name's length from the budget; false, with the damage marked, when it is spent.
+bool GameFile_SpendOnName(const char* tag, const char* name, uint64_t* budget);
 // Second-generation games whose header leaves the debugger on send it the messages of the run:
 // room switches, saves and loads, restarts, surfaces, texture flushes, script texts.
 bool GameFile_TellsDebugger();

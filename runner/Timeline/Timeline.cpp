@@ -15,6 +15,7 @@
 #include "runner/Path/Path.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/DataView.h"
+#include "runner/Support/GameFile.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ bool TimeLine_LoadChunk(const uint8_t* payload, size_t size, const uint8_t* imag
     FreeName(slot);
   }
   g_TimeLines.assign(count, TimeLineSlot{});
+  uint64_t names = GameFile_NameBudget(view.Size());
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t record = view.U32(start + 4 + uint64_t{i} * 4);
     if (record == 0) continue;
@@ -123,6 +125,7 @@ bool TimeLine_LoadChunk(const uint8_t* payload, size_t size, const uint8_t* imag
     if (view.Failed() || name == nullptr) {
       return LoadFail("time line " + std::to_string(i) + " has no name inside the file");
     }
+    if (!GameFile_SpendOnName("TMLN", name, &names)) return LoadFail("names add up to more text than the file holds");
     TimeLineSlot& slot = g_TimeLines[i];
     slot.timeline = new CTimeLine();
     slot.name = name;

@@ -7,8 +7,16 @@
 #include "runner/Code/CCode.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Runner/LoadGameFixture.h"
+#include "tools/datafile/BackgroundChunk.h"
+#include "tools/datafile/FontChunk.h"
 #include "tools/datafile/ObjectChunk.h"
+#include "tools/datafile/OptionsChunk.h"
+#include "tools/datafile/PathChunk.h"
 #include "tools/datafile/RoomChunk.h"
+#include "tools/datafile/ScriptChunks.h"
+#include "tools/datafile/SoundChunks.h"
+#include "tools/datafile/SpriteChunk.h"
+#include "tools/datafile/TimelineChunk.h"
 
 namespace code_chunks_test {
 
@@ -282,9 +290,9 @@ TEST_F(CodeChunksTest, ChainsTogetherClaimingMoreOccurrencesThanTheFileHoldsAreD
   EXPECT_EQ(console_.Main(), "Game data file is damaged: FUNC: occurrence count of test_fn is too large\n");
 }
 
-// Code, variable and local names may share one text, but a chunk whose entries name one long text
-// over and over would read and copy it far past the file's size: that is damage. A couple sharing it
-// load as usual.
+// Code, variable, function and asset names may share one text, but a chunk whose entries name one
+// long text over and over would read and copy it far past the file's size: that is damage. A couple
+// sharing it load as usual.
 TEST_F(CodeChunksTest, NamesAddingUpToFarMoreTextThanTheFileHoldsAreDamage) {
   const std::string longName(16 * 1024, 'n');
   struct Case {
@@ -317,6 +325,75 @@ TEST_F(CodeChunksTest, NamesAddingUpToFarMoreTextThanTheFileHoldsAreDamage) {
          datafile::AddFunctionChunk(w, funcs);
        },
        "FUNC: Locals chunk names more text than the game data holds"},
+      {"function names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         // A script of that name, so every entry is found and read whole.
+         datafile::AddScriptChunk(w, {datafile::ScriptDef{text, -1, std::string()}});
+         datafile::FunctionsDef funcs;
+         for (int i = 0; i < entries; ++i) funcs.functions.push_back({text, {}});
+         datafile::AddFunctionChunk(w, funcs);
+       },
+       "FUNC: names add up to more text than the file holds"},
+      {"script names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         std::vector<std::optional<datafile::ScriptDef>> scripts;
+         for (int i = 0; i < entries; ++i) scripts.emplace_back(datafile::ScriptDef{text, -1, std::string()});
+         datafile::AddScriptChunk(w, scripts);
+       },
+       "SCPT: names add up to more text than the file holds"},
+      {"script sources", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         std::vector<std::optional<datafile::ScriptDef>> scripts;
+         for (int i = 0; i < entries; ++i) scripts.emplace_back(datafile::ScriptDef{"scr", -1, text});
+         datafile::AddScriptChunk(w, scripts);
+       },
+       "SCPT: names add up to more text than the file holds"},
+      {"sprite names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::SpriteDef sprite;
+         sprite.name = text;
+         std::vector<std::optional<datafile::SpriteDef>> sprites(static_cast<size_t>(entries), sprite);
+         datafile::AddSpriteChunk(w, sprites, true);
+       },
+       "SPRT: names add up to more text than the file holds"},
+      {"audio group names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::OptionsDef options;
+         options.bits |= 1u << 2;  // the audio system, which reads the groups
+         datafile::AddOptionsChunk(w, options);
+         datafile::AddAudioGroupChunk(w, std::vector<std::optional<std::string>>(static_cast<size_t>(entries), text));
+       },
+       "AGRP: names add up to more text than the file holds"},
+      {"background names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::BackgroundDef background;
+         background.name = text;
+         datafile::AddBackgroundChunk(w,
+             std::vector<std::optional<datafile::BackgroundDef>>(static_cast<size_t>(entries), background));
+       },
+       "BGND: names add up to more text than the file holds"},
+      {"font names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::FontDef font;
+         font.name = text;
+         datafile::AddFontChunk(w, std::vector<std::optional<datafile::FontDef>>(static_cast<size_t>(entries), font));
+       },
+       "FONT: names add up to more text than the file holds"},
+      {"path names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::PathDef path;
+         path.name = text;
+         datafile::AddPathChunk(w, std::vector<std::optional<datafile::PathDef>>(static_cast<size_t>(entries), path));
+       },
+       "PATH: names add up to more text than the file holds"},
+      {"time line names", 17,
+       [](datafile::DataFileWriter& w, const std::string& text, int entries) {
+         datafile::TimelineDef timeline;
+         timeline.name = text;
+         datafile::AddTimelineChunk(w,
+             std::vector<std::optional<datafile::TimelineDef>>(static_cast<size_t>(entries), timeline));
+       },
+       "TMLN: names add up to more text than the file holds"},
   };
   for (const Case& c : cases) {
     for (const int entries : {2, 64}) {
