@@ -4,11 +4,17 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "game/vision/VisionGame.h"
+#include "runner/Graphics/Surface.h"
 #include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Platform/MemoryManager.h"
 #include "tests/runner/Graphics_API/GlShapeScreen.h"
 
 namespace xyl::test {
@@ -80,6 +86,162 @@ TEST_F(VisionConePixelsTest, TheFanLightsTheFloorAndABlockerLeavesItsShadowDark)
   }
 }
 
+
+// A triangle of the light model, in the light surface's pixels.
+struct ModelTriangle {
+  double x[3], y[3];
+  // The weight of the first vertex at (px, py); all three weights lie in [0, 1] inside.
+  double FirstWeight(double px, double py) const {
+    const double det = (y[1] - y[2]) * (x[0] - x[2]) + (x[2] - x[1]) * (y[0] - y[2]);
+    return ((y[1] - y[2]) * (px - x[2]) + (x[2] - x[1]) * (py - y[2])) / det;
+  }
+  bool Holds(double px, double py) const {
+    auto side = [&](int a, int b) { return (x[b] - x[a]) * (py - y[a]) - (y[b] - y[a]) * (px - x[a]); };
+    const double s0 = side(0, 1), s1 = side(1, 2), s2 = side(2, 0);
+    return !((s0 < 0 || s1 < 0 || s2 < 0) && (s0 > 0 || s1 > 0 || s2 > 0));
+  }
+  double EdgeDistance(double px, double py) const {
+    double best = 1e18;
+    for (int k = 0; k < 3; ++k) {
+      const double ax = x[k], ay = y[k], dx = x[(k + 1) % 3] - ax, dy = y[(k + 1) % 3] - ay;
+      const double span = dx * dx + dy * dy;
+      const double t = span > 0 ? std::clamp(((px - ax) * dx + (py - ay) * dy) / span, 0.0, 1.0) : 0;
+      best = std::min(best, std::hypot(ax + t * dx - px, ay + t * dy - py));
+    }
+    return best;
+  }
+};
+
+// The shadow triangles a blocker's box casts from the origin (surface coordinates) by the cone's
+// rule: each one only when all the edges it names lie within 175 pixels of the origin on their axis.
+std::vector<ModelTriangle> ShadowModel(double left, double top, double right, double bottom, double ox, double oy) {
+  const double fl = (left - ox) * 10000, ft = (top - oy) * 10000, fr = (right - ox) * 10000,
+               fb = (bottom - oy) * 10000;
+  const double l = left, r = right + 1, t = top, b = bottom + 1;
+  const bool nl = std::abs(left - ox) < 175, nt = std::abs(top - oy) < 175, nr = std::abs(right - ox) < 175,
+             nb = std::abs(bottom - oy) < 175;
+  std::vector<ModelTriangle> out;
+  auto add = [&](bool cast, ModelTriangle tri) {
+    if (cast) out.push_back(tri);
+  };
+  add(nr && nb, {{r, r, fr}, {t, b, fb}});
+  add(nr && nb && nt, {{r, fr, fr}, {t, ft, fb}});
+  add(nr && nt, {{r, fr, l}, {t, ft, t}});
+  add(nr && nt && nl, {{l, fr, fl}, {t, ft, ft}});
+  add(nl && nt, {{l, l, fl}, {t, b, ft}});
+  add(nl && nb && nt, {{l, fl, fl}, {b, fb, ft}});
+  add(nl && nb, {{r, l, fl}, {b, b, fb}});
+  add(nr && nb && nl, {{r, fr, fl}, {b, fb, fb}});
+  return out;
+}
+
+// Every pixel of a guard's light surface against a model of the rules: lit inside the fan and
+// outside every shadow, its red running from 0.6 of the amber at the eye to 0.15 at the rim;
+// black elsewhere. Pixels within a pixel and a half of a triangle's edge may go either way.
+TEST_F(VisionConePixelsTest, TheLightSurfaceIsTheFanLessTheBlockersShadowsPixelForPixel) {
+  struct Block {
+    float x, y, xscale, yscale;
+  };
+  struct Layout {
+    const char* what;
+    float eyeX, eyeY;
+    double facing, half;
+    std::vector<Block> blocks;
+    bool shades;  // some of the fan falls in a shadow
+  };
+  const std::vector<Layout> layouts = {
+      {"a block ahead on the axis", 300, 200, 0, 45, {{360, 192, 1, 1}}, true},
+      {"a long wall whose far end is out of range", 300, 200, 0, 60, {{340, 150, 12, 1}}, true},
+      {"blocks on both sides of a wide cone looking up-left", 420, 260, 135, 80,
+       {{330, 150, 2, 1}, {440, 120, 1, 3}, {300, 250, 0.5, 0.5}},
+       true},
+      {"a block over the eye", 250, 220, 270, 30, {{240, 210, 2, 2}, {230, 300, 3, 1}}, true},
+      {"a narrow cone past scattered blocks", 500, 180, 200, 10,
+       {{420, 160, 1, 4}, {380, 200, 2, 0.5}, {560, 120, 1, 1}, {330, 90, 4, 4}},
+       true},
+      {"blocks beyond the cone's length", 200, 300, 45, 45, {{420, 60, 2, 2}, {150, 80, 1, 1}}, false},
+  };
+  for (const Layout& c : layouts) {
+    SCOPED_TRACE(c.what);
+    for (const char* gone : {"obj_vision_cone", "obj_vision_test_watcher", "obj_player_parent",
+                             "obj_collision_sight_parent"}) {
+      for (CInstance* i : game.Instances(gone)) game.Call("instance_destroy", {Id(i)});
+    }
+    CInstance* watcher = Creator(c.eyeX, c.eyeY);
+    game.Set(watcher, "move_angle", c.facing);
+    game.Set(watcher, "sight_angle", c.half);
+    CInstance* cone = Cone(watcher);
+    PlayerAt(c.eyeX, c.eyeY + 20);
+    for (const Block& b : c.blocks) {
+      CInstance* block = game.Create("obj_collision_sight_parent", b.x, b.y);
+      game.Set(block, "image_xscale", b.xscale);
+      game.Set(block, "image_yscale", b.yscale);
+    }
+    EndStep(cone);
+    game.Set(cone, "stealth_alpha", 1);
+    Draw(cone);
+    ASSERT_EQ(game.LastError(), "");
+
+    const double ox = c.eyeX - kCamX, oy = c.eyeY - kCamY;
+    std::vector<ModelTriangle> fan;
+    for (int i = 0; i < 20; ++i) {
+      ModelTriangle t{{ox, 0, 0}, {oy, 0, 0}};
+      for (int k = 1; k <= 2; ++k) {
+        const double a = (c.facing - c.half + c.half / 10 * (i + k - 1)) * std::numbers::pi / 180;
+        t.x[k] = ox + 175 * std::cos(a);
+        t.y[k] = oy - 175 * std::sin(a);
+      }
+      fan.push_back(t);
+    }
+    std::vector<ModelTriangle> shadows;
+    for (CInstance* b : game.Instances("obj_collision_sight_parent")) {
+      const auto more = ShadowModel(Var(b, "bbox_left") - kCamX, Var(b, "bbox_top") - kCamY,
+                                    Var(b, "bbox_right") - kCamX, Var(b, "bbox_bottom") - kCamY, ox, oy);
+      shadows.insert(shadows.end(), more.begin(), more.end());
+    }
+
+    const int32_t surface = game.Get(cone, "light_surf").int32();
+    const int w = Surface_GetWidth(surface), h = Surface_GetHeight(surface);
+    FlushVertexBatch();
+    uint32_t* pixels = Surface_ReadPixels(surface, 0, 0, w, h);
+    ASSERT_NE(pixels, nullptr);
+    int wrong = 0, lit = 0, shaded = 0;
+    double worstRed = 0;
+    for (int py = 0; py < h; ++py) {
+      for (int px = 0; px < w; ++px) {
+        const double x = px + 0.5, y = py + 0.5;
+        const ModelTriangle* in = nullptr;
+        for (const ModelTriangle& t : fan) {
+          if (t.Holds(x, y)) in = &t;
+        }
+        bool dark = false;
+        for (const ModelTriangle& t : shadows) dark = dark || t.Holds(x, y);
+        const uint32_t pixel = pixels[py * w + px];
+        const bool shows = (pixel & 0xFFFFFF) != 0;
+        if (shows == (in != nullptr && !dark)) {
+          if (shows) {
+            ++lit;
+            const double weight = in->FirstWeight(x, y);
+            worstRed = std::max(worstRed, std::abs((pixel & 0xFF) - 250 * (0.6 * weight + 0.15 * (1 - weight))));
+          } else if (in != nullptr) {
+            ++shaded;
+          }
+          continue;
+        }
+        double edge = 1e18;
+        for (const auto* set : {&fan, &shadows}) {
+          for (const ModelTriangle& t : *set) edge = std::min(edge, t.EdgeDistance(x, y));
+        }
+        if (edge >= 1.5) ++wrong;
+      }
+    }
+    MemoryManager_Free(pixels);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(lit, 100);
+    EXPECT_LT(worstRed, 3);
+    EXPECT_EQ(shaded > 0, c.shades) << shaded;
+  }
+}
 
 // The rear cone of the big robot and a spider bot's cone each point their own way and cap the
 // centre at their own opacity: 0.6 for the rear cone, 0.4 for the bot's.
