@@ -170,6 +170,50 @@ TEST_F(OggDecodeTest, FilesFromAcrossTheEncodersRangeDecodeToTheReferenceDecoder
   }
 }
 
+// Streams of only a few samples, a comment header that spans many pages, and bytes that are no
+// page before or after the stream (a tag, a cut-off copy) decode, in memory and from their file,
+// to the reference decoder's samples.
+TEST_F(OggDecodeTest, TinyStreamsLongCommentsAndBytesAroundTheStreamDecodeToTheReferenceDecodersSamples) {
+  struct Case {
+    int rate;
+    int channels;
+    double seconds;
+    std::string encoding;
+    std::string before;
+    std::string after;
+  };
+  const std::string tag = "ID3" + std::string(997, '\x01');
+  const std::string tail = "no page follows here";
+  const Case cases[] = {
+      {44100, 1, 1.0 / 44100, "-q 4", "", ""},
+      {44100, 2, 2.0 / 44100, "-q 4", "", ""},
+      {8000, 1, 100.0 / 8000, "-q 4", "", ""},
+      {22050, 1, 0.1, "-q 4 -c COMMENT=" + std::string(60000, 'x'), "", ""},
+      {48000, 2, 0.1, "-q 4", tag, ""},
+      {48000, 2, 0.1, "-q 4", "", tail},
+  };
+  testkit::ScratchDir dir("ogg_around");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rate << " Hz, " << c.channels << " channels, " << c.seconds << " s, "
+                                    << c.encoding.size() << " bytes of options, " << c.before.size() << " bytes before, "
+                                    << c.after.size() << " after");
+    const OggFixture& tone = OggFixture_Tone(c.rate, c.channels, c.seconds, 500.0, c.encoding);
+    ASSERT_FALSE(tone.ogg.empty());
+    ASSERT_FALSE(tone.reference.empty());
+    std::vector<uint8_t> image(c.before.begin(), c.before.end());
+    image.insert(image.end(), tone.ogg.begin(), tone.ogg.end());
+    image.insert(image.end(), c.after.begin(), c.after.end());
+    ASSERT_NO_FATAL_FAILURE(ExpectChainDecodesTo(image, tone.reference));
+    OggStream stream;
+    ASSERT_EQ(OggStream_OpenFile(&stream, WriteFile(dir, image).c_str()), 0);
+    EXPECT_EQ(OggStream_PcmTotal(&stream) * c.channels, static_cast<int64_t>(tone.reference.size()));
+    const std::vector<int16_t> streamed = ReadToTheEnd(&stream, tone.reference.size() + 4096);
+    OggStream_Close(&stream);
+    ASSERT_EQ(streamed.size(), tone.reference.size());
+    EXPECT_LE(MaxDifference(streamed, tone.reference), kRounding);
+  }
+}
+
 // A chained file (links one after another, as concatenating Ogg files makes) is decoded from the
 // start of its first link, whole, whether it lies in memory or is streamed from its file.
 TEST_F(OggDecodeTest, AChainedFileDecodesFromItsFirstLink) {
