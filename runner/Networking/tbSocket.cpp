@@ -148,6 +148,10 @@ bool tbSocket::StreamEnded() { return WaitReadable(0) && Available() <= 0; }
 
 int32_t tbSocket::Send(const uint8_t* data, int32_t length) {
   if (m_socket == host::INVALID_SOCKET) return -1;
+  // A socket a synchronous connect left blocking would wait inside the send for as long as its
+  // peer reads nothing, holding the game: for the send it takes what fits now, as the others do.
+  uint32_t mode = 1;
+  const bool madeNonBlocking = m_blocking && host::ioctlsocket(m_socket, host::WS_FIONBIO, &mode) == 0;
   // A send larger than the socket takes at once goes out in pieces; a partial send would
   // otherwise cut a framed packet in two and break the stream for good.
   // A stall waits for the send time-out, but never less than two seconds: a peer that reads a
@@ -164,7 +168,12 @@ int32_t tbSocket::Send(const uint8_t* data, int32_t length) {
     if (sent > 0) {
       DebugConsole->Output("Socket(%d): send stopped after %d of %d bytes.\n", m_index, sent, length);
     }
-    return -1;
+    sent = -1;
+    break;
+  }
+  if (madeNonBlocking) {
+    mode = 0;
+    host::ioctlsocket(m_socket, host::WS_FIONBIO, &mode);
   }
   return sent;
 }

@@ -148,6 +148,7 @@ class tbSocket {
   int64_t m_handshakeStart = 0;
   int64_t m_connectStart = 0;
   int32_t m_connectError = 0;  // the error a pending connect reported
+  bool m_blocking = false;     // a synchronous connect left the socket in blocking mode
   IBuffer* m_datagramBuffer = nullptr;
   std::vector<uint8_t> m_receive;  // the receive area; empty for listening sockets
   std::vector<uint8_t> m_packetCopy;

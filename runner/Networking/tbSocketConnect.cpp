@@ -52,6 +52,7 @@ int32_t tbSocket::Connect(const char* host, int32_t port) {
   if (host::ioctlsocket(m_socket, host::WS_FIONBIO, &nonBlocking) != 0) {
     DebugConsole->Output("ioctlsocket failed with error: %ld\n", static_cast<long>(host::WSAGetLastError()));
   }
+  m_blocking = false;
   const int32_t rc = host::WsConnect(m_socket, &to);
   if (rc != 0) {
     if (host::WSAGetLastError() != host::WSAEWOULDBLOCK) {
@@ -81,7 +82,7 @@ int32_t tbSocket::Connect(const char* host, int32_t port) {
     return -1;
   }
   uint32_t blocking = 0;
-  host::ioctlsocket(m_socket, host::WS_FIONBIO, &blocking);
+  m_blocking = host::ioctlsocket(m_socket, host::WS_FIONBIO, &blocking) == 0;
   return 0;
 }
 

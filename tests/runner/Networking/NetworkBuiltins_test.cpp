@@ -3,7 +3,7 @@
 // behind its acknowledgement), refusals, a client gone before its greeting, a packet refused behind
 // the handshake or behind whole packets, disconnections (and a client read by a nested poll, which is
 // none), non-blocking connects and their events, a blocking connect that never completes, a socket
-// connected again, UDP, and the event map's life.
+// connected again, a send to a peer that reads nothing, UDP, and the event map's life.
 #include <algorithm>
 #include <atomic>
 #include <memory>
@@ -819,6 +819,69 @@ TEST_F(NetTest, ANestedPollKeepsAClientsPacketsInOrder) {
   EXPECT_EQ(OfType(3)[0].Data(), "one");
   EXPECT_EQ(OfType(3)[1].Data(), "two");
   EXPECT_EQ(OfType(3)[2].Data(), "three");
+}
+
+
+// A listener that takes its first connection only when released (or after a while) and then reads
+// everything until the end.
+class LateReader {
+ public:
+  explicit LateReader(int ms) {
+    s_ = host::WsSocket(host::WS_AF_INET, host::WS_SOCK_STREAM, host::WS_IPPROTO_TCP);
+    host::WsAddressIn at{};
+    at.family = host::WS_AF_INET;
+    at.address = 0x0100007Fu;
+    host::WsBind(s_, &at);
+    host::WsListen(s_, 1);
+    host::WsAddressIn bound{};
+    host::WsGetSockName(s_, &bound);
+    port_ = host::WsNetToHostShort(bound.port);
+    thread_ = std::thread([this, ms] {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+      while (!released_ && std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      const host::SOCKET c = host::WsAccept(s_, nullptr);
+      if (c == host::INVALID_SOCKET) return;
+      char area[65536];
+      while (host::WsRecv(c, area, sizeof area, 0) > 0) {
+      }
+      host::closesocket(c);
+    });
+  }
+  ~LateReader() {
+    released_ = true;
+    thread_.join();
+    host::closesocket(s_);
+  }
+  LateReader(const LateReader&) = delete;
+  LateReader& operator=(const LateReader&) = delete;
+  int32_t Port() const { return port_; }
+  void Release() { released_ = true; }
+
+ private:
+  host::SOCKET s_ = host::INVALID_SOCKET;
+  int32_t port_ = 0;
+  std::atomic<bool> released_{false};
+  std::thread thread_;
+};
+
+// A socket connected synchronously stays in blocking mode; a send to a peer that reads nothing
+// still gives up after its stall time instead of holding the game until the peer reads.
+TEST_F(NetTest, ASendToAPeerThatDoesNotReadGivesUpOnABlockingSocket) {
+  LateReader peer(10000);
+  const int32_t client = Num(Call("network_create_socket", {0}));
+  ASSERT_EQ(Num(Call("network_connect_raw", {client, "127.0.0.1", peer.Port()})), 0);
+  constexpr int32_t kSize = 64 * 1024 * 1024;  // more than both sides' socket buffers hold
+  const int32_t buffer = Buffer_Create(kSize, eBuffer_Fixed, 1);
+  const auto start = std::chrono::steady_clock::now();
+  const int32_t sent = Num(Call("network_send_raw", {client, buffer, kSize}));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  Call("network_destroy", {client});  // the peer reads until the end
+  peer.Release();
+  EXPECT_EQ(sent, -1);
+  EXPECT_LT(waited, std::chrono::milliseconds(6000));
+  EXPECT_NE(console.Debug().find("send stopped after"), std::string::npos) << console.Debug();
 }
 
 }  // namespace network_builtins_test
