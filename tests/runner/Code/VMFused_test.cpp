@@ -183,6 +183,21 @@ const RunCase kRunCases[] = {
     {"argument minus constant passed to a missing script", "push.v -13:0\npush.d 1\nsub.d.v\ncall.i 100050 1\nret.v", true},
     {"argument minus constant passed with too few arguments", "push.v -13:0\npush.d 1\nsub.d.v\ncall.i 100050 2\nret.v", true},
     {"a missing argument minus constant passed to a script", "push.v -13:0\npush.d 1\nsub.d.v\ncall.i 100050 1\nret.v"},
+    // Kinds the steps were not made for: bools, int64 values, undefined and a negative zero.
+    {"a bool local compared", "push.b 1\nconv.b.v\npop.v.v -7:100000\npush.v -7:100000\npush.d 0.5\nset.gt.d.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
+    {"a bool local compared with a counter", "push.b 1\nconv.b.v\npop.v.v -7:100000\npush.v -7:100000\npush.i 1\nset.eq.i.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
+    {"a bool local minus constant", "push.b 1\nconv.b.v\npop.v.v -7:100000\npush.v -7:100000\npush.d 3\nsub.d.v\nret.v"},
+    {"a bool local plus counter, stored", "push.b 1\nconv.b.v\npop.v.v -7:100001\npush.v -7:100001\npush.e 1\nadd.e.v\npop.v.v -7:100001\npush.v -7:100001\nret.v"},
+    {"a bool local returned", "push.b 1\nconv.b.v\npop.v.v -7:100000\npush.v -7:100000\nret.v"},
+    {"an int64 local compared", "push.l 5000000000\nconv.l.v\npop.v.v -7:100000\npush.v -7:100000\npush.d 2\nset.gt.d.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
+    {"an int64 local times constant, stored", "push.l 5000000000\nconv.l.v\npop.v.v -7:100000\npush.v -7:100000\npush.d 2\nmul.d.v\npop.v.v -7:100001\npush.v -7:100001\nret.v"},
+    {"an int64 local returned", "push.l 5000000000\nconv.l.v\npop.v.v -7:100000\npush.v -7:100000\nret.v"},
+    {"an undefined local compared", "pop.v.u -7:100000\npush.v -7:100000\npush.d 2\nset.ne.d.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
+    {"an undefined local returned", "pop.v.u -7:100000\npush.v -7:100000\nret.v"},
+    {"bools summed and stored", "push.b 1\nconv.b.v\npush.b 1\nconv.b.v\nadd.v.v\npop.v.v -7:100000\npush.v -7:100000\nret.v"},
+    {"int64 values summed and returned", "push.l 5000000000\nconv.l.v\npush.l 1\nconv.l.v\nadd.v.v\nret.v"},
+    {"a negative zero local plus zero, stored", "push.d -0\npop.v.d -7:100000\npush.v -7:100000\npush.d 0\nadd.d.v\npop.v.v -7:100001\npush.v -7:100001\nret.v"},
+    {"a negative zero local mod a constant", "push.d -0\npop.v.d -7:100000\npush.v -7:100000\npush.d 3\nmod.d.v\nret.v"},
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
