@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "runner/Code/ValueBytes.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/ViewArea.h"
+#include "runner/IO/IO_Input.h"
 #include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Option/Options.h"
 #include "runner/Particle/Particle.h"
@@ -25,6 +27,8 @@
 #include "runner/Run/RunSeams.h"
 #include "runner/Run/Run_Requests.h"
 #include "runner/Run/SaveGame.h"
+#include "runner/Runner/FrameLoop.h"
+#include "runner/Runner/Step.h"
 #include "runner/Sprite/SpriteMask.h"
 #include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
@@ -1243,6 +1247,112 @@ TEST_F(RunRoomTest, IdsThatStartOverPassOverTheInstancesOfAParkedRoom) {
     Game_Finish();
     PersistentCopies_Free();
   }
+}
+
+// Frames whose events go to other rooms, restart and end the game, make, copy, destroy, change,
+// (de)activate and re-depth instances and switch persistence on and off, in seeded random
+// sequences: between frames, with no list change pending, every live active instance is found by
+// its id and listed once by its object, every instance an object lists is in the running room,
+// and the deactivated list holds only deactivated instances.
+TEST_F(RunRoomTest, RandomFramesOfRoomChangesKeepTheInstanceListsWhole) {
+  enum { kBeginStep = 20, kStep, kEndStep, kAlarm };
+  const int codes[] = {kPreCreate, kCreate, kGameStart, kRoomStart, kRoomEnd, kGameEnd, kCleanUp,
+                       kBeginStep, kStep, kEndStep, kAlarm};
+  std::mt19937 random;
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto act = [&pick](CInstance* self, CInstance*) {
+    if (!Variable_IsInstance(self) || CurrentRoom == nullptr) return;
+    int32_t population = 0;
+    for (CInstance* i = CurrentRoom->active.first; i != nullptr; i = i->next) ++population;
+    const int roll = pick(100);
+    if (roll < 6) Room_RequestGoto(pick(3));
+    else if (roll < 7) Game_RequestRestart();
+    else if (roll < 8) Game_EndWithCode(false, 0);
+    else if (roll < 10) Room_RequestRestart();
+    else if (roll < 18 && population < 60) Instance_Create(pick(3), static_cast<float>(pick(50)), 0);
+    else if (roll < 21 && population < 60) Instance_Copy(self, pick(2) == 0);
+    else if (roll < 24) Instance_Destroy(self);
+    else if (roll < 28 && CurrentRoom->active.first != nullptr) Instance_SetActive(CurrentRoom->active.first, false);
+    else if (roll < 32 && CurrentRoom->deactivated.first != nullptr) {
+      Instance_SetActive(CurrentRoom->deactivated.first, true);
+    }
+    else if (roll < 35) self->instanceFlags ^= INSTANCE_PERSISTENT;
+    else if (roll < 37) CurrentRoom->persistent = !CurrentRoom->persistent;
+    else if (roll < 40) Instance_ChangeObject(self, pick(3), pick(2) == 0);
+    else if (roll < 43) self->alarm[0] = 1 + pick(3);
+    else if (roll < 46) {
+      self->depth = static_cast<float>(pick(5) * 10 - 20);
+      InstanceDepthChangeList.AppendOnce(self);
+    }
+  };
+  // The checks between frames; list changes events asked for in a room's start wait for the next
+  // step's first list update.
+  auto whole = [](int32_t frame) {
+    CRoomClass* r = CurrentRoom;
+    if (r == nullptr || InstanceActivationList.count > 0 || InstanceReRegistrationList.count > 0 ||
+        InstanceDepthChangeList.count > 0) {
+      return;
+    }
+    for (CInstance* i = r->active.first; i != nullptr; i = i->next) {
+      if (!i->Alive()) continue;
+      EXPECT_EQ(InstanceIdMap_Find(i->id), i) << "frame " << frame << ", instance " << i->id;
+      int32_t listed = 0;
+      for (ObjectInstanceNode* n = i->object->ownInstances.first; n != nullptr; n = n->next) listed += n->instance == i;
+      EXPECT_EQ(listed, 1) << "frame " << frame << ", instance " << i->id;
+    }
+    for (CInstance* i = r->deactivated.first; i != nullptr; i = i->next) {
+      EXPECT_TRUE(i->HasFlag(INSTANCE_DEACTIVATED)) << "frame " << frame << ", instance " << i->id;
+    }
+    for (int32_t o = 0; o < 3; ++o) {
+      for (ObjectInstanceNode* n = Object_FindByIndex(o)->ownInstances.first; n != nullptr; n = n->next) {
+        bool inRoom = false;
+        for (CInstance* i = r->active.first; i != nullptr && !inRoom; i = i->next) inRoom = i == n->instance;
+        EXPECT_TRUE(inRoom) << "frame " << frame << ", instance " << n->instance->id << " of object " << o;
+      }
+    }
+  };
+  // No window: no key is held and the cursor is nowhere.
+  IO_ResetAll();
+  IO_Seams().keyHeld = [](int) { return false; };
+  IO_Seams().cursorScreen = [](int*, int*) { return false; };
+  Step_Reset();
+  g_RunnerGlobals.automaticDraw = false;
+  for (const bool layered : {false, true}) {
+    for (unsigned seed = 1; seed <= 40 && !HasFailure(); ++seed) {
+      SCOPED_TRACE(std::string(layered ? "layers, seed " : "seed ") + std::to_string(seed));
+      g_GameFile.secondGeneration = layered;
+      auto def = [layered](const char* name, std::vector<datafile::InstanceDef> instances, bool persistent) {
+        datafile::RoomDef r = layered ? RunRoomLayeredDef(name, instances) : RoomDef(name, instances);
+        r.persistent = persistent;
+        return r;
+      };
+      LoadGame({def("rm_0", {RoomInstance(0, 100001), RoomInstance(1, 100002)}, false),
+                def("rm_1", {RoomInstance(0, 100003), RoomInstance(2, 100004), RoomInstance(1, 100006)}, true),
+                def("rm_2", {RoomInstance(2, 100005), RoomInstance(0, 100007)}, false)},
+               {E(3, 1, kBeginStep), E(3, 0, kStep), E(3, 2, kEndStep), E(2, 0, kAlarm), E(12, 0, kCleanUp)});
+      random.seed(seed);
+      for (int code : codes) actions[code] = act;
+      g_RunnerState.running = true;
+      Game_Start();
+      for (int32_t frame = 0; frame < 120 && !HasFailure(); ++frame) {
+        DoAStep();
+        if (!FrameLoop_ApplyRoomRequest()) {
+          Game_Finish();
+          g_RunnerState.running = true;
+          Game_Start();
+        }
+        whole(frame);
+      }
+      Game_Finish();
+      for (int code : codes) actions[code] = nullptr;
+      RunRoom_FreeAll();
+    }
+  }
+  g_GameFile.secondGeneration = false;
+  g_RunnerState.running = false;
+  g_RunnerGlobals.automaticDraw = true;
+  IO_ResetAll();
+  IO_ResetSeams();
 }
 
 }  // namespace run_room_test
