@@ -81,5 +81,55 @@ TEST_F(GeneratedGameHud, DodorsHudShowsHisCellsWeaponAndTheBoundKeys) {
   EXPECT_TRUE(weapon);
 }
 
+// Ziv and Vudodu in rooms of their own, with the values their Create events give: the HUD reads
+// each one's own timers without a runtime error, shows the character's icons, and continues the
+// row after the last cell that holds something, in yellow for Ziv's armour and in green for
+// Vudodu's battery.
+TEST_F(GeneratedGameHud, ZivAndVudoduShowTheirOwnIconsAndExtraCells) {
+  struct Case {
+    const char* room;
+    const char* object;
+    std::vector<double> icons;  // p, q, e, f, weapon
+    const char* value;          // what the extra cells follow
+    double extra_colour;
+    double row_top;             // gui_height less this: the top of the row's cell boxes
+  };
+  const double yellow = 250 + 189 * 256 + 47 * 65536.0;
+  const double green = 11 + 231 * 256 + 164 * 65536.0;
+  for (const Case& c : {Case{"rm_13_0_1", "obj_ziv", {812, 813, 814, 815, 844}, "armor", yellow, 122 - 3},
+                        Case{"rm_10_0_4", "obj_spider", {808, 809, 810, 811, 845}, "battery_index", green, 66 - 3}}) {
+    SCOPED_TRACE(c.object);
+    game.Call("room_goto", {game.Call("asset_get_index", {c.room})});
+    game.Step();
+    ASSERT_EQ(game.LastError(), "");
+    const std::vector<CInstance*> players = game.Instances(c.object);
+    ASSERT_EQ(players.size(), 1u);
+    CInstance* p = players[0];
+    for (const char* gate : {"health_draw", "allow_healthbar", "gun_draw", "p_draw", "f_draw", "q_draw", "e_draw"}) {
+      game.Set(p, gate, 1);
+    }
+    // Half the health and half the energy: the extra cells stand in the middle of their rows.
+    const double max_hp = game.Get(p, "max_hp").real();
+    const double energy_max = game.Get(p, "energy_max").real();
+    game.Set(p, "hp", max_hp / 2);
+    game.Set(p, "energy", energy_max / 2);
+    ASSERT_GT(game.Get(p, c.value).real(), 0);
+    const size_t from = game.Calls().size();
+    game.RunScript("scr_draw_hud", {}, p);
+    ASSERT_EQ(game.LastError(), "");
+    std::vector<double> sprites;
+    for (const auto& s : Numbers("draw_sprite_ext", from)) sprites.push_back(s[0]);
+    for (const double icon : c.icons) EXPECT_THAT(sprites, ::testing::Contains(icon)) << icon;
+    // The first extra cell stands right after the half row that holds something.
+    const double top = game.Global("gui_height").real() - c.row_top;
+    const double filled = std::string(c.object) == "obj_ziv" ? max_hp / 2 / 5 : energy_max / 2;
+    double first_extra = -1;
+    for (const auto& r : Numbers("draw_rectangle_color", from)) {
+      if (r[1] == top && r[4] == c.extra_colour && r[8] == 0 && first_extra < 0) first_extra = r[0];
+    }
+    EXPECT_EQ(first_extra, 58 + 27 * filled);
+  }
+}
+
 }  // namespace
 }  // namespace xyl::test

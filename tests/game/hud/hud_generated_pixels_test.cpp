@@ -2,6 +2,7 @@
 // file's own sprites.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,62 @@ TEST_F(HudGeneratedPixelsTest, HalfARunningMedkitFillsTheLowerHalfOfItsSlot) {
     for (const int y : {slot_y - 37, slot_y - 20, slot_y - 3}) {
       EXPECT_FALSE(amber(At(x, y))) << y;
     }
+  }
+}
+
+// The hacking console's prompt drawn with the game's own 18-pixel font over a grey picture: each
+// of its three lines is white, ringed with black, centred on the window's width with its middle
+// 100, 60 and 20 pixels above the window's bottom edge.
+class ConsolePromptPixelsTest : public HudGeneratedPixelsTest {
+ protected:
+  void SetUp() override {
+    game.StandIn("window_get_width", [](const std::vector<Value>&) { return Value(kGuiW); });
+    game.StandIn("window_get_height", [](const std::vector<Value>&) { return Value(kGuiH); });
+    HudGeneratedPixelsTest::SetUp();
+  }
+};
+
+TEST_F(ConsolePromptPixelsTest, ThreeWhiteLinesRingedInBlackAtTheWindowsBottom) {
+  const std::vector<CInstance*> players = game.Instances("obj_dodor");
+  ASSERT_EQ(players.size(), 1u);
+  game.Create("obj_camera_follow", 100, 100);
+  ASSERT_EQ(game.LastError(), "");
+  constexpr int kGrey = 0x808080;
+  game.Call("surface_set_target", {picture});
+  game.Call("draw_clear_alpha", {kGrey, 1});
+  game.RunScript("scr_draw_hud", {}, players[0]);
+  game.Call("surface_reset_target");
+  FlushVertexBatch();
+  ASSERT_EQ(game.LastError(), "");
+  auto white = [](const Pixel& p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+  auto black = [](const Pixel& p) { return p.r < 40 && p.g < 40 && p.b < 40; };
+  for (const int middle : {kGuiH - 100, kGuiH - 60, kGuiH - 20}) {
+    SCOPED_TRACE(middle);
+    int left = kGuiW, right = -1, top = kGuiH, bottom = -1, left_row = -1;
+    for (int y = middle - 14; y <= middle + 14; ++y) {
+      for (int x = 0; x < kGuiW; ++x) {
+        if (!white(At(x, y))) continue;
+        if (x < left) left_row = y;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    ASSERT_GE(right, left) << "the line shows";
+    EXPECT_NEAR((left + right + 1) / 2.0, kGuiW / 2.0, 4);
+    EXPECT_NEAR((top + bottom + 1) / 2.0, middle, 4);
+    // The ring: two pixels out from the line's ends and above and below its glyphs.
+    int ringed = 0, ends = 0;
+    for (int y = top; y <= bottom; ++y) {
+      for (int x = left; x <= right; ++x) {
+        if (!white(At(x, y))) continue;
+        ++ends;
+        ringed += black(At(x - 2, y)) || black(At(x + 2, y)) || black(At(x, y - 2)) || black(At(x, y + 2));
+      }
+    }
+    EXPECT_GT(ringed, ends * 9 / 10) << "nearly every white pixel has black two pixels away";
+    EXPECT_TRUE(black(At(left - 2, left_row)) || black(At(left - 1, left_row))) << "the outline left of the line";
   }
 }
 
