@@ -323,12 +323,12 @@ TEST_F(BatchGlTest, RingBuffersKeepEarlierDrawsOfTheFrame) {
   RenderState_Set(kRS_BlendEnable, 1);
 }
 
-// A scene of random draws and state changes: what the batch joins and when it flushes must not
-// change a pixel, so each scene is drawn twice, batched and with a flush after every call, into
-// the screen and a surface, and both come out the same. Frame ends and the ring buffers they
-// recycle, strays of unfinished primitives, strips and fans, the state stack, partial clears and
-// a user shader are all in the mix. Second-generation data: there the depth test and depth write
-// are states of their own.
+// A scene of random draws and state changes, drawn twice in two ways that must not change a
+// pixel: batched and with a flush after every call (into the screen and a surface, frame ends and
+// the ring buffers they recycle included), or straight onto the screen and into a surface of the
+// screen's size that is then copied onto it. Strays of unfinished primitives, strips and fans, the
+// state stack, partial clears and a user shader are in the mix. Second-generation data: there the
+// depth test and depth write are states of their own.
 class BatchedSceneGlTest : public surfacegl::SurfaceGlTest {
  protected:
   void SetUp() override {
@@ -341,6 +341,8 @@ class BatchedSceneGlTest : public surfacegl::SurfaceGlTest {
     ASSERT_TRUE(shaders_.Read("SHDR", Shader_Load)) << g_GameFile.corruption;
     ASSERT_GE(Shader_Get(0)->program, 0) << Shader_Get(0)->errorText;
     surface_ = PatternSurface();
+    windowSurface_ = static_cast<int32_t>(CallReal("surface_create", {Real(surfacegl::kScreen), Real(surfacegl::kScreen)}));
+    ASSERT_GE(windowSurface_, 0);
     // Texels of every colour, some half transparent.
     std::vector<uint32_t> px(16 * 16);
     for (uint32_t i = 0; i < px.size(); ++i) px[i] = (i % 7 == 0 ? 0x7F000000u : 0xFF000000u) | (i * 0x010305u & 0xFFFFFFu);
@@ -386,7 +388,17 @@ class BatchedSceneGlTest : public surfacegl::SurfaceGlTest {
     std::string calls;
   };
 
-  Drawn Scene(uint32_t seed, bool flushEach) {
+  struct Way {
+    bool flushEach = false;
+    // Into the surface of the screen's size, copied onto the screen at the end. Then the scene
+    // neither changes targets nor ends frames, and leaves the depth test off: the screen target
+    // has no depth buffer.
+    bool throughSurface = false;
+    // Calls that only one of the two ways compared can make do nothing in both.
+    bool sameTargets = false;
+  };
+
+  Drawn Scene(uint32_t seed, Way way) {
     Defaults();
     FlushVertexBatch();
     Display_BindScreenTarget();
@@ -396,6 +408,10 @@ class BatchedSceneGlTest : public surfacegl::SurfaceGlTest {
     EXPECT_TRUE(Surface_SetTarget(0, surface_));
     GR_ClearTarget(0xFF405060u, 1.0f, 7);
     EXPECT_TRUE(Surface_ResetTarget());
+    if (way.throughSurface) {
+      EXPECT_TRUE(Surface_SetTarget(0, windowSurface_));
+      GR_ClearTarget(0xFF302010u, 1.0f, 7);  // the screen's colour, red in the low byte
+    }
     std::mt19937 rng;
     const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
     const auto colour = [&rng]() { return static_cast<uint32_t>(rng()) & 0xFFFFFFu; };
@@ -413,6 +429,7 @@ class BatchedSceneGlTest : public surfacegl::SurfaceGlTest {
         [&] { GR_SetColourWriteEnable(below(2) != 0, below(2) != 0, below(2) != 0, below(2) != 0); },
         [&] { GR_SetFog(below(2) == 0, colour(), 0, 1 + below(3)); },
         [&] {
+          if (way.sameTargets) return;
           RenderState_Set(kRS_ZTestEnable, static_cast<uint32_t>(below(2)));
           RenderState_Set(kRS_ZFunc, static_cast<uint32_t>(1 + below(8)));
         },
@@ -468,7 +485,7 @@ class BatchedSceneGlTest : public surfacegl::SurfaceGlTest {
           Surface_DrawStretched(surface_, x, y, 1 + coord(), 1 + coord(), colour(), alpha());
         },
         [&] {
-          if (!onSurface) onSurface = Surface_SetTarget(0, surface_);
+          if (!onSurface && !way.sameTargets) onSurface = Surface_SetTarget(0, surface_);
         },
         [&] {
           if (onSurface) onSurface = !Surface_ResetTarget();
@@ -489,7 +506,7 @@ class BatchedSceneGlTest : public surfacegl::SurfaceGlTest {
         },
         [&] {
           const bool present = below(2) == 0;
-          if (onSurface) return;
+          if (onSurface || way.sameTargets) return;
           End_Frame(present);
           Start_Frame();
           Display_BindScreenTarget();
@@ -507,12 +524,19 @@ class BatchedSceneGlTest : public surfacegl::SurfaceGlTest {
       const int call = below(static_cast<int>(calls.size()));
       out.calls += std::to_string(call) + " ";
       calls[static_cast<size_t>(call)]();
-      if (flushEach) FlushVertexBatch();
+      if (way.flushEach) FlushVertexBatch();
     }
     Direct_shader_reset();
     if (onSurface) Surface_ResetTarget();
     for (; pushed > 0; --pushed) RenderState_Pop();
     Defaults();
+    if (way.throughSurface) {
+      EXPECT_TRUE(Surface_ResetTarget());
+      RenderState_Set(kRS_BlendEnable, 0);
+      EXPECT_TRUE(Surface_DrawStretched(windowSurface_, 0, 0, surfacegl::kScreen, surfacegl::kScreen, 0xFFFFFF, 1));
+      FlushVertexBatch();
+      RenderState_Set(kRS_BlendEnable, 1);
+    }
     out.screen = Screen();
     uint32_t* px = Surface_ReadPixels(surface_, 0, 0, surfacegl::kSurf, surfacegl::kSurf);
     if (px != nullptr) {
@@ -526,14 +550,17 @@ class BatchedSceneGlTest : public surfacegl::SurfaceGlTest {
   bool savedSecond_ = false;
   shadertest::ShaderFile shaders_;
   int32_t surface_ = -1;
+  int32_t windowSurface_ = -1;
   int32_t texture_ = -1;
 };
 
 TEST_F(BatchedSceneGlTest, RandomScenesDrawTheSameBatchedAsCallByCall) {
   int changedPixels = 0;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
-    const Drawn batched = Scene(seed, false);
-    const Drawn each = Scene(seed, true);
+    const Drawn batched = Scene(seed, Way{});
+    Way flushed;
+    flushed.flushEach = true;
+    const Drawn each = Scene(seed, flushed);
     ASSERT_EQ(batched.screen.size(), static_cast<size_t>(surfacegl::kScreen * surfacegl::kScreen * 4));
     ASSERT_EQ(batched.surface.size(), static_cast<size_t>(surfacegl::kSurf * surfacegl::kSurf * 4));
     EXPECT_EQ(batched.screen, each.screen) << "seed " << seed << ", calls " << batched.calls;
@@ -545,5 +572,15 @@ TEST_F(BatchedSceneGlTest, RandomScenesDrawTheSameBatchedAsCallByCall) {
   EXPECT_GT(changedPixels, 40 * 100);
 }
 
-}  // namespace batch_gl_test
+TEST_F(BatchedSceneGlTest, RandomScenesDrawTheSameIntoASurfaceAsOntoTheScreen) {
+  Way onto, through;
+  onto.sameTargets = through.sameTargets = through.throughSurface = true;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    const Drawn screen = Scene(seed, onto);
+    const Drawn surface = Scene(seed, through);
+    ASSERT_EQ(screen.screen.size(), static_cast<size_t>(surfacegl::kScreen * surfacegl::kScreen * 4));
+    EXPECT_EQ(screen.screen, surface.screen) << "seed " << seed << ", calls " << screen.calls;
+  }
+}
 
+}  // namespace batch_gl_test
