@@ -1,9 +1,15 @@
 // Pixels drawn through the batch, the render state and the built-in programs on the GL back end
-// (SDL's offscreen driver), against values worked out by hand.
+// (SDL's offscreen driver), against values worked out by hand, and random scenes drawn batched
+// against the same scenes drawn one call at a time.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "host/gpu/Device.h"
 #include "runner/Graphics_API/Display.h"
@@ -13,8 +19,17 @@
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/TextureStage.h"
 #include "runner/Graphics_API/VertexBatch.h"
+#include "runner/Graphics/D3D.h"
+#include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Primitives.h"
+#include "runner/Graphics_API/ClearTarget.h"
+#include "runner/Graphics_API/Shader.h"
+#include "runner/Graphics_API/ShaderProgram.h"
+#include "runner/Support/GameFile.h"
 #include "tests/host/gpu/GpuTestSupport.h"
+#include "tests/runner/Graphics/SurfaceGlFixture.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "tests/runner/Graphics_API/ShaderTestSupport.h"
 
 namespace batch_gl_test {
 
@@ -306,6 +321,266 @@ TEST_F(BatchGlTest, RingBuffersKeepEarlierDrawsOfTheFrame) {
   for (int column = 0; column < 16; ++column)
     EXPECT_TRUE(Near(PixelAt(column, 8), Rgba8{column * 16, 255, 0, 255})) << column;
   RenderState_Set(kRS_BlendEnable, 1);
+}
+
+// A scene of random draws and state changes, drawn twice in two ways that must not change a
+// pixel: batched and with a flush after every call (into the screen and a surface, frame ends and
+// the ring buffers they recycle included), or straight onto the screen and into a surface of the
+// screen's size that is then copied onto it. Strays of unfinished primitives, strips and fans, the
+// state stack, partial clears and a user shader are in the mix. Second-generation data: there the
+// depth test and depth write are states of their own.
+class BatchedSceneGlTest : public surfacegl::SurfaceGlTest {
+ protected:
+  void SetUp() override {
+    surfacegl::SurfaceGlTest::SetUp();
+    if (window_ == nullptr) return;
+    savedSecond_ = g_GameFile.secondGeneration;
+    g_GameFile.secondGeneration = true;
+    shaders_.shaders = {shadertest::Invert("shd_invert")};
+    ASSERT_TRUE(shaders_.Build());
+    ASSERT_TRUE(shaders_.Read("SHDR", Shader_Load)) << g_GameFile.corruption;
+    ASSERT_GE(Shader_Get(0)->program, 0) << Shader_Get(0)->errorText;
+    surface_ = PatternSurface();
+    windowSurface_ = static_cast<int32_t>(CallReal("surface_create", {Real(surfacegl::kScreen), Real(surfacegl::kScreen)}));
+    ASSERT_GE(windowSurface_, 0);
+    // Texels of every colour, some half transparent.
+    std::vector<uint32_t> px(16 * 16);
+    for (uint32_t i = 0; i < px.size(); ++i) px[i] = (i % 7 == 0 ? 0x7F000000u : 0xFF000000u) | (i * 0x010305u & 0xFFFFFFu);
+    texture_ = Texture_CreateFromPixels(16, 16, reinterpret_cast<const uint8_t*>(px.data()), 16 * 16 * 4);
+    ASSERT_GE(texture_, 0);
+  }
+  void TearDown() override {
+    if (window_ != nullptr) {
+      Direct_shader_reset();
+      Shader_FreeAll();
+      g_GameFile.secondGeneration = savedSecond_;
+    }
+    surfacegl::SurfaceGlTest::TearDown();
+  }
+
+  static void Tint(float r, float g, float b, float a) {
+    const float tint[4] = {r, g, b, a};
+    Shader_SetUniformFloats(Shader_GetUniformIndex(Shader_Get(0), "tint"), 4, tint);
+  }
+
+  // Every state a scene may change, as a scene starts.
+  void Defaults() {
+    Direct_shader_set(0);
+    Tint(1, 1, 1, 1);
+    Direct_shader_reset();
+    GR_SetBlendMode(0);
+    RenderState_Set(kRS_AlphaTestEnable, 0);
+    GR_SetColourWriteEnable(true, true, true, true);
+    GR_SetFog(false, 0, 0, 1);
+    RenderState_Set(kRS_ZTestEnable, 0);
+    RenderState_Set(kRS_ZWriteEnable, 1);
+    RenderState_Set(kRS_ZFunc, 4);
+    RenderState_Set(kRS_CullMode, 0);
+    GR_SetTextureInterpolationAll(false);
+    GR_SetTextureRepeatAll(false);
+    GR_SetDrawDepth(0);
+    GR_SetDrawAlpha(1);
+    RenderState_SetWorldIdentity();
+  }
+
+  struct Drawn {
+    std::vector<uint8_t> screen, surface;
+    std::string calls;
+  };
+
+  struct Way {
+    bool flushEach = false;
+    // Into the surface of the screen's size, copied onto the screen at the end. Then the scene
+    // neither changes targets nor ends frames, and leaves the depth test off: the screen target
+    // has no depth buffer.
+    bool throughSurface = false;
+    // Calls that only one of the two ways compared can make do nothing in both.
+    bool sameTargets = false;
+  };
+
+  Drawn Scene(uint32_t seed, Way way) {
+    Defaults();
+    FlushVertexBatch();
+    Display_BindScreenTarget();
+    GR_SetViewport(0, 0, surfacegl::kScreen, surfacegl::kScreen);
+    GR_SetViewArea(0, 0, surfacegl::kScreen, surfacegl::kScreen, 0);
+    EXPECT_TRUE(Display_Clear(0xFF102030u, 1.0f, 7));
+    EXPECT_TRUE(Surface_SetTarget(0, surface_));
+    GR_ClearTarget(0xFF405060u, 1.0f, 7);
+    EXPECT_TRUE(Surface_ResetTarget());
+    if (way.throughSurface) {
+      EXPECT_TRUE(Surface_SetTarget(0, windowSurface_));
+      GR_ClearTarget(0xFF302010u, 1.0f, 7);  // the screen's colour, red in the low byte
+    }
+    std::mt19937 rng;
+    const auto below = [&rng](int n) { return static_cast<int>(rng() % static_cast<uint32_t>(n)); };
+    const auto colour = [&rng]() { return static_cast<uint32_t>(rng()) & 0xFFFFFFu; };
+    const auto alpha = [&below]() { return static_cast<float>(below(5)) / 4.0f; };
+    const auto coord = [&below]() { return static_cast<float>(below(32)); };
+    bool onSurface = false;
+    int pushed = 0;
+    const std::vector<std::function<void()>> calls = {
+        [&] { GR_SetBlendMode(below(4)); },
+        [&] { GR_SetBlendModeExt(1 + below(11), 1 + below(11)); },
+        [&] {
+          RenderState_Set(kRS_AlphaTestEnable, static_cast<uint32_t>(below(2)));
+          RenderState_Set(kRS_AlphaRef, static_cast<uint32_t>(below(256)));
+        },
+        [&] { GR_SetColourWriteEnable(below(2) != 0, below(2) != 0, below(2) != 0, below(2) != 0); },
+        [&] { GR_SetFog(below(2) == 0, colour(), 0, 1 + below(3)); },
+        [&] {
+          if (way.sameTargets) return;
+          RenderState_Set(kRS_ZTestEnable, static_cast<uint32_t>(below(2)));
+          RenderState_Set(kRS_ZFunc, static_cast<uint32_t>(1 + below(8)));
+        },
+        [&] { RenderState_Set(kRS_ZWriteEnable, static_cast<uint32_t>(below(2))); },
+        [&] { GR_SetDrawDepth(static_cast<float>(below(3) * 100 - 100)); },
+        [&] { RenderState_Set(kRS_CullMode, static_cast<uint32_t>(below(3))); },
+        [&] { GR_SetTextureInterpolationAll(below(2) == 0); },
+        [&] { GR_SetTextureRepeatAll(below(2) == 0); },
+        [&] {
+          const float a = static_cast<float>(below(8)) * 0.7853982f, x = coord() / 2, y = coord() / 2;
+          const float world[16] = {std::cos(a), std::sin(a), 0, 0, -std::sin(a), std::cos(a), 0, 0, 0, 0, 1, 0, x, y, 0, 1};
+          GR_SetMatrix(kMatrixWorld, world);
+        },
+        [&] { RenderState_SetWorldIdentity(); },
+        [&] {
+          const float side = onSurface ? surfacegl::kSurf : surfacegl::kScreen;
+          GR_SetViewArea(static_cast<float>(below(8) - 4), static_cast<float>(below(8) - 4), side + static_cast<float>(below(8)),
+                         side + static_cast<float>(below(8)), static_cast<float>(below(4) * 15));
+        },
+        [&] {
+          const float x = coord(), y = coord();
+          const uint32_t c = GR_ColourWithAlpha(colour(), alpha());
+          GR_Draw_RectangleColour(x, y, x + 1 + coord() / 2, y + 1 + coord() / 2, c, c, c, c, below(2) == 0);
+        },
+        [&] {
+          const float x = coord(), y = coord();
+          GR_Draw_Triangle(x, y, x + 1 + coord() / 2, y, x, y + 1 + coord() / 2, below(2) == 0);
+        },
+        [&] {
+          GR_DrawTexture(texture_, 0, 0, coord(), coord(), static_cast<float>(1 + below(2)), static_cast<float>(1 + below(2)), 0,
+                         colour(), alpha());
+        },
+        [&] {
+          // Every primitive kind, of any count: unfinished pairs and triangles included.
+          GR_Primitive_Begin(1 + below(6), below(3) == 0 ? texture_ : -1);
+          for (int i = 1 + below(7); i > 0; --i) GR_Primitive_VertexColour(coord(), coord(), colour(), alpha());
+          GR_Primitive_End();
+        },
+        [&] {
+          // Enough vertices for more than one ring buffer.
+          for (int i = 500 + below(3000); i > 0; --i) {
+            const float x = coord(), y = coord();
+            const uint32_t c = GR_ColourWithAlpha(colour(), 1);
+            GR_Draw_RectangleColour(x, y, x + 1, y + 1, c, c, c, c, false);
+          }
+        },
+        [&] {
+          for (int i = 200 + below(2000); i > 0; --i) GR_DrawTexture(texture_, 0, 0, coord(), coord(), 1, 1, 0, colour(), 1);
+        },
+        [&] {
+          if (onSurface) return;
+          const float x = coord(), y = coord();
+          Surface_DrawStretched(surface_, x, y, 1 + coord(), 1 + coord(), colour(), alpha());
+        },
+        [&] {
+          if (!onSurface && !way.sameTargets) onSurface = Surface_SetTarget(0, surface_);
+        },
+        [&] {
+          if (onSurface) onSurface = !Surface_ResetTarget();
+        },
+        [&] {
+          if (pushed < 30 && RenderState_Push()) ++pushed;
+        },
+        [&] {
+          if (pushed == 0) return;
+          RenderState_Pop();
+          --pushed;
+        },
+        [&] {
+          const int side = onSurface ? surfacegl::kSurf : surfacegl::kScreen;
+          GR_SetViewport(below(20), below(20), 1 + below(20), 1 + below(20));
+          GR_ClearTarget(0xFF000000u | colour(), 1.0f, 1);
+          GR_SetViewport(0, 0, side, side);
+        },
+        [&] {
+          const bool present = below(2) == 0;
+          if (onSurface || way.sameTargets) return;
+          End_Frame(present);
+          Start_Frame();
+          Display_BindScreenTarget();
+          GR_SetViewport(0, 0, surfacegl::kScreen, surfacegl::kScreen);
+        },
+        [&] { Direct_shader_set(0); },
+        [&] { Direct_shader_reset(); },
+        [&] { Tint(alpha(), alpha(), alpha(), alpha()); },
+    };
+    Drawn out;
+    const int count = 40 + static_cast<int>(seed % 40);
+    for (int k = 0; k < count; ++k) {
+      // Each call draws its own numbers, so a failing scene reads the same call by call.
+      rng.seed(seed * 7919u + static_cast<uint32_t>(k) * 104729u + 1u);
+      const int call = below(static_cast<int>(calls.size()));
+      out.calls += std::to_string(call) + " ";
+      calls[static_cast<size_t>(call)]();
+      if (way.flushEach) FlushVertexBatch();
+    }
+    Direct_shader_reset();
+    if (onSurface) Surface_ResetTarget();
+    for (; pushed > 0; --pushed) RenderState_Pop();
+    Defaults();
+    if (way.throughSurface) {
+      EXPECT_TRUE(Surface_ResetTarget());
+      RenderState_Set(kRS_BlendEnable, 0);
+      EXPECT_TRUE(Surface_DrawStretched(windowSurface_, 0, 0, surfacegl::kScreen, surfacegl::kScreen, 0xFFFFFF, 1));
+      FlushVertexBatch();
+      RenderState_Set(kRS_BlendEnable, 1);
+    }
+    out.screen = Screen();
+    uint32_t* px = Surface_ReadPixels(surface_, 0, 0, surfacegl::kSurf, surfacegl::kSurf);
+    if (px != nullptr) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(px);
+      out.surface.assign(bytes, bytes + surfacegl::kSurf * surfacegl::kSurf * 4);
+      MemoryManager_Free(px);
+    }
+    return out;
+  }
+
+  bool savedSecond_ = false;
+  shadertest::ShaderFile shaders_;
+  int32_t surface_ = -1;
+  int32_t windowSurface_ = -1;
+  int32_t texture_ = -1;
+};
+
+TEST_F(BatchedSceneGlTest, RandomScenesDrawTheSameBatchedAsCallByCall) {
+  int changedPixels = 0;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    const Drawn batched = Scene(seed, Way{});
+    Way flushed;
+    flushed.flushEach = true;
+    const Drawn each = Scene(seed, flushed);
+    ASSERT_EQ(batched.screen.size(), static_cast<size_t>(surfacegl::kScreen * surfacegl::kScreen * 4));
+    ASSERT_EQ(batched.surface.size(), static_cast<size_t>(surfacegl::kSurf * surfacegl::kSurf * 4));
+    EXPECT_EQ(batched.screen, each.screen) << "seed " << seed << ", calls " << batched.calls;
+    EXPECT_EQ(batched.surface, each.surface) << "seed " << seed << ", calls " << batched.calls;
+    for (size_t i = 0; i < batched.screen.size(); i += 4)
+      changedPixels += batched.screen[i] != 0x10 || batched.screen[i + 1] != 0x20 || batched.screen[i + 2] != 0x30;
+  }
+  // The scenes do draw.
+  EXPECT_GT(changedPixels, 40 * 100);
+}
+
+TEST_F(BatchedSceneGlTest, RandomScenesDrawTheSameIntoASurfaceAsOntoTheScreen) {
+  Way onto, through;
+  onto.sameTargets = through.sameTargets = through.throughSurface = true;
+  for (uint32_t seed = 1; seed <= 40; ++seed) {
+    const Drawn screen = Scene(seed, onto);
+    const Drawn surface = Scene(seed, through);
+    ASSERT_EQ(screen.screen.size(), static_cast<size_t>(surfacegl::kScreen * surfacegl::kScreen * 4));
+    EXPECT_EQ(screen.screen, surface.screen) << "seed " << seed << ", calls " << screen.calls;
+  }
 }
 
 }  // namespace batch_gl_test
