@@ -379,9 +379,18 @@ KW_BUILTIN(F_array_copy) {
   for (int64_t k = last; k >= std::max<int64_t>(0, -srcIndex); --k) {
     const int64_t from = srcIndex + k;
     const int64_t to = destIndex + k;
-    if (from > INT32_MAX) continue;
-    RValue* element = RValue_ArrayElementOrNull(&args[2], static_cast<int32_t>(from));
-    if (element == nullptr) continue;
+    RValue* element = from <= INT32_MAX ? RValue_ArrayElementOrNull(&args[2], static_cast<int32_t>(from)) : nullptr;
+    if (element == nullptr) {
+      // A miss past the end of its row (or of the row table) is followed by misses down to the
+      // last element there: step over them at once, so sparse rows cost one visit each.
+      const CountedArray* source = args[2].pArray;
+      const int64_t row = from / ARRAY_INDEX_STRIDE;
+      const int64_t rowEnd = row < source->rowCount ? source->rows[row].length : 0;
+      const int64_t next = row < source->rowCount ? row * ARRAY_INDEX_STRIDE + rowEnd - 1
+                                                  : static_cast<int64_t>(source->rowCount) * ARRAY_INDEX_STRIDE - 1;
+      if (next < from) k = next - srcIndex + 1;
+      continue;
+    }
     if (to < 0 || to > INT32_MAX) continue;
     if (StoreShared(&args[0], element, static_cast<int32_t>(to)) == ArrayStore::kNoMemory) return;
   }

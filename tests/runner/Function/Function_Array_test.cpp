@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -301,6 +302,46 @@ TEST_F(ArrayBuiltinTest, CopyRunsCrossRowsByPackedIndex) {
   EXPECT_EQ(Element(spread, 0, 31999), 1);
   ASSERT_EQ(RowLength(spread, 1), 1);
   EXPECT_EQ(Element(spread, 1, 0), 2);
+  EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
+// A source of many rows, nearly all empty, copied with the whole index range as its length: the
+// copy steps over the empty stretches instead of visiting every position in them.
+TEST_F(ArrayBuiltinTest, CopyOfTheWholeRangeStepsOverSparseRows) {
+  constexpr int kFarRow = 67000;
+  auto sparse = [&] {
+    RValue* a = Numbers({1, 2});
+    RValue_ArraySetElement(a, Real(5), 3 * 32000);
+    RValue_ArraySetElement(a, Real(7), kFarRow * 32000 + 2);
+    return a;
+  };
+  struct Row {
+    int row;
+    std::vector<double> items;
+  };
+  struct Case {
+    const char* name;
+    bool intoItself;
+    std::vector<Row> expected;
+  };
+  const Case cases[] = {
+      {"into another array", false, {{0, {1, 2}}, {1, {}}, {3, {5}}, {kFarRow - 1, {}}, {kFarRow, {0, 0, 7}}}},
+      // Highest first: each row's block moves up by one, unchanged.
+      {"one place up within itself", true, {{0, {1, 1, 2}}, {1, {}}, {3, {5, 5}}, {kFarRow, {0, 0, 0, 7}}}},
+  };
+  for (const Case& c : cases) {
+    RValue* src = sparse();
+    RValue* dest = c.intoItself ? src : Numbers({});
+    const auto start = std::chrono::steady_clock::now();
+    Call("array_copy", {dest, Real(c.intoItself ? 1 : 0), src, Real(0), Real(2147483647)});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name;
+    ASSERT_EQ(dest->pArray->rowCount, kFarRow + 1) << c.name;
+    for (const Row& row : c.expected) {
+      ASSERT_EQ(RowLength(dest, row.row), static_cast<int>(row.items.size())) << c.name << " row " << row.row;
+      for (size_t i = 0; i < row.items.size(); ++i)
+        EXPECT_EQ(Element(dest, row.row, static_cast<int>(i)), row.items[i]) << c.name << " row " << row.row;
+    }
+  }
   EXPECT_TRUE(Errors().empty()) << Errors();
 }
 
