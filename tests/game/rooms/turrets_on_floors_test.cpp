@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -170,6 +171,73 @@ TEST_F(EveryGeneratedRoom, EveryPlacedTurretsBeamBurnsThePlayerThreeTimesAShot) 
     Collect(room.name);
   }
   EXPECT_GT(seen, 0);
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(failures_, "");
+}
+
+// Every kind of hatch the levels give their turrets, through a whole encounter: a turret that has
+// spotted the player rises and burns them, lets them go once they are out of reach, sinks back on
+// its first pool with its mark gone, and rises again at the next sighting.
+TEST_F(EveryGeneratedRoom, APlacedTurretLetsAPlayerOutOfReachGoSinksBackAndRisesAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::set<double> hatches;
+  std::string report;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (!Places(room, [](const std::string& o) { return o == "obj_turret"; })) continue;
+    SCOPED_TRACE(room.name);
+    ASSERT_NO_FATAL_FAILURE(EnterEmptied(room.name.c_str()));
+    CInstance* t = game.Instances("obj_turret")[0];
+    if (!hatches.insert(game.Get(t, "sprite_turret_floor").real()).second) continue;
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    for (CInstance* other : game.Instances("obj_turret")) {
+      if (other != t) game.Call("instance_destroy", {other->id});
+    }
+    const double anchor = game.Get(t, "anchor_y").real();
+    const Value hatch = game.Get(t, "turret_floor");
+    auto hatch_sprite = [&] { return game.Call("variable_instance_get", {hatch, "sprite_index"}).real(); };
+    auto alerted = [&] { return game.Get(t, "activate_aggro").real() == 1 || game.Get(t, "aggro").real() == 1; };
+    int burns = 0;
+    auto run = [&](int steps, const std::function<bool()>& done) {
+      for (int step = 0; step < steps && !done(); ++step) {
+        game.Set(player, "hp", 1000);
+        game.Step();
+        if (game.Get(player, "hp").real() < 1000) ++burns;
+      }
+    };
+    auto report_if = [&](bool wrong, const std::string& what) {
+      if (wrong) report += room.name + ": " + what + "\n";
+    };
+    // Beside it, on the first side with a clear view, until its sweeping cone finds the player.
+    for (const auto& [dx, dy] : std::vector<std::pair<double, double>>{{0, 40}, {40, 0}, {-40, 0}, {0, -40}}) {
+      if (alerted()) break;
+      game.Set(player, "x", t->x + dx);
+      game.Set(player, "y", t->y + dy);
+      run(220, alerted);
+    }
+    report_if(!alerted(), "never spotted the player");
+    run(200, [] { return false; });
+    report_if(game.Get(t, "aggro").real() != 1, "not hostile");
+    report_if(burns == 0, "never burnt the player");
+    report_if(t->y != anchor - 12 || game.Get(t, "hp_max").real() != 40, "not raised on its second pool");
+
+    game.Set(player, "x", t->x + 400);
+    game.Set(player, "y", t->y);
+    run(400, [] { return false; });
+    report_if(alerted() || game.Get(t, "see_time").real() != 0, "still after the player out of reach");
+    report_if(hatch_sprite() != game.Get(t, "sprite_turret_floor_close").real(), "its hatch did not close");
+    report_if(game.Get(t, "hp_1_flag").real() != 1 || game.Get(t, "hp").real() != 15, "not back on its first pool");
+    for (CInstance* mark : game.Instances("obj_mark_parent")) {
+      report_if(game.Get(mark, "create_id").real() == t->id, "its mark stayed");
+    }
+
+    game.Set(player, "x", t->x + 40);
+    game.Set(player, "y", t->y);
+    run(500, [&] { return game.Get(t, "aggro").real() == 1; });
+    report_if(game.Get(t, "aggro").real() != 1, "did not turn hostile again");
+    Collect(room.name);
+  }
+  EXPECT_GT(hatches.size(), 1u);
   EXPECT_EQ(report, "");
   EXPECT_EQ(failures_, "");
 }
