@@ -88,6 +88,15 @@ void close_menus() {
 // The pause menu's `active`, 0 when there is no pause menu.
 Value pause_menu_active() { return instance_exists(obj_pause_menu) ? Value(active.of(obj_pause_menu)) : Value(0); }
 
+// A menu takes input: the pause menu or a page reached from it.
+bool menu_in_control() {
+  bool taken = false;
+  with (obj_menu_parent) {
+    if (active == 1) taken = true;
+  }
+  return taken;
+}
+
 }  // namespace
 
 void player_escape_block() {
@@ -100,11 +109,7 @@ void player_escape_block() {
     return;
   }
   if (!instance_exists(obj_pause_menu)) return;
-  bool menuFree = true;
-  with (obj_menu_parent) {
-    if (active == 1) menuFree = false;
-  }
-  if (pause_menu_active() != 0 || !menuFree) {
+  if (pause_menu_active() != 0 || menu_in_control()) {
     close_menus();
   } else {
     open_pause_menu();
@@ -114,6 +119,9 @@ void player_escape_block() {
 void player_info_block() {
   if (!info_key) return;
   if (pause_menu_active() != 0) return;
+  // A settings page holds the game as the pause menu does: a tab menu over it would hand the
+  // character back when it closed, to walk about the halted world behind the page.
+  if (menu_in_control()) return;
   if (instance_exists(obj_info_menu) || instance_exists(obj_objective_menu) || instance_exists(obj_map_menu)) return;
   if (state == kDialogueState) return;
   has_shot = 0;

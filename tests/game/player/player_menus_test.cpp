@@ -194,6 +194,25 @@ TEST_F(PlayerMenusTest, TheInfoKeyWaitsForDialogueThePauseMenuAndAnOpenTabMenu) 
   EXPECT_EQ(Var(player, "has_shot"), 1);
 }
 
+// The settings pages reached from the pause menu take over from it (its `active` goes to 0): the
+// info key still opens nothing, and the character stays held until play resumes.
+TEST_F(PlayerMenusTest, TheInfoKeyWaitsForAPageReachedFromThePauseMenu) {
+  Press(27);
+  ASSERT_EQ(Var(player, "state"), 178);
+  CInstance* audio = game.Create("obj_player_test_audio_menu");
+  game.Set(pause, "active", 0);
+  game.Set(audio, "active", 1);
+  game.Set(player, "has_shot", 1);
+  Press(9);
+  EXPECT_EQ(game.Instances("obj_info_menu").size(), 0u);
+  EXPECT_EQ(Var(player, "state"), 178);
+  EXPECT_EQ(Var(player, "stored_state"), 0);
+  EXPECT_EQ(Var(player, "has_shot"), 1);
+  game.Set(audio, "active", 0);
+  Press(9);
+  EXPECT_EQ(game.Instances("obj_info_menu").size(), 1u) << "no menu in control any more";
+}
+
 TEST_F(PlayerMenusTest, TheInfoKeyOpensAMenuWithoutAPauseMenu) {
   game.Call("instance_destroy", {Builtin(pause, "id")});
   Press(9);

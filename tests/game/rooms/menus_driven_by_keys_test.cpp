@@ -119,6 +119,61 @@ TEST_F(MenusByKeys, OneEscapeFromEachSettingsPageResumesAndSaves) {
   EXPECT_EQ(failures_, "");
 }
 
+// Tab on a settings page behind the pause menu opens no tab menu over it: the character stays held
+// in the halted level, walks nowhere when Tab is pressed again, and the Escape that resumes play
+// lets it go.
+TEST_F(MenusByKeys, TabOnASettingsPageLeavesTheCharacterHeldUntilPlayResumes) {
+  constexpr int kTab = 9;
+  const int pages[] = {-1, 0};  // the hub itself, then "Language"
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  for (int hubRow : pages) {
+    SCOPED_TRACE(hubRow);
+    ASSERT_NO_FATAL_FAILURE(Enter(kLevelRoom));
+    game.Step(60);
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    Tap(kEscape);
+    game.Step(5);
+    for (int i = 0; i < 3; ++i) {
+      Tap(kDown);
+      game.Step();
+    }
+    Accept();  // "Settings"
+    game.Step(30);
+    for (int i = 0; i < hubRow; ++i) {
+      Tap(kDown);
+      game.Step();
+    }
+    if (hubRow >= 0) {
+      Accept();
+      game.Step(30);
+    }
+    const int page = MenuInControl();
+    ASSERT_NE(page, -1);
+    Tap(kTab);
+    game.Step(30);
+    EXPECT_TRUE(game.Instances("obj_tab_menu_parent").empty()) << "a tab menu over the settings";
+    Tap(kTab);  // what closes a tab menu
+    game.Step(30);
+    const double x = player->x;
+    Hold('D', true);
+    game.Step(60);
+    Hold('D', false);
+    EXPECT_EQ(player->x, x) << "the character walked while a menu held the level";
+    EXPECT_EQ(MenuInControl(), page);
+    Tap(kEscape);
+    game.Step(30);
+    EXPECT_EQ(MenuInControl(), -1);
+    EXPECT_EQ(game.Global("pause").real(), 0);
+    Hold('D', true);
+    game.Step(60);
+    Hold('D', false);
+    EXPECT_GT(player->x, x) << "play resumed";
+    Collect("tab on page " + std::to_string(page));
+  }
+  EXPECT_EQ(failures_, "");
+}
+
 TEST_F(MenusByKeys, NewGameOverASavedGameAsksCancelReturnsAndConfirmStartsInFourSeconds) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   const std::string dir = game.SaveArea() + "/" + game.Call("string", {game.Global("UserId")}).text();
