@@ -1,0 +1,125 @@
+// The area map through deaths and restarts on rm_10_2 of the generated game, reached from rm_10_1
+// as the stairs lead there: killed by turret fire after the floor's checkpoint, or restarted from
+// it, the player comes back to one map controller holding the map as the checkpoint took it; the
+// level's restart leads to the level's first floor with a fresh map. No error is raised on the way.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/rooms/GeneratedRoomsGame.h"
+
+namespace xyl::test {
+namespace map_after_turret_death_test {
+
+class MapAfterTurretDeath : public EveryGeneratedRoom {
+ protected:
+  int Index(const char* name) { return game.Call("asset_get_index", {name}).int32(); }
+
+  // A grid's cells, row by row, as numbers in text.
+  std::string Cells(const Value& grid) {
+    const int w = game.Call("ds_grid_width", {grid}).int32(), h = game.Call("ds_grid_height", {grid}).int32();
+    std::string cells = std::to_string(w) + "x" + std::to_string(h) + ":";
+    for (int j = 0; j < h; ++j) {
+      for (int i = 0; i < w; ++i) cells += " " + std::to_string(game.Call("ds_grid_get", {grid, i, j}).real());
+    }
+    return cells;
+  }
+
+  // The room's one map controller; null (with a failure) when it holds none or more.
+  CInstance* Controller() {
+    const std::vector<CInstance*> controllers = game.Instances("obj_map_controller");
+    EXPECT_EQ(controllers.size(), 1u) << "map controllers in room " << CurrentRoomIndex;
+    return controllers.size() == 1 ? controllers[0] : nullptr;
+  }
+
+  // Out through the reload room and back into `room`.
+  bool BackIn(int room, int steps) {
+    bool left = false;
+    for (int step = 0; step < steps; ++step) {
+      game.Step();
+      if (CurrentRoomIndex != room) left = true;
+      if (left && CurrentRoomIndex == room) return true;
+    }
+    return false;
+  }
+
+  // The controller's explored cells once the persistent controller's restore has run: a few steps
+  // after the room is back, well before its first map update.
+  std::string RestoredMap() {
+    game.Step(10);
+    CInstance* c = Controller();
+    return c == nullptr ? "" : Cells(game.Get(c, "player_grid"));
+  }
+};
+
+TEST_F(MapAfterTurretDeath, DeathsAndRestartsBringBackTheMapOfTheCheckpoint) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const int first = Index("rm_10_1"), floor = Index("rm_10_2");
+  ASSERT_NO_FATAL_FAILURE(Enter(first));
+  game.Step(3);
+  ASSERT_EQ(CurrentRoomIndex, first);
+  game.Call("room_goto", {floor});
+  game.Step(30);
+  ASSERT_EQ(CurrentRoomIndex, floor);
+  const Value level = game.Global("current_level");
+  for (CInstance* e : game.Instances("obj_enemy_parent")) RemoveEnemy(e);
+  game.Step(2);
+
+  CInstance* controller = Controller();
+  ASSERT_NE(controller, nullptr);
+  const std::string floorCells = Cells(game.Get(controller, "floor_grid"));
+  const std::vector<CInstance*> nodes = game.Instances("obj_checkpoint");
+  ASSERT_EQ(nodes.size(), 1u);
+  CInstance* node = nodes[0];
+  for (int step = 0; step < 400 && game.Get(node, "activated").real() != 1; ++step) {
+    if (CInstance* p = Player()) p->SetPosition(node->x, node->y);
+    game.Step();
+  }
+  ASSERT_EQ(game.Get(node, "activated").real(), 1);
+  const std::string taken = Cells(game.Get(controller, "player_grid"));
+  EXPECT_EQ(Cells(game.Global("player_grid")), taken) << "the game's copy is the map of the capture";
+  EXPECT_NE(taken.find("1.000000"), std::string::npos) << "some of the floor was seen fully";
+
+  // Twice beside a hostile turret: the second death comes from the restored checkpoint.
+  for (int death = 0; death < 2; ++death) {
+    SCOPED_TRACE("death " + std::to_string(death));
+    CInstance* p = Player();
+    ASSERT_NE(p, nullptr);
+    const std::vector<CInstance*> turrets = game.Instances("obj_turret");
+    ASSERT_FALSE(turrets.empty());
+    game.Set(p, "x", turrets[0]->x + 60);
+    game.Set(p, "y", turrets[0]->y + 30);
+    game.Set(turrets[0], "aggro", 1);
+    game.Step(100);  // the map grows past the checkpoint's before the shots tell
+    ASSERT_TRUE(BackIn(floor, 2000)) << "the player did not die and come back";
+    EXPECT_EQ(RestoredMap(), taken);
+    if (CInstance* c = Controller()) {
+      EXPECT_EQ(Cells(game.Get(c, "floor_grid")), floorCells);
+    }
+    Collect("rm_10_2 after death " + std::to_string(death));
+  }
+
+  // The restart of the checkpoint, as the pause menu chooses it.
+  game.Step(60);
+  game.RunScript("scr_reset_checkpoint", {}, Player());
+  ASSERT_TRUE(BackIn(floor, 300));
+  EXPECT_EQ(RestoredMap(), taken);
+  Collect("rm_10_2 checkpoint restart");
+
+  // The level's restart: its first floor, unexplored.
+  ASSERT_EQ(level.real(), first) << "rm_10_1 begins the level";
+  game.RunScript("scr_reset_level", {}, Player());
+  ASSERT_TRUE(BackIn(first, 300));
+  game.Step(10);
+  if (CInstance* c = Controller()) {
+    const std::string fresh = Cells(game.Get(c, "player_grid"));
+    EXPECT_EQ(fresh.find("0.250000"), std::string::npos);
+    EXPECT_EQ(fresh.find("1.000000"), std::string::npos);
+  }
+  Collect("rm_10_1 level restart");
+  EXPECT_EQ(failures_, "");
+}
+
+}  // namespace map_after_turret_death_test
+}  // namespace xyl::test
