@@ -114,6 +114,12 @@ void SetSpringConstants(b2Joint* joint, float stiffness, float damping) {
   }
 }
 
+// The upper limit a free spring keeps: the engine's longest rest length. The solver multiplies the
+// limit's slack by the inverse step; from a float's largest value that overflows, and between two
+// bodies without mass (kinematic or static) the product with their zero mass is no number, which
+// put both bodies at no place.
+constexpr float kFreeSpringLength = 100000.0f;
+
 // Stiffness and damping of a spring between the joint's two bodies.
 void ApplySpring(PhysicsJoint* j) {
   b2Joint* joint = j->joint;
@@ -128,7 +134,7 @@ void ApplySpring(PhysicsJoint* j) {
       // A rigid rod without a frequency; a free spring about the rest length with one.
       if (j->frequency > 0) {
         d->SetMinLength(0);
-        d->SetMaxLength(FLT_MAX);
+        d->SetMaxLength(kFreeSpringLength);
       } else {
         d->SetMinLength(d->GetLength());
         d->SetMaxLength(d->GetLength());

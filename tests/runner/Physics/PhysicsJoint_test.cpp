@@ -135,6 +135,32 @@ TEST_F(PhysicsJointTest, FrequencyAndDampingMakeASpring) {
   EXPECT_NEAR(soft.y / 0.1 - 200, 2.533, 0.1);
 }
 
+// A spring between bodies without mass holds nothing, and both go on as they were: a kinematic
+// platform on a spring to the static anchor or to another kinematic body moves at its own speed.
+// The free spring's upper limit at a float's largest length made the solver's bias no number
+// there, which put both bodies, the static anchor too, and their instances at no place.
+TEST_F(PhysicsJointTest, ASpringBetweenBodiesWithoutMassLeavesThemInPlace) {
+  CInstance* other = Spawn(1, 0, 300, 100);
+  BindBox(other, 5, 5, 0);
+  Physics_SetLinearVelocity(other, 0, 0.5f);  // kinematic, 5 pixels a second down
+  for (CInstance* partner : {a, other}) {
+    SCOPED_TRACE(partner == a ? "static" : "kinematic");
+    CInstance* platform = Spawn(1, 0, 200, 200);
+    BindBox(platform, 5, 5, 0);
+    Physics_SetLinearVelocity(platform, 1, 0);  // kinematic, 10 pixels a second to the right
+    const double j = Real("physics_joint_distance_create", platform,
+                          {double(platform->id), double(partner->id), 200, 200, partner->x, partner->y, 0});
+    Call("physics_joint_set_value", a, {j, 18, 2.0});
+    const float partnerX = partner->x, partnerY = partner->y;
+    Update(60);
+    EXPECT_NEAR(platform->x, 210, 0.01);
+    EXPECT_NEAR(platform->y, 200, 0.01);
+    EXPECT_NEAR(partner->x, partnerX, 0.01);
+    EXPECT_NEAR(partner->y, partnerY + (partner == a ? 0 : 5), 0.01);
+    Call("physics_joint_delete", a, {j});
+  }
+}
+
 // A frequency of 0 or below gives no spring, as a frequency of 0 does: a weld stays rigid and a
 // wheel's body runs free along its axis. Taken as a spring of the frequency's size, the weld sagged
 // and the wheel held its body with a spring that pushed harder the more it moved.
