@@ -2,6 +2,7 @@
 // layout with triggers, sticks and motors, the mapped DirectInput layout, hats and lost devices.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "runner/IO/GamepadMapping.h"
 #include "runner/IO/Gamepad_Backends.h"
 #include "runner/IO/Gamepad_Class.h"
+#include "runner/Platform/MemoryManager.h"
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
@@ -271,6 +273,36 @@ TEST_F(GamepadDevices, UnmappedDeviceKeepsItsRawLayoutAndHats) {
   EXPECT_EQ(pad->HatValue(1), 6);
   EXPECT_FLOAT_EQ(pad->axes[0], -1.0f);
   EXPECT_FLOAT_EQ(pad->buttons[3], 1.0f);
+}
+
+// A mapping line is text from a file, the environment or a script: its numbers may name raw
+// inputs the device lacks, negative ones or ones past the int range.
+TEST_F(GamepadDevices, BindingsPastTheDevicesCountsReadZeroAndUseNothing) {
+  const char* line =
+      "34120400000000000000504944564944,Stray Numbers,a:b-1,b:b4,x:b2147483647,y:b99999999999,"
+      "start:h9.1,back:h-1.1,leftshoulder:a-3,dpup:a2,rightstick:b0,"
+      "leftx:a-2,lefty:a2,rightx:h0.1,righty:b1,platform:Windows,";
+  ASSERT_EQ(GamepadMapping_ParseText(line, static_cast<int>(std::strlen(line))), 1);
+  const int vpad = Attach(Plain(0x0004));
+  Gamepad_DeviceChange();
+  Gamepad* pad = Gamepad_Get(4);
+  ASSERT_NE(pad->mapping, nullptr);
+  EXPECT_STREQ(pad->description, "Stray Numbers");
+  for (int b = 0; b < 4; ++b) host::input::SetVirtualButton(vpad, b, true);
+  host::input::SetVirtualAxis(vpad, 0, -32768);
+  host::input::SetVirtualAxis(vpad, 1, 32767);
+  Step();
+  ASSERT_TRUE(pad->connected);
+  // Only "rightstick:b0" uses a raw button; "righty:b1" reads one as an axis without using it.
+  ASSERT_EQ(pad->ButtonCount(), 17 + 3);
+  ASSERT_EQ(pad->AxisCount(), 4 + 2);
+  for (int b = 0; b < 17; ++b) EXPECT_FLOAT_EQ(pad->buttons[b], b == 11 ? 1.0f : 0.0f) << "mapped button " << b;
+  for (int b = 17; b < 20; ++b) EXPECT_FLOAT_EQ(pad->buttons[b], 1.0f) << "raw button after the mapped ones " << b;
+  const float axes[6] = {0.0f, 0.0f, 0.0f, 1.0f, -1.0f, 1.0f};
+  for (int a = 0; a < 6; ++a) EXPECT_FLOAT_EQ(pad->axes[a], axes[a]) << "axis " << a;
+  char* text = pad->MappingText();
+  EXPECT_NE(std::strstr(text, "a:b-1,b:b4,x:b2147483647,y:b2147483647,"), nullptr) << text;
+  MemFree(text);
 }
 
 TEST_F(GamepadDevices, LostDeviceIsReportedAndItsSlotReused) {
