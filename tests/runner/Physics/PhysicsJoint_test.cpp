@@ -82,6 +82,27 @@ TEST_F(PhysicsJointTest, DistanceLengthReadsInPixelsAtAnyScale) {
   }
 }
 
+// Limits are given in pixels and the axis at any length: a motor driving the slide past its upper
+// limit leaves it resting there, read back in pixels, whatever the scale.
+TEST_F(PhysicsJointTest, PrismaticSlideStopsAtItsLimitInPixelsAtAnyScale) {
+  for (float scale : {0.1f, 0.05f}) {
+    Physics_SetScale(World(), scale);
+    CInstance* rail = Spawn(0, 0, 100, 300);
+    CInstance* slider = Spawn(1, 0, 200, 300);
+    BindBox(rail, 5, 5, 0);
+    BindBox(slider, 5, 5, 1);
+    const double j = Real("physics_joint_prismatic_create", a,
+                          {double(rail->id), double(slider->id), 200, 300, 3, 0, -10, 20, 1, 1000, 5, 1, 0});
+    Update(120);
+    EXPECT_NEAR(Value(j, 11), 20, 0.5) << scale;
+    EXPECT_NEAR(slider->x, 220, 0.5) << scale;
+    EXPECT_NEAR(slider->y, 300, 0.5) << scale;
+    Physics_DestroyBody(rail, room);
+    Physics_DestroyBody(slider, room);
+  }
+  EXPECT_EQ(Errors(), "");
+}
+
 TEST_F(PhysicsJointTest, PropertiesOfOtherKindsReadZeroAndIgnoreWrites) {
   const double j = Real("physics_joint_weld_create", a, {-1, double(b->id), 150, 100, 90, 0, 0, 0});
   Call("physics_joint_set_value", a, {j, 7, 5});
