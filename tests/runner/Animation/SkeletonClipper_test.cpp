@@ -66,6 +66,11 @@ TEST(SkeletonClipperTest, ConvexAndConcavePolygonsClipToTheirOverlap) {
       {"0, 0, 10, 0, 10, 4, 4, 4, 4, 10, 0, 10", 64},       // an L: its notch is not covered
       {"0, 10, 4, 10, 4, 4, 10, 4, 10, 0, 0, 0", 64},       // the L clockwise
       {"0, 0, 10, 0, 5, 2, 10, 10, 0, 10, 3, 5", 60},  // notches of 25 and 15, one on each side
+      // A six-pointed star wholly inside, twelve corners of which six are reflex (coordinates to
+      // four places, so its area is 18 to within 3e-4).
+      {"9, 5, 6.299, 5.75, 7, 8.4641, 5, 6.5, 3, 8.4641, 3.701, 5.75, 1, 5, 3.701, 4.25, 3, 1.5359, 5, 3.5, 7, 1.5359, "
+       "6.299, 4.25",
+       18},
   };
   for (const Case& c : cases) {
     const Clipped out = ClipSquare(c.polygon);
