@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 #include "runner/Code/CountedArray.h"
@@ -20,18 +21,37 @@
 
 namespace {
 
-// Cycle guard: the arrays and objects being printed, outermost first. Only these ancestors cut the
-// text; a container met again beside itself (shared, not cyclic) prints in full. Pointers only, so
-// nothing is written into a container after its text is done.
+// Cycle guard: the arrays and objects being printed, outermost first, and every one met since the
+// outermost value's text began. Pointers only, so nothing is written into a container after its
+// text is done.
 std::vector<const void*> g_PrintPath;
+std::unordered_set<const void*> g_Printed;
+// The arrays met, held until the outermost text is done: a freed one's address, taken by a new
+// array, would pass for one already printed.
+std::vector<CountedArray*> g_PrintedArrays;
 
-// An ancestor prints cut, and so does any container as deep as a saved value may nest: a nest
-// built in a loop must not take a stack frame per level.
+// A container printed before in this text prints cut: an ancestor (a cycle), and also one met
+// again beside itself, or arrays that each hold the next one twice would print 2^depth copies.
+// So does any container as deep as a saved value may nest: a nest built in a loop must not take
+// a stack frame per level.
 bool PrintsCut(const void* container) {
   if (g_PrintPath.size() >= static_cast<size_t>(VALUE_ARRAY_NESTING_LIMIT)) return true;
-  for (auto it = g_PrintPath.rbegin(); it != g_PrintPath.rend(); ++it)
-    if (*it == container) return true;
-  return false;
+  return g_Printed.count(container) != 0;
+}
+
+void EnterContainer(const void* container) {
+  g_PrintPath.push_back(container);
+  g_Printed.insert(container);
+}
+
+// The outermost container done: the next text starts afresh.
+void LeaveContainer() {
+  g_PrintPath.pop_back();
+  if (!g_PrintPath.empty()) return;
+  g_Printed.clear();
+  std::vector<CountedArray*> held;
+  held.swap(g_PrintedArrays);
+  for (CountedArray* array : held) CountedArray_Release(array, nullptr);
 }
 
 // Numbers are formatted without regard to the process locale.
@@ -69,7 +89,8 @@ void AppendArray(char** position, char** start, size_t* capacity, const RValue* 
     // An item's toString that throws ends the walk: no later item's toString runs while the
     // exception is on its way.
     CountedArray_AddRef(array);
-    g_PrintPath.push_back(array);
+    g_PrintedArrays.push_back(array);
+    EnterContainer(array);
     const uint32_t throwsBefore = JS_ThrowCount();
     bool threw = false;
     for (int32_t r = 0; r < array->rowCount && !threw; ++r) {
@@ -82,8 +103,7 @@ void AppendArray(char** position, char** start, size_t* capacity, const RValue* 
       }
       Text_Append(position, start, capacity, " }, ");
     }
-    g_PrintPath.pop_back();
-    CountedArray_Release(array, nullptr);
+    LeaveContainer();
   }
   Text_Append(position, start, capacity, " }");
 }
@@ -100,9 +120,9 @@ void AppendObject(char** position, char** start, size_t* capacity, const RValue*
   if (PrintsCut(object) || JS_IsUnwinding()) return;
   RValue result;
   RValue_InitUnset(&result);
-  g_PrintPath.push_back(object);
+  EnterContainer(object);
   const bool ran = JS_ObjectToString(object, &result);
-  g_PrintPath.pop_back();
+  LeaveContainer();
   if (ran && RValue_Kind(&result) == VALUE_STRING) {
     const char* text = RValue_GetText(&result);
     if (text != nullptr) Text_Append(position, start, capacity, text);

@@ -315,9 +315,9 @@ TEST_F(ValueConvertTest, ArrayTextAndCycles) {
   RValue_SetUndefined(RValue_ArrayElementForWrite(&self.v, 1));  // break the cycle before release
 }
 
-// Only an array still being printed further up cuts the text; one met again beside itself (a
-// shared child, a diamond) prints in full each time.
-TEST_F(ValueConvertTest, ArrayTextCutsOnlyAtAncestors) {
+// An array prints in full the first time one text meets it; met again, further up (a cycle) or
+// beside itself (a shared child, a diamond), it prints cut.
+TEST_F(ValueConvertTest, ArrayTextPrintsEachArrayOnce) {
   const std::string one = "{ { 1 },  }";
   TestValue leaf, left, right, shared, diamond;
   RValue_SetReal(RValue_ArrayElementForWrite(&leaf.v, 0), 1);
@@ -333,20 +333,40 @@ TEST_F(ValueConvertTest, ArrayTextCutsOnlyAtAncestors) {
   RValue_SetIndexed(&outer.v, &inner.v, 0);
   RValue_SetIndexed(&outer.v, &inner.v, 1);
   RValue_SetIndexed(&inner.v, &outer.v, 0);
-  const std::string innerCut = "{ { { undefined } },  }";
+  const std::string cut = "{ undefined }";
+  const std::string innerCut = "{ { " + cut + " },  }";
   struct Case {
     const char* name;
     const RValue* value;
     std::string expected;
   } cases[] = {
-      {"shared sibling", &shared.v, "{ { " + one + "," + one + " },  }"},
-      {"diamond", &diamond.v, "{ { { { " + one + " },  },{ { " + one + " },  } },  }"},
-      {"cycle through two", &outer.v, "{ { " + innerCut + "," + innerCut + " },  }"},
+      {"shared sibling", &shared.v, "{ { " + one + "," + cut + " },  }"},
+      {"diamond", &diamond.v, "{ { { { " + one + " },  }," + innerCut + " },  }"},
+      {"cycle through two", &outer.v, "{ { " + innerCut + "," + cut + " },  }"},
       {"cycle from the inner side", &inner.v, "{ { { { { undefined },{ undefined } },  } },  }"},
       {"the leaf after all of them", &leaf.v, one},
   };
   for (const Case& c : cases) EXPECT_EQ(TextOf(c.value), c.expected) << c.name;
   RValue_SetUndefined(RValue_ArrayElementForWrite(&inner.v, 0));  // break the cycle before release
+}
+
+// Arrays that each hold the next one twice (a = [a, a] in a loop): the text grows with the depth,
+// not with 2^depth.
+TEST_F(ValueConvertTest, ArrayTextOfArraysHeldTwiceAtEveryLevel) {
+  constexpr int kLevels = 20;
+  TestValue a;
+  RValue_SetReal(RValue_ArrayElementForWrite(&a.v, 0), 0);
+  std::string expected = "{ { 0 },  }";
+  for (int i = 1; i < kLevels; ++i) {
+    TestValue outer;
+    RValue_SetIndexed(&outer.v, &a.v, 0);
+    RValue_SetIndexed(&outer.v, &a.v, 1);
+    RValue_Assign(&a.v, &outer.v);
+    expected = "{ { " + expected + ",{ undefined } },  }";
+  }
+  const std::string text = TextOf(&a.v);
+  EXPECT_EQ(text.size(), expected.size());
+  EXPECT_TRUE(text == expected);
 }
 
 // The text of a nest of `levels` arrays whose innermost is empty, or cut when it is too deep.
@@ -541,7 +561,9 @@ class ValueTextObjectTest : public jstest::JSTest {
   }
 };
 
-TEST_F(ValueTextObjectTest, ObjectTextCutsOnlyAtAncestors) {
+// An object prints the first time one text meets it; met again, further up or beside itself, it
+// prints nothing.
+TEST_F(ValueTextObjectTest, ObjectTextPrintsEachObjectOnce) {
   TestValue leaf;
   RValue_SetReal(RValue_ArrayElementForWrite(&leaf.v, 0), 1);
   const std::string one = "{ { 1 },  }";
@@ -568,8 +590,8 @@ TEST_F(ValueTextObjectTest, ObjectTextCutsOnlyAtAncestors) {
     const RValue* value;
     std::string expected;
   } cases[] = {
-      {"shared sibling", &twice.v, "{ { <>,<> },  }"},
-      {"diamond", &diamond.v, "{ { <" + one + ">,<" + one + "> },  }"},
+      {"shared sibling", &twice.v, "{ { <>, },  }"},
+      {"diamond", &diamond.v, "{ { <" + one + ">,<{ undefined }> },  }"},
       {"itself", &selfValue, "<>"},
       {"array holding it", &viaArray.v, "{ { <{ undefined }>,3 },  }"},
   };
