@@ -7,6 +7,7 @@
 #include "runner/Code/Arguments.h"
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/CompiledCode.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/CountedString.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
