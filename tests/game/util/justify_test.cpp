@@ -180,6 +180,42 @@ TEST_F(JustifyTest, PlainDrawingSetsLastLinesWithoutTheLineBreak) {
   EXPECT_EQ(Run("justify_draw_text", {Words("ab#cd"), 0, 500, 0, 1}).real(), 2 * kLineHeight + 4);
 }
 
+// Any mix of words, spaces and line breaks: the list ends in its line break, and the plain
+// drawing draws every word once, in order, whatever the line width.
+TEST_F(JustifyTest, PlainDrawingDrawsEveryWordOnceInOrder) {
+  const std::vector<std::string> pieces = {"ab", " ", "#", "\r\n", "abcdefghijkl"};
+  std::vector<std::string> texts = {""};
+  for (size_t from = 0, length = 0; length < 4; ++length) {
+    const size_t to = texts.size();
+    for (size_t i = from; i < to; ++i) {
+      for (const std::string& p : pieces) texts.push_back(texts[i] + p);
+    }
+    from = to;
+  }
+  for (const std::string& text : texts) {
+    const Value words = Words(text.c_str());
+    const int height = game.Call("array_height_2d", {words}).int32();
+    ASSERT_GT(height, 0);
+    EXPECT_STREQ(words.at(height - 1, 0).text(), "#");
+    std::vector<std::string> expected;
+    for (int r = 0; r + 1 < height; ++r) {
+      const std::string word = words.at(r, 0).text();
+      if (word == "#") continue;
+      std::string shown;
+      for (const char c : word) shown += c == '#' ? std::string("\r\n") : std::string(1, c);
+      expected.push_back(shown);
+    }
+    for (const double right : {30.0, 100.0}) {
+      const size_t before = game.Calls("draw_text").size();
+      EXPECT_TRUE(Run("justify_draw_text", {words, 0, right, 0, 1}).is_number());
+      const std::vector<StandInCall> calls = game.Calls("draw_text");
+      std::vector<std::string> drawn;
+      for (size_t c = before; c < calls.size(); ++c) drawn.push_back(calls[c].arguments[2].text());
+      EXPECT_THAT(drawn, ::testing::ElementsAreArray(expected)) << '"' << text << "\" at " << right;
+    }
+  }
+}
+
 // The error text is drawn at arguments 1 and 3: a call too short to hold them stops on the
 // runtime's argument error for the first one missing instead of drawing at undefined.
 struct JustifyShortCall {

@@ -47,6 +47,53 @@ TEST_F(WrapEaseGridTest, WordWrappingBreaksAtTheLastSpaceThatFits) {
   for (const Case& c : cases) EXPECT_EQ(Wrap(c.text, c.width, c.brk, c.split), c.wrapped) << c.text << " " << c.width;
 }
 
+// Every text of letters and spaces up to eight characters, at line widths of one to six
+// characters: the wrap only inserts break texts, each break is as late as the text allows, with
+// split every line fits, and without it every line but the last ends in its space.
+TEST_F(WrapEaseGridTest, WrappedLinesFitAndBreakAsLateAsTheyCan) {
+  const auto fits = [](const std::string& line, double width) { return line.size() * kCharWidth <= width + 1e-5; };
+  for (int length = 0; length <= 8; ++length) {
+    for (int bits = 0; bits < (1 << length); ++bits) {
+      std::string text;
+      for (int i = 0; i < length; ++i) text += (bits >> i & 1) ? ' ' : 'a';
+      for (int chars = 1; chars <= 6; ++chars) {
+        const double width = chars * kCharWidth;
+        for (const bool split : {false, true}) {
+          const std::string wrapped = Wrap(text.c_str(), width, "|", split);
+          const std::string where = "\"" + text + "\" width " + std::to_string(chars) + (split ? " split" : "");
+          std::vector<std::string> lines(1);
+          for (const char c : wrapped) {
+            if (c == '|') {
+              lines.emplace_back();
+            } else {
+              lines.back() += c;
+            }
+          }
+          std::string joined;
+          for (const std::string& line : lines) joined += line;
+          ASSERT_EQ(joined, text) << where;
+          if (fits(text, width)) {
+            EXPECT_EQ(wrapped, text) << where;
+          }
+          for (size_t l = 0; l < lines.size(); ++l) {
+            if (split) {
+              EXPECT_TRUE(fits(lines[l], width)) << where << " line " << l;
+            }
+            if (l + 1 == lines.size()) continue;
+            if (!split) {
+              EXPECT_TRUE(!lines[l].empty() && lines[l].back() == ' ') << where << " line " << l;
+            }
+            const std::string& next = lines[l + 1];
+            const size_t space = next.find(' ');
+            const std::string lead = space == std::string::npos ? next : next.substr(0, space + 1);
+            EXPECT_FALSE(fits(lines[l] + lead, width)) << where << " line " << l;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST_F(WrapEaseGridTest, NumbersWrapRoundAndEase) {
   struct Case {
     const char* script;
