@@ -192,6 +192,24 @@ class EveryGeneratedRoom : public GameTest {
     return nullptr;
   }
 
+  // The hitbox of `family` that `owner` made; null when it has none.
+  CInstance* HitboxOf(CInstance* owner, const char* family = "obj_enemy_hitbox") {
+    for (CInstance* h : game.Instances(family)) {
+      if (game.Get(h, "creator").real() == owner->id) return h;
+    }
+    return nullptr;
+  }
+  // A stun bolt of `shooter` on the guard's hitbox, doing `damage`; it strikes in the next step.
+  void StunBolt(CInstance* shooter, CInstance* guard, double damage) {
+    CInstance* hitbox = HitboxOf(guard);
+    ASSERT_NE(hitbox, nullptr);
+    CInstance* bolt = game.Create("obj_bullet", hitbox->x, hitbox->y);
+    ASSERT_NE(bolt, nullptr);
+    game.Set(bolt, "creator", shooter->id);
+    game.Set(bolt, "lethal", 0);
+    game.Set(bolt, "damage", damage);
+    game.Step();
+  }
   // An enemy taken out of the room without leaving a body.
   void RemoveEnemy(CInstance* enemy) {
     game.Set(enemy, "body_flag", 0);

@@ -23,23 +23,6 @@ class BoltedGuardsWakeOnFloor : public EveryGeneratedRoom {
     const double s = Var(guard, "state");
     return s == kAggroState || s == kAttackState;
   }
-  CInstance* HitboxOf(CInstance* guard) {
-    for (CInstance* h : game.Instances("obj_enemy_hitbox")) {
-      if (Var(h, "creator") == guard->id) return h;
-    }
-    return nullptr;
-  }
-  // A stun bolt of `shooter` on the guard's hitbox; it strikes in the next step.
-  void Bolt(CInstance* shooter, CInstance* guard) {
-    CInstance* hitbox = HitboxOf(guard);
-    ASSERT_NE(hitbox, nullptr);
-    CInstance* bolt = game.Create("obj_bullet", hitbox->x, hitbox->y);
-    ASSERT_NE(bolt, nullptr);
-    game.Set(bolt, "creator", shooter->id);
-    game.Set(bolt, "lethal", 0);
-    game.Set(bolt, "damage", 0);
-    game.Step();
-  }
   // Steps until the guard's stun is over; the number of steps it took. `drift` gets the farthest
   // it was seen from where it stood when this began, while it was still stunned.
   int StepsToWake(CInstance* guard, double* drift = nullptr) {
@@ -76,7 +59,7 @@ TEST_F(BoltedGuardsWakeOnFloor, AGuardBoltedWhileHuntingWakesHuntingWithItsAlert
     game.Step(10);
     ASSERT_TRUE(Hostile(guard)) << "it hunts the player";
 
-    ASSERT_NO_FATAL_FAILURE(Bolt(dodor, guard));
+    ASSERT_NO_FATAL_FAILURE(StunBolt(dodor, guard, 0));
     ASSERT_EQ(Var(guard, "state"), kStunnedState);
     EXPECT_EQ(Var(guard, "base_state"), kAggroState) << "it was fighting";
     game.Step();
@@ -122,11 +105,11 @@ TEST_F(BoltedGuardsWakeOnFloor, ABoltInTheMiddleOfAStunRestartsItAtItsFullLength
     game.Set(guard, radius, 0);
   }
   game.Step(3);
-  ASSERT_NO_FATAL_FAILURE(Bolt(dodor, guard));
+  ASSERT_NO_FATAL_FAILURE(StunBolt(dodor, guard, 0));
   ASSERT_EQ(Var(guard, "state"), kStunnedState);
   const int into = 30;
   game.Step(into);
-  ASSERT_NO_FATAL_FAILURE(Bolt(dodor, guard));
+  ASSERT_NO_FATAL_FAILURE(StunBolt(dodor, guard, 0));
   const double stun = Var(dodor, "target_stun");
   EXPECT_EQ(Var(guard, "alarm[11]"), stun) << "restarted, not added to";
   EXPECT_EQ(Var(guard, "stun_duration"), stun);

@@ -64,11 +64,6 @@ class PlacedNpcs : public EveryGeneratedRoom {
       if (!SpriteOk(s.real())) return "sprite " + std::to_string(s.real());
     return "";
   }
-  CInstance* HitboxOf(CInstance* npc) {
-    for (CInstance* h : game.Instances("obj_npc_hitbox"))
-      if (V(h, "creator") == npc->id) return h;
-    return nullptr;
-  }
   std::vector<CInstance*> NpcBodies() {
     std::vector<CInstance*> found;
     for (CInstance* b : game.Instances("obj_enemy_body"))
@@ -130,7 +125,7 @@ TEST_F(PlacedNpcs, EachIsDressedStandsAndCarriesItsHitbox) {
         if (idle.real() != sprite)
           report += who + "faces " + std::to_string(angle.real()) + " showing " + std::to_string(sprite) + "\n";
       }
-      CInstance* hb = HitboxOf(npc);
+      CInstance* hb = HitboxOf(npc, "obj_npc_hitbox");
       if (hb == nullptr) {
         report += who + "no hitbox\n";
       } else {
@@ -168,7 +163,7 @@ TEST_F(PlacedNpcs, AVolumeOrAShotKillsEachAndLeavesOneBody) {
       for (CInstance* other : npcs)
         if (other != npc) game.Call("instance_destroy", {other->id});
       game.Step();
-      CInstance* hb = HitboxOf(npc);
+      CInstance* hb = HitboxOf(npc, "obj_npc_hitbox");
       const std::string who = room.name + " " + game.Call("object_get_name", {npc->object_index}).text() + " way " +
                               std::to_string(way) + ": ";
       if (hb == nullptr) {
@@ -237,7 +232,7 @@ TEST_F(PlacedNpcs, AFigureDressedByItsRoomBleedsAndLandsAsItFalls) {
     for (CInstance* npc : game.Instances("obj_npc_parent"))
       if (V(npc, "sprite_death") == r.death) figure = npc;
     ASSERT_NE(figure, nullptr) << "no figure in the room's fall";
-    CInstance* hb = HitboxOf(figure);
+    CInstance* hb = HitboxOf(figure, "obj_npc_hitbox");
     ASSERT_NE(hb, nullptr);
     const size_t bodiesBefore = NpcBodies().size();
     CInstance* b = game.Create("obj_bullet", hb->x, hb->y);
@@ -279,7 +274,7 @@ TEST_F(PlacedNpcs, RandomHitsAgreeWithTheRules) {
     CInstance* npc = game.Create("obj_curtis", 200, 400);
     game.Step();
     game.Set(npc, "hp", hp);
-    CInstance* hb = HitboxOf(npc);
+    CInstance* hb = HitboxOf(npc, "obj_npc_hitbox");
     ASSERT_NE(hb, nullptr);
     const double kills = V(player, "kills");
     const size_t bodies = NpcBodies().size();

@@ -26,12 +26,6 @@ const char* const kRangedGuards[] = {"obj_enemy_ranged_t1_thug",     "obj_enemy_
 
 class RangedGuardsOnFloors : public EveryGeneratedRoom {
  protected:
-  CInstance* HitboxOf(CInstance* enemy) {
-    for (CInstance* h : game.Instances("obj_enemy_hitbox_parent")) {
-      if (game.Get(h, "creator").real() == enemy->id) return h;
-    }
-    return nullptr;
-  }
   // Every sprite the enemy may stand, walk or shoot in.
   std::vector<double> BodySprites(CInstance* enemy) {
     std::vector<double> out;
@@ -56,7 +50,7 @@ TEST_F(RangedGuardsOnFloors, TheHitboxCoversTheBodyAboveTheFeetAroundTheMuzzle) 
     CInstance* enemy = game.Create(kind, kX, kY);
     ASSERT_NE(enemy, nullptr);
     game.Step();
-    CInstance* hitbox = HitboxOf(enemy);
+    CInstance* hitbox = HitboxOf(enemy, "obj_enemy_hitbox_parent");
     ASSERT_NE(hitbox, nullptr);
     const std::vector<double> sprites = BodySprites(enemy);
     EXPECT_GE(sprites.size(), 8u);

@@ -25,23 +25,6 @@ struct Case {
 class StunnedGuardsOnFloor : public EveryGeneratedRoom {
  protected:
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-  CInstance* HitboxOf(CInstance* guard) {
-    for (CInstance* h : game.Instances("obj_enemy_hitbox")) {
-      if (Var(h, "creator") == guard->id) return h;
-    }
-    return nullptr;
-  }
-  // A stun bolt of `shooter` on the guard's hitbox; it strikes in the next step.
-  void Bolt(CInstance* shooter, CInstance* guard) {
-    CInstance* hitbox = HitboxOf(guard);
-    ASSERT_NE(hitbox, nullptr);
-    CInstance* bolt = game.Create("obj_bullet", hitbox->x, hitbox->y);
-    ASSERT_NE(bolt, nullptr);
-    game.Set(bolt, "creator", shooter->id);
-    game.Set(bolt, "lethal", 0);
-    game.Set(bolt, "damage", 1);
-    game.Step();
-  }
   // A guard 100 pixels above the player's start, sent walking 200 pixels to the right of it. It
   // sees no one, so only the stun decides what it does next.
   CInstance* WalkingGuard(CInstance* player) {
@@ -86,12 +69,12 @@ TEST_F(StunnedGuardsOnFloor, AGuardStunnedOnItsWayWakesSearchingWhereItStands) {
       ASSERT_NE(game.Create("obj_stun", guard->x, guard->y - 20), nullptr);
       game.Step();
     } else {
-      ASSERT_NO_FATAL_FAILURE(Bolt(player, guard));
+      ASSERT_NO_FATAL_FAILURE(StunBolt(player, guard, 1));
     }
     ASSERT_EQ(Var(guard, "state"), kStunnedState);
     if (c.stun == Stun::kTwoBolts) {
       game.Step(30);
-      ASSERT_NO_FATAL_FAILURE(Bolt(player, guard));
+      ASSERT_NO_FATAL_FAILURE(StunBolt(player, guard, 1));
       EXPECT_EQ(Var(guard, "state"), kStunnedState);
       EXPECT_EQ(Var(guard, "prev_state"), kStunnedState) << "the stun it was in";
     }
