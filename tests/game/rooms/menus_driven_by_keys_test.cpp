@@ -28,6 +28,27 @@ class MenusByKeys : public EveryGeneratedRoom {
     Tap(kEnter);
     game.Step();
   }
+
+  void Down(int times) {
+    for (int i = 0; i < times; ++i) {
+      Tap(kDown);
+      game.Step();
+    }
+  }
+
+  // From play in a level: Escape, "Settings", then the hub's row (-1 stays on the hub).
+  void OpenSettingsPage(int hubRow) {
+    Tap(kEscape);
+    game.Step(5);
+    Down(3);
+    Accept();  // "Settings"
+    game.Step(30);
+    if (hubRow >= 0) {
+      Down(hubRow);
+      Accept();
+      game.Step(30);
+    }
+  }
 };
 
 TEST_F(MenusByKeys, EachPauseRowTakenWithTheKeysInALevel) {
@@ -52,10 +73,7 @@ TEST_F(MenusByKeys, EachPauseRowTakenWithTheKeysInALevel) {
     game.Step(5);
     ASSERT_EQ(MenuInControl(), 249);
     EXPECT_EQ(game.Global("pause").real(), 1);
-    for (int i = 0; i < c.row; ++i) {
-      Tap(kDown);
-      game.Step();
-    }
+    Down(c.row);
     EXPECT_EQ(game.Get(game.Instances("obj_pause_menu").at(0), "mpos").real(), c.row);
     Accept();
     game.Step(150);
@@ -86,22 +104,7 @@ TEST_F(MenusByKeys, OneEscapeFromEachSettingsPageResumesAndSaves) {
     SCOPED_TRACE(c.hubRow);
     ASSERT_NO_FATAL_FAILURE(Enter(kLevelRoom));
     game.Step(60);
-    Tap(kEscape);
-    game.Step(5);
-    for (int i = 0; i < 3; ++i) {
-      Tap(kDown);
-      game.Step();
-    }
-    Accept();  // "Settings"
-    game.Step(30);
-    for (int i = 0; i < c.hubRow; ++i) {
-      Tap(kDown);
-      game.Step();
-    }
-    if (c.hubRow >= 0) {
-      Accept();
-      game.Step(30);
-    }
+    OpenSettingsPage(c.hubRow);
     ASSERT_EQ(MenuInControl(), c.page);
     std::filesystem::remove(settings);
     Tap(kEscape);
@@ -132,22 +135,7 @@ TEST_F(MenusByKeys, TabOnASettingsPageLeavesTheCharacterHeldUntilPlayResumes) {
     game.Step(60);
     CInstance* player = Player();
     ASSERT_NE(player, nullptr);
-    Tap(kEscape);
-    game.Step(5);
-    for (int i = 0; i < 3; ++i) {
-      Tap(kDown);
-      game.Step();
-    }
-    Accept();  // "Settings"
-    game.Step(30);
-    for (int i = 0; i < hubRow; ++i) {
-      Tap(kDown);
-      game.Step();
-    }
-    if (hubRow >= 0) {
-      Accept();
-      game.Step(30);
-    }
+    OpenSettingsPage(hubRow);
     const int page = MenuInControl();
     ASSERT_NE(page, -1);
     Tap(kTab);
