@@ -415,6 +415,28 @@ void RemoveEntry(CInstance* instance, const CollisionRect& rect) {
   if (CollisionTree->Remove(rect, instance)) CollisionTree->Remove(RTree::NodeCover(CollisionTree->Root()), instance);
 }
 
+// Marks the object, and every descendant that neither has collision events nor is marked, as a
+// query about it would, going on through marked descendants too: their own descendants may have
+// come with the object and never been entered.
+void MarkWithDescendants(CObjectClass* object) {
+  std::vector<CObjectClass*> pending{object};
+  for (int32_t visits = 0; !pending.empty() && visits <= Object_Count(); ++visits) {
+    CObjectClass* o = pending.back();
+    pending.pop_back();
+    if ((o->flags & kObjectTreeFlags) == 0) o->flags |= OBJECT_IN_COLLISION_TREE;
+    int32_t cursor = 0;
+    while (ObjectChildSet::Entry* e = o->children.NextEntry(&cursor)) pending.push_back(e->value);
+  }
+}
+
+bool HasCollisionEventAncestor(const CObjectClass* object) {
+  int32_t steps = 0;
+  for (const CObjectClass* o = object->parent; o != nullptr && steps <= Object_Count(); o = o->parent, ++steps) {
+    if ((o->flags & OBJECT_IN_COLLISION_PAIR) != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 InstanceList* CollisionRoom_ActiveList() { return CurrentRoom != nullptr ? &CurrentRoom->active : nullptr; }
@@ -516,6 +538,15 @@ void CollisionTree_Rebuild(bool clearObjectFlags) {
     for (int32_t i = 0; i < count; ++i) {
       if (CObjectClass* object = Object_FindByIndex(i)) object->flags &= ~OBJECT_IN_COLLISION_TREE;
     }
+    // Objects with collision events are served in every room, and queries about them answer from
+    // the tree at once: a descendant they gained at run time, which has no events of its own, is
+    // marked again, or its instances here would never be found under them.
+    for (int32_t i = 0; i < count; ++i) {
+      CObjectClass* object = Object_FindByIndex(i);
+      if (object != nullptr && (object->flags & OBJECT_IN_COLLISION_PAIR) != 0 && !HasCollisionEventAncestor(object)) {
+        MarkWithDescendants(object);
+      }
+    }
   }
   for (CInstance* instance = active->first; instance != nullptr; instance = instance->next) {
     instance->instanceFlags &= ~INSTANCE_IN_COLLISION_TREE;
@@ -556,16 +587,7 @@ void CollisionTree_ParentChanged(CObjectClass* object) {
     ++steps;
   }
   if (!served) return;
-  // Marked as a query about the object would mark it, and through marked descendants too: their
-  // own descendants may have come with the object and never been entered.
-  std::vector<CObjectClass*> pending{object};
-  for (int32_t visits = 0; !pending.empty() && visits <= Object_Count(); ++visits) {
-    CObjectClass* o = pending.back();
-    pending.pop_back();
-    if ((o->flags & kObjectTreeFlags) == 0) o->flags |= OBJECT_IN_COLLISION_TREE;
-    int32_t cursor = 0;
-    while (ObjectChildSet::Entry* e = o->children.NextEntry(&cursor)) pending.push_back(e->value);
-  }
+  MarkWithDescendants(object);
   // Standing instances that gained collision events are searched with in the next phase, as new
   // ones are; otherwise only a move would queue them.
   for (ObjectInstanceNode* n = object->allInstances.first; n != nullptr; n = n->next) {

@@ -353,6 +353,28 @@ TEST_F(CollisionTreeTest, AnObjectGivenAParentTheTreeServesIsFoundAsItsChild) {
   EXPECT_FALSE(Instance_PlaceEmpty(probe, 145, 145, 0));
 }
 
+// A parent that another object's collision event names is served by the tree in every room, so a
+// child it was given at run time must stay in the tree after a room reset clears what queries
+// marked: its instances in the next room are found under the parent, also where they moved to.
+TEST_F(CollisionTreeTest, AChildGivenAtRunTimeToAParentCollisionEventsNameIsFoundInTheNextRoom) {
+  SetFlags(true, false);
+  // 0 hunter (collides with the wall), 1 wall, 2 kid (no parent yet), 3 grandkid, 4 probe.
+  LoadAndBuild({Obj("hunter", -1, {Ev(EVENT_COLLISION, 1, 1)}), Obj("wall"), Obj("kid"), Obj("grandkid", 2),
+                Obj("probe")});
+  ASSERT_NE(Object_FindByIndex(1)->flags & OBJECT_IN_COLLISION_PAIR, 0u);
+  SetParent(2, 1);
+  room->Reset();
+  const int32_t s = AddBlock(10, 10);
+  CInstance* kid = Make(2, 50, 50, s);
+  CInstance* grandkid = Make(3, 100, 0, s);
+  CInstance* probe = Make(4, 200, 200, s);
+  EXPECT_EQ(Collision_QueryPlace(probe, 50, 50, 1, nullptr), kid);
+  EXPECT_EQ(Collision_QueryRectangle(nullptr, 100, 0, 109, 9, 1, false, false, nullptr), grandkid);
+  kid->SetPosition(150, 150);
+  EXPECT_EQ(Collision_QueryLine(nullptr, 140, 155, 170, 155, 1, false, false, nullptr), kid);
+  EXPECT_FALSE(Instance_PlaceEmpty(probe, 145, 145, 1));
+}
+
 // Given a parent whose collision event names another object, an object's instances take part in
 // the collision phase from the next step on, standing still or not, as without the tree.
 class CollisionTreeModeTest : public CollisionTest, public ::testing::WithParamInterface<bool> {};
