@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <set>
 #include <vector>
 
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/Variable_Registry.h"
 #include "runner/Function/CollisionFixture.h"
 #include "runner/Function/Function_Resource.h"
 #include "runner/Function/SetParentCall.h"
@@ -507,26 +509,47 @@ bool IsTarget(const CInstance* c, int32_t target) {
   return c->object_index == target || c->object->HasAncestor(target);
 }
 
-TEST_F(CollisionTreeTest, RandomEditsKeepEveryEntryWhereTheQueriesFindIt) {
-  SetFlags(true, false);
-  LoadAndBuild({Obj("a", -1, {Ev(EVENT_COLLISION, 1, 1)}), Obj("b"), Obj("c", 1), Obj("d")});
-  const std::vector<int32_t> sprites = {AddBlock(10, 10), AddSprite(16, 8, 8, 4, {2, 1, 13, 6}),
-                                        AddSprite(16, 8, 8, 4, {2, 1, 13, 6}, kSpriteCollision_RotatedRect),
-                                        AddBlock(1, 1)};
-  std::mt19937 rng(7);
+// One run of random edits and queries. Structural runs also give objects new parents, change
+// instances into other objects (re-registered at once, as the list update does), write `solid`
+// off and rebuild the tree as a room reset does; without queries about all instances, only the
+// objects' own marks keep their instances in the tree.
+struct RandomEdits {
+  uint32_t seed;
+  bool structural;
+  bool queriesAboutAll;
+};
+
+void RunRandomEdits(CollisionTest& t, const RandomEdits& run) {
+  CollisionTest::SetFlags(true, false);
+  // Structural runs add two more objects, e and f under it, for the parents to move between.
+  std::vector<std::optional<datafile::ObjectDef>> objects = {Obj("a", -1, {Ev(EVENT_COLLISION, 1, 1)}), Obj("b"),
+                                                             Obj("c", 1), Obj("d")};
+  if (run.structural) {
+    objects.push_back(Obj("e"));
+    objects.push_back(Obj("f", 4));
+  }
+  const int32_t objectCount = static_cast<int32_t>(objects.size());
+  t.LoadAndBuild(std::move(objects));
+  const std::vector<int32_t> sprites = {t.AddBlock(10, 10), t.AddSprite(16, 8, 8, 4, {2, 1, 13, 6}),
+                                        t.AddSprite(16, 8, 8, 4, {2, 1, 13, 6}, kSpriteCollision_RotatedRect),
+                                        t.AddBlock(1, 1)};
+  std::mt19937 rng(run.seed);
   std::uniform_real_distribution<float> pos(-50, 50);
   const auto anySprite = [&] { return rng() % 4 == 0 ? -1 : sprites[rng() % sprites.size()]; };
   std::vector<CInstance*> live;
-  for (int op = 0; op < 6000 && !HasFailure(); ++op) {
-    const int kind = static_cast<int>(rng() % 13);
+  for (int op = 0; op < 6000 && !::testing::Test::HasFailure(); ++op) {
+    const int kind = static_cast<int>(rng() % (run.structural ? 17 : 13));
     if (live.size() < 3 || kind == 0 || (kind == 8 && live.size() < 40)) {
-      live.push_back(Make(static_cast<int>(rng() % 4), pos(rng), pos(rng), anySprite()));
+      live.push_back(t.Make(static_cast<int>(rng() % objectCount), pos(rng), pos(rng), anySprite()));
       continue;
     }
     CInstance* c = live[rng() % live.size()];
     const float x1 = pos(rng), y1 = pos(rng), x2 = pos(rng), y2 = pos(rng);
-    const int32_t targets[] = {-3, 0, 1, 2, 3, live[rng() % live.size()]->id};
-    const int32_t target = targets[rng() % 6];
+    std::vector<int32_t> targets = {-3};
+    for (int32_t o = 0; o < objectCount; ++o) targets.push_back(o);
+    targets.push_back(live[rng() % live.size()]->id);
+    int32_t target = targets[rng() % targets.size()];
+    if (target == -3 && !run.queriesAboutAll) target = 1;
     std::set<CInstance*> want;
     CollisionList found;
     switch (kind) {
@@ -544,6 +567,26 @@ TEST_F(CollisionTreeTest, RandomEditsKeepEveryEntryWhereTheQueriesFindIt) {
         c->instanceFlags |= INSTANCE_DEAD;
         live.erase(std::find(live.begin(), live.end(), c));
         break;
+      case 13: {
+        const int32_t object = static_cast<int32_t>(rng() % objectCount);
+        CallObjectSetParent(object, static_cast<int32_t>(rng() % (objectCount + 1)) - 1);
+        break;
+      }
+      case 14:
+        if (c->Alive()) {
+          c->SetObjectDeferred(static_cast<int32_t>(rng() % objectCount));
+          c->ReRegister();
+          InstanceReRegistrationList.Clear();
+        }
+        break;
+      case 15: {
+        RValue off;
+        RValue_InitUnset(&off);
+        RValue_SetReal(&off, 0);
+        Variable_SetValue(c, BuiltinVariable_Find("solid"), ARRAY_INDEX_NONE, &off);
+        break;
+      }
+      case 16: CollisionTree_Rebuild(rng() % 2 == 0); break;
       case 9:
         Collision_QueryRectangle(nullptr, x1, y1, x2, y2, target, false, false, &found);
         for (CInstance* o : live) {
@@ -574,17 +617,33 @@ TEST_F(CollisionTreeTest, RandomEditsKeepEveryEntryWhereTheQueriesFindIt) {
           wantFree = wantFree && !o->HasFlag(INSTANCE_SOLID);
         }
         c->SetPosition(x, y);
-        EXPECT_EQ(empty, wantEmpty) << "place_empty, op " << op;
-        EXPECT_EQ(free, wantFree) << "place_free, op " << op;
+        EXPECT_EQ(empty, wantEmpty) << "place_empty, seed " << run.seed << " op " << op;
+        EXPECT_EQ(free, wantFree) << "place_free, seed " << run.seed << " op " << op;
       }
     }
-    EXPECT_EQ(std::set<CInstance*>(found.items, found.items + found.count), want) << "op " << op << " kind " << kind;
+    EXPECT_EQ(std::set<CInstance*>(found.items, found.items + found.count), want)
+        << "seed " << run.seed << " op " << op << " kind " << kind;
     if (op % 7 != 0 || CollisionTree == nullptr) continue;
     std::vector<CInstance*> entries;
     Leaves(CollisionTree->Root(), &entries);
     for (CInstance* o : live) {
       const auto count = std::count(entries.begin(), entries.end(), o);
-      EXPECT_EQ(count, o->HasFlag(INSTANCE_IN_COLLISION_TREE) ? 1 : 0) << "op " << op;
+      EXPECT_EQ(count, o->HasFlag(INSTANCE_IN_COLLISION_TREE) ? 1 : 0) << "seed " << run.seed << " op " << op;
+    }
+  }
+}
+
+TEST_F(CollisionTreeTest, RandomEditsKeepEveryEntryWhereTheQueriesFindIt) { RunRandomEdits(*this, {7, false, true}); }
+
+TEST_F(CollisionTreeTest, RandomParentsObjectChangesAndRoomResetsKeepEveryEntryWhereTheQueriesFindIt) {
+  for (uint32_t seed = 1; seed <= 8 && !HasFailure(); ++seed) {
+    RunRandomEdits(*this, {seed, true, seed % 2 == 0});
+    ReleaseRoom();
+    room = new CRoomClass();
+    Room_SetCurrent(0, room);
+    CollisionTreeHoldsAll = false;
+    CollisionTree_Delete();
+    while (CollisionEventList_PopFront() != nullptr) {
     }
   }
 }
