@@ -1,7 +1,11 @@
 // The player's state hand-overs as a player meets them in rooms of the generated game: a body
-// picked up while sneaking is put down into sneaking, the sneak key held or toggled, and Dodor's
-// medkit taken while a get-up scene holds him does not hold him again once the scene lets him go.
+// picked up while sneaking is put down into sneaking, the sneak key held or toggled; the actions
+// and abilities pressed while sneaking hand back to sneaking; and Dodor's medkit taken while a
+// get-up scene holds him does not hold him again once the scene lets him go.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "game/rooms/GeneratedRoomsGame.h"
 
@@ -35,6 +39,20 @@ class PlayerStateFlows : public EveryGeneratedRoom {
     for (int step = 0; step < 120 && Var(body, "body_controller") == kNoone; ++step) game.Step();
     game.Step();
     return Var(body, "body_controller");
+  }
+
+  // A binding pressed for `steps` steps: a mouse button (codes 1 to 3) or a key.
+  void Press(const char* binding, int steps) {
+    const int code = game.Global(binding).int32();
+    if (code >= 1 && code <= 3) {
+      IO_PostMouseDown(code, 0, 0);
+      game.Step(steps);
+      IO_PostMouseUp(code, 0, 0);
+    } else {
+      IO_PostKeyDown(code, false);
+      game.Step(steps);
+      IO_PostKeyUp(code);
+    }
   }
 };
 
@@ -96,6 +114,83 @@ TEST_P(CarryWhileSneaking, ABodyPickedUpWhileSneakingIsPutDownIntoSneaking) {
 INSTANTIATE_TEST_SUITE_P(Settings, CarryWhileSneaking,
                          ::testing::Values(SneakSetting{"held", 0}, SneakSetting{"toggled", 1}),
                          [](const ::testing::TestParamInfo<SneakSetting>& info) { return info.param.name; });
+
+// One action of a character: the binding pressed, for how many steps, and the variable of the
+// character that shows the action was taken.
+struct Action {
+  const char* binding;
+  int steps;
+  const char* evidence;
+};
+struct CharacterActions {
+  const char* room;
+  const char* character;
+  std::vector<Action> actions;
+};
+
+class ActionsWhileSneaking : public PlayerStateFlows, public ::testing::WithParamInterface<CharacterActions> {};
+
+// Each action starts from sneaking and, whatever state it passes through (the shot, the swing,
+// the medkit), the character is sneaking again once it is over. Ziv's charge is not among them:
+// it always ends in the walk.
+TEST_P(ActionsWhileSneaking, EachActionHandsBackToSneaking) {
+  const CharacterActions& who = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied(who.room));
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  ASSERT_EQ(game.Instances(who.character).size(), 1u);
+  game.SetGlobal("stealth_toggle", 1);
+  for (const Action& action : who.actions) {
+    SCOPED_TRACE(action.binding);
+    // Each action starts from sneaking, so one that fails to hand back fails alone.
+    if (Var(player, "state") != kSneakState) {
+      Tap(kShift);
+      game.Step();
+    }
+    ASSERT_EQ(Var(player, "state"), kSneakState);
+    // Short of health for the medkit, with energy and bullets for everything.
+    game.Set(player, "hp", 40);
+    game.Set(player, "energy", 20);
+    game.Set(player, "ammo_clip", 3);
+    game.Set(player, "ammo_capacity", 30);
+    const double before = Var(player, action.evidence);
+    Press(action.binding, action.steps);
+    EXPECT_NE(Var(player, action.evidence), before) << "the action was taken";
+    // Long enough for a reload, the medkit and every cooldown of the next action.
+    game.Step(150);
+    EXPECT_EQ(Var(player, "state"), kSneakState);
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, ActionsWhileSneaking,
+    ::testing::Values(
+        CharacterActions{"rm_6_1",
+                         "obj_dodor",
+                         {{"shoot_keyboard", 3, "ammo_clip"},
+                          {"melee_keyboard", 1, "can_melee"},
+                          {"reload_keyboard", 1, "reloading"},
+                          {"e_ability_keyboard", 1, "energy"},
+                          {"q_ability_keyboard", 1, "can_medkit"},
+                          {"f_ability_keyboard", 1, "has_grenade"}}},
+        CharacterActions{"rm_5_1",
+                         "obj_ziv",
+                         {{"shoot_keyboard", 3, "ammo_clip"},
+                          {"melee_keyboard", 1, "can_melee"},
+                          {"reload_keyboard", 1, "reloading"},
+                          {"q_ability_keyboard", 1, "stim"},
+                          {"f_ability_keyboard", 1, "has_grenade"}}},
+        CharacterActions{"rm_9_1",
+                         "obj_spider",
+                         {{"shoot_keyboard", 3, "ammo_clip"},
+                          {"melee_keyboard", 1, "can_melee"},
+                          {"reload_keyboard", 1, "reloading"},
+                          {"e_ability_keyboard", 1, "can_holo"},
+                          {"f_ability_keyboard", 1, "has_grenade"},
+                          {"q_ability_keyboard", 1, "invisible"}}}),
+    [](const ::testing::TestParamInfo<CharacterActions>& info) { return std::string(info.param.room); });
 
 // Rooms where Dodor gets up while the game runs on.
 class MedkitWhileGettingUp : public PlayerStateFlows, public ::testing::WithParamInterface<const char*> {};
