@@ -2,6 +2,7 @@
 // starting, ending, looping and queueing, and safety against bad positions, pitches and data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -373,6 +374,62 @@ TEST_F(MixingTest, LoopingBufferShorterThanABlockWrapsManyTimesInOneAdvance) {
   EXPECT_EQ(Record(context_, id)->frameIndex, 1600u % 3u);
   EXPECT_EQ(Record(context_, id)->state, AL_PLAYING);
   for (int f = 0; f < 1600; ++f) ASSERT_EQ(out[2 * f], samples[f % 3]) << f;
+}
+
+TEST_F(MixingTest, TwoBuffersRefilledAsTheyPlayGiveEveryChunkOnceAndInOrder) {
+  // Fed as the stream threads feed a voice: each played buffer is unqueued, refilled with the next
+  // chunk and queued again between blocks; a source that ran dry is played again. Blocks do not
+  // line up with the chunks, and the feeder misses two blocks once.
+  constexpr int kChunk = 100;
+  constexpr int kChunks = 12;
+  auto value = [](int chunk, int i) { return static_cast<int16_t>(1 + chunk * kChunk + i); };  // never 0
+  int16_t halves[2][kChunk] = {};
+  ALint buffers[2] = {};
+  alGenBuffers(2, buffers);
+  const ALint id = NewSource();
+  alSourcei(id, AL_DIRECT_CHANNELS, 1);
+  int next = 0;
+  auto fill = [&](ALint buffer) {
+    int16_t* half = halves[buffer == buffers[0] ? 0 : 1];
+    for (int i = 0; i < kChunk; ++i) half[i] = value(next, i);
+    ++next;
+    alBufferData(buffer, AL_FORMAT_MONO16, half, sizeof halves[0], 48000);
+    alSourceQueueBuffers(id, 1, &buffer);
+  };
+  fill(buffers[0]);
+  fill(buffers[1]);
+  alSourcePlay(id);
+  std::vector<int16_t> played;
+  int silent = 0;
+  for (int block = 0; block < 40; ++block) {
+    const std::vector<int16_t> out = Render16(70);
+    for (int f = 0; f < 70; ++f) {
+      ASSERT_EQ(out[2 * f], out[2 * f + 1]) << block;
+      if (out[2 * f] == 0) ++silent;
+      else played.push_back(out[2 * f]);
+    }
+    if (block == 6 || block == 7) continue;  // the feeder is late
+    for (ALint processed = GetI(id, AL_BUFFERS_PROCESSED); processed > 0 && next < kChunks; --processed) {
+      ALint done = 0;
+      alSourceUnqueueBuffers(id, 1, &done);
+      fill(done);
+    }
+    if (GetI(id, AL_SOURCE_STATE) == AL_STOPPED && GetI(id, AL_BUFFERS_QUEUED) > GetI(id, AL_BUFFERS_PROCESSED)) {
+      alSourcePlay(id);
+    }
+  }
+  EXPECT_EQ(alGetError(), AL_NO_ERROR);
+  EXPECT_EQ(GetI(id, AL_SOURCE_STATE), AL_STOPPED);
+  // What ran dry lost only its very last frame, as every sound's end does; the rest came once, in order.
+  std::vector<int16_t> want;
+  for (int c = 0; c < kChunks; ++c) {
+    for (int i = 0; i < kChunk; ++i) want.push_back(value(c, i));
+  }
+  const int16_t lostAtTheUnderrun = value(5, kChunk - 1);
+  want.erase(std::find(want.begin(), want.end(), lostAtTheUnderrun));
+  want.pop_back();  // the end of the stream
+  EXPECT_EQ(played, want);
+  EXPECT_EQ(silent, 40 * 70 - static_cast<int>(want.size()));
 }
 
 TEST_F(MixingTest, ZeroLengthBuffersNeverSpin) {
