@@ -13,7 +13,8 @@ KW_GLOBALS(objective_grid, objective_grid_room, objective_grid_checkpoint, objec
            current_menu, key, key_temp, character, upgrade_points_main_dodor, upgrade_points_main_ziv,
            upgrade_points_main_spider, upgrade_points_temp_dodor, upgrade_points_temp_ziv,
            upgrade_points_temp_spider, kills_list, choices_list, key_list, current_level, current_act, checkpoint,
-           enemy_grid, bodies_grid, ammo_grid, door_grid, electric_grid, blood_grid, Blood_Copy_Array,
+           activate_checkpoint, enemy_grid, bodies_grid, ammo_grid, door_grid, electric_grid, blood_grid,
+           Blood_Copy_Array,
            // Dodor
            dodor_ammo_clip_def, dodor_ammo_clip_size_def, dodor_ammo_capacity_def, dodor_hp_def,
            dodor_grenade_amount_def, medkit_amount_def, dodor_energy_max, dodor_energy, dodor_talent_grid,
@@ -252,8 +253,10 @@ void new_game_state(const NewGameValues& values) {
   global::key_list = ds_list_create();
   // A Continue into a room without a player leaves the persistent controller's restore waiting for
   // one: the fresh game's first player would be put on the saved checkpoint, with the room's keys
-  // and boxes the save does not list removed.
+  // and boxes the save does not list removed. The checkpoints that Continue turned off for it, and
+  // that only the restore turns back on, are on again.
   with (obj_persist) alarm[1] = -1;
+  global::activate_checkpoint = 1;
 
   replaced.Release();
 }

@@ -114,6 +114,9 @@ KW_EVENT(obj_start_menu, Step_2) {
   // New Game or Continue accepted in the step a hand-over ended comes too late for the screen to
   // start the fade: it goes with the menu, or the game would start as soon as control came back.
   if (active != 1 && fading == 0) {
+    // A dropped Continue also gives back the checkpoints it turned off for its restore: left off,
+    // no checkpoint of the game played next would ever activate.
+    if (fade_flag == 1 && new_game != 1) global::activate_checkpoint = 1;
     fade_flag = 0;
     new_game = 0;
   }

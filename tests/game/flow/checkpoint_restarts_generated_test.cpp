@@ -593,6 +593,62 @@ TEST_F(CheckpointRestarts, ANewGameStartsWithoutTheBloodOfTheGameLeftAtItsCheckp
   EXPECT_EQ(game.LastError(), "");
 }
 
+// Every level, from its first floor's checkpoint through its exit to the next floor: a death there
+// before that floor's checkpoint brings it back as laid out with what the exit carried; its
+// checkpoint taken, a death and a Continue from the title bring back what it saw; Restart Level
+// goes back to the first floor with its checkpoint unlit.
+class CheckpointRestartsPastTheExit : public CheckpointRestarts, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CheckpointRestartsPastTheExit, EachFloorRestartsFromWhatItsOwnCheckpointSaw) {
+  ASSERT_NO_FATAL_FAILURE(StartAt(GetParam(), 54));
+  const int first = room;
+  ASSERT_TRUE(Activate());
+  game.Set(Player(), "hp", 21);
+  game.Set(Player(), "kills", 2);
+  const std::vector<CInstance*> exits = game.Instances("obj_stairs_room");
+  ASSERT_EQ(exits.size(), 1u);
+  game.RunScript("scr_next_room", {}, exits[0]);
+  for (int s = 0; s < 10 && !(CurrentRoomIndex != first && Player()); ++s) game.Step();
+  room = CurrentRoomIndex;
+  ASSERT_NE(room, first);
+  ASSERT_NE(Player(), nullptr);
+  ASSERT_EQ(game.Instances("obj_checkpoint_parent").size(), 1u);
+  game.Step(5);
+  const LevelState arrived = Now();
+  game.Call("instance_destroy", {game.Instances("obj_enemy_parent")[0]->id});
+  ASSERT_NO_FATAL_FAILURE(Die(true));
+  ASSERT_EQ(CurrentRoomIndex, room);
+  ExpectSameState(Now(), arrived);
+
+  game.Call("instance_destroy", {game.Instances("obj_enemy_parent")[0]->id});
+  game.Set(Player(), "hp", 13);
+  game.Set(Player(), "kills", 1);
+  game.Step(2);
+  ASSERT_TRUE(Activate());
+  const LevelState model = Now();
+  ASSERT_NO_FATAL_FAILURE(Die(false));
+  ASSERT_EQ(CurrentRoomIndex, room);
+  ExpectSameState(Now(), model);
+  game.Call("room_goto", {4});
+  game.Step(3);
+  ContinueFromTheTitle();
+  ASSERT_EQ(CurrentRoomIndex, room);
+  game.Step(6);
+  ExpectSameState(Now(), model);
+
+  game.RunScript("scr_reset_level", {}, Player());
+  for (int s = 0; s < 200 && !(s > 5 && CurrentRoomIndex == first && Player()); ++s) game.Step();
+  ASSERT_EQ(CurrentRoomIndex, first);
+  game.Step(5);
+  EXPECT_EQ(Num(game.Instances("obj_checkpoint_parent")[0], "activated"), 0);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, CheckpointRestartsPastTheExit,
+                         ::testing::Values("rm_3_1", "rm_4_1", "rm_5_1", "rm_6_1", "rm_7_1", "rm_8_1", "rm_9_1",
+                                           "rm_10_1", "rm_11_1", "rm_12_1", "rm_13_1", "rm_15_1", "rm_16_1"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 INSTANTIATE_TEST_SUITE_P(ThreeCharacters, CheckpointRestartsOnFloors,
                          ::testing::Values(Floor{"rm_5_1", 55, 3}, Floor{"rm_6_1", 54, 4}, Floor{"rm_9_1", 56, 5}),
                          [](const ::testing::TestParamInfo<Floor>& info) { return std::string(info.param.room); });

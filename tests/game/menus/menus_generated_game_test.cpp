@@ -181,7 +181,7 @@ TEST_F(GeneratedGameMenus, ThePauseMenusMainMenuLeadsToRoom1) {
 // A saved game whose room holds no player (here the title room itself) leaves the persistent
 // controller's restore waiting for one. A new game started afterwards drops it: the player of its
 // first floor stays where the room places him, instead of being moved to the saved checkpoint with
-// the floor's keys and boxes removed.
+// the floor's keys and boxes removed, and its checkpoints work.
 TEST_F(GeneratedGameMenus, ANewGameDropsTheRestoreOfAContinueThatFoundNoPlayer) {
   StandInSurfaces(game);  // the floor's lights draw into surfaces
   game.SetGlobal("Console_Ready", 1);  // the platform's start-up is over: the title room stays
@@ -190,6 +190,7 @@ TEST_F(GeneratedGameMenus, ANewGameDropsTheRestoreOfAContinueThatFoundNoPlayer) 
   game.RunScript("game_save_write", {"checkpoint_y", 5});
   for (CInstance* m : game.Instances("obj_menu_parent")) game.Call("instance_destroy", {m->id});
   CInstance* title = game.Create("obj_start_menu", 0, 0, "controllers");
+  game.SetGlobal("activate_checkpoint", 0);  // as choosing Continue leaves it until the restore
   game.RunEvent(title, EVENT_ALARM, 0);  // Continue
   game.Call("instance_destroy", {title->id});
   game.Step(10);
@@ -218,6 +219,15 @@ TEST_F(GeneratedGameMenus, ANewGameDropsTheRestoreOfAContinueThatFoundNoPlayer) 
   EXPECT_EQ(game.Instances("obj_player_parent")[0]->x, placedX);
   EXPECT_EQ(game.Instances("obj_player_parent")[0]->y, placedY);
   EXPECT_EQ(game.Get(game.Instances("obj_persist").at(0), "alarm[1]").real(), -1);
+  // Its checkpoint takes the floor: the restore that was to turn the checkpoints back on is gone.
+  CInstance* node = game.Instances("obj_checkpoint_parent").at(0);
+  for (CInstance* e : game.Instances("obj_enemy_parent")) game.Set(e, "state", 178);
+  for (int s = 0; s < 40 && game.Get(node, "activated").real() == 0; ++s) {
+    game.Instances("obj_player_parent")[0]->SetPosition(node->x, node->y);
+    game.Step();
+  }
+  EXPECT_EQ(game.Get(node, "activated").real(), 1);
+  EXPECT_EQ(game.Global("activate_checkpoint").real(), 1);
 }
 
 }  // namespace

@@ -202,7 +202,8 @@ TEST_F(StartMenuTest, NewGameWithoutASavedFileStartsTheFadeOnceAndQuietlyRefuses
 
 // New Game or Continue accepted in the step whose End Step ends a hand-over: the menu is idle
 // before its screen could start the fade, so the choice goes with it. Kept, the game would start
-// (or the saved one be entered) in the first frame the title menu is back in control.
+// (or the saved one be entered) in the first frame the title menu is back in control. A dropped
+// Continue leaves the checkpoints on, as they were before it.
 TEST_F(StartMenuTest, AStartAcceptedAsAHandOverEndsIsDroppedWithIt) {
   struct Case {
     const char* what;
@@ -220,6 +221,7 @@ TEST_F(StartMenuTest, AStartAcceptedAsAHandOverEndsIsDroppedWithIt) {
     game.Step();
     ResetKeyboardAndMouse();
     if (c.saveFile) WriteSaveFile();
+    game.SetGlobal("activate_checkpoint", 1);
     ReadyMenus();
     PointAt(10, 10);
     Frame(100);  // fully shown
@@ -244,6 +246,8 @@ TEST_F(StartMenuTest, AStartAcceptedAsAHandOverEndsIsDroppedWithIt) {
     EXPECT_EQ(Var(title, "fading"), 0);
     EXPECT_EQ(Var(title, "fade_flag"), 0);
     EXPECT_EQ(Var(title, "new_game"), 0);
+    // Checkpoints stay on for the game played next.
+    EXPECT_EQ(game.Global("activate_checkpoint").real(), 1);
     Frame(30);
     // The target hands back to the title menu.
     const int room = CurrentRoomIndex;
