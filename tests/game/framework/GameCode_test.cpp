@@ -12,6 +12,7 @@
 
 #include "runner/Code/CCode.h"
 #include "runner/Code/CompiledCode.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
@@ -318,6 +319,37 @@ TEST_F(GameCodeTest, ArrayElementsOfInstanceVariables) {
   });
   EXPECT_EQ(read.real(), 9);
   EXPECT_EQ(game.Get(runner_, "fw_value").kind(), VALUE_ARRAY);
+}
+
+// An index that converts to no 32-bit integer (NaN, or beyond the range) names no element: the
+// write stores nothing, as one at index -1 does, and the array stays whole.
+TEST_F(GameCodeTest, AnElementWriteAtAnIndexNoIntegerHoldsKeepsTheArray) {
+  LoadGame();
+  const Value nan = Value(0.0) / Value(0.0);
+  for (const Value& index : {nan, Value(3e9), Value(-3e9), Value(-1)}) {
+    SCOPED_TRACE(index.real());
+    Value global, instance;
+    Run([&] {
+      global::fw_array = 0;
+      global::fw_array[0] = 1;
+      global::fw_array[1] = 2;
+      fw_value = 0;
+      fw_value[0] = 1;
+      fw_value[1] = 2;
+      global::fw_array[index] = 5;
+      fw_value[index] = 5;
+      global = global::fw_array;
+      instance = fw_value;
+    });
+    for (const Value* v : {&global, &instance}) {
+      ASSERT_EQ(v->kind(), VALUE_ARRAY);
+      ASSERT_EQ(v->raw()->pArray->rowCount, 1);
+      EXPECT_EQ(v->raw()->pArray->rows[0].length, 2);
+      EXPECT_EQ(v->at(0).real(), 1);
+      EXPECT_EQ(v->at(1).real(), 2);
+    }
+    EXPECT_EQ(game.LastError(), "");
+  }
 }
 
 // A two-index read of a variable outside its array reports the row and column the code asked for,
