@@ -64,12 +64,6 @@ int32_t ResolveTarget(int32_t target) {
   return target;
 }
 
-void ReportNoInstance(int32_t target) {
-  const char* name = target >= 0 && target < kInstanceIdBase ? Object_GetName(target) : nullptr;
-  VM_Error("Unable to find any instance for object index '%d' name '%s'", target,
-           name != nullptr ? name : "<undefined>");
-}
-
 }  // namespace
 
 int32_t Variable_SlotOf(const NameUse* variable) {
@@ -161,10 +155,11 @@ Value TargetVariable::get() const {
   // The slot read answers true for an element outside the array too: only the failure record
   // tells, so one left by an earlier read must not count.
   ArrayBoundsFailure.pending = false;
+  // The quiet read: a target without a live instance gives the number 0 and reports nothing (a
+  // runtime variable's read above reports it).
   if (!Variable_GetSlotFromTarget(target, slot, arrayIndex_, &result)) {
     RValue_Free(&result);
-    ReportNoInstance(target);
-    return Value();
+    return Value(0.0);
   }
   if (ArrayBoundsFailure.pending) {
     RValue_Free(&result);

@@ -409,7 +409,7 @@ TEST_F(GameCodeTest, ReadingAnInstanceVariableNeverSetReportsIt) {
 
 // Global and game-end scripts run with the global object as self, and a data file's list of them
 // may name any code unit, an object's event among them. That object is no instance: code reading
-// self's variables through it reports that no instance is there.
+// self's variables through it finds no instance there, and a runtime variable's read reports it.
 TEST_F(GameCodeTest, CodeRunWithTheGlobalObjectAsSelfFindsNoInstance) {
   LoadGame();
   struct Case {
@@ -421,8 +421,8 @@ TEST_F(GameCodeTest, CodeRunWithTheGlobalObjectAsSelfFindsNoInstance) {
       {"unset variable of self", [] { Value v = fw_unset_here; },
        "Variable <unknown_object>.fw_unset_here(" + std::to_string(100000 + fw_unset_here.slot()) +
            ", -2147483648) not set before reading it."},
-      {"self as target", [] { Value v = fw_value.of(-1); }, "Unable to find any instance for object index '-4'"},
-      {"other as target", [] { Value v = fw_value.of(-2); }, "Unable to find any instance for object index '-4'"},
+      {"self as target", [] { Value v = x.of(-1); }, "Unable to find any instance for object index '-4'"},
+      {"other as target", [] { Value v = x.of(-2); }, "Unable to find any instance for object index '-4'"},
   };
   const CompiledFunctionEntry* event = CompiledCode_Find("xyl_Object_obj_fw_runner_Other_10");
   ASSERT_NE(event, nullptr);
@@ -528,11 +528,21 @@ TEST_F(GameCodeTest, VariablesOfAnObjectAreReadFromItsFirstInstanceAndWrittenToA
   EXPECT_EQ(game.LastError(), "");
 }
 
-TEST_F(GameCodeTest, WritingToAnObjectWithoutInstancesIsSkippedAndReadingReports) {
+// With no live instance of the target, an instance variable of the game is the quiet read: the
+// number 0 and no report (its write is skipped); a runtime variable's read is the runtime's error.
+TEST_F(GameCodeTest, AVariableOfATargetWithoutInstancesReadsAsZeroUnlessItIsARuntimeVariable) {
   LoadGame();
   Run([] { fw_value.of(obj_fw_child) = 3; });
   EXPECT_EQ(game.LastError(), "");
-  Run([] { Value v = fw_value.of(obj_fw_child); });
+  for (const int32_t target : {game.ObjectIndex("obj_fw_child"), 199999, noone}) {
+    SCOPED_TRACE(target);
+    Value read;
+    Run([&] { read = fw_value.of(target); });
+    EXPECT_TRUE(read.is_number());
+    EXPECT_EQ(read.real(), 0);
+    EXPECT_EQ(game.LastError(), "");
+  }
+  Run([] { Value v = x.of(obj_fw_child); });
   EXPECT_THAT(game.LastError(),
               HasSubstr("Unable to find any instance for object index '" +
                         std::to_string(game.ObjectIndex("obj_fw_child")) + "' name 'obj_fw_child'"));
