@@ -123,9 +123,9 @@ Value ElementRef::get() const {
 void ElementRef::set(const Value& v) const {
   const int32_t slot = Variable_SlotOf(variable_);
   if (slot < 0) return;
-  // An index that converted to the runtime's "no index" (NaN, or past the 32-bit range) still
-  // names an element, and none: the store must not replace the whole variable. -1 is refused as
-  // out of bounds in the same way.
+  // An index that converted to the runtime's "no index" (NaN, or past the 32-bit range) names no
+  // element, but given as it is it would make the store replace the whole variable; -1 is refused
+  // as out of bounds in the same way.
   const int32_t element = index_ == ARRAY_INDEX_NONE ? -1 : index_;
   if (holder_ == Holder::Global) {
     Variable_Global_SetValue(kVariableSlotBase + slot, element, const_cast<RValue*>(v.raw()));
