@@ -64,12 +64,6 @@ int32_t ResolveTarget(int32_t target) {
   return target;
 }
 
-void ReportNoInstance(int32_t target) {
-  const char* name = target >= 0 && target < kInstanceIdBase ? Object_GetName(target) : nullptr;
-  VM_Error("Unable to find any instance for object index '%d' name '%s'", target,
-           name != nullptr ? name : "<undefined>");
-}
-
 }  // namespace
 
 int32_t Variable_SlotOf(const NameUse* variable) {
@@ -129,13 +123,17 @@ Value ElementRef::get() const {
 void ElementRef::set(const Value& v) const {
   const int32_t slot = Variable_SlotOf(variable_);
   if (slot < 0) return;
+  // An index that converted to the runtime's "no index" (NaN, or past the 32-bit range) names no
+  // element, but given as it is it would make the store replace the whole variable; -1 is refused
+  // as out of bounds in the same way.
+  const int32_t element = index_ == ARRAY_INDEX_NONE ? -1 : index_;
   if (holder_ == Holder::Global) {
-    Variable_Global_SetValue(kVariableSlotBase + slot, index_, const_cast<RValue*>(v.raw()));
+    Variable_Global_SetValue(kVariableSlotBase + slot, element, const_cast<RValue*>(v.raw()));
     return;
   }
   CInstance* self = Self();
   if (self == nullptr) return;
-  if (RValue* cell = Variable_InstanceObject(self)->GetSlot(slot)) RValue_SetIndexed(cell, v.raw(), index_);
+  if (RValue* cell = Variable_InstanceObject(self)->GetSlot(slot)) RValue_SetIndexed(cell, v.raw(), element);
 }
 
 // ---- variables of other instances ---------------------------------------------------------
@@ -157,10 +155,11 @@ Value TargetVariable::get() const {
   // The slot read answers true for an element outside the array too: only the failure record
   // tells, so one left by an earlier read must not count.
   ArrayBoundsFailure.pending = false;
+  // The quiet read: a target without a live instance gives the number 0 and reports nothing (a
+  // runtime variable's read above reports it).
   if (!Variable_GetSlotFromTarget(target, slot, arrayIndex_, &result)) {
     RValue_Free(&result);
-    ReportNoInstance(target);
-    return Value();
+    return Value(0.0);
   }
   if (ArrayBoundsFailure.pending) {
     RValue_Free(&result);

@@ -97,8 +97,9 @@ class GlobalVariable : public NameUse, public VariableOps<GlobalVariable> {
 };
 
 // A variable of the instances that a target names (an object with its children, or an instance
-// id): reading takes the first live one and reports when there is none, writing stores into each
-// of them and skips a target without instances.
+// id): reading takes the first live one, writing stores into each of them. When there is none, a
+// runtime variable reports it; an instance variable of the game reads as the number 0, and its
+// write is skipped.
 class TargetVariable : public VariableOps<TargetVariable> {
  public:
   TargetVariable(const NameUse* variable, bool builtin, int32_t target)

@@ -12,6 +12,7 @@
 
 #include "runner/Code/CCode.h"
 #include "runner/Code/CompiledCode.h"
+#include "runner/Code/CountedArray.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
@@ -320,6 +321,37 @@ TEST_F(GameCodeTest, ArrayElementsOfInstanceVariables) {
   EXPECT_EQ(game.Get(runner_, "fw_value").kind(), VALUE_ARRAY);
 }
 
+// An index that converts to no 32-bit integer (NaN, or beyond the range) names no element: the
+// write stores nothing, as one at index -1 does, and the array stays whole.
+TEST_F(GameCodeTest, AnElementWriteAtAnIndexNoIntegerHoldsKeepsTheArray) {
+  LoadGame();
+  const Value nan = Value(0.0) / Value(0.0);
+  for (const Value& index : {nan, Value(3e9), Value(-3e9), Value(-1)}) {
+    SCOPED_TRACE(index.real());
+    Value global, instance;
+    Run([&] {
+      global::fw_array = 0;
+      global::fw_array[0] = 1;
+      global::fw_array[1] = 2;
+      fw_value = 0;
+      fw_value[0] = 1;
+      fw_value[1] = 2;
+      global::fw_array[index] = 5;
+      fw_value[index] = 5;
+      global = global::fw_array;
+      instance = fw_value;
+    });
+    for (const Value* v : {&global, &instance}) {
+      ASSERT_EQ(v->kind(), VALUE_ARRAY);
+      ASSERT_EQ(v->raw()->pArray->rowCount, 1);
+      EXPECT_EQ(v->raw()->pArray->rows[0].length, 2);
+      EXPECT_EQ(v->at(0).real(), 1);
+      EXPECT_EQ(v->at(1).real(), 2);
+    }
+    EXPECT_EQ(game.LastError(), "");
+  }
+}
+
 // A two-index read of a variable outside its array reports the row and column the code asked for,
 // never a packed index turned into some other position.
 TEST_F(GameCodeTest, TwoIndexReadsOfVariablesReportTheIndexThatIsOut) {
@@ -377,7 +409,7 @@ TEST_F(GameCodeTest, ReadingAnInstanceVariableNeverSetReportsIt) {
 
 // Global and game-end scripts run with the global object as self, and a data file's list of them
 // may name any code unit, an object's event among them. That object is no instance: code reading
-// self's variables through it reports that no instance is there.
+// self's variables through it finds no instance there, and a runtime variable's read reports it.
 TEST_F(GameCodeTest, CodeRunWithTheGlobalObjectAsSelfFindsNoInstance) {
   LoadGame();
   struct Case {
@@ -389,8 +421,8 @@ TEST_F(GameCodeTest, CodeRunWithTheGlobalObjectAsSelfFindsNoInstance) {
       {"unset variable of self", [] { Value v = fw_unset_here; },
        "Variable <unknown_object>.fw_unset_here(" + std::to_string(100000 + fw_unset_here.slot()) +
            ", -2147483648) not set before reading it."},
-      {"self as target", [] { Value v = fw_value.of(-1); }, "Unable to find any instance for object index '-4'"},
-      {"other as target", [] { Value v = fw_value.of(-2); }, "Unable to find any instance for object index '-4'"},
+      {"self as target", [] { Value v = x.of(-1); }, "Unable to find any instance for object index '-4'"},
+      {"other as target", [] { Value v = x.of(-2); }, "Unable to find any instance for object index '-4'"},
   };
   const CompiledFunctionEntry* event = CompiledCode_Find("xyl_Object_obj_fw_runner_Other_10");
   ASSERT_NE(event, nullptr);
@@ -496,11 +528,21 @@ TEST_F(GameCodeTest, VariablesOfAnObjectAreReadFromItsFirstInstanceAndWrittenToA
   EXPECT_EQ(game.LastError(), "");
 }
 
-TEST_F(GameCodeTest, WritingToAnObjectWithoutInstancesIsSkippedAndReadingReports) {
+// With no live instance of the target, an instance variable of the game is the quiet read: the
+// number 0 and no report (its write is skipped); a runtime variable's read is the runtime's error.
+TEST_F(GameCodeTest, AVariableOfATargetWithoutInstancesReadsAsZeroUnlessItIsARuntimeVariable) {
   LoadGame();
   Run([] { fw_value.of(obj_fw_child) = 3; });
   EXPECT_EQ(game.LastError(), "");
-  Run([] { Value v = fw_value.of(obj_fw_child); });
+  for (const int32_t target : {game.ObjectIndex("obj_fw_child"), 199999, noone}) {
+    SCOPED_TRACE(target);
+    Value read;
+    Run([&] { read = fw_value.of(target); });
+    EXPECT_TRUE(read.is_number());
+    EXPECT_EQ(read.real(), 0);
+    EXPECT_EQ(game.LastError(), "");
+  }
+  Run([] { Value v = x.of(obj_fw_child); });
   EXPECT_THAT(game.LastError(),
               HasSubstr("Unable to find any instance for object index '" +
                         std::to_string(game.ObjectIndex("obj_fw_child")) + "' name 'obj_fw_child'"));
