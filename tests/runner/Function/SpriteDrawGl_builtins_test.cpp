@@ -13,9 +13,11 @@
 #include "runner/Background/Background.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Variable_Registry.h"
+#include "runner/Function/Function_Camera.h"
 #include "runner/Function/Function_Draw.h"
 #include "runner/Function/Function_SpriteDraw.h"
 #include "runner/Function/Function_Surface.h"
+#include "runner/Graphics/Camera.h"
 #include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics/Surface.h"
@@ -237,6 +239,26 @@ TEST_F(SpriteDrawBuiltinsGlTest, TiledFillsTheViewFromTheStartPosition) {
   EXPECT_EQ(Drawn(), kSize * kSize);
   for (int y = 0; y < kSize; y += 5)
     for (int x = 0; x < kSize; x += 3) EXPECT_EQ(At(x, y), Block(((x - 1) % 4 + 4) % 4, ((y - 1) % 2 + 2) % 2)) << x << "," << y;
+}
+
+// A camera applied by a script culls against what it shows, not against the view the room
+// drawing set up before: a sprite in its rectangle is drawn.
+TEST_F(SpriteDrawBuiltinsGlTest, AnAppliedCameraCullsAgainstItsOwnView) {
+  int index = -1;
+  if (!Code_Function_Find("camera_apply", &index)) Camera_RegisterBuiltins();
+  Camera_Init();
+  GR_SetCullBounds(0, 0, kSize, kSize);
+  const double camera = CallReal("camera_create_view", {Real(100), Real(200), Real(kSize), Real(kSize)});
+  Call("camera_apply", {Real(camera)});
+  CallSelf("draw_sprite", {Real(1), Real(0), Real(104), Real(206)});
+  FlushVertexBatch();
+  EXPECT_EQ(Drawn(), 4 * 2);
+  EXPECT_EQ(At(4, 6), Block(0, 0));
+  EXPECT_EQ(At(7, 7), Block(3, 1));
+  EXPECT_EQ(Errors(), "");
+  Camera_Init();
+  GR_ResetCullBounds();
+  GR_SetViewArea(0, 0, kSize, kSize, 0);
 }
 
 TEST_F(SpriteDrawBuiltinsGlTest, DirectEntryStopsOnAMissingSprite) {
