@@ -1,6 +1,7 @@
 // The sprite, background and surface drawing built-ins on the GL back end (SDL's offscreen
-// driver): the sub-image rule, the refusals and missing-image reports, the direct entries' stop,
-// and the partial screen save's clipping.
+// driver): the sub-image rule, the refusals and missing-image reports, culling against the view
+// of an applied camera and of a GUI resized while it draws, the direct entries' stop, and the
+// partial screen save's clipping.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
