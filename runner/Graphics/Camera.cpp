@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runner/Code/RealTruncate.h"
+#include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics_API/Matrix.h"
 #include "runner/Graphics_API/StateManager.h"
 #include "runner/Graphics_API/ViewArea.h"
@@ -234,6 +235,8 @@ void Camera_Apply(CCamera* c) {
   Camera_DeriveViewArea(c, area);
   GR_StoreViewArea(area[0], area[1], area[2], area[3], area[4]);
   GR_SetViewBounds(area[0], area[1], area[2], area[3], area[4]);
+  // Drawing after a script's camera_apply culls against what this camera shows.
+  GR_InvalidateCullBounds();
   float proj[16];
   Camera_GetFlippedProjection(c, proj);
   GR_SetMatrices(nullptr, c->viewMat, proj);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
@@ -112,6 +113,8 @@ void Display_UpdateGuiBounds() {
   FlushVertexBatch();
   GR_SetViewport(0, 0, backW, backH);
   GR_SetViewArea(g_GuiArea[0], g_GuiArea[1], g_GuiArea[2], g_GuiArea[3], 0.0f);
+  // A GUI resized while it draws culls against its new bounds.
+  GR_InvalidateCullBounds();
 }
 
 const float* Display_WindowToGuiMatrix() { return g_WindowToGui; }

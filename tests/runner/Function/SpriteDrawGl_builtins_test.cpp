@@ -1,6 +1,7 @@
 // The sprite, background and surface drawing built-ins on the GL back end (SDL's offscreen
-// driver): the sub-image rule, the refusals and missing-image reports, the direct entries' stop,
-// and the partial screen save's clipping.
+// driver): the sub-image rule, the refusals and missing-image reports, culling against the view
+// of an applied camera and of a GUI resized while it draws, the direct entries' stop, and the
+// partial screen save's clipping.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -13,15 +14,20 @@
 #include "runner/Background/Background.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Variable_Registry.h"
+#include "runner/Function/Function_Camera.h"
 #include "runner/Function/Function_Draw.h"
 #include "runner/Function/Function_SpriteDraw.h"
+#include "runner/Function/Function_Tamble.h"
 #include "runner/Function/Function_Surface.h"
+#include "runner/Graphics/Camera.h"
 #include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/GuiDisplay.h"
 #include "runner/Graphics/Surface.h"
 #include "runner/Graphics/Texture.h"
 #include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics/Window.h"
+#include "runner/Graphics/WindowGeometry.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
 #include "runner/Graphics_API/ImageDecode.h"
@@ -237,6 +243,55 @@ TEST_F(SpriteDrawBuiltinsGlTest, TiledFillsTheViewFromTheStartPosition) {
   EXPECT_EQ(Drawn(), kSize * kSize);
   for (int y = 0; y < kSize; y += 5)
     for (int x = 0; x < kSize; x += 3) EXPECT_EQ(At(x, y), Block(((x - 1) % 4 + 4) % 4, ((y - 1) % 2 + 2) % 2)) << x << "," << y;
+}
+
+// A camera applied by a script culls against what it shows, not against the view the room
+// drawing set up before: a sprite in its rectangle is drawn.
+TEST_F(SpriteDrawBuiltinsGlTest, AnAppliedCameraCullsAgainstItsOwnView) {
+  int index = -1;
+  if (!Code_Function_Find("camera_apply", &index)) Camera_RegisterBuiltins();
+  Camera_Init();
+  GR_SetCullBounds(0, 0, kSize, kSize);
+  const double camera = CallReal("camera_create_view", {Real(100), Real(200), Real(kSize), Real(kSize)});
+  Call("camera_apply", {Real(camera)});
+  CallSelf("draw_sprite", {Real(1), Real(0), Real(104), Real(206)});
+  FlushVertexBatch();
+  EXPECT_EQ(Drawn(), 4 * 2);
+  EXPECT_EQ(At(4, 6), Block(0, 0));
+  EXPECT_EQ(At(7, 7), Block(3, 1));
+  EXPECT_EQ(Errors(), "");
+  Camera_Init();
+  GR_ResetCullBounds();
+  GR_SetViewArea(0, 0, kSize, kSize, 0);
+}
+
+// A GUI resized while the GUI events draw culls against the new GUI bounds: the GUI of 16 x 16
+// units over the 32 x 32 window grows to 32 x 32, and a sprite past the old edge is drawn.
+TEST_F(SpriteDrawBuiltinsGlTest, AGuiResizedWhileItDrawsCullsAgainstItsNewBounds) {
+  int index = -1;
+  if (!Code_Function_Find("display_set_gui_size", &index)) Tamble_RegisterBuiltins();
+  Display_InitGuiDefaults();
+  WindowGeometry_Reset();
+  g_WindowDisplay.dispW = g_WindowDisplay.dispH = kSize;
+  g_WindowDisplay.appSurfaceInUse = false;
+  g_GuiSettings.drawingGui = true;
+  Call("display_set_gui_size", {Real(kSize / 2), Real(kSize / 2)});
+  // What room drawing does before the GUI events: cull to the GUI bounds.
+  float bounds[4];  // left, right, top, bottom
+  Display_GetGuiBounds(bounds);
+  GR_SetCullBounds(static_cast<int32_t>(bounds[0]), static_cast<int32_t>(bounds[2]), static_cast<int32_t>(bounds[1]),
+                   static_cast<int32_t>(bounds[3]));
+  Call("display_set_gui_size", {Real(kSize), Real(kSize)});
+  CallSelf("draw_sprite", {Real(1), Real(0), Real(26), Real(27)});
+  FlushVertexBatch();
+  EXPECT_EQ(Drawn(), 4 * 2);
+  EXPECT_EQ(At(26, 27), Block(0, 0));
+  EXPECT_EQ(At(29, 28), Block(3, 1));
+  EXPECT_EQ(Errors(), "");
+  Display_InitGuiDefaults();
+  WindowGeometry_Reset();
+  GR_ResetCullBounds();
+  GR_SetViewArea(0, 0, kSize, kSize, 0);
 }
 
 TEST_F(SpriteDrawBuiltinsGlTest, DirectEntryStopsOnAMissingSprite) {
