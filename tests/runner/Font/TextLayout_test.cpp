@@ -1,10 +1,14 @@
 // Splitting texts into lines (breaks and wrapping), measuring them, and the text state.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "runner/Base/Utf8.h"
 #include "runner/Font/CFontLW.h"
 #include "runner/Font/Font.h"
 #include "runner/Graphics/DrawColour.h"
@@ -107,6 +111,76 @@ TEST_F(TextLayoutTest, WrappingAtAWidth) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.width));
     EXPECT_EQ(Split(c.text, c.width), c.lines);
+  }
+}
+
+// Random texts wrapped at random widths keep the rules every wrap follows: the lines are runs of
+// the text in order, apart only by the spaces dropped before a cut and one space or line feed; no
+// line holds a line feed; a line of more than one word fits the width; and the lines stop short
+// of the end only before a character that does not fit on a line of its own.
+TEST_F(TextLayoutTest, RandomWrapsKeepTheWrappingRules) {
+  auto advance = [](char32_t c) {
+    return c == ' ' ? 3 : c == 'i' ? 2 : c == U'\u4e2d' ? 12 : c >= 'A' && c <= 'z' ? 7 : 0;
+  };
+  const char32_t alphabet[] = {'A', 'i', ' ', ' ', '\n', '\r', U'\u4e2d', '~'};
+  std::mt19937 random(55);
+  g_GameFile.secondGeneration = true;
+  for (int round = 0; round < 20000; ++round) {
+    std::u32string text(random() % 13, ' ');
+    for (char32_t& c : text) c = alphabet[random() % std::size(alphabet)];
+    const auto width = static_cast<int32_t>(random() % 40);
+    std::string utf8;
+    for (char32_t c : text) {
+      char bytes[4];
+      char* end = bytes;
+      Utf8_PutChar(&end, static_cast<int>(c));
+      utf8.append(bytes, end);
+    }
+    std::string shown;
+    for (char32_t c : text) shown += c == '\n' ? '|' : c == '\r' ? 'R' : c == U'\u4e2d' ? 'Z' : static_cast<char>(c);
+    SCOPED_TRACE("[" + shown + "] at " + std::to_string(width));
+    const std::vector<std::u32string> lines = Split(utf8.c_str(), width);
+
+    for (size_t l = 0; l < lines.size(); ++l) {
+      const std::u32string& line = lines[l];
+      EXPECT_EQ(line.find(U'\n'), std::u32string::npos) << "line " << l;
+      const size_t words = line.find_first_not_of(U' ');
+      if (words != std::u32string::npos && line.find(U' ', words) != std::u32string::npos) {
+        int32_t measured = 0;
+        for (size_t k = words; k < line.size(); ++k) measured += advance(line[k]);
+        EXPECT_LE(measured, width) << "line " << l;
+      }
+    }
+
+    // [from, to) is a gap between two lines: spaces, the last of them or a line feed ending it.
+    auto gap = [&](size_t from, size_t to) {
+      if (to <= from || to > text.size()) return false;
+      for (size_t k = from; k + 1 < to; ++k)
+        if (text[k] != ' ') return false;
+      return text[to - 1] == ' ' || text[to - 1] == '\n';
+    };
+    // Where the lines may stop: at the end, or before a character that fits on no line of its own.
+    auto stops = [&](size_t k) {
+      return k == text.size() || (text[k] != ' ' && text[k] != '\n' && (width == 0 || advance(text[k]) > width));
+    };
+    // What the lines leave after `at`: a gap (unless no line was made) and then a place to stop.
+    auto rest = [&](size_t at) {
+      if (lines.empty() || at == text.size()) return stops(at);
+      for (size_t to = at + 1; to <= text.size(); ++to)
+        if (gap(at, to) && stops(to)) return true;
+      return false;
+    };
+    // The lines placed in order from `at`, each after a gap (the first at the start).
+    std::function<bool(size_t, size_t)> place = [&](size_t l, size_t at) {
+      if (l == lines.size()) return rest(at);
+      for (size_t start = l == 0 ? 0 : at + 1; start <= text.size(); ++start) {
+        if (l > 0 && !gap(at, start)) continue;
+        if (text.compare(start, lines[l].size(), lines[l]) == 0 && place(l + 1, start + lines[l].size())) return true;
+        if (l == 0) break;
+      }
+      return false;
+    };
+    EXPECT_TRUE(place(0, 0));
   }
 }
 

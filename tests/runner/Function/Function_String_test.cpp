@@ -1,11 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "runner/Base/Utf8.h"
 #include "runner/Function/Function_String.h"
 #include "runner/Platform/MemoryManager.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
@@ -237,6 +242,93 @@ TEST_F(StringBuiltinTest, UnusableArgumentKindsAreFatal) {
   EXPECT_TRUE(SawError("string_length argument 1 incorrect type (undefined) expecting a String (TBGS)"))
       << Errors();
   EXPECT_EQ(Fatals(), 1);
+}
+
+// Texts of one- to four-byte characters as code points, and what each built-in makes of them
+// worked out on those code points: positions and counts are code points, never bytes.
+class StringModelTest : public StringBuiltinTest {
+ protected:
+  using Points = std::vector<int>;
+  static std::string Utf8(const Points& points) {
+    std::string out;
+    for (int c : points) {
+      char bytes[4];
+      char* end = bytes;
+      Utf8_PutChar(&end, c);
+      out.append(bytes, end);
+    }
+    return out;
+  }
+  // The first match at or after `from`; an empty needle is never found.
+  static int Find(const Points& text, const Points& needle, size_t from) {
+    if (needle.empty()) return -1;
+    for (size_t i = from; i + needle.size() <= text.size(); ++i)
+      if (std::equal(needle.begin(), needle.end(), text.begin() + static_cast<std::ptrdiff_t>(i))) return static_cast<int>(i);
+    return -1;
+  }
+  static Points Slice(const Points& p, int from, int to) {
+    from = std::clamp(from, 0, static_cast<int>(p.size()));
+    to = std::clamp(to, from, static_cast<int>(p.size()));
+    return Points(p.begin() + from, p.begin() + to);
+  }
+  static Points Join(const Points& a, const Points& b) {
+    Points out = a;
+    out.insert(out.end(), b.begin(), b.end());
+    return out;
+  }
+};
+
+TEST_F(StringModelTest, PositionsSearchesAndEditsCountCodePoints) {
+  std::mt19937 random(55);
+  const int alphabet[] = {'a', 'b', ' ', '#', '\\', 0xE9, 0x4E2D, 0x1F600};
+  auto text = [&](int most) {
+    Points p(random() % static_cast<unsigned>(most + 1));
+    for (int& c : p) c = alphabet[random() % std::size(alphabet)];
+    return p;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const Points s = text(7), find = text(2), with = text(2);
+    const std::string S = Utf8(s), F = Utf8(find), W = Utf8(with);
+    const int n = static_cast<int>(s.size());
+    const int a = static_cast<int>(random() % 13) - 4, b = static_cast<int>(random() % 13) - 4;
+    SCOPED_TRACE(S + " | " + F + " | " + W + " | " + std::to_string(a) + ", " + std::to_string(b));
+
+    const int at = std::max(a, 1);
+    EXPECT_EQ(CallText("string_copy", {Str(S.c_str()), Real(a), Real(b)}), Utf8(Slice(s, at - 1, at - 1 + std::max(b, 0))));
+    EXPECT_EQ(CallText("string_char_at", {Str(S.c_str()), Real(a)}), Utf8(Slice(s, at - 1, at)));
+    EXPECT_EQ(CallReal("string_ord_at", {Str(S.c_str()), Real(a)}), at <= n ? s[static_cast<size_t>(at - 1)] : -1);
+    const bool deletes = b > 0 && a >= 1 && a <= n;
+    EXPECT_EQ(CallText("string_delete", {Str(S.c_str()), Real(a), Real(b)}),
+              deletes ? Utf8(Join(Slice(s, 0, a - 1), Slice(s, a - 1 + b, n))) : S);
+    const int cut = std::clamp(a - 1, 0, n);
+    EXPECT_EQ(CallText("string_insert", {Str(F.c_str()), Str(S.c_str()), Real(a)}),
+              Utf8(Join(Join(Slice(s, 0, cut), find), Slice(s, cut, n))));
+    EXPECT_EQ(CallReal("string_pos", {Str(F.c_str()), Str(S.c_str())}), s.empty() ? 0 : Find(s, find, 0) + 1);
+
+    // Overlapping matches all count; an empty needle counts the bytes.
+    int count = 0;
+    for (int i = Find(s, find, 0); i >= 0; i = Find(s, find, static_cast<size_t>(i) + 1)) ++count;
+    EXPECT_EQ(CallReal("string_count", {Str(F.c_str()), Str(S.c_str())}), find.empty() ? static_cast<double>(S.size()) : count);
+
+    // Replacement: left to right, never overlapping, the inserted text never searched again.
+    for (const bool all : {false, true}) {
+      Points out;
+      size_t rest = 0;
+      for (int i = Find(s, find, 0); i >= 0; i = all ? Find(s, find, rest) : -1) {
+        out = Join(Join(out, Slice(s, static_cast<int>(rest), i)), with);
+        rest = static_cast<size_t>(i) + find.size();
+      }
+      out = Join(out, Slice(s, static_cast<int>(rest), n));
+      EXPECT_EQ(CallText(all ? "string_replace_all" : "string_replace", {Str(S.c_str()), Str(F.c_str()), Str(W.c_str())}),
+                Utf8(out))
+          << all;
+    }
+
+    std::string lines;
+    for (size_t i = 0; i < s.size(); ++i)
+      lines += s[i] == '#' && (i == 0 || s[i - 1] != '\\') ? std::string("\r\n") : Utf8({s[i]});
+    EXPECT_EQ(CallText("string_hash_to_newline", {Str(S.c_str())}), lines);
+  }
 }
 
 }  // namespace function_string_test
