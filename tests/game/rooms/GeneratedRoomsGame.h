@@ -147,6 +147,18 @@ class EveryGeneratedRoom : public GameTest {
     return object;
   }
 
+  // The row of `text` in column `column` of the localisation table (-1: none).
+  double RowIn(int column, const std::string& text) {
+    return game
+        .Call("ds_grid_value_y", {game.Global("local_csv"), column, 0, column, game.Global("local_csv_height"),
+                                  text.c_str()})
+        .real();
+  }
+  std::string Cell(int column, double row) {
+    const Value cell = game.Call("ds_grid_get", {game.Global("local_csv"), column, row});
+    return cell.is_string() ? cell.text() : "<no text>";
+  }
+
   // A key pressed for one step.
   void Tap(int key) {
     IO_PostKeyDown(key, false);
