@@ -190,6 +190,18 @@ class EveryGeneratedRoom : public GameTest {
     return std::abs(dx) <= kNear && std::abs(dy) <= kNear;
   }
 
+  // Walks the character into a conversation that opens on contact, for at most `steps` steps, and
+  // lets go of the keys; true once the conversation is open.
+  bool WalkIntoConversation(CInstance* player, CInstance* talk, int steps = 900) {
+    const auto open = [&] { return game.Get(talk, "flag_active").real() == 1; };
+    for (int i = 0; i < steps && !open(); ++i) {
+      WalkTowards(player, (talk->bbox_left + talk->bbox_right) / 2.0, (talk->bbox_top + talk->bbox_bottom) / 2.0);
+      game.Step();
+    }
+    LetGo();
+    return open();
+  }
+
   // The played character; null when the room holds none.
   CInstance* Player() {
     const std::vector<CInstance*> players = game.Instances("obj_player_parent");

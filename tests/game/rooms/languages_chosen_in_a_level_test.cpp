@@ -97,13 +97,7 @@ TEST_F(LanguagesInALevel, AnOpenConversationStartsAgainInTheLanguageChosen) {
   CInstance* talk = Only("o_speech_collide");
   CInstance* ziv = Player();
   ASSERT_NE(ziv, nullptr);
-  const auto open = [&] { return game.Get(talk, "flag_active").real() == 1; };
-  for (int i = 0; i < 900 && !open(); ++i) {
-    WalkTowards(ziv, (talk->bbox_left + talk->bbox_right) / 2.0, (talk->bbox_top + talk->bbox_bottom) / 2.0);
-    game.Step();
-  }
-  LetGo();
-  ASSERT_TRUE(open());
+  ASSERT_TRUE(WalkIntoConversation(ziv, talk));
   const auto typed = [&] { return game.Get(talk, "characters").real() >= game.Get(talk, "message_length").real(); };
   for (int i = 0; i < 600 && !typed(); ++i) game.Step();
   ASSERT_TRUE(typed());
