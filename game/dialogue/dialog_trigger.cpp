@@ -11,22 +11,26 @@ KW_INSTANCE_VARS(dialogue_kill_shoot, dialogue_shoot_target_x, dialogue_shoot_ta
                  portrait_sprite_player, npc_name, player_name, speech, section, spawn_tooltip_message, spawn_dim,
                  restart_game, dim_music_flag, dim_sound_flag, dim_ambience_flag, message_item, message_list,
                  cinematic_flag);
-KW_BUILTIN_VARS(x, y, view_camera, view_xport, view_yport);
+KW_BUILTIN_VARS(x, y, id, view_camera, view_xport, view_yport);
 KW_FUNCTIONS(room_goto_next, instance_exists, instance_create_layer, instance_destroy, camera_get_view_x,
              camera_get_view_y, camera_get_view_width, camera_get_view_height, string_pos, string_copy, real,
              application_get_position, display_get_gui_width, display_get_gui_height, ds_list_set, ds_list_write,
-             ds_list_add, show_debug_message);
+             ds_list_add, show_debug_message, variable_instance_exists);
 KW_SCRIPTS(string_contains, game_save_write, game_save_save, achievement_set, mouse_set);
 KW_OBJECTS(obj_player_parent, o_speech_parent, o_speech_trigger, obj_dodor_doodad, obj_ziv_doodad, obj_ziv,
            obj_spider_doodad, obj_vaz_doodad, obj_phone_static, obj_phone, obj_clark, obj_datapad);
 
 namespace {
 
-// The speaker's hitbox instance, or noone when nothing of what the conversation follows exists or
-// its hitbox names no instance.
+// The speaker's hitbox instance, or noone when nothing of what the conversation follows exists,
+// the speaker has no hitbox (a figure's doodad) or its hitbox names no instance.
 Value SpeakerHitbox() {
   if (!instance_exists(object_follow)) return -4;
-  const Value box = hitbox.of(object_follow);
+  Value box = -4;
+  with (object_follow) {
+    if (variable_instance_exists(id, "hitbox")) box = hitbox;
+    break;
+  }
   if (box.is_undefined() || box.is_string()) return -4;
   return instance_exists(box) ? box : Value(-4);
 }

@@ -260,7 +260,8 @@ TEST_F(DialogTriggerTest, KillAimedAtNoHitboxDoesNothing) {
   game.Set(player, "state", 0);
   CInstance* clark = game.Create("obj_clark");
   game.Set(clark, "hitbox", -4);  // its hitbox is gone
-  for (const char* follow : {"obj_clark", "obj_vaz_doodad"}) {  // nothing of the doodad exists
+  game.Create("obj_vaz_doodad");  // a figure, which has no hitbox at all
+  for (const char* follow : {"obj_clark", "obj_dodor_doodad", "obj_vaz_doodad"}) {  // nothing of Dodor's exists
     game.Set(speech, "object_follow", game.ObjectIndex(follow));
     game.console().Clear();
     Trigger("kill");

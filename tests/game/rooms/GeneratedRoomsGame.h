@@ -147,6 +147,18 @@ class EveryGeneratedRoom : public GameTest {
     return object;
   }
 
+  // The row of `text` in column `column` of the localisation table (-1: none).
+  double RowIn(int column, const std::string& text) {
+    return game
+        .Call("ds_grid_value_y", {game.Global("local_csv"), column, 0, column, game.Global("local_csv_height"),
+                                  text.c_str()})
+        .real();
+  }
+  std::string Cell(int column, double row) {
+    const Value cell = game.Call("ds_grid_get", {game.Global("local_csv"), column, row});
+    return cell.is_string() ? cell.text() : "<no text>";
+  }
+
   // A key pressed for one step.
   void Tap(int key) {
     IO_PostKeyDown(key, false);
@@ -176,6 +188,18 @@ class EveryGeneratedRoom : public GameTest {
     Hold('S', dy > kNear);
     Hold('W', dy < -kNear);
     return std::abs(dx) <= kNear && std::abs(dy) <= kNear;
+  }
+
+  // Walks the character into a conversation that opens on contact, for at most `steps` steps, and
+  // lets go of the keys; true once the conversation is open.
+  bool WalkIntoConversation(CInstance* player, CInstance* talk, int steps = 900) {
+    const auto open = [&] { return game.Get(talk, "flag_active").real() == 1; };
+    for (int i = 0; i < steps && !open(); ++i) {
+      WalkTowards(player, (talk->bbox_left + talk->bbox_right) / 2.0, (talk->bbox_top + talk->bbox_bottom) / 2.0);
+      game.Step();
+    }
+    LetGo();
+    return open();
   }
 
   // The played character; null when the room holds none.

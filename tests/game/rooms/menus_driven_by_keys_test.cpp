@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/rooms/GeneratedRoomsGame.h"
 
@@ -82,6 +83,40 @@ TEST_F(MenusByKeys, EachPauseRowTakenWithTheKeysInALevel) {
     EXPECT_EQ(MenuInControl(), c.menu);
     Collect("pause row " + std::to_string(c.row));
   }
+  EXPECT_EQ(failures_, "");
+}
+
+// "Restart Checkpoint" taken while a conversation is open starts the room again: the world runs,
+// the character walks and the camera follows it alone, and the conversation waits to be walked
+// into once more, when it opens again.
+TEST_F(MenusByKeys, RestartCheckpointDuringAConversationLeavesItWaitingInTheRoomStartedAgain) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const int room = game.Call("asset_get_index", {"rm_3_0_3"}).int32();
+  ASSERT_NO_FATAL_FAILURE(StartLevelAt(room));
+  game.SetGlobal("character", 55);
+  game.Step();
+  ASSERT_EQ(CurrentRoomIndex, room);
+  ASSERT_TRUE(WalkIntoConversation(Player(), game.Instances("o_speech_collide").at(0)));
+  game.Step(30);
+  ASSERT_EQ(game.Global("pause").real(), 1);
+  Tap(kEscape);
+  game.Step(5);
+  ASSERT_EQ(MenuInControl(), 249);
+  Down(1);
+  Accept();  // "Restart Checkpoint"
+  game.Step(150);
+  EXPECT_EQ(CurrentRoomIndex, room);
+  EXPECT_EQ(MenuInControl(), -1);
+  EXPECT_EQ(game.Global("pause").real(), 0);
+  const std::vector<CInstance*> talks = game.Instances("o_speech_collide");
+  ASSERT_EQ(talks.size(), 1u);
+  EXPECT_EQ(game.Get(talks[0], "flag_active").real(), 0);
+  CInstance* ziv = Player();
+  ASSERT_NE(ziv, nullptr);
+  EXPECT_EQ(game.Get(ziv, "state").real(), 0);
+  for (CInstance* camera : game.Instances("obj_player_camera")) EXPECT_EQ(game.Get(camera, "dialogue_flag").real(), 0);
+  EXPECT_TRUE(WalkIntoConversation(ziv, talks[0]));
+  Collect("rm_3_0_3");
   EXPECT_EQ(failures_, "");
 }
 

@@ -235,20 +235,7 @@ INSTANTIATE_TEST_SUITE_P(StoryRooms, PlayedStoryRoom, ::testing::ValuesIn(kStory
 // Chapter 1's card and the news broadcast after it, played in each language the game ships besides
 // English: the card shows the table's lines for its date and place, every news line the box reads
 // is a line of that language's column, and each room leads on to the next.
-class TranslatedPrologue : public StoryRoomPlayer, public ::testing::WithParamInterface<int> {
- protected:
-  // The row of `text` in the table's column `column` (-1: none).
-  double RowIn(int column, const std::string& text) {
-    return game
-        .Call("ds_grid_value_y", {game.Global("local_csv"), column, 0, column, game.Global("local_csv_height"),
-                                  text.c_str()})
-        .real();
-  }
-  std::string Cell(int column, double row) {
-    const Value cell = game.Call("ds_grid_get", {game.Global("local_csv"), column, row});
-    return cell.is_string() ? cell.text() : "<no text>";
-  }
-};
+class TranslatedPrologue : public StoryRoomPlayer, public ::testing::WithParamInterface<int> {};
 
 TEST_P(TranslatedPrologue, TheCardAndTheBroadcastReadTheirLanguagesLinesAndLeadOn) {
   const int language = GetParam();
