@@ -80,11 +80,12 @@ void FillSuffix(std::string* temporary) {
 // The new temporary file beside path, open for writing; -1 when it cannot be made. A file that
 // path already names keeps its own permission bits (within mode): replacing a private file must
 // not leave it readable by others, and the temporary is the owner's alone until it has them. A
-// new file gets mode as any file the system creates does, the process's umask taken off.
-int CreateTemporary(const char* path, unsigned mode, std::string* temporary) {
+// new file gets mode as any file the system creates does, the process's umask taken off, and
+// within `newBits` (a copy takes no bit its source lacks).
+int CreateTemporary(const char* path, unsigned mode, std::string* temporary, unsigned newBits = 0777) {
   struct stat old {};
   const bool replaces = stat(path, &old) == 0 && S_ISREG(old.st_mode);
-  const auto bits = static_cast<mode_t>((replaces ? old.st_mode & mode : mode) & 0777);
+  const auto bits = static_cast<mode_t>((replaces ? old.st_mode & mode : mode & newBits) & 0777);
   *temporary = TemporaryTemplate(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
     FillSuffix(temporary);
@@ -173,7 +174,8 @@ CopyStatus CopyFileReplacing(const char* source, const char* path, unsigned mode
     return CopyStatus::kSourceUnreadable;
   }
   std::string temporary;
-  const int fd = CreateTemporary(path, mode, &temporary);
+  // A private source makes a private copy; the owner may still write the copy of a read-only one.
+  const int fd = CreateTemporary(path, mode, &temporary, static_cast<unsigned>(info.st_mode) | 0600);
   if (fd < 0) {
     close(in);
     return CopyStatus::kTargetNotWritten;

@@ -17,7 +17,8 @@ constexpr unsigned kOwnerOnly = 0600;
 bool WriteFileReplacing(const char* path, const void* data, size_t size, unsigned mode = kOrdinaryFile);
 
 // Copies the regular file at source over path the same way, piece by piece: a file of any size is
-// copied without being held in memory, and the holes of a sparse file stay holes.
+// copied without being held in memory, and the holes of a sparse file stay holes. A new copy takes
+// no group or other bit that the source lacks.
 enum class CopyStatus { kCopied, kSourceUnreadable, kTargetNotWritten };
 CopyStatus CopyFileReplacing(const char* source, const char* path, unsigned mode = kOrdinaryFile);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fs/AtomicFile.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/RValue.h"
@@ -269,18 +270,23 @@ void C3DModel_Draw(C3DModel* m, float x, float y, float z, int64_t t) {
 
 // ---- text form ---------------------------------------------------------------------------------
 
+// The text is made first and replaces the file in one step: opened in place, a failed write
+// would leave half a model where the old one was, and a link in the file's place (one that points
+// nowhere yet, too) would be written through to wherever it points.
 bool C3DModel_SaveFile(const C3DModel* m, const char* path) {
-  FILE* f = std::fopen(path, "w");
-  if (f == nullptr) return false;
-  std::fprintf(f, "%d\n", 100);
-  std::fprintf(f, "%d\n", m->count);
+  if (path == nullptr) return false;
+  std::string text = "100\n" + std::to_string(m->count) + "\n";
+  char value[400];
   for (int32_t i = 0; i < m->count; ++i) {
     const ModelItem& it = m->items[i];
-    std::fprintf(f, "%d", it.type);
-    for (int k = 0; k < 10; ++k) std::fprintf(f, " %10.4f", SlotValue(it, k));
-    std::fprintf(f, "\n");
+    text += std::to_string(it.type);
+    for (int k = 0; k < 10; ++k) {
+      std::snprintf(value, sizeof value, " %10.4f", SlotValue(it, k));
+      text += value;
+    }
+    text += '\n';
   }
-  return std::fclose(f) == 0;
+  return host::fs::WriteFileReplacing(path, text.data(), text.size());
 }
 
 bool C3DModel_SaveBuffer(const C3DModel* m, int32_t buffer) {

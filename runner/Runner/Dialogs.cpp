@@ -43,11 +43,14 @@ bool FileDialog(host::dialogs::Kind kind, const char* filter, const char* fileNa
   if (!answer.ok || answer.text.empty()) return false;
   *path = answer.text;
   if (kind == host::dialogs::Kind::kSaveFile) {
-    // A name typed without an extension gets the filter's.
+    // A name typed without an extension gets the filter's. One holding a separator is a path, not
+    // an extension: added, it would name a file (and a folder) the user never chose.
     const std::string ext = Dialog_DefaultExtension(filter);
     const size_t slash = path->find_last_of('/');
     const std::string leaf = slash == std::string::npos ? *path : path->substr(slash + 1);
-    if (!ext.empty() && ext.find('*') == std::string::npos && leaf.find('.') == std::string::npos) *path += "." + ext;
+    if (!ext.empty() && ext.find_first_of("*/\\") == std::string::npos && leaf.find('.') == std::string::npos) {
+      *path += "." + ext;
+    }
   }
   // The path comes back through the dialog's UTF-16 field, the extension it added included.
   *path = Utf8ThroughUtf16(path->c_str());

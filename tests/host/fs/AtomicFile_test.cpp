@@ -179,6 +179,42 @@ TEST(HostAtomicFileTest, PermissionBitsOfNewAndReplacedFiles) {
   }
 }
 
+// A new copy is no more open to others than its source: a private file copied stays private. The
+// owner may write any copy, and a file the copy replaces keeps its own bits, as above.
+TEST(HostAtomicFileTest, ANewCopyTakesNoBitsItsSourceLacks) {
+  struct Case {
+    const char* name;
+    unsigned source;
+    int existing;  // -1: no file yet
+    unsigned bits;
+  };
+  const Case cases[] = {
+      {"private source", 0600, -1, 0600},
+      {"group-readable source", 0640, -1, 0640},
+      {"read-only source", 0444, -1, 0644},
+      {"executable source", 0755, -1, 0644},
+      {"private source over an open file", 0600, 0644, 0644},
+  };
+  const AtomicUmask mask(022);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testkit::ScratchDir dir("atomic_copy_modes");
+    const std::string source = dir.File("source.bin");
+    const std::string path = dir.File("f.bin");
+    ASSERT_TRUE(host::fs::WriteFileReplacing(source.c_str(), "new", 3));
+    fs::permissions(source, static_cast<fs::perms>(c.source));
+    if (c.existing >= 0) {
+      ASSERT_TRUE(host::fs::WriteFileReplacing(path.c_str(), "old", 3));
+      fs::permissions(path, static_cast<fs::perms>(c.existing));
+    }
+    ASSERT_EQ(host::fs::CopyFileReplacing(source.c_str(), path.c_str()), host::fs::CopyStatus::kCopied);
+    EXPECT_EQ(Read(path), "new");
+    unsigned mode = 0;
+    ASSERT_TRUE(host::fs::FileMode(path.c_str(), &mode));
+    EXPECT_EQ(mode, c.bits);
+  }
+}
+
 // Any name the folder takes is written, however close to the length limit of a name; a name over
 // it fails without leaving a temporary.
 TEST(HostAtomicFileTest, NamesUpToTheLengthLimitAreWritten) {

@@ -1,6 +1,8 @@
 // Existence, deletion, renaming, copying, directories, the wildcard search, attributes and the
 // file-name built-ins through the registry, on a fixture of bundle and save-area files.
+#include <algorithm>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,79 @@ TEST_F(FileSystem, DirectoryCreateOfAVeryDeepPathNeedsLittleMemory) {
   EXPECT_EQ(run.signal, 0) << run.output;
   EXPECT_EQ(run.exitCode, 0) << run.output;  // far longer than any path the system takes
   EXPECT_TRUE(fs::is_directory(Save("a/a/a")));
+}
+
+// Every file built-in that writes, moves or removes, called with names made of hostile pieces
+// (links out of the save area, one pointing at nothing, "..", separators of both kinds, absolute
+// paths into the bundle and elsewhere): the bundle and every place outside the save area stay
+// exactly as they were.
+TEST_F(FileSystem, NoBuiltinChangesAnythingOutsideTheSaveArea) {
+  Put(Game("shipped.txt"), "S");
+  Put(Game("sub/deep.txt"), "D");
+  Put(root + "/elsewhere/f.txt", "E");
+  Put(Save("saved.txt"), "V");
+  fs::create_directory_symlink(root + "/elsewhere", Save("out"));
+  fs::create_directory_symlink(root + "/elsewhere", Game("out"));
+  fs::create_symlink(root + "/elsewhere/planted", Save("dangling"));
+  const auto snapshot = [this] {
+    std::vector<std::string> lines;
+    for (const char* top : {"/game", "/elsewhere"}) {
+      for (const auto& entry : fs::recursive_directory_iterator(root + top)) {
+        const fs::file_status status = fs::symlink_status(entry.path());
+        lines.push_back(entry.path().string() + " " + std::to_string(static_cast<int>(status.type())) + " " +
+                        (fs::is_regular_file(status) ? Slurp(entry.path().string()) : std::string()));
+      }
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  const std::vector<std::string> before = snapshot();
+  const std::vector<std::string> pieces = {"..", ".", "", "sub", "out", "dangling", "shipped.txt", "saved.txt",
+                                           "deep.txt", "f.txt", "game", "elsewhere", "new", "\\", root.substr(1)};
+  std::mt19937 random(20270104);
+  const auto name = [&] {
+    std::string text = random() % 3 == 0 ? "/" : "";
+    for (unsigned k = 1 + random() % 4; k > 0; --k) {
+      text += pieces[random() % pieces.size()];
+      if (k > 1) text += random() % 4 == 0 ? '\\' : '/';
+    }
+    return text;
+  };
+  for (int i = 0; i < 600; ++i) {
+    const std::string a = name();
+    const std::string b = name();
+    switch (random() % 9) {
+      case 0: {
+        const double h = Call("file_text_open_write", {a.c_str()}).num();
+        Call("file_text_write_string", {h, "w"});
+        Call("file_text_close", {h});
+        break;
+      }
+      case 1: {
+        const double h = Call("file_text_open_append", {a.c_str()}).num();
+        Call("file_text_write_string", {h, "a"});
+        Call("file_text_close", {h});
+        break;
+      }
+      case 2: {
+        const double h = Call("file_bin_open", {a.c_str(), static_cast<double>(1 + random() % 2)}).num();
+        Call("file_bin_write_byte", {h, 66});
+        Call("file_bin_close", {h});
+        break;
+      }
+      case 3: Call("file_copy", {a.c_str(), b.c_str()}); break;
+      case 4: Call("file_rename", {a.c_str(), b.c_str()}); break;
+      case 5: Call("file_delete", {a.c_str()}); break;
+      case 6: Call("directory_create", {a.c_str()}); break;
+      case 7: Call("directory_destroy", {a.c_str()}); break;
+      default:
+        Call("ini_open", {a.c_str()});
+        Call("ini_write_string", {"s", "k", "v"});
+        Call("ini_close", {});
+        break;
+    }
+  }
+  EXPECT_EQ(snapshot(), before);
 }
 
 }  // namespace file_system_builtins_test

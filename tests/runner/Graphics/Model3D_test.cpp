@@ -1,6 +1,10 @@
 // 3-D models: the table, the text form in files and buffers (checked against the text written
 // by hand here), damaged texts, and drawing through recordings on the recording device.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -21,6 +25,7 @@
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Support/Paths.h"
+#include "testkit/ChildProcess.h"
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Function/BuiltinDisplayTest.h"
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
@@ -53,6 +58,11 @@ bool SameItems(const C3DModel& a, const C3DModel& b) {
   return true;
 }
 
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 class Model3DTest : public batchtest::BatchTest {
  protected:
   void SetUp() override {
@@ -65,10 +75,6 @@ class Model3DTest : public batchtest::BatchTest {
     Prim3D_ResetState();
     GR_Draw_InitDefaults();
     BatchTest::TearDown();
-  }
-  static std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
   C3DModel* Sample() {
     C3DModel* m = Model3D_Get(Model3D_Create());
@@ -380,6 +386,41 @@ TEST_F(ModelBuiltinsTest, SaveAndLoadThroughTheSaveAreaAndAMissingFile) {
   Call("d3d_model_draw", {Real(99), Real(0), Real(0), Real(0), Real(-1)});
   Call("d3d_model_destroy", {Real(id)});
   EXPECT_EQ(CallReal("d3d_model_create", {}), id);
+}
+
+// The model file replaces the old one whole: a link left in its place is replaced, not written
+// through (a dangling one would carry the write out of the save area), and a write that cannot
+// finish leaves the old model as it was.
+TEST_F(ModelBuiltinsTest, SaveReplacesTheFileWholeAndNeverWritesThroughALink) {
+  namespace fs = std::filesystem;
+  const double id = CallReal("d3d_model_create", {});
+  for (int i = 0; i < 40; ++i) Call("d3d_model_vertex", {Real(id), Real(i), Real(i), Real(i)});
+  fs::create_directories(root_ + "/save");
+  fs::create_directories(root_ + "/elsewhere");
+  const std::string outside = root_ + "/elsewhere/planted.txt";
+  fs::create_symlink(outside, root_ + "/save/linked.txt");
+  Call("d3d_model_save", {Real(id), Str("linked.txt")});
+  EXPECT_FALSE(fs::exists(outside)) << "written through the link";
+  EXPECT_FALSE(fs::is_symlink(root_ + "/save/linked.txt"));
+  const std::string whole = Slurp(root_ + "/save/linked.txt");
+  EXPECT_EQ(whole.rfind("100\n40\n", 0), 0u) << whole;
+
+  const std::string old = "100\n0\n";
+  std::ofstream(root_ + "/save/old.txt", std::ios::binary) << old;
+  const testkit::ChildResult child = testkit::RunInChild([&] {
+    // Files may not grow past a few bytes: the new text cannot be written whole.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small{};
+    small.rlim_cur = small.rlim_max = 64;
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0) return 2;
+    Call("d3d_model_save", {Real(id), Str("old.txt")});
+    return 0;
+  });
+  EXPECT_EQ(child.exitCode, 0) << child.output;
+  EXPECT_EQ(Slurp(root_ + "/save/old.txt"), old);
+  size_t left = 0;
+  for (const auto& entry : fs::directory_iterator(root_ + "/save")) left += entry.path().filename() != "linked.txt";
+  EXPECT_EQ(left, 1u) << "a temporary file was left";
 }
 
 TEST_F(ModelBuiltinsTest, PrimitiveBuiltinsReadTheirArgumentsInOrder) {

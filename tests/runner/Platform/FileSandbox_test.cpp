@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -166,6 +167,38 @@ TEST_F(FileSandboxTest, LinksOutOfAnAreaAreRefused) {
   fs::create_symlink(root + "/elsewhere", root + "/game/out");
   EXPECT_EQ(Bundle("out/sub/y.txt"), root + "/game/out/sub/y.txt");
   EXPECT_EQ(console.Debug(), "");
+}
+
+// A link in the save area that points out of it at nothing yet cannot be followed to where it
+// points, so names through it resolve; every writer then replaces or removes the link itself, and
+// nothing appears outside the area.
+TEST_F(FileSandboxTest, DanglingLinksOutOfTheSaveAreaAreNeverWrittenThrough) {
+  fs::current_path(root + "/game");
+  Put(root + "/game/shipped.txt", "S");
+  const std::string outside = root + "/elsewhere/planted";
+  struct Case {
+    const char* what;
+    std::function<bool()> act;  // through the name "link"
+    bool linkStays;             // the link itself is still there afterwards
+  };
+  const std::vector<Case> cases = {
+      {"write", [] { return File_WriteSaveFile("link", "w", 1); }, false},
+      {"private write", [] { return File_WriteSaveFileOwnerOnly("link", "k", 1); }, false},
+      {"copy",
+       [this] {
+         return File_CopyToSaveFile((root + "/game/shipped.txt").c_str(), "link") == host::fs::CopyStatus::kCopied;
+       },
+       false},
+      {"delete", [] { return File_DeleteSaveFile("link"); }, false},
+      {"write below", [] { return !File_WriteSaveFile("link/x.txt", "w", 1); }, true},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root + "/save/link");
+    fs::create_symlink(outside, root + "/save/link");
+    EXPECT_TRUE(c.act()) << c.what;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(outside))) << c.what;
+    EXPECT_EQ(fs::is_symlink(fs::symlink_status(root + "/save/link")), c.linkStays) << c.what;
+  }
 }
 
 // Names made of hostile pieces (links out of and between the areas, "..", separators of both

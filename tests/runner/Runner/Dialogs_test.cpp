@@ -222,6 +222,20 @@ TEST_F(DialogsTest, ChosenFilesJoinTheAllowListsAndCancelledOnesDoNot) {
   Whitelist_Clear(&FileWriteWhitelist);
 }
 
+// The save form adds the filter's extension to a name typed without one. A filter's "extension"
+// that holds a separator is a path, and adding it would hand the game a file, and a folder on the
+// way, that the user never chose: the name goes back as typed.
+TEST_F(DialogsTest, AnExtensionHoldingASeparatorIsNotAddedToTheChosenName) {
+  for (const char* filter : {"Docs|*.d/planted.txt", "Docs|*.d\\planted.txt", "Docs|*./x"}) {
+    SCOPED_TRACE(filter);
+    Answer_(true, "/home/u/doc");
+    EXPECT_EQ(CallText("get_save_filename", {Str(filter), Str("")}), "/home/u/doc");
+    EXPECT_TRUE(Whitelist_Matches(&FileWriteWhitelist, "/home/u/doc"));
+    EXPECT_FALSE(Whitelist_Matches(&FileWriteWhitelist, "/home/u/doc.d/planted.txt"));
+    Whitelist_Clear(&FileWriteWhitelist);
+  }
+}
+
 TEST_F(DialogsTest, LegacyDisplayBuiltinsOnlyWriteTheirLine) {
   struct Case {
     const char* name;
