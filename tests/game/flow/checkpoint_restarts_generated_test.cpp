@@ -649,6 +649,61 @@ INSTANTIATE_TEST_SUITE_P(Levels, CheckpointRestartsPastTheExit,
                                            "rm_10_1", "rm_11_1", "rm_12_1", "rm_13_1", "rm_15_1", "rm_16_1"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// A saved game damaged on disk, continued from the title: whatever a damaged value reads as, the
+// saved floor is entered with its player and plays on without a runtime error.
+TEST_F(CheckpointRestarts, ADamagedSaveContinuedFromTheTitlePlaysOn) {
+  ASSERT_NO_FATAL_FAILURE(StartAt("rm_5_1", 55));
+  game.Step(3);
+  ASSERT_TRUE(Activate());
+  const Value saved = game.Call("json_encode", {game.Global("Game_Save_Map")});
+  // A saved text cut short or with a digit that is none.
+  auto cut = [&](const char* key) {
+    const std::string text = game.MapGet(game.Global("Game_Save_Map"), key).text();
+    return Value(text.substr(0, text.size() / 2).c_str());
+  };
+  auto spoilt = [&](const char* key) {
+    std::string text = game.MapGet(game.Global("Game_Save_Map"), key).text();
+    text[text.size() / 3] = 'z';
+    return Value(text.c_str());
+  };
+  // A saved grid's text with one cell turned into a text.
+  auto worded = [&](const char* key, int column) {
+    const Value grid = game.Call("ds_grid_create", {0, 0});
+    game.Call("ds_grid_read", {grid, game.MapGet(game.Global("Game_Save_Map"), key)});
+    game.Call("ds_grid_set", {grid, column, 0, "abc"});
+    const Value text = game.Call("ds_grid_write", {grid});
+    game.Call("ds_grid_destroy", {grid});
+    return text;
+  };
+  const struct {
+    const char* damage;
+    std::vector<std::pair<const char*, Value>> values;
+  } cases[] = {
+      {"level-state texts cut short", {{"enemy_grid", cut("enemy_grid")}, {"turret_grid", cut("turret_grid")}}},
+      {"level-state texts with a digit that is none",
+       {{"body_grid", spoilt("body_grid")}, {"door_grid", spoilt("door_grid")}, {"ammo_grid", spoilt("ammo_grid")}}},
+      {"a text where the restore reads a number or an instance",
+       {{"enemy_grid", worded("enemy_grid", 1)}, {"turret_grid", worded("turret_grid", 0)}}},
+      {"sizes no grid has", {{"player_grid_w", -1e9}, {"ammo_grid_w", 1e300}, {"electric_grid_h", 0.5}}},
+      {"lists that are numbers or no list text", {{"key_list", 0.5}, {"object_list", 1e9}, {"kills_list", ""}}},
+      {"objective tables that are no grid", {{"objective_grid", "abc"}, {"objective_grid_checkpoint_temp", -1}}},
+      {"place and character that are no place or character",
+       {{"checkpoint_x", "abc"}, {"checkpoint_y", true}, {"character", 3}, {"current_level", -1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.damage);
+    game.Call("room_goto", {4});
+    game.Step(3);
+    game.SetGlobal("Game_Save_Map", game.Call("json_decode", {saved}));
+    for (const auto& [key, value] : c.values) game.Call("ds_map_set", {game.Global("Game_Save_Map"), key, value});
+    ContinueFromTheTitle();
+    game.Step(60);
+    EXPECT_EQ(CurrentRoomIndex, room);
+    EXPECT_NE(Player(), nullptr);
+    EXPECT_EQ(game.LastError(), "");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ThreeCharacters, CheckpointRestartsOnFloors,
                          ::testing::Values(Floor{"rm_5_1", 55, 3}, Floor{"rm_6_1", 54, 4}, Floor{"rm_9_1", 56, 5}),
                          [](const ::testing::TestParamInfo<Floor>& info) { return std::string(info.param.room); });

@@ -61,9 +61,15 @@ class TitleRoadGenerated : public GameTest {
     IO_PostKeyUp(kEnter);
     Frame();
   }
-  // The pause menu's way back: room 1, then the title menu once it has faded in.
+  // The pause menu's way back: room 1, then the title menu once it has faded in. With
+  // `restartGame` the game restarts instead, as a conversation's closing fade does.
   void BackToTheTitle() {
-    game.Call("room_goto", {1});
+    if (restartGame) {
+      game.Call("game_restart");
+      Frame();
+    } else {
+      game.Call("room_goto", {1});
+    }
     ASSERT_TRUE(FramesUntilRoom(4, 600));
     for (int i = 0; i < 110; ++i) Frame();
   }
@@ -78,32 +84,37 @@ class TitleRoadGenerated : public GameTest {
     EXPECT_EQ(Player()->y, nodeY);
     EXPECT_EQ(game.Get(Player(), "hp").real(), savedHp);
   }
+  // Ziv saved on the first node of chapter 5's first floor, by a new game from the level select.
+  void SaveOnTheNode() {
+    ASSERT_TRUE(FramesUntilRoom(4, 1000)) << "the start-up road";
+    floor = RoomNamed("rm_5_1");
+    CInstance* select = game.Create("obj_level_select_menu");
+    game.Set(select, "new_game", 1);
+    game.Set(select, "level_goto", floor);
+    game.SetGlobal("character", 55);
+    game.RunEvent(select, EVENT_ALARM, 0);
+    ASSERT_TRUE(FramesUntilRoom(floor, 10));
+    for (int i = 0; i < 5; ++i) Frame();
+    CInstance* node = game.Instances("obj_checkpoint_parent").at(0);
+    for (CInstance* e : game.Instances("obj_enemy_parent")) game.Set(e, "state", 178);  // calm
+    game.Set(Player(), "hp", 31);
+    for (int s = 0; s < 40 && game.Get(node, "activated").real() == 0; ++s) {
+      Player()->SetPosition(node->x, node->y);
+      game.Step();
+    }
+    ASSERT_EQ(game.Get(node, "activated").real(), 1);
+    nodeX = node->x;
+    nodeY = node->y;
+    savedHp = game.Get(Player(), "hp").real();
+  }
   testkit::ScratchDir scratch{"title_road_generated"};
+  bool restartGame = false;
   int floor = -1;
   double nodeX = 0, nodeY = 0, savedHp = 0;
 };
 
 TEST_F(TitleRoadGenerated, ContinueTwiceWithANewGameBetweenPutsZivBackOnTheSavedNode) {
-  ASSERT_TRUE(FramesUntilRoom(4, 1000)) << "the start-up road";
-  floor = RoomNamed("rm_5_1");
-  CInstance* select = game.Create("obj_level_select_menu");
-  game.Set(select, "new_game", 1);
-  game.Set(select, "level_goto", floor);
-  game.SetGlobal("character", 55);
-  game.RunEvent(select, EVENT_ALARM, 0);
-  ASSERT_TRUE(FramesUntilRoom(floor, 10));
-  for (int i = 0; i < 5; ++i) Frame();
-  CInstance* node = game.Instances("obj_checkpoint_parent").at(0);
-  for (CInstance* e : game.Instances("obj_enemy_parent")) game.Set(e, "state", 178);  // calm
-  game.Set(Player(), "hp", 31);
-  for (int s = 0; s < 40 && game.Get(node, "activated").real() == 0; ++s) {
-    Player()->SetPosition(node->x, node->y);
-    game.Step();
-  }
-  ASSERT_EQ(game.Get(node, "activated").real(), 1);
-  nodeX = node->x;
-  nodeY = node->y;
-  savedHp = game.Get(Player(), "hp").real();
+  ASSERT_NO_FATAL_FAILURE(SaveOnTheNode());
 
   ASSERT_NO_FATAL_FAILURE(ContinueToTheNode());
   game.Set(Player(), "hp", 3);
@@ -118,6 +129,25 @@ TEST_F(TitleRoadGenerated, ContinueTwiceWithANewGameBetweenPutsZivBackOnTheSaved
   EXPECT_EQ(game.Global("character").real(), 54);
 
   ASSERT_NO_FATAL_FAILURE(ContinueToTheNode());
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// A restart of the game keeps the globals and runs the persistent controller's Create again, and the
+// saved game and the settings are read back from their files: Continue still puts Ziv back on the
+// node with the saved health, and the settings in force before the restart stay in force.
+TEST_F(TitleRoadGenerated, AfterARestartOfTheGameContinuePutsZivBackOnTheSavedNode) {
+  ASSERT_NO_FATAL_FAILURE(SaveOnTheNode());
+  // Settings changed and saved in play, as the pause menu's settings write them.
+  game.RunScript("game_settings_write", {"music_volume", 0.3});
+  game.RunScript("game_settings_write", {"kb+m_up", "I"});
+  game.RunScript("game_settings_save");
+  game.Set(Player(), "hp", 3);
+  Frame();
+  restartGame = true;
+  ASSERT_NO_FATAL_FAILURE(ContinueToTheNode());
+  EXPECT_EQ(game.Global("music_volume_scalar").real(), 0.3);
+  EXPECT_EQ(game.Global("up_keyboard").real(), 'I');
+  EXPECT_EQ(game.Instances("obj_persist").size(), 1u);
   EXPECT_EQ(game.LastError(), "");
 }
 
