@@ -1,7 +1,9 @@
 // Random changes made from inside events: creation, destruction with and without events, object
 // changes, activation, copies, with-blocks, room requests and saves taken mid-event, from the Step,
 // Create, Destroy, Clean Up and Collision events of a parent, its child and a third object, in both
-// collision modes. After every list update the room, object and pending lists agree with the flags.
+// collision modes. After every list update the room, object and pending lists agree with the flags,
+// and the Step phase has given each instance its event at most once.
+#include <map>
 #include <random>
 #include <set>
 #include <vector>
@@ -45,7 +47,12 @@ class EventTimeChangesTest : public RoomWorldTest {
     ASSERT_EQ(Room_AddNew(), 0);
     Room_SetRunning(0, room);
     Room_SetCurrent(0, room);
-    for (int code = 0; code <= 12; ++code) actions[code] = [this](CInstance* self, CInstance*) { Act(self); };
+    for (int code = 0; code <= 12; ++code) {
+      actions[code] = [this](CInstance* self, CInstance*) {
+        NoteStepRun(self);
+        Act(self);
+      };
+    }
   }
   void TearDown() override {
     CollisionTree_Delete();
@@ -147,6 +154,14 @@ class EventTimeChangesTest : public RoomWorldTest {
     }
   }
 
+  // The Step phase gives each instance its event at most once, however the events before it
+  // changed the lists, and none to an instance made during the phase.
+  void NoteStepRun(const CInstance* self) {
+    if (!inStepPhase_ || g_EventState.type != EVENT_STEP || g_EventState.depth != 1) return;
+    EXPECT_LE(self->id, lastIdBeforePhase_) << "made during the phase";
+    EXPECT_EQ(++stepRuns_[self->id], 1) << "instance " << self->id;
+  }
+
   // The lists as the flags say once the list update has run.
   void ExpectListsAgree() {
     for (CInstance* i = room->active.first; i != nullptr; i = i->next) {
@@ -186,7 +201,11 @@ class EventTimeChangesTest : public RoomWorldTest {
       room = CurrentRoom;
       save_.clear();
     }
+    stepRuns_.clear();
+    lastIdBeforePhase_ = LastInstanceId;
+    inStepPhase_ = true;
     PerformEventForEventList(EVENT_STEP, 0);
+    inStepPhase_ = false;
     Instance_UpdateActiveLists(room);
     ExpectListsAgree();
     for (CInstance* i = room->active.first; i != nullptr; i = i->next) {
@@ -217,6 +236,9 @@ class EventTimeChangesTest : public RoomWorldTest {
 
   std::mt19937 rng_;
   std::vector<uint8_t> save_;
+  bool inStepPhase_ = false;
+  int32_t lastIdBeforePhase_ = 0;
+  std::map<int32_t, int> stepRuns_;
   uint32_t savedOptions_ = 0;
 };
 
