@@ -175,5 +175,29 @@ TEST_F(ZonesTest, TheActivationRectangleComesFromThePortNotTheCamera) {
   }
 }
 
+// Through whole steps, where the runner moves instances between its lists after each phase: a zone
+// already in view at its first Begin Step, and one reached later, both leave their contents awake.
+TEST_F(ZonesTest, ThroughWholeStepsAWokenZoneLeavesItsContentsAwake) {
+  LoadZoneGame();
+  Start();
+  ViewAt(3000, 3000);
+  const double seen = game.Create("obj_deactivate", 3100, 3100)->id;
+  const double later = game.Create("obj_deactivate", 1000, 100)->id;
+  CInstance* in_view = game.Create("obj_thing", 3100, 3100);
+  CInstance* asleep = game.Create("obj_thing", 1000, 100);
+  game.Step(2);
+  EXPECT_EQ(game.Call("instance_exists", {seen}).real(), 0);
+  EXPECT_TRUE(Awake(in_view));
+  EXPECT_EQ(game.Call("instance_exists", {later}).real(), 1);
+  EXPECT_FALSE(Awake(asleep));
+  ViewAt(900, 0);
+  game.Step(3);
+  EXPECT_EQ(game.Call("instance_exists", {later}).real(), 0);
+  EXPECT_TRUE(Awake(asleep));
+  EXPECT_TRUE(Awake(in_view));
+  EXPECT_EQ(game.Call("instance_number", {game.ObjectIndex("obj_thing")}).real(), 2);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace
 }  // namespace xyl::test
