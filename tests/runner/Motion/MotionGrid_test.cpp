@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <queue>
 #include <random>
@@ -214,6 +215,34 @@ TEST_F(MotionGridTest, GridAwayFromTheOriginUsesItsOwnCorner) {
   EXPECT_EQ(Points(path), (std::vector<Pt>{{101, 201}, {139, 219}}));  // one diagonal move
   EXPECT_FALSE(MPGrid_FindPath(grid, &path, 99, 201, 139, 219, true));
   EXPECT_FALSE(MPGrid_FindPath(grid, &path, 101, 201, 140, 219, true));
+}
+
+// A wide open grid searched from its centre: the search front holds thousands of cells, so the
+// shared queue grows several times while its head has moved on. Every route is still a shortest
+// one, of one move per cell step (by the larger of the two offsets with diagonals, by their sum
+// without), and ends on the exact goal.
+TEST_F(MotionGridTest, SearchFrontLargerThanTheFirstQueueStillFindsShortestRoutes) {
+  const int32_t n = 2400, centre = n / 2, cell = 2;
+  const int32_t grid = MPGrid_Create(0, 0, n, n, cell, cell);
+  const std::vector<Pt> goals = {{0, 0}, {2 * n - 1, 2 * n - 1}, {2 * centre + 700, 1}};
+  for (const bool diagonal : {true, false}) {
+    for (const Pt& goal : goals) {
+      SCOPED_TRACE(testing::Message() << diagonal << " " << goal);
+      CPathClass path;
+      ASSERT_TRUE(MPGrid_FindPath(grid, &path, cell * centre, cell * centre, static_cast<int32_t>(goal.x),
+                                  static_cast<int32_t>(goal.y), diagonal));
+      const int32_t dc = std::abs(static_cast<int32_t>(goal.x) / cell - centre);
+      const int32_t dr = std::abs(static_cast<int32_t>(goal.y) / cell - centre);
+      EXPECT_EQ(path.GetPointCount(), (diagonal ? std::max(dc, dr) : dc + dr) + 1);
+      for (int32_t i = 2; i < path.GetPointCount() - 1; ++i) {
+        const PathControlPoint a = path.GetPoint(i - 1), b = path.GetPoint(i);
+        const float step = std::abs(a.x - b.x) + std::abs(a.y - b.y);
+        ASSERT_TRUE(step == cell || (diagonal && step == 2 * cell)) << i;
+      }
+      EXPECT_EQ(Points(path).back(), goal);
+      EXPECT_TRUE(OnlyFreeAndBlocked(grid, n, n));
+    }
+  }
 }
 
 }  // namespace motion_grid_test
