@@ -101,6 +101,49 @@ TEST_F(GeneratedStoryRooms, EveryTravelRoomsDepartureSoundIsHeardAfterStairsFade
   EXPECT_EQ(game.LastError(), "");
 }
 
+// The news rooms and the boxing ring as the player meets them: each box is read through with the
+// interact key and the scene hands over to the fade that enters the next room, raising no error.
+TEST_F(GeneratedStoryRooms, EachNewsRoomAndTheBoxingRingPlayThroughToTheNextRoom) {
+  const int space = 32;
+  for (const char* name : {"rm_1_0_1", "rm_3_0_1", "rm_8_0_1", "rm_3_0_2"}) {
+    SCOPED_TRACE(name);
+    const int room = game.Call("asset_get_index", {name}).int32();
+    ASSERT_NO_FATAL_FAILURE(EnterRoom(room));
+    const bool ring = !game.Instances("obj_ziv_boxing_timer").empty();
+    const int interact = game.Global("interact_keyboard").int32();
+    double charged = 0;
+    bool closing = false;
+    int steps = 0;
+    for (; steps < 2000 && CurrentRoomIndex == room; ++steps) {
+      if (steps % 40 == 20) {
+        Tap(space);
+        Tap(interact);
+      }
+      if (ring && CurrentRoomIndex == room) {
+        charged = game.Get(game.Instances("obj_ziv_boxing_timer").at(0), "has_charged").real();
+        for (CInstance* box : game.Instances("obj_dialogue")) {
+          if (game.Get(box, "portrait_name") == Value("Announcer")) closing = true;
+        }
+      }
+      game.Step();
+      if (CurrentRoomIndex != room) break;
+      // The screens, the boxes and the fade draw and time themselves in their draw events.
+      for (const char* drawn : {"obj_tv1", "obj_dialogue", "obj_dim"}) {
+        for (CInstance* i : game.Instances(drawn)) {
+          game.RunEvent(i, EVENT_DRAW, 0);
+          game.RunEvent(i, EVENT_DRAW, 64);
+        }
+      }
+    }
+    EXPECT_GT(CurrentRoomIndex, room) << "still in the room after " << steps << " steps";
+    if (ring) {
+      EXPECT_EQ(charged, 1) << "Ziv charged his opponent";
+      EXPECT_TRUE(closing) << "the announcer's closing lines were shown";
+    }
+    EXPECT_EQ(game.LastError(), "");
+  }
+}
+
 TEST_F(GeneratedStoryRooms, EachCutsceneFillsItsPictureWithASequenceOfFrames) {
   for (const char* name : {"rm_dodor_cinematic", "rm_ziv_cinematic", "rm_spider_cinematic"}) {
     SCOPED_TRACE(name);
