@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Base/Random.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/ValueBytes.h"
@@ -512,6 +513,25 @@ TEST_F(RunRoomTest, GameFinishEndsTheRoomWithGameEndAndCleanUp) {
   Game_Start();
   EXPECT_THAT(seq, ElementsAre("PreCreate:100001", "Create:100001", "Create:100002", "GameStart:100001",
                                "RoomStart:100001"));
+}
+
+// A game that never reseeds sees the same draws on every start: the placed instances' Create
+// events take the words of seed 0 in room order, whatever the game before the restart drew.
+TEST_F(RunRoomTest, EveryGameStartReseedsTheGeneratorWithZero) {
+  LoadGame({RoomDef("rm_0", {RoomInstance(0, 100001), RoomInstance(0, 100002)})});
+  std::vector<uint32_t> drawn;
+  actions[kCreate] = [&drawn](CInstance*, CInstance*) { drawn.push_back(Random_Next()); };
+  const std::vector<uint32_t> seedZero = {3451936207u, 4135062255u};
+  for (int32_t seed : {77, 0}) {
+    SCOPED_TRACE(seed);
+    Random_SetSeed(seed);
+    for (int i = 0; i < 5; ++i) Random_Next();
+    drawn.clear();
+    Game_Start();
+    EXPECT_EQ(drawn, seedZero);
+    EXPECT_EQ(Random_GetSeed(), 0);
+    Game_Finish();
+  }
 }
 
 // The start options: the draw colour first of all (second-generation games only), the cursor and

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "runner/Base/Random.h"
 #include "runner/Networking/Networking.h"
 #include "runner/Platform/AsyncRequests.h"
 #include "runner/Platform/TBObjectBase.h"
@@ -118,6 +119,26 @@ TEST_F(DsRegistryTest, DeletingAMarkedElementLeavesTheNestedMapAlive) {
   Call("ds_list_delete", {list, 0});
   Call("ds_list_destroy", {list});
   EXPECT_EQ(Call("ds_exists", {map, kMap}).num(), 1);
+}
+
+// The nesting mark belongs to the element, not to its position: a shuffle carries it along.
+TEST_F(DsRegistryTest, ShuffledElementsKeepTheirNestingMarks) {
+  const Val list = Call("ds_list_create", {});
+  const Val marked = Call("ds_map_create", {});
+  const Val unmarked = Call("ds_map_create", {});
+  const Val nested = Call("ds_list_create", {});
+  Call("ds_list_add", {list, marked, 7, unmarked, nested, 8, 9});
+  Call("ds_list_mark_as_map", {list, 0});
+  Call("ds_list_mark_as_list", {list, 3});
+  Random_SetSeed(5);
+  Call("ds_list_shuffle", {list});
+  ASSERT_NE(Call("ds_list_find_index", {list, marked}).num(), 0) << "the seed should move the marked map";
+  ASSERT_NE(Call("ds_list_find_index", {list, nested}).num(), 3) << "the seed should move the marked list";
+  Call("ds_list_destroy", {list});
+  EXPECT_EQ(Call("ds_exists", {marked, kMap}).num(), 0);
+  EXPECT_EQ(Call("ds_exists", {nested, kList}).num(), 0);
+  EXPECT_EQ(Call("ds_exists", {unmarked, kMap}).num(), 1);
+  Call("ds_map_destroy", {unmarked});
 }
 
 TEST_F(DsRegistryTest, CascadeReachesThroughSeveralLevels) {
