@@ -1,5 +1,6 @@
 // The spike traps of the mission floors as the rooms set them: each starts its cycle at the phase
-// its room code gives it, so the traps of a floor spring one after another without anybody on them.
+// its room code gives it, so the traps of a floor spring one after another without anybody on them;
+// a player on one is hurt while it is on, and one killed there gets the floor back with its traps.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -61,31 +62,88 @@ TEST_F(EveryGeneratedRoom, EachFloorsSpikeTrapsSpringInTheOrderOfTheirPhases) {
   EXPECT_EQ(failures_, "");
 }
 
+class PlacedSpikeTraps : public EveryGeneratedRoom {
+ protected:
+  // Keeps the player standing on the middle of `trap` with health to spare for `steps` steps: the
+  // steps in which it was hurt, and those in which the trap switched on.
+  std::pair<std::vector<int>, std::vector<int>> StandOn(CInstance* trap, int steps) {
+    const double w = game.Get(trap, "sprite_width").real(), h = game.Get(trap, "sprite_height").real();
+    std::vector<int> hurt;
+    std::vector<int> switched_on;
+    for (int step = 0; step < steps; ++step) {
+      CInstance* player = Player();
+      if (player == nullptr) break;
+      game.Set(player, "x", trap->x + w / 2);
+      game.Set(player, "y", trap->y + h / 2);
+      game.Set(player, "hp", 1000);
+      const double was_on = game.Get(trap, "activate_flag").real();
+      game.Step();
+      if (game.Get(Player(), "hp").real() < 1000) hurt.push_back(step);
+      if (was_on == 0 && game.Get(trap, "activate_flag").real() == 1) switched_on.push_back(step);
+    }
+    return {hurt, switched_on};
+  }
+};
+
 // A player standing on a placed timed trap is hurt by it only while it is on, at most once every
 // half second: four times in its two seconds on, the first in the step it switches on.
-TEST_F(EveryGeneratedRoom, APlayerOnAPlacedTrapIsHurtFourTimesWhileItIsOn) {
+TEST_F(PlacedSpikeTraps, APlayerOnAPlacedTrapIsHurtFourTimesWhileItIsOn) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_4_2"));
   const std::vector<CInstance*> traps = game.Instances("obj_spike_trap_timer");
   ASSERT_FALSE(traps.empty());
-  CInstance* trap = traps[0];
-  const double w = game.Get(trap, "sprite_width").real(), h = game.Get(trap, "sprite_height").real();
-  std::vector<int> hurt;
-  std::vector<int> switched_on;
-  for (int step = 0; step < 300; ++step) {
-    CInstance* player = Player();
-    ASSERT_NE(player, nullptr);
-    game.Set(player, "x", trap->x + w / 2);
-    game.Set(player, "y", trap->y + h / 2);
-    game.Set(player, "hp", 1000);
-    const double was_on = game.Get(trap, "activate_flag").real();
-    game.Step();
-    if (game.Get(Player(), "hp").real() < 1000) hurt.push_back(step);
-    if (was_on == 0 && game.Get(trap, "activate_flag").real() == 1) switched_on.push_back(step);
-  }
+  ASSERT_NE(Player(), nullptr);
+  const auto [hurt, switched_on] = StandOn(traps[0], 300);
   ASSERT_EQ(switched_on.size(), 1u) << "one on phase in five seconds";
   const int on = switched_on[0];
   EXPECT_EQ(hurt, (std::vector<int>{on, on + 30, on + 60, on + 90}));
+  Collect("rm_4_2");
+  EXPECT_EQ(failures_, "");
+}
+
+// A player who stays on a placed trap until it kills them dies, and the floor starts again with
+// its traps back in place and cycling: the first one hurts a player standing on it as before.
+TEST_F(PlacedSpikeTraps, APlayerKilledOnATrapGetsTheFloorBackWithItsTraps) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_4_2"));
+  const int floor = CurrentRoomIndex;
+  const size_t placed = game.Instances("obj_spike_trap_timer").size();
+  ASSERT_GT(placed, 0u);
+  CInstance* trap = game.Instances("obj_spike_trap_timer")[0];
+  const double tx = trap->x, ty = trap->y;
+  const double w = game.Get(trap, "sprite_width").real(), h = game.Get(trap, "sprite_height").real();
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  game.Set(player, "hp", 5);
+  game.Set(player, "armor", 0);
+  bool died = false;
+  for (int step = 0; step < 300 && !died; ++step) {
+    game.Set(player, "x", tx + w / 2);
+    game.Set(player, "y", ty + h / 2);
+    game.Step();
+    died = game.Get(player, "hp").real() <= 0;
+  }
+  ASSERT_TRUE(died) << "the trap never killed the player";
+  // The death plays out, and the floor is entered again with a living player.
+  bool back = false;
+  for (int step = 0; step < 900 && !back; ++step) {
+    game.Step();
+    back = CurrentRoomIndex == floor && Player() != nullptr && game.Get(Player(), "hp").real() > 0 &&
+           game.Global("pause").real() == 0;
+  }
+  ASSERT_TRUE(back) << "the floor never started again";
+  for (CInstance* e : game.Instances("obj_enemy_parent")) RemoveEnemy(e);
+  game.Step();
+  const std::vector<CInstance*> traps = game.Instances("obj_spike_trap_timer");
+  ASSERT_EQ(traps.size(), placed);
+  CInstance* again = nullptr;
+  for (CInstance* t : traps) {
+    if (t->x == tx && t->y == ty) again = t;
+  }
+  ASSERT_NE(again, nullptr) << "the trap is not in its place";
+  const auto [hurt, switched_on] = StandOn(again, 230);
+  EXPECT_EQ(switched_on.size(), 1u);
+  EXPECT_EQ(hurt.size(), 4u);
   Collect("rm_4_2");
   EXPECT_EQ(failures_, "");
 }

@@ -1,7 +1,8 @@
 // The walking mine made on a mission floor of the generated game: it stands on the feet its drop
 // shadow and its body are placed at, its hitbox covers its middle, it sounds its steps as it walks,
 // killed it leaves a wreck about the place its shadow grows at, hunting the player it blows up
-// on it without one, and armed it is defused by a stunning swing and goes quietly to a killing one.
+// on it without one, its blast spares the guards and a player in a dodge roll, and armed it is
+// defused by a stunning swing and goes quietly to a killing one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -229,6 +230,46 @@ TEST_F(WalkingMineOnFloor, ASwingThatKillsAnArmedMineLeavesAWreckAndNoBlast) {
   game.Step(kLongFuse);
   EXPECT_TRUE(game.Instances("obj_explosion").empty()) << "a killed mine blew up";
   EXPECT_EQ(game.Get(player, "hp").real(), hpBefore);
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// The blast hurts the player's side alone: a guard standing beside the mine keeps its health and is
+// not stunned, and a player caught in a dodge roll takes nothing, the blast being spent on them all
+// the same.
+TEST_F(WalkingMineOnFloor, ABlastSparesTheGuardBesideItAndAPlayerInADodge) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  game.Set(player, "hp", 1000);
+  struct Case {
+    const char* what;
+    bool dodging;
+  };
+  for (const Case& c : {Case{"standing", false}, Case{"dodging", true}}) {
+    SCOPED_TRACE(c.what);
+    CInstance* guard = game.Create("obj_enemy_melee_t1_thug", player->x + 12, player->y);
+    CInstance* mine = game.Create("obj_mine", player->x - 8, player->y + 4);
+    // Armed, with the fuse ending in the next step.
+    game.Set(mine, "explode", 1);
+    game.Set(mine, "alarm[1]", 1);
+    const double hpBefore = game.Get(player, "hp").real(), guardHp = game.Get(guard, "hp").real();
+    const double damage = game.Get(mine, "damage").real();
+    if (c.dodging) game.Set(player, "state", 2);
+    game.Step();
+    ASSERT_EQ(game.Instances("obj_explosion").size(), 1u) << "it did not blow up";
+    EXPECT_EQ(game.Get(player, "hp").real(), hpBefore - (c.dodging ? 0 : damage));
+    EXPECT_TRUE(game.Instances("obj_damage").empty()) << "the blast was not spent on the player";
+    EXPECT_EQ(game.Get(guard, "hp").real(), guardHp);
+    EXPECT_NE(game.Get(guard, "state").real(), 177) << "the blast stunned the guard";
+    game.Step(4);
+    EXPECT_TRUE(game.Instances("obj_mine").empty());
+    EXPECT_TRUE(game.Instances("obj_enemy_body").empty()) << "it left a wreck";
+    RemoveEnemy(guard);
+    game.Set(player, "state", 0);
+    game.Step(30);
+  }
   Collect("rm_16_1");
   EXPECT_EQ(failures_, "");
 }
