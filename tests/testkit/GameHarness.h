@@ -205,6 +205,9 @@ class GameHarness {
 // A gtest fixture holding the harness.
 class GameTest : public ::testing::Test {
  protected:
+  // An instance's variable as a number.
+  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
+
   GameHarness game;
 };
 

@@ -138,7 +138,6 @@ class AreaEffectGameTest : public GameTest {
   // The damage numbers made so far, as (creator, damage) with the number's instance.
   std::vector<CInstance*> Numbers() { return game.Instances("obj_dmg_number"); }
 
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   Value Id(CInstance* i) { return i->id; }
   void SetBuiltin(CInstance* i, const char* name, const Value& value) {
     game.Call("variable_instance_set", {Id(i), name, value});

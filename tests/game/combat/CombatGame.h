@@ -150,7 +150,6 @@ class CombatGameTest : public GameTest {
   // ---- reading -----------------------------------------------------------------------------------
   std::string Name(CInstance* i) { return game.Call("object_get_name", {i->object_index}).text(); }
   double Id(CInstance* i) { return i->id; }
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   std::string Text(CInstance* i, const char* name) { return game.Get(i, name).text(); }
   Value Builtin(CInstance* i, const char* name) { return game.Call("variable_instance_get", {i->id, name}); }
   void SetBuiltin(CInstance* i, const char* name, const Value& v) {

@@ -70,7 +70,6 @@ class ShotGameTest : public GameTest {
     return c;
   }
 
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   Value Id(CInstance* i) { return i->id; }
   void SetBuiltin(CInstance* i, const char* name, const Value& value) {
     game.Call("variable_instance_set", {Id(i), name, value});

@@ -96,7 +96,6 @@ class EnemyGameTest : public GameTest {
     game.Call("game_set_speed", {roomSpeed, 0});
   }
 
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   std::string Text(CInstance* i, const char* name) { return game.Get(i, name).text(); }
   Value Id(CInstance* i) { return game.Get(i, "id"); }
   double Builtin(CInstance* i, const char* name) { return game.Call("variable_instance_get", {Id(i), name}).real(); }

@@ -70,7 +70,6 @@ class EnemyBodyTest : public GameTest {
     fall = game.Call("asset_get_index", {"spr_fall"}).real();
     lying = game.Call("asset_get_index", {"spr_lying"}).real();
   }
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   std::string Text(CInstance* i, const char* name) { return game.Get(i, name).text(); }
   Value Id(CInstance* i) { return game.Get(i, "id"); }
   double Builtin(CInstance* i, const char* name) { return game.Call("variable_instance_get", {Id(i), name}).real(); }

@@ -43,7 +43,6 @@ class StunSightTest : public GameTest {
     game.SetGlobal("in_mission", 1);
   }
 
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   Value Id(CInstance* i) { return game.Get(i, "id"); }
   void Destroy(CInstance* i) { game.Call("instance_destroy", {Id(i)}); }
   bool Alive(CInstance* probe) {

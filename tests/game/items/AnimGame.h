@@ -108,7 +108,6 @@ class AnimGameTest : public GameTest {
     }
     return out;
   }
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   size_t mark = 0;
 };
 

@@ -50,7 +50,6 @@ class ItemGameTest : public GameTest {
   }
   CInstance* Player(float x, float y) { return game.Create("obj_item_test_player", x, y); }
   void Press(CInstance* player) { game.Set(player, "take_now", 1); }
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   // The instance of a stand-in object by id (nullptr when gone).
   CInstance* ById(const char* object, const Value& id) {
     for (CInstance* i : game.Instances(object)) {

@@ -62,7 +62,6 @@ class PickupGameTest : public GameTest {
     }
     return c;
   }
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   bool Exists(int32_t id) { return game.Call("instance_exists", {id}).real() == 1; }
   std::vector<std::string> PopUps() {
     std::vector<std::string> out;

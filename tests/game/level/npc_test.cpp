@@ -48,7 +48,6 @@ class NpcTest : public GameTest {
     game.Start();
     game.SetGlobal("sound_volume", 0.7);
   }
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   Value Id(CInstance* i) { return game.Get(i, "id"); }
   double Builtin(CInstance* i, const char* name) {
     return game.Call("variable_instance_get", {Id(i), name}).real();

@@ -58,7 +58,6 @@ class AnnouncerWalkTest : public GameTest {
     EXPECT_EQ(game.LastError(), "");
     return a;
   }
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   double Builtin(CInstance* i, const char* name) {
     return game.Call("variable_instance_get", {i->id, name}).real();
   }

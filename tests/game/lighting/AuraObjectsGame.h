@@ -84,7 +84,6 @@ class AuraObjectsTest : public GameTest {
     // room_speed reads the game speed; placed instances have run their Create at 60 by now.
     game.Call("game_set_speed", {roomSpeed, 0});
   }
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   // The instance with that id among the object's (nullptr when gone).
   CInstance* ById(const std::string& object, const Value& id) {
     for (CInstance* i : game.Instances(object)) {

@@ -231,7 +231,6 @@ class MenuGameTest : public InputGameTest {
     Frame(steps);
   }
 
-  double Var(CInstance* instance, const char* name) { return game.Get(instance, name).real(); }
   std::vector<double> Sounds() const {
     std::vector<double> out;
     for (const StandInCall& c : game.Calls("audio_play_sound_on")) out.push_back(c.arguments[1].real());

@@ -129,7 +129,6 @@ class PlayerGameTest : public InputGameTest {
     }
   }
 
-  double Var(CInstance* instance, const char* name) { return game.Get(instance, name).real(); }
   double Global(const char* name) { return game.Global(name).real(); }
   // A built-in variable of the instance.
   double Builtin(CInstance* instance, const char* name) {

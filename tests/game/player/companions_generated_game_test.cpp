@@ -51,7 +51,6 @@ class GeneratedCompanionsTest : public GameTest {
     ASSERT_EQ(game.LastError(), "");
   }
 
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   void PressE() {
     const int key = game.Global("e_ability_keyboard").int32();
     IO_PostKeyDown(key, false);

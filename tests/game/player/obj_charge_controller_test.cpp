@@ -78,7 +78,6 @@ class ChargeControllerTest : public GameTest {
     return z;
   }
 
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   double Global(const char* name) { return game.Global(name).real(); }
   double B(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   void Step(std::set<int> pressed) {

@@ -54,7 +54,6 @@ class DmgNumberTest : public GameTest {
     game.Set(n, "damage", shown);
     return n;
   }
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   bool Alive(CInstance* i) {
     for (CInstance* live : game.Instances("obj_dmg_number")) {
       if (live == i) return true;

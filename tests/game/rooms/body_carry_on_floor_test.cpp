@@ -15,7 +15,6 @@ constexpr double kNoone = -4;
 
 class BodyCarryOnFloor : public EveryGeneratedRoom {
  protected:
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   double VarOf(double id, const char* name) { return game.Call("variable_instance_get", {id, name}).real(); }
   bool Alive(double id) { return game.Call("instance_exists", {id}).real() != 0; }
 };

@@ -15,10 +15,7 @@ constexpr double kPatrolState = 33;
 constexpr double kInvestigateState = 34;
 constexpr double kArrival = 35;  // how near the point a guard counts as there
 
-class BodyFoundOnFloor : public EveryGeneratedRoom {
- protected:
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-};
+class BodyFoundOnFloor : public EveryGeneratedRoom {};
 
 TEST_F(BodyFoundOnFloor, AGuardLeavesItsRoundForABodyInViewAndSearchesBesideIt) {
   const FixedRandomizeClock fixedClock;  // the guard's search legs the same in every run

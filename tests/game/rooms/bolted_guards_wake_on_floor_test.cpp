@@ -18,7 +18,6 @@ constexpr double kAlertNoise = 2;
 
 class BoltedGuardsWakeOnFloor : public EveryGeneratedRoom {
  protected:
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   bool Hostile(CInstance* guard) {
     const double s = Var(guard, "state");
     return s == kAggroState || s == kAttackState;

@@ -21,7 +21,6 @@ constexpr int kEscape = 27;
 
 class ChargeAimOnFloor : public EveryGeneratedRoom {
  protected:
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   // Keys pressed together for one step.
   void TapTogether(std::initializer_list<int> keys) {
     for (int key : keys) IO_PostKeyDown(key, false);

@@ -21,7 +21,6 @@ constexpr int kStunned = 177;    // scr_stunned_state
 
 class ChargeThroughGuardsOnFloor : public EveryGeneratedRoom {
  protected:
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   bool Alive(int id) { return game.Call("instance_exists", {Value(id)}).real() > 0.5; }
   // Ziv's step starts a charge this way: a mark 1000 pixels along the run, the start point, the
   // charge state and its length on alarm 1.

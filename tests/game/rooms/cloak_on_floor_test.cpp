@@ -12,10 +12,7 @@ namespace cloak_on_floor_test {
 
 constexpr int kEscape = 27;
 
-class CloakOnFloor : public EveryGeneratedRoom {
- protected:
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-};
+class CloakOnFloor : public EveryGeneratedRoom {};
 
 TEST_F(CloakOnFloor, AGuardFacingHerSeesNothingUntilTheCloakHasRunItsTimeOutsideThePause) {
   ASSERT_NO_FATAL_FAILURE(StartGame());

@@ -23,7 +23,6 @@ constexpr const char* kEnemies[] = {
 
 class EnemyBodiesOnFloor : public EveryGeneratedRoom {
  protected:
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   double VarOf(double id, const char* name) { return game.Call("variable_instance_get", {id, name}).real(); }
 };
 

@@ -17,7 +17,6 @@ constexpr double kStunnedState = 177;
 
 class GuardsCalmedOnFloor : public EveryGeneratedRoom {
  protected:
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   bool Hostile(CInstance* guard) {
     const double s = Var(guard, "state");
     return s == kAggroState || s == kAttackState;

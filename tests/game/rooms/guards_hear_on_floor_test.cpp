@@ -25,7 +25,6 @@ constexpr double kFacingRight = 0;
 
 class GuardsHearOnFloor : public EveryGeneratedRoom {
  protected:
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   bool Hostile(CInstance* guard) {
     const double s = Var(guard, "state");
     return s == kAggroState || s == kAttackState;

@@ -16,10 +16,7 @@ constexpr double kPatrolState = 33;
 constexpr double kAggroState = 35;
 constexpr double kFacingLeft = 180;
 
-class GuardsSeeOnFloor : public EveryGeneratedRoom {
- protected:
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-};
+class GuardsSeeOnFloor : public EveryGeneratedRoom {};
 
 TEST_F(GuardsSeeOnFloor, AGuardTurnsOnThePlayerOnceItsMeterReachesTheCapOfHisDistance) {
   ASSERT_NO_FATAL_FAILURE(StartGame());

@@ -13,10 +13,7 @@ namespace hologram_watched_on_floor_test {
 
 constexpr double kPatrolState = 33;
 
-class HologramWatchedOnFloor : public EveryGeneratedRoom {
- protected:
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
-};
+class HologramWatchedOnFloor : public EveryGeneratedRoom {};
 
 TEST_F(HologramWatchedOnFloor, AGuardWatchesItAndWalksItsRoundOnOnceItHasFaded) {
   const FixedRandomizeClock fixedClock;  // the guard's draws the same in every run

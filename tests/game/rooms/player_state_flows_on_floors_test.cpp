@@ -21,7 +21,6 @@ constexpr int kShift = 16;
 
 class PlayerStateFlows : public EveryGeneratedRoom {
  protected:
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   double VarOf(double id, const char* name) { return game.Call("variable_instance_get", {id, name}).real(); }
 
   // A guard killed at the player's feet; its body's controller once the body lies down.

@@ -24,7 +24,6 @@ struct Case {
 
 class StunnedGuardsOnFloor : public EveryGeneratedRoom {
  protected:
-  double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
   // A guard 100 pixels above the player's start, sent walking 200 pixels to the right of it. It
   // sees no one, so only the stun decides what it does next.
   CInstance* WalkingGuard(CInstance* player) {
