@@ -500,9 +500,9 @@ TEST(GameManifest, RefusesWhatTheGameCouldNotUse) {
        "tilesets.json: ts_walls needs tiles of 1 to 2048 pixels and 2 or more of them in a row of at most 2048"},
       {"paths.json", R"({"index": 11,)", R"({"index": 519,)", "paths.json: path 519: not a number from 0 to \"highest\""},
       {"paths.json", R"({"index": 11,)", R"({"index": 41,)", "paths.json: path 41: listed twice"},
-      {"paths.json", R"([[752, 32, 100], [784, 32, 100], [784, 64, 100], [752, 64, 100]])", R"([[752, 32, 100]])",
+      {"paths.json", R"([[752, 48, 100], [784, 48, 100], [784, 80, 100], [752, 80, 100]])", R"([[752, 48, 100]])",
        "paths.json: path 11: needs two points or more"},
-      {"paths.json", R"([[752, 32, 100], [784, 32, 100],)", R"([[752, 32], [784, 32, 100],)",
+      {"paths.json", R"([[752, 48, 100], [784, 48, 100],)", R"([[752, 48], [784, 48, 100],)",
        "paths.json: path 11: a point needs x, y and speed"},
   };
   for (const Case& c : cases) {

@@ -1,6 +1,6 @@
 // The played rooms are walled in: the character, walked into each edge of each room from a little
 // way in, stops at the edge with its mask still inside the room; the walls stay all through a room's
-// play, and no guard or crate stands or moves into them.
+// play, no guard or crate stands or moves into them, and no crate shoves the character into them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,13 +15,17 @@ namespace room_edges_test {
 
 class RoomEdges : public EveryGeneratedRoom {
  protected:
-  // Takes out of the room what would stop or turn the walk before the edge: the guards, the ways
-  // out and conversations, and every solid inside the room (what lies outside it stays).
-  void ClearTheWay(const gamedata::RoomEntry& room) {
+  // Takes out of the room the guards, the ways out and conversations.
+  void ClearThePeople() {
     for (const char* kind : {"obj_enemy_parent", "obj_stairs_room", "obj_stairs_level", "o_speech_parent",
                              "obj_dialogue_parent"}) {
       for (CInstance* i : game.Instances(kind)) game.Call("instance_deactivate_object", {i->id});
     }
+  }
+  // Takes out of the room what would stop or turn the walk before the edge: the people, and every
+  // solid inside the room (what lies outside it stays).
+  void ClearTheWay(const gamedata::RoomEntry& room) {
+    ClearThePeople();
     const Box inside{0, 0, room.width - 1.0, room.height - 1.0};
     for (const gamedata::ObjectEntry& o : manifest_.objects) {
       if (!o.solid) continue;
@@ -152,6 +156,87 @@ TEST_F(RoomEdges, TheWallsStayAndNoGuardOrCrateMeetsThemWhileARoomIsPlayed) {
   }
   EXPECT_GT(played, 80) << "the played rooms were not played";
   EXPECT_GT(guards, 500);
+  EXPECT_EQ(report, "");
+  EXPECT_EQ(failures_, "");
+}
+
+// The crate frees a character squeezed into a wall only from the sight blockers, which the edge
+// walls are not: a crate's run must leave the character room to stand between it and an edge. The
+// room is measured, and then the character is set on the side of the box each loop's crates sweep that faces the nearest edge, up
+// or down and then sideways, and left there for a lap of the loop, the crates shoving it out of
+// their way; its box must never reach a wall.
+TEST_F(RoomEdges, NoCrateShovesTheCharacterIntoAnEdgeWall) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  constexpr int kLap = 200;  // a crate's 128-pixel loop at two thirds of a pixel a step, and then some
+  std::string report;
+  int runs = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index < kFirstLevelRoom ||
+        std::none_of(room.instances.begin(), room.instances.end(),
+                     [](const gamedata::PlacedEntry& p) { return p.object == "obj_crate"; })) {
+      continue;
+    }
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(3);
+    CInstance* player = Player();
+    if (CurrentRoomIndex != room.index || player == nullptr) {
+      Collect(room.name);
+      continue;
+    }
+    ClearThePeople();
+    const std::vector<CInstance*> walls = game.Instances("obj_collision_sound_block");
+    const Box mask = MaskOf(player);
+    std::set<double> loops;  // crates on one loop share their run: one of them is followed
+    for (CInstance* c : game.Instances("obj_crate")) {
+      const double path = game.Get(c, "path_index").real();
+      if (!loops.insert(path).second) continue;
+      // The box the crate sweeps on its loop, from the loop's corners.
+      const Box own = MaskOf(c);
+      Box run{1e9, 1e9, -1e9, -1e9};
+      for (double at : {0.0, 0.25, 0.5, 0.75}) {
+        const double px = game.Call("path_get_x", {path, at}).real(), py = game.Call("path_get_y", {path, at}).real();
+        run = {std::min(run.left, px + own.left), std::min(run.top, py + own.top), std::max(run.right, px + own.right),
+               std::max(run.bottom, py + own.bottom)};
+      }
+      // A character shoved out of the box ends beside it, half a pixel over at most: it must fit
+      // between the box and every edge.
+      const double tall = mask.bottom - mask.top + 2, wide = mask.right - mask.left + 2;
+      if (run.top < tall || room.height - 1 - run.bottom < tall || run.left < wide || room.width - 1 - run.right < wide) {
+        report += room.name + " loop " + std::to_string(static_cast<int>(path)) + " sweeps (" +
+                  std::to_string(static_cast<int>(run.left)) + ", " + std::to_string(static_cast<int>(run.top)) + ") to (" +
+                  std::to_string(static_cast<int>(run.right)) + ", " + std::to_string(static_cast<int>(run.bottom)) +
+                  "): no room for the character beside an edge\n";
+      }
+      for (int across = 0; across < 2 && CurrentRoomIndex == room.index; ++across) {
+        double x = (run.left + run.right) / 2, y = (run.top + run.bottom) / 2;
+        if (across == 0) {
+          y = y < room.height / 2.0 ? run.top : run.bottom;
+        } else {
+          x = x < room.width / 2.0 ? run.left : run.right;
+        }
+        x = std::clamp(x, -mask.left, room.width - 1 - mask.right);
+        y = std::clamp(y, -mask.top, room.height - 1 - mask.bottom);
+        const std::string from = room.name + " loop " + std::to_string(static_cast<int>(path)) + ", character at (" +
+                                 std::to_string(static_cast<int>(x)) + ", " + std::to_string(static_cast<int>(y)) + ")";
+        game.Set(player, "x", x);
+        game.Set(player, "y", y);
+        game.Set(player, "state", 0);
+        game.Set(player, "hp", 100000);
+        ++runs;
+        for (int step = 0; step < kLap && CurrentRoomIndex == room.index; ++step) {
+          game.Step();
+          const Box b = BoxOf(player);
+          if (std::any_of(walls.begin(), walls.end(), [&](const CInstance* w) { return Overlap(b, BoxOf(w)); })) {
+            report += from + ": in a wall at (" + std::to_string(player->x) + ", " + std::to_string(player->y) +
+                      ") at step " + std::to_string(step) + "\n";
+            break;
+          }
+        }
+      }
+    }
+    Collect(room.name);
+  }
+  EXPECT_GE(runs, 12) << "the crates' rooms were not played";
   EXPECT_EQ(report, "");
   EXPECT_EQ(failures_, "");
 }
