@@ -129,6 +129,57 @@ TEST_F(GeneratedCompanionsTest, AClickDuringTheAimFiresOneStunningBulletFromDodo
   EXPECT_EQ(game.LastError(), "");
 }
 
+// Dying mid-aim: the world stays stopped through the death delay, and the restart from the
+// checkpoint gives back a room in which Dodor can aim again.
+TEST_F(GeneratedCompanionsTest, ARestartAfterDyingMidAimEndsTheAimAndLetsDodorAimAgain) {
+  PressE();
+  ASSERT_EQ(game.Global("targetting").real(), 1);
+  game.Set(dodor, "hp", 0);
+  game.Step(10);
+  EXPECT_EQ(Var(dodor, "state"), 12) << "the death state";
+  EXPECT_EQ(game.Global("targetting").real(), 1);
+  bool left = false;
+  for (int i = 0; i < 600 && !(left && CurrentRoomIndex == room); ++i) {
+    game.Step();
+    left = left || CurrentRoomIndex != room;
+  }
+  ASSERT_TRUE(left);
+  ASSERT_EQ(CurrentRoomIndex, room);
+  game.Step();
+  EXPECT_EQ(game.Global("targetting").real(), 0);
+  ASSERT_EQ(game.Instances("obj_dodor").size(), 1u);
+  ASSERT_EQ(game.Instances("obj_targetting_controller").size(), 1u);
+  dodor = game.Instances("obj_dodor")[0];
+  controller = game.Instances("obj_targetting_controller")[0];
+  EXPECT_EQ(Var(dodor, "state"), 0);
+  EXPECT_EQ(Var(dodor, "can_target"), 1);
+  EXPECT_EQ(controller->alarm[0], -1);
+  EXPECT_EQ(controller->alarm[1], -1);
+  PressE();
+  EXPECT_EQ(game.Global("targetting").real(), 1);
+  EXPECT_EQ(Var(dodor, "state"), kAimState);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// The cloud's mask and the hitbox's come from the game data: while a cloud covers the hitbox Dodor
+// is in smoke for the guards and drawn through it; once it goes he is out of it, and the base puts
+// his depth back at his feet.
+TEST_F(GeneratedCompanionsTest, ASmokeCloudOnDodorsHitboxPutsHimInSmokeWhileItLasts) {
+  ASSERT_EQ(game.Instances("obj_player_hitbox_dodor").size(), 1u);
+  CInstance* hitbox = game.Instances("obj_player_hitbox_dodor")[0];
+  EXPECT_EQ(Var(dodor, "in_smoke"), 0);
+  CInstance* cloud = game.Create("obj_smoke_new", hitbox->x, hitbox->y);
+  game.Step();
+  EXPECT_EQ(Var(dodor, "in_smoke"), 1);
+  EXPECT_FLOAT_EQ(dodor->image_alpha, 0.8f);
+  EXPECT_EQ(dodor->depth, -dodor->y - 9999);
+  game.Call("instance_destroy", {cloud->id});
+  game.Step();
+  EXPECT_EQ(Var(dodor, "in_smoke"), 0);
+  EXPECT_EQ(dodor->depth, -dodor->y);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // Their object's mask and its collision with its own kind come from the game data.
 TEST_F(GeneratedCompanionsTest, TwoNumbersOfDodorPushApartRiseAndFadeOnTime) {
   CInstance* first = game.Create("obj_dmg_number", dodor->x, dodor->y - 40);
