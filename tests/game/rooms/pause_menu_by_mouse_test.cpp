@@ -1,5 +1,6 @@
 // The pause menu of the generated game driven by the mouse alone: the pointer over a row takes it
-// and a click there does what the row says; a click between two rows does nothing.
+// and a click there does what the row says, in every room the character plays in; a click
+// between two rows does nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,6 +45,9 @@ class PauseByMouse : public EveryGeneratedRoom {
   void Pause() {
     ASSERT_NO_FATAL_FAILURE(Enter(kLevelRoom));
     game.Step(60);
+    ASSERT_NO_FATAL_FAILURE(PauseHere());
+  }
+  void PauseHere() {
     IO_PostKeyDown(kEscape, false);
     game.Step();
     IO_PostKeyUp(kEscape);
@@ -96,6 +100,39 @@ TEST_F(PauseByMouse, AClickBetweenTwoRowsTakesNone) {
   EXPECT_EQ(CurrentRoomIndex, kLevelRoom);
   EXPECT_EQ(game.Global("pause").real(), 1);
   Collect("gap");
+  EXPECT_EQ(failures_, "");
+}
+
+// Every room the character plays in has its own view and camera: in each, the pointer finds the
+// row under it, whichever way it travels, and a click on "Resume Game" gives the room back as it
+// was before the pause.
+TEST_F(PauseByMouse, InEveryPlayableRoomThePointerFindsEachRowAndAClickResumes) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  int rooms = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index < kFirstLevelRoom) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    game.Step(30);
+    if (CurrentRoomIndex != room.index || Player() == nullptr) continue;
+    SCOPED_TRACE(room.name);
+    ++rooms;
+    const double pause = G("pause");
+    ASSERT_NO_FATAL_FAILURE(PauseHere());
+    std::string rows;
+    for (int row : {4, 2, 3, 1, 0}) {
+      PointAtRow(row);
+      rows += std::to_string(static_cast<int>(game.Get(Menu("obj_pause_menu"), "mpos").real()));
+    }
+    EXPECT_EQ(rows, "42310");
+    Click();
+    game.Step(5);
+    EXPECT_EQ(MenuInControl(), -1);
+    EXPECT_EQ(G("pause"), pause);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_NE(game.Get(Player(), "state").real(), 178) << "the character is still held";
+    Collect(room.name);
+  }
+  EXPECT_GT(rooms, 50);
   EXPECT_EQ(failures_, "");
 }
 
