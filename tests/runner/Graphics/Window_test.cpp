@@ -435,6 +435,45 @@ TEST_F(WindowCreateTest, TheCursorFollowsTheOptionWhenSet) {
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+// A header size larger than the screen is cut to it: first the width, then the height to the
+// room the screen leaves under the caption and frame (all of it without a border), the other side
+// scaled by the same rule when the aspect ratio is kept.
+TEST_F(WindowCreateTest, AHeaderSizeLargerThanTheScreenIsCutToIt) {
+  struct Case {
+    const char* name;
+    int w, h;
+    uint32_t flags;
+    int wantW, wantH;
+  } cases[] = {
+      {"keep aspect", 2000, 1500, kHeaderFlagKeepAspect, 982, 737},
+      {"stretch", 2000, 1500, 0, 1024, 737},
+      {"keep aspect, borderless", 2000, 1500, kHeaderFlagKeepAspect | kHeaderFlagBorderless, 1024, 768},
+      {"only too tall", 800, 760, kHeaderFlagKeepAspect, 775, 737},
+      {"fits", 320, 240, kHeaderFlagKeepAspect, 320, 240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_WindowGameConfig.headerWidth = c.w;
+    g_WindowGameConfig.headerHeight = c.h;
+    g_WindowGameConfig.headerFlags = c.flags;
+    SDL_Window* window = Create();
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    int sw = 0, sh = 0;
+    ASSERT_TRUE(hw::ScreenSize(&sw, &sh));
+    if (sw != 1024 || sh != 768) GTEST_SKIP() << "the offscreen screen is " << sw << " x " << sh;
+    EXPECT_EQ(g_WindowState.width, c.wantW);
+    EXPECT_EQ(g_WindowState.height, c.wantH);
+    int cw = 0, ch = 0;
+    ASSERT_TRUE(hw::ClientSize(window, &cw, &ch));
+    EXPECT_EQ(cw, c.wantW);
+    EXPECT_EQ(ch, c.wantH);
+    EXPECT_EQ(g_WindowState.initialWidth, c.w);
+    EXPECT_EQ(g_WindowState.initialHeight, c.h);
+    Window_DestroyGameWindow();
+    Window_ResetState();
+  }
+}
+
 // The title bar shows a malformed caption (the display name or a script's) with U+FFFD for each
 // bad sequence; the kept caption is the text as given.
 TEST_F(WindowCreateTest, MalformedCaptionReachesTheTitleBarAsReplacementCharacters) {
