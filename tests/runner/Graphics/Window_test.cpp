@@ -589,6 +589,44 @@ TEST_F(WindowCreateTest, SizeLimitsLeaveTheWindowsSizeAndAreHeldToASaneRange) {
   EXPECT_EQ(Window_GetClientWidth(), 400);
 }
 
+// A size the game gives the window lies outside the user's limits as it asks: the display resizes
+// the window to it, and its buffers take that size, not the limit's.
+TEST_F(WindowCreateTest, TheGamesWindowSizeIsTakenOutsideTheUsersLimits) {
+  struct Case {
+    const char* name;
+    void (*set)(int);
+    int limit;
+    int w, h;
+  } cases[] = {
+      {"below the minimum width", &Window_SetMinWidth, 500, 400, 200},
+      {"below the minimum height", &Window_SetMinHeight, 500, 200, 300},
+      {"above the maximum width", &Window_SetMaxWidth, 300, 700, 260},
+      {"above the maximum height", &Window_SetMaxHeight, 300, 300, 650},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_WindowGameConfig.headerFlags = kHeaderFlagSizeable;
+    SDL_Window* window = Create();
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    g_Display.window = window;
+    // The window first comes inside the limit, which then holds in full.
+    c.set(c.limit);
+    const int inside = c.set == &Window_SetMinWidth || c.set == &Window_SetMinHeight ? 600 : 250;
+    Window_SetSize(inside, inside);
+    Display_ApplyPendingWindowSize();
+    ASSERT_EQ(Window_GetClientWidth(), inside);
+    Window_SetSize(c.w, c.h);
+    Display_ApplyPendingWindowSize();
+    EXPECT_EQ(Window_GetClientWidth(), c.w);
+    EXPECT_EQ(Window_GetClientHeight(), c.h);
+    EXPECT_EQ(g_WindowState.requestedWidth, c.w);
+    EXPECT_EQ(g_WindowState.requestedHeight, c.h);
+    g_Display.window = nullptr;
+    Window_DestroyGameWindow();
+    Window_ResetState();
+  }
+}
+
 // A borderless window has no caption to leave room for: the client lands where it is asked.
 TEST_F(WindowCreateTest, SetPositionPlacesTheClientAreaWithOrWithoutBorders) {
   for (const uint32_t flags : {0u, uint32_t{kHeaderFlagBorderless}}) {
