@@ -179,6 +179,17 @@ void MoveWindow(WindowHandle window, int x, int y) {
 
 void SetClientSize(WindowHandle window, int width, int height) {
   if (window == nullptr || width <= 0 || height <= 0) return;
+  // SDL holds every size to the window's limits, which bound only the user's resizing: they take
+  // in the size asked for first (and are handed over again after the size change), or the window
+  // would keep another size than the display's buffers.
+  int minW = 0, minH = 0, maxW = 0, maxH = 0;
+  SDL_GetWindowMinimumSize(window, &minW, &minH);
+  SDL_GetWindowMaximumSize(window, &maxW, &maxH);
+  // SDL takes no 0 for one side of a limit: 1 is no minimum there.
+  if (minW > width || minH > height)
+    SDL_SetWindowMinimumSize(window, std::max(1, std::min(minW, width)), std::max(1, std::min(minH, height)));
+  if (maxW > 0 && maxH > 0 && (maxW < width || maxH < height))
+    SDL_SetWindowMaximumSize(window, std::max(maxW, width), std::max(maxH, height));
   SDL_SetWindowSize(window, width, height);
   SendPendingSizeMessages(window);
 }

@@ -104,7 +104,9 @@ bool Window_IsFullscreen() { return g_WindowState.fullscreenWanted; }
 void Window_SetFullscreen(bool on) {
   WindowState& w = g_WindowState;
   if (on == w.fullscreenWanted) return;
-  if (on) {
+  // A remembered size means the display has not left fullscreen yet (the way out is still
+  // pending): that size is the windowed one, not the window's stale record.
+  if (on && w.savedWidth == -1) {
     w.savedWidth = w.width;
     w.savedHeight = w.height;
   }

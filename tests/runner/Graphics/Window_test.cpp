@@ -435,6 +435,45 @@ TEST_F(WindowCreateTest, TheCursorFollowsTheOptionWhenSet) {
   EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 }
 
+// A header size larger than the screen is cut to it: first the width, then the height to the
+// room the screen leaves under the caption and frame (all of it without a border), the other side
+// scaled by the same rule when the aspect ratio is kept.
+TEST_F(WindowCreateTest, AHeaderSizeLargerThanTheScreenIsCutToIt) {
+  struct Case {
+    const char* name;
+    int w, h;
+    uint32_t flags;
+    int wantW, wantH;
+  } cases[] = {
+      {"keep aspect", 2000, 1500, kHeaderFlagKeepAspect, 982, 737},
+      {"stretch", 2000, 1500, 0, 1024, 737},
+      {"keep aspect, borderless", 2000, 1500, kHeaderFlagKeepAspect | kHeaderFlagBorderless, 1024, 768},
+      {"only too tall", 800, 760, kHeaderFlagKeepAspect, 775, 737},
+      {"fits", 320, 240, kHeaderFlagKeepAspect, 320, 240},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_WindowGameConfig.headerWidth = c.w;
+    g_WindowGameConfig.headerHeight = c.h;
+    g_WindowGameConfig.headerFlags = c.flags;
+    SDL_Window* window = Create();
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    int sw = 0, sh = 0;
+    ASSERT_TRUE(hw::ScreenSize(&sw, &sh));
+    if (sw != 1024 || sh != 768) GTEST_SKIP() << "the offscreen screen is " << sw << " x " << sh;
+    EXPECT_EQ(g_WindowState.width, c.wantW);
+    EXPECT_EQ(g_WindowState.height, c.wantH);
+    int cw = 0, ch = 0;
+    ASSERT_TRUE(hw::ClientSize(window, &cw, &ch));
+    EXPECT_EQ(cw, c.wantW);
+    EXPECT_EQ(ch, c.wantH);
+    EXPECT_EQ(g_WindowState.initialWidth, c.w);
+    EXPECT_EQ(g_WindowState.initialHeight, c.h);
+    Window_DestroyGameWindow();
+    Window_ResetState();
+  }
+}
+
 // The title bar shows a malformed caption (the display name or a script's) with U+FFFD for each
 // bad sequence; the kept caption is the text as given.
 TEST_F(WindowCreateTest, MalformedCaptionReachesTheTitleBarAsReplacementCharacters) {
@@ -548,6 +587,44 @@ TEST_F(WindowCreateTest, SizeLimitsLeaveTheWindowsSizeAndAreHeldToASaneRange) {
   EXPECT_EQ(Window_GetClientWidth(), 500);
   SDL_SetWindowSize(window, 200, 200);
   EXPECT_EQ(Window_GetClientWidth(), 400);
+}
+
+// A size the game gives the window lies outside the user's limits as it asks: the display resizes
+// the window to it, and its buffers take that size, not the limit's.
+TEST_F(WindowCreateTest, TheGamesWindowSizeIsTakenOutsideTheUsersLimits) {
+  struct Case {
+    const char* name;
+    void (*set)(int);
+    int limit;
+    int w, h;
+  } cases[] = {
+      {"below the minimum width", &Window_SetMinWidth, 500, 400, 200},
+      {"below the minimum height", &Window_SetMinHeight, 500, 200, 300},
+      {"above the maximum width", &Window_SetMaxWidth, 300, 700, 260},
+      {"above the maximum height", &Window_SetMaxHeight, 300, 300, 650},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_WindowGameConfig.headerFlags = kHeaderFlagSizeable;
+    SDL_Window* window = Create();
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    g_Display.window = window;
+    // The window first comes inside the limit, which then holds in full.
+    c.set(c.limit);
+    const int inside = c.set == &Window_SetMinWidth || c.set == &Window_SetMinHeight ? 600 : 250;
+    Window_SetSize(inside, inside);
+    Display_ApplyPendingWindowSize();
+    ASSERT_EQ(Window_GetClientWidth(), inside);
+    Window_SetSize(c.w, c.h);
+    Display_ApplyPendingWindowSize();
+    EXPECT_EQ(Window_GetClientWidth(), c.w);
+    EXPECT_EQ(Window_GetClientHeight(), c.h);
+    EXPECT_EQ(g_WindowState.requestedWidth, c.w);
+    EXPECT_EQ(g_WindowState.requestedHeight, c.h);
+    g_Display.window = nullptr;
+    Window_DestroyGameWindow();
+    Window_ResetState();
+  }
 }
 
 // A borderless window has no caption to leave room for: the client lands where it is asked.

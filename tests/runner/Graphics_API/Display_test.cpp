@@ -357,6 +357,39 @@ TEST_F(DisplayDeviceTest, ASizeSetWhileFullscreenSurvivesAResetBeforeLeaving) {
   EXPECT_EQ(g_WindowState.height, 600);
 }
 
+// Fullscreen switched off and on again before the display applied the way out (Alt+Enter pressed
+// twice in one frame) never left it: the windowed size it remembers is kept, not replaced by the
+// window's size from before fullscreen.
+TEST_F(DisplayDeviceTest, FullscreenOffAndOnBeforeTheResetKeepsTheRememberedSize) {
+  g_WindowState.width = 640;
+  g_WindowState.height = 480;
+  ASSERT_TRUE(Init());
+  const struct {
+    int toggles, w, h;
+  } cases[] = {{1, 800, 600}, {2, 1000, 700}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.toggles);
+    Window_SetFullscreen(true);
+    ASSERT_TRUE(GR_ResetDevice());
+    Window_SetSize(c.w, c.h);
+    ASSERT_TRUE(GR_ResetDevice());
+    for (int i = 0; i < c.toggles; ++i) {
+      Window_SetFullscreen(false);
+      Window_SetFullscreen(true);
+    }
+    ASSERT_TRUE(GR_ResetDevice());
+    EXPECT_EQ(g_Display.clientWidth, 1920);
+    EXPECT_EQ(g_WindowState.savedWidth, c.w);
+    EXPECT_EQ(g_WindowState.savedHeight, c.h);
+    Window_SetFullscreen(false);
+    ASSERT_TRUE(GR_ResetDevice());
+    EXPECT_EQ(g_Display.clientWidth, c.w);
+    EXPECT_EQ(g_Display.clientHeight, c.h);
+    EXPECT_EQ(g_WindowState.width, c.w);
+    EXPECT_EQ(g_WindowState.height, c.h);
+  }
+}
+
 TEST_F(DisplayDeviceTest, StartingFullscreenUsesTheScreenSizeAndRemembersTheWindowedOne) {
   ASSERT_TRUE(Init(kDisplayFlagFullscreen));
   EXPECT_TRUE(g_WindowState.fullscreenWanted);
