@@ -1,8 +1,10 @@
 // The store layer through its real loading path: absent, and present as the tests' double.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -1271,6 +1273,78 @@ TEST_F(SteamTest, RandomPublishRunsPublishOnlyWhatWasSharedAndNeverStayInProgres
   }
   host::SharedLibrary_Close(library_);
   library_ = nullptr;
+}
+
+// Every store built-in, with the store running, called with arguments of every kind (and too few
+// of them): conversion errors are reported, nothing reads or writes out of bounds, and the
+// answers that arrive at the next pumps are built without fault.
+TEST_F(SteamTest, EveryBuiltinTakesHostileArgumentsWithTheStoreRunning) {
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["x"] = 5;
+  st->subscribed = {31};
+  st->installs[31] = {2, "/ws/item.bin"};
+  st->queryResults = 2;
+  st->cloud["x"] = "abc";
+  Start();
+  Steam_RunCallbacks();  // the stats
+  ErrorCapture errors;
+  const std::string longText(5000, 'x');
+  std::vector<std::function<RValue()>> kinds = {
+      [] { return Num(-1); },
+      [] { return Num(std::nan("")); },
+      [] { return Num(1e300); },
+      [] { return Num(-2147483649.0); },
+      [] { return Str(""); },
+      [] { return Str("x"); },
+      [&longText] { return Str(longText.c_str()); },
+      [] {
+        RValue v{};
+        RValue_SetInt64(&v, INT64_MIN);
+        return v;
+      },
+      [] {
+        RValue v{};
+        v.kind = VALUE_UNDEFINED;
+        return v;
+      },
+      [] {
+        RValue v{};
+        RValue_SetNewArray(&v);
+        RValue text = Str("tag");
+        RValue_ArraySetElement(&v, &text, 2);
+        RValue_Free(&text);
+        return v;
+      },
+  };
+  int called = 0;
+  for (int index = 0; index < Code_Function_Count(); ++index) {
+    BuiltinFunctionEntry* row = nullptr;
+    BuiltinRoutine fn = nullptr;
+    int argc = 0;
+    Code_Function_GetEntry(index, &row, &fn, &argc);
+    if (row == nullptr || fn == nullptr || std::string(row->name).rfind("steam_", 0) != 0) continue;
+    ++called;
+    SCOPED_TRACE(row->name);
+    // Each kind in every position, then the kinds mixed, then one argument short.
+    for (size_t k = 0; k <= kinds.size(); ++k) {
+      for (int count : {argc, argc - 1}) {
+        if (count < 0) continue;
+        std::vector<RValue> args;
+        for (int a = 0; a < count; ++a) args.push_back(kinds[k < kinds.size() ? k : (a * 3 + 1) % kinds.size()]());
+        RValue result{};
+        result.kind = VALUE_UNDEFINED;
+        fn(&result, nullptr, nullptr, count, args.data());
+        RValue_Free(&result);
+        for (RValue& v : args) RValue_Free(&v);
+      }
+    }
+  }
+  EXPECT_GT(called, 80);
+  for (int i = 0; i < 4; ++i) Steam_RunCallbacks();
+  // A map index among the arguments (0, from a text or NaN) may have cleared an event's map; each
+  // event still has its own.
+  for (const int32_t map : PostedMaps()) EXPECT_NE(DsMap_Get(map), nullptr);
+  EXPECT_EQ(Call("steam_initialised").val, 1);
 }
 
 }  // namespace steam_test
