@@ -30,6 +30,24 @@ TEST_F(SteamTest, OnConsolesItIsGoneAfterCreateAndTouchesNoGlobal) {
   }
 }
 
+TEST_F(SteamTest, OnEachDesktopItStaysAndMakesTheSaveObject) {
+  LoadGame();
+  for (int platform : {0, 1, 6}) {
+    SCOPED_TRACE(platform);
+    game.SetOsType(platform);
+    game.Create("obj_steam");
+    ASSERT_EQ(Count("obj_steam"), 1);
+    EXPECT_EQ(Count("obj_buffer_async"), 1);
+    EXPECT_EQ(game.Global("Console_Ready").real(), 0);
+    EXPECT_EQ(game.Global("UserId").real(), -1);
+    EXPECT_EQ(game.Get(Steam(), "start_intro").real(), 0);
+    game.Call("instance_destroy", {game.Instances("obj_steam")[0]->id});
+    game.Call("instance_destroy", {game.Instances("obj_buffer_async")[0]->id});
+    game.SetGlobal("Console_Ready", 9);
+    game.SetGlobal("UserId", 9);
+  }
+}
+
 // One scripted run through a fixture save area holding a saved level and settings.
 TEST_F(SteamTest, LoadsBothFilesLeavesTheStartRoomAndIsReadyOnceAtTheTitleMenu) {
   LoadGame();

@@ -83,5 +83,30 @@ TEST_F(AchievementsTest, IdsOutsideTheTableOrPlatformsOnlySetTheMap) {
   EXPECT_EQ(game.MapSize(map), 4);
 }
 
+TEST_F(AchievementsTest, EveryRowGivesEachPlatformItsIdentifier) {
+  // In table order: row n is ids[n - 1].
+  const char* const ids[] = {"merciful", "ruthless", "ghost", "invincible", "expert", "triple_crown", "double_kill",
+                             "caught_unawares", "future_tech", "did_the_reading", "no_good_to_me_dead",
+                             "better_off_dead", "undeniable_logic", "amusing_convictions", "saintly",
+                             "no_witnesses", "case_closed", "closure", "untangle_the_web", "last_stop"};
+  game.Call("ds_list_clear", {devices_});
+  game.Call("ds_list_add", {devices_, -1});
+  for (int row = 1; row <= 20; ++row) {
+    const char* id = ids[row - 1];
+    SCOPED_TRACE(id);
+    const size_t before = game.Calls().size();
+    Unlock(id, 6);
+    Unlock(id, 15);
+    Unlock(id, 14);
+    const std::string store = "NEW_ACHIEVEMENT_1_" + std::to_string(row - 1);
+    const std::string trophy = std::to_string(row < 20 ? row : 0);
+    const std::vector<std::string> services = Services();
+    EXPECT_THAT(std::vector<std::string>(services.begin() + static_cast<std::ptrdiff_t>(before), services.end()),
+                ElementsAre("steam_set_achievement(" + store + ")", "gog_set_achievement(" + store + ")",
+                            "xboxone_achievements_set_progress(7," + std::to_string(row) + ",100)",
+                            "psn_unlock_trophy(-1," + trophy + ")"));
+  }
+}
+
 }  // namespace
 }  // namespace xyl::test

@@ -1,9 +1,12 @@
 // The store layer through its real loading path: absent, and present as the tests' double.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -1101,6 +1104,247 @@ TEST_F(SteamTest, EachOperationNeedsOnlyItsOwnInterface) {
   EXPECT_EQ(console_.Debug(), "");
   Paths_SetSavePrePend("");
   for (RValue* v : {&shot, &name, &text, &dest}) RValue_Free(v);
+}
+
+
+// Random runs of uploads, downloads and board creation, with boards that exist or not, searches
+// and downloads the store refuses or answers with I/O failures. Once the store has answered
+// everything, every download has ended exactly once and no result handler waits for an answer.
+TEST_F(SteamTest, RandomLeaderboardRunsEndEveryDownloadAndLeaveNothingWaiting) {
+  const char* const names[] = {"A", "B", "C", "D"};
+  for (uint32_t seed = 1; seed <= 150; ++seed) {
+    SCOPED_TRACE(seed);
+    Steam_ResetForTests();
+    Async_ResetForTests();
+    if (library_ != nullptr) host::SharedLibrary_Close(library_);
+    SteamDoubleState* st = StartWithDouble();
+    st->boards["A"] = 11;
+    st->boards["B"] = 12;
+    st->entries = {{1, 1, 100, {7}}};
+    Start();
+    uint32_t state = seed * 2654435761u;
+    auto next = [&state](uint32_t n) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % n;
+    };
+    struct Download {
+      int32_t id;
+      std::string name;
+    };
+    std::vector<Download> downloads;
+    std::vector<std::pair<int, std::string>> uploads;
+    bool troubled = false;  // a refusal or I/O failure was asked for in this run
+    for (int op = 0; op < 60; ++op) {
+      const std::string name = names[next(4)];
+      RValue board = Str(name.c_str());
+      switch (next(9)) {
+        case 0:
+        case 1:
+          uploads.emplace_back(static_cast<int>(Call("steam_upload_score", {board, Num(next(50))}).val), name);
+          break;
+        case 2:
+        case 3: {
+          const double id = next(2) == 0 ? Call("steam_download_scores", {board, Num(1), Num(5)}).val
+                                         : Call("steam_download_friends_scores", {board}).val;
+          downloads.push_back({static_cast<int32_t>(id), name});
+          break;
+        }
+        case 4:
+          EXPECT_EQ(Call("steam_create_leaderboard", {board, Num(1), Num(1)}).val, 1);
+          break;
+        case 5:
+        case 6:
+          Steam_RunCallbacks();
+          break;
+        case 7:
+          troubled = true;
+          if (next(2) == 0) {
+            st->refuseFinds = 1;
+          } else {
+            ++st->findIoFailures;
+          }
+          break;
+        default:
+          troubled = true;
+          st->refuseDownloads = !st->refuseDownloads;
+          break;
+      }
+      RValue_Free(&board);
+    }
+    st->refuseFinds = 0;
+    st->findIoFailures = 0;
+    st->refuseDownloads = false;
+    for (int i = 0; i < 20 && !st->pending.empty(); ++i) Steam_RunCallbacks();
+    ASSERT_TRUE(st->pending.empty());
+    EXPECT_TRUE(st->callResults.empty());
+    for (const Download& d : downloads) {
+      int complete = 0;
+      for (HTTP_REQ_CONTEXT* r = g_pHttpHead; r != nullptr; r = r->next) complete += r->id == d.id;
+      ASSERT_EQ(complete, 1) << d.name;
+      const int32_t map = DownloadMap(d.id);
+      ASSERT_GE(map, 0) << d.name << " download " << d.id << " never ended";
+      const std::string status = MapText(map, "status");
+      if (st->boards.count(d.name) == 0) {
+        EXPECT_EQ(status, "-1") << d.name;
+      }
+      if (status == "0") {
+        EXPECT_EQ(MapText(map, "lb_name"), d.name);
+        EXPECT_EQ(MapText(map, "num_entries"), "1");
+      } else {
+        EXPECT_EQ(status, "-1");
+      }
+      if (!troubled && (d.name == "A" || d.name == "B")) {
+        EXPECT_EQ(status, "0") << d.name;
+      }
+    }
+    std::map<std::string, int> posted;
+    for (const int32_t map : PostedMaps()) {
+      if (MapText(map, "event_type") == "leaderboard_upload") ++posted[MapText(map, "post_id")];
+    }
+    for (const auto& [postId, name] : uploads) {
+      const int events = posted[std::to_string(postId)];
+      EXPECT_LE(events, 1) << name;
+      if (st->boards.count(name) == 0) {
+        EXPECT_EQ(events, 0) << name;
+      }
+      if (!troubled && (name == "A" || name == "B")) {
+        EXPECT_EQ(events, 1) << name;
+      }
+    }
+  }
+  host::SharedLibrary_Close(library_);
+  library_ = nullptr;
+}
+
+// Random runs of workshop publishes, with and without a preview, whose shares succeed or fail,
+// between the step's pumps: a publish is refused exactly while one runs, it publishes exactly
+// when all its shares succeeded, and the next one can start once it is over.
+TEST_F(SteamTest, RandomPublishRunsPublishOnlyWhatWasSharedAndNeverStayInProgress) {
+  const char* const files[] = {"f1", "f2", "p1", "p2"};
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    SCOPED_TRACE(seed);
+    Steam_ResetForTests();
+    Async_ResetForTests();
+    if (library_ != nullptr) host::SharedLibrary_Close(library_);
+    SteamDoubleState* st = StartWithDouble();
+    for (const char* f : files) st->cloud[f] = "x";
+    Start();
+    uint32_t state = seed * 2246822519u;
+    auto next = [&state](uint32_t n) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % n;
+    };
+    // The publish under way: 0 none, 1 its shares are answered at the next pump, 2 its publish.
+    int stage = 0;
+    bool sharesOk = false;
+    int published = 0;
+    int expectedPublished = 0;
+    for (int op = 0; op < 40; ++op) {
+      if (next(2) == 0) {
+        const std::string file = files[next(2)];
+        const std::string preview = next(2) == 0 ? "" : files[2 + next(2)];
+        st->shareResults[file] = next(3) == 0 ? 2 : 1;
+        if (!preview.empty()) st->shareResults[preview] = next(3) == 0 ? 9 : 1;
+        RValue f = Str(file.c_str()), p = Str(preview.c_str()), t = Str("T"), d = Str("D");
+        const double accepted = Call("steam_publish_workshop_file", {f, p, t, d}).val;
+        for (RValue* v : {&f, &p, &t, &d}) RValue_Free(v);
+        ASSERT_EQ(accepted, stage == 0 ? 1 : 0);
+        if (stage == 0) {
+          stage = 1;
+          sharesOk = st->shareResults[file] == 1 && (preview.empty() || st->shareResults[preview] == 1);
+        }
+      } else {
+        st->publishResult = next(2) == 0 ? 1 : 5;
+        Steam_RunCallbacks();
+        // The shares' answers issue the publish in the same pump; its answer comes at the next.
+        if (stage == 1 && sharesOk) ++expectedPublished;
+        stage = stage == 1 && sharesOk ? 2 : 0;
+      }
+      published = 0;
+      for (const auto& c : st->calls) published += c.rfind("PublishWorkshopFile ", 0) == 0;
+      ASSERT_EQ(published, expectedPublished) << "after operation " << op;
+    }
+    for (int i = 0; i < 3; ++i) Steam_RunCallbacks();
+    // Nothing waits for an answer that will not come.
+    EXPECT_TRUE(st->callResults.empty());
+    RValue f = Str("f1"), none = Str(""), t = Str("T");
+    EXPECT_EQ(Call("steam_publish_workshop_file", {f, none, t, t}).val, 1);
+    for (RValue* v : {&f, &none, &t}) RValue_Free(v);
+  }
+  host::SharedLibrary_Close(library_);
+  library_ = nullptr;
+}
+
+// Every store built-in, with the store running, called with arguments of every kind (and too few
+// of them): conversion errors are reported, nothing reads or writes out of bounds, and the
+// answers that arrive at the next pumps are built without fault.
+TEST_F(SteamTest, EveryBuiltinTakesHostileArgumentsWithTheStoreRunning) {
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["x"] = 5;
+  st->subscribed = {31};
+  st->installs[31] = {2, "/ws/item.bin"};
+  st->queryResults = 2;
+  st->cloud["x"] = "abc";
+  Start();
+  Steam_RunCallbacks();  // the stats
+  ErrorCapture errors;
+  const std::string longText(5000, 'x');
+  std::vector<std::function<RValue()>> kinds = {
+      [] { return Num(-1); },
+      [] { return Num(std::nan("")); },
+      [] { return Num(1e300); },
+      [] { return Num(-2147483649.0); },
+      [] { return Str(""); },
+      [] { return Str("x"); },
+      [&longText] { return Str(longText.c_str()); },
+      [] {
+        RValue v{};
+        RValue_SetInt64(&v, INT64_MIN);
+        return v;
+      },
+      [] {
+        RValue v{};
+        v.kind = VALUE_UNDEFINED;
+        return v;
+      },
+      [] {
+        RValue v{};
+        RValue_SetNewArray(&v);
+        RValue text = Str("tag");
+        RValue_ArraySetElement(&v, &text, 2);
+        RValue_Free(&text);
+        return v;
+      },
+  };
+  int called = 0;
+  for (int index = 0; index < Code_Function_Count(); ++index) {
+    BuiltinFunctionEntry* row = nullptr;
+    BuiltinRoutine fn = nullptr;
+    int argc = 0;
+    Code_Function_GetEntry(index, &row, &fn, &argc);
+    if (row == nullptr || fn == nullptr || std::string(row->name).rfind("steam_", 0) != 0) continue;
+    ++called;
+    SCOPED_TRACE(row->name);
+    // Each kind in every position, then the kinds mixed, then one argument short.
+    for (size_t k = 0; k <= kinds.size(); ++k) {
+      for (int count : {argc, argc - 1}) {
+        if (count < 0) continue;
+        std::vector<RValue> args;
+        for (int a = 0; a < count; ++a) args.push_back(kinds[k < kinds.size() ? k : (a * 3 + 1) % kinds.size()]());
+        RValue result{};
+        result.kind = VALUE_UNDEFINED;
+        fn(&result, nullptr, nullptr, count, args.data());
+        RValue_Free(&result);
+        for (RValue& v : args) RValue_Free(&v);
+      }
+    }
+  }
+  EXPECT_GT(called, 80);
+  for (int i = 0; i < 4; ++i) Steam_RunCallbacks();
+  // A map index among the arguments (0, from a text or NaN) may have cleared an event's map; each
+  // event still has its own.
+  for (const int32_t map : PostedMaps()) EXPECT_NE(DsMap_Get(map), nullptr);
+  EXPECT_EQ(Call("steam_initialised").val, 1);
 }
 
 }  // namespace steam_test
