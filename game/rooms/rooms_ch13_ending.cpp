@@ -70,6 +70,8 @@ KW_ROOM_CREATE(rm_13_3, 11) {
     if (instance_exists(obj_phone)) instance_destroy(obj_phone);
     message_item[0] = kGoodNight;
   }
+  // Only a hand-edited save holds another choice: the box's Create gives it no line to show.
+  if (!(choice == 0 || choice == 1 || choice == 2)) message_item[0] = kGoodNight;
   ds_list_add(message_list, message_item[0]);
   messages_to_write = ds_list_size(message_list);
   message = message_item[0];

@@ -43,6 +43,29 @@ TEST_F(EveryGeneratedRoom, EachRoomStartsAndRunsAFewStepsWithoutAnError) {
   EXPECT_EQ(failures_, "") << "rooms that raised an error (room: error)";
 }
 
+// Continue takes the saved choices, kill counts and epilogue order back as long as each is a
+// number, so a hand-edited save may hold values the story never records: the rooms that read them
+// still start and run without an error.
+TEST_F(EveryGeneratedRoom, EachRoomStartsWithSavedChoicesAndKillsTheStoryNeverRecords) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  for (const double odd : {-1.0, 2.5}) {
+    SCOPED_TRACE(odd);
+    for (const gamedata::RoomEntry& room : manifest_.rooms) {
+      if (room.index < kFirstLevelRoom) continue;
+      ASSERT_NO_FATAL_FAILURE(StartLevelAt(room.index));
+      for (const char* list : {"choices_list", "kills_list"}) {
+        const Value entries = game.Global(list);
+        const int size = game.Call("ds_list_size", {entries}).int32();
+        for (int i = 0; i < size; ++i) game.Call("ds_list_set", {entries, i, odd});
+      }
+      game.SetGlobal("epilogue_order", odd);
+      game.Step(kStepsPerRoom);
+      Collect(room.name);
+    }
+  }
+  EXPECT_EQ(failures_, "") << "rooms that raised an error (room: error)";
+}
+
 // A room's controller makes the room's menus through one menu manager: a second controller in a
 // room would stack a second set of the ten menus over the first, each answering the same keys.
 TEST_F(EveryGeneratedRoom, EveryRoomWithAControllerHoldsOneSetOfMenus) {

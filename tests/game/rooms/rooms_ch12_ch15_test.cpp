@@ -665,6 +665,8 @@ TEST_F(LateChapterRoomsTest, TheRecordedChoicePicksTheCallOrPutsThePhoneAway) {
       {1, "level13_end_malik", 901, "Malik", "\"I'd better call Malik.\"", 1},
       {2, "phone_default", -1, "nobody", kGoodNight, 0},
       {1.000001, "level13_end_malik", 901, "Malik", "\"I'd better call Malik.\"", 1},
+      // A choice the story never records, as a hand-edited save may hold: the phone stays.
+      {5, "phone_default", -1, "nobody", kGoodNight, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
