@@ -9,6 +9,8 @@
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/GameData.h"
 #include "gamedata/generator/Manifest.h"
+#include "runner/Object/CInstance.h"
+#include "runner/Object/Object.h"
 #include "testkit/GameHarness.h"
 #include "tools/datafile/DataFile.h"
 
@@ -32,6 +34,15 @@ inline const datafile::DataFile& GeneratedGameFile() {
   return file;
 }
 
+// The index of the manifest's room `name`, -1 when it has none.
+inline int GeneratedRoomIndex(const std::string& name) {
+  const auto& rooms = GameManifest().rooms;
+  for (size_t i = 0; i < rooms.size(); ++i) {
+    if (rooms[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 // Writes the generated data file to `path`; a failure is a fatal test failure.
 inline void WriteGeneratedGame(const std::string& path) {
   const datafile::DataFile& file = GeneratedGameFile();
@@ -44,6 +55,17 @@ inline void WriteGeneratedGame(const std::string& path) {
 inline void LoadGeneratedGame(GameHarness& game, const std::string& path) {
   ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(path));
   ASSERT_TRUE(game.LoadFile(path)) << game.LastError();
+}
+
+// A fresh game at the level of `room`, played by `character`, as the level select builds one; the
+// room is entered on the next step.
+inline void StartLevelThroughSelect(GameHarness& game, int room, int character) {
+  CInstance* select = game.Create("obj_level_select_menu");
+  ASSERT_NE(select, nullptr);
+  game.Set(select, "new_game", 1);
+  game.Set(select, "level_goto", room);
+  game.SetGlobal("character", character);
+  game.RunEvent(select, EVENT_ALARM, 0);
 }
 
 }  // namespace xyl::test

@@ -59,16 +59,9 @@ class CheckpointRestarts : public GameTest {
     IO_ResetAll();
     game.Start();
     for (int i = 0; i < 30 && CurrentRoomIndex == 0; ++i) game.Step();
-    room = -1;
-    for (size_t i = 0; i < GameManifest().rooms.size(); ++i) {
-      if (GameManifest().rooms[i].name == name) room = static_cast<int>(i);
-    }
+    room = GeneratedRoomIndex(name);
     ASSERT_GE(room, 0) << name;
-    CInstance* select = game.Create("obj_level_select_menu");
-    game.Set(select, "new_game", 1);
-    game.Set(select, "level_goto", room);
-    game.SetGlobal("character", character);
-    game.RunEvent(select, EVENT_ALARM, 0);
+    ASSERT_NO_FATAL_FAILURE(StartLevelThroughSelect(game, room, character));
     game.Step(5);
     ASSERT_EQ(CurrentRoomIndex, room);
     ASSERT_EQ(game.Instances("obj_checkpoint_parent").size(), 1u);

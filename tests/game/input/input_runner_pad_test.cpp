@@ -9,11 +9,8 @@
 
 #include "host/input/VirtualPads.h"
 #include "runner/IO/Gamepad.h"
-#include "runner/IO/GamepadMapping.h"
-#include "runner/IO/Gamepad_Backends.h"
-#include "runner/IO/Gamepad_Class.h"
 #include "tests/game/input/InputGame.h"
-#include "testkit/ConsoleCapture.h"
+#include "testkit/GamepadSession.h"
 
 namespace xyl::test {
 namespace {
@@ -30,20 +27,12 @@ class InputRunnerPadTest : public InputGameTest {
     game.AddObject({"obj_input", "", true});
     ASSERT_TRUE(game.Load());
     game.Start();
-    ConsoleCapture quiet;
-    GamepadMapping_ClearList();
-    GamepadMapping_ParseText(GamepadMapping_BuiltinText(), GamepadMapping_BuiltinTextLength());
-    ASSERT_TRUE(XInput_Load());
-    Gamepad_CreatePads();
-    Gamepad_Init();
+    ASSERT_NO_FATAL_FAILURE(GamepadSession_Start());
     input = game.Create("obj_input");
   }
   void TearDown() override {
     if (pad_ >= 0) host::input::DetachVirtualPad(pad_);
-    ConsoleCapture quiet;
-    Gamepad_ShutdownAll();
-    Gamepad_ResetSeams();
-    GamepadMapping_ClearList();
+    GamepadSession_Stop();
   }
   // The runner notices the change at its next device scan and raises the system event.
   void Attach() {

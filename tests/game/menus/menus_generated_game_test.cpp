@@ -205,10 +205,7 @@ TEST_F(GeneratedGameMenus, ANewGameDropsTheRestoreOfAContinueThatFoundNoPlayer) 
   game.Call("instance_destroy", {title->id});
   game.Step();
   ASSERT_EQ(CurrentRoomIndex, 5);
-  int floor = -1;
-  for (size_t i = 0; i < GameManifest().rooms.size(); ++i) {
-    if (GameManifest().rooms[i].name == "rm_5_1") floor = static_cast<int>(i);
-  }
+  const int floor = GeneratedRoomIndex("rm_5_1");
   game.Call("room_goto", {floor});
   for (int i = 0; i < 20 && game.Instances("obj_player_parent").empty(); ++i) game.Step();
   ASSERT_EQ(CurrentRoomIndex, floor);

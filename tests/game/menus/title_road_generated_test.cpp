@@ -31,12 +31,6 @@ class TitleRoadGenerated : public GameTest {
     IO_ResetAll();
     game.Start();
   }
-  static int RoomNamed(const std::string& name) {
-    for (size_t i = 0; i < GameManifest().rooms.size(); ++i) {
-      if (GameManifest().rooms[i].name == name) return static_cast<int>(i);
-    }
-    return -1;
-  }
   CInstance* Player() const {
     const std::vector<CInstance*> p = game.Instances("obj_player_parent");
     return p.empty() ? nullptr : p[0];
@@ -87,12 +81,8 @@ class TitleRoadGenerated : public GameTest {
   // Ziv saved on the first node of chapter 5's first floor, by a new game from the level select.
   void SaveOnTheNode() {
     ASSERT_TRUE(FramesUntilRoom(4, 1000)) << "the start-up road";
-    floor = RoomNamed("rm_5_1");
-    CInstance* select = game.Create("obj_level_select_menu");
-    game.Set(select, "new_game", 1);
-    game.Set(select, "level_goto", floor);
-    game.SetGlobal("character", 55);
-    game.RunEvent(select, EVENT_ALARM, 0);
+    floor = GeneratedRoomIndex("rm_5_1");
+    ASSERT_NO_FATAL_FAILURE(StartLevelThroughSelect(game, floor, 55));
     ASSERT_TRUE(FramesUntilRoom(floor, 10));
     for (int i = 0; i < 5; ++i) Frame();
     CInstance* node = game.Instances("obj_checkpoint_parent").at(0);

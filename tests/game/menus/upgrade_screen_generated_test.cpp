@@ -20,12 +20,6 @@ namespace upgrade_screen_generated_test {
 
 class UpgradeScreenGenerated : public GameTest {
  protected:
-  int RoomNamed(const std::string& name) {
-    for (size_t i = 0; i < GameManifest().rooms.size(); ++i) {
-      if (GameManifest().rooms[i].name == name) return static_cast<int>(i);
-    }
-    return -1;
-  }
   // A fresh game in the room through the level select, after the real start-up road.
   void StartAt(const std::string& name, int character) {
     ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
@@ -36,19 +30,15 @@ class UpgradeScreenGenerated : public GameTest {
     IO_ResetAll();
     game.Start();
     for (int i = 0; i < 30 && CurrentRoomIndex == 0; ++i) game.Step();
-    room = RoomNamed(name);
+    room = GeneratedRoomIndex(name);
     ASSERT_GE(room, 0) << name;
-    CInstance* select = game.Create("obj_level_select_menu");
-    game.Set(select, "new_game", 1);
-    game.Set(select, "level_goto", room);
-    game.SetGlobal("character", character);
-    game.RunEvent(select, EVENT_ALARM, 0);
+    ASSERT_NO_FATAL_FAILURE(StartLevelThroughSelect(game, room, character));
     game.Step(5);
     ASSERT_EQ(CurrentRoomIndex, room);
   }
   // The upgrade room entered (again), its screen driven by the keys and the mouse.
   void EnterScreen(const std::string& name) {
-    room = RoomNamed(name);
+    room = GeneratedRoomIndex(name);
     ASSERT_GE(room, 0) << name;
     game.Call("room_goto", {room});
     game.Step(2);

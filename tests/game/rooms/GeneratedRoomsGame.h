@@ -118,14 +118,7 @@ class EveryGeneratedRoom : public GameTest {
   }
 
   // A fresh game at the room's level, as the level select builds one, entered on the next step.
-  void StartLevelAt(int room) {
-    CInstance* select = game.Create("obj_level_select_menu");
-    ASSERT_NE(select, nullptr);
-    game.Set(select, "new_game", 1);
-    game.Set(select, "level_goto", room);
-    game.SetGlobal("character", CharacterOf(room));
-    game.RunEvent(select, EVENT_ALARM, 0);
-  }
+  void StartLevelAt(int room) { ASSERT_NO_FATAL_FAILURE(StartLevelThroughSelect(game, room, CharacterOf(room))); }
 
   // The room entered as the player reaches it: a level room through the level select, a room before
   // them directly; its first step runs.

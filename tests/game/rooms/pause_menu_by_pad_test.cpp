@@ -7,10 +7,7 @@
 #include "game/rooms/GeneratedRoomsGame.h"
 #include "host/input/VirtualPads.h"
 #include "runner/IO/Gamepad.h"
-#include "runner/IO/GamepadMapping.h"
-#include "runner/IO/Gamepad_Backends.h"
-#include "runner/IO/Gamepad_Class.h"
-#include "testkit/ConsoleCapture.h"
+#include "testkit/GamepadSession.h"
 
 namespace xyl::test {
 namespace pause_menu_by_pad_test {
@@ -30,23 +27,13 @@ class PauseByPad : public EveryGeneratedRoom {
  protected:
   void TearDown() override {
     if (pad_ >= 0) host::input::DetachVirtualPad(pad_);
-    ConsoleCapture quiet;
-    Gamepad_ShutdownAll();
-    Gamepad_ResetSeams();
-    GamepadMapping_ClearList();
+    GamepadSession_Stop();
   }
 
   // The game in the level with a pad that a first press of A made player 0's.
   void PlayWithAPad() {
     ASSERT_NO_FATAL_FAILURE(StartGame());
-    {
-      ConsoleCapture quiet;
-      GamepadMapping_ClearList();
-      GamepadMapping_ParseText(GamepadMapping_BuiltinText(), GamepadMapping_BuiltinTextLength());
-      ASSERT_TRUE(XInput_Load());
-      Gamepad_CreatePads();
-      Gamepad_Init();
-    }
+    ASSERT_NO_FATAL_FAILURE(GamepadSession_Start());
     pad_ = host::input::AttachVirtualPad({});
     ASSERT_GE(pad_, 0);
     Gamepad_DeviceChange();

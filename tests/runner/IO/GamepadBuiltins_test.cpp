@@ -14,6 +14,7 @@
 #include "runner/IO/Gamepad_Class.h"
 #include "runner/Support/CDS_Map.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/GamepadSession.h"
 #include "testkit/ErrorCapture.h"
 
 // A namespace of its own: its Call, Number and Text take the pad tests' mixed arguments.
@@ -81,10 +82,7 @@ class GamepadBuiltins : public ::testing::Test {
   }
   void TearDown() override {
     for (int pad : attached_) host::input::DetachVirtualPad(pad);
-    ConsoleCapture quiet;
-    Gamepad_ShutdownAll();
-    Gamepad_ResetSeams();
-    GamepadMapping_ClearList();
+    GamepadSession_Stop();
     Code_Function_Free();
   }
   std::vector<int> attached_;

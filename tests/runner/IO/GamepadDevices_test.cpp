@@ -17,6 +17,7 @@
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
+#include "testkit/GamepadSession.h"
 
 namespace gamepad_devices_test {
 
@@ -45,19 +46,11 @@ class GamepadDevices : public ::testing::Test {
   void SetUp() override {
     g_posted.clear();
     Gamepad_Seams().postEvent = &Record;
-    GamepadMapping_ClearList();
-    GamepadMapping_ParseText(GamepadMapping_BuiltinText(), GamepadMapping_BuiltinTextLength());
-    ASSERT_TRUE(XInput_Load());
-    ConsoleCapture quiet;
-    Gamepad_CreatePads();
-    Gamepad_Init();
+    ASSERT_NO_FATAL_FAILURE(GamepadSession_Start());
   }
   void TearDown() override {
     for (int pad : attached_) host::input::DetachVirtualPad(pad);
-    ConsoleCapture quiet;
-    Gamepad_ShutdownAll();
-    Gamepad_ResetSeams();
-    GamepadMapping_ClearList();
+    GamepadSession_Stop();
   }
   int Attach(const host::input::VirtualPadDesc& desc) {
     const int pad = host::input::AttachVirtualPad(desc);
