@@ -1466,4 +1466,109 @@ TEST_F(DebugLinkTest, AnObjectReferenceGameWaitsInItsScriptPreparationForTheBrea
   EXPECT_EQ(Num(Item(At(json.root(), "picked"), 0)), 15);
 }
 
+// Packets of random words, and batches and watch lists of random entries, with the game held and
+// running, in both formats: every reply that is built is one whole packet whose length word is its
+// size, nothing is left half-built, and no evaluation leaves errors suppressed. The words come from
+// the sizes, indices, handles and instruction words the commands read, and from anywhere.
+TEST_F(DebugLinkTest, RandomPacketsAreAnsweredWholeOrRefused) {
+  const int32_t list = DsList_Create();
+  DsList_Lookup(list)->Add(Val("x").get());
+  const int32_t map = DsMap_Create();
+  DsMap_Lookup(map)->Set(Val("k").get(), Val(1).get(), nullptr);
+  const int32_t gridIndex = DS_AllocIndex(DS_KIND_GRID);
+  auto* grid = new CDS_Grid;
+  grid->SetSize(3, 4);
+  DS_SetSlot(DS_KIND_GRID, gridIndex, grid);
+  const int32_t buffer = Buffer_Create(3000, eBuffer_Fixed, 1);
+  RValue array;
+  FillArray(&array, 12);
+  TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_UNSET, false);
+  object->AddValueMember("hp", Val(5).get(), 0);
+  RValue objectValue{};
+  objectValue.kind = VALUE_OBJECT;
+  objectValue.pObject = object;
+  const uint64_t arrayHandle = HandleOf(&array);
+  const uint64_t objectHandle = HandleOf(&objectValue);
+  const uint32_t pool[] = {0, 1, 2, 3, 4, 5, 9, 10, 12, 15, 16, 19, 100, 1024, 1025, 0x7FFFFFFF, 0x80000000u,
+                           0xFFFFFFFFu, 0x40000000u, static_cast<uint32_t>(list), static_cast<uint32_t>(map),
+                           static_cast<uint32_t>(gridIndex), static_cast<uint32_t>(buffer),
+                           static_cast<uint32_t>(arrayHandle),
+                           static_cast<uint32_t>(arrayHandle >> 32), static_cast<uint32_t>(objectHandle),
+                           static_cast<uint32_t>(objectHandle >> 32), 0xC0070000u, 0xD9000000u, 0xFFFF0000u,
+                           0x84000000u, 0x9C000000u, 0x45000000u};
+  // Every command but restart, which would end the test's game.
+  const int32_t commands[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 99};
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<uint32_t>(state >> 11);
+  };
+  auto word = [&] {
+    const uint32_t pick = next() % 4;
+    return pick == 0 ? next() : pick == 1 ? next() % 8 : pool[next() % std::size(pool)];
+  };
+  // A compiled watch with a few random code words and at most one fixup of each kind.
+  auto watch = [&](std::vector<uint32_t>* w) {
+    w->push_back(next());
+    w->push_back(0);
+    const uint32_t codeWords = next() % 8;
+    w->push_back(codeWords * 4 + (next() % 5 == 0 ? next() % 4 : 0));
+    for (uint32_t c = 0; c < codeWords; ++c) w->push_back(word());
+    const bool variable = next() % 3 == 0;
+    w->push_back(variable ? 1 : 0);
+    if (variable) w->insert(w->end(), {0, 1, next() % 5, word()});
+    w->push_back(0);
+    const bool string = next() % 2 == 0;
+    w->push_back(string ? 1 : 0);
+    if (string) w->push_back(0);
+    const bool site = next() % 2 == 0;
+    w->push_back(site ? 1 : 0);
+    if (site) w->push_back(word());
+  };
+  for (int i = 0; i < 20000; ++i) {
+    SCOPED_TRACE(i);
+    g_GameFile.header.majorVersion = next() % 2 == 0 ? 2 : 1;
+    g_RunnerGlobals.debuggerPaused = next() % 3 == 0;
+    const int32_t command = commands[next() % std::size(commands)];
+    std::vector<uint32_t> words;
+    if (command == 19 || (command == 10 && next() % 2 == 0)) {
+      const uint32_t count = next() % 4;
+      words.push_back(count);
+      for (uint32_t e = 0; e < count; ++e) {
+        if (command == 19) words.push_back(static_cast<uint32_t>(commands[next() % std::size(commands)]));
+        if (command == 10 || next() % 3 == 0) {
+          watch(&words);
+        } else {
+          for (uint32_t k = next() % 8; k > 0; --k) words.push_back(word());
+        }
+      }
+    } else {
+      for (uint32_t k = next() % 24; k > 0; --k) words.push_back(word());
+    }
+    std::vector<uint8_t> p = Packet(command, words);
+    auto length = static_cast<int32_t>(p.size());
+    // Now and then the packet ends early, its length word saying so.
+    if (next() % 8 == 0 && length > 16) {
+      length = std::max<int32_t>(16, length - 1 - static_cast<int32_t>(next() % 4));
+      Net_WriteU32(p.data() + 8, static_cast<uint32_t>(length));
+    }
+    Buffer_Standard reply(64, eBuffer_Grow, 1);
+    ProcessDebugPacket(nullptr, &reply, p.data(), length);
+    if (reply.m_Position > 0) {
+      ASSERT_GE(reply.m_Position, 12) << "command " << command;
+      EXPECT_EQ(Net_ReadU32(reply.m_pData), kNet_DebugMagic);
+      ASSERT_EQ(Net_ReadU32(reply.m_pData + 4), static_cast<uint32_t>(reply.m_Position)) << "command " << command;
+    }
+    ASSERT_FALSE(g_ErrorState.suppressed);
+    ASSERT_FALSE(Debug_Evaluating());
+    g_VMStepRequest = VMStepRequest{};
+  }
+  Debug_ClearBreakpoints();
+  Buffer_DeleteByIndex(buffer);
+  RValue_Free(&array);
+  delete object;
+}
+
 }  // namespace debug_link_test
