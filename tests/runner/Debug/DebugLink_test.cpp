@@ -1469,7 +1469,8 @@ TEST_F(DebugLinkTest, AnObjectReferenceGameWaitsInItsScriptPreparationForTheBrea
 // Packets of random words, and batches and watch lists of random entries, with the game held and
 // running, in both formats: every reply that is built is one whole packet whose length word is its
 // size, nothing is left half-built, and no evaluation leaves errors suppressed. The words come from
-// the sizes, indices, handles and instruction words the commands read, and from anywhere.
+// the sizes, indices, handles and instruction words the commands read (no call: a random built-in
+// could do anything), and from anywhere.
 TEST_F(DebugLinkTest, RandomPacketsAreAnsweredWholeOrRefused) {
   const int32_t list = DsList_Create();
   DsList_Lookup(list)->Add(Val("x").get());
@@ -1492,10 +1493,9 @@ TEST_F(DebugLinkTest, RandomPacketsAreAnsweredWholeOrRefused) {
   const uint32_t pool[] = {0, 1, 2, 3, 4, 5, 9, 10, 12, 15, 16, 19, 100, 1024, 1025, 0x7FFFFFFF, 0x80000000u,
                            0xFFFFFFFFu, 0x40000000u, static_cast<uint32_t>(list), static_cast<uint32_t>(map),
                            static_cast<uint32_t>(gridIndex), static_cast<uint32_t>(buffer),
-                           static_cast<uint32_t>(arrayHandle),
-                           static_cast<uint32_t>(arrayHandle >> 32), static_cast<uint32_t>(objectHandle),
-                           static_cast<uint32_t>(objectHandle >> 32), 0xC0070000u, 0xD9000000u, 0xFFFF0000u,
-                           0x84000000u, 0x9C000000u, 0x45000000u};
+                           static_cast<uint32_t>(arrayHandle), static_cast<uint32_t>(arrayHandle >> 32),
+                           static_cast<uint32_t>(objectHandle), static_cast<uint32_t>(objectHandle >> 32),
+                           0xC0070000u, 0xFFFF0000u, 0x84000000u, 0x9C000000u, 0x45000000u};
   // Every command but restart, which would end the test's game.
   const int32_t commands[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 99};
   uint64_t state = 0x9E3779B97F4A7C15ull;
@@ -1546,6 +1546,10 @@ TEST_F(DebugLinkTest, RandomPacketsAreAnsweredWholeOrRefused) {
       }
     } else {
       for (uint32_t k = next() % 24; k > 0; --k) words.push_back(word());
+    }
+    // A word that could become a call in code a watch runs loses its opcode.
+    for (uint32_t& w : words) {
+      if ((w & 0xBF000000u) == 0x99000000u) w &= 0x00FFFFFFu;
     }
     std::vector<uint8_t> p = Packet(command, words);
     auto length = static_cast<int32_t>(p.size());
