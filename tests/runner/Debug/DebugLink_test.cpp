@@ -25,6 +25,7 @@
 #include "runner/Code/DebugHandles.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/VM.h"
+#include "runner/Code/VMInternal.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Object/ObjectSeams.h"
@@ -37,6 +38,7 @@
 #include "runner/Debug/DebugWriters.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Debug/Profiler.h"
+#include "runner/Function/Function_Dialog.h"
 #include "runner/Networking/NetFraming.h"
 #include "runner/Path/Path.h"
 #include "runner/Support/CDS_Grid.h"
@@ -1360,6 +1362,49 @@ TEST_F(DebugLinkTest, APeerPausesALongScriptLoopFromInsideAndEvaluatesWatches) {
   EXPECT_FALSE(g_ErrorState.suppressed);
   EXPECT_EQ(consoles.Main().find("ERROR"), std::string::npos);
   EXPECT_NE(consoles.Main().find("Got Debugger quit command\n"), std::string::npos);
+}
+
+// A watch can open a modal dialog (show_message), which holds the link's own work: the packet in
+// hand and its reply half built. The debugger thread the dialog starts answers nothing more until
+// the dialog closes: the pick sent while it is up comes after the whole batch reply.
+TEST_F(DebugLinkTest, AWatchThatOpensADialogKeepsTheLinkUntilItCloses) {
+  Dialog_RegisterBuiltins();
+  const bool savedHeadless = g_ErrorState.headless;
+  g_ErrorState.headless = false;
+  ErrorDialog_Seams().showMessageBox = [](const char*, const char*) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  };
+  const std::vector<uint8_t> code = Assemble("push.d 7\nconv.d.v\ncall.i 0 1\nret.v");
+  uint32_t call = 0;
+  while (call + 4 <= code.size() && code[call + 3] != 0xD9) call += 4 + VM_OperandSize(Net_ReadU32(code.data() + call));
+  ASSERT_LT(call + 4, code.size());
+  const std::string specFile = scratch_.File("dialog-spec.json");
+  std::ofstream(specFile) << "{\"watch\": {\"code\": \"" << Hex(code) << "\", \"functions\": [[\"show_message\", ["
+                          << call << "]]]}}";
+  const std::string out = LaunchPeer("dialog", specFile);
+  ASSERT_NO_FATAL_FAILURE(TickUntilConnected());
+  const std::string text = CollectPeer(out, true);
+  g_ErrorState.headless = savedHeadless;
+  ErrorDialog_ResetSeams();
+  Code_Function_Free();
+  Json json(text);
+  ASSERT_NE(json.root(), nullptr) << text;
+  ASSERT_EQ(At(json.root(), "error"), nullptr) << Str(At(json.root(), "error"));
+  json_object* replies = At(json.root(), "replies");
+  ASSERT_EQ(Len(replies), 2u);
+  json_object* batch = Item(replies, 0);
+  EXPECT_EQ(Num(At(batch, "command")), 19);
+  EXPECT_EQ(Num(At(batch, "count")), 2);
+  EXPECT_EQ(Num(At(batch, "read")), 10);
+  EXPECT_EQ(Num(At(batch, "id")), 7);
+  EXPECT_EQ(Num(At(batch, "second")), 15);
+  EXPECT_EQ(Num(At(batch, "picked")), -1);
+  EXPECT_EQ(Num(At(batch, "left")), 0);
+  json_object* pick = Item(replies, 1);
+  EXPECT_EQ(Num(At(pick, "command")), 15);
+  EXPECT_EQ(Num(At(pick, "picked")), -1);
+  EXPECT_EQ(Num(At(pick, "left")), 0);
+  EXPECT_NE(consoles.Main().find("7\n"), std::string::npos);
 }
 
 // A breakpoint's condition runs with errors suppressed and stepping off; a break in the code it
