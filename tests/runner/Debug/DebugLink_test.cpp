@@ -25,6 +25,7 @@
 #include "runner/Code/DebugHandles.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/VM.h"
+#include "runner/Code/VMInternal.h"
 #include "runner/Code/VariableNames.h"
 #include "runner/Code/Variable_Global.h"
 #include "runner/Object/ObjectSeams.h"
@@ -37,6 +38,7 @@
 #include "runner/Debug/DebugWriters.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Debug/Profiler.h"
+#include "runner/Function/Function_Dialog.h"
 #include "runner/Networking/NetFraming.h"
 #include "runner/Path/Path.h"
 #include "runner/Support/CDS_Grid.h"
@@ -1362,6 +1364,49 @@ TEST_F(DebugLinkTest, APeerPausesALongScriptLoopFromInsideAndEvaluatesWatches) {
   EXPECT_NE(consoles.Main().find("Got Debugger quit command\n"), std::string::npos);
 }
 
+// A watch can open a modal dialog (show_message), which holds the link's own work: the packet in
+// hand and its reply half built. The debugger thread the dialog starts answers nothing more until
+// the dialog closes: the pick sent while it is up comes after the whole batch reply.
+TEST_F(DebugLinkTest, AWatchThatOpensADialogKeepsTheLinkUntilItCloses) {
+  Dialog_RegisterBuiltins();
+  const bool savedHeadless = g_ErrorState.headless;
+  g_ErrorState.headless = false;
+  ErrorDialog_Seams().showMessageBox = [](const char*, const char*) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  };
+  const std::vector<uint8_t> code = Assemble("push.d 7\nconv.d.v\ncall.i 0 1\nret.v");
+  uint32_t call = 0;
+  while (call + 4 <= code.size() && code[call + 3] != 0xD9) call += 4 + VM_OperandSize(Net_ReadU32(code.data() + call));
+  ASSERT_LT(call + 4, code.size());
+  const std::string specFile = scratch_.File("dialog-spec.json");
+  std::ofstream(specFile) << "{\"watch\": {\"code\": \"" << Hex(code) << "\", \"functions\": [[\"show_message\", ["
+                          << call << "]]]}}";
+  const std::string out = LaunchPeer("dialog", specFile);
+  ASSERT_NO_FATAL_FAILURE(TickUntilConnected());
+  const std::string text = CollectPeer(out, true);
+  g_ErrorState.headless = savedHeadless;
+  ErrorDialog_ResetSeams();
+  Code_Function_Free();
+  Json json(text);
+  ASSERT_NE(json.root(), nullptr) << text;
+  ASSERT_EQ(At(json.root(), "error"), nullptr) << Str(At(json.root(), "error"));
+  json_object* replies = At(json.root(), "replies");
+  ASSERT_EQ(Len(replies), 2u);
+  json_object* batch = Item(replies, 0);
+  EXPECT_EQ(Num(At(batch, "command")), 19);
+  EXPECT_EQ(Num(At(batch, "count")), 2);
+  EXPECT_EQ(Num(At(batch, "read")), 10);
+  EXPECT_EQ(Num(At(batch, "id")), 7);
+  EXPECT_EQ(Num(At(batch, "second")), 15);
+  EXPECT_EQ(Num(At(batch, "picked")), -1);
+  EXPECT_EQ(Num(At(batch, "left")), 0);
+  json_object* pick = Item(replies, 1);
+  EXPECT_EQ(Num(At(pick, "command")), 15);
+  EXPECT_EQ(Num(At(pick, "picked")), -1);
+  EXPECT_EQ(Num(At(pick, "left")), 0);
+  EXPECT_NE(consoles.Main().find("7\n"), std::string::npos);
+}
+
 // A breakpoint's condition runs with errors suppressed and stepping off; a break in the code it
 // runs (a breakpoint in a script it calls) passes: holding there would show the debugger the
 // condition's insides, with every watch unable to run. The next real hold is the one it sees.
@@ -1464,6 +1509,115 @@ TEST_F(DebugLinkTest, AnObjectReferenceGameWaitsInItsScriptPreparationForTheBrea
   Json json(CollectPeer(out, true));
   ASSERT_NE(json.root(), nullptr);
   EXPECT_EQ(Num(Item(At(json.root(), "picked"), 0)), 15);
+}
+
+// Packets of random words, and batches and watch lists of random entries, with the game held and
+// running, in both formats: every reply that is built is one whole packet whose length word is its
+// size, nothing is left half-built, and no evaluation leaves errors suppressed. The words come from
+// the sizes, indices, handles and instruction words the commands read (no call: a random built-in
+// could do anything), and from anywhere.
+TEST_F(DebugLinkTest, RandomPacketsAreAnsweredWholeOrRefused) {
+  const int32_t list = DsList_Create();
+  DsList_Lookup(list)->Add(Val("x").get());
+  const int32_t map = DsMap_Create();
+  DsMap_Lookup(map)->Set(Val("k").get(), Val(1).get(), nullptr);
+  const int32_t gridIndex = DS_AllocIndex(DS_KIND_GRID);
+  auto* grid = new CDS_Grid;
+  grid->SetSize(3, 4);
+  DS_SetSlot(DS_KIND_GRID, gridIndex, grid);
+  const int32_t buffer = Buffer_Create(3000, eBuffer_Fixed, 1);
+  RValue array;
+  FillArray(&array, 12);
+  TBObjectBase* object = TBObjectBase_Alloc(0, VALUE_UNSET, false);
+  object->AddValueMember("hp", Val(5).get(), 0);
+  RValue objectValue{};
+  objectValue.kind = VALUE_OBJECT;
+  objectValue.pObject = object;
+  const uint64_t arrayHandle = HandleOf(&array);
+  const uint64_t objectHandle = HandleOf(&objectValue);
+  const uint32_t pool[] = {0, 1, 2, 3, 4, 5, 9, 10, 12, 15, 16, 19, 100, 1024, 1025, 0x7FFFFFFF, 0x80000000u,
+                           0xFFFFFFFFu, 0x40000000u, static_cast<uint32_t>(list), static_cast<uint32_t>(map),
+                           static_cast<uint32_t>(gridIndex), static_cast<uint32_t>(buffer),
+                           static_cast<uint32_t>(arrayHandle), static_cast<uint32_t>(arrayHandle >> 32),
+                           static_cast<uint32_t>(objectHandle), static_cast<uint32_t>(objectHandle >> 32),
+                           0xC0070000u, 0xFFFF0000u, 0x84000000u, 0x9C000000u, 0x45000000u};
+  // Every command but restart, which would end the test's game.
+  const int32_t commands[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 15, 16, 17, 18, 19, 20, 21, 99};
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<uint32_t>(state >> 11);
+  };
+  auto word = [&] {
+    const uint32_t pick = next() % 4;
+    return pick == 0 ? next() : pick == 1 ? next() % 8 : pool[next() % std::size(pool)];
+  };
+  // A compiled watch with a few random code words and at most one fixup of each kind.
+  auto watch = [&](std::vector<uint32_t>* w) {
+    w->push_back(next());
+    w->push_back(0);
+    const uint32_t codeWords = next() % 8;
+    w->push_back(codeWords * 4 + (next() % 5 == 0 ? next() % 4 : 0));
+    for (uint32_t c = 0; c < codeWords; ++c) w->push_back(word());
+    const bool variable = next() % 3 == 0;
+    w->push_back(variable ? 1 : 0);
+    if (variable) w->insert(w->end(), {0, 1, next() % 5, word()});
+    w->push_back(0);
+    const bool string = next() % 2 == 0;
+    w->push_back(string ? 1 : 0);
+    if (string) w->push_back(0);
+    const bool site = next() % 2 == 0;
+    w->push_back(site ? 1 : 0);
+    if (site) w->push_back(word());
+  };
+  for (int i = 0; i < 20000; ++i) {
+    SCOPED_TRACE(i);
+    g_GameFile.header.majorVersion = next() % 2 == 0 ? 2 : 1;
+    g_RunnerGlobals.debuggerPaused = next() % 3 == 0;
+    const int32_t command = commands[next() % std::size(commands)];
+    std::vector<uint32_t> words;
+    if (command == 19 || (command == 10 && next() % 2 == 0)) {
+      const uint32_t count = next() % 4;
+      words.push_back(count);
+      for (uint32_t e = 0; e < count; ++e) {
+        if (command == 19) words.push_back(static_cast<uint32_t>(commands[next() % std::size(commands)]));
+        if (command == 10 || next() % 3 == 0) {
+          watch(&words);
+        } else {
+          for (uint32_t k = next() % 8; k > 0; --k) words.push_back(word());
+        }
+      }
+    } else {
+      for (uint32_t k = next() % 24; k > 0; --k) words.push_back(word());
+    }
+    // A word that could become a call in code a watch runs loses its opcode.
+    for (uint32_t& w : words) {
+      if ((w & 0xBF000000u) == 0x99000000u) w &= 0x00FFFFFFu;
+    }
+    std::vector<uint8_t> p = Packet(command, words);
+    auto length = static_cast<int32_t>(p.size());
+    // Now and then the packet ends early, its length word saying so.
+    if (next() % 8 == 0 && length > 16) {
+      length = std::max<int32_t>(16, length - 1 - static_cast<int32_t>(next() % 4));
+      Net_WriteU32(p.data() + 8, static_cast<uint32_t>(length));
+    }
+    Buffer_Standard reply(64, eBuffer_Grow, 1);
+    ProcessDebugPacket(nullptr, &reply, p.data(), length);
+    if (reply.m_Position > 0) {
+      ASSERT_GE(reply.m_Position, 12) << "command " << command;
+      EXPECT_EQ(Net_ReadU32(reply.m_pData), kNet_DebugMagic);
+      ASSERT_EQ(Net_ReadU32(reply.m_pData + 4), static_cast<uint32_t>(reply.m_Position)) << "command " << command;
+    }
+    ASSERT_FALSE(g_ErrorState.suppressed);
+    ASSERT_FALSE(Debug_Evaluating());
+    g_VMStepRequest = VMStepRequest{};
+  }
+  Debug_ClearBreakpoints();
+  Buffer_DeleteByIndex(buffer);
+  RValue_Free(&array);
+  delete object;
 }
 
 }  // namespace debug_link_test

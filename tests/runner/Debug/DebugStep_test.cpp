@@ -692,4 +692,70 @@ TEST_F(DebugStepTest, TheCallStackWithItsFlagClearIsOneMissingMarker) {
   EXPECT_EQ(stops_.size(), 1u);
 }
 
+// Held three levels deep, state requests with every flag combination and watches of random words
+// (pushes, pops and local fixups against the held levels, never a call) are answered as whole
+// packets, leave errors unsuppressed, and the held code goes on to its own result.
+void AnswerRandomRequestsWhileHeld() {
+  uint64_t state = 0x2545F4914F6CDD1Dull;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return static_cast<uint32_t>(state >> 11);
+  };
+  const uint32_t pool[] = {0,           1,           2,           0x7F,        0xFFFFFFFFu, 0x80000000u, 100000,
+                           100003,      0xC0070000u, 0xFFFF0000u, 0x84000000u, 0x9C000000u, 0x45000000u,
+                           0xC1000000u, 0xC0000000u, 0x80000000u, 0x05000000u, 0x9D000000u, 0x45550000u,
+                           0xC0550000u, 0x80FFFFF9u, 0x0000FFF9u, 0xA00186A3u, 0x600186A0u};
+  auto word = [&] {
+    const uint32_t pick = next() % 4;
+    const uint32_t w = pick == 0 ? next() : pick == 1 ? next() % 8 : pool[next() % std::size(pool)];
+    return (w & 0xBF000000u) == 0x99000000u ? w & 0x00FFFFFFu : w;
+  };
+  for (int i = 0; i < 3000; ++i) {
+    SCOPED_TRACE(i);
+    g_GameFile.header.majorVersion = next() % 2 == 0 ? 2 : 1;
+    int32_t command = 11;
+    std::vector<uint32_t> w;
+    if (next() % 3 == 0) {
+      w.push_back(next() & 0x7F);
+    } else {
+      // One watch: id, text, code, a fixup of the local "a" (any scope kind), no functions, strings
+      // or string sites.
+      command = 10;
+      const uint32_t codeWords = 1 + next() % 10;
+      w.insert(w.end(), {1, next(), 0, codeWords * 4});
+      for (uint32_t c = 0; c < codeWords; ++c) w.push_back(word());
+      if (next() % 2 == 0) {
+        w.insert(w.end(), {1, 4, 'a', 1, next() % 4, (next() % codeWords) * 4});
+      } else {
+        w.push_back(0);
+      }
+      w.insert(w.end(), {0, 0, 0});
+    }
+    Buffer_Standard reply(64, eBuffer_Grow, 1);
+    const std::vector<uint8_t> p = Packet(command, w);
+    ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+    ASSERT_GE(reply.m_Position, 12) << "command " << command;
+    ASSERT_EQ(Net_ReadU32(reply.m_pData + 4), static_cast<uint32_t>(reply.m_Position)) << "command " << command;
+    ASSERT_FALSE(g_ErrorState.suppressed);
+  }
+}
+
+TEST_F(DebugStepTest, RandomRequestsWhileHeldAreAnsweredWholeAndTheHeldCodeGoesOn) {
+  BuiltUnit built;
+  std::unique_ptr<CCode> outer = Adopt(
+      &built, {{"a = 4; return relay(7);", {"push.d 4", "pop.v.d -7:100003", "push.d 7", "conv.d.v", "call.i 100001 1", "ret.v"}}},
+      "xyl_Script_outer", kOuterIndex);
+  onStop_ = AnswerRandomRequestsWhileHeld;
+  g_RunnerGlobals.debuggerPaused = true;
+  SetBreakpoint(kInnerIndex, 0);
+  const auto savedVersion = g_GameFile.header.majorVersion;
+  RValue result = Execute(outer.get());
+  g_GameFile.header.majorVersion = savedVersion;
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 7.0);
+  EXPECT_EQ(stops_.size(), 1u);
+}
+
 }  // namespace debug_step_test

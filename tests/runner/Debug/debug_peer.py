@@ -466,6 +466,36 @@ def loop(port, spec):
     return out
 
 
+def dialog(port, spec):
+    """A watch that opens a modal dialog, in a batch with a pick read; while the dialog is up, a
+    second pick read. Records the replies in the order they come."""
+    peer = Peer(port)
+    peer.login()
+    time.sleep(0.3)
+    batch = struct.pack('<iII', 2, 10, 1) + struct.pack('<I', 7) + compiled_watch(spec['watch'])
+    batch += struct.pack('<I', 15)
+    peer.send(19, batch)
+    time.sleep(0.2)
+    peer.send(15)
+    replies = []
+    for _ in range(2):
+        command, length, r = peer.reply()
+        item = {'command': command, 'length': length}
+        if command == 19:
+            item['count'] = r.u32()
+            item['read'] = r.u32()
+            item['watches'] = r.u32()
+            item['id'] = r.u32()
+            item['value'] = r.value()
+            item['second'] = r.u32()
+        item['picked'] = r.s32()
+        item['left'] = r.left()
+        replies.append(item)
+    peer.send(20)
+    peer.sock.close()
+    return {'replies': replies}
+
+
 def breakpoints(port):
     """Sends its (empty) breakpoint list a moment after the login, then asks for the pick."""
     peer = Peer(port)
@@ -512,9 +542,9 @@ if __name__ == '__main__':
     port, scenario, output = int(sys.argv[1]), sys.argv[2], sys.argv[3]
     INSTANCE_ID = int(sys.argv[4]) if len(sys.argv) > 4 and sys.argv[4].isdigit() else 0
     try:
-        if scenario == 'loop':
+        if scenario in ('loop', 'dialog'):
             with open(sys.argv[4]) as f:
-                result = loop(port, json.load(f))
+                result = {'loop': loop, 'dialog': dialog}[scenario](port, json.load(f))
         else:
             result = {'session': session, 'drops': drops, 'ping': ping, 'breakpoints': breakpoints,
                       'stalls': stalls, 'held': held}[scenario](port)
