@@ -202,6 +202,31 @@ TEST_F(MemoryManagerPools, ReallocPastTheItemMovesOnZeroFilled) {
   }
 }
 
+// A reused item keeps its last user's bytes past the size asked for; a cleared allocation must
+// zero them too, since growing within the item later hands them out as they are (slot arrays of
+// script objects grow so).
+TEST_F(MemoryManagerPools, ClearedItemIsZeroToItsEndSoGrowingInPlaceGivesZeros) {
+  struct Case {
+    size_t first;
+    size_t grown;
+    size_t item;
+  };
+  const Case cases[] = {{5, 8, 8}, {48, 64, 64}, {100, 128, 128}, {300, 512, 512}};
+  for (const Case& c : cases) {
+    auto* used = static_cast<unsigned char*>(MemAlloc(c.item));
+    std::memset(used, 0xC3, c.item);
+    MemFree(used);
+    auto* p = static_cast<unsigned char*>(MemAllocClear(c.first));
+    ASSERT_EQ(p, used) << c.first;
+    EXPECT_TRUE(AllZero(p, c.item)) << c.first;
+    std::memset(p, 0x5A, c.first);
+    auto* q = static_cast<unsigned char*>(MemRealloc(p, c.grown));
+    ASSERT_EQ(q, p) << c.first;
+    EXPECT_TRUE(AllZero(q + c.first, c.grown - c.first)) << c.first;
+    MemFree(q);
+  }
+}
+
 TEST_F(MemoryManagerPools, EightByteItemGrowsIntoASixteenByteItem) {
   auto* p = static_cast<unsigned char*>(MemAlloc(8));
   std::memcpy(p, "ABCDEFGH", 8);
