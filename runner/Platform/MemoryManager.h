@@ -10,7 +10,8 @@ class CBucketBase;
 void* MemoryManager_Alloc(size_t size, const char* file, int line, bool clear);
 void* MemoryManager_AllocAligned(size_t size, size_t alignment, const char* file, int line, bool clear);
 void MemoryManager_Free(void* p);
-// Never moves or shrinks a block that is already large enough; growth is zero-filled.
+// Never moves or shrinks a block that is already large enough (the bytes it grows into are as they
+// were: zero only where the block was allocated cleared); a moved block is zero-filled past the old.
 void* MemoryManager_Realloc(void* p, size_t size, const char* file, int line);
 void* MemoryManager_ReallocInPlace(void** pointerVariable, size_t size, const char* file, int line);
 void* MemoryManager_AllocRaw(size_t size, const char* file, int line, bool clear);
