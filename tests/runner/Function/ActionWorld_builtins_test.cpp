@@ -3,15 +3,21 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "host/os/FakeClock.h"
 #include "runner/Base/Random.h"
+#include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/Function.h"
 #include "runner/Code/RValue.h"
@@ -21,8 +27,11 @@
 #include "runner/Path/Path.h"
 #include "runner/Path/PathClass.h"
 #include "runner/Path/PathTable.h"
+#include "runner/Particle/Particle.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Function/CollisionFixture.h"
+#include "runner/Graphics/DrawColour.h"
+#include "runner/Graphics/Window.h"
 #include "runner/Graphics/WindowGeometry.h"
 #include "runner/Support/RunState.h"
 #include "runner/Support/Timing.h"
@@ -779,6 +788,123 @@ TEST_F(ActionPlaceTest, MoveRandomKeepsTheBoxInTheRoomOnTheGridAndOffSolids) {
     EXPECT_EQ(static_cast<int>(mover->y) % 20, 0) << mover->y;
     EXPECT_FALSE(mover->x == 30 && mover->y == 0) << "on the wall";
   }
+}
+
+
+// Actions take whatever the compiled event code hands them: every action, called with one
+// argument fewer, as many or one more than it is registered with, each argument of any kind
+// (undefined, texts, NaN, infinities, numbers far outside every range, arrays), for an instance or
+// for no instance, relative or not, reports what it cannot use and goes on; afterwards the actions
+// still act.
+TEST_F(ActionPlaceTest, EveryActionTakesHostileArgumentsOfEveryKind) {
+  int index = -1;
+  if (!Code_Function_Find("action_draw_line", &index)) ActionMedia_RegisterBuiltins();
+  errors.SetDialogAnswer(0);
+  room->width = 100;
+  room->height = 60;
+  // These reach outside the game (the browser, files, the window, waits, dialogs, the game's end,
+  // the saved high-score table), and a contact move with a maximum in the billions walks pixel by pixel for seconds.
+  const std::set<std::string> outside = {
+      "action_webpage", "action_save_game", "action_load_game", "action_snapshot", "action_sleep",
+      "action_message", "action_if_question", "action_fullscreen", "action_end_game", "action_restart_game",
+      "action_show_video", "action_replace_sprite", "action_replace_sound", "action_replace_background",
+      "action_highscore_clear", "action_move_contact"};
+  // The game state the actions set, for the tests after this one.
+  const RunnerGlobals saved = g_RunnerGlobals;
+  const std::string captions[3] = {saved.captionScore != nullptr ? saved.captionScore : "",
+                                   saved.captionLives != nullptr ? saved.captionLives : "",
+                                   saved.captionHealth != nullptr ? saved.captionHealth : ""};
+  const bool showCursor = g_WindowGameConfig.optionShowCursor;
+  std::vector<std::pair<std::string, int>> calls;
+  for (int i = 0; i < Code_Function_Count(); ++i) {
+    BuiltinFunctionEntry* row = nullptr;
+    int argc = 0;
+    Code_Function_GetEntry(i, &row, nullptr, &argc);
+    if (row != nullptr && std::strncmp(row->name, "action_", 7) == 0 && outside.count(row->name) == 0) {
+      calls.emplace_back(row->name, argc);
+    }
+  }
+  ASSERT_GT(calls.size(), 100u);
+  std::mt19937 rng(56);
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::vector<CInstance*> movers;
+  for (int round = 0; round < 60; ++round) {
+    if (round % 10 == 0) {
+      movers.push_back(Make(0, static_cast<float>(pick(100)), static_cast<float>(pick(60)), block_));
+      Make(1, static_cast<float>(pick(100)), static_cast<float>(pick(60)), block_);
+      Make(2, static_cast<float>(pick(100)), static_cast<float>(pick(60)), block_);
+    }
+    for (const auto& [name, count] : calls) {
+      const int n = std::max(0, count + pick(3) - 1);
+      std::vector<RValue> values(static_cast<size_t>(n));
+      std::vector<RValue*> args;
+      for (RValue& v : values) {
+        RValue_InitUnset(&v);
+        switch (pick(14)) {
+          case 0: RValue_SetUndefined(&v); break;
+          case 1: RValue_SetString(&v, "abc"); break;
+          case 2: RValue_SetString(&v, ""); break;
+          case 3: RValue_SetString(&v, "111111111"); break;
+          case 4: RValue_SetReal(&v, std::nan("")); break;
+          case 5: RValue_SetReal(&v, pick(2) == 0 ? INFINITY : -INFINITY); break;
+          case 6: RValue_SetReal(&v, pick(2) == 0 ? 1e300 : -1e300); break;
+          case 7: RValue_SetReal(&v, pick(2) == 0 ? 1e9 : -1e9); break;
+          case 8: RValue_SetInt64(&v, INT64_MIN); break;
+          case 9: RValue_SetInt32(&v, INT32_MAX); break;
+          case 10: RValue_SetBool(&v, true); break;
+          case 11: {
+            RValue_SetNewArray(&v);
+            RValue one;
+            RValue_InitUnset(&one);
+            RValue_SetReal(&one, 1);
+            RValue_ArraySetElement(&v, &one, 0);
+            RValue_Free(&one);
+            break;
+          }
+          default: RValue_SetReal(&v, pick(20) - 4); break;
+        }
+        args.push_back(&v);
+      }
+      ActionRelativeFlag = static_cast<uint8_t>(pick(2));
+      CInstance* self = movers[static_cast<size_t>(pick(static_cast<int>(movers.size())))];
+      if (pick(4) == 0 || !self->Alive()) self = nullptr;
+      // The life images draw one sprite per life: a billion lives would take a billion draws.
+      if (g_RunnerGlobals.lives > 50) g_RunnerGlobals.lives = 3;
+      ASSERT_TRUE(Code_Function_Find(name.c_str(), &index));
+      RValue result;
+      RValue_InitUnset(&result);
+      RValue_SetUndefined(&result);
+      CallBuiltinByIndex(self, self, &result, n, index, args.data());
+      RValue_Free(&result);
+      for (RValue& v : values) RValue_Free(&v);
+      // A fatal report would end the game; here the next call runs as in a game that goes on.
+      Error_ResetForNextGame();
+    }
+  }
+  ActionRelativeFlag = 0;
+  CInstance* mover = Make(0, 5, 5, block_);
+  Call("action_set_hspeed", {3}, mover);
+  EXPECT_FLOAT_EQ(mover->hspeed, 3);
+  Call("action_move_to", {40, 20}, mover);
+  EXPECT_FLOAT_EQ(mover->x, 40);
+  EXPECT_FLOAT_EQ(mover->y, 20);
+  // The particle actions keep their system's id across tests; the types and effects they made go.
+  Call("action_partsyst_destroy", {});
+  Particle_FreeAll();
+  RunnerGlobals& g = g_RunnerGlobals;
+  g.score = saved.score;
+  g.lives = saved.lives;
+  g.health = saved.health;
+  g.showScore = saved.showScore;
+  g.showLives = saved.showLives;
+  g.showHealth = saved.showHealth;
+  g.captionChanged = saved.captionChanged;
+  g.cursorSprite = saved.cursorSprite;
+  Runner_SetText(&g.captionScore, saved.captionScore != nullptr ? captions[0].c_str() : nullptr);
+  Runner_SetText(&g.captionLives, saved.captionLives != nullptr ? captions[1].c_str() : nullptr);
+  Runner_SetText(&g.captionHealth, saved.captionHealth != nullptr ? captions[2].c_str() : nullptr);
+  g_WindowGameConfig.optionShowCursor = showCursor;
+  GR_Draw_InitDefaults();
 }
 
 }  // namespace action_world_builtins_test
