@@ -59,6 +59,7 @@ class SurfaceGlTest : public BuiltinTest {
     if (window_ != nullptr) {
       FlushVertexBatch();
       Surface_FreeAll();
+      Surface_SetDepthEnabled(true);  // a script's surface_depth_disable would reach later tests' targets
       TexturePages_Reset();
       Texture_FreeAll();
       GR_SetTextureInterpolationAll(true);
