@@ -18,6 +18,7 @@
 #include "e2e/Picture.h"
 #include "e2e/SteppedGame.h"
 #include "e2e/VirtualScreen.h"
+#include "testkit/SettingsFile.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 
@@ -253,6 +255,45 @@ TEST_F(RoadE2ETest, AKeyReboundInTheSettingsMovesThePauseMenuAtTheNextStart) {
       600);
   EXPECT_EQ(roomStarts(run.output), 5u) << run.output;
   EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
+}
+
+// During play the keyboard-and-mouse controls screen is reached from the pause menu (Settings,
+// then Controls); Down arrow to the Down row, Space picks it and K fills it. Escape closes every
+// menu at once: the new key is saved and is live in the same run, as K then moves the reopened
+// pause menu four rows to "Main Menu" and Enter there goes back to the title (the fifth room
+// start). With S still bound, K would move nothing and Enter would resume the game.
+TEST_F(RoadE2ETest, AKeyReboundOnTheControlsScreenDuringPlayIsSavedByEscapeAndUsedAtOnce) {
+  constexpr int kDown = 40, kK = 75;
+  std::vector<e2e::KeyPress> presses = RoadPresses();
+  std::erase_if(presses, [](const e2e::KeyPress& press) { return press.step == kResume; });
+  int step = kPause + 25;
+  for (int key : {kDown, kDown, kDown, kEnter,  // pause menu: Settings
+                  kDown, kDown, kEnter,         // hub: Controls
+                  kDown, kSpace, kK,            // Down := K
+                  kEscape,                      // every menu closes
+                  kEscape, kK, kK, kK, kK, kEnter}) {
+    presses.push_back({step, key});
+    step += 25;
+  }
+  e2e::WriteBytes(dir_ / "input.rec", e2e::PlaybackRecords(step + 600, presses));
+  const auto roomStarts = [](const std::string& output) {
+    size_t n = 0;
+    for (size_t at = output.find(kRoomStart); at != std::string::npos; at = output.find(kRoomStart, at + 1)) ++n;
+    return n;
+  };
+  const e2e::RunResult run = e2e::RunUntil(
+      dir_, Headless() + " -playback input.rec", [&](const std::string& output) { return roomStarts(output) >= 5; },
+      600);
+  EXPECT_EQ(roomStarts(run.output), 5u) << run.output;
+  EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
+  // The close writes the window as it is, full screen headless.
+  std::string expected = testkit::kDefaultSettingsReading;
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"kb+m_down='S'", "kb+m_down='K'"},
+                                 {"window=2.0", "window=0.0"}}) {
+    ASSERT_NE(expected.find(from + "\n"), std::string::npos) << from;
+    expected.replace(expected.find(from + "\n"), from.size(), to);
+  }
+  EXPECT_EQ(testkit::PythonSettingsReading((SaveArea() / "settings.json").string()), expected);
 }
 
 // ---- the window on an X screen ----------------------------------------------------------------
