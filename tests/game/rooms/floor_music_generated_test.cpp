@@ -89,5 +89,57 @@ TEST_F(FloorMusic, EachFloorStartsTheNextLayerWhileTheControllerFadesThePrevious
   EXPECT_EQ(failures_, "");
 }
 
+// Paused or reading a tab page while the second floor's layer fades in: the lowering and the
+// restoring leave the first layer's fade alone, so it still runs out and ends, and the second layer
+// plays at a third meanwhile and at full once play resumes.
+TEST_F(FloorMusic, APauseOrATabPageDuringTheCrossFadeLeavesTheFadingLayerToTheController) {
+  struct Way {
+    const char* name;
+    int open;
+    int close;
+  };
+  constexpr int kEscape = 27;
+  constexpr int kTab = 9;
+  const Way ways[] = {{"pause menu", kEscape, kEscape}, {"tab page", kTab, kEscape}};
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    ASSERT_NO_FATAL_FAILURE(Enter(Index("rm_16_1")));
+    game.SetGlobal("dim_music", 1);
+    game.Call("room_goto", {Index("rm_16_1")});
+    game.Step(30);
+    ASSERT_NO_FATAL_FAILURE(Climb());
+    game.Step(60);
+    const double full = G("music_volume_def_2") * G("music_volume_scalar");
+    const double fading = G("music_volume");
+    ASSERT_EQ(G("dim_music"), 1);
+    ASSERT_EQ(G("music_fade_in_2"), 1);
+    ASSERT_GT(fading, full / 3) << "the first layer is still well above a third";
+
+    Tap(way.open);
+    game.Step(120);
+    ASSERT_EQ(G("pause"), 1);
+    // The slow fade of these floors, step by step, and not the pause's third.
+    const double perStep = G("dim_speed") / 3;
+    EXPECT_NEAR(G("music_volume"), fading - 121 * perStep, 1.5 * perStep);
+    EXPECT_EQ(G("dim_music"), 1);
+    EXPECT_NEAR(G("music_volume_2"), full / 3, 1e-9);
+    EXPECT_NEAR(G("ambience_volume"), G("ambience_volume_def") / 3 * G("ambience_volume_scalar"), 1e-9);
+
+    const double before = G("music_volume");
+    Tap(way.close);
+    game.Step();
+    ASSERT_EQ(G("pause"), 0);
+    EXPECT_LT(G("music_volume"), before) << "resuming did not bring the first layer back";
+    EXPECT_NEAR(G("music_volume_2"), full, 1e-9);
+    EXPECT_GT(StepsUntilCleared("dim_music"), 1);
+    EXPECT_EQ(G("music_volume"), 0);
+    EXPECT_NEAR(G("music_volume_2"), full, 1e-9);
+    EXPECT_EQ(G("music_fade_in_2"), 0);
+  }
+  Collect("the cross-fade under a pause");
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace floor_music_generated_test
 }  // namespace xyl::test

@@ -3,6 +3,9 @@
 // leaves emitters behind.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <vector>
+
 #include "game/rooms/GeneratedRoomsGame.h"
 
 namespace xyl::test {
@@ -39,6 +42,41 @@ TEST_F(OwnEmitters, RestartingAnyLevelRoomLeavesNoEmitterBehind) {
   // The channels' five alone would make this pass without a room's own emitters in it.
   EXPECT_GT(heldMost, 40);
   EXPECT_LT(heldMost, kEmitterScan);
+}
+
+// Guards killed, phones picked up, devices and figures taken out while the room plays on: each
+// gives its emitter back at once, not only when the room ends. Doors stay: nothing takes one out
+// of its room, and its two halves go on reading it.
+TEST_F(OwnEmitters, AnInstanceTakenOutOfPlayGivesItsEmitterBack) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  size_t taken = 0;
+  for (int room = kFirstLevelRoom; game.Call("room_exists", {room}).real() > 0.5; ++room) {
+    ASSERT_NO_FATAL_FAILURE(Enter(room));
+    game.Step(3);
+    if (CurrentRoomIndex != room) continue;
+    std::vector<CInstance*> owners;
+    std::set<double> held;
+    for (const gamedata::ObjectEntry& object : manifest_.objects) {
+      if (object.name.find("door") != std::string::npos) continue;
+      for (CInstance* i : game.Instances(object.name)) {
+        if (i->object_index != object.index) continue;
+        if (!(game.Call("variable_instance_exists", {i->id, "enemy_em"}).real() > 0.5)) continue;
+        const double emitter = game.Get(i, "enemy_em").real();
+        if (emitter < 0) continue;
+        owners.push_back(i);
+        held.insert(emitter);
+      }
+    }
+    const int before = LiveEmitters();
+    for (CInstance* i : owners) game.Call("instance_destroy", {i->id});
+    game.Step();
+    EXPECT_EQ(before - LiveEmitters(), static_cast<int>(held.size())) << game.Call("room_get_name", {room}).text();
+    taken += owners.size();
+  }
+  // Enough of every kind that a kind which kept its emitter would show.
+  EXPECT_GT(taken, 500u);
+  Collect("taken out of play");
+  EXPECT_EQ(failures_, "");
 }
 
 }  // namespace own_emitters_generated_test
