@@ -2,7 +2,7 @@
 // then rm_1_0_0's caption (no creation code) shows " November 19, 2048" above "New York City",
 // fading in line by line, holding and fading out, and moves the game on to rm_1_0_1; in French the
 // table's lines show from the first drawn frame; rm_3_0_0's placement gives chapter 3's lines and
-// leaves the music to its room.
+// leaves the music to its room; every later card shows its own lines translated, after its wait.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -168,6 +168,45 @@ TEST_F(GeneratedCaptions, TheChapterThreeCardsPlacementGivesItsLinesAndLeavesThe
   const size_t played = game.Calls("audio_play_sound_on").size();
   for (int i = 0; i < 60; ++i) game.Step();
   EXPECT_EQ(game.Calls("audio_play_sound_on").size(), played) << "Alarm 4 does nothing with first_room 0";
+}
+
+// Each later card's room code replaces the lines before the first End Step translates them, and
+// the epilogue's card waits three seconds where the others wait one.
+TEST_F(GeneratedCaptions, EachLaterCardShowsItsOwnLinesInTheChosenLanguageAfterItsWait) {
+  struct Card {
+    const char* room;
+    const char* date;
+    const char* place;
+    int wait;
+  };
+  const Card cards[] = {{"rm_3_0_0", " November 20, 2048", "The Bronx", 60},
+                        {"rm_6_0_0_1", " November 21, 2048", "Manhattan", 60},
+                        {"rm_8_0_0", " November 22, 2048", "Chinatown", 60},
+                        {"rm_10_0_0", " November 23, 2048", "Manhattan", 60},
+                        {"rm_epilogue_date", " November 24, 2048", "New York City", 180}};
+  game.SetGlobal("language_index", 1);
+  game.RunScript("game_settings_write", {"language", 1});
+  for (const Card& card : cards) {
+    SCOPED_TRACE(card.room);
+    ASSERT_NO_FATAL_FAILURE(EnterRoom(game.Call("asset_get_index", {card.room}).int32()));
+    CInstance* caption = Caption();
+    ASSERT_NE(caption, nullptr);
+    game.Step();
+    Draw(caption);
+    ASSERT_EQ(lines->size(), 2u);
+    EXPECT_EQ((*lines)[0].text, std::string("[fr] ") + card.date);
+    EXPECT_EQ((*lines)[1].text, std::string("[fr] ") + card.place);
+    int steps = 1;
+    while (steps < 400 && (*lines)[0].alpha <= 0) {
+      game.Step();
+      ++steps;
+      Draw(caption);
+      ASSERT_EQ(lines->size(), 2u);
+    }
+    // Drawn with the alpha the frame before left: the first lit frame follows the alarm's step.
+    EXPECT_EQ(steps, card.wait + 1) << "the date line comes in after the card's wait";
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace
