@@ -340,5 +340,34 @@ TEST_F(TipBoxTest, ASurfaceThatCannotBeMadeSkipsTheDrawing) {
   EXPECT_TRUE(game.errors().Dialogs().empty()) << game.LastError();
 }
 
+// A pad player's accept button does what Space does: it completes a typing line, then moves on once
+// the box takes confirmations, and a button held down confirms only in the step it went down.
+TEST_F(TipBoxTest, ThePadsAcceptButtonCompletesMovesOnOnceAndEndsTheLevel) {
+  SetPlayerDevices({-1, 0});
+  CInstance* tip = MakeTip({"Hello there", "Second"});
+  auto frame = [&](bool down) {
+    pads[0].down[32769] = down;
+    Update();
+    Frame(tip);
+  };
+  frame(false);
+  frame(true);
+  EXPECT_EQ(Text(tip, "message_draw"), "Hello there") << "the press completed the typing";
+  Allow(tip);
+  for (int i = 0; i < 3; ++i) frame(true);
+  EXPECT_EQ(Num(tip, "message_current"), 0) << "a button held since the typing confirms nothing";
+  frame(false);
+  frame(true);
+  EXPECT_EQ(Num(tip, "message_current"), 1);
+  EXPECT_EQ(Text(tip, "message_draw"), "S") << "the press that moved on did not also skip";
+  for (int i = 0; i < 8; ++i) frame(true);
+  EXPECT_EQ(Text(tip, "message_draw"), "Second") << "typed out under the held button";
+  EXPECT_EQ(LevelEnds(), 0u);
+  frame(false);
+  frame(true);
+  EXPECT_EQ(LevelEnds(), 1u);
+  EXPECT_FALSE(Alive(tip, "obj_dialogue_tip"));
+}
+
 }  // namespace
 }  // namespace xyl::test

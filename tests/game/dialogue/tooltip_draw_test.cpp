@@ -307,6 +307,24 @@ TEST_F(TooltipDrawTest, APressSkipsOnlyOnceTheFirstHighlightFrameHasPassed) {
   EXPECT_EQ(CodePoints(Text(box, "message_draw")), 1011u) << "typing goes on";
 }
 
+// The pad's accept button skips as Space does, on the step it goes down only.
+TEST_F(TooltipDrawTest, ThePadsAcceptButtonSkipsOnTheStepItGoesDown) {
+  SetPlayerDevices({-1, 0});
+  CInstance* box = OpenTooltip("obj_dialogue_tooltip", "Hello there, general");
+  auto frame = [&](bool down) {
+    pads[0].down[32769] = down;
+    Update();
+    Frame(box);
+  };
+  frame(true);
+  EXPECT_EQ(Num(box, "characters"), 1) << "not before the first highlight frame";
+  frame(true);
+  EXPECT_EQ(Num(box, "characters"), 2) << "held since the first frame";
+  frame(false);
+  frame(true);
+  EXPECT_EQ(Text(box, "message_draw"), "Hello there, general");
+}
+
 TEST_F(TooltipDrawTest, MouseClicksNeverSkip) {
   CInstance* box = OpenTooltip("obj_dialogue_tooltip", "Hello there, general");
   Frame(box);
