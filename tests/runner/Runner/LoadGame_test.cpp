@@ -290,6 +290,21 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"ChunkSizePastEnd",
                    [](datafile::DataFile& f) { datafile::PatchChunkSize(f.bytes, *f.layout.Find("GLOB"), 4000); },
                    "claims 4000 bytes past the end of the file"},
+        BrokenCase{"ChunkSizeOfAllOnes",
+                   [](datafile::DataFile& f) { datafile::PatchChunkSize(f.bytes, *f.layout.Find("GLOB"), 0xFFFFFFFFu); },
+                   "claims 4294967295 bytes past the end of the file"},
+        BrokenCase{"TailShorterThanAChunkHeader",
+                   [](datafile::DataFile& f) {
+                     f.bytes.insert(f.bytes.end(), {'G', 'M', 'E', 'N'});
+                     datafile::PatchFormSize(f.bytes, static_cast<uint32_t>(f.bytes.size() - 8));
+                   },
+                   "runs past the end of the file"},
+        // Four times this count wraps to 4 in 32 bits.
+        BrokenCase{"GlobCountWrappingInWords",
+                   [](datafile::DataFile& f) {
+                     datafile::PatchU32(f.bytes, f.layout.Find("GLOB")->payloadOffset, 0x40000001u);
+                   },
+                   "GLOB: code list runs past its chunk"},
         BrokenCase{"GlobCountPastChunk",
                    [](datafile::DataFile& f) { datafile::PatchU32(f.bytes, f.layout.Find("GLOB")->payloadOffset, 999); },
                    "GLOB: code list runs past its chunk"},
