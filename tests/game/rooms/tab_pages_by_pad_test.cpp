@@ -7,72 +7,31 @@
 #include <string>
 #include <vector>
 
-#include "game/rooms/GeneratedRoomsGame.h"
-#include "host/input/VirtualPads.h"
-#include "runner/IO/Gamepad.h"
-#include "testkit/GamepadSession.h"
+#include "game/rooms/PadPlayedGame.h"
 
 namespace xyl::test {
 namespace tab_pages_by_pad_test {
 
 constexpr int kLevelRoom = 16;  // rm_2_1
-// SDL's controller button numbers.
-constexpr int kFaceA = 0;
-constexpr int kBack = 4;
-constexpr int kStart = 6;
-constexpr int kPadLeft = 13;
-constexpr int kPadRight = 14;
-constexpr int kLeftStickX = 0;
 constexpr int kInfoPage = 259;
 constexpr int kJournalPage = 260;
 constexpr int kMapPage = 261;
 
-class TabPagesByPad : public EveryGeneratedRoom {
+class TabPagesByPad : public PadPlayedGame {
  protected:
-  void TearDown() override {
-    if (pad_ >= 0) host::input::DetachVirtualPad(pad_);
-    GamepadSession_Stop();
-  }
-
-  void PlayWithAPad() {
-    ASSERT_NO_FATAL_FAILURE(StartGame());
-    ASSERT_NO_FATAL_FAILURE(GamepadSession_Start());
-    pad_ = host::input::AttachVirtualPad({});
-    ASSERT_GE(pad_, 0);
-    Gamepad_DeviceChange();
-    ASSERT_NO_FATAL_FAILURE(Enter(kLevelRoom));
-    game.Step(30);
-    Press(kFaceA);
-    ASSERT_EQ(game.Global("controller").real(), 1);
-    ASSERT_NE(Player(), nullptr);
-  }
-  // A button down for one step and up for the next.
-  void Press(int button) {
-    for (bool down : {true, false}) {
-      host::input::SetVirtualButton(pad_, button, down);
-      host::input::PumpVirtualPads();
-      game.Step();
-    }
-  }
-  void Stick(int value, int steps) {
-    host::input::SetVirtualAxis(pad_, kLeftStickX, static_cast<int16_t>(value));
-    host::input::PumpVirtualPads();
-    game.Step(steps);
-  }
+  void PlayWithAPad() { ASSERT_NO_FATAL_FAILURE(PadPlayedGame::PlayWithAPad(kLevelRoom)); }
   std::vector<int> Pages() {
     std::vector<int> objects;
     for (CInstance* p : game.Instances("obj_tab_menu_parent")) objects.push_back(p->object_index);
     return objects;
   }
-
-  int pad_ = -1;
 };
 
 TEST_F(TabPagesByPad, BackOpensThePadWalksThePagesAndBackGivesThePlayBack) {
   ASSERT_NO_FATAL_FAILURE(PlayWithAPad());
   ASSERT_EQ(std::string(game.Call("room_get_name", {CurrentRoomIndex}).text()), "rm_2_1");
   game.SetGlobal("current_menu", 1);
-  Press(kBack);
+  Press(kPadBack);
   ASSERT_EQ(Pages(), std::vector<int>{kJournalPage});
   EXPECT_EQ(game.Global("pause").real(), 1);
   EXPECT_EQ(game.Get(Player(), "state").real(), 178) << "held while a page is open";
@@ -101,11 +60,11 @@ TEST_F(TabPagesByPad, BackOpensThePadWalksThePagesAndBackGivesThePlayBack) {
     EXPECT_EQ(Pages(), std::vector<int>{w.page});
   }
 
-  Press(kStart);
+  Press(kPadStart);
   EXPECT_EQ(Pages(), std::vector<int>{kInfoPage}) << "Start is not a close input of the pages";
   EXPECT_EQ(MenuInControl(), -1) << "nor does it pause over them";
 
-  Press(kBack);
+  Press(kPadBack);
   EXPECT_TRUE(Pages().empty());
   EXPECT_EQ(game.Global("pause").real(), 0);
   EXPECT_EQ(game.Global("current_menu").real(), 0);
