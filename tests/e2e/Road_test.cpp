@@ -102,6 +102,18 @@ class RoadE2ETest : public ::testing::Test {
   }
   fs::path SaveArea() const { return dir_ / "xdg" / "Kestrune" / "-1"; }
 
+  static size_t RoomStarts(const std::string& output) {
+    size_t n = 0;
+    for (size_t at = output.find(kRoomStart); at != std::string::npos; at = output.find(kRoomStart, at + 1)) ++n;
+    return n;
+  }
+  // The game headless on the recording "input.rec" until it has started `rooms` rooms.
+  e2e::RunResult PlayBackUntilRoomStarts(size_t rooms) const {
+    return e2e::RunUntil(
+        dir_, Headless() + " -playback input.rec", [&](const std::string& output) { return RoomStarts(output) >= rooms; },
+        600);
+  }
+
   struct Road {
     // Each new line of the game's output with the step it came in.
     std::vector<std::string> transcript;
@@ -245,15 +257,8 @@ TEST_F(RoadE2ETest, AKeyReboundInTheSettingsMovesThePauseMenuAtTheNextStart) {
   for (int i = 0; i < 4; ++i) presses.push_back({kPause + 40 + 25 * i, kK});
   presses.push_back({kPause + 140, kEnter});
   e2e::WriteBytes(dir_ / "input.rec", e2e::PlaybackRecords(kPause + 600, presses));
-  const auto roomStarts = [](const std::string& output) {
-    size_t n = 0;
-    for (size_t at = output.find(kRoomStart); at != std::string::npos; at = output.find(kRoomStart, at + 1)) ++n;
-    return n;
-  };
-  const e2e::RunResult run = e2e::RunUntil(
-      dir_, Headless() + " -playback input.rec", [&](const std::string& output) { return roomStarts(output) >= 5; },
-      600);
-  EXPECT_EQ(roomStarts(run.output), 5u) << run.output;
+  const e2e::RunResult run = PlayBackUntilRoomStarts(5);
+  EXPECT_EQ(RoomStarts(run.output), 5u) << run.output;
   EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
 }
 
@@ -276,15 +281,8 @@ TEST_F(RoadE2ETest, AKeyReboundOnTheControlsScreenDuringPlayIsSavedByEscapeAndUs
     step += 25;
   }
   e2e::WriteBytes(dir_ / "input.rec", e2e::PlaybackRecords(step + 600, presses));
-  const auto roomStarts = [](const std::string& output) {
-    size_t n = 0;
-    for (size_t at = output.find(kRoomStart); at != std::string::npos; at = output.find(kRoomStart, at + 1)) ++n;
-    return n;
-  };
-  const e2e::RunResult run = e2e::RunUntil(
-      dir_, Headless() + " -playback input.rec", [&](const std::string& output) { return roomStarts(output) >= 5; },
-      600);
-  EXPECT_EQ(roomStarts(run.output), 5u) << run.output;
+  const e2e::RunResult run = PlayBackUntilRoomStarts(5);
+  EXPECT_EQ(RoomStarts(run.output), 5u) << run.output;
   EXPECT_EQ(run.output.find("ERROR!!!"), std::string::npos) << run.output;
   // The close writes the window as it is, full screen headless.
   std::string expected = testkit::kDefaultSettingsReading;
