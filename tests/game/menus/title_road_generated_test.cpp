@@ -2,8 +2,11 @@
 // on a floor, the pause menu's way back (room 1, the logos skipped) and Continue, twice, with a new
 // game over the saved one (through the confirmation) in between. Each Continue puts Ziv back on the
 // saved node with the saved health; the new game in between leaves the save to the next Continue.
+// Random keys and pointer moves on the title and its confirmation keep one of the two in control.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,55 @@ TEST_F(TitleRoadGenerated, AfterARestartOfTheGameContinuePutsZivBackOnTheSavedNo
   EXPECT_EQ(game.Global("up_keyboard").real(), 'I');
   EXPECT_EQ(game.Instances("obj_persist").size(), 1u);
   EXPECT_EQ(game.LastError(), "");
+}
+
+// Random runs of keys, key releases and pointer moves on the title menu and its confirmation, with a
+// saved game present (the accept keys are held back while Settings or Quit Game is highlighted):
+// in every frame exactly one of the two menus has control, nothing raises a runtime error, and the
+// only ways out are a new game's first room and the saved floor.
+TEST_F(TitleRoadGenerated, RandomInputOnTheTitleAndItsConfirmationKeepsOneMenuInControl) {
+  ASSERT_NO_FATAL_FAILURE(SaveOnTheNode());
+  const int kKeys[] = {kEnter, 32, 38, 40, 87, 83};
+  for (unsigned seed = 0; seed < 20; ++seed) {
+    SCOPED_TRACE(seed);
+    std::mt19937 rng(seed);
+    ASSERT_NO_FATAL_FAILURE(BackToTheTitle());
+    CInstance* title = game.Instances("obj_start_menu").at(0);
+    std::vector<int> held;
+    for (int f = 0; f < 1200 && CurrentRoomIndex == 4; ++f) {
+      const bool acceptHeld = game.Get(title, "active").real() == 1 && game.Get(title, "mpos").real() >= 2;
+      for (size_t k = 0; k < held.size();) {
+        const bool accept = held[k] == kEnter || held[k] == 32;
+        if (rng() % 3 == 0 && !(accept && acceptHeld)) {
+          IO_PostKeyUp(held[k]);
+          held.erase(held.begin() + static_cast<long>(k));
+        } else {
+          ++k;
+        }
+      }
+      if (acceptHeld) {
+        IO_PostKeyDown(38, false);
+        held.push_back(38);
+      } else if (rng() % 3 == 0) {
+        held.push_back(kKeys[rng() % std::size(kKeys)]);
+        IO_PostKeyDown(held.back(), false);
+      } else if (rng() % 4 == 0) {
+        IO_PostMouseMove(static_cast<int>(rng() % 1920), static_cast<int>(rng() % 1080));
+      }
+      Frame();
+      if (CurrentRoomIndex != 4) break;
+      int inControl = 0;
+      for (CInstance* m : game.Instances("obj_menu_parent")) {
+        if (game.Get(m, "active").real() != 1) continue;
+        ++inControl;
+        EXPECT_TRUE(m->object_index == 258 || m->object_index == 248) << "frame " << f;
+      }
+      ASSERT_EQ(inControl, 1) << "frame " << f;
+    }
+    for (int k : held) IO_PostKeyUp(k);
+    EXPECT_TRUE(CurrentRoomIndex == 4 || CurrentRoomIndex == 5 || CurrentRoomIndex == floor) << CurrentRoomIndex;
+    ASSERT_EQ(game.LastError(), "");
+  }
 }
 
 }  // namespace title_road_generated_test
