@@ -207,6 +207,8 @@ class GameTest : public ::testing::Test {
  protected:
   // An instance's variable as a number.
   double Var(CInstance* i, const char* name) { return game.Get(i, name).real(); }
+  // A global's value as a number.
+  double G(const char* name) { return game.Global(name).real(); }
 
   GameHarness game;
 };

@@ -78,7 +78,6 @@ class AudioMenuGameTest : public MenuGameTest {
     for (const StandInCall& c : Since("audio_play_sound_on")) out.push_back(c.arguments[1].real());
     return out;
   }
-  double G(const char* name) { return game.Global(name).real(); }
   std::string Text(const char* name) { return game.Get(audio, name).text(); }
   std::vector<std::string> Rows() {
     const Value menu = game.Get(audio, "menu");

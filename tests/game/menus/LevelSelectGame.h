@@ -46,7 +46,6 @@ class LevelSelectGameTest : public MenuGameTest {
   }
   double Alarm(int i) { return game.RunScript("menu_test_alarm", {i}, levels).real(); }
   double Cursor() { return game.RunScript("menu_test_cursor_sprite", {}, levels).real(); }
-  double G(const char* name) { return game.Global(name).real(); }
   // The centre of cell m (numbered down the columns) or of Back (16).
   static double CellX(int m) { return m == 16 ? 950 : 925 + 20 * (m / 4) + 5; }
   static double CellY(int m) { return m == 16 ? 820.8 : 388.8 + 108 * (m % 4); }

@@ -48,7 +48,6 @@ class OptionsMenuGameTest : public MenuGameTest {
     for (const StandInCall& c : Since("audio_play_sound_on")) out.push_back(c.arguments[1].real());
     return out;
   }
-  double G(const char* name) { return game.Global(name).real(); }
   std::vector<std::string> Rows() {
     const Value menu = game.Get(video, "menu");
     std::vector<std::string> out;

@@ -75,7 +75,6 @@ class PauseMenuGameTest : public MenuGameTest {
       game.SetGlobal(name, value);
     }
   }
-  double G(const char* name) { return game.Global(name).real(); }
 
   // What the player does when its escape input opens the menu.
   void Open() {

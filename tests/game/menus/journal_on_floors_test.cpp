@@ -30,17 +30,6 @@ class JournalOnFloors : public EveryGeneratedRoom {
     for (CInstance* p : game.Instances("obj_tab_menu_parent")) objects.push_back(p->object_index);
     return objects;
   }
-  double G(const char* name) { return game.Global(name).real(); }
-  // The pointer on a GUI point through the window, which shows the GUI stretched over it; a move
-  // of a few pixels first, so the pointer is seen moving.
-  void PointAt(double gui_x, double gui_y) {
-    const int wx = static_cast<int>(gui_x * G("AppWidth") / G("gui_width"));
-    const int wy = static_cast<int>(gui_y * G("AppHeight") / G("gui_height"));
-    IO_PostMouseMove(wx - 3, wy);
-    game.Step();
-    IO_PostMouseMove(wx, wy);
-    game.Step();
-  }
   // The middle of tab i's hit box as the page lays the row out in the current language's titles.
   void PointAtTab(int i) {
     const Value titles = game.Global("navigation_list");
@@ -53,7 +42,7 @@ class JournalOnFloors : public EveryGeneratedRoom {
       height = std::max(height, game.Call("string_height", {titles.at(language, t)}).real() * 1.5);
     }
     const double left = G("gui_width") / 2 - 3 * width / 2 + 10 + i * (width + 10);
-    PointAt(left + width / 2 + G("Blackbar_Offset"), 10 + height / 2);
+    PointAtGui(left + width / 2 + G("Blackbar_Offset"), 10 + height / 2);
   }
 };
 
@@ -162,17 +151,17 @@ TEST_F(JournalOnFloors, AStoryKeywordUnderThePointerFadesItsTooltipInAndOutAgain
     game.Call("ds_grid_set", {grid, 23 + language, 0, "The one I am looking for."});
     game.Call("ds_grid_set", {grid, 12, 0, 0});
     game.SetGlobal("current_menu", 1);
-    PointAt(0, G("gui_height") - 10);
+    PointAtGui(0, G("gui_height") - 10);
     Tap(kTab);
     game.Step();
     ASSERT_EQ(Pages(), std::vector<int>{260});
     auto cell = [&](int column) { return game.Call("ds_grid_get", {grid, column, 0}).real(); };
     EXPECT_EQ(cell(13), 0.5);
     EXPECT_EQ(cell(12), 0);
-    PointAt((cell(2) + cell(3)) / 2 + G("Blackbar_Offset"), (cell(4) + cell(5)) / 2);
+    PointAtGui((cell(2) + cell(3)) / 2 + G("Blackbar_Offset"), (cell(4) + cell(5)) / 2);
     game.Step(5);
     EXPECT_EQ(cell(12), 1);
-    PointAt(0, G("gui_height") - 10);
+    PointAtGui(0, G("gui_height") - 10);
     game.Step(5);
     EXPECT_EQ(cell(12), 0);
     Tap(kEscape);

@@ -36,7 +36,6 @@ class MapPageTest : public TabMenuGameTest {
     }
     return out;
   }
-  double G(const char* name) { return game.Global(name).real(); }
 };
 
 TEST_F(MapPageTest, CreateHaltsTheGameAndPlaysTheOpeningSound) {

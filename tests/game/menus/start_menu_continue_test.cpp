@@ -71,7 +71,6 @@ class ContinueTest : public MenuGameTest {
     game.Set(title, "fading", 1);
     game.RunEvent(title, EVENT_ALARM, 0);
   }
-  double G(const char* name) { return game.Global(name).real(); }
   double Size(const char* grid, const char* which) {
     return game.Call(std::string("ds_grid_") + which, {game.Global(grid)}).real();
   }

@@ -42,7 +42,6 @@ class TabPagesTest : public TabMenuGameTest {
     return out;
   }
   bool Fatal() { return game.console().Main().find("not set before reading") != std::string::npos; }
-  double G(const char* name) { return game.Global(name).real(); }
 
   std::shared_ptr<std::string> roomName = std::make_shared<std::string>("rm_1_2");
 };

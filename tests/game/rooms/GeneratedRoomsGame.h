@@ -195,6 +195,26 @@ class EveryGeneratedRoom : public GameTest {
     return open();
   }
 
+  // A global read as a number.
+
+  // The pointer moved onto a GUI point (the GUI is stretched over the application surface, which
+  // the window shows), from ten window pixels to its left first so that the menus take the pointer.
+  void PointAtGui(double x, double y) {
+    const int wx = static_cast<int>(x * G("AppWidth") / G("gui_width"));
+    const int wy = static_cast<int>(y * G("AppHeight") / G("gui_height"));
+    IO_PostMouseMove(wx - 10, wy);
+    game.Step();
+    IO_PostMouseMove(wx, wy);
+    game.Step();
+  }
+  // A left click: down for one step, up for the next.
+  void Click() {
+    IO_PostMouseDown(1, 0, 0);
+    game.Step();
+    IO_PostMouseUp(1, 0, 0);
+    game.Step();
+  }
+
   // The played character; null when the room holds none.
   CInstance* Player() {
     const std::vector<CInstance*> players = game.Instances("obj_player_parent");

@@ -13,7 +13,6 @@ namespace floor_music_generated_test {
 class FloorMusic : public EveryGeneratedRoom {
  protected:
   int Index(const char* room) { return game.Call("asset_get_index", {room}).int32(); }
-  double G(const char* name) { return game.Global(name).real(); }
 
   // The floor's guards taken out, then the character put on the stairs and led through the fade.
   void Climb() {

@@ -59,7 +59,6 @@ class GameOptionsInPlay : public EveryGeneratedRoom {
   }
   CInstance* Options() { return game.Instances("obj_video_menu").at(0); }
   double Mpos() { return game.Get(Options(), "mpos").real(); }
-  double G(const char* name) { return game.Global(name).real(); }
   double Fullscreen() { return game.Call("window_get_fullscreen").real(); }
   // What the rows change: the window's mode, then the three globals.
   std::vector<double> Chosen() {
@@ -125,23 +124,7 @@ class GameOptionsByMouse : public GameOptionsInPlay {
     IO_PostMouseMove(0, 0);
     GameOptionsInPlay::TearDown();
   }
-  // Window pixels of a GUI point: the GUI is stretched over the application surface.
-  int WindowX(double guix) { return static_cast<int>(guix * G("AppWidth") / G("gui_width")); }
-  int WindowY(double guiy) { return static_cast<int>(guiy * G("AppHeight") / G("gui_height")); }
-  // A move of more than 5 GUI pixels first, so that the pointer drives the menu again.
-  void PointAt(double x, double y) {
-    x += G("Blackbar_Offset");
-    IO_PostMouseMove(WindowX(x) - 10, WindowY(y));
-    game.Step();
-    IO_PostMouseMove(WindowX(x), WindowY(y));
-    game.Step();
-  }
-  void Click() {
-    IO_PostMouseDown(1, 0, 0);
-    game.Step();
-    IO_PostMouseUp(1, 0, 0);
-    game.Step();
-  }
+  void PointAt(double x, double y) { PointAtGui(x + G("Blackbar_Offset"), y); }
   // The middle of row r's tick box, or of the Confirm bar, in the in-play layout.
   void PointAtRow(int r) {
     CInstance* menu = Options();

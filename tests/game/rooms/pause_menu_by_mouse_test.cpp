@@ -18,11 +18,6 @@ constexpr int kRows = 5;
 class PauseByMouse : public EveryGeneratedRoom {
  protected:
   CInstance* Menu(const char* name) { return game.Instances(name).at(0); }
-  // Window pixels of a GUI point: the window shows the application surface, the GUI is stretched
-  // over it.
-  int WindowX(double guix) { return static_cast<int>(guix * G("AppWidth") / G("gui_width")); }
-  int WindowY(double guiy) { return static_cast<int>(guiy * G("AppHeight") / G("gui_height")); }
-  double G(const char* name) { return game.Global(name).real(); }
   // The middle of row r's hover band, or the gap below it: the rows stand a tenth of the GUI
   // height apart, the first 1.6 tenths below the title block's top, each 0.8 tenths high; the band
   // is the box moved by the black bar offset.
@@ -30,17 +25,7 @@ class PauseByMouse : public EveryGeneratedRoom {
     const double pitch = G("gui_height") / 10;
     const double y = G("gui_height") / (kRows + 1) + 1.6 * pitch + r * pitch;
     const double x = G("gui_width") / 2 + G("Blackbar_Offset");
-    // A move of more than 5 GUI pixels first, so the pointer drives the menu.
-    IO_PostMouseMove(WindowX(x) - 10, WindowY(y));
-    game.Step();
-    IO_PostMouseMove(WindowX(x), WindowY(y));
-    game.Step();
-  }
-  void Click() {
-    IO_PostMouseDown(1, 0, 0);
-    game.Step();
-    IO_PostMouseUp(1, 0, 0);
-    game.Step();
+    PointAtGui(x, y);
   }
   void Pause() {
     ASSERT_NO_FATAL_FAILURE(Enter(kLevelRoom));

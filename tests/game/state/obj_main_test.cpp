@@ -64,7 +64,6 @@ class MainTest : public GameTest {
     game.Call("room_goto", {room});
     game.Step();
   }
-  double G(const char* name) { return game.Global(name).real(); }
   bool expectError = false;
 };
 

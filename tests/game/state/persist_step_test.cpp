@@ -42,7 +42,6 @@ class StepTest : public PersistGameTest {
     for (double d : devices) game.Call("ds_list_add", {list, d});
   }
   void Step() { game.RunEvent(persist, EVENT_STEP, 0); }
-  double G(const char* name) { return game.Global(name).real(); }
 
   bool keyPressed = false;
   bool clicked = false;
