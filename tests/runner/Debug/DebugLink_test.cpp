@@ -1296,7 +1296,7 @@ TEST_F(DebugLinkTest, APeerPausesALongScriptLoopFromInsideAndEvaluatesWatches) {
 
   // Watches as the debugger compiles them: the pop's variable (at 12) and the string push (its
   // operand at 4) are fixed up by the runner.
-  const std::string spec = std::string("{\"watches\": [") +
+  const std::string scenario = std::string("{\"watches\": [") +
       "{\"code\": \"" + Hex(Assemble("push.d 0\npop.v.d -5:0\npush.d 42\nret.v")) +
       "\", \"variables\": [[\"spin\", [[0, 12]]]]}," +
       "{\"code\": \"" + Hex(Assemble("word 0\nword 0\nret.v")) + "\", \"strings\": [\"hello\"], \"string_sites\": [4]}," +
@@ -1304,10 +1304,10 @@ TEST_F(DebugLinkTest, APeerPausesALongScriptLoopFromInsideAndEvaluatesWatches) {
       "{\"code\": \"" + Hex(Assemble("again:\nb again")) + "\"}," +
       "{\"code\": \"" + Hex(Assemble("push.d 1\nret.v")) + "\", \"variables\": [[\"spin\", [[0, 4000]]]]}," +
       "{\"code\": \"0000\"}]}";
-  const std::string specFile = scratch_.File("loop-spec.json");
-  std::ofstream(specFile) << spec;
+  const std::string scenarioFile = scratch_.File("loop-scenario.json");
+  std::ofstream(scenarioFile) << scenario;
 
-  const std::string out = LaunchPeer("loop", specFile);
+  const std::string out = LaunchPeer("loop", scenarioFile);
   // The link is served until the peer has logged in; from then on only the interpreter serves it.
   ASSERT_NO_FATAL_FAILURE(TickUntilConnected());
   // Should the link never be served from inside the loop, the loop is ended after a minute.
@@ -1378,10 +1378,10 @@ TEST_F(DebugLinkTest, AWatchThatOpensADialogKeepsTheLinkUntilItCloses) {
   uint32_t call = 0;
   while (call + 4 <= code.size() && code[call + 3] != 0xD9) call += 4 + VM_OperandSize(Net_ReadU32(code.data() + call));
   ASSERT_LT(call + 4, code.size());
-  const std::string specFile = scratch_.File("dialog-spec.json");
-  std::ofstream(specFile) << "{\"watch\": {\"code\": \"" << Hex(code) << "\", \"functions\": [[\"show_message\", ["
+  const std::string scenarioFile = scratch_.File("dialog-scenario.json");
+  std::ofstream(scenarioFile) << "{\"watch\": {\"code\": \"" << Hex(code) << "\", \"functions\": [[\"show_message\", ["
                           << call << "]]]}}";
-  const std::string out = LaunchPeer("dialog", specFile);
+  const std::string out = LaunchPeer("dialog", scenarioFile);
   ASSERT_NO_FATAL_FAILURE(TickUntilConnected());
   const std::string text = CollectPeer(out, true);
   g_ErrorState.headless = savedHeadless;

@@ -426,7 +426,7 @@ def compiled_watch(w):
     return out
 
 
-def loop(port, spec):
+def loop(port, scenario):
     """The runner is inside a long script loop and nothing else serves the link: every reply shows
     that the interpreter served it from inside the loop. Pauses there, reads the held frame,
     evaluates watches (one lets the loop end), reads images, and resumes."""
@@ -445,8 +445,8 @@ def loop(port, spec):
     out['held'] = {'command': command, 'paused': r.u32(), 'memory': r.u32(), 'second': r.u64(),
                    'code': r.u64(), 'pc': r.u32()}
 
-    payload = struct.pack('<I', len(spec['watches']))
-    for i, w in enumerate(spec['watches']):
+    payload = struct.pack('<I', len(scenario['watches']))
+    for i, w in enumerate(scenario['watches']):
         payload += struct.pack('<I', 100 + i) + compiled_watch(w)
     peer.send(10, payload)
     command, length, r = peer.reply()
@@ -466,13 +466,13 @@ def loop(port, spec):
     return out
 
 
-def dialog(port, spec):
+def dialog(port, scenario):
     """A watch that opens a modal dialog, in a batch with a pick read; while the dialog is up, a
     second pick read. Records the replies in the order they come."""
     peer = Peer(port)
     peer.login()
     time.sleep(0.3)
-    batch = struct.pack('<iII', 2, 10, 1) + struct.pack('<I', 7) + compiled_watch(spec['watch'])
+    batch = struct.pack('<iII', 2, 10, 1) + struct.pack('<I', 7) + compiled_watch(scenario['watch'])
     batch += struct.pack('<I', 15)
     peer.send(19, batch)
     time.sleep(0.2)

@@ -1,4 +1,4 @@
-// A peer's stream cut into arbitrary pieces reaches a server's scripts packet by packet: over TCP
+// A peer's stream cut into arbitrary chunks reaches a server's scripts packet by packet: over TCP
 // the engine headers give the boundaries, over WebSocket the frames do, a message may come in
 // fragments with pings between them, and reads never line up with either.
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include "NetTestSupport.h"
 #include "runner/Networking/WebSocket.h"
 
-namespace stream_pieces_test {
+namespace stream_chunks_test {
 
 using Frame = std::vector<uint8_t>;
 
@@ -43,7 +43,7 @@ std::string Wire(const std::vector<std::string>& payloads, bool webSocket, std::
   return wire;
 }
 
-TEST_F(NetTest, AStreamInRandomPiecesReachesTheServerPacketByPacket) {
+TEST_F(NetTest, AStreamInRandomChunksReachesTheServerPacketByPacket) {
   std::mt19937 rng(56);
   for (const int type : {0, 6}) {
     SCOPED_TRACE(type == 0 ? "tcp" : "websocket");
@@ -78,4 +78,4 @@ TEST_F(NetTest, AStreamInRandomPiecesReachesTheServerPacketByPacket) {
   }
 }
 
-}  // namespace stream_pieces_test
+}  // namespace stream_chunks_test
