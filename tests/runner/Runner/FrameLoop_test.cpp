@@ -487,6 +487,35 @@ TEST_F(FrameLoopTest, FrameOrderAndPresentFlag) {
   EXPECT_THAT(world.calls, ElementsAre("Start_Frame", "DoAStep", "End_Frame(false)"));
 }
 
+// What the step leaves is carried out after the present, which shows the frame unless a room is
+// to be entered (this fixture has no room 3, so that code is dropped afterwards); loading a saved
+// game takes the code back to none and lets go of every key.
+TEST_F(FrameLoopTest, TheFrameIsShownUnlessItsStepAskedForARoom) {
+  struct Case {
+    const char* name;
+    int32_t code;
+    const char* present;
+    bool keyStillPressed;
+  };
+  const Case cases[] = {
+      {"no request", ROOM_REQUEST_NONE, "End_Frame(true)", true},
+      {"a room index", 3, "End_Frame(false)", true},
+      {"load a saved game", ROOM_REQUEST_LOAD_GAME, "End_Frame(true)", false},
+  };
+  for (const Case& c : cases) {
+    IO_ResetAll();
+    IO_UpdateStep();  // takes the reset's own request
+    IO_PostKeyDown(70, false);
+    world.requestAfterStep = c.code;
+    world.calls.clear();
+    FrameAfter(0);
+    EXPECT_THAT(world.calls, ElementsAre("Start_Frame", "DoAStep", c.present)) << c.name;
+    EXPECT_EQ(NewRoomRequest, ROOM_REQUEST_NONE) << c.name;
+    EXPECT_EQ(IO_KeyPressed(70), c.keyStillPressed) << c.name;
+    EXPECT_TRUE(g_RunnerState.running) << c.name;
+  }
+}
+
 TEST_F(FrameLoopTest, EndCodesStopTheLoopAndCarryTheGameEndExitCode) {
   struct Case {
     int32_t code;
