@@ -220,7 +220,7 @@ void SetSizeLimits(WindowHandle window, int minWidth, int minHeight, int maxWidt
 }
 
 void CoverDisplay(WindowHandle window) {
-  if (window == nullptr || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0) return;
+  if (window == nullptr || IsFullscreen(window)) return;
   const int index = SDL_GetWindowDisplayIndex(window);
   SDL_Rect bounds;
   if (SDL_GetDisplayBounds(index >= 0 ? index : 0, &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return;
@@ -252,6 +252,10 @@ void Restore(WindowHandle window) {
 
 bool IsMaximized(WindowHandle window) {
   return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
+bool IsFullscreen(WindowHandle window) {
+  return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
 void LoadCursors() {

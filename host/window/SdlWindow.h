@@ -66,6 +66,7 @@ void CoverDisplay(WindowHandle window);
 void Minimize(WindowHandle window);
 void Restore(WindowHandle window);
 bool IsMaximized(WindowHandle window);
+bool IsFullscreen(WindowHandle window);
 
 // The system cursors of the cursor table, in table order (index 1 is "none").
 constexpr int kCursorCount = 15;

@@ -191,7 +191,9 @@ intptr_t Window_Proc(WindowHandle window, uint32_t message, uintptr_t wParam, in
       return 0;
     case hw::kMsgSize:
       if (!s.fullscreenWanted) Window_RefreshSizeLimits();
-      OnSize(wParam, lParam);
+      // X can report the size of a switch into fullscreen late, after the game has asked to
+      // leave it again: a size that comes while the window is still fullscreen is never the user's.
+      if (!hw::IsFullscreen(window)) OnSize(wParam, lParam);
       break;
     case hw::kMsgActivate: {
       const bool active = (wParam & 0xFFFF) != 0;

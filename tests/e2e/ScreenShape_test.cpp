@@ -175,10 +175,10 @@ TEST(ScreenShapeE2ETest, WindowedOnA4To3ScreenOverhangsItWithThePointerOnTheRows
 }
 
 // A windowed player opens Settings, Game. Its Fullscreen row makes the window cover the screen,
-// then overhang it again, then cover it, each switch a press of Enter. In the letterboxed picture
-// the pointer on the drawn tick box of "Simple Lighting" ticks it: the rows lie a 17.5th of the
-// GUI's height apart, and the picture shows the GUI's 768 rows in its 576. Confirm and the hub's
-// Back write both into the settings file.
+// then overhang it again (also after two switches a frame apart), then cover it, each switch a
+// press of Enter. In the letterboxed picture the pointer on the drawn tick box of "Simple
+// Lighting" ticks it: the rows lie a 17.5th of the GUI's height apart, and the picture shows the
+// GUI's 768 rows in its 576. Confirm and the hub's Back write both into the settings file.
 TEST(ScreenShapeE2ETest, TheFullscreenRowMovesTheWindowBetweenBothShapes) {
   testkit::ScratchDir scratch{"e2e_screen_shape_options"};
   e2e::WindowedRoad road{scratch.path(), kScreenW, kScreenH};
@@ -225,6 +225,11 @@ TEST(ScreenShapeE2ETest, TheFullscreenRowMovesTheWindowBetweenBothShapes) {
 
   press(kUp);  // from the lighting row to Fullscreen
   expect_windowed(window_after(kEnter));
+  // Two switches a frame apart: X reports the size of going fullscreen after the way out is asked for.
+  input.keys.push_back({step++, kEnter});
+  press(kEnter);
+  ASSERT_TRUE(road.RunTo(step, input)) << road.Game().Output();
+  expect_windowed(road.Screen().LargestWindow());
   expect_full(window_after(kEnter));
   for (int key : {kUp, kEnter, kDown, kDown, kDown, kDown, kEnter}) press(key);  // Confirm; hub: Back
   ASSERT_TRUE(road.RunTo(step, input)) << road.Game().Output();

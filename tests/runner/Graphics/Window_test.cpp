@@ -627,6 +627,30 @@ TEST_F(WindowCreateTest, TheGamesWindowSizeIsTakenOutsideTheUsersLimits) {
   }
 }
 
+// X may report the size of going fullscreen only after the game, a frame later, has asked to
+// leave it: that size is the switch's, and taking it as the user's would bring the window back
+// at the screen's size instead of the windowed one. Once the window is windowed, a size is the user's.
+TEST_F(WindowCreateTest, ASizeWhileTheWindowIsStillFullscreenIsNotTheUsers) {
+  g_WindowGameConfig.headerFlags = kHeaderFlagSizeable;
+  SDL_Window* window = Create();
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  Window_SetFullscreen(true);
+  ASSERT_TRUE(hw::SetFullscreenDesktop(window, true)) << SDL_GetError();
+  Window_SetFullscreen(false);
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window, &w, &h);
+  Window_Proc(window, hw::kMsgSize, hw::kSizeRestored, hw::PackPoint(w, h));
+  EXPECT_FALSE(g_WindowState.sizeChanged);
+  EXPECT_EQ(g_WindowState.requestedWidth, -1);
+  EXPECT_EQ(g_WindowState.DisplayResetCountdown, 1) << "the way out stays pending";
+
+  ASSERT_TRUE(hw::SetFullscreenDesktop(window, false)) << SDL_GetError();
+  Window_Proc(window, hw::kMsgSize, hw::kSizeRestored, hw::PackPoint(500, 300));
+  EXPECT_TRUE(g_WindowState.sizeChanged);
+  EXPECT_EQ(g_WindowState.requestedWidth, 500);
+  EXPECT_EQ(g_WindowState.requestedHeight, 300);
+}
+
 // A borderless window has no caption to leave room for: the client lands where it is asked.
 TEST_F(WindowCreateTest, SetPositionPlacesTheClientAreaWithOrWithoutBorders) {
   for (const uint32_t flags : {0u, uint32_t{kHeaderFlagBorderless}}) {
