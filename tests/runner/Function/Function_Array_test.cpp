@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -340,6 +343,82 @@ TEST_F(ArrayBuiltinTest, CopyOfTheWholeRangeStepsOverSparseRows) {
       ASSERT_EQ(RowLength(dest, row.row), static_cast<int>(row.items.size())) << c.name << " row " << row.row;
       for (size_t i = 0; i < row.items.size(); ++i)
         EXPECT_EQ(Element(dest, row.row, static_cast<int>(i)), row.items[i]) << c.name << " row " << row.row;
+    }
+  }
+  EXPECT_TRUE(Errors().empty()) << Errors();
+}
+
+// array_copy against the plain loop it shortcuts: k from length - 1 down to 0, a copy of the
+// source element at src + k (when there is one) stored at dest + k, reading the source as the
+// earlier stores left it. Random rows (some empty, some full), positions around row boundaries
+// and below zero, into another array or into the source itself.
+TEST_F(ArrayBuiltinTest, CopyMatchesTheElementByElementLoop) {
+  using Rows = std::vector<std::vector<double>>;
+  auto read = [](const Rows& rows, int64_t p, double* out) {
+    if (p < 0 || p > INT32_MAX) return false;
+    const int64_t r = p / 32000, c = p % 32000;
+    if (r >= static_cast<int64_t>(rows.size()) || c >= static_cast<int64_t>(rows[r].size())) return false;
+    *out = rows[r][c];
+    return true;
+  };
+  auto write = [](Rows& rows, int64_t p, double v) {
+    if (p < 0 || p > INT32_MAX) return;
+    const size_t r = static_cast<size_t>(p / 32000), c = static_cast<size_t>(p % 32000);
+    if (r >= rows.size()) rows.resize(r + 1);
+    if (c >= rows[r].size()) rows[r].resize(c + 1, 0.0);
+    rows[r][c] = v;
+  };
+  auto make = [&](const Rows& rows) {
+    RValue* v = Numbers({});
+    CountedArray_GrowRows(v->pArray, static_cast<int32_t>(rows.size()));
+    RValue item;
+    item.flags = 0;
+    item.kind = VALUE_REAL;
+    for (size_t r = 0; r < rows.size(); ++r) {
+      for (size_t c = rows[r].size(); c-- > 0;) {
+        item.val = rows[r][c];
+        RValue_ArraySetElement(v, &item, static_cast<int32_t>(r * 32000 + c));
+      }
+    }
+    return v;
+  };
+  auto contents = [](const RValue* v) {
+    Rows rows(static_cast<size_t>(v->pArray->rowCount));
+    for (size_t r = 0; r < rows.size(); ++r)
+      for (int c = 0; c < v->pArray->rows[r].length; ++c) rows[r].push_back(v->pArray->rows[r].items[c].val);
+    return rows;
+  };
+  std::mt19937 random(1234);
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
+  auto position = [&] {
+    const int near[] = {0, 0, 32000, 64000, -32000};
+    return near[pick(0, 4)] + pick(-6, 6);
+  };
+  for (int round = 0; round < 400; ++round) {
+    Rows src(static_cast<size_t>(pick(0, 3)));
+    for (auto& row : src) {
+      const int length = pick(0, 7) == 0 ? 32000 : pick(0, 6);
+      for (int c = 0; c < length; ++c) row.push_back(pick(1, 99));
+    }
+    const bool intoItself = pick(0, 2) == 0;
+    Rows dest = intoItself ? src : Rows{std::vector<double>(static_cast<size_t>(pick(0, 4)), -1.0)};
+    const int destIndex = position(), srcIndex = position();
+    const int length = pick(0, 9) == 0 ? INT32_MAX : (pick(0, 3) == 0 ? 32000 + pick(-8, 8) : pick(-2, 12));
+
+    RValue* s = make(src);
+    RValue* d = intoItself ? s : make(dest);
+    Rows& written = intoItself ? src : dest;
+    // A source holds at most three rows: no k past this bound reaches one of its elements.
+    for (int64_t k = std::min<int64_t>(length - 1, 4 * 32000 + 64); k >= 0; --k) {
+      double v;
+      if (read(src, srcIndex + k, &v)) write(written, destIndex + k, v);
+    }
+    Call("array_copy", {d, Real(destIndex), s, Real(srcIndex), Real(length)});
+    const std::string where = "dest " + std::to_string(destIndex) + " src " + std::to_string(srcIndex) + " length " +
+                              std::to_string(length) + (intoItself ? " into itself" : "");
+    ASSERT_EQ(contents(d), written) << where;
+    if (!intoItself) {
+      ASSERT_EQ(contents(s), src) << where;
     }
   }
   EXPECT_TRUE(Errors().empty()) << Errors();
