@@ -150,6 +150,29 @@ TEST_F(BatchGlTest, BlendingOffAndTheColourWriteMask) {
   RenderState_Set(kRS_BlendEnable, 1);
 }
 
+// Render state 8 culls by the winding seen on the target: 1 the clockwise triangles, 2 the
+// counter-clockwise ones, 0 neither.
+TEST_F(BatchGlTest, CullModesDropTheTrianglesWoundTheirWayOnScreen) {
+  struct Case {
+    uint32_t mode;
+    bool clockwiseDrawn, counterClockwiseDrawn;
+  };
+  const Case cases[] = {{0, true, true}, {1, false, true}, {2, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Clear(0xFF000000u);
+    RenderState_Set(kRS_CullMode, c.mode);
+    auto* v = static_cast<VertexPosColour*>(AllocBatchVertices(kPrimTriangleList, nullptr, 16, 6));
+    // Left half: top-left, top-middle, bottom-left, clockwise on the screen. Right half:
+    // top-middle, bottom-right, top-right, counter-clockwise.
+    const float corners[6][2] = {{-1, 1}, {0, 1}, {-1, -1}, {0, 1}, {1, -1}, {1, 1}};
+    for (int i = 0; i < 6; ++i) v[i] = {corners[i][0], corners[i][1], 0.5f, 0xFFFFFFFFu};
+    EXPECT_EQ(PixelAt(2, 2), c.clockwiseDrawn ? 0xFFFFFFFFu : 0xFF000000u);
+    EXPECT_EQ(PixelAt(13, 2), c.counterClockwiseDrawn ? 0xFFFFFFFFu : 0xFF000000u);
+  }
+  RenderState_Set(kRS_CullMode, 0);
+}
+
 TEST_F(BatchGlTest, AlphaTestDiscardsAtOrBelowTheReference) {
   Clear(0xFF000000u);
   RenderState_Set(kRS_BlendEnable, 0);
