@@ -173,6 +173,48 @@ TEST_F(BatchGlTest, CullModesDropTheTrianglesWoundTheirWayOnScreen) {
   RenderState_Set(kRS_CullMode, 0);
 }
 
+// The repeat and interpolation switches reach the sampler: a 2 x 1 texture (red, green) drawn
+// twice across the screen repeats or stops at its last texel, sharp or blended, and a blended
+// repeat mixes the two ends across the wrap.
+TEST_F(BatchGlTest, RepeatAndInterpolationReachTheSampler) {
+  const uint32_t texels[2] = {0xFF0000FFu, 0xFF00FF00u};
+  GPUTexture* t = GR_Texture_CreateFromRGBA(texels, 2, 1, nullptr);
+  constexpr uint32_t kRed = 0x0000FF, kGreen = 0x00FF00;
+  for (const bool repeat : {false, true}) {
+    for (const bool linear : {false, true}) {
+      SCOPED_TRACE(std::string(repeat ? "repeat" : "clamp") + (linear ? ", linear" : ", point"));
+      Clear(0xFF000000u);
+      GR_SetTextureRepeatAll(repeat);
+      GR_SetTextureInterpolationAll(linear);
+      auto* v = static_cast<VertexTexColourPos*>(AllocBatchVertices(kPrimTriangleList, t, 24, 6));
+      const float xs[6] = {-1, 1, -1, 1, 1, -1}, ys[6] = {1, 1, -1, 1, -1, -1};
+      // u runs 0..2 across the screen: each texel spans four pixels.
+      for (int i = 0; i < 6; ++i) v[i] = {xs[i] + 1, (1 - ys[i]) / 2, 0xFFFFFFFFu, xs[i], ys[i], 0.5f};
+      FlushVertexBatch();
+      const std::vector<uint8_t> px =
+          gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+      ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize * 4));
+      auto at = [&](int x) { return gputest::Pixel(px, kSize, static_cast<uint32_t>(x), 8) & 0xFFFFFFu; };
+      if (!linear) {
+        for (int x = 0; x < kSize; ++x) {
+          const bool red = repeat ? x % 8 < 4 : x < 4;
+          EXPECT_EQ(at(x), red ? kRed : kGreen) << x;
+        }
+      } else if (!repeat) {
+        EXPECT_EQ(at(0), kRed);
+        EXPECT_EQ(at(kSize - 1), kGreen);
+      } else {
+        EXPECT_NE(at(0) & 0x00FF00u, 0u) << std::hex << at(0);
+        EXPECT_NE(at(kSize - 1) & 0x0000FFu, 0u) << std::hex << at(kSize - 1);
+      }
+    }
+  }
+  GR_SetTextureRepeatAll(false);
+  GR_SetTextureInterpolationAll(true);
+  GR_SetTextureStage(0, nullptr);
+  GR_Texture_Free(t);
+}
+
 TEST_F(BatchGlTest, AlphaTestDiscardsAtOrBelowTheReference) {
   Clear(0xFF000000u);
   RenderState_Set(kRS_BlendEnable, 0);
