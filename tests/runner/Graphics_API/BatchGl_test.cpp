@@ -215,6 +215,42 @@ TEST_F(BatchGlTest, RepeatAndInterpolationReachTheSampler) {
   GR_Texture_Free(t);
 }
 
+// The mip mode in force when a texture is next bound decides its chain: with mips on, a 4 x 4
+// red and green checker drawn into one pixel shows its 1 x 1 level (the average of the two), and a
+// bias far below 0 brings back level 0; with mips off, or only for textures that ask for them,
+// the one level is sampled.
+TEST_F(BatchGlTest, TheMipModeAndBiasPickTheLevelSampled) {
+  uint32_t texels[16];
+  for (int i = 0; i < 16; ++i) texels[i] = (i % 4 + i / 4) % 2 == 0 ? 0xFF0000FFu : 0xFF00FF00u;
+  GPUTexture* t = GR_Texture_CreateFromRGBA(texels, 4, 4, nullptr);
+  struct Case {
+    uint32_t mode;
+    float bias;
+    bool averaged;
+  };
+  const Case cases[] = {{0, 0, false}, {1, 0, true}, {1, -5, false}, {2, 0, false}, {1, 0, true}, {0, 0, false}};
+  GR_SetTextureInterpolationAll(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", bias " << c.bias);
+    Clear(0xFF000000u);
+    SamplerState_Set(0, kSS_MipEnable, c.mode);
+    SamplerState_SetFloat(0, kSS_MipBias, c.bias);
+    // Pixel (3, 3) shows the whole texture.
+    auto* v = static_cast<VertexTexColourPos*>(AllocBatchVertices(kPrimTriangleList, t, 24, 6));
+    const float us[6] = {0, 1, 0, 1, 1, 0}, vs[6] = {0, 0, 1, 0, 1, 1};
+    for (int i = 0; i < 6; ++i)
+      v[i] = {us[i], vs[i], 0xFFFFFFFFu, (3 + us[i]) / kSize * 2 - 1, 1 - (3 + vs[i]) / kSize * 2, 0.5f};
+    EXPECT_TRUE(Near(PixelAt(3, 3), c.averaged ? Rgba8{127, 127, 0, 255} : Rgba8{255, 0, 0, 255}));
+    // The next case binds it anew, under its own mode.
+    GR_SetTextureStage(0, nullptr);
+  }
+  SamplerState_Set(0, kSS_MipEnable, 2);
+  SamplerState_SetFloat(0, kSS_MipBias, 0);
+  GR_SetTextureInterpolationAll(true);
+  FlushVertexBatch();
+  GR_Texture_Free(t);
+}
+
 TEST_F(BatchGlTest, AlphaTestDiscardsAtOrBelowTheReference) {
   Clear(0xFF000000u);
   RenderState_Set(kRS_BlendEnable, 0);
