@@ -251,6 +251,46 @@ TEST_F(BatchGlTest, TheMipModeAndBiasPickTheLevelSampled) {
   GR_Texture_Free(t);
 }
 
+// Each depth comparison (render state 9) against a quad at depth 0.5: a nearer one on the left
+// half and one at the same depth on the right half pass or not as the comparison says.
+TEST_F(BatchGlTest, EveryDepthComparisonPassesAsItsNameSays) {
+  // The screen target has no depth buffer: a surface with one is drawn into.
+  Surface_Init();
+  const int32_t id = Surface_Create(kSize, kSize, -1);
+  ASSERT_GE(id, 0);
+  ASSERT_TRUE(Surface_SetTarget(0, id));
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  GR_SetMatrices(identity, identity, identity);
+  struct Case {
+    uint32_t comparison;
+    bool nearer, equal;
+  };
+  const Case cases[] = {{1, false, false}, {2, true, false}, {3, false, true}, {4, true, true},
+                        {5, false, false}, {6, true, false}, {7, false, true}, {8, true, true}};
+  constexpr uint32_t kBack = 0xFF0000FFu, kNear = 0xFF00FF00u, kEqual = 0xFFFF0000u;
+  RenderState_Set(kRS_ZTestEnable, 1);
+  RenderState_Set(kRS_ZWriteEnable, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comparison);
+    GR_ClearTarget(0xFF000000u, 1.0f, 3);
+    RenderState_Set(kRS_ZFunc, 8);
+    Quad(-1, 1, kBack, 0.5f);
+    RenderState_Set(kRS_ZFunc, c.comparison);
+    Quad(-1, 0, kNear, 0.3f);
+    Quad(0, 1, kEqual, 0.5f);
+    FlushVertexBatch();
+    uint32_t* px = Surface_ReadPixels(id, 0, 0, kSize, kSize);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[8 * kSize + 2], c.nearer ? kNear : kBack);
+    EXPECT_EQ(px[8 * kSize + 13], c.equal ? kEqual : kBack);
+    MemoryManager_Free(px);
+  }
+  RenderState_Set(kRS_ZTestEnable, 0);
+  RenderState_Set(kRS_ZFunc, 4);
+  ASSERT_TRUE(Surface_ResetTarget());
+  Surface_FreeAll();
+}
+
 TEST_F(BatchGlTest, AlphaTestDiscardsAtOrBelowTheReference) {
   Clear(0xFF000000u);
   RenderState_Set(kRS_BlendEnable, 0);
