@@ -291,6 +291,27 @@ TEST_F(BatchGlTest, EveryDepthComparisonPassesAsItsNameSays) {
   Surface_FreeAll();
 }
 
+// The alpha channel blends by its own pair (states 34, 35), whatever the colour pair does: the
+// colour replaced (one, zero) while the alpha is kept (zero, one), and the other way round.
+TEST_F(BatchGlTest, TheAlphaChannelBlendsByItsOwnPair) {
+  struct Case {
+    uint32_t src, dest, srcAlpha, destAlpha;
+    Rgba8 want;
+  };
+  // Destination (R 200, G 100, B 50, A 0x40); source (R 40, G 160, B 240, A 0x80).
+  const Case cases[] = {{2, 1, 1, 2, {40, 160, 240, 0x40}}, {1, 2, 2, 1, {200, 100, 50, 0x80}}};
+  for (const Case& c : cases) {
+    Clear(0x40C86432u);
+    RenderState_Set(kRS_SrcBlend, c.src);
+    RenderState_Set(kRS_DestBlend, c.dest);
+    RenderState_Set(kRS_SrcBlendAlpha, c.srcAlpha);
+    RenderState_Set(kRS_DestBlendAlpha, c.destAlpha);
+    Quad(-1, 1, gputest::Rgba(40, 160, 240, 0x80));
+    EXPECT_TRUE(Near(PixelAt(3, 3), c.want)) << c.src << ", " << c.dest << ", " << c.srcAlpha << ", " << c.destAlpha;
+  }
+  GR_SetBlendMode(0);
+}
+
 TEST_F(BatchGlTest, AlphaTestDiscardsAtOrBelowTheReference) {
   Clear(0xFF000000u);
   RenderState_Set(kRS_BlendEnable, 0);
