@@ -8,6 +8,8 @@
 #include "runner/Buffer/VertexBuffer.h"
 #include "runner/Function/Function_VertexBuffer.h"
 #include "runner/Function/Function_VertexFormat.h"
+#include "runner/Graphics/Texture.h"
+#include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
 #include "runner/Graphics_API/StateManager.h"
@@ -120,6 +122,71 @@ TEST_F(VertexBufferGlTest, FormatsDeletedEveryFrameLeaveNoInputLayoutsBehind) {
   }
   arrays[1] = g_Display.device->VertexArrayCount();
   EXPECT_EQ(arrays[1], arrays[0]);
+  EXPECT_EQ(Fatals(), 0);
+}
+
+// Formats of position, colour and texture coordinates, in any order and with a 2D or 3D
+// position, draw with the built-in textured programs: each element is read from its own offset,
+// so the texture lands across the screen as the coordinates say, tinted by the vertex colour.
+TEST_F(VertexBufferGlTest, TexturedFormatsInAnyElementOrderDrawTheirTexture) {
+  // Left texel red, right texel green.
+  const uint32_t texels[2] = {0xFF0000FFu, 0xFF00FF00u};
+  const int32_t texture = Texture_CreateFromPixels(2, 1, reinterpret_cast<const uint8_t*>(texels), sizeof texels);
+  ASSERT_GE(texture, 0);
+  GR_SetTextureInterpolationAll(false);
+  enum Element { kPos, kPos3D, kColour, kUV };
+  struct Case {
+    const char* name;
+    Element order[3];
+  };
+  const Case cases[] = {
+      {"position, colour, texcoord", {kPos, kColour, kUV}},
+      {"texcoord, colour, position", {kUV, kColour, kPos}},
+      {"colour, 3D position, texcoord", {kColour, kPos3D, kUV}},
+      {"texcoord, 3D position, colour", {kUV, kPos3D, kColour}},
+  };
+  // Half-bright white: the tint shows in every channel the texel has.
+  constexpr uint32_t kTint = 0x808080;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Call("vertex_format_begin", {});
+    for (Element e : c.order) {
+      const char* add = e == kPos ? "vertex_format_add_position"
+                        : e == kPos3D ? "vertex_format_add_position_3d"
+                        : e == kColour ? "vertex_format_add_colour"
+                                       : "vertex_format_add_texcoord";
+      Call(add, {});
+    }
+    const int32_t format = static_cast<int32_t>(CallReal("vertex_format_end", {}));
+    const int32_t vb = static_cast<int32_t>(CallReal("vertex_create_buffer", {}));
+    Call("vertex_begin", {Real(vb), Real(format)});
+    const float xs[6] = {0, kScreen, 0, kScreen, kScreen, 0};
+    const float ys[6] = {0, 0, kScreen, 0, kScreen, kScreen};
+    for (int i = 0; i < 6; ++i) {
+      for (Element e : c.order) {
+        if (e == kPos) Call("vertex_position", {Real(vb), Real(xs[i]), Real(ys[i])});
+        if (e == kPos3D) Call("vertex_position_3d", {Real(vb), Real(xs[i]), Real(ys[i]), Real(0)});
+        if (e == kColour) Call("vertex_colour", {Real(vb), Real(kTint), Real(1)});
+        if (e == kUV) Call("vertex_texcoord", {Real(vb), Real(xs[i] / kScreen), Real(ys[i] / kScreen)});
+      }
+    }
+    Call("vertex_end", {Real(vb)});
+    Display_BindScreenTarget();
+    ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+    Call("vertex_submit", {Real(vb), Real(4), Real(texture)});
+    FlushVertexBatch();
+    const std::vector<uint8_t> screen =
+        gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+    ASSERT_EQ(screen.size(), static_cast<size_t>(kScreen * kScreen * 4));
+    for (const int y : {2, 29}) {
+      EXPECT_EQ(Pixel(screen, 3, y) & 0xFFFFFFu, 0x000080u) << y;
+      EXPECT_EQ(Pixel(screen, 28, y) & 0xFFFFFFu, 0x008000u) << y;
+    }
+    Call("vertex_delete_buffer", {Real(vb)});
+    Call("vertex_format_delete", {Real(format)});
+  }
+  Texture_Free(texture);
+  GR_SetTextureInterpolationAll(true);
   EXPECT_EQ(Fatals(), 0);
 }
 

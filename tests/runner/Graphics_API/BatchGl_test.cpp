@@ -150,6 +150,168 @@ TEST_F(BatchGlTest, BlendingOffAndTheColourWriteMask) {
   RenderState_Set(kRS_BlendEnable, 1);
 }
 
+// Render state 8 culls by the winding seen on the target: 1 the clockwise triangles, 2 the
+// counter-clockwise ones, 0 neither.
+TEST_F(BatchGlTest, CullModesDropTheTrianglesWoundTheirWayOnScreen) {
+  struct Case {
+    uint32_t mode;
+    bool clockwiseDrawn, counterClockwiseDrawn;
+  };
+  const Case cases[] = {{0, true, true}, {1, false, true}, {2, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Clear(0xFF000000u);
+    RenderState_Set(kRS_CullMode, c.mode);
+    auto* v = static_cast<VertexPosColour*>(AllocBatchVertices(kPrimTriangleList, nullptr, 16, 6));
+    // Left half: top-left, top-middle, bottom-left, clockwise on the screen. Right half:
+    // top-middle, bottom-right, top-right, counter-clockwise.
+    const float corners[6][2] = {{-1, 1}, {0, 1}, {-1, -1}, {0, 1}, {1, -1}, {1, 1}};
+    for (int i = 0; i < 6; ++i) v[i] = {corners[i][0], corners[i][1], 0.5f, 0xFFFFFFFFu};
+    EXPECT_EQ(PixelAt(2, 2), c.clockwiseDrawn ? 0xFFFFFFFFu : 0xFF000000u);
+    EXPECT_EQ(PixelAt(13, 2), c.counterClockwiseDrawn ? 0xFFFFFFFFu : 0xFF000000u);
+  }
+  RenderState_Set(kRS_CullMode, 0);
+}
+
+// The repeat and interpolation switches reach the sampler: a 2 x 1 texture (red, green) drawn
+// twice across the screen repeats or stops at its last texel, sharp or blended, and a blended
+// repeat mixes the two ends across the wrap.
+TEST_F(BatchGlTest, RepeatAndInterpolationReachTheSampler) {
+  const uint32_t texels[2] = {0xFF0000FFu, 0xFF00FF00u};
+  GPUTexture* t = GR_Texture_CreateFromRGBA(texels, 2, 1, nullptr);
+  constexpr uint32_t kRed = 0x0000FF, kGreen = 0x00FF00;
+  for (const bool repeat : {false, true}) {
+    for (const bool linear : {false, true}) {
+      SCOPED_TRACE(std::string(repeat ? "repeat" : "clamp") + (linear ? ", linear" : ", point"));
+      Clear(0xFF000000u);
+      GR_SetTextureRepeatAll(repeat);
+      GR_SetTextureInterpolationAll(linear);
+      auto* v = static_cast<VertexTexColourPos*>(AllocBatchVertices(kPrimTriangleList, t, 24, 6));
+      const float xs[6] = {-1, 1, -1, 1, 1, -1}, ys[6] = {1, 1, -1, 1, -1, -1};
+      // u runs 0..2 across the screen: each texel spans four pixels.
+      for (int i = 0; i < 6; ++i) v[i] = {xs[i] + 1, (1 - ys[i]) / 2, 0xFFFFFFFFu, xs[i], ys[i], 0.5f};
+      FlushVertexBatch();
+      const std::vector<uint8_t> px =
+          gputest::ReadBack(g_Display.device, g_Display.context, g_Display.screenTarget.texture);
+      ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize * 4));
+      auto at = [&](int x) { return gputest::Pixel(px, kSize, static_cast<uint32_t>(x), 8) & 0xFFFFFFu; };
+      if (!linear) {
+        for (int x = 0; x < kSize; ++x) {
+          const bool red = repeat ? x % 8 < 4 : x < 4;
+          EXPECT_EQ(at(x), red ? kRed : kGreen) << x;
+        }
+      } else if (!repeat) {
+        EXPECT_EQ(at(0), kRed);
+        EXPECT_EQ(at(kSize - 1), kGreen);
+      } else {
+        EXPECT_NE(at(0) & 0x00FF00u, 0u) << std::hex << at(0);
+        EXPECT_NE(at(kSize - 1) & 0x0000FFu, 0u) << std::hex << at(kSize - 1);
+      }
+    }
+  }
+  GR_SetTextureRepeatAll(false);
+  GR_SetTextureInterpolationAll(true);
+  GR_SetTextureStage(0, nullptr);
+  GR_Texture_Free(t);
+}
+
+// The mip mode in force when a texture is next bound decides its chain: with mips on, a 4 x 4
+// red and green checker drawn into one pixel shows its 1 x 1 level (the average of the two), and a
+// bias far below 0 brings back level 0; with mips off, or only for textures that ask for them,
+// the one level is sampled.
+TEST_F(BatchGlTest, TheMipModeAndBiasPickTheLevelSampled) {
+  uint32_t texels[16];
+  for (int i = 0; i < 16; ++i) texels[i] = (i % 4 + i / 4) % 2 == 0 ? 0xFF0000FFu : 0xFF00FF00u;
+  GPUTexture* t = GR_Texture_CreateFromRGBA(texels, 4, 4, nullptr);
+  struct Case {
+    uint32_t mode;
+    float bias;
+    bool averaged;
+  };
+  const Case cases[] = {{0, 0, false}, {1, 0, true}, {1, -5, false}, {2, 0, false}, {1, 0, true}, {0, 0, false}};
+  GR_SetTextureInterpolationAll(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", bias " << c.bias);
+    Clear(0xFF000000u);
+    SamplerState_Set(0, kSS_MipEnable, c.mode);
+    SamplerState_SetFloat(0, kSS_MipBias, c.bias);
+    // Pixel (3, 3) shows the whole texture.
+    auto* v = static_cast<VertexTexColourPos*>(AllocBatchVertices(kPrimTriangleList, t, 24, 6));
+    const float us[6] = {0, 1, 0, 1, 1, 0}, vs[6] = {0, 0, 1, 0, 1, 1};
+    for (int i = 0; i < 6; ++i)
+      v[i] = {us[i], vs[i], 0xFFFFFFFFu, (3 + us[i]) / kSize * 2 - 1, 1 - (3 + vs[i]) / kSize * 2, 0.5f};
+    EXPECT_TRUE(Near(PixelAt(3, 3), c.averaged ? Rgba8{127, 127, 0, 255} : Rgba8{255, 0, 0, 255}));
+    // The next case binds it anew, under its own mode.
+    GR_SetTextureStage(0, nullptr);
+  }
+  SamplerState_Set(0, kSS_MipEnable, 2);
+  SamplerState_SetFloat(0, kSS_MipBias, 0);
+  GR_SetTextureInterpolationAll(true);
+  FlushVertexBatch();
+  GR_Texture_Free(t);
+}
+
+// Each depth comparison (render state 9) against a quad at depth 0.5: a nearer one on the left
+// half and one at the same depth on the right half pass or not as the comparison says.
+TEST_F(BatchGlTest, EveryDepthComparisonPassesAsItsNameSays) {
+  // The screen target has no depth buffer: a surface with one is drawn into.
+  Surface_Init();
+  const int32_t id = Surface_Create(kSize, kSize, -1);
+  ASSERT_GE(id, 0);
+  ASSERT_TRUE(Surface_SetTarget(0, id));
+  const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  GR_SetMatrices(identity, identity, identity);
+  struct Case {
+    uint32_t comparison;
+    bool nearer, equal;
+  };
+  const Case cases[] = {{1, false, false}, {2, true, false}, {3, false, true}, {4, true, true},
+                        {5, false, false}, {6, true, false}, {7, false, true}, {8, true, true}};
+  constexpr uint32_t kBack = 0xFF0000FFu, kNear = 0xFF00FF00u, kEqual = 0xFFFF0000u;
+  RenderState_Set(kRS_ZTestEnable, 1);
+  RenderState_Set(kRS_ZWriteEnable, 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.comparison);
+    GR_ClearTarget(0xFF000000u, 1.0f, 3);
+    RenderState_Set(kRS_ZFunc, 8);
+    Quad(-1, 1, kBack, 0.5f);
+    RenderState_Set(kRS_ZFunc, c.comparison);
+    Quad(-1, 0, kNear, 0.3f);
+    Quad(0, 1, kEqual, 0.5f);
+    FlushVertexBatch();
+    uint32_t* px = Surface_ReadPixels(id, 0, 0, kSize, kSize);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(px[8 * kSize + 2], c.nearer ? kNear : kBack);
+    EXPECT_EQ(px[8 * kSize + 13], c.equal ? kEqual : kBack);
+    MemoryManager_Free(px);
+  }
+  RenderState_Set(kRS_ZTestEnable, 0);
+  RenderState_Set(kRS_ZFunc, 4);
+  ASSERT_TRUE(Surface_ResetTarget());
+  Surface_FreeAll();
+}
+
+// The alpha channel blends by its own pair (states 34, 35), whatever the colour pair does: the
+// colour replaced (one, zero) while the alpha is kept (zero, one), and the other way round.
+TEST_F(BatchGlTest, TheAlphaChannelBlendsByItsOwnPair) {
+  struct Case {
+    uint32_t src, dest, srcAlpha, destAlpha;
+    Rgba8 want;
+  };
+  // Destination (R 200, G 100, B 50, A 0x40); source (R 40, G 160, B 240, A 0x80).
+  const Case cases[] = {{2, 1, 1, 2, {40, 160, 240, 0x40}}, {1, 2, 2, 1, {200, 100, 50, 0x80}}};
+  for (const Case& c : cases) {
+    Clear(0x40C86432u);
+    RenderState_Set(kRS_SrcBlend, c.src);
+    RenderState_Set(kRS_DestBlend, c.dest);
+    RenderState_Set(kRS_SrcBlendAlpha, c.srcAlpha);
+    RenderState_Set(kRS_DestBlendAlpha, c.destAlpha);
+    Quad(-1, 1, gputest::Rgba(40, 160, 240, 0x80));
+    EXPECT_TRUE(Near(PixelAt(3, 3), c.want)) << c.src << ", " << c.dest << ", " << c.srcAlpha << ", " << c.destAlpha;
+  }
+  GR_SetBlendMode(0);
+}
+
 TEST_F(BatchGlTest, AlphaTestDiscardsAtOrBelowTheReference) {
   Clear(0xFF000000u);
   RenderState_Set(kRS_BlendEnable, 0);
