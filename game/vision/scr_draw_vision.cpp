@@ -2,6 +2,7 @@
 // as an outline (line strip). The vision fans stop each ray at the first sight blocker, each
 // finding that point its own way.
 #include "game/framework/GameCode.h"
+#include "game/vision/RayCount.h"
 
 namespace xyl {
 
@@ -38,8 +39,8 @@ KW_SCRIPT(scr_draw_cone) {
   const Value angle = argument[4];
   const Value steps = argument[5];
   const bool outline = static_cast<bool>(argument[6]);
-  // With no step the rays would divide by zero; nothing is drawn.
-  if (steps < 1) return 0;
+  // With no step the rays would divide by zero; with too many the count never ends. Nothing is drawn.
+  if (steps < 1 || !ray_count_ends(0, steps, 1)) return 0;
   const Value start = dir - angle / Value(2);
   draw_primitive_begin(outline ? kStrip : kFan);
   draw_vertex(x, y);
@@ -59,11 +60,12 @@ KW_SCRIPT(scr_draw_vision) {
   const Value angle = argument[3];
   const Value length = argument[4];
   const Value march = argument[6];
-  // A march that does not advance would never end.
-  if (march <= 0) return 0;
-  OpenFan(x, y, argument[5], argument[7], argument[8]);
+  const Value start = dir - angle / Value(2);
   const Value end = dir + angle / Value(2);
-  for (Value a = dir - angle / Value(2); a < end; a += 2) {
+  // A march that does not advance, or rays whose count cannot move on, would never end.
+  if (march <= 0 || !ray_count_ends(start, end, 2)) return 0;
+  OpenFan(x, y, argument[5], argument[7], argument[8]);
+  for (Value a = start; a < end; a += 2) {
     const Value rx = x + lengthdir_x(length, a);
     const Value ry = y + lengthdir_y(length, a);
     if (collision_line(x, y, rx, ry, obj_collision_sight_parent, true, true) == noone) {
@@ -96,9 +98,11 @@ KW_SCRIPT(scr_draw_vision_new) {
   const Value dir = argument[2];
   const Value angle = argument[3];
   const Value length = argument[4];
-  OpenFan(x, y, argument[5], argument[7], argument[8]);
+  const Value start = dir - angle / Value(2);
   const Value end = dir + angle / Value(2);
-  for (Value a = dir - angle / Value(2); a < end; ++a) {
+  if (!ray_count_ends(start, end, 1)) return 0;
+  OpenFan(x, y, argument[5], argument[7], argument[8]);
+  for (Value a = start; a < end; ++a) {
     const Value d = scr_range_finder(x, y, a, length, obj_collision_sight_parent, false, true);
     const Value reach = d != -1 ? d + 1 : length;
     draw_vertex(x + lengthdir_x(reach, a), y + lengthdir_y(reach, a));
@@ -113,9 +117,11 @@ KW_SCRIPT(scr_draw_vision_new_2) {
   const Value dir = argument[2];
   const Value angle = argument[3];
   const Value length = argument[4];
-  OpenFan(x, y, argument[5], argument[7], argument[8]);
+  const Value start = dir - angle / Value(2);
   const Value end = dir + angle / Value(2);
-  for (Value a = dir - angle / Value(2); a < end; ++a) {
+  if (!ray_count_ends(start, end, 1)) return 0;
+  OpenFan(x, y, argument[5], argument[7], argument[8]);
+  for (Value a = start; a < end; ++a) {
     Value vx = x + lengthdir_x(length, a);
     Value vy = y + lengthdir_y(length, a);
     const Value w = collision_line(x, y, vx, vy, obj_collision_sight_parent, false, false);

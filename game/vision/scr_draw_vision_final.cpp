@@ -3,6 +3,7 @@
 // running instance, sorted by their angle from the start edge and drawn as one fan (or strip).
 // While the cone stands still the grid of the last build is drawn again.
 #include "game/framework/GameCode.h"
+#include "game/vision/RayCount.h"
 
 namespace xyl {
 
@@ -78,8 +79,10 @@ KW_SCRIPT(scr_draw_vision_final) {
   Cone c{argument[0], argument[1], argument[2], argument[3] / Value(2), argument[4], argument[6], Value()};
   const Value angle = argument[3];
   const Value outline = argument[5];
-  // A sweep that does not advance would never end.
-  if (c.step <= 0) return 0;
+  const Value a1 = c.dir - c.half;
+  const Value a2 = c.dir + c.half;
+  // A sweep that does not advance, or whose angle cannot move on by its step, would never end.
+  if (c.step <= 0 || !ray_count_ends(a1, a2, c.step)) return 0;
 
   // An owner that is gone is no enemy: the cone is built again. So is a cone whose last build
   // kept no points (both edges on one block), or drawing again would leave only the apex.
@@ -98,8 +101,6 @@ KW_SCRIPT(scr_draw_vision_final) {
   Value lastBlocker = noone;
   bool blocked = false;
 
-  const Value a1 = c.dir - c.half;
-  const Value a2 = c.dir + c.half;
   const Value e1x = c.ax + lengthdir_x(c.length, a1);
   const Value e1y = c.ay + lengthdir_y(c.length, a1);
   const Value e2x = c.ax + lengthdir_x(c.length, a2);

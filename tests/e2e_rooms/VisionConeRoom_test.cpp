@@ -75,4 +75,35 @@ TEST(VisionConeRoomE2ETest, SneakingNearACalmGuardFadesItsConeInAheadOfItAndOutA
   EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
 }
 
+// A wall of the game's own collision blocks across the guard's axis, 40 pixels ahead of its eye:
+// the cone lights the floor between the eye and the wall and beside the wall's shadow, and stays
+// dark behind the wall.
+TEST(VisionConeRoomE2ETest, AWallAheadOfTheGuardLeavesItsShadowDarkInTheCone) {
+  testkit::ScratchDir scratch{"e2e_vision_cone_wall"};
+  std::vector<gamedata::PlacedEntry> instances = e2e::RoomControllers(240, 135);
+  instances.push_back(Placed("obj_dodor", "Instances", kEyeX - 120, kEyeY));
+  instances.push_back(Placed("obj_enemy_melee_t1_security", "Instances", kEyeX, kEyeY));
+  // 16 x 64 pixels, from 32 above the axis to 32 below it.
+  gamedata::PlacedEntry wall = Placed("obj_collision_block_auto", "collisions", kEyeX + 40, kEyeY - 32);
+  wall.xscale = 0.5f;
+  wall.yscale = 2;
+  instances.push_back(wall);
+  e2e::FixtureRoomRun run(scratch.path(), instances, {});
+  if (!run.Started()) GTEST_SKIP() << "no virtual X screen";
+
+  const int s = e2e::kFixtureInRoom, kSneakFrom = s + 20;
+  e2e::Recording input;
+  input.keys = {{kSneakFrom, kSneak, 60}};
+  ASSERT_TRUE(run.RunTo(kSneakFrom + 25, input)) << run.Game().Output();
+  const e2e::Picture full = run.Shot();
+  const int eyeY = P(kEyeY);
+
+  // Between the guard's box and the wall, and 55 degrees up, clear of the wall's shadow.
+  EXPECT_GT(Red(full, P(kEyeX + 32), eyeY), 20);
+  EXPECT_GT(full.Count(P(kEyeX + 55), P(kEyeY - 100), P(kEyeX + 70), P(kEyeY - 80), Amber), 20);
+  // Behind the wall along the axis, out to the cone's length.
+  EXPECT_EQ(full.Count(P(kEyeX + 60), eyeY - 4, P(kEyeX + 170), eyeY + 4, Amber), 0);
+  EXPECT_EQ(run.Game().Output().find("ERROR!!!"), std::string::npos) << run.Game().Output();
+}
+
 }  // namespace vision_cone_room_test

@@ -3,6 +3,7 @@
 // the cone stands still.
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 
 #include "game/vision/VisionGame.h"
@@ -239,9 +240,20 @@ TEST_F(DrawVisionFinalTest, AnApexInsideABlockOrAConeOfNoLengthStaysAtTheApex) {
 }
 
 TEST_F(DrawVisionFinalTest, ASweepStepThatDoesNotAdvanceDrawsNothing) {
-  Polygon(0, 60, 100, 0);
-  EXPECT_TRUE(After().empty());
-  EXPECT_EQ(Grid().real(), -1);
+  struct Case {
+    const char* what;
+    double angle, step;
+  };
+  const double endless = std::numeric_limits<double>::infinity();
+  for (const Case& c : {Case{"no step", 60, 0}, Case{"a step lost in the rounding of the angle", 60, 1e-300},
+                        Case{"an opening so wide that a degree is lost", 1e17, 1},
+                        Case{"an endless opening", endless, 10}}) {
+    SCOPED_TRACE(c.what);
+    Polygon(0, c.angle, 100, c.step);
+    EXPECT_TRUE(After().empty());
+    EXPECT_EQ(Grid().real(), -1);
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace

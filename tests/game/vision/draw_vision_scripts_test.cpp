@@ -1,6 +1,7 @@
 // The cone and vision-fan drawing scripts: the plain cone and the three fans that stop their rays
 // at sight blockers.
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "game/vision/VisionGame.h"
@@ -121,6 +122,32 @@ TEST_F(DrawVisionScriptsTest, ABlockerPastTheLastMarchPointLeavesAGapAndAMarchTh
   EXPECT_EQ(Vertices().size(), 2u);
   Vision("scr_draw_vision", 0.5, 1, 200, false, 0);
   EXPECT_TRUE(After().empty());
+}
+
+// Rays counted by a step that the count cannot take would be counted for ever: nothing is drawn.
+TEST_F(DrawVisionScriptsTest, RaysWhoseCountCannotMoveOnDrawNothing) {
+  struct Case {
+    const char* what;
+    const char* script;
+    std::vector<Value> arguments;
+  };
+  const double endless = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases = {
+      {"a cone of more steps than can be counted", "scr_draw_cone", {200, 200, 0, 50, 30, 1e17, false}},
+      {"a fan so wide that two degrees are lost", "scr_draw_vision", {200, 200, 0, 1e17, 100, false, 16, 0, 0}},
+      {"an endless fan", "scr_draw_vision", {200, 200, 0, endless, 100, false, 16, 0, 0}},
+      {"a fan so wide that a degree is lost", "scr_draw_vision_new", {200, 200, 0, 1e17, 100, false, 0, 0, 0}},
+      {"an endless fan", "scr_draw_vision_new", {200, 200, 0, endless, 100, false, 0, 0, 0}},
+      {"a fan so wide that a degree is lost", "scr_draw_vision_new_2", {200, 200, 0, 1e17, 100, false, 0, 0, 0}},
+      {"an endless fan", "scr_draw_vision_new_2", {200, 200, 0, endless, 100, false, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + ": " + c.what);
+    Mark();
+    game.RunScript(c.script, c.arguments, caller);
+    EXPECT_TRUE(After().empty());
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace draw_vision_scripts_test
