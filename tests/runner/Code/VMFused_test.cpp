@@ -198,6 +198,15 @@ const RunCase kRunCases[] = {
     {"int64 values summed and returned", "push.l 5000000000\nconv.l.v\npush.l 1\nconv.l.v\nadd.v.v\nret.v"},
     {"a negative zero local plus zero, stored", "push.d -0\npop.v.d -7:100000\npush.v -7:100000\npush.d 0\nadd.d.v\npop.v.v -7:100001\npush.v -7:100001\nret.v"},
     {"a negative zero local mod a constant", "push.d -0\npop.v.d -7:100000\npush.v -7:100000\npush.d 3\nmod.d.v\nret.v"},
+    // Numbers at the edges of the comparison: a NaN orders with nothing (not equal included), two
+    // infinities of one sign are equal, the int32 minimum is an ordinary int32.
+    {"a NaN local compared not equal", "push.d nan\npop.v.d -7:100000\npush.v -7:100000\npush.d 1\nset.ne.d.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
+    {"a NaN local compared equal with a counter, bt", "push.d nan\npop.v.d -7:100000\npush.v -7:100000\npush.i 1\nset.eq.i.v\nbt yes\npush.d 0\nret.v\nyes:\npush.d 1\nret.v"},
+    {"a NaN local times constant returned", "push.d nan\npop.v.d -7:100000\npush.v -7:100000\npush.d 2\nmul.d.v\nret.v"},
+    {"an infinite local compared equal with an infinite constant", "push.d inf\npop.v.d -7:100000\npush.v -7:100000\npush.d inf\nset.eq.d.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
+    {"an infinite local above a large constant", "push.d inf\npop.v.d -7:100000\npush.v -7:100000\npush.d 1e300\nset.gt.d.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
+    {"infinite locals subtracted, stored", "push.d inf\npop.v.d -7:100000\npush.v -7:100000\npush.v -7:100000\nsub.v.v\npop.v.v -7:100001\npush.v -7:100001\nret.v"},
+    {"an int32 minimum local below a counter", "push.i -2147483648\nconv.i.v\npop.v.v -7:100000\npush.v -7:100000\npush.i -1\nset.lt.i.v\nbf no\npush.d 1\nret.v\nno:\npush.d 0\nret.v"},
 };
 
 void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }

@@ -2,6 +2,7 @@
 // branches, with-blocks over instances, try records, throws caught on this level or further out,
 // and returns from inside all of them. The plain loop and the debugger-aware loop give the same
 // outcome, and no run leaves a with-record, an exception, a running frame or tracked memory behind.
+// Random words over the same scripts leave nothing open either.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "runner/Code/VM.h"
 #include "runner/Code/VMInternal.h"
 #include "runner/Support/GameFile.h"
+#include "tests/runner/Code/VMRandomWords.h"
 #include "tests/runner/Code/VMTestSupport.h"
 #include "tests/runner/Script/ScriptTestSupport.h"
 
@@ -151,7 +153,9 @@ class VMRandomProgramsTest : public vmtest::VMTest {
     VMTest::SetUp();
     Code_Function_Free();
     RegisterBuiltinFunction("t_try", [](RValue*, CInstance*, CInstance*, int argc, RValue* args) {
-      const int k = argc > 0 ? static_cast<int>(RValue_ToReal(&args[0])) : 0;
+      // Random words pass any number: one that names no catch block takes the first.
+      const double named = argc > 0 ? RValue_ToReal(&args[0]) : 0;
+      const int k = named >= 0 && named < kCatchBlocks ? static_cast<int>(named) : 0;
       VM_PushTryRecord(4 + 20 * k, -1, args + argc);
     }, 1);
     RegisterBuiltinFunction("t_throw", [](RValue*, CInstance*, CInstance*, int, RValue*) {
@@ -251,6 +255,38 @@ TEST_F(VMRandomProgramsTest, BothLoopsAgreeAndLeaveNothingBehind) {
     ASSERT_NE(plain.find("; open 0 0 0"), std::string::npos) << "run " << run << ": " << plain << "\n" << scripts;
     ASSERT_EQ(plainGrown, 0) << "run " << run << ": " << plain << "\n" << scripts;
     ASSERT_EQ(steppedGrown, 0) << "run " << run << "\n" << scripts;
+  }
+}
+
+// Random words in scripts that call one another and themselves with any number of arguments, and
+// open, take and close try records: every run stops or ends within what it owns, leaving no
+// with-record, exception or running frame behind. An instruction budget ends the loops and
+// recursions such code makes.
+TEST_F(VMRandomProgramsTest, RandomWordsAcrossCallingScriptsLeaveNothingOpen) {
+  vmtest::StringTable strings({"abc", "2"});
+  const std::vector<int32_t> callable = {0, 1, 2, 100000, 100001, 100002};
+  std::mt19937 rng(57);
+  for (int run = 0; run < 1000; ++run) {
+    for (std::vector<uint8_t>& bytes : g_Bytes) bytes = vmtest::RandomProgram(&rng, callable);
+    LoadScripts();
+    VM_SetInstructionLimit(20000);
+    Program program(vmtest::RandomProgram(&rng, callable), "xyl_Script_main");
+    RValue arguments[2];
+    RValue_InitUnset(&arguments[0]);
+    RValue_InitUnset(&arguments[1]);
+    RValue_SetReal(&arguments[0], 3);
+    RValue_SetString(&arguments[1], "s");
+    RValue result;
+    RValue_InitUnset(&result);
+    VM_ExecCodeWith(program.unit.get(), self_, other_, &result, nullptr, 2, arguments, nullptr);
+    VM_SetInstructionLimit(0);
+    RValue_Free(&result);
+    RValue_Free(&arguments[1]);
+    RValue_Free(&g_Thrown);
+    RValue_InitUnset(&g_Thrown);
+    ASSERT_FALSE(g_VMException.pending) << run;
+    ASSERT_EQ(g_VMCurrentFrame, nullptr) << run;
+    ASSERT_EQ(VM_EnvRecordCount(), 0) << run;
   }
 }
 
