@@ -155,6 +155,19 @@ bool MassResetUsable(const b2Body* body, const MassChange& change, bool rotates)
   return true;
 }
 bool Rotates(const b2Body* body) { return !body->IsFixedRotation(); }
+
+// A dynamic body always has a mass. The engine leaves one with no fixture of any density (its
+// density set to 0, its dense fixture removed, or none made yet) at a mass of 0, which nothing
+// moves and gravity no longer pulls: it hung where it was. It takes a mass of 1 at its origin
+// instead, without turning.
+void KeepDynamicMass(b2Body* body) {
+  if (body == nullptr || body->GetType() != b2_dynamicBody || body->GetMass() > 0) return;
+  b2MassData m;
+  m.mass = 1;
+  m.center.SetZero();
+  m.I = 0;
+  body->SetMassData(&m);
+}
 constexpr char kInertiaCheck[] = "m_I > 0.0f";
 
 b2BodyType TypeOf(const PhysicsFixture* f) {
@@ -338,6 +351,7 @@ int32_t BindIn(PhysicsWorld* w, PhysicsFixture* f, CInstance* inst, float ox, fl
     inst->physicsBody = p;
     index = AddFixture(p, MakeFixture(w, p, f, bits));
   }
+  if (inst->physicsBody != nullptr) KeepDynamicMass(inst->physicsBody->body);
   // The new fixture already has its category's current bits; the other bodies need them again
   // only when the table changed, which keeps binding many instances linear.
   if (w->categoriesChanged) {
@@ -536,6 +550,7 @@ void PhysicsObject_SetFixtureProperty(CInstance* inst, int32_t index, PhysicsFix
       }
       f->SetDensity(density);
       f->GetBody()->ResetMassData();
+      KeepDynamicMass(f->GetBody());
       break;
     }
     case kFixtureFriction:
@@ -574,6 +589,7 @@ bool PhysicsObject_RemoveFixture(CInstance* inst, int32_t index) {
   Physics_ForgetFixture(p->world, it->second);
   p->body->DestroyFixture(it->second);
   p->fixtures.erase(it);
+  KeepDynamicMass(p->body);
   return true;
 }
 
@@ -686,6 +702,7 @@ void Physics_SetFixedRotation(CInstance* self, bool on) {
     return;
   }
   p->body->SetFixedRotation(on);
+  KeepDynamicMass(p->body);
 }
 void Physics_SetActive(CInstance* self, bool on) {
   if (PhysicsBody* p = Body(self)) p->body->SetEnabled(on);

@@ -997,6 +997,65 @@ TEST_F(PhysicsTest, NegativeDensitiesAndDampingsBecomeZero) {
   EXPECT_NEAR(s.mass, 3, 1e-4);
 }
 
+// A dynamic body left without a fixture of any density still weighs something: it keeps falling
+// (and can be pushed) instead of hanging where it was.
+struct MasslessDynamicCase {
+  const char* name;
+  void (*leave)(PhysicsTest* t, CInstance* a);
+};
+
+class PhysicsMasslessDynamicTest : public PhysicsTest, public ::testing::WithParamInterface<MasslessDynamicCase> {};
+
+TEST_P(PhysicsMasslessDynamicTest, KeepsAMassOfOneAndFalls) {
+  LoadAndBuild({Obj("obj_a")});
+  CInstance* a = Spawn(0, 0, 100, 100);
+  GetParam().leave(this, a);
+  PhysicsBodyState s;
+  ASSERT_TRUE(Physics_GetBodyState(a, &s));
+  EXPECT_EQ(s.type, 2);
+  EXPECT_NEAR(s.mass, 1, 1e-6);
+  const float vy = s.vy, y = a->y;
+  Update(30);  // half a second at 10 m/s^2
+  ASSERT_TRUE(Physics_GetBodyState(a, &s));
+  EXPECT_NEAR(s.vy - vy, 5, 0.05);
+  EXPECT_GT(a->y, y + 10);
+}
+
+const MasslessDynamicCase kMasslessDynamicCases[] = {
+    {"ItsDensitySetToZero",
+     [](PhysicsTest* t, CInstance* a) {
+       t->BindBox(a, 5, 5, 1);
+       t->Call("physics_set_density", a, {0, 0});
+     }},
+    {"ItsDenseFixtureRemoved",
+     [](PhysicsTest* t, CInstance* a) {
+       t->BindBox(a, 5, 5, 1);
+       const double f = t->Real("physics_fixture_create", a, {});
+       t->Call("physics_fixture_set_circle_shape", a, {f, 3});
+       t->Call("physics_fixture_set_sensor", a, {f, 1});
+       t->Call("physics_fixture_bind", a, {f, double(a->id)});
+       EXPECT_EQ(t->Real("physics_remove_fixture", a, {double(a->id), 0}), 1);
+     }},
+    {"ItsFirstFixtureRefused",
+     [](PhysicsTest* t, CInstance* a) {
+       const double f = t->Real("physics_fixture_create", a, {});
+       t->Call("physics_fixture_set_polygon_shape", a, {f});
+       for (const double x : {0, 10, 20}) t->Call("physics_fixture_add_point", a, {f, x, 0});  // a line
+       t->Call("physics_fixture_set_density", a, {f, 1});
+       EXPECT_EQ(t->Real("physics_fixture_bind", a, {f, double(a->id)}), 0);
+       EXPECT_EQ(t->Real("physics_get_density", a, {0}), 0);  // no fixture was made
+     }},
+    {"TurningSwitchedBack",
+     [](PhysicsTest* t, CInstance* a) {
+       t->BindBox(a, 5, 5, 1);
+       t->Call("physics_set_density", a, {0, 0});
+       Physics_SetFixedRotation(a, true);
+       Physics_SetFixedRotation(a, false);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsMasslessDynamicTest, ::testing::ValuesIn(kMasslessDynamicCases),
+                         [](const ::testing::TestParamInfo<MasslessDynamicCase>& info) { return info.param.name; });
+
 TEST_F(PhysicsTest, ShapeSizesThatAreNotFiniteAreClamped) {
   LoadAndBuild({Obj("obj_a")});
   CInstance* a = Spawn(0, 0, 100, 100);
