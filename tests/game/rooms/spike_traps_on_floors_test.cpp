@@ -148,5 +148,42 @@ TEST_F(PlacedSpikeTraps, APlayerKilledOnATrapGetsTheFloorBackWithItsTraps) {
   EXPECT_EQ(failures_, "");
 }
 
+// The pause menu holds a placed trap that is on under the player: while it is open the trap hurts
+// nobody and neither its count nor its timers move; closed again, the trap finishes its on phase
+// with the hits it had left.
+TEST_F(PlacedSpikeTraps, ThePauseMenuHoldsATrapThatIsOnUnderThePlayer) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_4_2"));
+  const std::vector<CInstance*> traps = game.Instances("obj_spike_trap_timer");
+  ASSERT_FALSE(traps.empty());
+  CInstance* trap = traps[0];
+  ASSERT_NE(Player(), nullptr);
+  size_t hits = 0;
+  for (int step = 0; step < 300 && game.Get(trap, "activate_flag").real() == 0; ++step) {
+    hits += StandOn(trap, 1).first.size();
+  }
+  ASSERT_EQ(game.Get(trap, "activate_flag").real(), 1) << "the trap switched on";
+  ASSERT_EQ(hits, 1u) << "hurt in the step it switched on";
+
+  constexpr int kEscape = 27;
+  Tap(kEscape);
+  ASSERT_EQ(game.Global("pause").real(), 1) << "the pause menu is open";
+  hits += StandOn(trap, 1).first.size();
+  const double count = game.Get(trap, "activate_index").real();
+  const int on_left = trap->alarm[0], gate_left = trap->alarm[1];
+  EXPECT_TRUE(StandOn(trap, 120).first.empty()) << "no hurt while paused";
+  EXPECT_EQ(game.Get(trap, "activate_index").real(), count);
+  EXPECT_EQ(trap->alarm[0], on_left);
+  EXPECT_EQ(trap->alarm[1], gate_left);
+  EXPECT_EQ(game.Get(trap, "activate_flag").real(), 1);
+
+  Tap(kEscape);
+  ASSERT_EQ(game.Global("pause").real(), 0) << "the pause menu is closed";
+  hits += StandOn(trap, 150).first.size();
+  EXPECT_EQ(hits, 4u) << "its whole on phase, the paused steps left out";
+  Collect("rm_4_2");
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace
 }  // namespace xyl::test
