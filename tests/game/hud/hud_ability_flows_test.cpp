@@ -1,5 +1,7 @@
-// The q slot as a player meets it in the generated game: each character's q ability used with its
-// key runs the slot amber for the ability's running time, red for its cooldown, then white again.
+// The ability slots as a player meets them in the generated game: each character's q ability used
+// with its key runs the slot amber for the ability's running time, red for its cooldown, then
+// white again; Dodor's grenade keeps the f slot amber with a pulsing label while it lies, and red
+// for the grenade's cooldown once he sets it off.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -43,6 +45,34 @@ class HudAbilityFlows : public GameTest {
     }
     return colour;
   }
+  // The room entered as the level select starts a level there, played by `character`, on a
+  // 1920 x 1080 GUI; null unless that character is the one player.
+  CInstance* EnterAs(const char* room, int character) {
+    StartLevelThroughSelect(game, GeneratedRoomIndex(room), character);
+    game.Step(5);
+    const std::vector<CInstance*> players = game.Instances("obj_player_parent");
+    if (players.size() != 1u || players[0]->object_index != character) return nullptr;
+    game.SetGlobal("gui_width", 1920);
+    game.SetGlobal("gui_height", 1080);
+    return players[0];
+  }
+  // Each run of one colour of a slot, in order, with its length in steps; `press` is called before
+  // every step with the step's number.
+  template <typename Press>
+  std::vector<std::pair<double, int>> Runs(CInstance* player, double offset, int steps, const Press& press) {
+    std::vector<std::pair<double, int>> runs;
+    for (int step = 0; step < steps; ++step) {
+      press(step);
+      const double colour = StepSlotColour(player, offset);
+      EXPECT_FALSE(std::isnan(colour)) << "the slot is drawn at step " << step;
+      if (runs.empty() || runs.back().first != colour) {
+        runs.push_back({colour, 1});
+      } else {
+        ++runs.back().second;
+      }
+    }
+    return runs;
+  }
   testkit::ScratchDir scratch{"hud_ability_flows"};
 };
 
@@ -58,14 +88,8 @@ TEST_F(HudAbilityFlows, TheQSlotRunsAmberThenRedForTheCooldownThenWhite) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.room);
-    ASSERT_NO_FATAL_FAILURE(StartLevelThroughSelect(game, GeneratedRoomIndex(c.room), c.character));
-    game.Step(5);
-    const std::vector<CInstance*> players = game.Instances("obj_player_parent");
-    ASSERT_EQ(players.size(), 1u);
-    CInstance* player = players[0];
-    ASSERT_EQ(player->object_index, c.character);
-    game.SetGlobal("gui_width", 1920);
-    game.SetGlobal("gui_height", 1080);
+    CInstance* player = EnterAs(c.room, c.character);
+    ASSERT_NE(player, nullptr);
     // Hurt, for the medkit, and with energy for any ability.
     game.Set(player, "hp", 30);
     game.Set(player, "energy", 20);
@@ -74,19 +98,10 @@ TEST_F(HudAbilityFlows, TheQSlotRunsAmberThenRedForTheCooldownThenWhite) {
     ASSERT_GT(cooldown, 0);
 
     const int key = game.Global("q_ability_keyboard").int32();
-    IO_PostKeyDown(key, false);
-    // Each run of one colour, in order, with its length in steps.
-    std::vector<std::pair<double, int>> runs;
-    for (int step = 0; step < 1200; ++step) {
+    const auto runs = Runs(player, -144, 1200, [&](int step) {
+      if (step == 0) IO_PostKeyDown(key, false);
       if (step == 1) IO_PostKeyUp(key);
-      const double colour = StepSlotColour(player, -144);
-      ASSERT_FALSE(std::isnan(colour)) << "the slot is drawn at step " << step;
-      if (runs.empty() || runs.back().first != colour) {
-        runs.push_back({colour, 1});
-      } else {
-        ++runs.back().second;
-      }
-    }
+    });
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[0].first, kAmber);
     EXPECT_EQ(runs[1].first, kRed);
@@ -94,6 +109,37 @@ TEST_F(HudAbilityFlows, TheQSlotRunsAmberThenRedForTheCooldownThenWhite) {
     EXPECT_NEAR(runs[1].second, cooldown, 2) << "red for as long as the cooldown runs";
     EXPECT_EQ(game.LastError(), "");
   }
+}
+
+TEST_F(HudAbilityFlows, ALyingGrenadePulsesTheFSlotUntilItIsSetOff) {
+  CInstance* dodor = EnterAs("rm_6_1", 54);
+  ASSERT_NE(dodor, nullptr);
+  game.Set(dodor, "energy", 20);
+  ASSERT_EQ(StepSlotColour(dodor, 48), kWhite) << "ready before the key";
+  const double cooldown = game.Get(dodor, "grenade_cooldown").real();
+  ASSERT_GT(cooldown, 0);
+  // The key throws the grenade and, a second time, sets it off.
+  constexpr int kSetOff = 60;
+  const int key = game.Global("f_ability_keyboard").int32();
+  std::vector<double> label_alpha;
+  const auto runs = Runs(dodor, 48, 900, [&](int step) {
+    if (step == 0 || step == kSetOff) IO_PostKeyDown(key, false);
+    if (step == 1 || step == kSetOff + 1) IO_PostKeyUp(key);
+    if (step > 0 && step <= kSetOff) label_alpha.push_back(game.Get(dodor, "grenade_activate_alpha").real());
+  });
+  ASSERT_EQ(runs.size(), 3u);
+  EXPECT_EQ(runs[0].first, kAmber);
+  EXPECT_EQ(runs[0].second, kSetOff);
+  EXPECT_EQ(runs[1].first, kRed);
+  EXPECT_NEAR(runs[1].second, cooldown, 2) << "red for as long as the cooldown runs";
+  EXPECT_EQ(runs[2].first, kWhite);
+  // A fall of 0.05 a frame from 1, and 1 again a frame after it passed 0: 21 frames a cycle.
+  ASSERT_EQ(label_alpha.size(), static_cast<size_t>(kSetOff));
+  for (size_t k = 0; k < label_alpha.size(); ++k) {
+    EXPECT_NEAR(label_alpha[k], 1 - 0.05 * static_cast<double>((k + 1) % 21), 1e-9) << "frame " << k;
+  }
+  EXPECT_EQ(game.Get(dodor, "grenade_activate_alpha").real(), 1) << "whole again once the grenade is gone";
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace hud_ability_flows_test
