@@ -18,9 +18,6 @@
 namespace xyl::test {
 namespace hud_ability_flows_test {
 
-constexpr double kAmber = 250 + 189 * 256 + 47 * 65536.0;
-constexpr double kRed = 251 + 73 * 256 + 52 * 65536.0;
-
 class HudAbilityFlows : public GameTest {
  protected:
   void SetUp() override {
@@ -28,10 +25,19 @@ class HudAbilityFlows : public GameTest {
         game, scratch.File("data.win"),
         {"audio_play_sound_on", "audio_stop_sound", "draw_rectangle_color", "draw_healthbar", "draw_triangle_colour"}));
   }
+  // The player entered with, while it lives; null once it is gone.
+  CInstance* Live() const {
+    for (CInstance* p : game.Instances("obj_player_parent")) {
+      if (p->id == player_id) return p;
+    }
+    return nullptr;
+  }
   // One step, then the HUD that step leaves to draw: the colour of the outline of the slot box
-  // centred `offset` right of the GUI's middle (NaN: not drawn).
-  double StepSlotColour(CInstance* player, double offset) {
+  // centred `offset` right of the GUI's middle (NaN: not drawn, or the player is gone).
+  double StepSlotColour(double offset) {
     game.Step();
+    CInstance* player = Live();
+    if (player == nullptr) return std::nan("");
     const size_t from = game.Calls().size();
     game.RunScript("scr_draw_hud", {}, player);
     const double x = game.Global("gui_width").real() / 2 + offset;
@@ -45,25 +51,32 @@ class HudAbilityFlows : public GameTest {
     }
     return colour;
   }
-  // The room entered as the level select starts a level there, played by `character`, on a
-  // 1920 x 1080 GUI; null unless that character is the one player.
+  // The room entered as the level select starts a level there, played by `character`, its guards
+  // taken out so that nothing cuts the run short, on a 1920 x 1080 GUI; null unless that character
+  // is the one player.
   CInstance* EnterAs(const char* room, int character) {
     StartLevelThroughSelect(game, GeneratedRoomIndex(room), character);
     game.Step(5);
+    for (CInstance* e : game.Instances("obj_enemy_parent")) {
+      game.Set(e, "body_flag", 0);
+      game.Call("instance_destroy", {e->id});
+    }
+    game.Step(2);
     const std::vector<CInstance*> players = game.Instances("obj_player_parent");
     if (players.size() != 1u || players[0]->object_index != character) return nullptr;
     game.SetGlobal("gui_width", 1920);
     game.SetGlobal("gui_height", 1080);
+    player_id = players[0]->id;
     return players[0];
   }
   // Each run of one colour of a slot, in order, with its length in steps; `press` is called before
   // every step with the step's number.
   template <typename Press>
-  std::vector<std::pair<double, int>> Runs(CInstance* player, double offset, int steps, const Press& press) {
+  std::vector<std::pair<double, int>> Runs(double offset, int steps, const Press& press) {
     std::vector<std::pair<double, int>> runs;
     for (int step = 0; step < steps; ++step) {
       press(step);
-      const double colour = StepSlotColour(player, offset);
+      const double colour = StepSlotColour(offset);
       EXPECT_FALSE(std::isnan(colour)) << "the slot is drawn at step " << step;
       if (runs.empty() || runs.back().first != colour) {
         runs.push_back({colour, 1});
@@ -73,6 +86,7 @@ class HudAbilityFlows : public GameTest {
     }
     return runs;
   }
+  int player_id = -1;
   testkit::ScratchDir scratch{"hud_ability_flows"};
 };
 
@@ -93,12 +107,12 @@ TEST_F(HudAbilityFlows, TheQSlotRunsAmberThenRedForTheCooldownThenWhite) {
     // Hurt, for the medkit, and with energy for any ability.
     game.Set(player, "hp", 30);
     game.Set(player, "energy", 20);
-    ASSERT_EQ(StepSlotColour(player, -144), kWhite) << "ready before the key";
     const double cooldown = game.Get(player, c.cooldown).real();
     ASSERT_GT(cooldown, 0);
+    ASSERT_EQ(StepSlotColour(-144), kWhite) << "ready before the key";
 
     const int key = game.Global("q_ability_keyboard").int32();
-    const auto runs = Runs(player, -144, 1200, [&](int step) {
+    const auto runs = Runs(-144, 1200, [&](int step) {
       if (step == 0) IO_PostKeyDown(key, false);
       if (step == 1) IO_PostKeyUp(key);
     });
@@ -115,17 +129,19 @@ TEST_F(HudAbilityFlows, ALyingGrenadePulsesTheFSlotUntilItIsSetOff) {
   CInstance* dodor = EnterAs("rm_6_1", 54);
   ASSERT_NE(dodor, nullptr);
   game.Set(dodor, "energy", 20);
-  ASSERT_EQ(StepSlotColour(dodor, 48), kWhite) << "ready before the key";
   const double cooldown = game.Get(dodor, "grenade_cooldown").real();
   ASSERT_GT(cooldown, 0);
+  ASSERT_EQ(StepSlotColour(48), kWhite) << "ready before the key";
   // The key throws the grenade and, a second time, sets it off.
   constexpr int kSetOff = 60;
   const int key = game.Global("f_ability_keyboard").int32();
   std::vector<double> label_alpha;
-  const auto runs = Runs(dodor, 48, 900, [&](int step) {
+  const auto runs = Runs(48, 900, [&](int step) {
     if (step == 0 || step == kSetOff) IO_PostKeyDown(key, false);
     if (step == 1 || step == kSetOff + 1) IO_PostKeyUp(key);
-    if (step > 0 && step <= kSetOff) label_alpha.push_back(game.Get(dodor, "grenade_activate_alpha").real());
+    if (step > 0 && step <= kSetOff && Live() != nullptr) {
+      label_alpha.push_back(game.Get(Live(), "grenade_activate_alpha").real());
+    }
   });
   ASSERT_EQ(runs.size(), 3u);
   EXPECT_EQ(runs[0].first, kAmber);
@@ -138,7 +154,8 @@ TEST_F(HudAbilityFlows, ALyingGrenadePulsesTheFSlotUntilItIsSetOff) {
   for (size_t k = 0; k < label_alpha.size(); ++k) {
     EXPECT_NEAR(label_alpha[k], 1 - 0.05 * static_cast<double>((k + 1) % 21), 1e-9) << "frame " << k;
   }
-  EXPECT_EQ(game.Get(dodor, "grenade_activate_alpha").real(), 1) << "whole again once the grenade is gone";
+  ASSERT_NE(Live(), nullptr);
+  EXPECT_EQ(game.Get(Live(), "grenade_activate_alpha").real(), 1) << "whole again once the grenade is gone";
   EXPECT_EQ(game.LastError(), "");
 }
 
