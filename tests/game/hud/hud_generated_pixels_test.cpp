@@ -139,6 +139,47 @@ TEST_F(HudGeneratedPixelsTest, HalfARunningMedkitFillsTheLowerHalfOfItsSlot) {
   }
 }
 
+// The bars' cells in pixels: every full cell coloured across its 21-pixel box, the cell after the
+// last full one coloured over its share of the box from the left, the cells beyond it dark.
+TEST_F(HudGeneratedPixelsTest, CellsFillTheirBoxesAndThePartialCellItsShare) {
+  const std::vector<CInstance*> players = game.Instances("obj_dodor");
+  ASSERT_EQ(players.size(), 1u);
+  CInstance* dodor = players[0];
+  OnlyGates(game, dodor, {"health_draw"});
+  game.Set(dodor, "allow_healthbar", 1);
+  game.Set(dodor, "max_hp", 50);
+  game.Set(dodor, "hp", 22);
+  game.Set(dodor, "energy_max", 4);
+  game.Set(dodor, "energy", 2.5);
+  DrawHudOnBlack(dodor);
+  ASSERT_EQ(game.LastError(), "");
+  auto red = [](const Pixel& p) { return p.r > 230 && p.g > 60 && p.g < 90 && p.b < 70; };
+  auto cyan = [](const Pixel& p) { return p.r < 20 && p.g > 200 && p.b > 230; };
+  struct Row {
+    const char* what;
+    int middle;               // a row of pixels through the cell boxes
+    bool (*lit)(const Pixel&);
+    std::vector<double> fill;  // coloured width of each cell
+  };
+  const Row rows[] = {
+      {"health", kGuiH - 122 + 13, +red, {21, 21, 21, 21, 21 * 0.4, 0, 0, 0, 0, 0}},
+      {"energy", kGuiH - 66 + 13, +cyan, {21, 21, 21 * 0.5, 0}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    for (size_t k = 0; k < row.fill.size(); ++k) {
+      SCOPED_TRACE(k + 1);
+      const int left = 58 + 27 * static_cast<int>(k);
+      int lit = 0;
+      for (int x = left; x < left + 24; ++x) lit += row.lit(At(x, row.middle));
+      EXPECT_NEAR(lit, row.fill[k], 1);
+      if (row.fill[k] > 0) {
+        EXPECT_TRUE(row.lit(At(left + 1, row.middle))) << "coloured from the left edge";
+      }
+    }
+  }
+}
+
 // The hacking console's prompt drawn with the game's own 18-pixel font over a grey picture: each
 // of its three lines is white, ringed with black, centred on the window's width with its middle
 // 100, 60 and 20 pixels above the window's bottom edge.
