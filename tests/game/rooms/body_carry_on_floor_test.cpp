@@ -1,8 +1,11 @@
 // A guard's body on a mission floor of the generated game: killed at the player's feet, the guard
 // leaves a body that falls, lies down with one controller of its own and takes the guard's hitbox
 // and vision cone with it; the interaction key picks the body up, it follows the player a step or
-// two behind, the key puts it down where the player stands, and there it stays.
+// two behind, the key puts it down where the player stands, and there it stays. Each of the three
+// characters carries it on a floor of their own, in their own carrying poses.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "game/rooms/GeneratedRoomsGame.h"
 
@@ -13,17 +16,24 @@ constexpr int kWalkState = 0;   // scr_move_state
 constexpr int kCarryState = 7;  // scr_pickup_state
 constexpr double kNoone = -4;
 
-class BodyCarryOnFloor : public EveryGeneratedRoom {
+struct Floor {
+  const char* room;
+  const char* character;
+};
+
+class BodyCarryOnFloor : public EveryGeneratedRoom, public ::testing::WithParamInterface<Floor> {
  protected:
   double VarOf(double id, const char* name) { return game.Call("variable_instance_get", {id, name}).real(); }
   bool Alive(double id) { return game.Call("instance_exists", {id}).real() != 0; }
+  bool InList(double list, double value) { return game.Call("ds_list_find_index", {list, value}).real() != -1; }
 };
 
-TEST_F(BodyCarryOnFloor, AGuardsBodyIsPickedUpCarriedAndPutDownWhereThePlayerStands) {
+TEST_P(BodyCarryOnFloor, AGuardsBodyIsPickedUpCarriedAndPutDownWhereThePlayerStands) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
-  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_3_1"));
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied(GetParam().room));
   CInstance* player = Player();
   ASSERT_NE(player, nullptr);
+  ASSERT_EQ(player->object_index, game.Call("asset_get_index", {GetParam().character}).int32());
   game.Set(player, "hp", 100000);
   const int interact = game.Global("interact_keyboard").int32();
 
@@ -59,6 +69,7 @@ TEST_F(BodyCarryOnFloor, AGuardsBodyIsPickedUpCarriedAndPutDownWhereThePlayerSta
   const double startX = body->x;
   Hold('D', true);
   game.Step(20);
+  EXPECT_TRUE(InList(Var(player, "sprite_list_pickup_move"), player->sprite_index)) << "a carrying pose";
   Hold('D', false);
   game.Step(3);
   EXPECT_GT(body->x, startX + 10) << "the body is carried";
@@ -81,6 +92,11 @@ TEST_F(BodyCarryOnFloor, AGuardsBodyIsPickedUpCarriedAndPutDownWhereThePlayerSta
   EXPECT_EQ(body->y, downY);
   EXPECT_EQ(game.LastError(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Characters, BodyCarryOnFloor,
+                         ::testing::Values(Floor{"rm_3_1", "obj_ziv"}, Floor{"rm_6_1", "obj_dodor"},
+                                           Floor{"rm_9_1", "obj_spider"}),
+                         [](const ::testing::TestParamInfo<Floor>& info) { return std::string(info.param.character); });
 
 }  // namespace body_carry_on_floor_test
 }  // namespace xyl::test
