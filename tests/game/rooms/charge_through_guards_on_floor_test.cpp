@@ -1,4 +1,4 @@
-// Ziv's charge run through a melee guard of each kind on a mission floor of the generated game: the
+// Ziv's charge run through a guard of each kind on a mission floor of the generated game: the
 // guard is stunned while the charge passes, hurt once by Ziv's charge damage with one stun label
 // and one damage number, and once the stun runs out it hunts him.
 #include <gtest/gtest.h>
@@ -41,7 +41,7 @@ class ChargeThroughGuardsOnFloor : public EveryGeneratedRoom {
   }
 };
 
-TEST_F(ChargeThroughGuardsOnFloor, EachMeleeGuardIsStunnedHurtOnceAndThenHunts) {
+TEST_F(ChargeThroughGuardsOnFloor, EachGuardIsStunnedHurtOnceAndThenHunts) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_3_1"));
   // The floor's conversations would halt the world (and the stun with it) part way through.
@@ -49,9 +49,14 @@ TEST_F(ChargeThroughGuardsOnFloor, EachMeleeGuardIsStunnedHurtOnceAndThenHunts) 
     for (CInstance* t : game.Instances(talk)) game.Call("instance_destroy", {t->id});
   }
   game.Step(2);
+  // The melee guards, then the other kinds the charge meets: gunmen, robots, the radio guard and
+  // the alarm runner.
   const char* guards[] = {"obj_enemy_melee_t1_thug",     "obj_enemy_melee_t1_security", "obj_enemy_melee_t1_hp",
                           "obj_enemy_melee_t2_thug",     "obj_enemy_melee_t2_security", "obj_enemy_melee_t2_hp",
-                          "obj_enemy_melee_t3_thug",     "obj_enemy_melee_t3_security", "obj_enemy_melee_t3_hp"};
+                          "obj_enemy_melee_t3_thug",     "obj_enemy_melee_t3_security", "obj_enemy_melee_t3_hp",
+                          "obj_enemy_ranged_t1_thug",    "obj_enemy_ranged_t2_hp",      "obj_enemy_ranged_t3_thug",
+                          "obj_bot_melee",               "obj_bot_ranged",              "obj_bot_big",
+                          "obj_enemy_radio",             "obj_enemy_alarm"};
   for (const char* kind : guards) {
     SCOPED_TRACE(kind);
     CInstance* ziv = Player();
