@@ -1,9 +1,11 @@
 // The area map through deaths and restarts on rm_10_2 of the generated game, reached from rm_10_1
 // as the stairs lead there: killed by turret fire after the floor's checkpoint, or restarted from
 // it, the player comes back to one map controller holding the map as the checkpoint took it; the
-// level's restart leads to the level's first floor with a fresh map. No error is raised on the way.
+// level's restart leads to the level's first floor with a fresh map. Continued from the title, the
+// saved game brings back that map and its markers. No error is raised on the way.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,29 @@ class MapAfterTurretDeath : public EveryGeneratedRoom {
       if (left && CurrentRoomIndex == room) return true;
     }
     return false;
+  }
+
+  // The controller's markers in list order, each with whether its instance is there.
+  std::string Markers(CInstance* c) {
+    const Value list = game.Get(c, "object_list");
+    std::string out;
+    for (int k = 0, n = game.Call("ds_list_size", {list}).int32(); k < n; ++k) {
+      const Value id = game.Call("ds_list_find_value", {list, k});
+      out += " " + std::to_string(id.int32()) + (game.Call("instance_exists", {id}).real() == 1 ? "+" : "-");
+    }
+    return out;
+  }
+
+  // The saved game's text read back, then Continue on the title menu, until `room` holds a player.
+  void ContinueFromTheTitle(int room) {
+    const Value saved = game.Call("json_encode", {game.Global("Game_Save_Map")});
+    game.SetGlobal("Game_Save_Map", game.Call("json_decode", {saved}));
+    const std::vector<CInstance*> titles = game.Instances("obj_start_menu");
+    CInstance* title = titles.empty() ? game.Create("obj_start_menu", 0, 0, "controllers") : titles[0];
+    game.Set(title, "_continue", game.RunScript("game_save_read", {"level", "0"}));
+    game.Set(title, "new_game", 0);
+    game.RunEvent(title, EVENT_ALARM, 0);
+    for (int s = 0; s < 200 && !(s > 5 && CurrentRoomIndex == room && Player()); ++s) game.Step();
   }
 
   // The controller's explored cells once the persistent controller's restore has run: a few steps
@@ -118,6 +143,61 @@ TEST_F(MapAfterTurretDeath, DeathsAndRestartsBringBackTheMapOfTheCheckpoint) {
     EXPECT_EQ(fresh.find("1.000000"), std::string::npos);
   }
   Collect("rm_10_1 level restart");
+  EXPECT_EQ(failures_, "");
+}
+
+// Saved at the floor's checkpoint and continued from the title after more exploring: the map comes
+// back as the checkpoint took it, its markers naming the floor's instances as before.
+TEST_F(MapAfterTurretDeath, ContinuingFromTheTitleBringsBackTheMapAndMarkersOfTheCheckpoint) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  const int first = Index("rm_10_1"), floor = Index("rm_10_2");
+  ASSERT_NO_FATAL_FAILURE(Enter(first));
+  game.Step(3);
+  game.Call("room_goto", {floor});
+  game.Step(30);
+  ASSERT_EQ(CurrentRoomIndex, floor);
+  for (CInstance* e : game.Instances("obj_enemy_parent")) RemoveEnemy(e);
+  game.Step(2);
+  const std::vector<CInstance*> nodes = game.Instances("obj_checkpoint");
+  ASSERT_EQ(nodes.size(), 1u);
+  CInstance* node = nodes[0];
+  for (int step = 0; step < 400 && game.Get(node, "activated").real() != 1; ++step) {
+    if (CInstance* p = Player()) p->SetPosition(node->x, node->y);
+    game.Step();
+  }
+  ASSERT_EQ(game.Get(node, "activated").real(), 1);
+  CInstance* controller = Controller();
+  ASSERT_NE(controller, nullptr);
+  const std::string taken = Cells(game.Get(controller, "player_grid"));
+  const std::string markers = Markers(controller);
+  ASSERT_NE(markers, "") << "markers near the checkpoint were found";
+  EXPECT_EQ(markers.find('-'), std::string::npos) << markers;
+
+  // Further along the floor: beside the marker farthest from the checkpoint.
+  CInstance* far = nullptr;
+  for (const char* family : {"obj_door", "obj_stairs_room", "obj_item_parent"}) {
+    for (CInstance* m : game.Instances(family)) {
+      auto d = [&](CInstance* i) { return std::abs(i->x - node->x) + std::abs(i->y - node->y); };
+      if (far == nullptr || d(m) > d(far)) far = m;
+    }
+  }
+  ASSERT_NE(far, nullptr);
+  for (int step = 0; step < 100; ++step) {
+    if (CInstance* p = Player()) p->SetPosition(far->x, far->y);
+    game.Step();
+  }
+  ASSERT_NE(Cells(game.Get(controller, "player_grid")), taken) << "the floor round the far marker was seen";
+  ASSERT_NE(Markers(controller), markers) << "the far marker was found";
+
+  game.Call("room_goto", {4});
+  game.Step(3);
+  ContinueFromTheTitle(floor);
+  ASSERT_EQ(CurrentRoomIndex, floor);
+  EXPECT_EQ(RestoredMap(), taken);
+  if (CInstance* c = Controller()) {
+    EXPECT_EQ(Markers(c), markers);
+  }
+  Collect("rm_10_2 continued");
   EXPECT_EQ(failures_, "");
 }
 
