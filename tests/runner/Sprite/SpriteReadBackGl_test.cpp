@@ -1,10 +1,12 @@
 // Frames of data-file sprites read back from their texture page on the GL back end (SDL's
 // offscreen driver): whole, trimmed and half-size page items; duplicates that own the frames
-// read back and draw exactly as their source; the automatic box taken from read-back pixels.
+// read back and draw exactly as their source; the automatic box taken from read-back pixels;
+// damaged items that read back only what lies on the page and in the frame.
 // Without a device nothing is read and a duplicate keeps sharing the file's items.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "host/gpu/Device.h"
@@ -177,6 +179,62 @@ TEST_F(SpriteReadBackGlTest, TheAutomaticBoxOfAFileSpriteComesFromItsReadBackPix
   EXPECT_EQ(s->bbox.top, 1);
   EXPECT_EQ(s->bbox.right, 2);
   EXPECT_EQ(s->bbox.bottom, 2);
+}
+
+// An item's numbers come from the data file and may be anything: placed past the frame's edges,
+// partly or wholly off its page, drawn smaller than stored, or bounded smaller than its source.
+// Each frame pixel read back is the page pixel the item puts there, or clear; nothing is read or
+// written outside the page or the frame.
+TEST_F(SpriteReadBackGlTest, DamagedItemsReadBackOnlyWhatLiesOnThePageAndInTheFrame) {
+  struct Case {
+    const char* what;
+    int16_t sx, sy, sw, sh, tx, ty, tw, th, bw, bh;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"past the right and bottom", 0, 0, 4, 2, 3, 1, 4, 2, 4, 2, true},
+      {"before the left and top", 0, 0, 4, 2, -3, -1, 4, 2, 4, 2, true},
+      {"wholly past the frame", 0, 0, 4, 2, 30000, 30000, 4, 2, 4, 2, true},
+      {"far before the frame", 0, 0, 4, 2, -32768, -32768, 4, 2, 4, 2, true},
+      {"partly off the page", 14, 6, 4, 4, 0, 0, 4, 4, 4, 4, true},
+      {"before the page", -2, -1, 4, 2, 0, 0, 4, 2, 4, 2, true},
+      {"drawn smaller than stored", 0, 0, 4, 2, 0, 0, 1, 1, 4, 2, true},
+      {"bounded smaller than its source", 0, 0, 4, 2, 0, 0, 4, 2, 2, 1, true},
+      {"stored at a scale past its bounds", 0, 0, 1, 1, 0, 0, 32767, 1, 4, 2, false},
+      {"wholly off the page", 100, 100, 4, 2, 0, 0, 4, 2, 4, 2, false},
+      {"no source", 0, 0, 0, 2, 0, 0, 4, 2, 4, 2, false},
+  };
+  CSprite* s = Sprite_Data(kFull);
+  TexturePageItem* item = s->pageItems[0];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    item->sourceX = c.sx;
+    item->sourceY = c.sy;
+    item->sourceWidth = c.sw;
+    item->sourceHeight = c.sh;
+    item->targetX = c.tx;
+    item->targetY = c.ty;
+    item->targetWidth = c.tw;
+    item->targetHeight = c.th;
+    item->boundingWidth = c.bw;
+    item->boundingHeight = c.bh;
+    ASSERT_EQ(s->ReadBackFrames(), c.reads);
+    if (!c.reads) continue;
+    const int32_t k = c.sw > 0 ? std::max(c.tw / c.sw, 1) : 1;
+    const CBitmap32* b = s->bitmaps[0];
+    ASSERT_EQ(b->width, c.bw / k);
+    ASSERT_EQ(b->height, c.bh / k);
+    for (int32_t y = 0; y < b->height; ++y) {
+      for (int32_t x = 0; x < b->width; ++x) {
+        const int32_t u = x - c.tx / k, v = y - c.ty / k;
+        const int32_t px = c.sx + u, py = c.sy + v;
+        const bool shown = u >= 0 && v >= 0 && u < c.sw && v < c.sh && px >= 0 && py >= 0 && px < kPageWidth &&
+                           py < kPageHeight;
+        ASSERT_EQ(b->pixels[y * b->width + x], shown ? PagePixel(px, py) : 0u) << x << "," << y;
+      }
+    }
+    EXPECT_TRUE(s->DrawsFromFileItems());
+  }
 }
 
 // No device: nothing can be read, and a duplicate keeps drawing from the file's items.
