@@ -9,8 +9,10 @@
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/GameData.h"
 #include "gamedata/generator/Manifest.h"
+#include "runner/IO/IO_Input.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Object/Object.h"
+#include "runner/Room/CRoom.h"
 #include "testkit/GameHarness.h"
 #include "tools/datafile/DataFile.h"
 
@@ -66,6 +68,27 @@ inline void StartLevelThroughSelect(GameHarness& game, int room, int character) 
   game.Set(select, "level_goto", room);
   game.SetGlobal("character", character);
   game.RunEvent(select, EVENT_ALARM, 0);
+}
+
+// The generated game written to `path` and loaded with its sounds stood in, `stand_ins` called for
+// whatever else the test stands in, then the real start-up road and a fresh level started in room
+// `name` by `character` through the level select, with its first steps run; `*room` is its index.
+template <typename StandIns>
+void StartGeneratedLevel(GameHarness& game, const std::string& path, const std::string& name, int character,
+                         const StandIns& stand_ins, int* room) {
+  ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(path));
+  for (const char* f : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(f);
+  ASSERT_TRUE(game.LoadFile(path)) << game.LastError();
+  stand_ins();
+  IO_ResetAll();
+  game.Start();
+  // The start-up room leaves by itself once the settings and the save are loaded.
+  for (int i = 0; i < 30 && CurrentRoomIndex == 0; ++i) game.Step();
+  *room = GeneratedRoomIndex(name);
+  ASSERT_GE(*room, 0) << name;
+  ASSERT_NO_FATAL_FAILURE(StartLevelThroughSelect(game, *room, character));
+  game.Step(5);
+  ASSERT_EQ(CurrentRoomIndex, *room);
 }
 
 }  // namespace xyl::test

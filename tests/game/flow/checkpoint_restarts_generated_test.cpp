@@ -52,18 +52,9 @@ class CheckpointRestarts : public GameTest {
  protected:
   // A fresh game at `room` through the level select, after the real start-up road.
   void StartAt(const std::string& name, int character) {
-    ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-    for (const char* f : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(f);
-    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
-    StandInSurfaces(game);  // the lights draw into surfaces
-    IO_ResetAll();
-    game.Start();
-    for (int i = 0; i < 30 && CurrentRoomIndex == 0; ++i) game.Step();
-    room = GeneratedRoomIndex(name);
-    ASSERT_GE(room, 0) << name;
-    ASSERT_NO_FATAL_FAILURE(StartLevelThroughSelect(game, room, character));
-    game.Step(5);
-    ASSERT_EQ(CurrentRoomIndex, room);
+    // The lights draw into surfaces.
+    ASSERT_NO_FATAL_FAILURE(
+        StartGeneratedLevel(game, scratch.File("data.win"), name, character, [&] { StandInSurfaces(game); }, &room));
     ASSERT_EQ(game.Instances("obj_checkpoint_parent").size(), 1u);
   }
   CInstance* Player() {

@@ -19,22 +19,14 @@ namespace talent_screen_generated_test {
 class TalentScreenGenerated : public GameTest {
  protected:
   void StartAt(const std::string& name, int character) {
-    ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-    for (const char* f : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(f);
-    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
-    StandInSurfaces(game);
-    game.StandIn("draw_surface_stretched_ext");
-    // A 1920 x 1080 display, so that the screen lays itself out on a GUI of that size.
-    game.StandIn("display_get_width", [](const std::vector<Value>&) { return Value(1920); });
-    game.StandIn("display_get_height", [](const std::vector<Value>&) { return Value(1080); });
-    IO_ResetAll();
-    game.Start();
-    for (int i = 0; i < 30 && CurrentRoomIndex == 0; ++i) game.Step();
-    room = GeneratedRoomIndex(name);
-    ASSERT_GE(room, 0) << name;
-    ASSERT_NO_FATAL_FAILURE(StartLevelThroughSelect(game, room, character));
-    game.Step(5);
-    ASSERT_EQ(CurrentRoomIndex, room);
+    const auto stand_ins = [&] {
+      StandInSurfaces(game);
+      game.StandIn("draw_surface_stretched_ext");
+      // A 1920 x 1080 display, so that the screen lays itself out on a GUI of that size.
+      game.StandIn("display_get_width", [](const std::vector<Value>&) { return Value(1920); });
+      game.StandIn("display_get_height", [](const std::vector<Value>&) { return Value(1080); });
+    };
+    ASSERT_NO_FATAL_FAILURE(StartGeneratedLevel(game, scratch.File("data.win"), name, character, stand_ins, &room));
   }
   void EnterScreen() {
     game.Call("room_goto", {room});

@@ -22,19 +22,11 @@ class UpgradeScreenGenerated : public GameTest {
  protected:
   // A fresh game in the room through the level select, after the real start-up road.
   void StartAt(const std::string& name, int character) {
-    ASSERT_NO_FATAL_FAILURE(WriteGeneratedGame(scratch.File("data.win")));
-    for (const char* f : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain"}) game.StandIn(f);
-    ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
-    StandInSurfaces(game);
-    game.StandIn("draw_surface_stretched_ext");  // the stand-in surfaces are never drawn
-    IO_ResetAll();
-    game.Start();
-    for (int i = 0; i < 30 && CurrentRoomIndex == 0; ++i) game.Step();
-    room = GeneratedRoomIndex(name);
-    ASSERT_GE(room, 0) << name;
-    ASSERT_NO_FATAL_FAILURE(StartLevelThroughSelect(game, room, character));
-    game.Step(5);
-    ASSERT_EQ(CurrentRoomIndex, room);
+    const auto stand_ins = [&] {
+      StandInSurfaces(game);
+      game.StandIn("draw_surface_stretched_ext");  // the stand-in surfaces are never drawn
+    };
+    ASSERT_NO_FATAL_FAILURE(StartGeneratedLevel(game, scratch.File("data.win"), name, character, stand_ins, &room));
   }
   // The upgrade room entered (again), its screen driven by the keys and the mouse.
   void EnterScreen(const std::string& name) {

@@ -69,6 +69,18 @@ class MapAfterTurretDeath : public EveryGeneratedRoom {
     for (int s = 0; s < 200 && !(s > 5 && CurrentRoomIndex == room && Player()); ++s) game.Step();
   }
 
+  // The room's one checkpoint, in `*node`, activated with the player standing on it.
+  void ActivateTheCheckpoint(CInstance** node) {
+    const std::vector<CInstance*> nodes = game.Instances("obj_checkpoint");
+    ASSERT_EQ(nodes.size(), 1u);
+    *node = nodes[0];
+    for (int step = 0; step < 400 && game.Get(*node, "activated").real() != 1; ++step) {
+      if (CInstance* p = Player()) p->SetPosition((*node)->x, (*node)->y);
+      game.Step();
+    }
+    ASSERT_EQ(game.Get(*node, "activated").real(), 1);
+  }
+
   // The controller's explored cells once the persistent controller's restore has run: a few steps
   // after the room is back, well before its first map update.
   std::string RestoredMap() {
@@ -94,14 +106,8 @@ TEST_F(MapAfterTurretDeath, DeathsAndRestartsBringBackTheMapOfTheCheckpoint) {
   CInstance* controller = Controller();
   ASSERT_NE(controller, nullptr);
   const std::string floorCells = Cells(game.Get(controller, "floor_grid"));
-  const std::vector<CInstance*> nodes = game.Instances("obj_checkpoint");
-  ASSERT_EQ(nodes.size(), 1u);
-  CInstance* node = nodes[0];
-  for (int step = 0; step < 400 && game.Get(node, "activated").real() != 1; ++step) {
-    if (CInstance* p = Player()) p->SetPosition(node->x, node->y);
-    game.Step();
-  }
-  ASSERT_EQ(game.Get(node, "activated").real(), 1);
+  CInstance* node = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ActivateTheCheckpoint(&node));
   const std::string taken = Cells(game.Get(controller, "player_grid"));
   EXPECT_EQ(Cells(game.Global("player_grid")), taken) << "the game's copy is the map of the capture";
   EXPECT_NE(taken.find("1.000000"), std::string::npos) << "some of the floor was seen fully";
@@ -158,14 +164,8 @@ TEST_F(MapAfterTurretDeath, ContinuingFromTheTitleBringsBackTheMapAndMarkersOfTh
   ASSERT_EQ(CurrentRoomIndex, floor);
   for (CInstance* e : game.Instances("obj_enemy_parent")) RemoveEnemy(e);
   game.Step(2);
-  const std::vector<CInstance*> nodes = game.Instances("obj_checkpoint");
-  ASSERT_EQ(nodes.size(), 1u);
-  CInstance* node = nodes[0];
-  for (int step = 0; step < 400 && game.Get(node, "activated").real() != 1; ++step) {
-    if (CInstance* p = Player()) p->SetPosition(node->x, node->y);
-    game.Step();
-  }
-  ASSERT_EQ(game.Get(node, "activated").real(), 1);
+  CInstance* node = nullptr;
+  ASSERT_NO_FATAL_FAILURE(ActivateTheCheckpoint(&node));
   CInstance* controller = Controller();
   ASSERT_NE(controller, nullptr);
   const std::string taken = Cells(game.Get(controller, "player_grid"));
