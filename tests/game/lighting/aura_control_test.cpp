@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/Object/CInstance.h"
@@ -286,6 +287,55 @@ TEST_F(AuraControlTest, SwitchingTheOptionFreesAndRemakesTheMainSurface) {
   EXPECT_EQ(After("draw_sprite_ext").size(), 1u);
   EXPECT_EQ(After("draw_surface").size(), 1u);
   ASSERT_EQ(game.LastError(), "");
+}
+
+// Lighting switched off for longer than the safe-surface keep-alive: every surface goes, the
+// lights' as well since nothing draws them. Back on, each light gets a surface again, also one made
+// under simple lighting, and is redrawn; the registry holds exactly the surfaces that are alive.
+TEST_F(AuraControlTest, LightingOffLongerThanTheKeepAliveGivesEveryLightItsSurfaceBackWhenOn) {
+  LoadAuraGame();
+  CInstance* c = Controller();
+  std::vector<CInstance*> lights = {Light(100, 100, 32, 16777215, 1, 1), Light(200, 100, 16, 16777215, 1, 0)};
+  game.SetGlobal("aura_active", 0);
+  lights.push_back(Light(300, 200, 20));
+  game.SetGlobal("aura_active", 1);
+  EXPECT_EQ(Num(lights[2], "aura_light_surface"), -1);
+  // A frame as the game runs it: the controller's Draw, then the registry's End Step count.
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      game.RunEvent(c, EVENT_DRAW, 0);
+      game.RunScript("surface_step_safe");
+    }
+  };
+  const auto registered = [&] { return game.Call("ds_list_size", {game.Global("SurfaceList")}).real(); };
+  const auto expectLit = [&](const char* when) {
+    EXPECT_TRUE(surfaces->Live(game.Get(c, "aura_surface").int32())) << when;
+    for (CInstance* l : lights) {
+      const int s = game.Get(l, "aura_light_surface").int32();
+      ASSERT_TRUE(surfaces->Live(s)) << when;
+      const double diameter = 2 * Num(l, "aura_light_radius");
+      EXPECT_EQ(surfaces->live.at(s), std::make_pair(diameter, diameter)) << when;
+      EXPECT_EQ(Num(l, "aura_light_enabled"), 1) << when;
+      // A static light clears its flag once redrawn; the other keeps asking.
+      EXPECT_EQ(Num(l, "aura_light_update"), Num(l, "aura_light_static") > 0.5 ? 0 : 1) << when;
+    }
+    EXPECT_EQ(registered(), static_cast<double>(surfaces->live.size())) << when;
+  };
+  frames(3);
+  expectLit("first on");
+
+  game.SetGlobal("aura_active", 0);
+  frames(2 * game.Global("SurfaceTimeCheck").int32());
+  EXPECT_TRUE(surfaces->live.empty());
+  EXPECT_EQ(registered(), 0);
+
+  game.SetGlobal("aura_active", 1);
+  frames(3);
+  expectLit("on again");
+  game.Call("instance_destroy", {c->id});
+  EXPECT_TRUE(surfaces->live.empty());
+  EXPECT_EQ(registered(), 0);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(AuraControlTest, AMainSurfaceThatCannotBeMadeEndsTheGame) {
