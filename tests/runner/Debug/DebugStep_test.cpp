@@ -13,6 +13,7 @@
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/VMInternal.h"
 #include "runner/Debug/DebugPacket.h"
+#include "runner/Debug/DebugWatch.h"
 #include "runner/Debug/DebugWriters.h"
 #include "runner/Debug/Debugger.h"
 #include "runner/Networking/NetFraming.h"
@@ -149,6 +150,9 @@ class DebugStepTest : public vmtest::VMTest {
   void SetUp() override {
     VMTest::SetUp();
     current_ = this;
+    // Watches run only on the runner's main thread; an earlier test may have recorded another.
+    savedMainThread_ = g_RunnerState.mainThreadId;
+    Runner_RecordMainThread();
     Code_Function_Free();
     RegisterBuiltinFunction("nested", [](RValue*, CInstance*, CInstance*, int, RValue*) {
       RValue result;
@@ -204,6 +208,7 @@ class DebugStepTest : public vmtest::VMTest {
     inner_.reset();
     owner_.reset();
     current_ = nullptr;
+    g_RunnerState.mainThreadId = savedMainThread_;
     VMTest::TearDown();
   }
 
@@ -246,6 +251,8 @@ class DebugStepTest : public vmtest::VMTest {
   // A stop: the position is noted and the debugger answers with its next command (a step kind,
   // or a resume once the list is used up).
   static void Stopped() {
+    // As the link's own hold: a break met by code an evaluation runs never holds the game.
+    if (Debug_Evaluating()) return;
     DebugStepTest* t = current_;
     t->stops_.push_back(Position(g_VMCurrentFrame));
     if (t->onStop_) t->onStop_();
@@ -309,6 +316,7 @@ class DebugStepTest : public vmtest::VMTest {
   std::vector<std::string> stops_;
   std::vector<int32_t> answers_;
   void (*onStop_)() = nullptr;
+  uint64_t savedMainThread_ = 0;
 };
 
 constexpr int32_t kInto = 0;
