@@ -25,17 +25,6 @@ class ValueConvertTest : public ::testing::Test {
   ValueErrorCapture errors;
 };
 
-std::string TextOf(const RValue* v) {
-  char* start = nullptr;
-  char* position = nullptr;
-  size_t capacity = 0;
-  Text_Append(&position, &start, &capacity, "");
-  RValue_ToText(&position, &start, &capacity, v);
-  std::string out(start, static_cast<size_t>(position - start));
-  MemoryManager_Free(start);
-  return out;
-}
-
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 

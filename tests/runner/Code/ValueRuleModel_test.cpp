@@ -263,17 +263,6 @@ std::string ModelNumberText(double d) {
   return text;
 }
 
-std::string TextOf(const RValue* v) {
-  char* start = nullptr;
-  char* position = nullptr;
-  size_t capacity = 0;
-  Text_Append(&position, &start, &capacity, "");
-  RValue_ToText(&position, &start, &capacity, v);
-  std::string out(start, static_cast<size_t>(position - start));
-  MemoryManager_Free(start);
-  return out;
-}
-
 TEST_F(ValueRuleModelTest, RandomNumbersPrintAsPrintfDoes) {
   std::mt19937_64 rng(57);
   TestValue v;

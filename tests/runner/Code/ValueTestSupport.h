@@ -5,6 +5,9 @@
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
+#include "runner/Code/ValueText.h"
+#include "runner/Platform/MemoryManager.h"
+#include "runner/Platform/TextBuffer.h"
 #include "testkit/ConsoleCapture.h"
 
 // Runtime errors print and return instead of ending the process; their texts are collected.
@@ -35,6 +38,18 @@ class ValueErrorCapture {
   static void Continue(int) { g_ErrorState.endingByError = false; }
   ConsoleCapture console_;
 };
+
+// The value's text, as the runtime writes it into a text buffer.
+inline std::string TextOf(const RValue* v) {
+  char* start = nullptr;
+  char* position = nullptr;
+  size_t capacity = 0;
+  Text_Append(&position, &start, &capacity, "");
+  RValue_ToText(&position, &start, &capacity, v);
+  std::string out(start, static_cast<size_t>(position - start));
+  MemoryManager_Free(start);
+  return out;
+}
 
 // A value released at scope end.
 struct TestValue {
