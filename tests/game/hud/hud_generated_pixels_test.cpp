@@ -18,7 +18,12 @@ namespace hud_generated_pixels_test {
 class HudGeneratedPixelsTest : public GeneratedGuiPixelsTest {
  protected:
   // Dodor's flat, the first room with the player.
-  void SetUp() override { StartOnScreen(8); }
+  void SetUp() override {
+    StartOnScreen(8);
+    const std::vector<CInstance*> players = game.Instances("obj_dodor");
+    ASSERT_EQ(players.size(), 1u);
+    dodor = players[0];
+  }
 
   void DrawHudOnBlack(CInstance* player) {
     game.Call("surface_set_target", {picture});
@@ -28,15 +33,13 @@ class HudGeneratedPixelsTest : public GeneratedGuiPixelsTest {
     FlushVertexBatch();
   }
   Pixel At(int x, int y) { return PixelAt(game, picture, x, y); }
+  CInstance* dodor = nullptr;
 };
 
 // In gamepad mode each ability slot shows the bound button's frame in place of the key label,
 // centred on the label's place under the slot: the slot's centre x and 41 pixels above the
 // bottom edge.
 TEST_F(HudGeneratedPixelsTest, PadButtonsStandCentredUnderTheirSlots) {
-  const std::vector<CInstance*> players = game.Instances("obj_dodor");
-  ASSERT_EQ(players.size(), 1u);
-  CInstance* dodor = players[0];
   // Only the slots: no bars and no weapon panel below the slot boxes.
   for (const auto& [gate, on] : std::vector<std::pair<const char*, int>>{
            {"health_draw", 0}, {"gun_draw", 0}, {"p_draw", 0}, {"f_draw", 1}, {"q_draw", 1}, {"e_draw", 1}}) {
@@ -73,9 +76,6 @@ void OnlyGates(GameHarness& game, CInstance* player, const std::vector<const cha
 // the icon's origin is its bottom-right pixel at (gui_w - 32, gui_h - 32) and the copy is placed
 // by its top-left corner.
 TEST_F(HudGeneratedPixelsTest, HalfAReloadBrightensTheLeftHalfOfTheWeaponIcon) {
-  const std::vector<CInstance*> players = game.Instances("obj_dodor");
-  ASSERT_EQ(players.size(), 1u);
-  CInstance* dodor = players[0];
   OnlyGates(game, dodor, {"gun_draw"});
   // An empty clip keeps the icon faint and the texts the same in both pictures.
   game.Set(dodor, "ammo_clip", 0);
@@ -116,9 +116,6 @@ TEST_F(HudGeneratedPixelsTest, HalfAReloadBrightensTheLeftHalfOfTheWeaponIcon) {
 // A running ability fills its slot with an amber level from the bottom: at half its running time
 // the lower half of the 76-pixel inner box is amber and the upper half is not.
 TEST_F(HudGeneratedPixelsTest, HalfARunningMedkitFillsTheLowerHalfOfItsSlot) {
-  const std::vector<CInstance*> players = game.Instances("obj_dodor");
-  ASSERT_EQ(players.size(), 1u);
-  CInstance* dodor = players[0];
   OnlyGates(game, dodor, {"q_draw"});
   const double activation = game.Get(dodor, "medkit_activation").real();
   ASSERT_GT(activation, 0);
@@ -142,9 +139,6 @@ TEST_F(HudGeneratedPixelsTest, HalfARunningMedkitFillsTheLowerHalfOfItsSlot) {
 // The bars' cells in pixels: every full cell coloured across its 21-pixel box, the cell after the
 // last full one coloured over its share of the box from the left, the cells beyond it dark.
 TEST_F(HudGeneratedPixelsTest, CellsFillTheirBoxesAndThePartialCellItsShare) {
-  const std::vector<CInstance*> players = game.Instances("obj_dodor");
-  ASSERT_EQ(players.size(), 1u);
-  CInstance* dodor = players[0];
   OnlyGates(game, dodor, {"health_draw"});
   game.Set(dodor, "allow_healthbar", 1);
   game.Set(dodor, "max_hp", 50);
