@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "runner/Code/CountedArray.h"
+#include "runner/Code/CountedString.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/CDS_Grid.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
+#include "runner/Support/CDS_Priority.h"
 #include "runner/Support/CDS_Queue.h"
+#include "runner/Support/CDS_Stack.h"
 #include "runner/Support/DS_TestSupport.h"
 #include "runner/Support/DS_TextForm.h"
 
@@ -430,6 +436,155 @@ TEST_F(DsTextFormTest, DamagedTextsReadWithoutFaultAndWhatIsReadWritesBackStably
     Call((prefix + "_destroy").c_str(), {first});
     Call((prefix + "_destroy").c_str(), {second});
     console.Clear();
+  }
+}
+
+// A second writer of the record layout, kept apart from the runner's: little-endian fields, each
+// value as its kind word (marks dropped) and the payload of that kind.
+struct Record {
+  std::string bytes;
+  void Int32(int32_t v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+  void Int64(int64_t v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+  void Double(double v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+  void Value(const RValue* v) {
+    const uint32_t kind = v->kind & VALUE_KIND_MASK;
+    Int32(static_cast<int32_t>(kind));
+    switch (kind) {
+      case VALUE_REAL:
+      case VALUE_BOOL: Double(v->val); break;
+      case VALUE_STRING: {
+        const int32_t length = RValue_GetText(v) != nullptr ? v->pString->length : 0;
+        Int32(length);
+        bytes.append(RValue_GetText(v) != nullptr ? RValue_GetText(v) : "", static_cast<size_t>(length));
+        break;
+      }
+      case VALUE_ARRAY: {
+        const CountedArray* array = v->pArray;
+        Int32(array != nullptr ? array->rowCount : 0);
+        for (int32_t r = 0; array != nullptr && r < array->rowCount; ++r) {
+          Int32(array->rows[r].length);
+          for (int32_t i = 0; i < array->rows[r].length; ++i) Value(&array->rows[r].items[i]);
+        }
+        break;
+      }
+      case VALUE_PTR:
+      case VALUE_INT64: Int64(v->v64); break;
+      case VALUE_INT32: Int32(v->v32); break;
+      default: break;
+    }
+  }
+  void Values(const RValue* values, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) Value(&values[i]);
+  }
+  std::string Hex() const {
+    std::string text;
+    for (const unsigned char c : bytes) text += {"0123456789ABCDEF"[c >> 4], "0123456789ABCDEF"[c & 15]};
+    return text;
+  }
+};
+
+// Containers filled and thinned out at random with values of every kind the text carries: each
+// writer gives what the second writer makes of the container's own fields, and a container read
+// from that text writes it again unchanged.
+TEST_F(DsTextFormTest, WritersFollowTheRecordLayoutAndReadersTakeBackWhatTheyWrite) {
+  std::mt19937 random(58);
+  const auto value = [&](bool arrays) -> Val {
+    switch (random() % (arrays ? 9 : 7)) {
+      case 0: return Val(static_cast<double>(random() % 2000) / 7.0 - 100.0);
+      case 1: return Val(std::string(random() % 4, static_cast<char>('a' + random() % 26)).c_str());
+      case 2: return Val::Int32(static_cast<int32_t>(random()));
+      case 3: return Val::Int64(static_cast<int64_t>(random()) << 24 | random());
+      case 4: {
+        Val b;
+        RValue_SetBool(b.get(), random() % 2 == 0);
+        return b;
+      }
+      case 5: {
+        Val p;
+        RValue_SetPtr(p.get(), reinterpret_cast<void*>(static_cast<uintptr_t>(random()) << 8));
+        return p;
+      }
+      case 6: return Val();
+      case 7: return NestedArrays(static_cast<int>(random() % 4));
+      default: {
+        Val a;
+        RValue_SetNewArray(a.get());
+        for (int i = 0, n = static_cast<int>(random() % 5); i < n; ++i) {
+          RValue_ArraySetElement(a.get(), Val(std::to_string(i).c_str()).get(), ARRAY_INDEX_STRIDE * (i % 2) + i);
+        }
+        return a;
+      }
+    }
+  };
+  const auto as = [](const Val& index) { return static_cast<int32_t>(index.num()); };
+  for (int run = 0; run < 200; ++run) {
+    const Val list = Call("ds_list_create", {}), stack = Call("ds_stack_create", {});
+    const Val queue = Call("ds_queue_create", {}), priority = Call("ds_priority_create", {});
+    const Val map = Call("ds_map_create", {});
+    const Val grid = Call("ds_grid_create", {static_cast<int>(random() % 5), static_cast<int>(random() % 5)});
+    for (int i = 0, n = static_cast<int>(random() % 40); i < n; ++i) {
+      Call("ds_list_add", {list, value(true)});
+      Call("ds_stack_push", {stack, value(true)});
+      Call("ds_queue_enqueue", {queue, value(true)});
+      Call("ds_priority_add", {priority, value(true), value(false)});
+      // Array keys are found by identity, which a text cannot carry.
+      Call("ds_map_set", {map, value(false), value(true)});
+      if (random() % 3 == 0) {
+        Call("ds_list_delete", {list, static_cast<int>(random() % 4)});
+        Call("ds_stack_pop", {stack});
+        Call("ds_queue_dequeue", {queue});
+        Call(random() % 2 == 0 ? "ds_priority_delete_max" : "ds_priority_delete_min", {priority});
+      }
+    }
+    const CDS_Grid* cells = DsGrid_Lookup(as(grid));
+    for (int x = 0; x < cells->width; ++x) {
+      for (int y = 0; y < cells->height; ++y) Call("ds_grid_set", {grid, x, y, value(true)});
+    }
+
+    std::vector<std::pair<const char*, std::string>> expected;
+    Record r;
+    const CDS_List* l = DsList_Lookup(as(list));
+    r.Int32(302), r.Int32(l->count), r.Values(l->items, l->count);
+    expected.emplace_back("list", r.Hex());
+    r = Record{};
+    const CDS_Stack* s = DsStack_Lookup(as(stack));
+    r.Int32(102), r.Int32(s->count), r.Values(s->items, s->count);
+    expected.emplace_back("stack", r.Hex());
+    r = Record{};
+    const CDS_Queue* q = DsQueue_Lookup(as(queue));
+    r.Int32(202), r.Int32(q->tail), r.Int32(q->head), r.Int32(q->capacity), r.Values(q->items, q->capacity);
+    expected.emplace_back("queue", r.Hex());
+    r = Record{};
+    const CDS_Priority* p = DsPriority_Lookup(as(priority));
+    r.Int32(502), r.Int32(p->count), r.Values(p->priorities, p->count), r.Values(p->values, p->count);
+    expected.emplace_back("priority", r.Hex());
+    r = Record{};
+    r.Int32(602), r.Int32(cells->width), r.Int32(cells->height);
+    for (int x = 0; x < cells->width; ++x) {
+      for (int y = 0; y < cells->height; ++y) r.Value(cells->Cell(x, y));
+    }
+    expected.emplace_back("grid", r.Hex());
+    r = Record{};
+    const CDS_Map* m = DsMap_Lookup(as(map));
+    r.Int32(402), r.Int32(m->Size());
+    for (int32_t b = 0; b <= m->table->mask; ++b) {
+      for (const DsHashNode* node = m->table->buckets[b].first; node != nullptr; node = node->next) {
+        r.Value(&node->entry.key), r.Value(&node->entry.value);
+      }
+    }
+    expected.emplace_back("map", r.Hex());
+
+    const std::map<std::string, Val> made = {{"list", list}, {"stack", stack}, {"queue", queue},
+                                             {"priority", priority}, {"grid", grid}, {"map", map}};
+    for (const auto& [kind, text] : expected) {
+      const std::string prefix = std::string("ds_") + kind;
+      EXPECT_EQ(Call((prefix + "_write").c_str(), {made.at(kind)}).str(), text) << kind;
+      const Val back = std::string(kind) == "grid" ? Call("ds_grid_create", {1, 1}) : Call((prefix + "_create").c_str(), {});
+      Call((prefix + "_read").c_str(), {back, text.c_str()});
+      EXPECT_EQ(Call((prefix + "_write").c_str(), {back}).str(), text) << kind << " read back";
+    }
+    EXPECT_EQ(console.Main(), "");
+    DS_DestroyAll();
   }
 }
 
