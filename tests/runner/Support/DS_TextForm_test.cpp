@@ -588,4 +588,186 @@ TEST_F(DsTextFormTest, WritersFollowTheRecordLayoutAndReadersTakeBackWhatTheyWri
   }
 }
 
+// One value as a record holds it: the kind word and its payload (arrays by rows).
+struct RecordValue {
+  uint32_t kind = VALUE_UNDEFINED;
+  double number = 0;
+  int64_t integer = 0;
+  std::string text;
+  std::vector<std::vector<RecordValue>> rows;
+};
+
+// Records of every reader built from values, written in the current layout, the earlier one
+// (only numbers, strings and arrays carry a payload) or the legacy one (kind, double and text each):
+// what each container holds afterwards is what the mode makes of each value.
+TEST_F(DsTextFormTest, ReadersDecodeEachModeAsTheRecordSays) {
+  enum Mode { kCurrent, kEarlier, kLegacy };
+  std::mt19937 random(5802);
+  std::function<RecordValue(int)> make = [&](int depth) {
+    static const uint32_t kKinds[] = {VALUE_REAL, VALUE_STRING, VALUE_ARRAY, VALUE_PTR, VALUE_UNDEFINED,
+                                      VALUE_INT32, VALUE_INT64, VALUE_BOOL, VALUE_OBJECT, VALUE_VEC3,
+                                      VALUE_NULL, VALUE_ITERATOR, 99};
+    RecordValue v;
+    v.kind = kKinds[random() % std::size(kKinds)];
+    if (v.kind == VALUE_ARRAY && depth > 2) v.kind = VALUE_REAL;
+    v.number = static_cast<double>(random() % 1000) / 8.0;
+    v.integer = static_cast<int64_t>(random()) << 16 | random();
+    v.text = std::string(random() % 4, static_cast<char>('a' + random() % 26));
+    if (v.kind == VALUE_INT32) v.integer = static_cast<int32_t>(v.integer);
+    if (v.kind == VALUE_ARRAY) {
+      v.rows.resize(random() % 3);
+      for (auto& row : v.rows) {
+        for (int i = 0, n = static_cast<int>(random() % 3); i < n; ++i) row.push_back(make(depth + 1));
+      }
+    }
+    return v;
+  };
+  std::string bytes;
+  const auto put32 = [&](int32_t x) { bytes.append(reinterpret_cast<const char*>(&x), sizeof x); };
+  const auto put64 = [&](int64_t x) { bytes.append(reinterpret_cast<const char*>(&x), sizeof x); };
+  const auto putDouble = [&](double x) { bytes.append(reinterpret_cast<const char*>(&x), sizeof x); };
+  std::function<void(const RecordValue&, Mode)> encode = [&](const RecordValue& v, Mode mode) {
+    put32(static_cast<int32_t>(v.kind));
+    if (mode == kLegacy) {
+      putDouble(v.number);
+      put32(static_cast<int32_t>(v.text.size()));
+      bytes += v.text;
+      return;
+    }
+    switch (v.kind) {
+      case VALUE_REAL: putDouble(v.number); return;
+      case VALUE_STRING:
+        put32(static_cast<int32_t>(v.text.size()));
+        bytes += v.text;
+        return;
+      case VALUE_ARRAY:
+        put32(static_cast<int32_t>(v.rows.size()));
+        for (const auto& row : v.rows) {
+          put32(static_cast<int32_t>(row.size()));
+          for (const RecordValue& item : row) encode(item, mode);
+        }
+        return;
+      default: break;
+    }
+    if (mode == kEarlier) return;
+    if (v.kind == VALUE_BOOL) putDouble(v.number);
+    if (v.kind == VALUE_PTR || v.kind == VALUE_INT64) put64(v.integer);
+    if (v.kind == VALUE_INT32) put32(static_cast<int32_t>(v.integer));
+  };
+  // What the container holds for a value read in the mode.
+  std::function<::testing::AssertionResult(const RValue*, const RecordValue&, Mode)> same =
+      [&](const RValue* got, const RecordValue& v, Mode mode) -> ::testing::AssertionResult {
+    const auto fail = [&](const char* what) {
+      return ::testing::AssertionFailure() << what << " (kind " << v.kind << ", read kind " << got->kind << ")";
+    };
+    if (mode == kLegacy) {
+      if (got->kind != VALUE_STRING || v.text != (RValue_GetText(got) != nullptr ? RValue_GetText(got) : "")) {
+        return fail("a legacy value is its text");
+      }
+      return ::testing::AssertionSuccess();
+    }
+    const bool payload = v.kind == VALUE_REAL || v.kind == VALUE_STRING || v.kind == VALUE_ARRAY || mode == kCurrent;
+    const bool kept = mode == kEarlier ? v.kind <= VALUE_ITERATOR
+                                       : v.kind != VALUE_OBJECT && v.kind != VALUE_VEC3 && v.kind != VALUE_NULL &&
+                                             v.kind != VALUE_ITERATOR && v.kind != 99;
+    if (got->kind != (kept ? v.kind : VALUE_UNDEFINED)) return fail("kind");
+    if (!kept || v.kind == VALUE_UNDEFINED) return ::testing::AssertionSuccess();
+    if (!payload) return got->v64 == 0 ? ::testing::AssertionSuccess() : fail("an earlier record gives no payload");
+    switch (v.kind) {
+      case VALUE_REAL:
+      case VALUE_BOOL:
+        return got->val == v.number ? ::testing::AssertionSuccess() : fail("double");
+      case VALUE_STRING:
+        return v.text == (RValue_GetText(got) != nullptr ? RValue_GetText(got) : "") ? ::testing::AssertionSuccess()
+                                                                                      : fail("text");
+      case VALUE_INT32: return got->v32 == v.integer ? ::testing::AssertionSuccess() : fail("int32");
+      case VALUE_PTR:
+      case VALUE_INT64: return got->v64 == v.integer ? ::testing::AssertionSuccess() : fail("64 bits");
+      case VALUE_ARRAY: {
+        const CountedArray* array = got->pArray;
+        if (array == nullptr || array->rowCount != static_cast<int32_t>(v.rows.size())) return fail("rows");
+        for (size_t r = 0; r < v.rows.size(); ++r) {
+          if (array->rows[r].length != static_cast<int32_t>(v.rows[r].size())) return fail("row length");
+          for (size_t i = 0; i < v.rows[r].size(); ++i) {
+            const auto item = same(&array->rows[r].items[i], v.rows[r][i], mode);
+            if (!item) return item;
+          }
+        }
+        return ::testing::AssertionSuccess();
+      }
+      default: return fail("unexpected kind");
+    }
+  };
+  const char* const kinds[] = {"list", "stack", "queue", "priority", "grid"};
+  const int32_t versions[] = {302, 102, 202, 502, 602};
+  for (int run = 0; run < 600; ++run) {
+    const int k = static_cast<int>(random() % std::size(kinds));
+    const Mode mode = static_cast<Mode>(random() % 3);
+    const bool earlierVersion = mode == kEarlier || (mode == kLegacy && random() % 2 == 0);
+    int32_t width = static_cast<int32_t>(random() % 4), height = static_cast<int32_t>(random() % 4);
+    int32_t count = static_cast<int32_t>(random() % 6), head = 0, tail = count;
+    if (k == 2) {
+      head = static_cast<int32_t>(random() % (count + 1));
+      tail = head + static_cast<int32_t>(random() % (count - head + 1));
+    }
+    const int32_t values = k == 3 ? 2 * count : k == 4 ? width * height : count;
+    std::vector<RecordValue> model;
+    for (int32_t i = 0; i < values; ++i) model.push_back(make(0));
+    bytes.clear();
+    put32(versions[k] - (earlierVersion ? 1 : 0));
+    if (k == 2) {
+      put32(tail), put32(head), put32(count);
+    } else if (k == 4) {
+      put32(width), put32(height);
+    } else {
+      put32(count);
+    }
+    for (const RecordValue& v : model) encode(v, mode);
+    std::string text;
+    for (const unsigned char c : bytes) text += {"0123456789ABCDEF"[c >> 4], "0123456789ABCDEF"[c & 15]};
+
+    const std::string prefix = std::string("ds_") + kinds[k];
+    const Val index = k == 4 ? Call("ds_grid_create", {1, 1}) : Call((prefix + "_create").c_str(), {});
+    if (mode == kLegacy) {
+      Call((prefix + "_read").c_str(), {index, text.c_str(), 1});
+    } else {
+      Call((prefix + "_read").c_str(), {index, text.c_str()});
+    }
+    std::vector<const RValue*> read;
+    const int32_t at = static_cast<int32_t>(index.num());
+    if (k == 0) {
+      const CDS_List* l = DsList_Lookup(at);
+      ASSERT_EQ(l->count, count);
+      for (int32_t i = 0; i < count; ++i) read.push_back(&l->items[i]);
+    } else if (k == 1) {
+      const CDS_Stack* s = DsStack_Lookup(at);
+      ASSERT_EQ(s->count, count);
+      for (int32_t i = 0; i < count; ++i) read.push_back(&s->items[i]);
+    } else if (k == 2) {
+      const CDS_Queue* q = DsQueue_Lookup(at);
+      ASSERT_EQ(q->capacity, count);
+      EXPECT_EQ(q->head, head);
+      EXPECT_EQ(q->tail, tail);
+      for (int32_t i = 0; i < count; ++i) read.push_back(&q->items[i]);
+    } else if (k == 3) {
+      const CDS_Priority* p = DsPriority_Lookup(at);
+      ASSERT_EQ(p->count, count);
+      for (int32_t i = 0; i < count; ++i) read.push_back(&p->priorities[i]);
+      for (int32_t i = 0; i < count; ++i) read.push_back(&p->values[i]);
+    } else {
+      const CDS_Grid* g = DsGrid_Lookup(at);
+      ASSERT_EQ(g->width, width);
+      ASSERT_EQ(g->height, height);
+      for (int32_t x = 0; x < width; ++x) {
+        for (int32_t y = 0; y < height; ++y) read.push_back(g->Cell(x, y));
+      }
+    }
+    for (size_t i = 0; i < model.size(); ++i) {
+      EXPECT_TRUE(same(read[i], model[i], mode)) << prefix << " value " << i << " mode " << mode << " " << text;
+    }
+    DS_DestroyAll();
+    console.Clear();
+  }
+}
+
 }  // namespace ds_text_form_test
