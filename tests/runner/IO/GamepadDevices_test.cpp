@@ -2,6 +2,7 @@
 // layout with triggers, sticks and motors, the mapped DirectInput layout, hats and lost devices.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -320,6 +321,78 @@ TEST_F(GamepadDevices, LostDeviceIsReportedAndItsSlotReused) {
   EXPECT_TRUE(Gamepad_Get(4)->connected);
   EXPECT_TRUE(Gamepad_Get(5)->connected);
   (void)second;
+}
+
+// Plugged in one at a time, eight sticks fill slots 4-11 in order and a ninth gets none; sticks
+// plugged in after two leave take the freed slots, the one freed last first.
+TEST_F(GamepadDevices, DirectInputSlotsRunOutAndComeBackLastFreedFirst) {
+  auto guid = [](uint16_t product) {
+    char text[33];
+    std::snprintf(text, sizeof text, "3412%02x%02x000000000000504944564944", product & 0xFF, product >> 8);
+    return std::string(text);
+  };
+  std::vector<int> sticks;
+  for (uint16_t product = 0x0101; product <= 0x0109; ++product) {
+    sticks.push_back(Attach(Plain(product)));
+    Gamepad_DeviceChange();
+  }
+  host::input::SetVirtualButton(sticks[8], 0, true);
+  Step();
+  ASSERT_EQ(g_GamepadTable.count, 12);
+  for (int slot = 4; slot < 12; ++slot) {
+    const Gamepad* pad = Gamepad_Get(slot);
+    EXPECT_TRUE(pad->connected) << "slot " << slot;
+    EXPECT_EQ(pad->GuidText(), guid(static_cast<uint16_t>(0x0101 + slot - 4))) << "slot " << slot;
+    EXPECT_FALSE(pad->ButtonDown(0)) << "the ninth stick's button is read by slot " << slot;
+  }
+  ASSERT_EQ(g_posted.size(), 8u);
+
+  g_posted.clear();
+  for (int leaving : {2, 4}) {  // the sticks in slots 6 and 8
+    Detach(sticks[static_cast<size_t>(leaving)]);
+    Gamepad_DeviceChange();
+  }
+  ASSERT_EQ(g_posted.size(), 2u);
+  EXPECT_EQ(g_posted[0].type, "gamepad lost");
+  EXPECT_EQ(g_posted[0].pad, 6.0);
+  EXPECT_EQ(g_posted[1].pad, 8.0);
+
+  for (uint16_t product : {uint16_t{0x010a}, uint16_t{0x010b}}) {
+    Attach(Plain(product));
+    Gamepad_DeviceChange();
+  }
+  Step();
+  EXPECT_EQ(Gamepad_Get(8)->GuidText(), guid(0x010a));
+  EXPECT_EQ(Gamepad_Get(6)->GuidText(), guid(0x010b));
+  EXPECT_TRUE(Gamepad_Get(8)->connected);
+  EXPECT_TRUE(Gamepad_Get(6)->connected);
+  EXPECT_EQ(Gamepad_Get(4)->GuidText(), guid(0x0101)) << "the pads that stayed keep their slots";
+  EXPECT_EQ(Gamepad_Get(11)->GuidText(), guid(0x0108));
+}
+
+// Only four standard pads have a slot: a fifth waits, and takes the slot the next leaving pad frees.
+TEST_F(GamepadDevices, FifthStandardPadTakesTheSlotALeavingPadFrees) {
+  std::vector<int> pads;
+  for (int i = 0; i < 5; ++i) {
+    pads.push_back(Attach({}));
+    host::input::SetVirtualAxis(pads.back(), 0, static_cast<int16_t>(4096 * (i + 1)));
+  }
+  Gamepad_DeviceChange();
+  Step();
+  auto stick = [](int i) { return static_cast<float>(4096 * (i + 1)) / 32768.0f; };
+  for (int slot = 0; slot < 4; ++slot) {
+    ASSERT_TRUE(Gamepad_Get(slot)->connected) << "slot " << slot;
+    EXPECT_FLOAT_EQ(Gamepad_Get(slot)->axes[0], stick(slot)) << "slot " << slot;
+  }
+  for (int slot = 4; slot < 12; ++slot) EXPECT_FALSE(Gamepad_Get(slot)->connected) << "slot " << slot;
+
+  Detach(pads[1]);
+  Gamepad_DeviceChange();
+  Step();
+  ASSERT_TRUE(Gamepad_Get(1)->connected);
+  EXPECT_FLOAT_EQ(Gamepad_Get(1)->axes[0], stick(4));
+  EXPECT_FLOAT_EQ(Gamepad_Get(0)->axes[0], stick(0));
+  EXPECT_FLOAT_EQ(Gamepad_Get(2)->axes[0], stick(2));
 }
 
 TEST_F(GamepadDevices, KnownXInputProductsStayOutOfTheDirectInputSlots) {
