@@ -134,6 +134,15 @@ TEST_F(ParticleDrawTest, DataFileImageReplacesTheShapeWhoseNameItHolds) {
   const std::vector<uint8_t> pixels(8 * 8 * 4, 0xFF);
   const int32_t page = Texture_CreateFromPixels(8, 8, pixels.data(), static_cast<int32_t>(pixels.size()));
   ASSERT_GE(page, 0);
+  // The images point into the file written here: they go with it, also when a check stops the test.
+  struct Forget {
+    int32_t page;
+    ~Forget() {
+      TexturePages_Reset();
+      Particle_BindShapeImages();
+      Texture_Free(page);
+    }
+  } forget{page};
   datafile::DataFileWriter w;
   w.AddStringChunk();
   datafile::TexturePageItemDef item;
@@ -191,7 +200,6 @@ TEST_F(ParticleDrawTest, DataFileImageReplacesTheShapeWhoseNameItHolds) {
   // The built-in star's top-left corner (-16, -32) turned a quarter: (-32, 16) from (110, 20).
   EXPECT_NEAR(v[0].x, 78, 1e-3);
   EXPECT_NEAR(v[0].y, 36, 1e-3);
-  Texture_Free(page);
 }
 
 // Alphas far outside 0..1 (a script's alpha is not checked) clamp to the byte; NaN draws clear,
