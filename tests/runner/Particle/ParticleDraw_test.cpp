@@ -9,6 +9,7 @@
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/EmbeddedImages.h"
 #include "runner/Graphics/Texture.h"
+#include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Room/RoomLayers.h"
 #include "runner/Runner/RoomDraw.h"
@@ -16,6 +17,8 @@
 #include "tests/runner/Graphics_API/BatchTestSupport.h"
 #include "tests/runner/Particle/ParticleTestSupport.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
+#include "tools/datafile/DataFileWriter.h"
+#include "tools/datafile/TextureChunks.h"
 
 namespace particle_draw_test {
 
@@ -122,6 +125,81 @@ TEST_F(ParticleDrawTest, BuiltInShapeQuad) {
     EXPECT_EQ(v[k].z, 7.0f) << k;
     EXPECT_EQ(v[k].colour, 0x7F0000FFu) << k;  // alpha 0.5 * 255 truncated
   }
+}
+
+// A data-file image whose name holds a shape's name, with other text around it, takes that
+// shape's place: drawn as its item about (32, 32), at the particle's exact position, scaled and
+// turned; the other shapes keep their built-in textures. Without the image the star is built in.
+TEST_F(ParticleDrawTest, DataFileImageReplacesTheShapeWhoseNameItHolds) {
+  const std::vector<uint8_t> pixels(8 * 8 * 4, 0xFF);
+  const int32_t page = Texture_CreateFromPixels(8, 8, pixels.data(), static_cast<int32_t>(pixels.size()));
+  ASSERT_GE(page, 0);
+  // The images point into the file written here: they go with it, also when a check stops the test.
+  struct Forget {
+    int32_t page;
+    ~Forget() {
+      TexturePages_Reset();
+      Particle_BindShapeImages();
+      Texture_Free(page);
+    }
+  } forget{page};
+  datafile::DataFileWriter w;
+  w.AddStringChunk();
+  datafile::TexturePageItemDef item;
+  item.sourceWidth = item.sourceHeight = 8;
+  item.targetX = 4, item.targetY = 6, item.targetWidth = 8, item.targetHeight = 8;
+  item.boundingWidth = item.boundingHeight = 64;
+  item.texturePage = static_cast<int16_t>(page);
+  datafile::AddEmbeddedImageChunk(w, {{"logo", {}}, {"big_pt_shape_star_2", item}});
+  datafile::DataFile file = w.Finish();
+  ASSERT_TRUE(file.ok()) << file.error;
+  const datafile::ChunkInfo* c = file.layout.Find("EMBI");
+  ASSERT_NE(c, nullptr);
+  uint8_t* image = file.bytes.data();
+  ASSERT_TRUE(EmbeddedImage_Load(image + c->payloadOffset, c->size, image, image + file.bytes.size()));
+  Particle_BindShapeImages();
+
+  const int32_t s = ParticleSystem_Create(-1, true);
+  const int32_t star = ParticleType_Create(), disk = ParticleType_Create();
+  ParticleType_SetShape(star, 4);
+  ParticleType_SetShape(disk, 1);
+  for (int32_t t : {star, disk}) {
+    ParticleType_SetSize(t, 0.5f, 0.5f, 0, 0);
+    ParticleType_SetScale(t, 1, 2);
+  }
+  ParticleType_SetOrientation(star, 90, 90, 0, 0, false);
+  Put(s, star, 10.5f, 20.25f);
+  Put(s, disk, 10.5f, 20.25f);
+  ParticleSystem_SetPosition(s, 100, 0);
+  ParticleSystem_Draw(s);
+  auto draws = Draws();
+  ASSERT_EQ(draws.size(), 2u);
+  auto v = Vertices(draws[0]);
+  ASSERT_GE(v.size(), 4u);
+  // Offsets before the turn: left -(32 - 4) * 0.5 = -14, top -(32 - 6) * 1 = -26, 8 * 0.5 wide and
+  // 8 * 1 high; a quarter turn counter-clockwise takes the top-left corner (-14, -26) to (-26, 14),
+  // (-10, -18) the bottom-right one to (-18, 10).
+  EXPECT_NEAR(v[0].x, 110.5f - 26, 1e-3);
+  EXPECT_NEAR(v[0].y, 20.25f + 14, 1e-3);
+  EXPECT_NEAR(v[2].x, 110.5f - 18, 1e-3);
+  EXPECT_NEAR(v[2].y, 20.25f + 10, 1e-3);
+  // The disk is still the built-in quad about the truncated centre (110, 20), 32 by 64 pixels.
+  const auto d = Vertices(draws[1]);
+  ASSERT_EQ(d.size(), 6u);
+  EXPECT_EQ(d[0].x, 94);
+  EXPECT_EQ(d[0].y, -12);
+
+  TexturePages_Reset();
+  Particle_BindShapeImages();
+  Rec().Reset();
+  ParticleSystem_Draw(s);
+  draws = Draws();
+  ASSERT_EQ(draws.size(), 2u);
+  v = Vertices(draws[0]);
+  ASSERT_EQ(v.size(), 6u);
+  // The built-in star's top-left corner (-16, -32) turned a quarter: (-32, 16) from (110, 20).
+  EXPECT_NEAR(v[0].x, 78, 1e-3);
+  EXPECT_NEAR(v[0].y, 36, 1e-3);
 }
 
 // Alphas far outside 0..1 (a script's alpha is not checked) clamp to the byte; NaN draws clear,
