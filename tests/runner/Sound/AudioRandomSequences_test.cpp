@@ -2,20 +2,30 @@
 // count changes, interleaved with ticks and mixing passes: every queued chunk is reported exactly
 // once, every buffer a sound played is free again once the sounds are gone, a sound just played
 // plays, a stopped voice does not, and a playing voice on an emitter stays in that emitter's list.
+// Runs with Ogg sounds of every kind, streams, sync groups and an audio group loaded and unloaded
+// on their threads end with every voice free and the group settled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <mutex>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "AudioEvents.h"
 #include "AudioFixture.h"
+#include "OggFixtures.h"
 #include "runner/Buffer/Buffer.h"
 #include "runner/Buffer/IBuffer.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Runner/AsyncResults.h"
 #include "runner/Sound/AudioInternal.h"
 #include "runner/Support/DS_Registry.h"
+#include "runner/Support/Paths.h"
+#include "testkit/ScratchDir.h"
 
 namespace audio_random_sequences_test {
 
@@ -170,6 +180,177 @@ TEST_F(AudioRandomSequencesTest, QueuesBuffersVoicesAndEmittersStayConsistent) {
     }
     reported += TakeChunkReports(buffers);
     EXPECT_EQ(reported, queued);
+    if (HasFailure()) return;
+  }
+}
+
+// The load thread of an audio group prints while the game thread does: the console it writes
+// to takes one line at a time and keeps only the count.
+class CountingConsole : public tagIConsole {
+ public:
+  void Output(const char*, ...) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++lines_;
+  }
+
+ private:
+  std::mutex lock_;
+  int64_t lines_ = 0;
+};
+
+class AudioRandomOggSequencesTest : public AudioRandomSequencesTest {
+ protected:
+  void SetUp() override {
+    AudioRandomSequencesTest::SetUp();
+    saved_[0] = DebugConsole;
+    saved_[1] = MainConsole;
+    saved_[2] = SilentConsole;
+    DebugConsole = MainConsole = SilentConsole = &lockedConsole_;
+    Paths_SetDataFilePath((bundle_.path() / "data.win").string().c_str());
+    Paths_SetSavePrePend((bundle_.path() / "save/").string().c_str());
+  }
+  void TearDown() override {
+    Audio_ResetForTests();
+    Paths_SetSavePrePend("");
+    Paths_SetDataFilePath("");
+    DebugConsole = saved_[0];
+    MainConsole = saved_[1];
+    SilentConsole = saved_[2];
+    AudioRandomSequencesTest::TearDown();
+  }
+  void WriteBundleFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(bundle_.path() / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  // No voice in use, and the group neither loading nor unloading.
+  static bool Settled() {
+    for (const AudioVoice* v : Audio_State().voices) {
+      if (v->active != 0) return false;
+    }
+    return AudioGroup_State(1) != 1 && AudioGroup_State(1) != 3;
+  }
+
+  CountingConsole lockedConsole_;
+  tagIConsole* saved_[3] = {};
+  testkit::ScratchDir bundle_{"audio_random_ogg"};
+};
+
+TEST_F(AudioRandomOggSequencesTest, OggVoicesStreamsSyncGroupsAndAGroupAllEndFree) {
+  const OggFixture& stereo = OggFixture_Tone(48000, 2, 0.4, 440.0);
+  const OggFixture& mono = OggFixture_Tone(22050, 1, 0.7, 300.0);
+  ASSERT_FALSE(stereo.ogg.empty()) << "oggenc/oggdec (vorbis-tools) are needed";
+  ASSERT_FALSE(mono.ogg.empty());
+  WriteBundleFile("stereo.ogg", stereo.ogg);
+  WriteBundleFile("mono.ogg", mono.ogg);
+  WriteBundleFile("audiogroup1.dat", datafile::AudioGroupFile({Tone(2000), mono.ogg, stereo.ogg}));
+  // Group 0: a WAV, Ogg in memory, Ogg decoded at load, a streamed file; group 1 the first three again.
+  auto kind = [](datafile::SoundDef d, int32_t k, const char* file = nullptr) {
+    d.kind = k;
+    if (file != nullptr) d.file = file;
+    return d;
+  };
+  const std::vector<std::optional<datafile::SoundDef>> sounds = {
+      Sound("wav", 0),          kind(Sound("ogg", 1), 102),         kind(Sound("decoded", 2), 103),
+      kind(Sound("streamed", 3), 100, "stereo.ogg"), Sound("group_wav", 0, 1.0f, 1),
+      kind(Sound("group_ogg", 1, 1.0f, 1), 102),     kind(Sound("group_decoded", 2, 1.0f, 1), 103),
+  };
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Audio_ResetForTests();
+    Async_ResetForTests();
+    DS_DestroyAll();
+    g_AudioEngine = true;
+    Audio_Init();
+    LoadSounds(sounds, {Tone(3000), mono.ogg, stereo.ogg, stereo.ogg}, {"audiogroup_default", "music"});
+    std::mt19937 rng(seed);
+    auto pick = [&](int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
+    // Sound ids of every kind, then the voice ids the plays give (the oldest dropped).
+    constexpr size_t kFixedIds = 10;
+    std::vector<int32_t> ids = {0, 1, 2, 3, 4, 5, 6, 300000, 300001, 400001};
+    std::vector<int32_t> syncGroups;
+    auto anySyncGroup = [&] { return syncGroups[static_cast<size_t>(pick(static_cast<int32_t>(syncGroups.size())))]; };
+    uint64_t now = 0;
+    for (int32_t step = 0; step < 300; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      const int32_t id = ids[static_cast<size_t>(pick(static_cast<int32_t>(ids.size())))];
+      int32_t voice = 0;
+      switch (pick(24)) {
+        case 0:
+        case 1: voice = Audio_PlaySimpleSound(id, pick(5), pick(2)); break;
+        case 2: voice = Audio_PlaySound(pick(4), id, pick(2), pick(5)); break;
+        case 3: voice = Audio_PlaySoundAt(id, pick(100), 0, 0, 10, 300, 1, pick(2), pick(5)); break;
+        case 4: Audio_Stop(id); break;
+        case 5:
+          if (pick(4) == 0) Audio_StopAll(pick(2) != 0);
+          break;
+        case 6: Audio_Pause(id); break;
+        case 7: Audio_Resume(id); break;
+        case 8: Audio_SetTrackPos(id, static_cast<float>(pick(10)) / 10.0f); break;
+        case 9:
+          Audio_GetTrackPos(id);
+          Audio_GetSoundLength(id);
+          break;
+        case 10: Audio_SetGain(id, static_cast<float>(pick(3)) / 2.0f, pick(3) * 50); break;
+        case 11:
+          if (pick(2) != 0) {
+            AudioEmitter_Create();
+          } else {
+            AudioEmitter_Free(pick(4));
+          }
+          break;
+        case 12:
+          if (pick(8) == 0) Audio_SetChannelCount(1 + pick(12));
+          break;
+        case 13:
+          if (const int32_t stream = Audio_CreateStream(pick(2) != 0 ? "stereo.ogg" : "mono.ogg"); stream > 0) {
+            ids.push_back(stream);
+          }
+          break;
+        case 14: Audio_DestroyStream(300000 + pick(4)); break;
+        case 15:
+          if (const int32_t group = Audio_CreateSyncGroup(pick(2)); group >= 0) syncGroups.push_back(group);
+          break;
+        case 16:
+          if (!syncGroups.empty()) Audio_PlayInSyncGroup(anySyncGroup(), id);
+          break;
+        case 17:
+          if (!syncGroups.empty()) {
+            const int32_t group = anySyncGroup();
+            switch (pick(5)) {
+              case 0: Audio_StartSyncGroup(group); break;
+              case 1: Audio_StopSyncGroup(group); break;
+              case 2: Audio_PauseSyncGroup(group); break;
+              case 3: Audio_ResumeSyncGroup(group); break;
+              default: Audio_DestroySyncGroup(group); break;
+            }
+          }
+          break;
+        case 18: AudioGroup_StartLoad(1); break;
+        case 19: AudioGroup_Unload(1); break;
+        case 20: Render16(1 + pick(4000)); break;
+        case 21:
+        case 22: TickAt(now += 16000); break;
+        default: std::this_thread::sleep_for(std::chrono::milliseconds(pick(20))); break;
+      }
+      if (voice > 0) ids.push_back(voice);
+      if (ids.size() > 40) ids.erase(ids.begin() + kFixedIds);
+      ASSERT_TRUE(EmitterListsHoldTheirVoices());
+    }
+    // A sync group holds its sounds until it goes; then everything ends within a few cycles of
+    // the threads.
+    Audio_StopAll(true);
+    for (const int32_t group : syncGroups) Audio_DestroySyncGroup(group);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!Settled() && std::chrono::steady_clock::now() < end) {
+      Render16(2000);
+      TickAt(now += 16000);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (const AudioVoice* v : Audio_State().voices) {
+      EXPECT_EQ(v->active, 0) << "voice " << v->sourceIndex << " of sound " << v->soundId;
+    }
+    EXPECT_NE(AudioGroup_State(1), 1);
+    EXPECT_NE(AudioGroup_State(1), 3);
     if (HasFailure()) return;
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 #include <memory>
+#include <random>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -167,6 +168,54 @@ TEST_F(OggDecodeTest, FilesFromAcrossTheEncodersRangeDecodeToTheReferenceDecoder
     OggStream_Close(&stream);
     ASSERT_EQ(streamed.size(), tone.reference.size());
     EXPECT_LE(MaxDifference(streamed, tone.reference), kRounding);
+  }
+}
+
+// Signals at full scale, whose decoded values overshoot the 16-bit range (a square wave, white
+// noise, lone clicks of both signs), are clipped as the reference decoder clips them, whole in
+// memory and streamed from their file.
+TEST_F(OggDecodeTest, FullScaleSignalsAreClippedAsTheReferenceDecoderClipsThem) {
+  struct Case {
+    const char* name;
+    int rate;
+    int channels;
+    int16_t (*sample)(int frame, int channel, std::mt19937* rng);
+  };
+  const Case cases[] = {
+      {"square", 44100, 2,
+       [](int i, int c, std::mt19937*) { return static_cast<int16_t>((i / (50 + 30 * c)) % 2 == 0 ? 32767 : -32768); }},
+      {"noise", 32000, 1,
+       [](int, int, std::mt19937* rng) { return static_cast<int16_t>(static_cast<int32_t>((*rng)() % 65536) - 32768); }},
+      {"clicks", 48000, 2,
+       [](int i, int, std::mt19937*) { return static_cast<int16_t>(i % 997 == 0 ? 32767 : (i % 1013 == 0 ? -32768 : 0)); }},
+  };
+  for (const Case& c : cases) {
+    std::mt19937 rng(7);
+    const int frames = c.rate / 4;
+    std::vector<int16_t> samples;
+    for (int i = 0; i < frames; ++i) {
+      for (int ch = 0; ch < c.channels; ++ch) samples.push_back(c.sample(i, ch, &rng));
+    }
+    for (const char* encoding : {"-q -1", "-q 10"}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", " << encoding);
+      const OggFixture& loud = OggFixture_Samples(c.name, c.rate, c.channels, samples, encoding);
+      ASSERT_FALSE(loud.ogg.empty()) << "oggenc/oggdec (vorbis-tools) are needed";
+      ASSERT_EQ(loud.reference.size(), samples.size());
+      SoundAsset sound = OggFixture_Sound(loud, "loud");
+      ConsoleCapture console;
+      const ALint buffer = DecompressOgg(&sound);
+      ASSERT_NE(buffer, 0) << console.Debug();
+      const std::vector<int16_t> decoded = BufferSamples(buffer);
+      ASSERT_EQ(decoded.size(), loud.reference.size());
+      EXPECT_LE(MaxDifference(decoded, loud.reference), kRounding);
+      DropBuffer(buffer);
+      OggStream stream;
+      ASSERT_EQ(OggStream_OpenFile(&stream, loud.path.c_str()), 0);
+      const std::vector<int16_t> streamed = ReadToTheEnd(&stream, loud.reference.size() + 4096);
+      OggStream_Close(&stream);
+      ASSERT_EQ(streamed.size(), loud.reference.size());
+      EXPECT_LE(MaxDifference(streamed, loud.reference), kRounding);
+    }
   }
 }
 

@@ -40,16 +40,8 @@ inline std::vector<uint8_t> OggFixture_ReadFile(const std::string& path) {
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void OggFixture_WriteWav(const std::string& path, int rate, int channels, int frames, double hz) {
-  std::vector<int16_t> samples(static_cast<size_t>(frames * channels));
-  for (int i = 0; i < frames; ++i) {
-    for (int c = 0; c < channels; ++c) {
-      // Each channel its own pitch, so a swapped or shifted channel shows.
-      const double f = hz * (1.0 + 0.5 * c);
-      samples[static_cast<size_t>(i * channels + c)] =
-          static_cast<int16_t>(std::lround(12000.0 * std::sin(2.0 * M_PI * f * i / rate)));
-    }
-  }
+// A 16-bit PCM WAV file of interleaved samples.
+inline void OggFixture_WriteWav(const std::string& path, int rate, int channels, const std::vector<int16_t>& samples) {
   auto u32 = [](std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
   };
@@ -75,26 +67,63 @@ inline void OggFixture_WriteWav(const std::string& path, int rate, int channels,
   out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(dataBytes));
 }
 
+inline void OggFixture_WriteWav(const std::string& path, int rate, int channels, int frames, double hz) {
+  std::vector<int16_t> samples(static_cast<size_t>(frames * channels));
+  for (int i = 0; i < frames; ++i) {
+    for (int c = 0; c < channels; ++c) {
+      // Each channel its own pitch, so a swapped or shifted channel shows.
+      const double f = hz * (1.0 + 0.5 * c);
+      samples[static_cast<size_t>(i * channels + c)] =
+          static_cast<int16_t>(std::lround(12000.0 * std::sin(2.0 * M_PI * f * i / rate)));
+    }
+  }
+  OggFixture_WriteWav(path, rate, channels, samples);
+}
+
+inline const testkit::ScratchDir& OggFixture_Dir() {
+  static testkit::ScratchDir dir("ogg_fixtures");
+  return dir;
+}
+
+// Encodes stem.wav into the fixture's file and decodes that with the reference decoder; the
+// fixture stays empty when the tools are missing or the encoder refuses the setting.
+inline void OggFixture_Encode(const std::string& stem, const std::string& encoding, OggFixture* fixture) {
+  const std::string encode = "oggenc -Q " + encoding + " --serial 1 -o " + stem + ".ogg " + stem + ".wav";
+  const std::string decode = "oggdec -Q -R -b 16 -e 0 -s 1 -o " + stem + ".raw " + stem + ".ogg";
+  if (std::system(encode.c_str()) != 0 || std::system(decode.c_str()) != 0) return;
+  fixture->path = stem + ".ogg";
+  fixture->ogg = OggFixture_ReadFile(fixture->path);
+  const std::vector<uint8_t> raw = OggFixture_ReadFile(stem + ".raw");
+  fixture->reference.resize(raw.size() / 2);
+  std::memcpy(fixture->reference.data(), raw.data(), fixture->reference.size() * 2);
+}
+
 // One fixture per tone and encoder setting, made once per test process; empty when the tools
 // are missing or the encoder refuses the setting for this rate and channel count.
 inline const OggFixture& OggFixture_Tone(int rate, int channels, double seconds, double hz = 440.0,
                                          const std::string& encoding = "-q 4") {
-  static testkit::ScratchDir dir("ogg_fixtures");
   static std::map<std::tuple<int, int, double, double, std::string>, OggFixture> made;
   const auto key = std::make_tuple(rate, channels, seconds, hz, encoding);
   auto found = made.find(key);
   if (found != made.end()) return found->second;
   OggFixture& fixture = made[key];
-  const std::string stem = dir.File("tone_" + std::to_string(made.size()));
+  const std::string stem = OggFixture_Dir().File("tone_" + std::to_string(made.size()));
   OggFixture_WriteWav(stem + ".wav", rate, channels, static_cast<int>(std::lround(seconds * rate)), hz);
-  const std::string encode = "oggenc -Q " + encoding + " --serial 1 -o " + stem + ".ogg " + stem + ".wav";
-  const std::string decode = "oggdec -Q -R -b 16 -e 0 -s 1 -o " + stem + ".raw " + stem + ".ogg";
-  if (std::system(encode.c_str()) != 0 || std::system(decode.c_str()) != 0) return fixture;
-  fixture.path = stem + ".ogg";
-  fixture.ogg = OggFixture_ReadFile(fixture.path);
-  const std::vector<uint8_t> raw = OggFixture_ReadFile(stem + ".raw");
-  fixture.reference.resize(raw.size() / 2);
-  std::memcpy(fixture.reference.data(), raw.data(), fixture.reference.size() * 2);
+  OggFixture_Encode(stem, encoding, &fixture);
+  return fixture;
+}
+
+// A fixture of any interleaved samples, made once per name and encoder setting.
+inline const OggFixture& OggFixture_Samples(const std::string& name, int rate, int channels,
+                                            const std::vector<int16_t>& samples, const std::string& encoding) {
+  static std::map<std::pair<std::string, std::string>, OggFixture> made;
+  const auto key = std::make_pair(name, encoding);
+  auto found = made.find(key);
+  if (found != made.end()) return found->second;
+  OggFixture& fixture = made[key];
+  const std::string stem = OggFixture_Dir().File("samples_" + std::to_string(made.size()));
+  OggFixture_WriteWav(stem + ".wav", rate, channels, samples);
+  OggFixture_Encode(stem, encoding, &fixture);
   return fixture;
 }
 
