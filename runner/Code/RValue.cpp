@@ -336,6 +336,9 @@ void RValue_ArraySetElement(RValue* dest, const RValue* src, int32_t index) {
   element->kind = VALUE_UNDEFINED;
   RValue_CopyIntoPreRef(element, &snapshot,
                         sourceHolds ? OwnerAfterRelease(&snapshot, src, sourceOwned, sourceFreed) : nullptr);
+  // The owner wrote into an array other values share: their holders, which the write target does
+  // not stand for, may be older than it.
+  if (array->refCount.load(std::memory_order_relaxed) > 1) GC_SharedArrayStoreBarrier(element);
 }
 
 void RValue_SetIndexed(RValue* dest, const RValue* src, int32_t index) {

@@ -5,6 +5,7 @@
 // collector treats apart: direct slots, accessor pairs and function objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -261,6 +262,133 @@ TEST_P(GCSharedArrayStressTest, ObjectsSetIntoSharedArraysAreNeverFreedWhileHeld
 INSTANTIATE_TEST_SUITE_P(Seeds, GCSharedArrayStressTest,
                          ::testing::Values(StressCase{11, false}, StressCase{12, false}, StressCase{13, false},
                                            StressCase{14, true}, StressCase{15, true}, StressCase{16, true}),
+                         StressName);
+
+// Holders hand array values to each other, so that arrays are shared; a holder reads an element
+// (which makes it the owner of an array nobody owns) and writes elements through its own value (in
+// place when it owns the array). Whatever the real graph reaches before a collection must be
+// registered after it. Objects are picked in the order they were made, so that a seed always
+// makes the same changes.
+class GCArrayOwnerStressTest : public GCStressTest {
+ protected:
+  TBObjectBase* Make() {
+    TBObjectBase* o = NewObject();
+    made_[o] = next_++;  // a recycled object is a new one
+    return o;
+  }
+
+  std::vector<TBObjectBase*> ReachedByTheGraph() const {
+    std::set<TBObjectBase*> seen;
+    std::set<const CountedArray*> walked;
+    std::vector<TBObjectBase*> work;
+    std::vector<const RValue*> values;
+    auto reach = [&](const RValue* v) {
+      values.push_back(v);
+      while (!values.empty()) {
+        const RValue* value = values.back();
+        values.pop_back();
+        const uint32_t kind = RValue_Kind(value);
+        if (kind == VALUE_OBJECT && value->pObject != nullptr && seen.insert(value->pObject).second) {
+          work.push_back(value->pObject);
+        } else if (kind == VALUE_ARRAY && value->pArray != nullptr && walked.insert(value->pArray).second) {
+          for (int32_t r = 0; r < value->pArray->rowCount; ++r) {
+            const ArrayRow& row = value->pArray->rows[r];
+            for (int32_t c = 0; c < row.length; ++c) values.push_back(&row.items[c]);
+          }
+        }
+      }
+    };
+    seen.insert(global_);
+    work.push_back(global_);
+    for (TBObjectBase* o : rootObjects_) {
+      if (seen.insert(o).second) work.push_back(o);
+    }
+    for (const RValue& v : roots_) reach(&v);
+    while (!work.empty()) {
+      TBObjectBase* o = work.back();
+      work.pop_back();
+      if (MemberHash* hash = o->memberHash) {
+        int32_t cursor = 0;
+        while (MemberHash::Entry* e = hash->NextEntry(&cursor)) reach(e->value);
+      }
+    }
+    std::vector<TBObjectBase*> reached(seen.begin(), seen.end());
+    std::sort(reached.begin(), reached.end(),
+              [this](TBObjectBase* a, TBObjectBase* b) { return made_.at(a) < made_.at(b); });
+    return reached;
+  }
+
+  int Roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+  void Change(const std::vector<TBObjectBase*>& live) {
+    TBObjectBase* holder = Pick(live);
+    RValue* cell = holder->GetOrCreateVarDirect(Roll(4));
+    RValue* other = Pick(live)->GetOrCreateVarDirect(Roll(4));
+    const int32_t index = Roll(5);
+    RValue object;
+    RValue_InitUnset(&object);
+    RValue_SetObject(&object, Roll(2) == 0 ? Make() : Pick(live));
+    GC_WriteTargetScope scope(holder);
+    switch (Roll(10)) {
+      case 0: RValue_Assign(cell, &object); break;
+      case 1: RValue_SetUndefined(cell); break;
+      case 2:
+      case 3: RValue_Assign(cell, other); break;  // the array, when it holds one, is shared
+      case 4:
+        if (RValue_Kind(cell) == VALUE_ARRAY) {
+          RValue read;
+          RValue_InitUnset(&read);
+          RValue_GetIndexed(&read, cell, index);
+          RValue_Free(&read);
+          ArrayBoundsFailure.pending = false;
+        }
+        break;
+      case 5:
+      case 6: RValue_SetIndexed(cell, &object, index); break;
+      case 7: RValue_SetIndexed(cell, other, index); break;  // arrays inside arrays
+      case 8: {  // a value the running code holds
+        RValue& v = roots_[Roll(kRootValues)];
+        if (Roll(2) == 0) {
+          RValue_Assign(&v, other);
+        } else {
+          RValue_SetUndefined(&v);
+        }
+        break;
+      }
+      default:  // the world takes or lets go of an object
+        if (!rootObjects_.empty() && Roll(2) == 0) {
+          rootObjects_.erase(rootObjects_.begin() + Roll(static_cast<int>(rootObjects_.size())));
+        } else {
+          rootObjects_.push_back(object.pObject);
+        }
+        break;
+    }
+  }
+
+  std::map<const TBObjectBase*, int> made_;
+  int next_ = 0;
+};
+
+TEST_P(GCArrayOwnerStressTest, WhatSharedArraysHoldIsNeverFreedWhileReachable) {
+  global_ = Make();
+  Variable_Global_SetInstance(global_, 0);
+  GC_Start(global_);
+  for (int i = 0; i < 8; ++i) rootObjects_.push_back(Make());
+  GC_RootValuesScope running(roots_, kRootValues);
+  for (int step = 0; step < 400; ++step) {
+    const std::vector<TBObjectBase*> live = ReachedByTheGraph();
+    for (int i = 0; i < 30; ++i) Change(live);
+    const std::vector<TBObjectBase*> reached = ReachedByTheGraph();
+    Collect(step);
+    for (TBObjectBase* o : reached) ASSERT_TRUE(Alive(o)) << "step " << step;
+  }
+  GC_CollectAll();
+  EXPECT_EQ(GlobalObjectTable.count, static_cast<int32_t>(ReachedByTheGraph().size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, GCArrayOwnerStressTest,
+                         ::testing::Values(StressCase{3003, false}, StressCase{3013, false}, StressCase{3057, false},
+                                           StressCase{3010, true}),
                          StressName);
 
 

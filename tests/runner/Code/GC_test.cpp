@@ -191,6 +191,64 @@ TEST_F(GCTest, ObjectInAnArrayHandedToAnOlderObjectSurvivesGenerationZero) {
   EXPECT_FALSE(Alive(inArray));
 }
 
+// A young holder that came to own an array an old object shares writes into it in place: what
+// it writes is held by the old object too, after the holder is gone.
+TEST_F(GCTest, AnObjectAYoungOwnerWritesIntoAnArrayAnOlderObjectSharesSurvives) {
+  TBObjectBase* global = NewObject();
+  Variable_Global_SetInstance(global, 0);
+  GC_Start(global);
+  TBObjectBase* maker = NewObject();
+  rootObjects_.push_back(maker);
+  RValue* makerCell = maker->GetOrCreateVarDirect(1);
+  RValue number;
+  RValue_SetReal(&number, 1.0);
+  {
+    GC_WriteTargetScope scope(maker);
+    RValue_SetIndexed(makerCell, &number, 0);
+  }
+  RValue* globalCell = global->GetOrCreateVarDirect(1);
+  {
+    GC_WriteTargetScope scope(global);
+    RValue_Assign(globalCell, makerCell);
+  }
+  // Generation 0's remembered set is emptied; the maker, the array's owner, moves up.
+  GC_CollectGeneration(2, 0, true);
+  TBObjectBase* young = NewObject();
+  RValue* youngCell = young->GetOrCreateVarDirect(1);
+  {
+    GC_WriteTargetScope scope(young);
+    RValue_Assign(youngCell, globalCell);
+  }
+  {
+    GC_WriteTargetScope scope(maker);
+    RValue_SetUndefined(makerCell);
+  }
+  // Without an owner, the young holder's read makes it the owner.
+  RValue read;
+  RValue_InitUnset(&read);
+  RValue_GetIndexed(&read, youngCell, 0);
+  RValue_Free(&read);
+  TBObjectBase* written = NewObject();
+  {
+    GC_WriteTargetScope scope(young);
+    RValue element;
+    RValue_InitUnset(&element);
+    RValue_SetObject(&element, written);
+    RValue_SetIndexed(youngCell, &element, 0);
+  }
+  ASSERT_EQ(RValue_ArrayElementOrNull(globalCell, 0)->pObject, written);
+  GC_CollectGeneration(0, 1, true);
+  EXPECT_FALSE(Alive(young));
+  EXPECT_TRUE(Alive(written));
+  EXPECT_EQ(RValue_ArrayElementOrNull(globalCell, 0)->pObject, written);
+  {
+    GC_WriteTargetScope scope(global);
+    RValue_SetUndefined(globalCell);
+  }
+  GC_CollectGeneration(3, 2, true);
+  EXPECT_FALSE(Alive(written));
+}
+
 TEST_F(GCTest, CyclesOfObjectsAreCollected) {
   // a -> b -> c -> a, nothing else holds them; d holds itself.
   TBObjectBase* a = NewObject();
