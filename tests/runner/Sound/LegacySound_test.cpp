@@ -18,6 +18,7 @@
 #include "AudioEvents.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Function/Function_Audio.h"
+#include "runner/Function/Function_Resource.h"
 #include "runner/Sound/Audio.h"
 #include "runner/Sound/LegacySound.h"
 #include "runner/Sound/Mixer.h"
@@ -446,6 +447,74 @@ TEST_F(LegacySoundTest, MusicIsPlayedByNameThroughTheMediaPlayer) {
   EXPECT_NE(console_.Debug().find("error opening mp3 file " + dir + "tune.mp3" + why), std::string::npos);
   EXPECT_EQ(Call("sound_isplaying", {2}).num(), 0);
   EXPECT_EQ(console_.Main(), "");
+}
+
+// Only the current music's name stops the music: the player is asked for its alias's mode (and
+// answers on the debug console) exactly when a stop reaches it.
+TEST_F(LegacySoundTest, SoundStopStopsTheMusicOnlyByTheCurrentMusicsName) {
+  struct Case {
+    int32_t sound;
+    bool stopsMusic;
+  };
+  const Case cases[] = {
+      {1, false},  // other music
+      {3, false},  // a wave sound
+      {2, true},   // another sound of the same file name
+      {0, false},  // the current music was cleared by that stop
+  };
+  ASSERT_TRUE(Load({Def("mus_a", 1, "one.mp3", 1, 0), Def("mus_b", 1, "two.mp3", 1, 0), Def("mus_c", 0, "one.mp3", 0, 0),
+                    Def("snd_hit", 0, "hit.wav", 1, 0)},
+                   {Wave(80000)}));
+  Call("sound_play", {0});
+  ASSERT_EQ(MP3_AliasNumber(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sound);
+    console_.Clear();
+    Call("sound_stop", {c.sound});
+    EXPECT_EQ(console_.Debug().find("error getting mp3 status") != std::string::npos, c.stopsMusic) << console_.Debug();
+  }
+  EXPECT_EQ(console_.Main(), "");
+}
+
+// The table through the resource built-ins: a file that is not there still takes a slot that
+// keeps its empty record and name; a failed replace empties the record but keeps the slot.
+TEST_F(LegacySoundTest, TheTableKeepsItsSlotsThroughAddsReplacesAndDeletes) {
+  int index = -1;
+  if (!Code_Function_Find("sound_add", &index)) SoundResource_RegisterBuiltins();
+  WriteFile("hit.wav", Wave(80000));
+  EXPECT_EQ(Call("sound_add", {"hit.wav", 0, 1}).num(), 0);
+  EXPECT_EQ(Call("sound_add", {"missing.wav", 2, 0}).num(), -1);
+  EXPECT_EQ(Sound_Count(), 2);
+  EXPECT_EQ(Call("sound_exists", {1}).num(), 1);
+  EXPECT_EQ(Call("sound_get_kind", {1}).num(), -1);
+  EXPECT_EQ(Call("sound_get_preload", {1}).num(), 1);
+  EXPECT_EQ(Call("sound_get_name", {1}).str(), "missing.wav");
+  EXPECT_EQ(Sound_Find("missing.wav"), 1);
+  // A discarded handle is made again, as a new sample, and plays.
+  const int32_t first = Sound_Get(0)->sample;
+  ASSERT_GE(first, 0);
+  Call("sound_discard", {0});
+  EXPECT_EQ(Sound_Get(0)->sample, -1);
+  Call("sound_restore", {0});
+  EXPECT_GT(Sound_Get(0)->sample, first);
+  Call("sound_loop", {0});
+  EXPECT_EQ(Call("sound_isplaying", {0}).num(), 1);
+  EXPECT_EQ(Call("sound_replace", {0, "missing.wav", 0, 1}).num(), 0);
+  EXPECT_EQ(Call("sound_isplaying", {0}).num(), 0);
+  EXPECT_EQ(Call("sound_get_kind", {0}).num(), -1);
+  EXPECT_EQ(Call("sound_get_name", {0}).str(), "hit.wav");
+  EXPECT_EQ(Call("sound_replace", {0, "hit.wav", 2, 0}).num(), 1);
+  EXPECT_EQ(Call("sound_get_kind", {0}).num(), 2);
+  EXPECT_EQ(Sound_Get(0)->sample, -1);  // not preloaded: made on first use
+  Call("sound_play", {0});
+  EXPECT_EQ(Call("sound_isplaying", {0}).num(), 1);
+  EXPECT_EQ(Call("sound_delete", {1}).num(), 1);
+  EXPECT_EQ(Call("sound_get_name", {1}).str(), "<undefined>");
+  EXPECT_EQ(Sound_Find("missing.wav"), -1);
+  EXPECT_EQ(console_.Main(), "");
+  EXPECT_EQ(Call("sound_delete", {1}).num(), 0);
+  EXPECT_NE(console_.Main().find("Trying to delete non-existing sound."), std::string::npos);
+  EXPECT_EQ(Sound_Count(), 2);
 }
 
 // A restart's next game starts its music at full volume with no fade of the game before still
