@@ -62,9 +62,9 @@ def fcross(a, b):
 
 MONO8, MONO16, STEREO8, STEREO16 = 0x1100, 0x1101, 0x1102, 0x1103
 MONOF, STEREOF, MONOD = 0x10010, 0x10011, 0x10012
-QUAD16, CH51_16, CH71_16 = 0x1205, 0x120B, 0x1211
+QUAD16, CH51_16, CH61_16, CH71_16 = 0x1205, 0x120B, 0x120E, 0x1211
 FORMATS = {MONO8: (1, 1), MONO16: (1, 2), STEREO8: (2, 1), STEREO16: (2, 2), MONOF: (1, 4), STEREOF: (2, 4),
-           MONOD: (1, 8), QUAD16: (4, 2), CH51_16: (6, 2), CH71_16: (8, 2)}
+           MONOD: (1, 8), QUAD16: (4, 2), CH51_16: (6, 2), CH61_16: (7, 2), CH71_16: (8, 2)}
 
 AL_POSITION, AL_VELOCITY, AL_DIRECTION = 0x1004, 0x1006, 0x1005
 AL_PITCH, AL_GAIN, AL_LOOPING = 0x1003, 0x100A, 0x1007
@@ -83,6 +83,7 @@ LAYOUTS = {
     2: ([0, 1], [(0, -90), (1, 90)]),
     4: ([4, 0, 1, 5], [(4, -135), (0, -45), (1, 45), (5, 135)]),
     6: ([0, 1, 2, 3, 4, 5], [(4, -110), (0, -30), (2, 0), (1, 30), (5, 110)]),
+    7: ([0, 1, 2, 3, 7, 8, 6], [(7, -90), (0, -30), (2, 0), (1, 30), (8, 90), (6, 180)]),
     8: ([0, 1, 2, 3, 7, 8, 4, 5], [(4, -150), (7, -90), (0, -30), (2, 0), (1, 30), (8, 90), (5, 150)]),
 }
 
@@ -583,6 +584,13 @@ def cases():
         ('render', 1600), ('state', 1), ('clock', 1066666), ('render', 1600), ('state', 1)]
     for seed, fmt in ((1, STEREO16), (2, STEREO16), (3, CH51_16), (4, STEREOF), (5, MONO16)):
         c['random_scene_%d' % seed] = random_scene(seed, fmt)
+    # Behind and to the left wraps from the last panned speaker (back centre) to the first (side
+    # left); a stereo source has no share in any slot of this layout.
+    c['mono_and_stereo16_on_61_device'] = [
+        ('device', CH61_16, 48000), ('buffer', 1, MONO16, 48000, ramp16), ('source', 1),
+        ('source3f', 1, AL_POSITION, -1.0, 0.0, 2.0), ('sourcebuffer', 1, 1),
+        ('buffer', 2, STEREO16, 48000, tone(48, 9000, 5)), ('source', 2), ('sourcebuffer', 2, 2),
+        ('play', 1), ('play', 2), ('render', 12)]
     return c
 
 
