@@ -170,9 +170,6 @@ bool alIsBuffer(ALint id) {
 ALint alutCreateBufferFromPCM(const void* data, ALint size, ALint channels, ALint bits, float rate) {
   MixerLock lock;
   if (lock.context == nullptr) return 0;
-  ALint id = 0;
-  alGenBuffers(1, &id);
-  if (id == 0) return 0;
   ALenum format = 0;
   if (channels == 1 && bits == 8) format = AL_FORMAT_MONO8;
   else if (channels == 1 && bits == 16) format = AL_FORMAT_MONO16;
@@ -184,8 +181,14 @@ ALint alutCreateBufferFromPCM(const void* data, ALint size, ALint channels, ALin
     Mixer_SetError(AL_INVALID_VALUE);
     return 0;
   }
-  ALbuffer* b = Mixer_FindBuffer(lock.context, id);
-  if (BufferData(b, format, data, size, static_cast<ALint>(rate)) != AL_NO_ERROR) return 0;
+  ALint id = 0;
+  alGenBuffers(1, &id);
+  if (id == 0) return 0;
+  if (BufferData(Mixer_FindBuffer(lock.context, id), format, data, size, static_cast<ALint>(rate)) != AL_NO_ERROR) {
+    // A refused buffer has no id to give back, so nobody else could ever delete it.
+    alDeleteBuffers(1, &id);
+    return 0;
+  }
   return id;
 }
 

@@ -508,10 +508,18 @@ TEST_F(MixerApiTest, CreateBufferFromPcmTable) {
       {3, 1, 16, 48000, false, AL_INVALID_VALUE}, {0, 1, 8, 48000, false, AL_INVALID_VALUE},
       {16, 1, 8, 1e20f, false, AL_INVALID_VALUE},
   };
+  auto buffers = [this] {
+    size_t count = 0;
+    for (const ALbuffer* b = context_->bufferFirst; b != nullptr; b = b->next) ++count;
+    return count;
+  };
   for (const Row& row : rows) {
+    const size_t before = buffers();
     const ALint id = alutCreateBufferFromPCM(bytes, row.size, row.channels, row.bits, row.rate);
     EXPECT_EQ(id != 0, row.made) << row.channels << " " << row.bits << " " << row.size;
     EXPECT_EQ(alGetError(), row.error) << row.channels << " " << row.bits << " " << row.size;
+    // A refusal leaves no buffer behind: without an id nobody could delete it.
+    EXPECT_EQ(buffers(), before + (row.made ? 1 : 0)) << row.channels << " " << row.bits << " " << row.size;
     if (id != 0) {
       ALint value = 0;
       alGetBufferi(id, AL_FREQUENCY, &value);
