@@ -6,6 +6,7 @@
 
 #include "runner/Function/Function_Camera.h"
 #include "runner/Graphics/Camera.h"
+#include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Variable/Variable_BuiltIn.h"
@@ -88,6 +89,36 @@ TEST_F(CameraTest, ApplyStoresTheAreaItDerives) {
     int32_t bounds[4];
     GR_GetViewBounds(bounds);
     for (int i = 0; i < 4; ++i) EXPECT_NEAR(bounds[i], k.bounds[i], 1) << k.angle << " " << i;
+  }
+  GR_SetViewArea(0, 0, 0, 0, 0);
+}
+
+// A mirrored camera (a negative width or height, the usual way to flip a view) shows the same
+// rectangle on the other side of its corner: the derived area has a positive size, a vertical
+// flip reads as half a turn, and the view and culling bounds cover what the camera shows, so
+// nothing inside it is culled.
+TEST_F(CameraTest, AMirroredCameraAreaCoversWhatItShows) {
+  struct Case {
+    float w, h;
+    float area[5];
+    int32_t bounds[4];
+  } cases[] = {{640, -360, {0, -360, 640, 360, 180}, {0, -360, 640, 0}},
+               {-640, 360, {-640, 0, 640, 360, 0}, {-640, 0, 0, 360}},
+               {-640, -360, {-640, -360, 640, 360, 180}, {-640, -360, 0, 0}}};
+  for (const Case& k : cases) {
+    const double id = CallReal("camera_create_view", {Real(0), Real(0), Real(k.w), Real(k.h)});
+    Call("camera_apply", {Real(id)});
+    float area[5];
+    GR_GetViewArea(area);
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(area[i], k.area[i], 0.05) << k.w << " x " << k.h << " " << i;
+    int32_t bounds[4];
+    GR_GetViewBounds(bounds);
+    const GR_CullRect& cull = GR_GetCullBounds();
+    const int32_t culled[4] = {cull.left, cull.top, cull.right, cull.bottom};
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_NEAR(bounds[i], k.bounds[i], 1) << k.w << " x " << k.h << " " << i;
+      EXPECT_NEAR(culled[i], k.bounds[i], 1) << k.w << " x " << k.h << " " << i;
+    }
   }
   GR_SetViewArea(0, 0, 0, 0, 0);
 }
