@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -212,6 +213,71 @@ TEST_F(JustifyTest, PlainDrawingDrawsEveryWordOnceInOrder) {
       std::vector<std::string> drawn;
       for (size_t c = before; c < calls.size(); ++c) drawn.push_back(calls[c].arguments[2].text());
       EXPECT_THAT(drawn, ::testing::ElementsAreArray(expected)) << '"' << text << "\" at " << right;
+    }
+  }
+}
+
+// The tutorial drawer over any mix of words, spaces, breaks and colour tags: every word row is
+// drawn once, in order; when every word fits beside the indent, every word stays between the
+// edges (an over-long word pushes the rest of its line out); and a picture follows exactly the
+// texts drawn in the placeholder colour, each on its own text.
+TEST_F(JustifyTest, ColouredDrawingDrawsEveryWordOnceAndEachPictureOnItsWord) {
+  const std::vector<std::string> pieces = {"a ", "ab", " ", "#", "[c=030303]", "[c=ffffff]", "abcdefghijkl"};
+  std::vector<std::string> texts = {""};
+  for (size_t from = 0, length = 0; length < 4; ++length) {
+    const size_t to = texts.size();
+    for (size_t i = from; i < to; ++i) {
+      for (const std::string& p : pieces) texts.push_back(texts[i] + p);
+    }
+    from = to;
+  }
+  constexpr double kIndent = 4;
+  Value sprites;
+  for (int i = 0; i < 8; ++i) sprites.set_at(i, 500 + i);
+  game.Set(self, "button_sprites", sprites);
+  for (const std::string& text : texts) {
+    const Value rows = Prepared(text.c_str());
+    const int height = game.Call("array_height_2d", {rows}).int32();
+    std::vector<std::string> expected;
+    double widest = 0;
+    for (int r = 0; r + 1 < height; ++r) {
+      if (rows.at(r, 0).real() != 0 || std::string(rows.at(r, 1).text()) == "#") continue;
+      expected.push_back(rows.at(r, 1).text());
+      widest = std::max(widest, rows.at(r, 2).real());
+    }
+    for (const double right : {30.0, 100.0}) {
+      SCOPED_TRACE('"' + text + "\" at " + std::to_string(right));
+      game.Set(self, "button_sprites_index", 0);
+      const size_t before = game.Calls().size();
+      EXPECT_TRUE(Run("justify_draw_text_colored", {rows, 0, right, 0, 1, kIndent, 4, 20}).is_number());
+      const std::vector<StandInCall>& calls = game.Calls();
+      std::vector<std::string> drawn;
+      double colour = 0;
+      int pictures = 0;
+      for (size_t c = before; c < calls.size(); ++c) {
+        const StandInCall& call = calls[c];
+        if (call.name == "draw_set_colour") colour = call.arguments[0].real();
+        if (call.name != "draw_text") continue;
+        const std::string word = call.arguments[2].text();
+        const double x = call.arguments[0].real();
+        const double y = call.arguments[1].real();
+        if (word != "\r\n") drawn.push_back(word);
+        if (word != "\r\n" && widest + kIndent <= right) {
+          const double width = kCharWidth * static_cast<double>(word.size());
+          EXPECT_GE(x, -0.5) << word;
+          EXPECT_LE(x + width, right + 0.5) << word;
+        }
+        const bool picture = c + 1 < calls.size() && calls[c + 1].name == "draw_sprite";
+        ASSERT_EQ(picture, colour == 197379) << word << " at " << x;
+        if (!picture) continue;
+        const std::vector<Value>& at = calls[c + 1].arguments;
+        EXPECT_EQ(at[0].real(), 500 + pictures);
+        EXPECT_NEAR(at[2].real(), x, 0.5);
+        EXPECT_EQ(at[3].real(), y);
+        ++pictures;
+      }
+      EXPECT_THAT(drawn, ::testing::ElementsAreArray(expected));
+      EXPECT_EQ(game.Get(self, "button_sprites_index").real(), pictures);
     }
   }
 }

@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "game/util/UtilGame.h"
@@ -68,6 +70,36 @@ TEST_F(LightningTest, StraightBoltsWithoutOffsetStayOnTheLine) {
   }
   // Consecutive segments join.
   for (size_t i = 2; i < lines.size(); i += 2) EXPECT_EQ(lines[i][0], lines[i - 2][2]);
+}
+
+// Along a level bolt from (10, 20) to (250, 20): each corner moves on by a step of the range, and
+// lies off the line by the offset bound a on both sides, widened toward the middle by up to
+// |b - a| times the sine of its way along, so a bolt with a = 0 is pinned at both ends.
+TEST_F(LightningTest, CornersWanderWithinTheArcOfTheirOffsetBounds) {
+  struct Case {
+    double a, b;
+  };
+  for (const Case c : {Case{0, 12}, Case{4, 4}, Case{2, 10}}) {
+    SCOPED_TRACE(testing::Message() << "a " << c.a << " b " << c.b);
+    for (int bolt = 0; bolt < 20; ++bolt) {
+      const size_t before = game.Calls("draw_line_width_color").size();
+      Bolt("scr_draw_lightning", 250, 20, 10, 25, c.a, c.b);
+      const auto lines = Numbers("draw_line_width_color");
+      double along = 0;
+      // Every segment is drawn twice (glow, core); the last one ends at the end point.
+      for (size_t i = before; i + 2 < lines.size(); i += 2) {
+        const double x = lines[i][2] - 10;
+        const double off = std::fabs(lines[i][3] - 20);
+        EXPECT_GE(x - along, 10 - 1e-9);
+        EXPECT_LE(x - along, 25 + 1e-9);
+        along = x;
+        const double arc = std::fabs(c.b - c.a) * std::sin(std::numbers::pi * x / 240);
+        // The direction functions work in single precision.
+        EXPECT_LE(off, std::max(c.a, arc - c.a) + 1e-4) << "corner at " << x;
+        EXPECT_GE(off, std::max(0.0, c.a - arc) - 1e-4) << "corner at " << x;
+      }
+    }
+  }
 }
 
 TEST_F(LightningTest, AStepRangeOfZeroStopsAtTheSegmentLimit) {

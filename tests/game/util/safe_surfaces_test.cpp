@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "game/util/UtilGame.h"
@@ -177,6 +180,102 @@ TEST_F(SafeSurfacesTest, ACreationThatKeepsFailingHoldsOneEntry) {
   // The -1 entry is found by a safe draw, which hands the call on.
   Run("draw_surface_safe", {-1, 0, 0});
   EXPECT_EQ(game.Calls("draw_surface").size(), 1u);
+}
+
+// Random runs of owners that rebuild, draw and free their surfaces, with scans between them,
+// device resets and creations that fail for a while: after every action the registry holds the
+// entries, ids and counts a plain model of it holds, and a surface is freed only as the model
+// frees it, so none in use goes and none that expired stays.
+TEST_F(SafeSurfacesTest, RandomRunsKeepTheRegistryAsItsModel) {
+  struct Entry {
+    double surface;
+    double left;
+  };
+  std::mt19937 rng(58);
+  for (int run = 0; run < 20; ++run) {
+    SCOPED_TRACE(testing::Message() << "run " << run);
+    Run("surface_safe_ini");
+    // A short time, so that entries expire often between the draws.
+    const double time = 1 + static_cast<double>(rng() % 4);
+    game.SetGlobal("SurfaceTimeCheck", time);
+    surfaces->failing = false;
+    std::vector<Entry> entries;  // the model registry, in list order
+    std::set<double> live;       // surfaces the model made and has not freed or lost
+    std::vector<double> freed;   // surface_free calls the model expects
+    const size_t freed_before = Freed().size();
+    std::vector<Value> owners(4, Value(-1));
+    const auto find = [&](double s) {
+      for (size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].surface == s) return static_cast<int>(i);
+      }
+      return -1;
+    };
+    const auto free_safe = [&](double s) {
+      const int e = find(s);
+      if (e < 0) return;
+      entries.erase(entries.begin() + e);
+      if (live.erase(s) > 0) freed.push_back(s);
+    };
+    for (int action = 0; action < 300; ++action) {
+      const int owner = static_cast<int>(rng() % owners.size());
+      const double s = owners[static_cast<size_t>(owner)].real();
+      const int kind = static_cast<int>(rng() % 20);
+      if (kind < 6) {
+        const int w = rng() % 3 == 0 ? 32 : 64;
+        const int h = rng() % 3 == 0 ? 16 : 32;
+        const bool kept =
+            live.count(s) > 0 && surfaces->live.at(static_cast<int>(s)) == std::pair<double, double>(w, h);
+        const Value made = Rebuild(owners[static_cast<size_t>(owner)], w, h);
+        if (kept) {
+          ASSERT_EQ(made.real(), s);
+        } else {
+          if (live.count(s) > 0) free_safe(s);
+          if (made.real() != -1) {
+            live.insert(made.real());
+            entries.push_back({made.real(), time});
+          } else if (find(-1) < 0) {
+            entries.push_back({-1, time});
+          }
+        }
+        owners[static_cast<size_t>(owner)] = made;
+      } else if (kind < 12) {
+        // A registered id is drawn and its count starts again, whether its surface is there or not.
+        const int e = find(s);
+        Run("draw_surface_ext_safe", {s, 0, 0, 1, 1, 0, 16777215, 1});
+        if (e >= 0) entries[static_cast<size_t>(e)].left = time;
+      } else if (kind < 14) {
+        Run("surface_free_safe", {s});
+        free_safe(s);
+      } else if (kind < 19) {
+        Run("surface_step_safe");
+        const std::vector<Entry> scanned = entries;
+        for (const Entry& e : scanned) {
+          const int at = find(e.surface);
+          entries[static_cast<size_t>(at)].left -= 1;
+          if (e.left <= 0 && live.count(e.surface) > 0) free_safe(e.surface);
+        }
+      } else if (rng() % 2 == 0) {
+        surfaces->live.clear();  // the graphics layer dropped every surface
+        live.clear();
+      } else {
+        surfaces->failing = !surfaces->failing;
+      }
+      std::vector<double> ids, counts, model_ids, model_counts;
+      for (const Value& e : Entries()) {
+        ids.push_back(e.at(0).real());
+        counts.push_back(e.at(1).real());
+      }
+      for (const Entry& e : entries) {
+        model_ids.push_back(e.surface);
+        model_counts.push_back(e.left);
+      }
+      ASSERT_EQ(ids, model_ids) << "after action " << action << " of kind " << kind;
+      ASSERT_EQ(counts, model_counts) << "after action " << action << " of kind " << kind;
+      const std::vector<double> all = Freed();
+      ASSERT_EQ(std::vector<double>(all.begin() + static_cast<long>(freed_before), all.end()), freed);
+    }
+    EXPECT_TRUE(game.errors().ExitCodes().empty()) << game.LastError();
+  }
 }
 
 }  // namespace
