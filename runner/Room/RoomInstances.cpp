@@ -209,10 +209,11 @@ void CRoomClass::ApplyActivation() {
     instance = following;
   }
   // An instance whose state changed and changed back stays in its list, but a layer may have
-  // placed its element by the state it had in between (it was put on that layer meanwhile): a
+  // placed its element, or an element added meanwhile, by the state it had in between: a
   // deactivated one leading its layer hides the active ones after it from the layer's walks, an
-  // active one trailing deactivated ones stops instance_activate_layer before them. The layers of
-  // the changed instances get their deactivated instances' elements back at their ends.
+  // active one trailing deactivated ones stops instance_activate_layer before them, and one behind
+  // another element is never reached by the draw events. The layers of the changed instances get
+  // their active instances' elements back at their fronts and the deactivated ones' at their ends.
   if (CurrentRoom != nullptr && Room_SecondGeneration()) {
     std::vector<int32_t> layers;
     for (int32_t k = 0; k < InstanceActivationList.count; ++k) {
@@ -220,7 +221,7 @@ void CRoomClass::ApplyActivation() {
       if (!instance->HasFlag(INSTANCE_ON_LAYER)) continue;
       if (std::find(layers.begin(), layers.end(), instance->layer) == layers.end()) layers.push_back(instance->layer);
     }
-    for (int32_t id : layers) RoomLayers_KeepDeactivatedLast(RoomLayers_FindLayerById(CurrentRoom, id));
+    for (int32_t id : layers) RoomLayers_PutInstancesInOrder(RoomLayers_FindLayerById(CurrentRoom, id));
   }
   InstanceActivationList.Clear();
   ListsChanged();

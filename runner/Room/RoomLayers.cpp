@@ -845,11 +845,14 @@ void RoomLayers_LinkElement(CRoomClass* room, CLayer* layer, CLayerElementBase* 
   } else if (element->kind == eLayerElement_Instance) {
     InsertElementAfter(layer, nullptr, element);
   } else {
+    // Behind the last active instance of the leading instance elements. One deactivated since the
+    // room last updated its lists still stands among them until that update moves it to the end;
+    // stopping there would leave the active instances after it behind this element for good.
     CLayerElementBase* after = nullptr;
     for (CLayerElementBase* e = layer->elements.first; e != nullptr && e->kind == eLayerElement_Instance; e = e->next) {
       const CInstance* i = static_cast<CLayerInstanceElement*>(e)->instance;
-      if (i == nullptr || i->HasFlag(INSTANCE_DEACTIVATED)) break;
-      after = e;
+      if (i == nullptr) break;
+      if (!i->HasFlag(INSTANCE_DEACTIVATED)) after = e;
     }
     InsertElementAfter(layer, after, element);
   }
@@ -1216,20 +1219,28 @@ void RoomLayers_MoveDeactivatedToEnd(CLayer* layer) {
   }
 }
 
-void RoomLayers_KeepDeactivatedLast(CLayer* layer) {
+void RoomLayers_PutInstancesInOrder(CLayer* layer) {
   if (layer == nullptr || layer->elements.count < 2) return;
+  // 0: an active instance's element, 1: any other, 2: a deactivated instance's.
+  const auto group = [](const CLayerElementBase* e) {
+    if (InstanceDeactivated(e)) return 2;
+    const bool active = e->kind == eLayerElement_Instance && static_cast<const CLayerInstanceElement*>(e)->instance != nullptr;
+    return active ? 0 : 1;
+  };
   // Mostly in order already: then the layer is only read.
-  bool behind = false, ordered = true;
+  bool ordered = true;
+  int reached = 0;
   for (const CLayerElementBase* e = layer->elements.first; e != nullptr && ordered; e = e->next) {
-    const bool deactivated = InstanceDeactivated(e);
-    ordered = deactivated || !behind;
-    behind = behind || deactivated;
+    const int g = group(e);
+    ordered = g >= reached;
+    reached = g;
   }
   if (ordered) return;
   std::vector<CLayerElementBase*> order;
   order.reserve(static_cast<size_t>(layer->elements.count));
   for (CLayerElementBase* e = layer->elements.first; e != nullptr; e = e->next) order.push_back(e);
-  std::stable_partition(order.begin(), order.end(), [](const CLayerElementBase* e) { return !InstanceDeactivated(e); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](const CLayerElementBase* a, const CLayerElementBase* b) { return group(a) < group(b); });
   CLayerElementBase* previous = nullptr;
   for (CLayerElementBase* e : order) {
     e->previous = previous;

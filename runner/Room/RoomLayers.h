@@ -218,9 +218,10 @@ void RoomLayers_MoveInstanceToLayer(CRoomClass* room, CInstance* instance, int32
 void RoomLayers_ApplyDepthChange(CRoomClass* room, CInstance* instance);
 void RoomLayers_RepositionInstanceElement(CRoomClass* room, CInstance* instance);
 void RoomLayers_MoveDeactivatedToEnd(CLayer* layer);
-// Moves the elements of deactivated instances behind every other element of the layer, where its
-// walks rely on finding them; both keep their order.
-void RoomLayers_KeepDeactivatedLast(CLayer* layer);
+// Puts the elements of active instances before every other element of the layer and those of
+// deactivated instances behind them all, where its walks rely on finding them; each group keeps
+// its order.
+void RoomLayers_PutInstancesInOrder(CLayer* layer);
 void RoomLayers_MoveElement(CRoomClass* room, CLayerElementBase* element, CLayer* layer);
 void RoomLayers_RemoveElement(CRoomClass* room, CLayer* layer, CLayerElementBase* element, bool destroyInstance);
 void RoomLayers_DestroyElement(CRoomClass* room, int32_t elementId, bool flag);

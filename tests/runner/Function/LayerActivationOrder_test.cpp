@@ -1,5 +1,6 @@
-// The order of a layer's elements once the room's lists are updated: the elements of deactivated
-// instances behind all others, so the layer's walks reach every instance.
+// The order of a layer's elements once the room's lists are updated: the elements of active
+// instances before all others and those of deactivated instances behind all others, so the layer's
+// walks reach every instance.
 // An instance whose activation changes and changes back within one step, put on another layer in
 // between, and random sequences of the layer built-ins over instances that are made, moved,
 // re-depthed, deactivated, activated and destroyed (some Destroy events change layers again).
@@ -71,10 +72,13 @@ class LayerActivationOrderTest : public RoomWorldTest {
     return out;
   }
 
-  // Deactivated instances behind everything else.
+  // Active instances before everything else, deactivated ones behind everything else.
   static bool Ordered(const std::string& order) {
-    const size_t deactivated = order.find('d');
-    return deactivated == std::string::npos || order.find_first_not_of('d', deactivated) == std::string::npos;
+    const size_t rest = order.find_first_not_of('a');
+    if (rest == std::string::npos) return true;
+    const size_t deactivated = order.find('d', rest);
+    return order.find('a', rest) == std::string::npos &&
+           (deactivated == std::string::npos || order.find_first_not_of('d', deactivated) == std::string::npos);
   }
 
   // The first disagreement between the room's layers, maps and instances, "" when none. Settled:
@@ -159,7 +163,7 @@ TEST_F(LayerActivationOrderTest, DeactivatedAndActivatedAgainWhileMovedItStandsB
     c.move(this, mover, guards);
     Instance_SetActive(mover, true);
     EndPhase();
-    EXPECT_EQ(Order(guards), "asad") << c.label;
+    EXPECT_EQ(Order(guards), "aasd") << c.label;
     // Walked from its end, the layer reaches the deactivated instance first.
     Call("instance_activate_layer", {double(guards)});
     EndPhase();
@@ -198,6 +202,65 @@ TEST_F(LayerActivationOrderTest, ActivatedAndDeactivatedAgainWhileMovedItTrailsI
     RoomLayers_DestroyLayer(room, home, true);
     RoomLayers_DestroyLayer(room, guards, true);
     room->RemoveDeadInstances();
+  }
+}
+
+// An element put on a layer while an instance at its front waits to be deactivated goes behind the
+// layer's active instances all the same, and behind that instance too when it is activated again
+// in the same step, or when it moves to another layer; put in front of them, active instances
+// were left behind it once the lists were updated, where the draw events' walks stop.
+TEST_F(LayerActivationOrderTest, AnElementAddedWhileADeactivationWaitsGoesBehindTheActiveInstances) {
+  struct Case {
+    const char* label;
+    std::function<void(int32_t layer, int32_t other)> add;
+  };
+  const Case cases[] = {
+      {"layer_sprite_create", [](int32_t layer, int32_t) { Call("layer_sprite_create", {double(layer), 0, 0, -1}); }},
+      {"layer_background_create", [](int32_t layer, int32_t) { Call("layer_background_create", {double(layer), -1}); }},
+      {"layer_tile_create",
+       [](int32_t layer, int32_t) { Call("layer_tile_create", {double(layer), 0, 0, -1, 0, 0, 8, 8}); }},
+      {"layer_tilemap_create",
+       [](int32_t layer, int32_t) { Call("layer_tilemap_create", {double(layer), 0, 0, -1, 2, 2}); }},
+      {"layer_element_move",
+       [this](int32_t layer, int32_t other) {
+         Call("layer_sprite_create", {double(other), 0, 0, -1});
+         const CLayer* from = RoomLayers_FindLayerById(room, other);
+         ASSERT_NE(from, nullptr);
+         Call("layer_element_move", {double(from->elements.first->id), double(layer)});
+       }},
+  };
+  // What the waiting instance does next in the step, and the order the layer is left in.
+  struct Then {
+    const char* label;
+    bool alone, back, away;
+    const char* order;
+  };
+  const Then thens[] = {{"", false, false, false, "asd"},
+                        {", activated again", false, true, false, "aas"},
+                        {", alone on its layer and activated again", true, true, false, "as"},
+                        {", moved away", false, false, true, "as"}};
+  for (const Case& c : cases) {
+    for (const Then& t : thens) {
+      const std::string label = std::string(c.label) + t.label;
+      const int32_t guards = RoomLayers_CreateLayer(room, 10, "Guards")->id;
+      const int32_t other = RoomLayers_CreateLayer(room, 20, "Other")->id;
+      if (!t.alone) Instance_CreateLayerId(0, 0, 0, guards);
+      CInstance* first = Instance_CreateLayerId(0, 0, 0, guards);
+      ASSERT_EQ(Order(guards), t.alone ? "a" : "aa") << label;
+      ASSERT_EQ(RoomLayers_FindLayerById(room, guards)->elements.first,
+                room->layers->instanceElementMap.FindEntry(first->id)->value)
+          << label;
+      Instance_SetActive(first, false);
+      c.add(guards, other);
+      if (t.back) Instance_SetActive(first, true);
+      if (t.away) Call("layer_add_instance", {double(other), double(first->id)});
+      EndPhase();
+      EXPECT_EQ(Order(guards), t.order) << label;
+      RoomLayers_DestroyLayer(room, guards, true);
+      RoomLayers_DestroyLayer(room, other, true);
+      room->RemoveDeadInstances();
+      room->DeleteDeactivatedInstances();
+    }
   }
 }
 

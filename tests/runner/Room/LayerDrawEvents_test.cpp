@@ -125,6 +125,25 @@ TEST_F(LayerDrawEventsTest, AnInstanceGivenToAStoredRoomsSpriteLayerGetsItsDrawE
   }
 }
 
+// A sprite put on a layer in the step that deactivates the instance leading it: once the room's
+// lists are updated the layer's other instance still gets its draw events.
+TEST_F(LayerDrawEventsTest, AnInstanceStillGetsItsDrawEventsAfterASpriteJoinsWhileItsNeighbourIsDeactivated) {
+  // One more on a deeper layer: the events walk the layers rather than go to one instance.
+  CInstance* back = On(RoomLayers_CreateLayer(room, 100, "Back"));
+  CLayer* layer = RoomLayers_CreateLayer(room, 0, "Guards");
+  CInstance* staying = On(layer);
+  CInstance* leaving = On(layer);
+  ASSERT_EQ(static_cast<CLayerInstanceElement*>(layer->elements.first)->instance, leaving);
+  Instance_SetActive(leaving, false);
+  RoomLayers_AddElement(room, layer, RoomLayers_NewElement(eLayerElement_Sprite), true);
+  Instance_UpdateActiveLists(room);
+  DrawRoom();
+  const std::vector<int> want = {back->id, staying->id};
+  EXPECT_EQ(Order(64), want);
+  EXPECT_EQ(Order(74), want);
+  EXPECT_EQ(Order(76), want);
+}
+
 // Objects: o_drawn (Draw GUI, Draw GUI Begin, Pre Draw), o_plain (none), o_other (Draw GUI Begin).
 class SingleInstanceDrawEventTest : public RoomDrawTest {
  protected:
