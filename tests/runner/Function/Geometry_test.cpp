@@ -38,6 +38,9 @@ class GeometryTest : public CollisionTest {
   void TearDown() override {
     Code_Function_Free();
     CollisionTest::TearDown();
+    // A test that started the standard objects ends them, with its global object, once the
+    // instances are gone: code run later with the global as self would get that object.
+    if (Variable_Global_Instance() != nullptr) ScriptObjectTest_ResetAll();
   }
 
  public:

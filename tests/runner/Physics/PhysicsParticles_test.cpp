@@ -395,7 +395,7 @@ TEST_F(PhysicsParticleTest, RegionPolygonReadsItsPointsBeforeConvertingThem) {
     EXPECT_EQ(P("physics_particle_count", {}), 8);
     DsList_DestroyIndex(g_PolyList);
     Call("physics_particle_delete_region_box", nullptr, {0, 0, 1000, 1000});
-    JS_Reset();
+    ScriptObjectTest_ResetAll();
   }
 }
 

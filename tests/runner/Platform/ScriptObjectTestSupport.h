@@ -41,7 +41,8 @@ inline void ScriptObjectTest_ResetAll() {
 }
 
 // A global object of 16 slots and the standard objects, for tests that run object-model code
-// (an object argument's valueOf or toString); JS_Reset and ScriptObjectTest_ResetAll end them.
+// (an object argument's valueOf or toString). ScriptObjectTest_ResetAll ends them: JS_Reset alone
+// leaves the global object installed, and later code run with the global as self gets it.
 inline void ScriptObjectTest_StartStandardObjects() {
   TBObjectBase* global = TBObjectBase_Alloc(16, VALUE_UNSET, true);
   Variable_Global_SetInstance(global, 16);

@@ -182,6 +182,11 @@ TEST_F(StartUpTest, WithoutADataFileTheLoaderDefaultFailsToLoad) {
   Runner_SetText(&g_RunnerState.dataFilePath, gameFile_.c_str());
   EXPECT_FALSE(Runner_StartUp());
   EXPECT_THAT(console_.Debug(), ::testing::EndsWith("Failed to load the game\n"));
+  // Ended as the runner ends a start that failed: the window and what the steps up to the game's
+  // preparation started stay up otherwise, and the window state names a window nobody drives.
+  Runner_ShutDownServices();
+  Runner_FreeAll();
+  EXPECT_EQ(g_WindowState.handle, nullptr);
 }
 
 TEST_F(StartUpTest, NoDataFileUnderHeadlessEndsTheProcessWithExitCodeOne) {
