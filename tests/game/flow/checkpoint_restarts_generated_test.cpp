@@ -449,6 +449,75 @@ TEST_F(CheckpointRestarts, HealthRunOutOnTheStairsArrivesAsTheLastPointNotADeath
   EXPECT_EQ(game.LastError(), "");
 }
 
+// Bought health and energy talents across an exit that carries health and energy, a checkpoint's
+// restart and a Continue: the character keeps the health and energy it had, with each talent's bonus
+// added once, not dropped or added twice.
+struct TalentCase {
+  const char* room;  // a level played as the character, whose first floor's exit carries both
+  const char* object;
+  const char* grid;
+  int column, row;  // the bought cell
+  double healthBonus, energyBonus;
+};
+
+class CheckpointRestartsWithTalents : public CheckpointRestarts, public ::testing::WithParamInterface<TalentCase> {};
+
+TEST_P(CheckpointRestartsWithTalents, HealthAndEnergyKeepTheirBonusOnceAcrossExitRestartAndContinue) {
+  const TalentCase t = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAt(t.room, game.ObjectIndex(t.object)));
+  const int first = room;
+  game.Call("ds_grid_set", {game.Global(t.grid), t.column, t.row, 1});
+  // The level started again, so that the character's Create reads the bought talent.
+  game.RunScript("scr_reset_level", {}, Player());
+  for (int s = 0; s < 200 && !(s > 5 && CurrentRoomIndex == first && Player()); ++s) game.Step();
+  ASSERT_EQ(CurrentRoomIndex, first);
+  game.Step(5);
+  ASSERT_EQ(Player()->object_index, game.ObjectIndex(t.object));
+  const std::string prefix = std::string(t.object).substr(4);
+  EXPECT_EQ(Num(Player(), "hp"), game.Global((prefix + "_hp_def").c_str()).real() + t.healthBonus);
+  EXPECT_EQ(Num(Player(), "energy"), game.Global((prefix + "_energy_max").c_str()).real() + t.energyBonus);
+
+  const double hp = 37, energy = 2;
+  const auto expectKept = [&](const char* when) {
+    SCOPED_TRACE(when);
+    ASSERT_NE(Player(), nullptr);
+    EXPECT_EQ(Num(Player(), "hp"), hp);
+    EXPECT_EQ(Num(Player(), "energy"), energy);
+  };
+  game.Set(Player(), "hp", hp);
+  game.Set(Player(), "energy", energy);
+  const std::vector<CInstance*> exits = game.Instances("obj_stairs_room");
+  ASSERT_EQ(exits.size(), 1u);
+  ASSERT_EQ(Num(exits[0], "health_energy_flag"), 1);
+  game.RunScript("scr_next_room", {}, exits[0]);
+  for (int s = 0; s < 10 && !(CurrentRoomIndex != first && Player()); ++s) game.Step();
+  room = CurrentRoomIndex;
+  ASSERT_NE(room, first);
+  game.Step(5);
+  expectKept("the next floor");
+  ASSERT_TRUE(Activate());
+  expectKept("the checkpoint");
+  ASSERT_NO_FATAL_FAILURE(Die(true));
+  ASSERT_EQ(CurrentRoomIndex, room);
+  expectKept("a death after the checkpoint");
+  game.Call("room_goto", {4});
+  game.Step(3);
+  ContinueFromTheTitle();
+  ASSERT_EQ(CurrentRoomIndex, room);
+  game.Step(6);
+  expectKept("Continue");
+  EXPECT_EQ(game.LastError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(ThreeCharacters, CheckpointRestartsWithTalents,
+                         ::testing::Values(TalentCase{"rm_13_1", "obj_dodor", "dodor_talent_grid", 3, 3, 10, 0},
+                                           TalentCase{"rm_15_1", "obj_ziv", "ziv_talent_grid", 2, 3, 10, 0},
+                                           TalentCase{"rm_15_1", "obj_ziv", "ziv_talent_grid", 1, 3, 0, 1},
+                                           TalentCase{"rm_10_1", "obj_spider", "spider_talent_grid", 2, 1, 0, 2}),
+                         [](const ::testing::TestParamInfo<TalentCase>& info) {
+                           return std::string(info.param.object + 4) + "_" + std::to_string(info.index);
+                         });
+
 // A random walk through chapter 5's two floors with Ziv, against a model of the progress tiers:
 // play raises the live counters, flags, key cards and kills; the checkpoint commits them, a death
 // goes back to the committed ones, a level restart (from either floor, back to the first) clears
