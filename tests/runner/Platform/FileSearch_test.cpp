@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,49 @@ TEST(FileSearch, WildcardMatch) {
   };
   for (const Case& c : cases) EXPECT_EQ(File_WildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
   EXPECT_FALSE(File_WildcardMatch(nullptr, "a"));
+}
+
+// The reference: plain recursion over whole characters, '*' taking any run of them and '?' one.
+bool ReferenceMatch(const std::vector<std::string>& pattern, size_t p, const std::vector<std::string>& name, size_t n) {
+  if (p == pattern.size()) return n == name.size();
+  if (pattern[p] == "*") {
+    for (size_t k = n; k <= name.size(); ++k) {
+      if (ReferenceMatch(pattern, p + 1, name, k)) return true;
+    }
+    return false;
+  }
+  if (n == name.size()) return false;
+  if (pattern[p] != "?") {
+    const std::string& a = pattern[p];
+    const std::string& b = name[n];
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    }
+  }
+  return ReferenceMatch(pattern, p + 1, name, n + 1);
+}
+
+// Random patterns of stars, marks and letters of one to four bytes against random names: the
+// one-backtrack matcher agrees with the full search on every pair.
+TEST(FileSearch, WildcardMatchAgreesWithAFullSearch) {
+  const std::vector<std::string> letters = {"a", "A", "b", ".", "\xC3\xA9", "\xC3\x89", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
+  std::mt19937 random(20270104);
+  for (int i = 0; i < 20000; ++i) {
+    std::vector<std::string> pattern;
+    std::vector<std::string> name;
+    for (unsigned k = random() % 7; k > 0; --k) {
+      const unsigned pick = random() % 10;
+      pattern.push_back(pick < 2 ? "*" : pick < 3 ? "?" : letters[random() % letters.size()]);
+    }
+    for (unsigned k = random() % 7; k > 0; --k) name.push_back(letters[random() % letters.size()]);
+    std::string patternText;
+    std::string nameText;
+    for (const std::string& c : pattern) patternText += c;
+    for (const std::string& c : name) nameText += c;
+    EXPECT_EQ(File_WildcardMatch(patternText.c_str(), nameText.c_str()), ReferenceMatch(pattern, 0, name, 0))
+        << patternText << " " << nameText;
+  }
 }
 
 TEST(FileSearch, NameListKeepsTheFirstOfEachName) {
