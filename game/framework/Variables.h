@@ -108,7 +108,11 @@ class TargetVariable : public VariableOps<TargetVariable> {
   // One element of an array variable of the target: `alarm.of(obj_persist)[1] = 3`.
   TargetVariable operator[](const Value& index) const {
     TargetVariable element(variable_, builtin_, target_);
-    element.arrayIndex_ = index.int32();
+    // An index that converted to the runtime's "no index" (NaN, or past the 32-bit range) names no
+    // element of a game variable: given as it is, the read would give the whole array and the write
+    // replace it. -1 is refused as out of bounds in the same way.
+    const int32_t converted = index.int32();
+    element.arrayIndex_ = converted == ARRAY_INDEX_NONE && !builtin_ ? -1 : converted;
     return element;
   }
   Value get() const;
@@ -126,7 +130,7 @@ class TargetVariable : public VariableOps<TargetVariable> {
   const NameUse* variable_;
   bool builtin_;
   int32_t target_;
-  int32_t arrayIndex_ = INT32_MIN;  // the runtime's "no index"
+  int32_t arrayIndex_ = ARRAY_INDEX_NONE;
 };
 
 class InstanceVariable : public NameUse, public VariableOps<InstanceVariable> {

@@ -586,6 +586,35 @@ TEST_F(GameCodeTest, ReadingAnElementOfAnotherInstanceOutsideItsArrayReports) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// An element of another instance's variable at an index that converts to no 32-bit integer is no
+// element: the write keeps the array and the read is refused, as at index -1.
+TEST_F(GameCodeTest, AnElementOfAnotherInstanceAtAnIndexNoIntegerHoldsIsNoElement) {
+  LoadGame({PlacedInstance("obj_fw_parent")});
+  const Value nan = Value(0.0) / Value(0.0);
+  for (const Value& index : {nan, Value(3e9), Value(-3e9)}) {
+    SCOPED_TRACE(index.real());
+    // The refused read is the first error of a game of its own: the first one ends the game.
+    Reload();
+    Error_ResetForNextGame();
+    Value kept;
+    Run([&] {
+      fw_value.of(obj_fw_parent)[0] = 1;
+      fw_value.of(obj_fw_parent)[1] = 2;
+      fw_value.of(obj_fw_parent)[index] = 5;
+      kept = fw_value.of(obj_fw_parent);
+    });
+    ASSERT_EQ(kept.kind(), VALUE_ARRAY);
+    EXPECT_EQ(kept.raw()->pArray->rows[0].length, 2);
+    EXPECT_EQ(kept.at(0).real(), 1);
+    EXPECT_EQ(kept.at(1).real(), 2);
+    EXPECT_EQ(game.LastError(), "");
+    Value read = 1;
+    Run([&] { read = fw_value.of(obj_fw_parent)[index]; });
+    EXPECT_TRUE(read.is_undefined());
+    EXPECT_THAT(game.LastError(), HasSubstr("out of range [1,2]"));
+  }
+}
+
 // ---- calls ---------------------------------------------------------------------------------------
 
 TEST_F(GameCodeTest, BuiltinsAreCalledByTheirIndexWithManyArguments) {
