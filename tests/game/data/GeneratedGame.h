@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/framework/EntryNames.h"
 #include "gamedata/generator/GameData.h"
@@ -68,6 +69,27 @@ inline void StartLevelThroughSelect(GameHarness& game, int room, int character) 
   game.Set(select, "level_goto", room);
   game.SetGlobal("character", character);
   game.RunEvent(select, EVENT_ALARM, 0);
+}
+
+// Every guard of the room taken out, leaving no body behind to raise an alarm.
+inline void RemoveGuardsWithoutBodies(GameHarness& game) {
+  for (CInstance* e : game.Instances("obj_enemy_parent")) {
+    game.Set(e, "body_flag", 0);
+    game.Call("instance_destroy", {e->id});
+  }
+}
+
+// The level of `room` started through the level select and played by `character`, its guards
+// taken out after its first steps so that nothing but the test decides what happens; the player,
+// or null unless that character is the one player.
+inline CInstance* EnterLevelWithoutGuards(GameHarness& game, int room, int character) {
+  StartLevelThroughSelect(game, room, character);
+  game.Step(5);
+  RemoveGuardsWithoutBodies(game);
+  game.Step(2);
+  const std::vector<CInstance*> players = game.Instances("obj_player_parent");
+  if (players.size() != 1u || players[0]->object_index != character) return nullptr;
+  return players[0];
 }
 
 // The generated game written to `path` and loaded with its sounds stood in, `stand_ins` called for

@@ -333,10 +333,7 @@ TEST_P(CheckpointRestartsOnFloors, SplatsAndBodiesComeBackAsTheCheckpointSawThem
   bleed(40);
   game.Step(60);
   // The others go without a body, or the bodies would raise the alarm that refuses the capture.
-  for (CInstance* e : game.Instances("obj_enemy_parent")) {
-    game.Set(e, "body_flag", 0);
-    game.Call("instance_destroy", {e->id});
-  }
+  RemoveGuardsWithoutBodies(game);
   ASSERT_TRUE(Activate());
   const std::multiset<Splat> seen = splats();
   const std::multiset<std::pair<double, double>> lying = bodies();

@@ -55,19 +55,12 @@ class HudAbilityFlows : public GameTest {
   // taken out so that nothing cuts the run short, on a 1920 x 1080 GUI; null unless that character
   // is the one player.
   CInstance* EnterAs(const char* room, int character) {
-    StartLevelThroughSelect(game, GeneratedRoomIndex(room), character);
-    game.Step(5);
-    for (CInstance* e : game.Instances("obj_enemy_parent")) {
-      game.Set(e, "body_flag", 0);
-      game.Call("instance_destroy", {e->id});
-    }
-    game.Step(2);
-    const std::vector<CInstance*> players = game.Instances("obj_player_parent");
-    if (players.size() != 1u || players[0]->object_index != character) return nullptr;
+    CInstance* player = EnterLevelWithoutGuards(game, GeneratedRoomIndex(room), character);
+    if (player == nullptr) return nullptr;
     game.SetGlobal("gui_width", 1920);
     game.SetGlobal("gui_height", 1080);
-    player_id = players[0]->id;
-    return players[0];
+    player_id = player->id;
+    return player;
   }
   // Each run of one colour of a slot, in order, with its length in steps; `press` is called before
   // every step with the step's number.

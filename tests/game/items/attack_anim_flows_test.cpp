@@ -42,17 +42,9 @@ class AttackAnimFlows : public GameTest {
   // taken out and the character made unable to die, so that nothing but the keys decides what
   // happens; null unless that character is the one player.
   CInstance* Enter(const char* room, int character) {
-    StartLevelThroughSelect(game, GeneratedRoomIndex(room), character);
-    game.Step(5);
-    for (CInstance* e : game.Instances("obj_enemy_parent")) {
-      game.Set(e, "body_flag", 0);
-      game.Call("instance_destroy", {e->id});
-    }
-    game.Step(2);
-    const std::vector<CInstance*> players = game.Instances("obj_player_parent");
-    if (players.size() != 1u || players[0]->object_index != character) return nullptr;
-    game.Set(players[0], "objective_invincible", 1);
-    return players[0];
+    CInstance* player = EnterLevelWithoutGuards(game, GeneratedRoomIndex(room), character);
+    if (player != nullptr) game.Set(player, "objective_invincible", 1);
+    return player;
   }
   // Mouse buttons by their codes 1 to 3, keys by theirs.
   static void Post(int code, bool down) {
