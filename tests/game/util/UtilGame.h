@@ -13,6 +13,19 @@ namespace xyl::test {
 // Every character is this many pixels wide in the stand-in measure.
 constexpr double kCharWidth = 10;
 
+// Every text made of up to `longest` of `pieces` in a row, the empty one first.
+inline std::vector<std::string> TextsOfPieces(const std::vector<std::string>& pieces, size_t longest) {
+  std::vector<std::string> texts = {""};
+  for (size_t from = 0, length = 0; length < longest; ++length) {
+    const size_t to = texts.size();
+    for (size_t i = from; i < to; ++i) {
+      for (const std::string& p : pieces) texts.push_back(texts[i] + p);
+    }
+    from = to;
+  }
+  return texts;
+}
+
 class UtilGameTest : public GameTest {
  protected:
   // Stand-ins must be in place before the load binds the names; `extra` adds objects after the

@@ -154,14 +154,7 @@ TEST_F(ColourTagsTest, TagRowsAreAppliedAndReportedOnlyInDebugMode) {
 // cut ends, the prepared text closes with its line-break row and the drawer gets through it.
 TEST_F(ColourTagsTest, AnyMixOfMarkupPiecesEndsInTheClosingLineBreak) {
   const std::vector<std::string> pieces = {"[", "]", "[[", " ", "#", "\n", "\r", "[c=", "x", "[n]"};
-  std::vector<std::string> texts = {""};
-  for (size_t from = 0, length = 0; length < 3; ++length) {
-    const size_t to = texts.size();
-    for (size_t i = from; i < to; ++i) {
-      for (const std::string& p : pieces) texts.push_back(texts[i] + p);
-    }
-    from = to;
-  }
+  const std::vector<std::string> texts = TextsOfPieces(pieces, 3);
   for (const std::string& text : texts) {
     const std::vector<std::string> rows = Rows(text);
     ASSERT_FALSE(rows.empty()) << Describe(text.c_str());

@@ -185,14 +185,7 @@ TEST_F(JustifyTest, PlainDrawingSetsLastLinesWithoutTheLineBreak) {
 // drawing draws every word once, in order, whatever the line width.
 TEST_F(JustifyTest, PlainDrawingDrawsEveryWordOnceInOrder) {
   const std::vector<std::string> pieces = {"ab", " ", "#", "\r\n", "abcdefghijkl"};
-  std::vector<std::string> texts = {""};
-  for (size_t from = 0, length = 0; length < 4; ++length) {
-    const size_t to = texts.size();
-    for (size_t i = from; i < to; ++i) {
-      for (const std::string& p : pieces) texts.push_back(texts[i] + p);
-    }
-    from = to;
-  }
+  const std::vector<std::string> texts = TextsOfPieces(pieces, 4);
   for (const std::string& text : texts) {
     const Value words = Words(text.c_str());
     const int height = game.Call("array_height_2d", {words}).int32();
@@ -223,14 +216,7 @@ TEST_F(JustifyTest, PlainDrawingDrawsEveryWordOnceInOrder) {
 // texts drawn in the placeholder colour, each on its own text.
 TEST_F(JustifyTest, ColouredDrawingDrawsEveryWordOnceAndEachPictureOnItsWord) {
   const std::vector<std::string> pieces = {"a ", "ab", " ", "#", "[c=030303]", "[c=ffffff]", "abcdefghijkl"};
-  std::vector<std::string> texts = {""};
-  for (size_t from = 0, length = 0; length < 4; ++length) {
-    const size_t to = texts.size();
-    for (size_t i = from; i < to; ++i) {
-      for (const std::string& p : pieces) texts.push_back(texts[i] + p);
-    }
-    from = to;
-  }
+  const std::vector<std::string> texts = TextsOfPieces(pieces, 4);
   constexpr double kIndent = 4;
   Value sprites;
   for (int i = 0; i < 8; ++i) sprites.set_at(i, 500 + i);
