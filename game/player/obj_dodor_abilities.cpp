@@ -182,6 +182,9 @@ KW_EVENT(obj_dodor, Alarm_0) {
 
 KW_EVENT(obj_dodor, Alarm_1) {
   alarm[2] = medkit_cooldown;
+  // The medkit hands back only what it holds: once something else has taken him over (the stairs,
+  // a carried body, a cutscene walk), that state stays.
+  if (state != kMedkitState) return;
   if (stored_state != kMedkitState) state = stored_state;
   else state = 0;
 }

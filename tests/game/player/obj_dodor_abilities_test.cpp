@@ -417,6 +417,26 @@ TEST_F(DodorAbilityTest, TheMedkitOverAnActionGoesBackWhereTheActionWould) {
   }
 }
 
+// The pause menu opened and closed mid-heal lets him walk on while the medkit still works; the
+// stairs then take him out of the room. The medkit's time running out must not hand him back to
+// the walk halfway up the stairs: he would stop climbing and take orders again during the fade.
+TEST_F(DodorAbilityTest, TheMedkitsEndLeavesTheStairsWalkAlone) {
+  game.Create("obj_player_test_pause_menu");
+  WholeSteps(1, {kQ});
+  ASSERT_EQ(Var(dodor, "state"), 11);
+  WholeSteps(1, {27});
+  WholeSteps(1, {27});
+  ASSERT_EQ(game.LastError(), "");
+  ASSERT_EQ(Var(dodor, "state"), 0) << "the menu closed: he walks again";
+  ASSERT_GT(dodor->alarm[1], 0) << "the medkit still works";
+  game.Set(dodor, "state", 9);  // as the stairs do on contact
+  WholeSteps(130);
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(dodor->alarm[1], -1) << "the medkit's time is up";
+  EXPECT_GT(dodor->alarm[2], 0) << "the cooldown runs";
+  EXPECT_EQ(Var(dodor, "state"), 9);
+}
+
 // Killed while the medkit works, by a hit between his Step and his End Step, in a step in which
 // it heals: he stays dead, the level's restart starts, and the medkit's end does not stand him up.
 TEST_F(DodorAbilityTest, AHitToDeathInAHealingStepIsNotHealedAway) {
@@ -460,6 +480,9 @@ TEST_F(DodorAbilityTest, TheAlarmsTable) {
        "dodor_p1_flag", {{"can_crit", 1}, {"combat_stabilizer", 1}}},
       {"medkit over, back to sneaking", 1, {{"state", 11}, {"stored_state", 3}}, nullptr, {{"state", 3}}},
       {"medkit over, stored in the medkit", 1, {{"state", 11}, {"stored_state", 11}}, nullptr, {{"state", 0}}},
+      {"medkit over while the stairs lead him out", 1, {{"state", 9}, {"stored_state", 3}}, nullptr, {{"state", 9}}},
+      {"medkit over while he carries a body", 1, {{"state", 7}, {"stored_state", 0}}, nullptr, {{"state", 7}}},
+      {"medkit over in a cutscene walk", 1, {{"state", 10}, {"stored_state", 3}}, nullptr, {{"state", 10}}},
       {"medkit ready", 2, {{"can_medkit", 0}}, nullptr, {{"can_medkit", 1}}},
       {"reload: 2 spare, 5 missing", 3, {{"reloading", 1}, {"ammo_clip", 1}, {"ammo_clip_size", 6}, {"ammo_capacity", 2}},
        nullptr, {{"reloading", 0}, {"ammo_clip", 3}, {"ammo_capacity", 0}, {"ammo_diff", 5}}},
