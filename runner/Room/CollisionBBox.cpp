@@ -34,6 +34,13 @@ float Sin(float radians) { return static_cast<float>(std::sin(static_cast<double
 
 bool Dead(const CInstance* instance) { return (instance->instanceFlags & INSTANCE_DEAD) != 0; }
 
+// An instance whose position, scale or angle is no number is nowhere. Its box edges still come out
+// of that number as 0, so it would otherwise meet whatever stands at the room's origin.
+bool Unplaced(const CInstance* instance) {
+  return std::isnan(instance->x) || std::isnan(instance->y) || std::isnan(instance->image_xscale) ||
+         std::isnan(instance->image_yscale) || std::isnan(instance->image_angle);
+}
+
 void SetPreciseFlag(CInstance* instance, bool on) {
   if (on) {
     instance->instanceFlags |= INSTANCE_BBOX_FROM_MASK;
@@ -263,7 +270,7 @@ void Compute_BoundingBox(CInstance* instance, bool updateTree) {
 
 bool Collision_Instance(CInstance* a, CInstance* b, bool precise) {
   const ProfilerScope profiled(kPhase_CollisionInstance);
-  if (a == b || Dead(a) || Dead(b)) return false;
+  if (a == b || Dead(a) || Dead(b) || Unplaced(a) || Unplaced(b)) return false;
   RefreshSkeleton(a);
   RefreshSkeleton(b);
   if (a->skeleton != nullptr && a->mask_index < 0) return SkeletonPair(a, b, precise);
@@ -292,8 +299,9 @@ bool Instance_ContainsPoint(CInstance* instance, float px, float py, bool precis
   ShapePrelude(instance);
   const double x = px;
   const double y = py;
-  if (std::isnan(x) || std::isnan(y) || x >= static_cast<double>(instance->bbox_right) + 1.0 ||
-      x < instance->bbox_left || y >= static_cast<double>(instance->bbox_bottom) + 1.0 || y < instance->bbox_top) {
+  if (Unplaced(instance) || std::isnan(x) || std::isnan(y) ||
+      x >= static_cast<double>(instance->bbox_right) + 1.0 || x < instance->bbox_left ||
+      y >= static_cast<double>(instance->bbox_bottom) + 1.0 || y < instance->bbox_top) {
     return false;
   }
   SpriteCollisionData* sprite = UsableSprite(instance);
@@ -314,7 +322,7 @@ bool Instance_ContainsPoint(CInstance* instance, float px, float py, bool precis
 
 bool Instance_CollideRectangle(CInstance* instance, float x1, float y1, float x2, float y2, bool precise) {
   ShapePrelude(instance);
-  if (RejectRect(instance, x1, y1, x2, y2)) return false;
+  if (Unplaced(instance) || RejectRect(instance, x1, y1, x2, y2)) return false;
   SpriteCollisionData* sprite = UsableSprite(instance);
   if (sprite == nullptr) return false;
   if (sprite->IsRotatedRect()) {
@@ -334,7 +342,7 @@ bool Instance_CollideRectangle(CInstance* instance, float x1, float y1, float x2
 
 bool Instance_CollideLine(CInstance* instance, float x1, float y1, float x2, float y2, bool precise) {
   ShapePrelude(instance);
-  if (RejectRect(instance, x1, y1, x2, y2)) return false;
+  if (Unplaced(instance) || RejectRect(instance, x1, y1, x2, y2)) return false;
   if (x1 > x2) {
     std::swap(x1, x2);
     std::swap(y1, y2);
@@ -371,7 +379,7 @@ bool Instance_CollideLine(CInstance* instance, float x1, float y1, float x2, flo
 
 bool Instance_CollideEllipse(CInstance* instance, float x1, float y1, float x2, float y2, bool precise) {
   ShapePrelude(instance);
-  if (RejectRect(instance, x1, y1, x2, y2)) return false;
+  if (Unplaced(instance) || RejectRect(instance, x1, y1, x2, y2)) return false;
   if (Collision_RoundNearest(x1) == Collision_RoundNearest(x2) ||
       Collision_RoundNearest(y1) == Collision_RoundNearest(y2)) {
     return Instance_CollideRectangle(instance, x1, y1, x2, y2, precise);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <tuple>
 #include <utility>
@@ -208,6 +209,62 @@ INSTANTIATE_TEST_SUITE_P(
                           GeometryNaNCase{"Ellipse", "collision_ellipse", {2, kGeoNaN, 8, 25, 0, 1, 0}}),
         ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<GeometryNaNCase, bool>>& info) {
+      return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Tree" : "BruteForce");
+    });
+
+struct GeometryNaNPlacementCase {
+  const char* name;
+  void (*spoil)(CInstance* instance);
+};
+
+class GeometryNaNPlacementTest
+    : public GeometryTest,
+      public ::testing::WithParamInterface<std::tuple<GeometryNaNPlacementCase, bool>> {};
+
+// An instance whose position, scale or angle is no number is nowhere, like a shape with such a
+// coordinate: its box still comes out at the room's origin, where it met the wall standing there
+// in the collision phase and in every query.
+TEST_P(GeometryNaNPlacementTest, MeetsNothingAtTheOrigin) {
+  SetFlags(std::get<1>(GetParam()), false);
+  datafile::ObjectDef wall = Obj("wall");
+  wall.solid = true;
+  LoadAndBuild({Obj("lost", -1, {Ev(EVENT_COLLISION, 1, 0)}), wall, Obj("mover")});
+  const int32_t block = AddBlock(10, 10);
+  CInstance* w = Make(1, -5, -5, block);
+  CInstance* lost = Make(0, 0, 0, block);
+  CInstance* mover = Make(2, 100, 100, block);
+  ASSERT_TRUE(Collision_Instance(lost, w, true)) << "the wall covers the origin";
+  std::get<0>(GetParam()).spoil(lost);
+  EXPECT_FALSE(Collision_Instance(lost, w, true));
+  EXPECT_FALSE(Collision_Instance(w, lost, true));
+  EXPECT_EQ(Real("place_meeting", w, {-5, -5, 0}), 0);
+  EXPECT_EQ(Real("place_empty", w, {-5, -5, 0}), 1);
+  EXPECT_EQ(Real("collision_point", nullptr, {1, 1, 0, 1, 0}), -4);
+  EXPECT_EQ(Real("collision_rectangle", nullptr, {-2, -2, 2, 2, 0, 1, 0}), -4);
+  EXPECT_EQ(Real("collision_line", nullptr, {-2, 1, 3, 1, 0, 1, 0}), -4);
+  EXPECT_EQ(Real("collision_ellipse", nullptr, {-3, -3, 3, 3, 0, 1, 0}), -4);
+  EXPECT_EQ(Call("position_meeting", nullptr, {1, 1, 0}).val, 0.0);
+  HandleCollision();
+  EXPECT_TRUE(log.empty()) << "collision event ran";
+  // Moved to such a place for a placed test, an instance meets nothing there either.
+  EXPECT_EQ(Real("place_meeting", mover, {kGeoNaN, 0, 1}), 0);
+  EXPECT_EQ(Real("place_meeting", mover, {0, kGeoNaN, 1}), 0);
+  EXPECT_EQ(Real("place_free", mover, {kGeoNaN, kGeoNaN}), 1);
+  EXPECT_EQ(Real("place_empty", mover, {kGeoNaN, kGeoNaN}), 1);
+  EXPECT_EQ(Real("place_meeting", mover, {0, 0, 1}), 1) << "the mover is back where it was and meets the wall at 0";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, GeometryNaNPlacementTest,
+    ::testing::Combine(
+        ::testing::Values(
+            GeometryNaNPlacementCase{"X", [](CInstance* i) { i->SetPosition(std::nanf(""), i->y); }},
+            GeometryNaNPlacementCase{"Y", [](CInstance* i) { i->SetPosition(i->x, std::nanf("")); }},
+            GeometryNaNPlacementCase{"XScale", [](CInstance* i) { i->SetImageXScale(std::nanf("")); }},
+            GeometryNaNPlacementCase{"YScale", [](CInstance* i) { i->SetImageYScale(std::nanf("")); }},
+            GeometryNaNPlacementCase{"Angle", [](CInstance* i) { i->SetImageAngle(std::nanf("")); }}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<GeometryNaNPlacementCase, bool>>& info) {
       return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "Tree" : "BruteForce");
     });
 
