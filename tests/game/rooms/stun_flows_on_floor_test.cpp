@@ -1,6 +1,7 @@
 // Stuns met as the player meets them on a mission floor of the generated game. An alarm-runner
-// bolted on its way to the panel, or while it stands pressing it, never raises the alarm from that
-// run: it wakes searching, and once it hunts again the panel sends it anew and its press rings.
+// bolted on its way to the panel, or while it stands pressing it (even as the press is about to
+// ring), never raises the alarm from that run: it stays stunned for the whole stun and wakes
+// searching, and once it hunts again the panel sends it anew and its press rings.
 // Dodor's electro shot, fired with the e key, is paid for and stuns the guard it meets for the
 // shot's stun length, after which the guard hunts again.
 #include <gtest/gtest.h>
@@ -39,15 +40,17 @@ class StunFlowsOnFloor : public EveryGeneratedRoom {
 
 struct RunnerCase {
   const char* what;
-  double above;  // how far above the player the runner starts; the panel is 30 above the player
-  bool atThePanel;
+  double above;     // how far above the player the runner starts; the panel is 30 above the player
+  int pressLeft;    // steps of its press left as the bolt's step begins; -1: bolted on its way
 };
 
 TEST_F(StunFlowsOnFloor, ABoltedAlarmRunnerRaisesNoAlarmFromThatRunButDoesWhenSentAgain) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   const RunnerCase cases[] = {
-      {"bolted on its way to the panel", 110, false},
-      {"bolted while it presses the panel", 60, true},
+      {"bolted on its way to the panel", 110, -1},
+      {"bolted while it presses the panel", 60, 40},
+      // The stunned step that calls the press off comes after the alarms of the next step.
+      {"bolted two steps before its press rings", 60, 2},
   };
   for (const RunnerCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,11 +68,11 @@ TEST_F(StunFlowsOnFloor, ABoltedAlarmRunnerRaisesNoAlarmFromThatRunButDoesWhenSe
     game.Set(runner, "state", kAggroState);
     for (int i = 0; i < 20 && Var(runner, "state") != kAlarmRunState; ++i) game.Step();
     ASSERT_EQ(Var(runner, "state"), kAlarmRunState) << "the panel sends the hunting runner";
-    if (c.atThePanel) {
+    if (c.pressLeft >= 0) {
       for (int i = 0; i < 300 && Var(runner, "state") != kPressState; ++i) game.Step();
       ASSERT_EQ(Var(runner, "state"), kPressState) << "it reaches the panel";
-      game.Step(10);
-      ASSERT_GT(runner->alarm[1], 0) << "its press is under way";
+      for (int i = 0; i < 300 && runner->alarm[1] > c.pressLeft; ++i) game.Step();
+      ASSERT_EQ(runner->alarm[1], c.pressLeft) << "its press is under way";
     } else {
       game.Step(5);
     }
@@ -77,7 +80,9 @@ TEST_F(StunFlowsOnFloor, ABoltedAlarmRunnerRaisesNoAlarmFromThatRunButDoesWhenSe
     ASSERT_NO_FATAL_FAILURE(StunBolt(dodor, runner, 0));
     ASSERT_EQ(Var(runner, "state"), kStunnedState);
     game.Step();
-    EXPECT_EQ(runner->alarm[1], -1) << "the press is called off in its first stunned step";
+    EXPECT_EQ(Var(runner, "state"), kStunnedState) << "still stunned";
+    EXPECT_EQ(runner->alarm[1], -1) << "the press is called off";
+    EXPECT_EQ(Var(panel, "active"), 0) << "and rings nothing";
     const int steps = StepsToWake(runner) + 1;
     EXPECT_NEAR(steps, Var(dodor, "target_stun"), 2) << "the bolt's stun";
     EXPECT_EQ(Var(runner, "state"), kInvestigateState) << "it wakes searching";
