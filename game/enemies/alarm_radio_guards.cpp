@@ -19,6 +19,7 @@ KW_OBJECTS(obj_alarm, obj_Aura_Bullet_Light);
 namespace {
 
 constexpr int kAggro = 35;   // scr_aggro_state
+constexpr int kStunned = 177;  // scr_stunned_state
 constexpr int kFuchsia = 16711935;
 constexpr int kTeal = 8421376;
 constexpr int kBodySprite = 70;
@@ -142,6 +143,9 @@ KW_EVENT(obj_enemy_radio, Draw_0) { event_inherited(); }
 
 // The press: every panel paired with this guard goes off, or is spent when unpowered.
 KW_EVENT(obj_enemy_alarm, Alarm_1) {
+  // A stun calls the press off in its stunned steps, but alarms run before the Step: one that lands
+  // with two steps of the press left would otherwise ring the alarm and end the stun at once.
+  if (state == kStunned) return;
   const Value pairing = alarm_id;
   with (obj_alarm) {
     if (alarm_id == pairing) {

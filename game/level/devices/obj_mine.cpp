@@ -140,6 +140,12 @@ KW_EVENT(obj_mine, Collision_e0e95724_74ce_45b9_b194_08049127678d) {
 }
 
 KW_EVENT(obj_mine, Alarm_1) {
+  // The Step defuses a stunned mine, but alarms run first: a stun landing with one step of the
+  // fuse left would otherwise let it blow up while stunned.
+  if (state == kStateStunned) {
+    explode = false;
+    return;
+  }
   explosion_obj = instance_create_layer(x, y, "Instances", obj_explosion);
   damage_obj = instance_create_layer(x, y, "Instances", obj_damage);
   image_xscale.of(damage_obj) = 3;

@@ -139,6 +139,27 @@ TEST_F(AlarmRadioGuardsTest, APressWithNoPoweredPanelSpendsThemAndStillTurnsTheR
   EXPECT_EQ(Var(lone, "state"), 35);
 }
 
+// A stun that lands just before the press falls due: the press is called off, powered or not.
+TEST_F(AlarmRadioGuardsTest, APressFallingDueWhileTheRunnerIsStunnedSetsOffNothingAndKeepsItStunned) {
+  LoadSignalsGame();
+  CInstance* runner = game.Create("obj_enemy_alarm", 50, 50);
+  game.Set(runner, "state", 177);
+  std::vector<CInstance*> panels;
+  for (double on : {1, 0}) {
+    CInstance* panel = game.Create("obj_alarm", 10, 10);
+    for (const char* name : {"alarm_id", "active", "checked"}) game.Set(panel, name, 0);
+    game.Set(panel, "on", on);
+    panels.push_back(panel);
+  }
+  game.RunEvent(runner, EVENT_ALARM, 1);
+  for (CInstance* panel : panels) {
+    EXPECT_EQ(Var(panel, "active"), 0);
+    EXPECT_EQ(Var(panel, "checked"), 0);
+  }
+  EXPECT_EQ(Var(runner, "state"), 177);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // The press bar shows while alarm 1 runs: full right after the countdown starts, emptying with
 // it, gone once the alarm has fired. The radio guard never shows one.
 TEST_F(AlarmRadioGuardsTest, ThePressBarEmptiesWithTheCountdownAndGoesWithIt) {

@@ -211,6 +211,36 @@ TEST_F(WalkingMineOnFloor, ASwingThatStunsAnArmedMineDefusesIt) {
   EXPECT_EQ(failures_, "");
 }
 
+// The Step that defuses a stunned mine comes after the alarms: a swing that stuns it with one step
+// of the fuse left defuses it all the same.
+TEST_F(WalkingMineOnFloor, ASwingThatStunsAMineOnTheLastStepOfItsFuseDefusesIt) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  CInstance* mine = ArmedMine(player);
+  ASSERT_NE(mine, nullptr) << "it never armed";
+  while (mine->alarm[1] > 2) game.Step();
+  const double hpBefore = game.Get(player, "hp").real();
+  Swing(player, mine, 1);
+  game.Step();
+  ASSERT_EQ(game.Get(mine, "state").real(), 177) << "the swing did not stun it";
+  ASSERT_EQ(mine->alarm[1], 1) << "the stun lands with one step of the fuse left";
+  const int id = mine->id;
+  game.Step();
+  EXPECT_TRUE(game.Instances("obj_explosion").empty()) << "a stunned mine blew up";
+  EXPECT_EQ(game.Get(mine, "explode").real(), 0) << "defused";
+  EXPECT_EQ(mine->alarm[1], -1);
+  game.Step(10);
+  EXPECT_TRUE(game.Instances("obj_explosion").empty()) << "a defused mine blew up";
+  EXPECT_EQ(game.Get(player, "hp").real(), hpBefore);
+  ASSERT_EQ(game.Call("instance_exists", {id}).real(), 1) << "the mine went";
+  RemoveEnemy(mine);
+  game.Step(3);
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
 // Armed on the player, a mine that the player's swing kills goes at once: it leaves its wreck and
 // the small blast of a killed mine, never its own blast, and the player takes nothing from it.
 TEST_F(WalkingMineOnFloor, ASwingThatKillsAnArmedMineLeavesAWreckAndNoBlast) {

@@ -155,6 +155,29 @@ TEST_F(WalkingMineTest, AStunDefusesAnArmedMineAndAStunnedMineDoesNotArm) {
   EXPECT_EQ(Real(mine, "explode"), 1) << "it arms again later";
 }
 
+// The Step that defuses a stunned mine comes after the alarms, so the fuse's last step is called
+// off by its own alarm: a stun landing with any step of the fuse left defuses the mine.
+TEST_F(WalkingMineTest, AStunWithAnyStepOfTheFuseLeftDefusesTheMine) {
+  for (int left = 1; left <= 3; ++left) {
+    CInstance* mine = MakeMine();
+    TouchHitbox(mine);
+    while (mine->GetAlarm(1) > left) game.Step();
+    ASSERT_EQ(mine->GetAlarm(1), left);
+    S(mine, "state", 177);
+    game.Step();
+    EXPECT_EQ(Real(mine, "explode"), 0) << left << " steps left";
+    EXPECT_EQ(mine->GetAlarm(1), -1) << left << " steps left";
+    game.Step(5);
+    EXPECT_TRUE(game.Instances("obj_explosion").empty()) << left << " steps left";
+    EXPECT_TRUE(game.Instances("obj_damage").empty()) << left << " steps left";
+    EXPECT_EQ(Real(mine, "visible"), 1) << left << " steps left";
+    S(mine, "body_flag", 0);
+    game.Call("instance_destroy", {Value(mine->id)});
+    game.Step();
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(WalkingMineTest, AKilledMineLeavesASmallBlastAndFreesItsLists) {
   CInstance* mine = MakeMine();
   const Value lists[] = {V(mine, "sound_list_explode"), V(mine, "sprite_list"), V(mine, "sprite_list_idle"),

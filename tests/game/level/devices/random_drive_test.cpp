@@ -481,8 +481,14 @@ TEST_F(MineDriveTest, MinesArmOnContactDefuseWhenStunnedAndExplodeOnceAfterTheir
       }
       bool gone = false;
       if (fuse >= 0 && --fuse == 0) {
-        ++blasts;
-        removal = 2;
+        // A fuse that runs out on a stunned mine is defused, not blown.
+        if (state == 177) {
+          fuse = -1;
+          explode = false;
+        } else {
+          ++blasts;
+          removal = 2;
+        }
       }
       if (removal >= 0 && --removal == 0) gone = true;
       if (fuse != -1 && state == 177 && !gone) {
