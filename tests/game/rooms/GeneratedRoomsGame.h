@@ -253,11 +253,17 @@ class EveryGeneratedRoom : public GameTest {
     game.Call("instance_destroy", {enemy->id});
   }
 
+  // The floor's turrets taken out, where they would shoot at the player meanwhile.
+  void RemoveTurrets() {
+    for (CInstance* t : game.Instances("obj_turret")) game.Call("instance_destroy", {t->id});
+    game.Step();
+  }
+
   // The floor entered as the level select enters it, with none of its own guards left.
   void EnterEmptied(const char* name) {
     ASSERT_NO_FATAL_FAILURE(Enter(game.Call("asset_get_index", {name}).int32()));
     game.Step(3);
-    for (CInstance* e : game.Instances("obj_enemy_parent")) RemoveEnemy(e);
+    RemoveGuardsWithoutBodies(game);
     game.Step(2);
     ASSERT_TRUE(game.Instances("obj_enemy_parent").empty());
   }

@@ -82,7 +82,7 @@ TEST_F(AreaMapOnFloors, EveryFloorWithWatchersMapsItsFloorAndThePlayerAndNoOther
     }
     // The player left alone, past four map updates (the first in the 21st step): time enough for
     // the nearest cells to be seen fully.
-    for (CInstance* e : game.Instances("obj_enemy_parent")) RemoveEnemy(e);
+    RemoveGuardsWithoutBodies(game);
     game.Set(Player(), "hp", 100000);
     game.Step(90);
     int floor = 0, seen = 0, player = 0;

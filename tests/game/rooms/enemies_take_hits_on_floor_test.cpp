@@ -49,9 +49,7 @@ class EnemiesTakeHitsOnFloor : public EveryGeneratedRoom {
 TEST_F(EnemiesTakeHitsOnFloor, EachKindTakesASwingAShotAndAStunBolt) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_6_1"));
-  // The floor's turrets would shoot at him meanwhile.
-  for (CInstance* t : game.Instances("obj_turret")) game.Call("instance_destroy", {t->id});
-  game.Step();
+  RemoveTurrets();
   CInstance* dodor = Player();
   ASSERT_NE(dodor, nullptr);
   ASSERT_EQ(game.Call("object_get_name", {dodor->object_index}).text(), std::string("obj_dodor"));

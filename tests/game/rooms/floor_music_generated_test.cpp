@@ -17,7 +17,7 @@ class FloorMusic : public EveryGeneratedRoom {
   // The floor's guards taken out, then the character put on the stairs and led through the fade.
   void Climb() {
     const int from = CurrentRoomIndex;
-    for (CInstance* e : game.Instances("obj_enemy_parent")) RemoveEnemy(e);
+    RemoveGuardsWithoutBodies(game);
     const std::vector<CInstance*> stairs = game.Instances("obj_stairs_room");
     ASSERT_EQ(stairs.size(), 1u);
     CInstance* way = stairs[0];

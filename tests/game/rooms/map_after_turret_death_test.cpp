@@ -100,7 +100,7 @@ TEST_F(MapAfterTurretDeath, DeathsAndRestartsBringBackTheMapOfTheCheckpoint) {
   game.Step(30);
   ASSERT_EQ(CurrentRoomIndex, floor);
   const Value level = game.Global("current_level");
-  for (CInstance* e : game.Instances("obj_enemy_parent")) RemoveEnemy(e);
+  RemoveGuardsWithoutBodies(game);
   game.Step(2);
 
   CInstance* controller = Controller();
@@ -162,7 +162,7 @@ TEST_F(MapAfterTurretDeath, ContinuingFromTheTitleBringsBackTheMapAndMarkersOfTh
   game.Call("room_goto", {floor});
   game.Step(30);
   ASSERT_EQ(CurrentRoomIndex, floor);
-  for (CInstance* e : game.Instances("obj_enemy_parent")) RemoveEnemy(e);
+  RemoveGuardsWithoutBodies(game);
   game.Step(2);
   CInstance* node = nullptr;
   ASSERT_NO_FATAL_FAILURE(ActivateTheCheckpoint(&node));

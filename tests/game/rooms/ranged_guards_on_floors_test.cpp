@@ -153,8 +153,7 @@ TEST_F(RangedGuardsOnFloors, AGuardsBulletsLandOnThePlayer) {
   const FixedRandomizeClock fixedClock;  // the guards' spread and timing the same in every run
   ASSERT_NO_FATAL_FAILURE(StartGame());
   ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
-  for (CInstance* t : game.Instances("obj_turret")) game.Call("instance_destroy", {t->id});
-  game.Step();
+  RemoveTurrets();
   CInstance* player = Player();
   ASSERT_NE(player, nullptr);
   const double px = player->x, py = player->y;

@@ -132,7 +132,7 @@ TEST_F(PlacedSpikeTraps, APlayerKilledOnATrapGetsTheFloorBackWithItsTraps) {
            game.Global("pause").real() == 0;
   }
   ASSERT_TRUE(back) << "the floor never started again";
-  for (CInstance* e : game.Instances("obj_enemy_parent")) RemoveEnemy(e);
+  RemoveGuardsWithoutBodies(game);
   game.Step();
   const std::vector<CInstance*> traps = game.Instances("obj_spike_trap_timer");
   ASSERT_EQ(traps.size(), placed);

@@ -101,9 +101,7 @@ TEST_F(StunFlowsOnFloor, ABoltedAlarmRunnerRaisesNoAlarmFromThatRunButDoesWhenSe
 TEST_F(StunFlowsOnFloor, DodorsElectroShotOnTheEKeyIsPaidForAndStunsTheGuardItMeets) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_6_1"));
-  // The floor's turrets would shoot at him meanwhile.
-  for (CInstance* t : game.Instances("obj_turret")) game.Call("instance_destroy", {t->id});
-  game.Step();
+  RemoveTurrets();
   CInstance* dodor = Player();
   ASSERT_NE(dodor, nullptr);
   ASSERT_EQ(game.Instances("obj_dodor").size(), 1u);

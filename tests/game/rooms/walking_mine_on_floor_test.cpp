@@ -40,6 +40,15 @@ class WalkingMineOnFloor : public EveryGeneratedRoom {
     }
     return nullptr;
   }
+  // The game started on an emptied rm_16_1 and a mine armed on its player.
+  void EnterWithArmedMine(CInstance** player, CInstance** mine) {
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+    *player = Player();
+    ASSERT_NE(*player, nullptr);
+    *mine = ArmedMine(*player);
+    ASSERT_NE(*mine, nullptr) << "it never armed";
+  }
   // The player's swing over `target`, lasting as long as a real one.
   void Swing(CInstance* player, CInstance* target, double damage) {
     CInstance* swing = game.Create("obj_damage", target->x, target->y);
@@ -190,12 +199,9 @@ TEST_F(WalkingMineOnFloor, AHuntingMineBlowsUpOnThePlayerAndLeavesNothing) {
 // Armed on the player, a mine that the player's swing stuns in time is defused: its fuse stops,
 // it never blows up, and the player takes nothing from it.
 TEST_F(WalkingMineOnFloor, ASwingThatStunsAnArmedMineDefusesIt) {
-  ASSERT_NO_FATAL_FAILURE(StartGame());
-  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
-  CInstance* player = Player();
-  ASSERT_NE(player, nullptr);
-  CInstance* mine = ArmedMine(player);
-  ASSERT_NE(mine, nullptr) << "it never armed";
+  CInstance* player = nullptr;
+  CInstance* mine = nullptr;
+  ASSERT_NO_FATAL_FAILURE(EnterWithArmedMine(&player, &mine));
   const double hpBefore = game.Get(player, "hp").real(), mineHp = game.Get(mine, "hp").real();
   Swing(player, mine, 1);
   game.Step(2);
@@ -214,12 +220,9 @@ TEST_F(WalkingMineOnFloor, ASwingThatStunsAnArmedMineDefusesIt) {
 // The Step that defuses a stunned mine comes after the alarms: a swing that stuns it with one step
 // of the fuse left defuses it all the same.
 TEST_F(WalkingMineOnFloor, ASwingThatStunsAMineOnTheLastStepOfItsFuseDefusesIt) {
-  ASSERT_NO_FATAL_FAILURE(StartGame());
-  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
-  CInstance* player = Player();
-  ASSERT_NE(player, nullptr);
-  CInstance* mine = ArmedMine(player);
-  ASSERT_NE(mine, nullptr) << "it never armed";
+  CInstance* player = nullptr;
+  CInstance* mine = nullptr;
+  ASSERT_NO_FATAL_FAILURE(EnterWithArmedMine(&player, &mine));
   while (mine->alarm[1] > 2) game.Step();
   const double hpBefore = game.Get(player, "hp").real();
   Swing(player, mine, 1);
@@ -244,12 +247,9 @@ TEST_F(WalkingMineOnFloor, ASwingThatStunsAMineOnTheLastStepOfItsFuseDefusesIt) 
 // Armed on the player, a mine that the player's swing kills goes at once: it leaves its wreck and
 // the small blast of a killed mine, never its own blast, and the player takes nothing from it.
 TEST_F(WalkingMineOnFloor, ASwingThatKillsAnArmedMineLeavesAWreckAndNoBlast) {
-  ASSERT_NO_FATAL_FAILURE(StartGame());
-  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
-  CInstance* player = Player();
-  ASSERT_NE(player, nullptr);
-  CInstance* mine = ArmedMine(player);
-  ASSERT_NE(mine, nullptr) << "it never armed";
+  CInstance* player = nullptr;
+  CInstance* mine = nullptr;
+  ASSERT_NO_FATAL_FAILURE(EnterWithArmedMine(&player, &mine));
   const int id = mine->id;
   const double hpBefore = game.Get(player, "hp").real();
   Swing(player, mine, 100);
