@@ -1,11 +1,13 @@
 // Splitting texts into lines (breaks and wrapping), measuring them, and the text state.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "runner/Base/Utf8.h"
@@ -181,6 +183,87 @@ TEST_F(TextLayoutTest, RandomWrapsKeepTheWrappingRules) {
       return false;
     };
     EXPECT_TRUE(place(0, 0));
+  }
+}
+
+// The wrapping steps written out plainly over a text of code points and the font's advances:
+// skip the spaces at the line start, measure while below the width, give back a character that
+// went over, then end the line at a line feed, at the end or a space (less the spaces before it),
+// at the last space of the line, or else after the whole word.
+std::vector<std::u32string> WrapSteps(const std::u32string& text, int32_t width,
+                                      const std::function<int32_t(char32_t)>& advance) {
+  std::vector<std::u32string> lines;
+  const size_t n = text.size();
+  size_t s = 0;
+  while (s < n) {
+    size_t i = s;
+    while (i < n && text[i] == ' ') ++i;
+    int64_t sum = 0;
+    while (sum < width && i < n && text[i] != '\n') sum += advance(text[i++]);
+    if (sum > width) --i;
+    size_t end = i;
+    if (i < n && text[i] == '\n') {
+    } else if (i == s) {
+      break;
+    } else if (i == n || text[i] == ' ') {
+      while (end > s && text[end - 1] == ' ') --end;
+    } else if (const size_t space = text.rfind(U' ', i); space != std::u32string::npos && space >= s) {
+      i = end = space;
+      while (end > s && text[end - 1] == ' ') --end;
+    } else {
+      while (i < n && text[i] != ' ' && text[i] != '\n') ++i;
+      end = i;
+    }
+    lines.push_back(text.substr(s, end - s));
+    s = i + 1;
+  }
+  return lines;
+}
+
+// Fonts of random advances (none, zero and negative ones among them, and the box glyph that stands
+// in for a character without one in half of them) wrap random texts line for line as the steps do.
+TEST_F(TextLayoutTest, RandomFontsWrapAsTheWrappingStepsDo) {
+  const char32_t alphabet[] = {'A', 'B', 'i', ' ', ' ', '\n', '\r', '~', U'\u4e2d'};
+  std::mt19937 random(59);
+  g_GameFile.secondGeneration = true;
+  for (int font = 0; font < 40; ++font) {
+    std::vector<std::pair<char32_t, int32_t>> advances;
+    datafile::FontDef f;
+    f.name = "fnt_random";
+    f.item = 0;
+    for (char32_t c : {U' ', U'\r', U'A', U'B', U'i', U'\u25af', U'\u4e2d'}) {
+      if (c == U'\u25af' && font % 2 == 0) continue;
+      const auto a = static_cast<int32_t>(random() % 16) - (font % 3 == 0 ? 4 : 0);
+      advances.emplace_back(c, a);
+      f.glyphs.push_back(fontfix::Glyph(static_cast<uint16_t>(c), 1, 1, 5, 9, static_cast<int16_t>(a)));
+    }
+    auto advance = [&](char32_t c) {
+      for (char32_t k : {c, U'\u25af'})
+        for (const auto& [ch, a] : advances)
+          if (ch == k) return a;
+      return 0;
+    };
+    Font_Init();
+    TexturePages_Reset();
+    file_.fonts = {f};
+    ASSERT_TRUE(file_.Build());
+    ASSERT_TRUE(file_.Load());
+    GR_Text_SetFont(0);
+    for (int round = 0; round < 2000; ++round) {
+      std::u32string text(random() % 14, ' ');
+      for (char32_t& c : text) c = alphabet[random() % std::size(alphabet)];
+      const auto width = static_cast<int32_t>(random() % 40);
+      std::string utf8, shown;
+      for (char32_t c : text) {
+        char bytes[4];
+        char* end = bytes;
+        Utf8_PutChar(&end, static_cast<int>(c));
+        utf8.append(bytes, end);
+        shown += c == '\n' ? '|' : c == '\r' ? 'R' : c == U'\u4e2d' ? 'Z' : static_cast<char>(c);
+      }
+      ASSERT_EQ(Split(utf8.c_str(), width), WrapSteps(text, width, advance))
+          << "[" << shown << "] at " << width << ", font " << font;
+    }
   }
 }
 
