@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <random>
+#include <string>
 
 #include "runner/Font/CFontLW.h"
 #include "runner/Font/Font.h"
@@ -271,6 +275,54 @@ TEST_F(DrawTextBuiltinsTest, AlignedLinesOfSaturatedWidthsArePlaced) {
     EXPECT_NEAR(left, pen - 2e9 + 1e9 - 3e9, 4096.0);
   }
   GR_Text_SetHAlign(0);
+}
+
+// A font chunk damaged at random bytes (counts, offsets, sizes, glyph records) either fails the
+// load or gives fonts whose glyphs are sorted records inside the file; every draw form and measure
+// then runs over them, and over the empty slots, without reading outside the file.
+TEST_F(DrawTextBuiltinsTest, DamagedFontChunksDrawAndMeasureInsideTheFile) {
+  const datafile::FontDef font = *file_.fonts[0];
+  std::mt19937 random(59);
+  for (int round = 0; round < 600; ++round) {
+    FlushVertexBatch();
+    Font_Init();
+    TexturePages_Reset();
+    Texture_FreeAll();
+    file_.fonts = {font, std::nullopt, font};
+    file_.formatVersion = round % 2 != 0 ? 17 : 16;
+    ASSERT_TRUE(file_.Build());
+    const datafile::ChunkInfo chunk = file_.Chunk("FONT");
+    for (int k = 1 + static_cast<int>(random() % 4); k > 0; --k) {
+      const uint8_t values[] = {0, 0x7F, 0x80, 0xFF, static_cast<uint8_t>(random())};
+      file_.Image()[chunk.payloadOffset + random() % chunk.size] = values[random() % std::size(values)];
+    }
+    if (!file_.Load()) continue;
+    for (int32_t f = 0; f < Font_Number(); ++f) {
+      const CFontLW* data = Font_Data(f);
+      if (data == nullptr) continue;
+      for (int32_t g = 0; g < data->GlyphCount(); ++g) {
+        const auto* record = reinterpret_cast<const uint8_t*>(data->GlyphAt(g));
+        ASSERT_TRUE(record >= file_.Image() && record + sizeof(FontGlyph) <= file_.End()) << "font " << f;
+        if (g > 0) {
+          ASSERT_LE(data->GlyphAt(g - 1)->ch, data->GlyphAt(g)->ch) << "font " << f;
+        }
+      }
+    }
+    for (int32_t f = -1; f <= 3; ++f) {
+      SCOPED_TRACE("round " + std::to_string(round) + ", font " + std::to_string(f));
+      GR_Text_SetFont(f);
+      RValue* text = Str("!A \"\n~\xe2\x96\xaf B!");
+      Call("draw_text_ext", {Real(3), Real(4), text, Real(-1), Real(6)});
+      Call("draw_text_colour", {Real(3), Real(4), text, Real(0xFF), Real(0xFF00), Real(0xFF0000), Real(0xFFFFFF),
+                                Real(0.5)});
+      Call("draw_text_transformed", {Real(3), Real(4), text, Real(2), Real(0.5), Real(33)});
+      Call("draw_text_ext_transformed_colour", {Real(3), Real(4), text, Real(2), Real(-1), Real(1), Real(1),
+                                                Real(20), Real(1), Real(2), Real(3), Real(4), Real(1)});
+      CallReal("string_width_ext", {text, Real(-1), Real(5)});
+      CallReal("string_height", {text});
+      Call("font_get_uvs", {Real(f), Real(0)});
+    }
+  }
 }
 
 }  // namespace text_builtins_test
