@@ -1,8 +1,9 @@
 // The walking mine made on a mission floor of the generated game: it stands on the feet its drop
 // shadow and its body are placed at, its hitbox covers its middle, it sounds its steps as it walks,
 // killed it leaves a wreck about the place its shadow grows at, hunting the player it blows up
-// on it without one, its blast spares the guards and a player in a dodge roll, and armed it is
-// defused by a stunning swing and goes quietly to a killing one.
+// on it without one, its blast spares the guards and a player in a dodge roll and reaches each
+// character through their own defences, and armed it is defused by a stunning swing and goes
+// quietly to a killing one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,6 +57,13 @@ class WalkingMineOnFloor : public EveryGeneratedRoom {
     game.Set(swing, "damage", damage);
     game.Set(swing, "creator", player->id);
     game.Set(swing, "alarm[0]", 2);
+  }
+  // A mine beside and below the player, armed, with its fuse ending in the next step.
+  CInstance* MineBlowingUpBeside(CInstance* player) {
+    CInstance* mine = game.Create("obj_mine", player->x - 8, player->y + 4);
+    game.Set(mine, "explode", 1);
+    game.Set(mine, "alarm[1]", 1);
+    return mine;
   }
   CInstance* Mine() {
     CInstance* player = Player();
@@ -280,10 +288,7 @@ TEST_F(WalkingMineOnFloor, ABlastSparesTheGuardBesideItAndAPlayerInADodge) {
   for (const Case& c : {Case{"standing", false}, Case{"dodging", true}}) {
     SCOPED_TRACE(c.what);
     CInstance* guard = game.Create("obj_enemy_melee_t1_thug", player->x + 12, player->y);
-    CInstance* mine = game.Create("obj_mine", player->x - 8, player->y + 4);
-    // Armed, with the fuse ending in the next step.
-    game.Set(mine, "explode", 1);
-    game.Set(mine, "alarm[1]", 1);
+    CInstance* mine = MineBlowingUpBeside(player);
     const double hpBefore = game.Get(player, "hp").real(), guardHp = game.Get(guard, "hp").real();
     const double damage = game.Get(mine, "damage").real();
     if (c.dodging) game.Set(player, "state", 2);
@@ -301,6 +306,47 @@ TEST_F(WalkingMineOnFloor, ABlastSparesTheGuardBesideItAndAPlayerInADodge) {
     game.Step(30);
   }
   Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// The blast reaches each of the three characters through their own defences: it takes its damage
+// and a point of energy, the point coming out of one of Vudodu's battery charges while there is
+// one, and the damage going into Ziv's armour first.
+TEST_F(WalkingMineOnFloor, ABlastTakesEachCharactersHealthAndEnergyThroughTheirOwnDefences) {
+  struct Case {
+    const char* room;  // a floor that character plays
+    const char* character;
+    const char* defence;  // "" for none
+    double held, left;    // of the defence, before and after the blast
+    double hpLost, energyLost;
+  };
+  const Case cases[] = {
+      {"rm_1_1", "obj_dodor", "", 0, 0, 16, 1},
+      {"rm_4_2", "obj_ziv", "armor", 10, 0, 6, 1},
+      {"rm_16_1", "obj_spider", "battery_index", 2, 1, 16, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.room);
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    ASSERT_NO_FATAL_FAILURE(EnterEmptied(c.room));
+    RemoveTurrets();
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(player->object_index, game.ObjectIndex(c.character));
+    game.Set(player, "hp", 100);
+    game.Set(player, "energy", 10);
+    if (*c.defence != 0) game.Set(player, c.defence, c.held);
+    MineBlowingUpBeside(player);
+    game.Step();
+    ASSERT_EQ(game.Instances("obj_explosion").size(), 1u) << "it did not blow up";
+    EXPECT_EQ(game.Get(player, "hp").real(), 100 - c.hpLost);
+    EXPECT_EQ(game.Get(player, "energy").real(), 10 - c.energyLost);
+    // The battery charges on meanwhile, by a small fraction of a charge a step.
+    if (*c.defence != 0) {
+      EXPECT_NEAR(game.Get(player, c.defence).real(), c.left, 0.01);
+    }
+    Collect(c.room);
+  }
   EXPECT_EQ(failures_, "");
 }
 
