@@ -603,6 +603,9 @@ TEST_F(BackgroundSurfaceBuiltinsGlTest, OddSizedSurfacesDrawThePixelsTheirArgume
        [](int, int y) { return y / 2; }},
       {"draw_surface_ext", {10, 10, -1, 1, 0, 0xFFFFFF, 1}, 5, 10, kW, kH, [](int x, int) { return 9 - x; },
        [](int, int y) { return y - 10; }},
+      // A quarter turn counter-clockwise about (10, 10): the surface's top row runs up the screen.
+      {"draw_surface_ext", {10, 10, 1, 1, 90, 0xFFFFFF, 1}, 10, 5, kH, kW, [](int, int y) { return 9 - y; },
+       [](int x, int) { return x - 10; }},
       {"draw_surface_general", {1, 0, 4, 3, 3, 3, 1, 1, 0, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF, 1}, 3, 3, 4, 3,
        [](int x, int) { return x - 2; }, [](int, int y) { return y - 3; }},
       {"draw_surface_tiled", {1, 1}, 0, 0, kSize, kSize, [&](int x, int) { return wrap(x - 1, kW); },

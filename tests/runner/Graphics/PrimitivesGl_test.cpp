@@ -534,3 +534,87 @@ TEST_F(PrimitivesGlTest, ButtonIsLitTopLeftShadedBottomRightAndFilledInTheDrawCo
 }
 
 }  // namespace primitives_gl_test
+
+namespace primitives_gl_test {
+
+// A script's fan and strip (no offset, pixel edges on whole coordinates) cover the convex shapes
+// their vertices outline, the fan through the batch's expansion into a list.
+TEST_F(PrimitivesGlTest, ScriptFansAndStripsCoverTheirPolygons) {
+  const double pi = 3.14159265358979323846;
+  std::vector<P> hexagon;
+  for (int k = 0; k < 6; ++k) hexagon.push_back({16 + 12 * std::cos(pi * k / 3), 16 + 12 * std::sin(pi * k / 3)});
+  const std::vector<P> band = {{4, 5}, {27, 5}, {27, 21}, {4, 21}};
+  const struct {
+    const char* kind;
+    int32_t type;
+    std::vector<P> vertices;
+    const std::vector<P>* covered;
+  } cases[] = {
+      {"fan", kPrimTriangleFan,
+       {{16, 16}, hexagon[0], hexagon[1], hexagon[2], hexagon[3], hexagon[4], hexagon[5], hexagon[0]}, &hexagon},
+      {"strip", kPrimTriangleStrip, {{4, 5}, {4, 21}, {13, 5}, {13, 21}, {27, 5}, {27, 21}}, &band},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Black();
+    ASSERT_TRUE(GR_Primitive_Begin(c.type, -1));
+    for (const P& p : c.vertices) GR_Primitive_Vertex(static_cast<float>(p.x), static_cast<float>(p.y));
+    GR_Primitive_End();
+    ExpectCoverage(Screen(), InPolygon, c.covered);
+  }
+}
+
+// Colour variants shade from their first colour to their second: a circle from the centre out,
+// a wide line from its start to its end, each channel linear in between.
+TEST_F(PrimitivesGlTest, ColourVariantsShadeBetweenTheirTwoColours) {
+  const struct {
+    const char* shape;
+    void (*draw)();
+    int x, y;
+    double towardsSecond;  // 0 at the first colour, 1 at the second
+  } cases[] = {
+      {"circle centre", [] { GR_Draw_CircleColour(15.5f, 15.5f, 12, 0x0000FF, 0xFF0000, false); }, 16, 16, 0},
+      {"circle towards its edge", [] { GR_Draw_CircleColour(15.5f, 15.5f, 12, 0x0000FF, 0xFF0000, false); }, 27, 16,
+       11.0 / 12},
+      {"circle half way", [] { GR_Draw_CircleColour(15.5f, 15.5f, 12, 0x0000FF, 0xFF0000, false); }, 16, 22,
+       6.0 / 12},
+      // (2, 15)-(28, 15) with the offset: x 3..29.
+      {"wide line start", [] { GR_Draw_LineWidthColour(2, 15, 28, 15, 6, 0x0000FF, 0xFF0000); }, 3, 16, 0.5 / 26},
+      {"wide line middle", [] { GR_Draw_LineWidthColour(2, 15, 28, 15, 6, 0x0000FF, 0xFF0000); }, 15, 14,
+       12.5 / 26},
+      {"wide line end", [] { GR_Draw_LineWidthColour(2, 15, 28, 15, 6, 0x0000FF, 0xFF0000); }, 28, 18, 25.5 / 26},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shape);
+    Black();
+    c.draw();
+    const uint32_t got = gputest::Pixel(Screen(), kPrimitivesSize, c.x, c.y);
+    EXPECT_NEAR(static_cast<double>(got & 255), 255 * (1 - c.towardsSecond), 1.5) << std::hex << got;
+    EXPECT_NEAR(static_cast<double>((got >> 16) & 255), 255 * c.towardsSecond, 1.5) << std::hex << got;
+    EXPECT_EQ((got >> 8) & 255, 0u) << std::hex << got;
+    EXPECT_EQ(got >> 24, 255u) << std::hex << got;
+  }
+}
+
+// An outline circle lights a ring on its polygon: its four axis vertices sit on pixel centres and
+// light those pixels, and nothing well inside or outside the ring is touched.
+TEST_F(PrimitivesGlTest, OutlineCircleLightsOnlyItsRing) {
+  for (const int precision : {64, 24}) {
+    SCOPED_TRACE(precision);
+    GR_SetCirclePrecision(precision);
+    Black();
+    GR_Draw_Circle(15.5f, 15.5f, 10, true);
+    const std::vector<uint8_t> px = Screen();
+    for (const auto& [x, y] : {std::pair{26, 16}, std::pair{16, 26}, std::pair{6, 16}, std::pair{16, 6}})
+      EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, x, y), 0xFFFFFFFFu) << x << ", " << y;
+    for (int y = 0; y < kPrimitivesSize; ++y) {
+      for (int x = 0; x < kPrimitivesSize; ++x) {
+        const double d = std::hypot(x + 0.5 - 16.5, y + 0.5 - 16.5);
+        if (d > 8.5 && d < 11.5) continue;
+        EXPECT_EQ(gputest::Pixel(px, kPrimitivesSize, x, y), 0xFF000000u) << x << ", " << y;
+      }
+    }
+  }
+}
+
+}  // namespace primitives_gl_test
