@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <random>
 #include <set>
@@ -699,6 +700,104 @@ INSTANTIATE_TEST_SUITE_P(Levels, CheckpointRestartsPastTheExit,
                                            "rm_10_1", "rm_11_1", "rm_12_1", "rm_13_1", "rm_15_1", "rm_16_1"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// Key cards taken and doors opened the way a player takes and opens them, and objectives marked,
+// before and after the checkpoint: each death (the player's own wait or the restart script) and a
+// Continue from the title bring back the cards still lying, the cards held, the open doors and the
+// done objectives that the checkpoint saw, and what was done after it is undone.
+class CheckpointRestartsWithKeyCards : public CheckpointRestarts, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(CheckpointRestartsWithKeyCards, CardsDoorsAndObjectivesComeBackAsTheCheckpointSawThem) {
+  ASSERT_NO_FATAL_FAILURE(StartAt(GetParam(), 54));
+  game.Set(Player(), "hp", 100000);
+  RemoveGuardsWithoutBodies(game);
+  game.Step(2);
+  struct Seen {
+    std::set<double> lying;
+    double held = 0;
+    std::map<double, double> open;
+    std::vector<double> done;
+  };
+  const auto now = [&] {
+    Seen s;
+    s.lying = Ids("obj_key");
+    s.held = game.Global("key_temp").real();
+    for (CInstance* d : game.Instances("obj_door")) s.open[d->id] = Num(d, "open");
+    const Value live = game.Global("objective_grid_checkpoint_temp");
+    for (int row = 0; row < 32; ++row) s.done.push_back(game.Call("ds_grid_get", {live, 2, row}).real());
+    return s;
+  };
+  const auto takeCard = [&] {
+    const std::vector<CInstance*> cards = game.Instances("obj_key");
+    if (cards.empty()) return;
+    Player()->SetPosition(cards[0]->x, cards[0]->y);
+    game.Set(cards[0], "picked_up", 1);
+    game.Step();
+  };
+  const auto openDoor = [&](double id) {
+    for (CInstance* door : game.Instances("obj_door")) {
+      if (door->id != id) continue;
+      Player()->SetPosition(door->x + 16, door->y + 48);
+      game.Set(door, "interact", 1);
+      game.RunEvent(door, EVENT_STEP, 0);
+    }
+    game.Step(30);
+  };
+  // Rows of another level's objectives, so that no floor ends on them.
+  const auto mark = [&](int row) { game.Call("ds_grid_set", {game.Global("objective_grid_checkpoint_temp"), 2, row, 1}); };
+  const std::vector<CInstance*> doors = game.Instances("obj_door");
+  ASSERT_GE(game.Instances("obj_key").size(), 2u);
+  ASSERT_GE(doors.size(), 2u);
+  const double first = doors[0]->id, later = doors[1]->id;
+  takeCard();
+  takeCard();
+  openDoor(first);
+  mark(0);
+  ASSERT_TRUE(Activate());
+  const Seen seen = now();
+  ASSERT_EQ(seen.held, 1);
+  ASSERT_EQ(seen.open.at(first), 1);
+  const auto playOn = [&] {
+    openDoor(later);
+    takeCard();
+    mark(2);
+    const Seen after = now();
+    EXPECT_NE(after.open, seen.open);
+    EXPECT_NE(after.done, seen.done);
+  };
+  enum class Back { Wait, Script, Continue };
+  const struct {
+    const char* name;
+    Back way;
+  } ways[] = {{"the player's own wait", Back::Wait},
+              {"the restart script", Back::Script},
+              {"Continue from the title", Back::Continue}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.name);
+    playOn();
+    if (w.way == Back::Continue) {
+      game.Call("room_goto", {4});
+      game.Step(3);
+      ContinueFromTheTitle();
+      game.Step(6);
+    } else {
+      ASSERT_NO_FATAL_FAILURE(Die(w.way == Back::Wait));
+    }
+    ASSERT_EQ(CurrentRoomIndex, room);
+    ASSERT_NE(Player(), nullptr);
+    game.Set(Player(), "hp", 100000);
+    game.Step(30);
+    const Seen back = now();
+    EXPECT_EQ(back.lying, seen.lying);
+    EXPECT_EQ(back.held, seen.held);
+    EXPECT_EQ(back.open, seen.open);
+    EXPECT_EQ(back.done, seen.done);
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Floors, CheckpointRestartsWithKeyCards, ::testing::Values("rm_10_1", "rm_11_1", "rm_12_2"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
 // A saved game damaged on disk, continued from the title: whatever a damaged value reads as, the
 // saved floor is entered with its player and plays on without a runtime error.
 TEST_F(CheckpointRestarts, ADamagedSaveContinuedFromTheTitlePlaysOn) {
@@ -751,6 +850,58 @@ TEST_F(CheckpointRestarts, ADamagedSaveContinuedFromTheTitlePlaysOn) {
     EXPECT_EQ(CurrentRoomIndex, room);
     EXPECT_NE(Player(), nullptr);
     EXPECT_EQ(game.LastError(), "");
+  }
+}
+
+// A saved game of a real checkpoint with one to three of its values (the saved room's aside)
+// replaced at random by a value of another kind or a cut text, continued from the title, then
+// restarted from its checkpoint: the saved floor is entered with its player each time, and neither
+// the Continue nor the restore raises a runtime error.
+TEST_F(CheckpointRestarts, RandomlyDamagedSavesContinueAndRestartWithoutAnError) {
+  ASSERT_NO_FATAL_FAILURE(StartAt("rm_10_1", 56));
+  game.Set(Player(), "hp", 100000);
+  const std::vector<CInstance*> guards = game.Instances("obj_enemy_parent");
+  for (size_t k = 0; k < 3 && k < guards.size(); ++k) game.Set(guards[k], "hp", 0);
+  game.Step(60);
+  RemoveGuardsWithoutBodies(game);
+  ASSERT_TRUE(Activate());
+  const std::string saved = game.Call("json_encode", {game.Global("Game_Save_Map")}).text();
+  std::vector<std::string> keys;
+  const Value record = game.Global("Game_Save_Map");
+  Value key = game.Call("ds_map_find_first", {record});
+  for (int i = 0; i < game.MapSize(record); ++i, key = game.Call("ds_map_find_next", {record, key})) {
+    if (std::string(key.text()) != "level") keys.push_back(key.text());
+  }
+  std::mt19937 rng(22);
+  const Value numbers[] = {-1, 0, 1, 2, 0.5, 1e9, -1e9, 3.7, 100000, 255, 1e18, "abc", "12", ""};
+  for (int round = 0; round < 25; ++round) {
+    game.Call("room_goto", {4});
+    game.Step(3);
+    const Value map = game.Call("json_decode", {saved.c_str()});
+    std::string damage;
+    for (int n = 1 + static_cast<int>(rng() % 3); n > 0; --n) {
+      const std::string& name = keys[rng() % keys.size()];
+      const Value was = game.MapGet(map, name.c_str());
+      Value now = numbers[rng() % std::size(numbers)];
+      if (was.is_string() && rng() % 2 == 0) {
+        const std::string text = was.text();
+        now = Value(text.substr(0, text.empty() ? 0 : rng() % text.size()).c_str());
+      }
+      game.Call("ds_map_replace", {map, name.c_str(), now});
+      damage += name + " ";
+    }
+    SCOPED_TRACE(damage);
+    const Value old = game.Global("Game_Save_Map");
+    game.SetGlobal("Game_Save_Map", map);
+    game.Call("ds_map_destroy", {old});
+    // ContinueFromTheTitle reads the map back through its text, as a later run would.
+    ContinueFromTheTitle();
+    game.Step(60);
+    ASSERT_EQ(CurrentRoomIndex, room);
+    ASSERT_NE(Player(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(Die(false));
+    ASSERT_EQ(CurrentRoomIndex, room);
+    ASSERT_EQ(game.LastError(), "");
   }
 }
 
