@@ -1,6 +1,8 @@
 // The path_* resource built-ins, called by index as compiled code calls them.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "runner/Function/BuiltinTestSupport.h"
 #include "runner/Function/Function_Path.h"
 #include "runner/Path/PathClass.h"
@@ -136,4 +138,26 @@ TEST_F(PathBuiltinsTest, MissingPathsGiveTheirAnswersAndErrors) {
   EXPECT_TRUE(SawError("Appending to non-existing path."));
   EXPECT_TRUE(SawError("Appending a non-existing path."));
   EXPECT_EQ(Fatals(), 0);
+}
+
+// A path appended to itself gets its own control points once more, after them and in order,
+// also when the doubled list no longer fits where the points were kept.
+TEST_F(PathBuiltinsTest, AppendToItselfRepeatsThePointsOnce) {
+  const double p = NewPath();
+  Call("path_set_closed", {Real(p), Real(0)});
+  const double points[][3] = {{0, 0, 100}, {30, 0, 50}, {30, 40, 25}, {0, 40, 10},
+                              {0, 0, 20},  {30, 0, 30}, {30, 40, 40}};
+  constexpr int kCount = static_cast<int>(std::size(points));
+  for (const auto& q : points) Call("path_add_point", {Real(p), Real(q[0]), Real(q[1]), Real(q[2])});
+  Call("path_append", {Real(p), Real(p)});
+  EXPECT_EQ(Errors(), "");
+  ASSERT_EQ(CallReal("path_get_number", {Real(p)}), 2 * kCount);
+  for (int n = 0; n < 2 * kCount; ++n) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(CallReal("path_get_point_x", {Real(p), Real(n)}), points[n % kCount][0]);
+    EXPECT_EQ(CallReal("path_get_point_y", {Real(p), Real(n)}), points[n % kCount][1]);
+    EXPECT_EQ(CallReal("path_get_point_speed", {Real(p), Real(n)}), points[n % kCount][2]);
+  }
+  // Twice the zig-zag of 210, joined by the diagonal of 50 back to the start.
+  EXPECT_EQ(CallReal("path_get_length", {Real(p)}), 470);
 }

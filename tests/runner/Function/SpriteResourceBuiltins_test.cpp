@@ -295,6 +295,26 @@ TEST_F(SpriteResourceTest, MergeIntoAnEmptySprite) {
   EXPECT_EQ(CallReal("sprite_get_height", {Real(empty)}), 3);
 }
 
+// A sprite merged with itself takes a copy of each of its frames once, after them and in order.
+TEST_F(SpriteResourceTest, MergeWithItselfRepeatsItsFramesOnce) {
+  const int32_t s = FilledSprite(3, 4, 2);
+  Call("sprite_merge", {Real(s), Real(s)});
+  EXPECT_EQ(Errors(), "");
+  ASSERT_EQ(CallReal("sprite_get_number", {Real(s)}), 6);
+  EXPECT_EQ(CallReal("sprite_get_width", {Real(s)}), 4);
+  EXPECT_EQ(CallReal("sprite_get_height", {Real(s)}), 2);
+  const CSprite* sprite = Sprite_Data(s);
+  ASSERT_EQ(sprite->bitmaps.size(), size_t{6});
+  for (size_t f = 0; f < 6; ++f) {
+    SCOPED_TRACE(f);
+    const CBitmap32* frame = sprite->bitmaps[f];
+    ASSERT_TRUE(frame != nullptr && frame->valid);
+    EXPECT_EQ(frame->GetWidth(), 4);
+    EXPECT_EQ(frame->GetHeight(), 2);
+    EXPECT_EQ(frame->GetData()[0], FrameColour(static_cast<int32_t>(f % 3)));
+  }
+}
+
 // Modes outside 0..2 and the current mode change nothing; -1 is the answer for a missing sprite.
 TEST_F(SpriteResourceTest, BBoxModeOutsideTheRangeIsIgnored) {
   struct Case {
