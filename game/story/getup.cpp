@@ -2,6 +2,8 @@
 // from its own sprite after 3.5 seconds while the player stands hidden and held still; the end of
 // the animation shows the player and gives it back its movement unless a prompt or a conversation
 // is open (the epilogue rooms release it anyway unless it is talking). Each makes its shadow.
+#include "game/dialogue/MenuFocus.h"
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -10,7 +12,7 @@ KW_INSTANCE_VARS(anim_speed, y_offset, y_offset_change, prev_image_index, getup_
                  state);
 KW_BUILTIN_VARS(image_speed, image_index, visible, alarm, room, room_speed, x, y, id);
 KW_FUNCTIONS(instance_exists, instance_create_layer, instance_destroy, room_get_name);
-KW_OBJECTS(obj_player_parent, obj_getup_shadow, obj_text_tutorial, obj_dialogue);
+KW_OBJECTS(obj_player_parent, obj_getup_shadow, obj_text_tutorial, obj_dialogue, obj_tab_menu_parent);
 
 namespace {
 
@@ -34,15 +36,21 @@ void getup_hold_player() {
   if (instance_exists(obj_player_parent)) state.of(obj_player_parent) = kStationary;
 }
 
+// An open pause or tab menu holds the player and gives it back its stored state as it closes.
+bool menu_holds_player() { return menu_has_focus() || instance_exists(obj_tab_menu_parent); }
+
 // `epilogue_room`: the room in which the player is released even with a box open (none: nullptr).
 void getup_end(const char* epilogue_room) {
   if (instance_exists(obj_player_parent)) {
     visible.of(obj_player_parent) = true;
     image_index.of(obj_player_parent) = 1;
-    if (!instance_exists(obj_text_tutorial) && !instance_exists(obj_dialogue)) state.of(obj_player_parent) = kMove;
-    const Value name = room_get_name(room);
-    if (epilogue_room != nullptr && name == Value(epilogue_room) && state.of(obj_player_parent) != kDialogue) {
-      state.of(obj_player_parent) = kMove;
+    // Under an open menu the player stays held: released now, it would walk about behind the menu.
+    if (!menu_holds_player()) {
+      if (!instance_exists(obj_text_tutorial) && !instance_exists(obj_dialogue)) state.of(obj_player_parent) = kMove;
+      const Value name = room_get_name(room);
+      if (epilogue_room != nullptr && name == Value(epilogue_room) && state.of(obj_player_parent) != kDialogue) {
+        state.of(obj_player_parent) = kMove;
+      }
     }
   }
   instance_destroy();
