@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -292,6 +294,46 @@ TEST_F(AsyncDispatchTest, AMapMadeInAPostedEventsFreedSlotSurvivesTheEvent) {
   EXPECT_THAT(loads, ElementsAre(kept, kept));
   EXPECT_NE(DsMap_Get(mine), nullptr);
   EXPECT_EQ(Async_GetLoadMap(), -1);
+}
+
+}  // namespace async_dispatch_test
+namespace async_dispatch_test {
+
+// Worker threads post while the main thread delivers: every event arrives once, each thread's in
+// its posting order, and no map is left behind.
+TEST_F(AsyncDispatchTest, EventsPostedFromOtherThreadsArriveOnceInTheirOrder) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(7, 75, 0)})});
+  Make(0);
+  constexpr int kThreads = 4;
+  constexpr int kEach = 300;
+  // The first free map slot: a map left behind would take it.
+  const int32_t firstFree = DsMap_Create();
+  DsMap_DestroyIndex(firstFree);
+  std::vector<double> seen;
+  actions[0] = [&](CInstance*, CInstance*) { seen.push_back(LoadValue("n")); };
+  std::atomic<int> finished{0};
+  std::vector<std::thread> posters;
+  for (int t = 0; t < kThreads; ++t) {
+    posters.emplace_back([t, &finished] {
+      for (int i = 0; i < kEach; ++i) Async_PostEvent(NumberMap(t * 1000 + i), 75);
+      ++finished;
+    });
+  }
+  while (finished.load() < kThreads) AsyncEvent_Dispatch();
+  for (std::thread& p : posters) p.join();
+  AsyncEvent_Dispatch();
+  ASSERT_EQ(seen.size(), static_cast<size_t>(kThreads * kEach));
+  std::vector<int> next(kThreads, 0);
+  for (double n : seen) {
+    const int t = static_cast<int>(n) / 1000;
+    ASSERT_GE(t, 0);
+    ASSERT_LT(t, kThreads);
+    EXPECT_EQ(static_cast<int>(n) % 1000, next[t]++) << "thread " << t;
+  }
+  EXPECT_EQ(g_pHttpHead, nullptr);
+  const int32_t again = DsMap_Create();
+  EXPECT_EQ(again, firstFree);
+  DsMap_DestroyIndex(again);
 }
 
 }  // namespace async_dispatch_test
