@@ -1,8 +1,9 @@
 // The ranged guards and the robots made on a mission floor: in every sprite they stand, walk or
 // shoot in, the hitbox that takes the player's shots covers the body above their feet, around the
 // point their own shots start from; a guard stunned while fighting the player turns to face it;
-// a walking robot sounds its steps; the guards' and the ranged robot's bullets land on the player;
-// and the big robot's missiles blow up at the player.
+// a walking robot sounds its steps; the guards' and the ranged robot's bullets land on the player,
+// the robot's also on a player half hidden behind cover; and the big robot's missiles blow up at
+// the player.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -203,6 +204,50 @@ TEST_F(RangedGuardsOnFloors, AGuardsBulletsLandOnThePlayer) {
     RemoveEnemy(guard);
     game.Step(2);
   }
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// A ranged robot facing a player whose hitbox centre is behind cover, with the lower right of the
+// hitbox in the open, aims at that corner of the hitbox and its bullets land on the player.
+TEST_F(RangedGuardsOnFloors, ARangedRobotShootsAPlayerHalfHiddenBehindCover) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  RemoveTurrets();
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  const double px = player->x, py = player->y;
+  const std::vector<CInstance*> hitboxes = game.Instances("obj_player_hitbox_dodor");
+  ASSERT_EQ(hitboxes.size(), 1u);
+  const double hx = hitboxes[0]->x, hy = hitboxes[0]->y;
+  // Cover just right of the hitbox, down to 2 pixels below its centre: the line from a muzzle level
+  // with the centre meets it, the line to the corner 3 pixels inside the box's lower right does not.
+  CInstance* cover = game.Create("obj_bullet_collision_block", hx + 10, hy - 20);
+  ASSERT_NE(cover, nullptr);
+  game.Set(cover, "image_xscale", 10.0 / 16);
+  game.Set(cover, "image_yscale", 22.0 / 16);
+  CInstance* robot = game.Create("obj_bot_ranged", hx + 100, hy);
+  ASSERT_NE(robot, nullptr);
+  robot->SetPosition(hx + 100, hy + game.Get(robot, "center_y").real());
+  game.Step();
+  game.Set(robot, "state", 36);
+  game.Set(robot, "attack_rand", 100000);  // it holds its ground
+  constexpr double kFull = 1000;
+  std::set<int> fired;
+  double lost = 0;
+  for (int step = 0; step < 60; ++step) {
+    game.Set(player, "hp", kFull);
+    player->SetPosition(px, py);
+    robot->SetPosition(hx + 100, hy + game.Get(robot, "center_y").real());
+    game.Step();
+    ASSERT_EQ(game.Get(robot, "state").real(), 36) << "it saw the corner at step " << step;
+    for (CInstance* b : game.Instances("obj_bullet")) fired.insert(b->id);
+    lost += kFull - game.Get(player, "hp").real();
+  }
+  EXPECT_GE(fired.size(), 2u);
+  EXPECT_GE(lost, game.Get(robot, "damage").real() * (fired.size() - 1.0)) << "its bullets flew past the player";
+  RemoveEnemy(robot);
+  game.Step();
   Collect("rm_16_1");
   EXPECT_EQ(failures_, "");
 }
