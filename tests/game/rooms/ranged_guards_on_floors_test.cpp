@@ -1,14 +1,16 @@
 // The ranged guards and the robots made on a mission floor: in every sprite they stand, walk or
 // shoot in, the hitbox that takes the player's shots covers the body above their feet, around the
 // point their own shots start from; a guard stunned while fighting the player turns to face it;
-// a walking robot sounds its steps; the guards' and the ranged robot's bullets land on the player;
-// and the big robot's missiles blow up at the player.
+// a walking robot sounds its steps; the guards' and the ranged robot's bullets land on the player,
+// the robot's also on a player half hidden behind cover; a guard and its bullets wait out the
+// pause menu; and the big robot's missiles blow up at the player.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/enemies/EnemyStates.h"
@@ -203,6 +205,106 @@ TEST_F(RangedGuardsOnFloors, AGuardsBulletsLandOnThePlayer) {
     RemoveEnemy(guard);
     game.Step(2);
   }
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// A guard fighting the player holds its fire while the pause menu is open and its bullets in flight
+// hang where they are; once the menu closes the bullets fly on and the guard fires again.
+TEST_F(RangedGuardsOnFloors, AGuardAndItsBulletsWaitOutThePauseMenu) {
+  constexpr int kEscape = 27;
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  RemoveTurrets();
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  const double px = player->x, py = player->y;
+  game.Set(player, "hp", 100000);
+  CInstance* guard = game.Create("obj_enemy_ranged_t1_security", px + 150, py);
+  ASSERT_NE(guard, nullptr);
+  game.Step();
+  game.Set(guard, "state", 36);
+  const auto guardsBullets = [&] {
+    std::map<int, std::pair<double, double>> at;
+    for (CInstance* b : game.Instances("obj_bullet")) {
+      if (game.Get(b, "creator").real() == guard->id) at[b->id] = {b->x, b->y};
+    }
+    return at;
+  };
+  for (int i = 0; i < 120 && guardsBullets().empty(); ++i) {
+    player->SetPosition(px, py);
+    game.Step();
+  }
+  ASSERT_FALSE(guardsBullets().empty()) << "it fires";
+  Tap(kEscape);
+  ASSERT_EQ(game.Global("pause").real(), 1);
+  const std::map<int, std::pair<double, double>> held = guardsBullets();
+  const double hp = Var(player, "hp");
+  game.Step(120);
+  EXPECT_EQ(guardsBullets(), held) << "no new bullet, and the old ones stand still";
+  EXPECT_EQ(Var(player, "hp"), hp);
+  Tap(kEscape);
+  ASSERT_EQ(game.Global("pause").real(), 0);
+  std::set<int> fired;
+  for (int i = 0; i < 120; ++i) {
+    player->SetPosition(px, py);
+    game.Step();
+    for (const auto& [id, at] : guardsBullets()) {
+      if (held.count(id) == 0) fired.insert(id);
+    }
+  }
+  for (const auto& [id, at] : held) {
+    const auto now = guardsBullets();
+    EXPECT_TRUE(now.count(id) == 0 || now.at(id) != at) << "a bullet still hangs";
+  }
+  EXPECT_GE(fired.size(), 2u) << "it fires again";
+  EXPECT_LT(Var(player, "hp"), hp) << "and hits";
+  RemoveEnemy(guard);
+  game.Step();
+  Collect("rm_16_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// A ranged robot facing a player whose hitbox centre is behind cover, with the lower right of the
+// hitbox in the open, aims at that corner of the hitbox and its bullets land on the player.
+TEST_F(RangedGuardsOnFloors, ARangedRobotShootsAPlayerHalfHiddenBehindCover) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_16_1"));
+  RemoveTurrets();
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  const double px = player->x, py = player->y;
+  const std::vector<CInstance*> hitboxes = game.Instances("obj_player_hitbox_dodor");
+  ASSERT_EQ(hitboxes.size(), 1u);
+  const double hx = hitboxes[0]->x, hy = hitboxes[0]->y;
+  // Cover just right of the hitbox, down to 2 pixels below its centre: the line from a muzzle level
+  // with the centre meets it, the line to the corner 3 pixels inside the box's lower right does not.
+  CInstance* cover = game.Create("obj_bullet_collision_block", hx + 10, hy - 20);
+  ASSERT_NE(cover, nullptr);
+  game.Set(cover, "image_xscale", 10.0 / 16);
+  game.Set(cover, "image_yscale", 22.0 / 16);
+  CInstance* robot = game.Create("obj_bot_ranged", hx + 100, hy);
+  ASSERT_NE(robot, nullptr);
+  robot->SetPosition(hx + 100, hy + game.Get(robot, "center_y").real());
+  game.Step();
+  game.Set(robot, "state", 36);
+  game.Set(robot, "attack_rand", 100000);  // it holds its ground
+  constexpr double kFull = 1000;
+  std::set<int> fired;
+  double lost = 0;
+  for (int step = 0; step < 60; ++step) {
+    game.Set(player, "hp", kFull);
+    player->SetPosition(px, py);
+    robot->SetPosition(hx + 100, hy + game.Get(robot, "center_y").real());
+    game.Step();
+    ASSERT_EQ(game.Get(robot, "state").real(), 36) << "it saw the corner at step " << step;
+    for (CInstance* b : game.Instances("obj_bullet")) fired.insert(b->id);
+    lost += kFull - game.Get(player, "hp").real();
+  }
+  EXPECT_GE(fired.size(), 2u);
+  EXPECT_GE(lost, game.Get(robot, "damage").real() * (fired.size() - 1.0)) << "its bullets flew past the player";
+  RemoveEnemy(robot);
+  game.Step();
   Collect("rm_16_1");
   EXPECT_EQ(failures_, "");
 }
