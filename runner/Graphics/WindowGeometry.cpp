@@ -171,6 +171,8 @@ void Window_SetPosition(int x, int y) {
 void Window_SetSize(int width, int height) {
   WindowState& w = g_WindowState;
   if (width <= 0 || height <= 0) return;
+  // No frame can be made that large: the display's reset would fail and leave nothing shown.
+  if (width > kWindowSizeLimitMax || height > kWindowSizeLimitMax) return;
   w.requestedWidth = width;
   w.requestedHeight = height;
   if (w.fullscreenWanted) return;
