@@ -163,8 +163,13 @@ void Window_SetPosition(int x, int y) {
   hw::WindowRect(w.handle, &r);
   const int b = ((r.right - r.left) - Window_GetClientWidth()) / 2;
   const bool borderless = (g_WindowGameConfig.headerFlags & kHeaderFlagBorderless) != 0;
+  // The caption this window really has, the frame's top less its side: a window manager draws its
+  // own, and an X server without one draws none. A fixed height put the client that much above
+  // the position asked for, and each move to the window's own position moved it up again.
+  int cx = 0, cy = 0;
+  hw::ClientPosition(w.handle, &cx, &cy);
   // A script's position may lie at the ends of the int range: the frame's corner saturates there.
-  const int caption = borderless ? 0 : hw::CaptionHeight();
+  const int caption = borderless ? 0 : SubSaturating(SubSaturating(cy, r.top), b);
   hw::MoveWindow(w.handle, SubSaturating(x, b), SubSaturating(SubSaturating(y, b), caption));
 }
 
