@@ -163,14 +163,21 @@ void Window_SetPosition(int x, int y) {
   hw::WindowRect(w.handle, &r);
   const int b = ((r.right - r.left) - Window_GetClientWidth()) / 2;
   const bool borderless = (g_WindowGameConfig.headerFlags & kHeaderFlagBorderless) != 0;
+  // The caption this window really has, the frame's top less its side: a window manager draws its
+  // own, and an X server without one draws none. A fixed height put the client that much above
+  // the position asked for, and each move to the window's own position moved it up again.
+  int cx = 0, cy = 0;
+  hw::ClientPosition(w.handle, &cx, &cy);
   // A script's position may lie at the ends of the int range: the frame's corner saturates there.
-  const int caption = borderless ? 0 : hw::CaptionHeight();
+  const int caption = borderless ? 0 : SubSaturating(SubSaturating(cy, r.top), b);
   hw::MoveWindow(w.handle, SubSaturating(x, b), SubSaturating(SubSaturating(y, b), caption));
 }
 
 void Window_SetSize(int width, int height) {
   WindowState& w = g_WindowState;
   if (width <= 0 || height <= 0) return;
+  // No frame can be made that large: the display's reset would fail and leave nothing shown.
+  if (width > kWindowSizeLimitMax || height > kWindowSizeLimitMax) return;
   w.requestedWidth = width;
   w.requestedHeight = height;
   if (w.fullscreenWanted) return;

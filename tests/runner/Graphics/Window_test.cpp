@@ -651,13 +651,18 @@ TEST_F(WindowCreateTest, ASizeWhileTheWindowIsStillFullscreenIsNotTheUsers) {
   EXPECT_EQ(g_WindowState.requestedHeight, 300);
 }
 
-// A borderless window has no caption to leave room for: the client lands where it is asked.
+// A borderless window has no caption to leave room for: the client lands where it is asked. Nor
+// has a window made for fullscreen, or any on an X server without a window manager, although the
+// game did not ask for a borderless one; and moving the window to its own position keeps it there.
 TEST_F(WindowCreateTest, SetPositionPlacesTheClientAreaWithOrWithoutBorders) {
-  for (const uint32_t flags : {0u, uint32_t{kHeaderFlagBorderless}}) {
+  for (const uint32_t flags : {0u, uint32_t{kHeaderFlagBorderless}, uint32_t{kHeaderFlagFullscreen}}) {
     SCOPED_TRACE(flags);
     g_WindowGameConfig.headerFlags = flags;
     ASSERT_NE(Create(), nullptr) << SDL_GetError();
     Window_SetPosition(100, 80);
+    EXPECT_EQ(Window_GetClientX(), 100);
+    EXPECT_EQ(Window_GetClientY(), 80);
+    Window_SetPosition(Window_GetClientX(), Window_GetClientY());
     EXPECT_EQ(Window_GetClientX(), 100);
     EXPECT_EQ(Window_GetClientY(), 80);
     Window_DestroyGameWindow();

@@ -481,6 +481,36 @@ TEST_F(DisplayDeviceTest, NewWindowSizeIsAppliedAndCentred) {
   EXPECT_NE(consoles_.Debug().find("Resizing window..."), std::string::npos);
 }
 
+// A size no frame can be made at is not taken: the resets that follow would leave the window
+// that size with no back buffer or screen target, and nothing shown until another size came.
+TEST_F(DisplayDeviceTest, ASizeTooLargeForAFrameKeepsTheShownOne) {
+  struct Case {
+    int32_t w, h;
+    int32_t expectW, expectH;
+  } cases[] = {{20000, 600, 640, 480}, {800, 16385, 640, 480}, {16384, 600, 16384, 600}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    g_WindowState.width = 640;
+    g_WindowState.height = 480;
+    ASSERT_TRUE(Init());
+    script_.placements.clear();
+    script_.boxes.clear();
+    Window_SetSize(c.w, c.h);
+    for (int frame = 0; frame < 12; ++frame) Frame_DisplayResetStep();
+    EXPECT_TRUE(script_.boxes.empty());
+    EXPECT_NE(g_Display.backBuffer, nullptr);
+    EXPECT_NE(g_Display.screenTarget.texture, nullptr);
+    EXPECT_EQ(g_Display.clientWidth, c.expectW);
+    EXPECT_EQ(g_Display.clientHeight, c.expectH);
+    EXPECT_EQ(g_WindowState.width, c.expectW);
+    const bool applied = c.expectW != 640;
+    EXPECT_EQ(script_.placements.empty(), !applied);
+    for (const disptest::Placement& p : script_.placements) EXPECT_LE(p.w, 16384);
+    GR_FreeDeviceObjects();
+    Display_ResetState();
+  }
+}
+
 TEST_F(DisplayDeviceTest, PendingSizeTickKeepsTheCornerAndSetsTheRenderSize) {
   ASSERT_TRUE(Init());
   g_WindowState.requestedWidth = 320;
