@@ -907,4 +907,107 @@ TEST_F(ActionPlaceTest, EveryActionTakesHostileArgumentsOfEveryKind) {
   GR_Draw_InitDefaults();
 }
 
+
+// A button counts while held and in the step it is released; "no button" only when none is held.
+TEST_F(ActionWorldTest, MouseTestFollowsTheButtonThroughItsSteps) {
+  IO_ResetAll();
+  IO_UpdateStep();  // takes the reset, so the posts below reach the next steps
+  struct Step {
+    void (*post)();
+    double right, left, none;  // action_if_mouse (2), (1) and (0)
+  } steps[] = {
+      {[] { IO_PostMouseDown(2, 0, 0); }, 1, 0, 0},
+      {[] {}, 1, 0, 0},
+      {[] { IO_PostMouseUp(2, 0, 0); }, 1, 0, 1},  // released in this step
+      {[] {}, 0, 0, 1},
+  };
+  int n = 0;
+  for (const Step& s : steps) {
+    s.post();
+    IO_UpdateStep();
+    EXPECT_EQ(Number("action_if_mouse", {2}), s.right) << "step " << n;
+    EXPECT_EQ(Number("action_if_mouse", {1}), s.left) << "step " << n;
+    EXPECT_EQ(Number("action_if_mouse", {3}), 0) << "step " << n;
+    EXPECT_EQ(Number("action_if_mouse", {0}), s.none) << "step " << n;
+    ++n;
+  }
+  IO_ResetAll();
+}
+
+// Each path and time-line field action on an instance that never had the block makes it, sets the
+// field, and adds to it once relative.
+TEST_F(ActionWorldTest, BlockFieldsAreMadeOnFirstUseAndThenAddedTo) {
+  struct Case {
+    const char* name;
+    PathField field;
+    double value;
+    double absolute;  // on a fresh instance
+    double relative;  // the same action again, relative
+  } cases[] = {
+      {"action_path_speed", kPathField_Speed, 3, 3, 6},
+      {"action_path_position", kPathField_Position, 0.25, 0.25, 0.5},
+      {"action_path_position", kPathField_Position, -2, 0, 0},  // held at the path's start
+      {"action_set_timeline_position", kPathField_TimelinePosition, 4, 4, 8},
+      {"action_set_timeline_speed", kPathField_TimelineSpeed, 2, 2, 4},
+  };
+  for (const Case& c : cases) {
+    CInstance* self = Spawn(0);
+    ActionRelativeFlag = 0;
+    Call(c.name, {c.value}, self);
+    ASSERT_NE(self->pathState, nullptr) << c.name;
+    EXPECT_DOUBLE_EQ(Path_GetInstanceField(self->pathState, c.field), c.absolute) << c.name << " " << c.value;
+    ActionRelativeFlag = 1;
+    Call(c.name, {c.value}, self);
+    EXPECT_DOUBLE_EQ(Path_GetInstanceField(self->pathState, c.field), c.relative) << c.name << " " << c.value;
+  }
+  ActionRelativeFlag = 0;
+  CInstance* stopped = Spawn(0);
+  Call("action_timeline_stop", {}, stopped);
+  ASSERT_NE(stopped->pathState, nullptr);
+  EXPECT_DOUBLE_EQ(Path_GetInstanceField(stopped->pathState, kPathField_TimelinePosition), 0);
+  EXPECT_FALSE(stopped->HasFlag(INSTANCE_TIMELINE_RUNNING));
+}
+
+TEST_F(ActionWorldTest, SnapPointMotionScoreAndAlignment) {
+  CInstance* self = Spawn(0, 0, 20, 30);
+  Call("action_snap", {16, 16}, self);
+  EXPECT_FLOAT_EQ(self->x, 16);
+  EXPECT_FLOAT_EQ(self->y, 32);
+  ActionRelativeFlag = 1;
+  Call("action_move_point", {10, 0, 5}, self);  // toward (26, 32)
+  EXPECT_FLOAT_EQ(self->direction, 0);
+  EXPECT_FLOAT_EQ(self->speed, 5);
+  g_RunnerGlobals.score = 10;
+  Call("action_set_score", {-25});
+  EXPECT_EQ(g_RunnerGlobals.score, -15);
+  ActionRelativeFlag = 0;
+  Call("action_set_score", {7.9});  // read as an integer
+  EXPECT_EQ(g_RunnerGlobals.score, 7);
+
+  struct Case {
+    float x;
+    double hsnap, vsnap, want;
+  } cases[] = {
+      {32, 0, 16, 1},      {32, 0, 20, 0},       {32, -5, 16, 1},  // no horizontal grid: only y counts
+      {32.0004f, 16, 16, 1},  // within a thousandth
+      {32.01f, 16, 16, 0},
+  };
+  for (const Case& c : cases) {
+    self->SetPosition(c.x, 48);
+    EXPECT_EQ(Number("action_if_aligned", {c.hsnap, c.vsnap}, self), c.want) << c.x << " " << c.hsnap << " " << c.vsnap;
+  }
+}
+
+TEST_F(ActionWorldTest, ChangeObjectRunsTheEventsOnlyWhenAsked) {
+  CInstance* self = Spawn(0);
+  log.clear();
+  Call("action_change_object", {1, 1}, self);
+  EXPECT_EQ(Types(), (std::vector<int>{100, 1200, 0}));  // obj_a's Destroy and Clean Up, obj_b's Create
+  CInstance* quiet = Spawn(0);
+  log.clear();
+  Call("action_change_object", {1, 0}, quiet);
+  EXPECT_TRUE(log.empty());
+  EXPECT_EQ(quiet->object_index, 1);
+}
+
 }  // namespace action_world_builtins_test
