@@ -1620,4 +1620,41 @@ TEST_F(DebugLinkTest, RandomPacketsAreAnsweredWholeOrRefused) {
   delete object;
 }
 
+// A game that queues without end (a message every step, no update asking for them) keeps at most
+// 4096 texts of at most 511 characters; the next update sends them all and ends the overflow.
+TEST_F(DebugLinkTest, TheMessageQueueIsBoundedAndTheUpdateEmptiesIt) {
+  g_GameFile.header.majorVersion = 2;
+  const std::string longText(600, 'q');
+  for (int i = 0; i < kDebugMessageLimit + 5; ++i) Debug_QueueMessage(1, "%s", longText.c_str());
+  EXPECT_EQ(Debug_QueuedMessageCount(), kDebugMessageLimit);
+  EXPECT_TRUE(Debug_MessagesOverflowed());
+  Buffer_Standard reply(64, eBuffer_Grow, 1);
+  const std::vector<uint8_t> p = Packet(1, {7, 0});
+  ProcessDebugPacket(nullptr, &reply, p.data(), static_cast<int32_t>(p.size()));
+  DebugPacketReader in(reply.m_pData, reply.m_Position, 12);
+  in.U32();  // running
+  EXPECT_EQ(in.U32(), 7u);
+  EXPECT_EQ(in.U32(), 0u);  // no samples
+  in.S32();                 // frames per second
+  in.U32();                 // memory
+  in.U64();
+  const uint8_t* raw = nullptr;
+  ASSERT_TRUE(in.Bytes(2, &raw));
+  EXPECT_EQ(raw[0] | raw[1] << 8, kDebugMessageLimit);
+  for (int i = 0; i < kDebugMessageLimit; ++i) {
+    ASSERT_TRUE(in.Bytes(2, &raw));
+    std::string text;
+    ASSERT_TRUE(in.Text(&text));
+    ASSERT_EQ(text, longText.substr(0, 511)) << "message " << i;
+  }
+  std::string console;
+  EXPECT_TRUE(in.Text(&console));
+  EXPECT_EQ(console, "");
+  EXPECT_FALSE(Debug_MessagesOverflowed());
+  EXPECT_EQ(Debug_QueuedMessageCount(), 0);
+  Debug_QueueMessage(1, "%s", "after");
+  EXPECT_EQ(Debug_QueuedMessageCount(), 1);
+  EXPECT_FALSE(Debug_MessagesOverflowed());
+}
+
 }  // namespace debug_link_test
