@@ -281,7 +281,10 @@ class SkeletonSpriteBuiltinsTest : public SkeletonBuiltinsTest {
     SkeletonBuiltinsTest::SetUp();
     int index = -1;
     if (!Code_Function_Find("draw_self", &index)) SpriteDraw_RegisterBuiltins();
-    if (!Code_Function_Find("asset_get_type", &index)) RegisterForNewerDataFiles(Resource_RegisterBuiltins);
+    // A registration for an older data file leaves the family without the rows only newer files
+    // have (sprite_set_speed among them): probed by one of those as well.
+    if (!Code_Function_Find("asset_get_type", &index) || !Code_Function_Find("sprite_get_speed_type", &index))
+      RegisterForNewerDataFiles(Resource_RegisterBuiltins);
   }
   // The vertices one draw_self of self puts out.
   size_t DrawSelfVertices() {

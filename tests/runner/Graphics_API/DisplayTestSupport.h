@@ -15,6 +15,7 @@
 #include "host/gpu/Recorder.h"
 #include "host/gpu/Vblank.h"
 #include "runner/Code/ErrorReporting.h"
+#include "runner/Code/ErrorState.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
 #include "runner/Graphics_API/GPUTexture.h"
@@ -226,10 +227,19 @@ class RecordingDisplay {
   int windowToken_ = 0;
 };
 
+// Failed calls are checked through the boxes they show, which a headless run leaves out: many
+// fixtures turn headless on and leave it so.
 class RecordingDisplayTest : public ::testing::Test {
  protected:
-  void SetUp() override { display_.Start(); }
-  void TearDown() override { display_.Stop(); }
+  void SetUp() override {
+    savedHeadless_ = g_ErrorState.headless;
+    g_ErrorState.headless = false;
+    display_.Start();
+  }
+  void TearDown() override {
+    display_.Stop();
+    g_ErrorState.headless = savedHeadless_;
+  }
 
   bool Init(int32_t flags = 0, int32_t w = 640, int32_t h = 480) { return display_.Init(flags, w, h); }
   SDL_Window* Window() { return display_.Window(); }
@@ -239,6 +249,7 @@ class RecordingDisplayTest : public ::testing::Test {
   Script& script_ = display_.script_;
   host::gpu::FakeVblankSource& vblank_ = display_.vblank_;
   ConsoleCapture consoles_;
+  bool savedHeadless_ = false;
 };
 
 }  // namespace disptest

@@ -118,25 +118,19 @@ TEST_F(DisplayDeviceTest, FailedCallIsShownWithItsCallTextLineAndFileName) {
   EXPECT_EQ(line.find_first_not_of("0123456789"), std::string::npos) << box;
 }
 
-TEST(GRCheckHResultTest, SuccessCodesAndTheFileNameCut) {
-  disptest::Script script;
-  disptest::g_script = &script;
-  ConsoleCapture consoles;
-  auto saved = ErrorDialog_Seams().showMessageBox;
-  ErrorDialog_Seams().showMessageBox = [](const char*, const char* text) { disptest::g_script->boxes.push_back(text); };
-  Display_ResetState();
+using GRCheckHResultTest = RecordingDisplayTest;
+
+TEST_F(GRCheckHResultTest, SuccessCodesAndTheFileNameCut) {
   GR_CheckHResult(kOk, "a", "x.cpp", 1);
   GR_CheckHResult(kStatusOccluded, "a", "x.cpp", 1);
-  EXPECT_TRUE(script.boxes.empty());
+  EXPECT_TRUE(script_.boxes.empty());
   GR_CheckHResult(kFail, "GR_D3D_Device->CreateBuffer", "Files\\Graphics_API\\WinMetro\\VertexBuilderM.cpp", 42);
   GR_CheckHResult(kInvalidArg, "", "a/b/ShaderM.cpp", 7);
-  ASSERT_EQ(script.boxes.size(), 2u);
-  EXPECT_EQ(script.boxes[0],
+  ASSERT_EQ(script_.boxes.size(), 2u);
+  EXPECT_EQ(script_.boxes[0],
             "Win32 function failed: HRESULT: 0x80004005\n\nCall: GR_D3D_Device->CreateBuffer at line 42 in file "
             "\\VertexBuilderM.cpp");
-  EXPECT_EQ(script.boxes[1], "Win32 function failed: HRESULT: 0x80070057\n\nCall:  at line 7 in file /ShaderM.cpp");
-  ErrorDialog_Seams().showMessageBox = saved;
-  disptest::g_script = nullptr;
+  EXPECT_EQ(script_.boxes[1], "Win32 function failed: HRESULT: 0x80070057\n\nCall:  at line 7 in file /ShaderM.cpp");
 }
 
 // Each part of the layer names its own source file in the box: the batch, the state manager,
