@@ -2,7 +2,8 @@
 // room, where the menu manager makes them with the game's object indices; their first Steps and
 // draws run without an error; then the whole way through the title menu's "Settings", the hub's
 // "Languages", French, "Confirm" and the hub's "Back", which saves "language" to "settings.json";
-// and the way through the audio menu, which saves the volumes. Drawing is stood in.
+// every language chosen in turn, the last one saved the same way; and the way through the audio
+// menu, which saves the volumes. Drawing is stood in.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -181,6 +182,64 @@ TEST_F(GeneratedSettingsMenus, TheWayThroughTheAudioMenuSavesTheVolumes) {
   const Value saved = SavedSettings(&text);
   EXPECT_EQ(game.MapGet(saved, "sound_volume").real(), 0) << text;
   EXPECT_NEAR(game.MapGet(saved, "music_volume").real(), 0.3, 1e-9) << text;
+}
+
+// Every language of the menu in turn, as the player walks down its rows: each becomes current at
+// once with its own sound, the menu's texts follow, and a second accept of the same row does
+// nothing. The last one chosen reaches the hub, the title menu and "settings.json".
+TEST_F(GeneratedSettingsMenus, EachLanguageChosenInTurnIsShownAndTheLastOneSaved) {
+  const char* const tags[] = {"", "[fr] ", "[es] ", "[de] ", "[pt] ", "[рус] ", "[简] ", "[繁] ", "[日] "};
+  auto chosen_sounds = [&] {
+    int count = 0;
+    for (const StandInCall& call : Since("audio_play_sound_on")) count += call.arguments[1].real() == 206 ? 1 : 0;
+    return count;
+  };
+  CInstance* hub = Menu(250);
+  CInstance* language = Menu(251);
+  CInstance* title = Menu(258);
+  ASSERT_NE(hub, nullptr);
+  ASSERT_NE(language, nullptr);
+  ASSERT_NE(title, nullptr);
+  Frame(3);
+  PointAt(-500, -500);
+  game.Set(title, "mpos", 2);  // "Settings"
+  Tap(13);
+  WaitFor(hub);
+  Tap(13);  // "Languages"
+  WaitFor(language);
+  ASSERT_EQ(Var(language, "active"), 1);
+  for (int row = 1; row <= 8; ++row) {
+    SCOPED_TRACE(row);
+    Tap(40);
+    ASSERT_EQ(Var(language, "mpos"), row);
+    ForgetCalls();
+    Tap(13);
+    EXPECT_EQ(game.Global("language_index").real(), row);
+    EXPECT_EQ(Var(language, "selected"), row);
+    EXPECT_EQ(game.Get(language, "title_text").text(), std::string(tags[row]) + "LANGUAGES");
+    EXPECT_EQ(Label(language, 9), std::string(tags[row]) + "Confirm");
+    EXPECT_EQ(chosen_sounds(), 1);
+    ForgetCalls();
+    Tap(13);  // the same row again
+    EXPECT_EQ(chosen_sounds(), 0);
+    EXPECT_EQ(game.Global("language_index").real(), row);
+  }
+  Tap(40);  // "Confirm"
+  ASSERT_EQ(Var(language, "mpos"), 9);
+  Tap(13);
+  WaitFor(hub);
+  EXPECT_EQ(Var(hub, "active"), 1);
+  EXPECT_EQ(Label(hub, 3), "[日] Audio");
+  Tap(38);  // wraps to "Back"
+  Tap(13);
+  WaitFor(title);
+  EXPECT_EQ(Var(title, "active"), 1);
+  EXPECT_EQ(Label(title, 2), "[日] Settings");
+  Frame(5);  // the save queue writes the file
+  EXPECT_EQ(game.LastError(), "");
+  std::string text;
+  const Value saved = SavedSettings(&text);
+  EXPECT_EQ(game.MapGet(saved, "language").real(), 8) << text;
 }
 
 }  // namespace
