@@ -140,5 +140,61 @@ TEST_F(FloorMusic, APauseOrATabPageDuringTheCrossFadeLeavesTheFadingLayerToTheCo
   EXPECT_EQ(failures_, "");
 }
 
+
+// Leaving the second floor from the pause menu once its layer plays alone: the checkpoint restart
+// brings that layer back to full on the same floor, and the way to the title fades both upper
+// layers out for good while the title's own music takes the first one.
+TEST_F(FloorMusic, LeavingTheSecondFloorFromThePauseMenuLeavesNoLayerAtAThird) {
+  struct Row {
+    const char* name;
+    int mpos;
+    bool sameFloor;
+  };
+  constexpr int kEscape = 27;
+  constexpr int kEnter = 13;
+  const Row rows[] = {{"Restart Checkpoint", 1, true}, {"Main Menu", 4, false}};
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NO_FATAL_FAILURE(Enter(Index("rm_16_1")));
+    game.SetGlobal("dim_music", 1);
+    game.Call("room_goto", {Index("rm_16_1")});
+    game.Step(30);
+    ASSERT_NO_FATAL_FAILURE(Climb());
+    const int floor = CurrentRoomIndex;
+    ASSERT_GT(StepsUntilCleared("dim_music"), 1);
+    for (int i = 0; i < 1000 && G("music_fade_in_2") == 1; ++i) game.Step();
+    const double full = G("music_volume_def_2") * G("music_volume_scalar");
+    ASSERT_NEAR(G("music_volume_2"), full, 1e-9);
+
+    Tap(kEscape);
+    game.Step(20);
+    ASSERT_EQ(G("pause"), 1);
+    ASSERT_NEAR(G("music_volume_2"), full / 3, 1e-9);
+    // The row as the keys leave it: the accept key acts on its release.
+    CInstance* menu = game.Instances("obj_pause_menu")[0];
+    game.Set(menu, "mouse_active", 0);
+    game.Set(menu, "mpos", row.mpos);
+    Tap(kEnter);
+    for (int i = 0; i < 400 && CurrentRoomIndex == floor; ++i) game.Step();
+    for (int i = 0; i < 400 && CurrentRoomIndex != floor && row.sameFloor; ++i) game.Step();
+    game.Step(300);
+    ASSERT_EQ(CurrentRoomIndex == floor, row.sameFloor);
+    if (row.sameFloor) {
+      EXPECT_EQ(G("pause"), 0);
+      EXPECT_EQ(G("music_track_2"), 195);
+      EXPECT_NEAR(G("music_volume_2"), full, 1e-9);
+      EXPECT_EQ(G("music_volume"), 0);
+    } else {
+      EXPECT_NE(G("music_track"), 194);
+      EXPECT_NEAR(G("music_volume"), G("music_volume_def") * G("music_volume_scalar"), 1e-9);
+      EXPECT_EQ(G("music_volume_2"), 0);
+      EXPECT_EQ(G("music_volume_3"), 0);
+    }
+  }
+  Collect("the pause menu's ways off the second floor");
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace floor_music_generated_test
 }  // namespace xyl::test
