@@ -122,7 +122,6 @@ class MotionAgainstPythonTest : public CollisionTest {
 TEST_F(MotionAgainstPythonTest, SpeedRelationsFrictionAndGravityAgreeWithTheModel) {
   testkit::ScratchDir scratch("motion_python");
   const std::string script = std::string(motion_model_python::kModel) + R"PY(
-mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
 def case(rng):
     def value(lo, hi): return f(rng.choice([rng.uniform(lo, hi), rng.randint(int(lo), int(hi)),
                                             rng.choice([0, 90, 180, 270, 360, 45, -90, 450, 1e-5, 0.5, -0.5])]))
@@ -146,12 +145,7 @@ def expect(words):
         if op == 'f': a = take(); b = take(); friction_gravity(m, a, b, take())
         want += [m.speed, m.dir, m.h, m.v]
     return want
-if mode == 'write':
-    rng = random.Random(20270105)
-    with open(docs_path, 'w') as out:
-        for _ in range(2000): out.write(case(rng) + '\n')
-    sys.exit(0)
-compare(docs_path, ours_path, expect)
+check(20270105, 2000, case, expect)
 )PY";
   const int count = testkit::CheckAgainstPython(scratch, script, [this](const std::string& line) { return RunMotion(line); });
   EXPECT_EQ(count, 2000);
@@ -160,7 +154,6 @@ compare(docs_path, ours_path, expect)
 TEST_F(MotionAgainstPythonTest, PlannersAmongSolidBlocksAgreeWithTheModel) {
   testkit::ScratchDir scratch("plan_python");
   const std::string script = std::string(motion_model_python::kModel) + R"PY(
-mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
 # Rectangle sprites with their origin at the top left; boxes round to nearest, halves to even.
 class World:
     def __init__(w, width, height, blocks, settings):
@@ -260,12 +253,7 @@ def expect(words):
         return want
     reached, points = plan(w, m, v[3], v[4], v[5], v[6], planner == 3)
     return ['1' if reached else '0', str(len(points))] + [c for p in points for c in p] + [m.x, m.y, m.dir]
-if mode == 'write':
-    rng = random.Random(20270106)
-    with open(docs_path, 'w') as out:
-        for _ in range(600): out.write(case(rng) + '\n')
-    sys.exit(0)
-compare(docs_path, ours_path, expect)
+check(20270106, 600, case, expect)
 )PY";
   const int count = testkit::CheckAgainstPython(scratch, script, [this](const std::string& line) { return RunPlan(line); });
   EXPECT_EQ(count, 600);

@@ -170,6 +170,16 @@ def compare(docs_path, ours_path, expect):
                     print('case', n, doc.strip()[:300])
                     print('  token', at, 'want', [w if isinstance(w, str) else w.hex() for w in want[at:at + 4]], 'got', got[at:at + 4])
     sys.exit(1 if bad or count == 0 else 0)
+# The test's two modes: "write DOCS OURS" writes COUNT cases drawn from SEED, "check DOCS OURS"
+# compares our answers with what the model expects of each.
+def check(seed, count, case, expect):
+    mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
+    if mode == 'write':
+        rng = random.Random(seed)
+        with open(docs_path, 'w') as out:
+            for _ in range(count): out.write(case(rng) + '\n')
+        sys.exit(0)
+    compare(docs_path, ours_path, expect)
 def hexes(values): return ' '.join(v if isinstance(v, str) else f(v).hex() for v in values)
 )PY";
 

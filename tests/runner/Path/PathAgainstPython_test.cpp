@@ -110,7 +110,6 @@ class PathAgainstPythonTest : public EventRecorderTest {
 TEST_F(PathAgainstPythonTest, BuildLookupAndFollowAgreeWithTheModel) {
   testkit::ScratchDir scratch("path_python");
   const std::string script = std::string(motion_model_python::kModel) + R"PY(
-mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
 def case(rng):
     whole = rng.random() < 0.5
     def coord(): return f(rng.randint(-300, 300) if whole else rng.uniform(-300, 300))
@@ -141,12 +140,7 @@ def expect(words):
         reached = follow.step(m)
         want += ['1' if reached else '0', m.x, m.y, m.dir, float(follow.index), follow.position, follow.speed, follow.ox, follow.oy]
     return want
-if mode == 'write':
-    rng = random.Random(20270104)
-    with open(docs_path, 'w') as out:
-        for _ in range(600): out.write(case(rng) + '\n')
-    sys.exit(0)
-compare(docs_path, ours_path, expect)
+check(20270104, 600, case, expect)
 )PY";
   const int count = testkit::CheckAgainstPython(scratch, script, [this](const std::string& line) { return Run(line); });
   EXPECT_EQ(count, 600);
