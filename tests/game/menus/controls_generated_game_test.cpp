@@ -103,5 +103,54 @@ TEST_F(GeneratedGameControls, TheTitleRoomsMenusIncludeBothControlsMenusThatStep
   EXPECT_EQ(game.MapGet(game.Global("Game_Settings_Map"), "controller_melee").text(), std::string("L TRIG"));
 }
 
+// A rebinding as a player makes it in the built game: Space picks Interact, E is taken from
+// Ability 1, and Confirm makes the table the live bindings and the stored settings.
+TEST_F(GeneratedGameControls, AKeyboardRebindingInTheBuiltGameReachesTheBindingsAndSettings) {
+  game.Call("instance_destroy", {-3});
+  game.Step();
+  game.Create("obj_menu_manager", 0, 0, "controllers");
+  for (CInstance* m : game.Instances("obj_menu_parent")) {
+    const int o = m->object_index;
+    if (o != 254 && o != 255) game.Call("instance_destroy", {m->id});
+  }
+  for (CInstance* m : game.Instances("obj_menu_parent")) game.Set(m, "active", 0);
+  CInstance* kbm = game.Instances("obj_controls_menu_kbm").at(0);
+  game.Set(kbm, "active", 1);
+  // The view the display manager gives every room, so the pointer has a GUI position.
+  game.Call("view_set_camera", {0, game.Call("camera_create_view", {0, 0, 480, 270})});
+  const std::string before = game.LastError();
+  auto frame = [&] {
+    game.Step();
+    DrawGui();
+  };
+  auto tap = [&](int key, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      IO_PostKeyDown(key, false);
+      frame();
+      IO_PostKeyUp(key);
+      frame();
+    }
+  };
+  auto cell = [&](int x, int y) { return game.Call("ds_grid_get", {game.Get(kbm, "key_grid"), x, y}).text(); };
+  for (int i = 0; i < 4; ++i) frame();  // the screen takes keys from its fourth frame on
+  tap(40, 3);  // down to the last row
+  tap(39, 2);  // right to Interact
+  tap(32);     // picks it; the release re-arms the capture
+  EXPECT_EQ(cell(2, 3), std::string(""));
+  tap(69);  // E
+  EXPECT_EQ(cell(2, 3), std::string("E"));
+  EXPECT_EQ(cell(2, 0), std::string(""));
+  tap(40);     // the button row
+  tap(37, 2);  // Confirm
+  tap(32);
+  EXPECT_EQ(game.LastError(), before);
+  EXPECT_EQ(game.Global("interact_keyboard").real(), 69);
+  EXPECT_EQ(game.Global("e_ability_keyboard").real(), -1);
+  const Value settings = game.Global("Game_Settings_Map");
+  EXPECT_EQ(std::string(game.MapGet(settings, "kb+m_interact").text()), "E");
+  EXPECT_EQ(std::string(game.MapGet(settings, "kb+m_ability1").text()), "");
+  EXPECT_EQ(game.Get(kbm, "dim_object").real(), 250);
+}
+
 }  // namespace
 }  // namespace xyl::test
