@@ -3,7 +3,8 @@
 // the grenades; the text-size hint nothing); the sneak toggle is in force as soon as play resumes,
 // and the Escape that resumes saves the choices, which the game starts again in after a restart.
 // Taken with the mouse, a click on a drawn tick box (the in-play layout: the larger fonts, the rows
-// an 11.75th of the GUI's height apart) turns its option over, fullscreen or not.
+// an 11.75th of the GUI's height apart; on the title screen the smaller fonts, a 17.5th) turns its
+// option over, fullscreen or not.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -32,12 +33,14 @@ class GameOptionsInPlay : public EveryGeneratedRoom {
     Tap(kEnter);
     game.Step();
   }
-  void DownTo(double row) {
-    for (int i = 0; i < 12 && Mpos() != row; ++i) {
+  // Down until the cursor of `menu` (the options menu unless named) is on `row`.
+  void DownTo(double row, const char* menu = "obj_video_menu") {
+    const auto mpos = [&] { return game.Get(game.Instances(menu).at(0), "mpos").real(); };
+    for (int i = 0; i < 12 && mpos() != row; ++i) {
       Tap(kDown);
       game.Step();
     }
-    ASSERT_EQ(Mpos(), row);
+    ASSERT_EQ(mpos(), row);
   }
   // In the level: Escape, "Settings", then the hub's "Game".
   void OpenOptions() {
@@ -125,45 +128,72 @@ class GameOptionsByMouse : public GameOptionsInPlay {
     GameOptionsInPlay::TearDown();
   }
   void PointAt(double x, double y) { PointAtGui(x + G("Blackbar_Offset"), y); }
-  // The middle of row r's tick box, or of the Confirm bar, in the in-play layout.
+  // The middle of row r's tick box, or of the Confirm bar: the in-play layout in a level, the
+  // smaller one on the title screen.
   void PointAtRow(int r) {
     CInstance* menu = Options();
     const double w = game.Get(menu, "w_width").real();
     const double h = game.Get(menu, "w_height").real();
-    game.Call("draw_set_font", {game.Global("fnt_80")});
+    const bool in_play = Player() != nullptr;
+    game.Call("draw_set_font", {game.Global(in_play ? "fnt_80" : "fnt_60")});
     const double title = game.Call("string_width", {Value("KESTRUNE")}).real();
-    game.Call("draw_set_font", {game.Global("fnt_34")});
+    game.Call("draw_set_font", {game.Global(in_play ? "fnt_34" : "fnt_24")});
     const double box = game.Call("string_height", {Value("|")}).real() / 1.75;
-    const double space = h / 11.75;
-    const double first = h / (6 - 0.49) + space + (space - space / 2.5);
+    const double space = h / (in_play ? 11.75 : 17.5);
+    const double first = h / (6 + (in_play ? -0.49 : -4.1325)) + space + (space - space / 2.5);
     PointAt(w / 2 - title / 2 + (r == 5 ? title / 2 : box / 2), first + r * space);
+  }
+  // On the title screen: "Settings", then the hub's "Game".
+  void OpenOptionsFromTheTitle() {
+    for (int i = 0; i < 3000 && CurrentRoomIndex != kTitleRoom; ++i) game.Step();
+    ASSERT_EQ(CurrentRoomIndex, kTitleRoom);
+    game.Step(30);
+    ASSERT_NO_FATAL_FAILURE(DownTo(2, "obj_start_menu"));  // "Settings"
+    Accept();
+    game.Step(30);
+    ASSERT_NO_FATAL_FAILURE(DownTo(1, "obj_settings_menu"));  // "Game"
+    Accept();
+    game.Step(30);
+    ASSERT_EQ(MenuInControl(), kOptionsMenu);
+  }
+  // Round the option rows twice: the Fullscreen row switches the mode on the first pass and back
+  // on the second, so every other row is clicked in both modes; then a click on "Confirm".
+  void ClickEveryRowInBothModes() {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int row : {1, 2, 3, 0}) {
+        SCOPED_TRACE(std::to_string(pass) + " " + std::to_string(row));
+        PointAtRow(row);
+        EXPECT_EQ(Mpos(), row);
+        std::vector<double> wanted = Chosen();
+        wanted[static_cast<size_t>(row)] = 1 - wanted[static_cast<size_t>(row)];
+        Click();
+        game.Step(2);
+        EXPECT_EQ(Chosen(), wanted);
+        EXPECT_EQ(Ticks(), Shown(wanted));
+      }
+    }
+    PointAtRow(5);
+    EXPECT_EQ(Mpos(), 5);
+    Click();
+    game.Step(30);
+    EXPECT_EQ(MenuInControl(), kSettingsHub);
   }
 };
 
 TEST_F(GameOptionsByMouse, AClickOnEachTickBoxTurnsItsOptionOverInEitherWindowMode) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   ASSERT_NO_FATAL_FAILURE(OpenOptions());
-  // Round the option rows twice: the Fullscreen row switches the mode on the first pass and back on
-  // the second, so every other row is clicked in both modes.
-  for (int pass = 0; pass < 2; ++pass) {
-    for (int row : {1, 2, 3, 0}) {
-      SCOPED_TRACE(std::to_string(pass) + " " + std::to_string(row));
-      PointAtRow(row);
-      EXPECT_EQ(Mpos(), row);
-      std::vector<double> wanted = Chosen();
-      wanted[static_cast<size_t>(row)] = 1 - wanted[static_cast<size_t>(row)];
-      Click();
-      game.Step(2);
-      EXPECT_EQ(Chosen(), wanted);
-      EXPECT_EQ(Ticks(), Shown(wanted));
-    }
-  }
-  PointAtRow(5);
-  EXPECT_EQ(Mpos(), 5);
-  Click();
-  game.Step(30);
-  EXPECT_EQ(MenuInControl(), kSettingsHub);
+  ClickEveryRowInBothModes();
   Collect("clicks");
+  EXPECT_EQ(failures_, "");
+}
+
+TEST_F(GameOptionsByMouse, OnTheTitleScreenAClickOnEachTickBoxTurnsItsOptionOverInEitherWindowMode) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(OpenOptionsFromTheTitle());
+  ASSERT_EQ(Player(), nullptr);
+  ClickEveryRowInBothModes();
+  Collect("clicks on the title screen");
   EXPECT_EQ(failures_, "");
 }
 
