@@ -78,6 +78,31 @@ TEST_F(TipBoxTest, EnglishKeepsTheLinesAndAnotherLanguageTranslatesAnyColumn) {
   EXPECT_EQ(Text(french, "message"), "Bonjour") << "translated once";
 }
 
+// The later lines are translated in place too: moving on shows them in the language, with their own
+// lengths, and a line whose translation is empty is typed at once and ends the level on one press.
+TEST_F(TipBoxTest, ATranslatedTipShowsEveryLineInTheLanguageToItsEnd) {
+  game.SetGlobal("language_index", 1);
+  CInstance* tip = MakeTip({"Hello", "Second", "Ghost"});
+  Allow(tip);
+  const struct {
+    const char* shown;
+    double length;
+  } lines[] = {{"Bonjour", 7}, {"Deuxieme", 8}, {"", 0}};
+  for (const auto& line : lines) {
+    SCOPED_TRACE(line.shown);
+    for (int f = 0; f < 10; ++f) Frame(tip);
+    ASSERT_TRUE(Alive(tip, "obj_dialogue_tip"));
+    EXPECT_EQ(Text(tip, "message"), line.shown);
+    EXPECT_EQ(Text(tip, "message_draw"), line.shown);
+    EXPECT_EQ(Num(tip, "message_length"), line.length);
+    EXPECT_EQ(LevelEnds(), 0u);
+    Press(tip);
+  }
+  EXPECT_EQ(LevelEnds(), 1u);
+  EXPECT_FALSE(Alive(tip, "obj_dialogue_tip"));
+  game.SetGlobal("language_index", 0);
+}
+
 TEST_F(TipBoxTest, NoPressMovesOnDuringTheFirstThreeSecondsAndAPressCompletesATypingLine) {
   CInstance* tip = MakeTip({"Hello there", "Second"});
   Frame(tip);
