@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -567,6 +568,74 @@ TEST_F(ContinueTest, ASavedRecordReadsBackCellForCell) {
     EXPECT_EQ(Size(grids[i].name, "width"), grids[i].width) << grids[i].name;
     EXPECT_EQ(Size(grids[i].name, "height"), grids[i].height) << grids[i].name;
     EXPECT_EQ(std::string(game.Call("ds_grid_write", {grid}).text()), texts[i]) << grids[i].name;
+  }
+}
+
+// Saved games with every key damaged at random (missing, negative, texts that are no number, huge
+// numbers, grid texts of any size, broken grid texts): Continue raises no runtime error and leaves
+// the game something it can play from.
+TEST_F(ContinueTest, RandomDamagedSavesLeaveAPlayableGame) {
+  const std::vector<std::string> snapshots = {"player_grid", "floor_grid",  "enemy_grid",  "door_grid",
+                                              "electric_grid", "body_grid", "blood_grid",  "ammo_grid",
+                                              "turret_grid", "dialogue_grid", "checkpoint_grid"};
+  std::vector<std::string> keys = {"level", "objective_grid", "objective_grid_room", "objective_grid_checkpoint",
+                                   "objective_grid_checkpoint_temp", "checkpoint_x", "checkpoint_y",
+                                   "current_level", "character", "epilogue_order", "object_list", "key_list",
+                                   "global_key", "global_key_temp", "kills_list", "choices_list"};
+  for (const char* counter : {"lore_count", "alert_flag", "invincible_flag", "expert_flag"}) {
+    for (const char* suffix : {"", "_level", "_temp"}) keys.push_back(std::string(counter) + suffix);
+  }
+  for (const std::string& grid : snapshots) {
+    for (const char* suffix : {"", "_w", "_h"}) keys.push_back(grid + suffix);
+  }
+  for (const char* who : {"dodor", "ziv", "spider"}) {
+    const std::string c = who;
+    for (const char* stat : {"_ammo_clip", "_ammo_clip_size", "_ammo_capacity", "_hp", "_energy", "_kills",
+                             "_kills_temp", "_kills_temp_room", "_q1_flag", "_q2_flag", "_e1_flag", "_e2_flag",
+                             "_f1_flag", "_f2_flag", "_p1_flag", "_p2_flag", "_upgrade_points", "_talent_grid",
+                             "_exp_points"}) {
+      keys.push_back(c + stat);
+    }
+    keys.push_back("upgrade_points_main_" + c);
+    keys.push_back("upgrade_points_temp_" + c);
+  }
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    game.Call("ds_map_clear", {game.Global("Game_Save_Map")});
+    for (const std::string& k : keys) {
+      const char* key = k.c_str();
+      switch (rng() % 9) {
+        case 0: break;
+        case 1: Save(key, static_cast<double>(static_cast<int>(rng() % 7) - 2)); break;
+        case 2: Save(key, "abc"); break;
+        case 3: Save(key, "1e300"); break;
+        case 4: Save(key, GridText(1 + rng() % 12, 1 + rng() % 6, {{0, 0, 3}})); break;
+        case 5: {
+          std::string text = GridText(2, 2).text();
+          text[rng() % text.size()] = "0123456789ABCDEFZ"[rng() % 17];
+          Save(key, Value(text.c_str()));
+          break;
+        }
+        case 6: Save(key, "-0.5"); break;
+        case 7: Save(key, Value(std::string(rng() % 40, 'F').c_str())); break;
+        default: Save(key, static_cast<double>(rng() % 100000)); break;
+      }
+    }
+    Continue(99);  // no room change, so the event can run again
+    ASSERT_EQ(game.LastError(), "");
+    for (const char* g : {"checkpoint_x", "checkpoint_y", "current_level", "epilogue_order", "key", "key_temp",
+                          "lore_count", "expert_flag_temp", "dodor_hp", "ziv_kills", "spider_energy"}) {
+      EXPECT_TRUE(game.Global(g).is_number()) << g;
+    }
+    EXPECT_EQ(G("character"), game.ObjectIndex("obj_dodor"));
+    std::vector<std::string> grids = snapshots;
+    for (const char* talents : {"dodor_talent_grid", "ziv_talent_grid", "spider_talent_grid"}) grids.push_back(talents);
+    for (const std::string& g : grids) {
+      EXPECT_GT(game.Call("ds_exists", {game.Global(g), 5}).real(), 0.5) << g;  // 5: a grid
+    }
+    EXPECT_GE(Size("ziv_talent_grid", "width"), 4);
+    EXPECT_GE(Size("ziv_talent_grid", "height"), 4);
   }
 }
 
