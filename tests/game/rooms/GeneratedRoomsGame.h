@@ -247,6 +247,13 @@ class EveryGeneratedRoom : public GameTest {
     game.Set(bolt, "damage", damage);
     game.Step();
   }
+  // A guard that notices no one: only what is done to it, or what it hears, decides what it does.
+  void Blind(CInstance* guard) {
+    for (const char* radius : {"detection_rad_normal", "detection_rad_normal_def", "detection_rad_hidden",
+                               "detection_rad_hidden_def", "detection_rad_smoke_def"}) {
+      game.Set(guard, radius, 0);
+    }
+  }
   // An enemy taken out of the room without leaving a body.
   void RemoveEnemy(CInstance* enemy) {
     game.Set(enemy, "body_flag", 0);

@@ -99,10 +99,7 @@ TEST_F(BoltedGuardsWakeOnFloor, ABoltInTheMiddleOfAStunRestartsItAtItsFullLength
   game.Set(dodor, "hp", 100000);
   CInstance* guard = game.Create("obj_enemy_melee_t1_thug", dodor->x + 60, dodor->y - 100);
   ASSERT_NE(guard, nullptr);
-  for (const char* radius : {"detection_rad_normal", "detection_rad_normal_def", "detection_rad_hidden",
-                             "detection_rad_hidden_def", "detection_rad_smoke_def"}) {
-    game.Set(guard, radius, 0);
-  }
+  Blind(guard);
   game.Step(3);
   ASSERT_NO_FATAL_FAILURE(StunBolt(dodor, guard, 0));
   ASSERT_EQ(Var(guard, "state"), kStunnedState);

@@ -23,10 +23,7 @@ class GuardsCalledToSearchOnFloor : public EveryGeneratedRoom {
   CInstance* BlindGuard(double x, double y) {
     CInstance* guard = game.Create("obj_enemy_melee_t1_thug", x, y);
     if (guard == nullptr) return nullptr;
-    for (const char* radius : {"detection_rad_normal", "detection_rad_normal_def", "detection_rad_hidden",
-                               "detection_rad_hidden_def", "detection_rad_smoke_def"}) {
-      game.Set(guard, radius, 0);
-    }
+    Blind(guard);
     return guard;
   }
   bool Hostile(CInstance* guard) {

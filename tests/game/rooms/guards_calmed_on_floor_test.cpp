@@ -25,12 +25,7 @@ class GuardsCalmedOnFloor : public EveryGeneratedRoom {
   CInstance* WalkingGuard(CInstance* player, double tx, double ty, bool blind) {
     CInstance* guard = game.Create("obj_enemy_melee_t1_thug", player->x, player->y - 100);
     if (guard == nullptr) return nullptr;
-    if (blind) {
-      for (const char* radius : {"detection_rad_normal", "detection_rad_normal_def", "detection_rad_hidden",
-                                 "detection_rad_hidden_def", "detection_rad_smoke_def"}) {
-        game.Set(guard, radius, 0);
-      }
-    }
+    if (blind) Blind(guard);
     game.Step(3);
     game.Set(guard, "investigate_x", tx);
     game.Set(guard, "investigate_y", ty);

@@ -23,13 +23,6 @@ constexpr double kPi = 3.14159265358979;
 
 class StunFlowsOnFloor : public EveryGeneratedRoom {
  protected:
-  // A guard that notices no one, so only what is done to it decides what it does.
-  void Unseeing(CInstance* guard) {
-    for (const char* radius : {"detection_rad_normal", "detection_rad_normal_def", "detection_rad_hidden",
-                               "detection_rad_hidden_def", "detection_rad_smoke_def"}) {
-      game.Set(guard, radius, 0);
-    }
-  }
   // Steps while the guard stays stunned; the number of steps it took.
   int StepsToWake(CInstance* guard) {
     int steps = 0;
@@ -63,7 +56,7 @@ TEST_F(StunFlowsOnFloor, ABoltedAlarmRunnerRaisesNoAlarmFromThatRunButDoesWhenSe
     game.Set(panel, "on", 1);
     CInstance* runner = game.Create("obj_enemy_alarm", dodor->x + 60, dodor->y - c.above);
     ASSERT_NE(runner, nullptr);
-    Unseeing(runner);
+    Blind(runner);
     game.Step(3);
     game.Set(runner, "state", kAggroState);
     for (int i = 0; i < 20 && Var(runner, "state") != kAlarmRunState; ++i) game.Step();
@@ -109,7 +102,7 @@ TEST_F(StunFlowsOnFloor, DodorsElectroShotOnTheEKeyIsPaidForAndStunsTheGuardItMe
   game.Set(dodor, "energy", 100);
   CInstance* guard = game.Create("obj_enemy_melee_t1_thug", dodor->x, dodor->y - 300);
   ASSERT_NE(guard, nullptr);
-  Unseeing(guard);
+  Blind(guard);
   game.Step(3);
   game.Set(guard, "state", kAggroState);
   game.Step(2);

@@ -29,10 +29,7 @@ class StunnedGuardsOnFloor : public EveryGeneratedRoom {
   CInstance* WalkingGuard(CInstance* player) {
     CInstance* guard = game.Create("obj_enemy_melee_t1_thug", player->x, player->y - 100);
     if (guard == nullptr) return nullptr;
-    for (const char* radius : {"detection_rad_normal", "detection_rad_normal_def", "detection_rad_hidden",
-                               "detection_rad_hidden_def", "detection_rad_smoke_def"}) {
-      game.Set(guard, radius, 0);
-    }
+    Blind(guard);
     game.Step(3);
     game.Set(guard, "investigate_x", guard->x + 200);
     game.Set(guard, "investigate_y", guard->y);
