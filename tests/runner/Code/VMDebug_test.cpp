@@ -350,6 +350,30 @@ TEST(VMLineTableTest, SourceLinesCountNewlinesAndFollowLineDirectives) {
   MemFree(file);
 }
 
+// Source positions count characters: a line after two- and three-byte characters is found at its
+// character position, which lies well before its byte offset.
+TEST(VMLineTableTest, SourcePositionsCountCharactersNotBytes) {
+  struct Case {
+    const char* source;
+    int32_t position;
+    int32_t line;
+    const char* text;
+  };
+  const Case kCases[] = {
+      {"\xC3\xA9=1\n\xE4\xB8\xAD\xE6\x96\x87 x\ny", 4, 2, "\xE4\xB8\xAD\xE6\x96\x87 x"},
+      {"\xC3\xA9=1\n\xE4\xB8\xAD\xE6\x96\x87 x\ny", 7, 2, "\xE4\xB8\xAD\xE6\x96\x87 x"},
+      {"\xC3\xA9=1\n\xE4\xB8\xAD\xE6\x96\x87 x\ny", 9, 3, "y"},
+      // The directive follows the first newline, the second character.
+      {"\xE4\xB8\xAD\n#line scr_b 20\nz", 3, 19, "#line scr_b 20"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.position);
+    LineTablePair pair{0, c.position};
+    EXPECT_EQ(Code_GetSourceLine(&pair, c.source, nullptr), c.line);
+    EXPECT_STREQ(Code_GetSourceLineText(&pair, c.source), c.text);
+  }
+}
+
 TEST(VMLineTableTest, TheLineTextIsCutAt255Bytes) {
   std::string source(400, 'a');
   LineTablePair pair{0, 10};

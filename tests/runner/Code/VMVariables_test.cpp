@@ -420,7 +420,8 @@ INSTANTIATE_TEST_SUITE_P(Kinds, VMExtensionCallTest,
 // sets its own local of the same slot; script 5: returns argument 1; script 6: throws (builtin 5);
 // script 7: reads a local it never set; script 8: hands its locals to builtin 4, then sets local 1;
 // script 9: chain(n) stores n in a local and calls script 10 with n - 1, which calls chain again
-// without touching its locals, and chain(0) calls the thrower; script 11 calls itself for ever.
+// without touching its locals, and chain(0) calls the thrower; script 11 calls itself for ever;
+// script 12: spread(n, a1 .. a7) is spread(n - 1, a1 + 1 .. a7 + 1) + a2, and at n = 0 the sum of i * ai.
 const std::string kFib = datafile::FibProgram("100000");
 const std::string kDeep = datafile::DeepProgram("100002");
 const char* const kScripts[] = {
@@ -465,8 +466,73 @@ const char* const kScripts[] = {
       ret.v)",
     "push.v -13:0\ncall.i 100009 1\nret.v",
     "push.v -13:0\npush.d 1\nadd.d.v\ncall.i 100011 1\nret.v",
+    R"(
+      push.v -13:0
+      push.d 0
+      set.le.d.v
+      bt base
+      push.v -13:7
+      push.d 1
+      add.d.v
+      push.v -13:6
+      push.d 1
+      add.d.v
+      push.v -13:5
+      push.d 1
+      add.d.v
+      push.v -13:4
+      push.d 1
+      add.d.v
+      push.v -13:3
+      push.d 1
+      add.d.v
+      push.v -13:2
+      push.d 1
+      add.d.v
+      push.v -13:1
+      push.d 1
+      add.d.v
+      push.v -13:0
+      push.d 1
+      sub.d.v
+      call.i 100012 8
+      push.v -13:2
+      add.v.v
+      ret.v
+    base:
+      push.d 0
+      conv.d.v
+      push.v -13:1
+      push.d 1
+      mul.d.v
+      add.v.v
+      push.v -13:2
+      push.d 2
+      mul.d.v
+      add.v.v
+      push.v -13:3
+      push.d 3
+      mul.d.v
+      add.v.v
+      push.v -13:4
+      push.d 4
+      mul.d.v
+      add.v.v
+      push.v -13:5
+      push.d 5
+      mul.d.v
+      add.v.v
+      push.v -13:6
+      push.d 6
+      mul.d.v
+      add.v.v
+      push.v -13:7
+      push.d 7
+      mul.d.v
+      add.v.v
+      ret.v)",
 };
-constexpr int32_t kScriptCount = 12;
+constexpr int32_t kScriptCount = 13;
 
 class VMScriptTest : public VMCallTest {
  protected:
@@ -485,7 +551,8 @@ class VMScriptTest : public VMCallTest {
       static const char* const kNames[] = {"xyl_Script_fib",     "xyl_Script_off",    "xyl_Script_deep",
                                            "xyl_Script_none",    "xyl_Script_caller", "xyl_Script_callee",
                                            "xyl_Script_thrower", "xyl_Script_reader", "xyl_Script_capturer",
-                                           "xyl_Script_chain",   "xyl_Script_link",   "xyl_Script_forever"};
+                                           "xyl_Script_chain",   "xyl_Script_link",   "xyl_Script_forever",
+                                           "xyl_Script_spread"};
       out->name = kNames[index];
       out->bytecode = g_Bytes[index].data();
       out->length = static_cast<uint32_t>(g_Bytes[index].size());
@@ -498,7 +565,8 @@ class VMScriptTest : public VMCallTest {
         datafile::ScriptDef{"caller", 4, std::nullopt}, datafile::ScriptDef{"callee", 5, std::nullopt},
         datafile::ScriptDef{"thrower", 6, std::nullopt}, datafile::ScriptDef{"reader", 7, std::nullopt},
         datafile::ScriptDef{"capturer", 8, std::nullopt}, datafile::ScriptDef{"chain", 9, std::nullopt},
-        datafile::ScriptDef{"link", 10, std::nullopt}, datafile::ScriptDef{"forever", 11, std::nullopt}});
+        datafile::ScriptDef{"link", 10, std::nullopt}, datafile::ScriptDef{"forever", 11, std::nullopt},
+        datafile::ScriptDef{"spread", 12, std::nullopt}});
     ASSERT_TRUE(image_->Load());
     for (int32_t i = 0; i < kScriptCount; ++i) Script_Data(i)->Bind();
   }
@@ -577,6 +645,22 @@ TEST_F(VMScriptTest, DeepCallsMoveTheStackBlockAndKeepEveryPosition) {
   RValue result = Run("push.d 400\nconv.d.v\ncall.i 100002 1\nret.v");
   EXPECT_FALSE(Failed()) << LastError();
   EXPECT_EQ(result.val, 400.0);
+}
+
+// 300 levels of eight arguments each move the block several times: every argument of every level
+// keeps its value, whether the first call is direct or through script_execute. spread(n, 3, 6 .. 21)
+// = n * 6 + n (n - 1) / 2 + 420 + 28 n.
+TEST_F(VMScriptTest, DeepCallsWithManyArgumentsKeepEveryArgument) {
+  std::string arguments;
+  for (int i = 7; i >= 1; --i) arguments += "push.d " + std::to_string(3 * i) + "\nconv.d.v\n";
+  arguments += "push.d 300\nconv.d.v\n";
+  for (const char* call : {"call.i 100012 8", "push.i 12\nconv.i.v\ncall.i 499999 9"}) {
+    SCOPED_TRACE(call);
+    RValue result = Run(arguments + call + "\nret.v");
+    EXPECT_FALSE(Failed()) << LastError();
+    EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.val, 300.0 * 6 + 300.0 * 299 / 2 + 420 + 28 * 300.0);
+  }
 }
 
 TEST_F(VMScriptTest, ScriptExecuteTakesTheScriptFromArgumentZero) {
@@ -982,6 +1066,67 @@ TEST_F(VMWithTest, BreakLeavesEarlyAndContinueGoesOn) {
   EXPECT_EQ(Pass(c), 1.0);
   EXPECT_EQ(Pass(b), 2.0);
   EXPECT_EQ(Pass(a), 0.0);
+}
+
+// A with-block inside another: each outer pass runs the whole inner list with the outer pass's
+// instance as other, and the outer pass goes on with its own self once the inner block has ended.
+// A break out of an inner block ends that block only.
+TEST_F(VMWithTest, AnInnerBlockSeesTheOuterPassAsOtherAndGivesItsSelfBack) {
+  CInstance* outer[] = {world_.Add(100001, 0), world_.Add(100002, 0), world_.Add(100003, 0)};
+  CInstance* inner[] = {world_.Add(100004, 1), world_.Add(100005, 1)};
+  for (CInstance* i : outer) {
+    for (int k = 1; k <= 3; ++k) RValue_SetReal(World::Slot(i, k), 0);
+  }
+  for (CInstance* i : inner) RValue_SetReal(World::Slot(i, 2), 0);
+  // Outer over object 0; inner over object 1, adding 1 to other's variable 1 and to self's
+  // variable 2; then the outer self's variable 3 += 1; then a second inner block that breaks after
+  // its first pass, adding 10 to other's variable 2.
+  RValue result = Run(R"(
+      push.e 0
+      pushenv outerEnd
+    outerBody:
+      push.e 1
+      pushenv innerEnd
+    innerBody:
+      push.v -2:100001
+      push.d 1
+      add.d.v
+      pop.v.v -2:100001
+      push.v -1:100002
+      push.d 1
+      add.d.v
+      pop.v.v -1:100002
+    innerEnd:
+      popenv innerBody
+      push.v -1:100003
+      push.d 1
+      add.d.v
+      pop.v.v -1:100003
+      push.e 1
+      pushenv breakEnd
+    breakBody:
+      push.v -2:100002
+      push.d 10
+      add.d.v
+      pop.v.v -2:100002
+      popenv exit
+      b afterBreak
+    breakEnd:
+      popenv breakBody
+    afterBreak:
+    outerEnd:
+      popenv outerBody
+      push.d 1
+      ret.d)");
+  EXPECT_FALSE(Failed()) << LastError();
+  EXPECT_EQ(result.val, 1.0);
+  for (CInstance* i : outer) {
+    EXPECT_EQ(World::Slot(i, 1)->val, 2.0);
+    EXPECT_EQ(World::Slot(i, 2)->val, 10.0);
+    EXPECT_EQ(World::Slot(i, 3)->val, 1.0);
+  }
+  for (CInstance* i : inner) EXPECT_EQ(World::Slot(i, 2)->val, 3.0);
+  EXPECT_EQ(VM_EnvRecordCount(), 0);
 }
 
 TEST_F(VMWithTest, GlobalIsNoTarget) {
