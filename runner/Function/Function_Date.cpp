@@ -25,8 +25,8 @@ int Field(int64_t value) {
   return static_cast<int>(value);
 }
 
-// Construction in the zone of the setting. A time before 1970 is the library's failure (-1):
-// it is reported and the value is still made from -1, so the script goes on with it.
+// Construction in the zone of the setting. A time before 1970 is the library's failure (-1): the
+// fatal runtime error, which returns only while errors are held back; the value is then made from -1.
 double Create(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute, int64_t second) {
   std::tm fields{};
   fields.tm_year = Field(year - 1900);
@@ -37,7 +37,7 @@ double Create(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t mi
   fields.tm_sec = Field(second);
   fields.tm_isdst = -1;
   const int64_t seconds = Date_Join(&fields, !Date_IsLocal());
-  if (seconds == -1) Error_ReportRuntime(kBeforeEpoch, false);
+  if (seconds == -1) VM_Error("%s", kBeforeEpoch);
   return Date_FromSeconds(seconds);
 }
 

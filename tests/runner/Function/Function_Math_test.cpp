@@ -2,12 +2,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "runner/Base/Random.h"
+#include "testkit/PythonReference.h"
+#include "testkit/ScratchDir.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 
 namespace function_math_test {
@@ -60,6 +66,17 @@ class MathBuiltinTest : public BuiltinTest {
   }
   double One(const char* name, double x) { return CallReal(name, {Real(x)}); }
   double Two(const char* name, double a, double b) { return CallReal(name, {Real(a), Real(b)}); }
+  // Calls a line "name number..." (numbers as Python writes them); the result's exact bits.
+  std::string CallLine(const std::string& line) {
+    std::istringstream in(line);
+    std::string name;
+    in >> name;
+    std::vector<RValue*> args;
+    for (std::string word; in >> word;) args.push_back(Real(std::strtod(word.c_str(), nullptr)));
+    char text[64];
+    std::snprintf(text, sizeof text, "%a", CallReal(name.c_str(), args));
+    return text;
+  }
 
  private:
   double savedEpsilon_ = 0;
@@ -218,6 +235,99 @@ TEST_F(MathBuiltinTest, DegreeAndVectorRowsRoundAtEverySinglePrecisionStep) {
   EXPECT_TRUE(Errors().empty()) << Errors();
 }
 
+// Python's model of the single-precision rows: every stated rounding point is a float32 round
+// trip through struct, the library calls are Python's own (the platform's libm).
+TEST_F(MathBuiltinTest, SinglePrecisionRowsAgreeWithAPythonModel) {
+  testkit::ScratchDir scratch("math_single_precision");
+  const char* const script = R"PY(
+import math, random, struct, sys
+mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
+def f32(x):
+    try: return struct.unpack('f', struct.pack('f', x))[0]
+    except OverflowError: return math.copysign(math.inf, x)
+PI = f32(math.pi); SNAP = f32(1e-5); LSNAP = f32(1e-4)
+def snap(f): return 0.0 if abs(f) < SNAP else f
+def mul(a, b): return f32(a * b)
+def div(a, b): return f32(a / b) if b != 0 else (math.nan if a == 0 or a != a else math.copysign(math.inf, a) * math.copysign(1, b))
+def add(a, b): return f32(a + b)
+def sub(a, b): return f32(a - b)
+def d2r(d): return div(mul(d, PI), 180.0)
+def r2d(r): return div(mul(r, 180.0), PI)
+def lib(fn, *x):
+    try: return fn(*x)
+    except (ValueError, OverflowError): return math.nan
+def snaplen(v):
+    if not math.isfinite(v): return v
+    frac, whole = math.modf(v)
+    return f32(whole) if abs(frac) < LSNAP else v
+def fmod(a, b): return math.nan if not math.isfinite(a) else math.fmod(a, b)
+def model(name, a):
+    a = [f32(x) for x in a]
+    trig = {'sin': math.sin, 'cos': math.cos, 'tan': math.tan, 'arctan': math.atan}
+    if name in trig: return snap(f32(lib(trig[name], a[0])))
+    if name in ('dsin', 'dcos', 'dtan'): return snap(f32(lib(trig[name[1:]], d2r(a[0]))))
+    if name in ('arcsin', 'arccos', 'darcsin', 'darccos'):
+        if not (-1 <= a[0] <= 1): return 0.0
+        v = f32((math.asin if 'sin' in name else math.acos)(a[0]))
+        return snap(r2d(v) if name[0] == 'd' else v)
+    if name == 'darctan': return snap(r2d(f32(math.atan(a[0]))))
+    if name == 'arctan2': return snap(f32(math.atan2(a[0], a[1])))
+    if name == 'darctan2': return snap(r2d(f32(math.atan2(a[0], a[1]))))
+    if name == 'lengthdir_x': return snaplen(mul(f32(lib(math.cos, d2r(a[1]))), a[0]))
+    if name == 'lengthdir_y': return snaplen(-mul(f32(lib(math.sin, d2r(a[1]))), a[0]))
+    if name == 'angle_difference':
+        r = f32(fmod(sub(a[0], a[1]), 360.0))
+        return sub(f32(fmod(add(r, 540.0), 360.0)), 180.0)
+    if name == 'point_direction':
+        dx = sub(a[2], a[0]); dy = sub(a[3], a[1])
+        if dx == 0: return 270.0 if dy > 0 else (90.0 if dy < 0 else 0.0)
+        h = r2d(f32(math.atan2(dy, dx)))
+        return sub(360.0, h) if h > 0 else -h
+    if name == 'point_distance':
+        dx = sub(a[2], a[0]); dy = sub(a[3], a[1])
+        return f32(math.sqrt(add(mul(dx, dx), mul(dy, dy))))
+    if name == 'dot_product_normalised':
+        dot = add(mul(a[0], a[2]), mul(a[1], a[3]))
+        l1 = f32(math.sqrt(add(mul(a[0], a[0]), mul(a[1], a[1]))))
+        l2 = f32(math.sqrt(add(mul(a[2], a[2]), mul(a[3], a[3]))))
+        return div(dot, mul(l1, l2))
+    raise KeyError(name)
+ARGS = {'sin': 1, 'cos': 1, 'tan': 1, 'arctan': 1, 'dsin': 1, 'dcos': 1, 'dtan': 1, 'arcsin': 1, 'arccos': 1,
+        'darcsin': 1, 'darccos': 1, 'darctan': 1, 'arctan2': 2, 'darctan2': 2, 'lengthdir_x': 2, 'lengthdir_y': 2,
+        'angle_difference': 2, 'point_direction': 4, 'point_distance': 4, 'dot_product_normalised': 4}
+if mode == 'write':
+    rng = random.Random(20270105)
+    def number():
+        c = rng.random()
+        if c < 0.3: return float(rng.randint(-720, 720))
+        if c < 0.45: return rng.choice([0.0, -0.0, 90.0, 180.0, 270.0, 360.0, 45.0, 30.0, 1.0, -1.0, 0.5, 1e-6, 1e30])
+        if c < 0.6: return rng.uniform(-1.2, 1.2)
+        if c < 0.8: return rng.uniform(-10, 10)
+        return rng.uniform(-1e4, 1e4)
+    with open(docs_path, 'w') as f:
+        for _ in range(4000):
+            name = rng.choice(sorted(ARGS))
+            f.write(' '.join([name] + [repr(number()) for _ in range(ARGS[name])]) + '\n')
+    sys.exit(0)
+bad = 0
+with open(docs_path) as d, open(ours_path) as o:
+    for doc, mine in zip(d, o):
+        words = doc.split()
+        want = model(words[0], [float(w) for w in words[1:]])
+        got = float.fromhex(mine.strip())
+        same = (math.isnan(want) and math.isnan(got)) or (want == got and math.copysign(1, want) == math.copysign(1, got))
+        if not same:
+            bad += 1
+            if bad < 5: print('differs:', doc.strip(), 'want', repr(want), 'got', repr(got))
+sys.exit(1 if bad else 0)
+)PY";
+  const int count =
+      testkit::CheckAgainstPython(scratch, script, [&](const std::string& line) { return CallLine(line); });
+  EXPECT_EQ(count, 4000);
+  // Arguments outside [-1, 1] of the arc rows are reported, never fatal.
+  EXPECT_EQ(Fatals(), 0);
+}
+
 TEST_F(MathBuiltinTest, PointDirectionTable) {
   struct Case {
     double x2, y2, expected;
@@ -368,6 +478,87 @@ TEST_F(MathBuiltinTest, SeededDrawsFollowTheGeneratorWords) {
   EXPECT_EQ(Two("irandom_range", -2.5, 2.5), 1.0);
   EXPECT_EQ(Two("random_range", 5, -5), 4.778025897685438);
   EXPECT_EQ(CallReal("choose", {Real(10), Real(20), Real(30)}), 30.0);
+}
+
+// Python's own model of the generator and of the 63-bit integer draw replays a long mixed run of
+// draws, reseeds and mask switches: every result, bit for bit, in call order.
+TEST_F(MathBuiltinTest, SeededDrawsAgreeWithAPythonModelOfTheGenerator) {
+  testkit::ScratchDir scratch("math_seeded_draws");
+  const char* const script = R"PY(
+import math, random, struct, sys
+mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
+M = 0xFFFFFFFF
+class Generator:
+    def __init__(self): self.mask = 0xDA442D24; self.reseed(0)
+    def reseed(self, seed):
+        s = seed & M; self.words = []
+        for _ in range(16):
+            v = (s * 214013 + 2531011) & M
+            s = ((v - (1 << 32) if v & 0x80000000 else v) >> 16) & 0x7FFFFFFF
+            self.words.append(s)
+        self.index = 0; self.seed = seed & M
+    def next(self):
+        w = self.words; i = self.index
+        a = w[i]; c = w[(i - 3) & 15]
+        b = (a ^ c ^ (a << 16) ^ (c << 15)) & M
+        c = w[(i - 7) & 15]; c ^= c >> 11
+        a = b ^ c; w[i] = a
+        d = (a ^ ((a << 5) & self.mask)) & M
+        self.index = (i - 1) & 15
+        a = w[self.index]
+        w[self.index] = (a ^ b ^ d ^ (a << 2) ^ (b << 18) ^ (c << 28)) & M
+        return w[self.index]
+g = Generator()
+def unit(): return g.next() * (1.0 / 4294967296.0)
+def int64(m):
+    first = g.next(); second = g.next()
+    r = ((second & 0x7FFFFFFF) << 32) | first
+    return 0 if m == 0 else (r % abs(m)) * (1 if m > 0 else -1)
+def model(name, a):
+    if name == 'random_set_seed': g.reseed(int(a[0])); return 0.0
+    if name == 'random_get_seed': return float(g.seed)
+    if name == 'random_use_old_version': g.mask = 0xDA442D20 if int(a[0]) > 0 else 0xDA442D24; return 0.0
+    if name == 'random': return unit() * a[0]
+    if name == 'random_range': return min(a) + unit() * abs(a[0] - a[1])
+    if name == 'irandom':
+        n = math.trunc(a[0]); return float(int64(n + 1 if n >= 0 else n - 1))
+    if name == 'irandom_range':
+        x, y = math.trunc(a[0]), math.trunc(a[1]); return float(min(x, y) + int64(abs(x - y) + 1))
+    if name == 'choose':
+        i = math.floor(struct.unpack('f', struct.pack('f', g.next() % len(a)))[0])
+        return a[min(i, len(a) - 1)]
+    raise KeyError(name)
+if mode == 'write':
+    rng = random.Random(20270106)
+    with open(docs_path, 'w') as f:
+        f.write('random_set_seed 0.0\n')
+        for _ in range(6000):
+            c = rng.random()
+            if c < 0.02: line = ['random_set_seed', float(rng.choice([rng.randint(0, M), rng.randint(0, 99)]))]
+            elif c < 0.03: line = ['random_get_seed']
+            elif c < 0.04: line = ['random_use_old_version', float(rng.randint(-1, 2))]
+            elif c < 0.2: line = ['random', rng.uniform(-100, 100)]
+            elif c < 0.4: line = ['random_range', rng.uniform(-100, 100), rng.uniform(-100, 100)]
+            elif c < 0.6: line = ['irandom', rng.choice([float(rng.randint(-20, 20)), rng.uniform(-9.9, 9.9), float(rng.randint(-2**40, 2**40))])]
+            elif c < 0.8: line = ['irandom_range', rng.uniform(-50, 50), float(rng.randint(-50, 50))]
+            else: line = ['choose'] + [float(rng.randint(0, 100)) for _ in range(rng.randint(1, 7))]
+            f.write(' '.join([line[0]] + [repr(x) for x in line[1:]]) + '\n')
+        f.write('random_use_old_version 0.0\n')
+    sys.exit(0)
+bad = 0
+with open(docs_path) as d, open(ours_path) as o:
+    for doc, mine in zip(d, o):
+        words = doc.split()
+        want = model(words[0], [float(w) for w in words[1:]])
+        got = float.fromhex(mine.strip())
+        if want != got:
+            bad += 1
+            if bad < 5: print('differs:', doc.strip(), 'want', repr(want), 'got', repr(got))
+sys.exit(1 if bad else 0)
+)PY";
+  const int count =
+      testkit::CheckAgainstPython(scratch, script, [&](const std::string& line) { return CallLine(line); });
+  EXPECT_EQ(count, 6002);
 }
 
 TEST_F(MathBuiltinTest, RandomRangesHoldTheirBounds) {
