@@ -25,8 +25,9 @@ int Field(int64_t value) {
   return static_cast<int>(value);
 }
 
-// Construction in the zone of the setting. A time before 1970 is the library's failure (-1): the
-// fatal runtime error, which returns only while errors are held back; the value is then made from -1.
+// Construction in the zone of the setting. A time before 1970 is the library's failure (-1):
+// it is reported without ending the game (every date_create_time lies before 1970, so the fatal
+// error would make that built-in end every game that calls it) and the value is still made from -1.
 double Create(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t minute, int64_t second) {
   std::tm fields{};
   fields.tm_year = Field(year - 1900);
@@ -37,7 +38,7 @@ double Create(int64_t year, int64_t month, int64_t day, int64_t hour, int64_t mi
   fields.tm_sec = Field(second);
   fields.tm_isdst = -1;
   const int64_t seconds = Date_Join(&fields, !Date_IsLocal());
-  if (seconds == -1) VM_Error("%s", kBeforeEpoch);
+  if (seconds == -1) Error_ReportRuntime(kBeforeEpoch, false);
   return Date_FromSeconds(seconds);
 }
 

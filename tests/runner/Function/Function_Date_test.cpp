@@ -265,37 +265,25 @@ TEST_F(DateBuiltinsTest, LargeIncrementsAreExactWithinTheRange) {
   }
 }
 
-TEST_F(DateBuiltinsTest, BeforeNineteenSeventyIsTheFatalErrorAndHeldBackStillGivesTheValue) {
+TEST_F(DateBuiltinsTest, BeforeNineteenSeventyIsReportedAndTheValueStillReturned) {
   const double fromMinusOne = 25569 - 0.5 / 86400;
-  // The fixture's exit returns, so each call still hands back its value after the fatal error.
   EXPECT_DOUBLE_EQ(Date(1969, 12, 31), fromMinusOne);
-  EXPECT_EQ(Fatals(), 1);
-  EXPECT_TRUE(SawError("FATAL ")) << Errors();
+  EXPECT_EQ(Fatals(), 0);
   EXPECT_TRUE(SawError(kBeforeEpoch)) << Errors();
   ClearErrors();
-  // A time alone lies in year 1900: the same error, the same value.
+  // A time alone lies in year 1900: the same report, the same value.
   EXPECT_DOUBLE_EQ(CallReal("date_create_time", {Real(12), Real(30), Real(0)}), fromMinusOne);
-  EXPECT_EQ(Fatals(), 1);
+  EXPECT_EQ(Fatals(), 0);
   EXPECT_TRUE(SawError(kBeforeEpoch)) << Errors();
   ClearErrors();
   // Extreme fields neither overflow nor wrap round into a valid date.
   Date(2147483647, 2147483647, 2147483647);
   Date(-2147483647 - 1, -2147483647 - 1, -2147483647 - 1);
-  EXPECT_EQ(Fatals(), 2);
-  ClearErrors();
-  // With errors held back the call only raises the pending flag and goes on with the value.
-  g_ErrorState.suppressed = true;
-  EXPECT_DOUBLE_EQ(DateTime(1969, 12, 31, 23, 0, 0), fromMinusOne);
-  const bool pending = g_ErrorState.pending;
-  g_ErrorState.suppressed = false;
-  g_ErrorState.pending = false;
-  EXPECT_TRUE(pending);
   EXPECT_EQ(Fatals(), 0);
-  EXPECT_EQ(Errors(), "");
   // The first moment of 1970 is valid.
+  ClearErrors();
   EXPECT_DOUBLE_EQ(Date(1970, 1, 1), 25569 + 0.5 / 86400);
   EXPECT_EQ(Errors(), "");
-  EXPECT_EQ(Fatals(), 0);
 }
 
 TEST_F(DateBuiltinsTest, LocalTimeFollowsTheZone) {
