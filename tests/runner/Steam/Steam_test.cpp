@@ -1638,4 +1638,40 @@ TEST_F(SteamTest, DetailsUpdatesAndSubscriptionsAnswerWithTheirEvents) {
   RValue_Free(&note);
 }
 
+
+// A call with several arguments that cannot convert reports the first of them, as the arguments
+// are converted in their order ('s' a text, 'n' a number, 'x' a text that is no number).
+TEST_F(SteamTest, OfSeveralBadArgumentsTheFirstIsReported) {
+  StartWithDouble();
+  Start();
+  ASSERT_TRUE(Steam_IsInitialised());
+  const struct {
+    const char* name;
+    const char* args;
+    int reported;
+  } cases[] = {
+      {"steam_send_screenshot", "sxx", 2},
+      {"steam_ugc_create_query_user", "xnnx", 1},
+      {"steam_ugc_create_query_user_ex", "xnnnnnx", 1},
+      {"steam_ugc_create_query_all", "xnx", 1},
+      {"steam_ugc_create_query_all_ex", "xnnnx", 1},
+      {"steam_create_leaderboard", "sxx", 2},
+      {"steam_download_scores", "sxx", 2},
+      {"steam_set_stat_avg_rate", "sxx", 2},
+      {"steam_upload_score_buffer_ext", "sxxx", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorCapture errors;
+    std::vector<RValue> args;
+    for (const char* a = c.args; *a != '\0'; ++a) args.push_back(*a == 'n' ? Num(1) : Str(*a == 's' ? "f" : "x"));
+    RValue r = Call(c.name, args);
+    RValue_Free(&r);
+    for (RValue& v : args) RValue_Free(&v);
+    ASSERT_FALSE(errors.Dialogs().empty());
+    const std::string& text = errors.Dialogs()[0].text;
+    EXPECT_NE(text.find("argument " + std::to_string(c.reported) + " incorrect type"), std::string::npos) << text;
+  }
+}
+
 }  // namespace steam_test
