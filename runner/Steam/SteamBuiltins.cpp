@@ -1,6 +1,7 @@
 // The steam_* built-in functions: each tests the store first and answers its not-initialised
 // value without reading its arguments when the store is not up.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ const char* S(RValue* args, int i) {
 }
 #define I32(i) Arg_GetInt32(args, i)
 #define I64(i) Arg_GetInt64(args, i)
+
+// The first n arguments as int32, converted in argument order: of several arguments that cannot
+// convert, the first is the one reported.
+template <size_t N>
+std::array<int32_t, N> Int32Args(RValue* args) {
+  std::array<int32_t, N> values{};
+  for (size_t i = 0; i < N; ++i) values[i] = Arg_GetInt32(args, static_cast<int>(i));
+  return values;
+}
 
 KW_BUILTIN(F_steam_initialised) { RValue_SetReal(result, Steam_IsInitialised() ? 1 : 0); }
 KW_BUILTIN(F_steam_stats_ready) { NUMBER_OR(-1); RValue_SetReal(result, Steam_StatsReady()); }
@@ -78,7 +88,8 @@ KW_BUILTIN(F_steam_send_screenshot) {
   NUMBER_OR(-1);
   KW_NEED_ARGS(3);
   const char* name = S(args, 0);
-  RValue_SetReal(result, Steam_SendScreenshot(name, I32(1), I32(2)));
+  const int32_t width = I32(1);
+  RValue_SetReal(result, Steam_SendScreenshot(name, width, I32(2)));
 }
 
 // Stats and achievements.
@@ -221,24 +232,28 @@ KW_BUILTIN(F_steam_publish_workshop_file) {
 KW_BUILTIN(F_steam_ugc_create_query_user) {
   INT64_OR_MINUS_ONE;
   KW_NEED_ARGS(4);
-  RValue_SetInt64(result, Ugc_CreateQueryUser(I32(0), I32(1), I32(2), I32(3)));
+  const auto a = Int32Args<4>(args);
+  RValue_SetInt64(result, Ugc_CreateQueryUser(a[0], a[1], a[2], a[3]));
 }
 KW_BUILTIN(F_steam_ugc_create_query_user_ex) {
   INT64_OR_MINUS_ONE;
   KW_NEED_ARGS(7);
-  RValue_SetInt64(result, Ugc_CreateQueryUserEx(I32(0), I32(1), I32(2), I32(3), static_cast<uint32_t>(I32(4)),
-                                                static_cast<uint32_t>(I32(5)), static_cast<uint32_t>(I32(6))));
+  const auto a = Int32Args<7>(args);
+  RValue_SetInt64(result, Ugc_CreateQueryUserEx(a[0], a[1], a[2], a[3], static_cast<uint32_t>(a[4]),
+                                                static_cast<uint32_t>(a[5]), static_cast<uint32_t>(a[6])));
 }
 KW_BUILTIN(F_steam_ugc_create_query_all) {
   INT64_OR_MINUS_ONE;
   KW_NEED_ARGS(3);
-  RValue_SetInt64(result, Ugc_CreateQueryAll(I32(0), I32(1), I32(2)));
+  const auto a = Int32Args<3>(args);
+  RValue_SetInt64(result, Ugc_CreateQueryAll(a[0], a[1], a[2]));
 }
 KW_BUILTIN(F_steam_ugc_create_query_all_ex) {
   INT64_OR_MINUS_ONE;
   KW_NEED_ARGS(5);
-  RValue_SetInt64(result, Ugc_CreateQueryAllEx(I32(0), I32(1), I32(2), static_cast<uint32_t>(I32(3)),
-                                               static_cast<uint32_t>(I32(4))));
+  const auto a = Int32Args<5>(args);
+  RValue_SetInt64(result,
+                  Ugc_CreateQueryAllEx(a[0], a[1], a[2], static_cast<uint32_t>(a[3]), static_cast<uint32_t>(a[4])));
 }
 #define HANDLE_TEXT(fn, op)                          \
   KW_BUILTIN(fn) {                                   \

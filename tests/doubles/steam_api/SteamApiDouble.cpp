@@ -275,7 +275,19 @@ struct Ugc final : ISteamUGC {
   bool SetMatchAnyTag(UGCQueryHandle_t, bool) override { return true; }
   bool SetSearchText(UGCQueryHandle_t, const char*) override { return true; }
   bool SetRankedByTrendDays(UGCQueryHandle_t, uint32_t) override { return true; }
-  SteamAPICall_t RequestUGCDetails(PublishedFileId_t, uint32_t) override { return 0; }
+  SteamAPICall_t RequestUGCDetails(PublishedFileId_t id, uint32_t) override {
+    if (!St().answerDetailsAndUpdates) return 0;
+    const uint64_t call = NewCall();
+    auto* r = new SteamUGCRequestUGCDetailsResult_t{};
+    r->details.id = id;
+    r->details.result = St().detailsResult;
+    CopyText(r->details.title, sizeof(r->details.title), "Item " + std::to_string(id));
+    r->details.owner = St().steamId;
+    r->cachedData = 1;
+    St().Queue(kCb_SteamUGCRequestUGCDetailsResult, call, *r);
+    delete r;
+    return call;
+  }
   SteamAPICall_t CreateItem(uint32_t app, int type) override {
     Log("CreateItem " + std::to_string(app) + " " + std::to_string(type));
     const uint64_t call = NewCall();
@@ -292,7 +304,13 @@ struct Ugc final : ISteamUGC {
   }
   bool SetItemContent(UGCUpdateHandle_t, const char*) override { return true; }
   bool SetItemPreview(UGCUpdateHandle_t, const char*) override { return true; }
-  SteamAPICall_t SubmitItemUpdate(UGCUpdateHandle_t, const char*) override { return 0; }
+  SteamAPICall_t SubmitItemUpdate(UGCUpdateHandle_t update, const char* note) override {
+    Log("SubmitItemUpdate " + std::to_string(update) + " " + note);
+    if (!St().answerDetailsAndUpdates) return 0;
+    const uint64_t call = NewCall();
+    St().Queue(kCb_SubmitItemUpdateResult, call, SubmitItemUpdateResult_t{St().updateResult, 1});
+    return call;
+  }
   int GetItemUpdateProgress(UGCUpdateHandle_t, uint64_t* processed, uint64_t* total) override {
     *processed = 5;
     *total = 10;

@@ -48,6 +48,11 @@ struct SteamDoubleState {
   uint32_t queryResults = 0;
   uint32_t queryResultsHeld = UINT32_MAX;  // results the store really holds: later indices are refused
   uint64_t createdItem = 77;
+  // Item details and item updates are answered only when set (else refused: call handle 0), with
+  // these result codes.
+  bool answerDetailsAndUpdates = false;
+  int32_t detailsResult = 1;
+  int32_t updateResult = 1;
 
   // Kept by the library.
   std::vector<std::string> calls;

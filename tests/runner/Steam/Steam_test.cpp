@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <map>
 #include <string>
@@ -1345,6 +1346,332 @@ TEST_F(SteamTest, EveryBuiltinTakesHostileArgumentsWithTheStoreRunning) {
   // event still has its own.
   for (const int32_t map : PostedMaps()) EXPECT_NE(DsMap_Get(map), nullptr);
   EXPECT_EQ(Call("steam_initialised").val, 1);
+}
+
+
+// Replaces the answer the double queued for the last request with `value`.
+template <class T>
+void AnswerLast(SteamDoubleState* st, const T& value, bool ioFailure = false) {
+  ASSERT_FALSE(st->pending.empty());
+  const SteamDoubleState::Pending last = st->pending.back();
+  st->pending.pop_back();
+  st->Queue(last.callbackId, last.call, value, ioFailure);
+}
+
+// The text of each listed key that the map holds, "key=value" joined by spaces.
+std::string MapKeys(int32_t map, std::initializer_list<const char*> keys) {
+  std::string text;
+  for (const char* key : keys) {
+    const std::string value = MapText(map, key);
+    if (value == "<none>") continue;
+    text += (text.empty() ? "" : " ") + std::string(key) + "=" + value;
+  }
+  return text;
+}
+
+TEST_F(SteamTest, OverlayAndWorkshopNoticesReachTheGame) {
+  SteamDoubleState* st = StartWithDouble();
+  const uint64_t item = 0x1234567890ull;  // its low 32 bits: 878082192, 0x34567890
+  st->installs[item] = {4, "/ws/fresh"};
+  Start();
+  Steam_RunCallbacks();
+  console_.Clear();
+  st->Queue(331, 0, GameOverlayActivated_t{1});
+  Steam_RunCallbacks();
+  EXPECT_EQ(Call("steam_is_overlay_activated").val, 1);
+  st->Queue(331, 0, GameOverlayActivated_t{0});
+  Steam_RunCallbacks();
+  EXPECT_EQ(Call("steam_is_overlay_activated").val, 0);
+  EXPECT_EQ(console_.Debug(), "Steam overlay now active\nSteam overlay now inactive\n");
+  console_.Clear();
+  st->Queue(1321, 0, RemoteStoragePublishedFileSubscribed_t{item, 480});
+  st->Queue(1321, 0, RemoteStoragePublishedFileSubscribed_t{item, 481});  // another game's
+  st->Queue(1322, 0, RemoteStoragePublishedFileUnsubscribed_t{item, 480});
+  st->Queue(3405, 0, ItemInstalled_t{481, item});
+  st->Queue(3405, 0, ItemInstalled_t{480, item});
+  Steam_RunCallbacks();
+  EXPECT_EQ(console_.Debug(),
+            "Steam UGC - an item was subscribed (878082192)\n"
+            "Steam UGC - an item was unsubscribed (878082192)\n"
+            "SteamUGC - an item was installed (34567890)\n"
+            "Adding Workshop Item to whitelist: /ws/fresh\n");
+  EXPECT_TRUE(Whitelist_Matches(&FileWriteWhitelist, "/ws/fresh/level.dat"));
+  const auto maps = PostedMaps();
+  ASSERT_EQ(maps.size(), 3u);
+  const char* const types[] = {"ugc_item_subscribed", "ugc_item_unsubscribed", "ugc_item_installed"};
+  for (size_t i = 0; i < maps.size(); ++i) {
+    EXPECT_EQ(MapKeys(maps[i], {"id", "event_type", "published_file_id"}),
+              std::string("event_type=") + types[i] + " published_file_id=" + std::to_string(item));
+  }
+}
+
+TEST_F(SteamTest, ItemStateBuiltinsFillTheScriptsMap) {
+  SteamDoubleState* st = StartWithDouble();
+  st->installs[31] = {2 | 4, "/ws/a/item.bin"};  // legacy, installed
+  st->installs[32] = {4 | 8 | 32, "/ws/b"};      // installed, needs an update, download pending
+  Start();
+  int32_t map;
+  {
+    DsLockGuard lock;
+    map = DsMap_Create();
+  }
+  const std::initializer_list<const char*> keys = {
+      "stale", "size_on_disk", "legacy_item", "folder", "needs_update", "is_downloading", "bytes_downloaded",
+      "bytes_total", "is_legacy", "is_download_pending", "is_installed", "status_code", "status_string",
+      "bytes_processed"};
+  const struct {
+    const char* builtin;
+    int64_t id;
+    double result;
+    const char* map;
+  } cases[] = {
+      {"steam_ugc_get_item_install_info", 31, 1, "size_on_disk=2048 legacy_item=1 folder=/ws/a/item.bin"},
+      {"steam_ugc_get_item_install_info", 33, 0, ""},
+      {"steam_ugc_get_item_update_info", 32, 1,
+       "needs_update=1 is_downloading=0 bytes_downloaded=10 bytes_total=20 is_legacy=0 is_download_pending=1 "
+       "is_installed=1"},
+      {"steam_ugc_get_item_update_info", 33, 0, ""},
+      {"steam_ugc_get_item_update_progress", 555, 1,
+       "bytes_total=10 status_code=3 status_string=UploadingContent bytes_processed=5"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.builtin) + " " + std::to_string(c.id));
+    // Whatever the map held before is gone.
+    DsMap_AddRealByIndex(map, "stale", 1);
+    RValue id{};
+    RValue_SetInt64(&id, c.id);
+    EXPECT_EQ(Call(c.builtin, {id, Num(map)}).val, c.result);
+    EXPECT_EQ(MapKeys(map, keys), c.map);
+  }
+  // The legacy item's install info opened its file's folder.
+  EXPECT_TRUE(Whitelist_Matches(&FileWriteWhitelist, "/ws/a/other.sav"));
+}
+
+TEST_F(SteamTest, ScoreUploadAnswersAreReportedToTheGame) {
+  SteamDoubleState* st = StartWithDouble();
+  st->boards["B"] = 5;
+  Start();
+  RValue board = Str("B");
+  Call("steam_upload_score", {board, Num(0)});
+  Steam_RunCallbacks();  // the board is found
+  Steam_RunCallbacks();
+  console_.Clear();
+  Async_ResetForTests();
+  const struct {
+    uint8_t success;
+    uint8_t changed;
+    bool ioFailure;
+    const char* message;
+    const char* map;
+  } cases[] = {
+      {1, 1, false, "uploaded score 1 to lb B - score was updated\n", "success=1 updated=1"},
+      {1, 0, false, "uploaded score 2 to lb B - score was not updated\n", "success=1 updated=0"},
+      {0, 1, false, "Failed to upload score 3 to \"B\"\n", "success=0 updated=0"},
+      {1, 1, true, "IO Error uploading score 4 to \"B\"\n", "success=0 updated=0"},
+  };
+  std::string messages;
+  std::vector<double> postIds;
+  for (int i = 0; i < 4; ++i) {
+    postIds.push_back(Call("steam_upload_score", {board, Num(i + 1)}).val);
+    AnswerLast(st, LeaderboardScoreUploaded_t{cases[i].success, 5, i + 1, cases[i].changed, 0, 0}, cases[i].ioFailure);
+    messages += cases[i].message;
+  }
+  Steam_RunCallbacks();
+  EXPECT_EQ(console_.Debug(), messages);
+  const auto maps = PostedMaps();
+  ASSERT_EQ(maps.size(), 4u);
+  for (size_t i = 0; i < maps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(MapKeys(maps[i], {"event_type", "lb_name", "success", "updated", "post_id", "score"}),
+              "event_type=leaderboard_upload lb_name=B " + std::string(cases[i].map) +
+                  " post_id=" + std::to_string(static_cast<int>(postIds[i])) + " score=" + std::to_string(i + 1));
+  }
+  RValue_Free(&board);
+}
+
+TEST_F(SteamTest, StatsNoticesForThisGameOnly) {
+  SteamDoubleState* st = StartWithDouble();
+  st->statsResult = 2;
+  Start();
+  Steam_RunCallbacks();
+  EXPECT_NE(console_.Debug().find("RequestStats - failed: 2\n"), std::string::npos);
+  EXPECT_EQ(Call("steam_stats_ready").val, 0);
+  console_.Clear();
+  st->Queue(1102, 0, UserStatsStored_t{480, 1});
+  st->Queue(1102, 0, UserStatsStored_t{480, 8});
+  st->Queue(1102, 0, UserStatsStored_t{480, 3});
+  st->Queue(1102, 0, UserStatsStored_t{481, 1});
+  st->Queue(1103, 0, UserAchievementStored_t{481});
+  st->Queue(1103, 0, UserAchievementStored_t{480});
+  Steam_RunCallbacks();
+  EXPECT_EQ(console_.Debug(),
+            "StoreStats - success\nStoreStats - some failed to validate\nError storing stats\n"
+            "achievement store SUCCESS\n");
+}
+
+TEST_F(SteamTest, ShareAnswersAndAFailedPublishAreReportedAndEndThePublish) {
+  SteamDoubleState* st = StartWithDouble();
+  st->cloud["a"] = "x";
+  st->cloud["b"] = "x";
+  st->shareResults["b"] = 2;
+  st->publishResult = 5;
+  Start();
+  Steam_RunCallbacks();
+  console_.Clear();
+  RValue a = Str("a"), b = Str("b"), c = Str("c"), none = Str(""), t = Str("T");
+  EXPECT_EQ(Call("steam_file_share", {a}).val, 1);
+  EXPECT_EQ(Call("steam_file_share", {b}).val, 1);
+  EXPECT_EQ(Call("steam_file_share", {c}).val, 0);
+  EXPECT_EQ(Call("steam_file_share", {a}).val, 1);
+  AnswerLast(st, RemoteStorageFileShareResult_t{1, 3}, true);
+  Steam_RunCallbacks();
+  EXPECT_EQ(console_.Debug(),
+            "Uploading a to cloud...\nUploading b to cloud...\n"
+            "File share failed: \"c\" does not exist, must write first\nUploading a to cloud...\n"
+            "File share success\nFile share failed with error: 2\nFile share failed : IO Failure\n");
+  console_.Clear();
+  EXPECT_EQ(Call("steam_publish_workshop_file", {a, none, t, t}).val, 1);
+  Steam_RunCallbacks();  // shared: the publish is issued
+  Steam_RunCallbacks();  // refused with code 5
+  EXPECT_EQ(console_.Debug(),
+            "workshop publish - uploading to cloud...\nFile share success\n"
+            "Error publishing to workshop - error code 5\n");
+  EXPECT_EQ(Call("steam_publish_workshop_file", {a, none, t, t}).val, 1);
+  st->loggedOn = false;
+  console_.Clear();
+  EXPECT_EQ(Call("steam_file_share", {a}).val, 0);
+  EXPECT_EQ(console_.Debug(), "File share failed: must be logged on\n");
+  for (RValue* v : {&a, &b, &c, &none, &t}) RValue_Free(v);
+}
+
+TEST_F(SteamTest, ALocalFileIsTakenFromTheSaveAreaBeforeTheBundle) {
+  SteamDoubleState* st = StartWithDouble();
+  testkit::ScratchDir dir("steamlocal");
+  const std::string root = std::filesystem::weakly_canonical(dir.path()).string();
+  std::filesystem::create_directories(root + "/save");
+  std::filesystem::create_directories(root + "/game");
+  Paths_SetSavePrePend((root + "/save/").c_str());
+  Paths_SetDataFilePath((root + "/game/data.win").c_str());
+  std::ofstream(root + "/save/both.txt") << "SAVE";
+  std::ofstream(root + "/game/both.txt") << "BUNDLE";
+  std::ofstream(root + "/game/only.txt") << "ONLY";
+  Start();
+  const struct {
+    const char* local;
+    double result;
+    const char* cloud;
+  } cases[] = {{"both.txt", 1, "SAVE"}, {"only.txt", 1, "ONLY"}, {"none.txt", 0, "<unwritten>"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.local);
+    st->cloud.erase("c");
+    RValue cloud = Str("c"), local = Str(c.local);
+    EXPECT_EQ(Call("steam_file_write_file", {cloud, local}).val, c.result);
+    EXPECT_EQ(st->cloud.count("c") != 0 ? st->cloud["c"] : "<unwritten>", c.cloud);
+    for (RValue* v : {&cloud, &local}) RValue_Free(v);
+  }
+  EXPECT_NE(console_.Debug().find("Failed to find local file none.txt\n"), std::string::npos);
+  Paths_SetSavePrePend("");
+  Paths_SetDataFilePath("");
+}
+
+TEST_F(SteamTest, AResetWaitsForTheStatsAndIsStoredAtTheNextStep) {
+  SteamDoubleState* st = StartWithDouble();
+  Start();
+  RValue reset = Call("steam_reset_all_stats_achievements");
+  EXPECT_EQ(RValue_Kind(&reset), static_cast<uint32_t>(VALUE_UNDEFINED));
+  EXPECT_FALSE(st->Called("ResetAllStats 1"));
+  Steam_RunCallbacks();  // the stats
+  EXPECT_FALSE(st->Called("StoreStats"));
+  Call("steam_reset_all_stats");
+  EXPECT_TRUE(st->Called("ResetAllStats 0"));
+  console_.Clear();
+  Steam_RunCallbacks();
+  EXPECT_EQ(console_.Debug(), "StoreStats called\n");
+  // The library's warnings come out on the debug console as they are.
+  console_.Clear();
+  ASSERT_NE(st->warningHook, nullptr);
+  reinterpret_cast<SteamWarningHook>(st->warningHook)(1, "a warning\n");
+  EXPECT_EQ(console_.Debug(), "a warning\n");
+}
+
+TEST_F(SteamTest, DetailsUpdatesAndSubscriptionsAnswerWithTheirEvents) {
+  SteamDoubleState* st = StartWithDouble();
+  st->answerDetailsAndUpdates = true;
+  Start();
+  Steam_RunCallbacks();
+  Async_ResetForTests();
+  RValue item{}, update{}, negative{};
+  RValue_SetInt64(&item, 0x7000000000000001ll);
+  RValue_SetInt64(&update, 555);
+  RValue_SetInt64(&negative, -5);  // an id with the top bit set, as scripts hold it
+  RValue note = Str("note");
+  std::vector<double> ids;
+  ids.push_back(Call("steam_ugc_request_item_details", {item, Num(60)}).val);
+  st->detailsResult = 9;
+  ids.push_back(Call("steam_ugc_request_item_details", {item, Num(60)}).val);
+  ids.push_back(Call("steam_ugc_request_item_details", {item, Num(60)}).val);
+  AnswerLast(st, SteamUGCRequestUGCDetailsResult_t{}, true);
+  ids.push_back(Call("steam_ugc_submit_item_update", {update, note}).val);
+  ids.push_back(Call("steam_ugc_subscribe_item", {negative}).val);
+  ids.push_back(Call("steam_ugc_unsubscribe_item", {negative}).val);
+  AnswerLast(st, RemoteStorageUnsubscribePublishedFileResult_t{2, static_cast<uint64_t>(-5)}, true);
+  EXPECT_TRUE(st->Called("SubmitItemUpdate 555 note"));
+  Steam_RunCallbacks();
+  const char* const expected[] = {
+      "event_type=ugc_item_details result=1 cached_data=1 published_file_id=8070450532247928833 "
+      "title=Item 8070450532247928833 steam_id_owner=76561197960265735 account_id_owner=7",
+      "event_type=ugc_item_details result=9 cached_data=1",
+      "event_type=ugc_item_details result=0 cached_data=0",
+      "event_type=ugc_update_item result=1 legal_agreement_required=1",
+      "event_type=ugc_subscribe_item result=1 published_file_id=-5",
+      "event_type=ugc_unsubscribe_item result=0 published_file_id=-5",
+  };
+  const auto maps = PostedMaps();
+  ASSERT_EQ(maps.size(), std::size(expected));
+  for (size_t i = 0; i < maps.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(MapText(maps[i], "id"), std::to_string(static_cast<int>(ids[i])));
+    EXPECT_EQ(MapKeys(maps[i], {"event_type", "result", "cached_data", "legal_agreement_required",
+                                "published_file_id", "title", "steam_id_owner", "account_id_owner"}),
+              expected[i]);
+  }
+  RValue_Free(&note);
+}
+
+
+// A call with several arguments that cannot convert reports the first of them, as the arguments
+// are converted in their order ('s' a text, 'n' a number, 'x' a text that is no number).
+TEST_F(SteamTest, OfSeveralBadArgumentsTheFirstIsReported) {
+  StartWithDouble();
+  Start();
+  ASSERT_TRUE(Steam_IsInitialised());
+  const struct {
+    const char* name;
+    const char* args;
+    int reported;
+  } cases[] = {
+      {"steam_send_screenshot", "sxx", 2},
+      {"steam_ugc_create_query_user", "xnnx", 1},
+      {"steam_ugc_create_query_user_ex", "xnnnnnx", 1},
+      {"steam_ugc_create_query_all", "xnx", 1},
+      {"steam_ugc_create_query_all_ex", "xnnnx", 1},
+      {"steam_create_leaderboard", "sxx", 2},
+      {"steam_download_scores", "sxx", 2},
+      {"steam_set_stat_avg_rate", "sxx", 2},
+      {"steam_upload_score_buffer_ext", "sxxx", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ErrorCapture errors;
+    std::vector<RValue> args;
+    for (const char* a = c.args; *a != '\0'; ++a) args.push_back(*a == 'n' ? Num(1) : Str(*a == 's' ? "f" : "x"));
+    RValue r = Call(c.name, args);
+    RValue_Free(&r);
+    for (RValue& v : args) RValue_Free(&v);
+    ASSERT_FALSE(errors.Dialogs().empty());
+    const std::string& text = errors.Dialogs()[0].text;
+    EXPECT_NE(text.find("argument " + std::to_string(c.reported) + " incorrect type"), std::string::npos) << text;
+  }
 }
 
 }  // namespace steam_test
