@@ -3,10 +3,14 @@
 // text and closes on Escape; the player's tab input opens the character page, the right and left
 // keys walk through the three pages, and Escape gives the player and the game back; a click on a
 // tab, with the game's own fonts and the pointer through the window, hands over to that tab in
-// every language; a keyword of the story text fades its tooltip in under the pointer.
+// every language; a keyword of the story text fades its tooltip in under the pointer; and long
+// random runs of those inputs never leave two pages, a halted game, dimmed audio or a surface
+// behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -169,6 +173,94 @@ TEST_F(JournalOnFloors, AStoryKeywordUnderThePointerFadesItsTooltipInAndOutAgain
     EXPECT_TRUE(Pages().empty());
   }
   Collect("rm_3_1");
+  EXPECT_EQ(failures_, "");
+}
+
+// Random runs of the tab input, the cycling keys (alone and together), tab clicks, Escape and
+// language changes on mission floors. After every step: at most one page; the game halted exactly
+// while one is open, the music and ambience at a third then and back at full once it has closed;
+// the player's state and the page's tab in current_menu given back by the closing; no more than
+// one page surface registered; and nothing raised.
+TEST_F(JournalOnFloors, RandomTabInputLeavesNothingBehind) {
+  ASSERT_NO_FATAL_FAILURE(StartTranslatedGame());
+  std::string report;
+  for (const char* floor : {"rm_2_1", "rm_7_1", "rm_12_2"}) {
+    ASSERT_NO_FATAL_FAILURE(EnterFloor(floor));
+    CInstance* player = Player();
+    ASSERT_NE(player, nullptr);
+    const Value state = game.Get(player, "state");
+    const int right = game.Global("right_keyboard").int32();
+    const int left = game.Global("left_keyboard").int32();
+    const double surfaces = game.Call("ds_list_size", {game.Global("SurfaceList")}).real();
+    const double music = G("music_volume_def") * G("music_volume_scalar");
+    const double ambience = G("ambience_volume_def") * G("ambience_volume_scalar");
+    std::mt19937 rng(std::hash<std::string>{}(floor));
+    std::vector<int> before = Pages();
+    int opened = 0;
+    for (int n = 0; n < 300; ++n) {
+      const int r = static_cast<int>(rng() % 100);
+      std::string input;
+      if (r < 12) {
+        input = "Tab";
+        Tap(kTab);
+      } else if (r < 48) {
+        input = r < 30 ? "right" : "left";
+        Tap(r < 30 ? right : left);
+      } else if (r < 52) {
+        input = "right and left";
+        IO_PostKeyDown(right, false);
+        IO_PostKeyDown(left, false);
+        game.Step();
+        IO_PostKeyUp(right);
+        IO_PostKeyUp(left);
+      } else if (r < 66) {
+        const int tab = static_cast<int>(rng() % 3);
+        input = "click on tab " + std::to_string(tab);
+        PointAtTab(tab);
+        Click();
+      } else if (r < 72) {
+        const int language = static_cast<int>(rng() % 9);
+        input = "language " + std::to_string(language);
+        game.SetGlobal("language_index", language);
+        game.Step();
+      } else if (r < 78 && !before.empty()) {
+        input = "Escape";
+        Tap(kEscape);
+      } else {
+        input = "nothing";
+        game.Step();
+      }
+      const std::vector<int> pages = Pages();
+      const std::string label = std::string(floor) + " step " + std::to_string(n) + " (" + input + ")";
+      opened += pages.empty() ? 0 : 1;
+      if (pages.size() > 1) report += label + ": " + std::to_string(pages.size()) + " pages\n";
+      if (G("pause") != (pages.empty() ? 0 : 1)) report += label + ": pause " + std::to_string(G("pause")) + "\n";
+      const double third = pages.empty() ? 1 : 1.0 / 3;
+      if (std::abs(G("music_volume") - music * third) > 1e-9) {
+        report += label + ": music at " + std::to_string(G("music_volume")) + "\n";
+      }
+      if (std::abs(G("ambience_volume") - ambience * third) > 1e-9) {
+        report += label + ": ambience at " + std::to_string(G("ambience_volume")) + "\n";
+      }
+      if (pages.empty() && !before.empty()) {
+        if (!(game.Get(player, "state") == state)) report += label + ": the player's state not given back\n";
+        if (G("current_menu") != before[0] - 259) report += label + ": current_menu " + std::to_string(G("current_menu")) + "\n";
+      }
+      if (game.Call("ds_list_size", {game.Global("SurfaceList")}).real() > surfaces + 1) {
+        report += label + ": surfaces left behind\n";
+      }
+      before = pages;
+      Collect(label);
+      if (report.size() > 2000) break;
+    }
+    EXPECT_GT(opened, 50) << floor;
+    game.SetGlobal("language_index", 0);
+    for (int k = 0; k < 3 && !Pages().empty(); ++k) {
+      game.Step();
+      Tap(kTab);
+    }
+  }
+  EXPECT_EQ(report, "");
   EXPECT_EQ(failures_, "");
 }
 
