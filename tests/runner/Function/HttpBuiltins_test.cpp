@@ -49,7 +49,7 @@ namespace fs = std::filesystem;
 
 // The server: one thread per connection; each path one behaviour.
 constexpr const char* kServer = R"PY(
-import http.server, socketserver, sys, time, threading
+import http.server, random, socketserver, sys, time, threading
 class H(http.server.BaseHTTPRequestHandler):
     protocol_version = 'HTTP/1.1'
     def log_message(self, *a): pass
@@ -134,6 +134,19 @@ class H(http.server.BaseHTTPRequestHandler):
                 '/raw-status-like-header': b'HTTP/1.1 200 OK\r\nHTTP/2 404: x\r\n'
                                            b'X-Test: kept\r\nContent-Length: 2\r\n\r\nok',
             }[p])
+        elif p.startswith('/junk-'):
+            # /junk-<seed>: pieces of answers (status lines, header lines, lengths that lie, chunks,
+            # interim answers) and stray bytes in a seeded order, then the connection ends.
+            self.close_connection = True
+            r = random.Random(int(p[6:]))
+            pieces = [b'HTTP/1.1 ', b'200 OK', b'HTTP/1.0 301 Moved\r\n', b'100 Continue\r\n\r\n', b'\r\n',
+                      b'\r\n\r\n', b': ', b'Content-Length: ', b'Content-Length: 99999999999999999999\r\n',
+                      b'Transfer-Encoding: chunked\r\n', b'Location: /hello\r\n', b'X-Test: ' + b'y' * 3000 + b'\r\n',
+                      b'5\r\nabcde\r\n', b'0\r\n\r\n', b'\x00', b'\xff' * 10]
+            out = b'HTTP/1.1 200 OK\r\n' if r.random() < 0.5 else b''
+            while len(out) < r.randrange(1, 20000):
+                out += r.choice(pieces) if r.random() < 0.7 else bytes([r.randrange(256)])
+            self.wfile.write(out)
         elif p.startswith('/go-'):
             # /go-<code>[-away]: a redirect to /echo, or (away) to /request-headers under another host name
             to = '/echo'
@@ -1057,6 +1070,49 @@ TEST_F(HttpTest, GetFileWritesIntoTheSaveArea) {
   // A transfer that broke off writes no file.
   EXPECT_EQ(Final(failed)->status, -1);
   EXPECT_FALSE(fs::exists(root + "/save/downloads/drop.txt"));
+}
+
+// Answers made of pieces of answers and stray bytes, cut off where they end: every request, whatever
+// its kind, still ends with one final event, and a file download writes its file only when it
+// says so.
+TEST_F(HttpTest, AnswersOfRandomPiecesEachEndInOneFinalEvent) {
+  host::SetHttpStallSeconds(2);
+  std::vector<int> ids;
+  std::vector<std::string> files;
+  for (int seed = 0; seed < 48; ++seed) {
+    const std::string url = Url("/junk-" + std::to_string(seed));
+    switch (seed % 4) {
+      case 0:
+        ids.push_back(Start("http_get", {url.c_str()}));
+        break;
+      case 1:
+        ids.push_back(Start("http_request", {url.c_str(), "PUT", -1, "the body"}));
+        break;
+      case 2: {
+        const auto target = static_cast<int32_t>(Call("buffer_create", {4, seed % 8 == 2 ? eBuffer_Grow : eBuffer_Fixed, 1}).num());
+        ids.push_back(Start("http_request", {url.c_str(), "GET", -1, target}));
+        break;
+      }
+      default:
+        files.push_back("junk/" + std::to_string(seed) + ".bin");
+        ids.push_back(Start("http_get_file", {url.c_str(), files.back().c_str()}));
+        break;
+    }
+    ASSERT_GE(ids.back(), 0);
+  }
+  RunUntilDone(ids);
+  for (size_t i = 0; i < ids.size(); ++i) {
+    SCOPED_TRACE(i);
+    int finals = 0;
+    for (const Event& e : events) finals += e.id == ids[i] && e.status != 1;
+    EXPECT_EQ(finals, 1);
+    const Event* e = Final(ids[i]);
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->status == 0 || e->status == -1) << e->status;
+    if (i % 4 == 3) {
+      EXPECT_EQ(fs::exists(root + "/save/" + files[i / 4]), e->status == 0);
+    }
+  }
 }
 
 }  // namespace http_builtins_test

@@ -763,4 +763,48 @@ TEST_F(RelyTest, ALossyReorderingLinkDeliversEveryMessageOnceInOrder) {
   EXPECT_EQ(console.Debug().find(" never came, skipped.\n"), std::string::npos);
 }
 
+// A UDP server with reliable UDP on answers each client datagram from its data event: both ways
+// the messages arrive once and in order, and once each side has acknowledged what it got (a second
+// on) nothing waits to be sent again.
+TEST_F(RelyTest, AReliableServerAndItsClientAcknowledgeEachOther) {
+  const int32_t server = Num(Call("network_create_server", {1, 0, 4}));
+  ASSERT_GE(server, 0);
+  Call("network_set_config", {2, server});
+  const int32_t client = Num(Call("network_create_socket", {1}));
+  Call("network_set_config", {2, client});
+  onEvent = [this, server](const NetEvent& e) {
+    if (e.Num("type") != 3 || e.Num("id") != server) return;
+    const std::string answer = "re:" + e.Data();
+    const int32_t reply = BufferOf(answer);
+    EXPECT_EQ(Num(Call("network_send_udp", {server, e.Text("ip").c_str(), static_cast<int>(e.Num("port")), reply,
+                                            static_cast<int>(answer.size())})),
+              static_cast<int>(answer.size()));
+    Buffer_DeleteByIndex(reply);
+  };
+  for (int i = 0; i < 20; ++i) {
+    const std::string message = "m" + std::to_string(i);
+    const int32_t buffer = BufferOf(message);
+    Call("network_send_udp", {client, "localhost", ServerPort(server), buffer, static_cast<int>(message.size())});
+    Buffer_DeleteByIndex(buffer);
+    if (i % 5 == 4) Settle();
+  }
+  Settle();
+  EXPECT_EQ(Rely_PendingCount(), 40);
+  Advance(kRely_AckDelayUs + 100000);
+  Settle();
+  std::vector<std::string> atServer, atClient;
+  for (const NetEvent& e : OfType(3)) (e.Num("id") == server ? atServer : atClient).push_back(e.Data());
+  ASSERT_EQ(atServer.size(), 20u);
+  ASSERT_EQ(atClient.size(), 20u);
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(atServer[i], "m" + std::to_string(i));
+    EXPECT_EQ(atClient[i], "re:m" + std::to_string(i));
+  }
+  EXPECT_EQ(Rely_PendingCount(), 0);
+  // Nothing is repeated later either.
+  Advance(kRely_ResendUs + 100000);
+  Settle();
+  EXPECT_EQ(OfType(3).size(), 40u);
+}
+
 }  // namespace rely_test
