@@ -201,4 +201,28 @@ TEST_F(FrameLoopE2ETest, SecondGenerationInstanceMadeInStepGetsEndStepButNotThat
       << r.output;
 }
 
+// The window closed (SIGTERM) while a room runs: the frame under way completes, then the game
+// finishes with Room End and Game End and the process ends well, in a window or headless.
+TEST_F(FrameLoopE2ETest, ClosingTheWindowEndsTheLoopAfterTheFrameAndTheGameStillFinishes) {
+  std::string error;
+  ASSERT_TRUE(datafile::WriteFile((dir_ / "game.win").string(),
+                                  Game({Room("rm_first", {Inst(0, 100001)}), Room("rm_second", {Inst(0, 100002)})}),
+                                  &error))
+      << error;
+  for (const char* mode : {"", " -headless"}) {
+    SCOPED_TRACE(*mode != '\0' ? "headless" : "in a window");
+    // Stopped once the second room has run a few whole steps.
+    const e2e::RunResult run = e2e::RunUntil(
+        dir_, "'" KW_FIXTURE_EXECUTABLE "' -game game.win" + std::string(mode),
+        [](const std::string& out) { return out.find("EndStep room=rm_second id=100002 step=6") != std::string::npos; });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> events = Events(run.output);
+    ASSERT_GE(events.size(), 3u) << run.output;
+    const std::vector<std::string> last(events.end() - 3, events.end());
+    EXPECT_THAT(last, ElementsAre("EndStep room=rm_second id=100002", "RoomEnd room=rm_second id=100002",
+                                  "GameEnd room=rm_second id=100002"))
+        << run.output;
+  }
+}
+
 }  // namespace frame_loop_test
