@@ -68,7 +68,8 @@ bool PresentCountsVerticalBlanks() { return g_FramePacing.vsyncCounting && !g_Vs
 int64_t WaitTime(int32_t rate, int64_t elapsed) {
   float wait = 1000000.0f / static_cast<float>(rate) - static_cast<float>(elapsed);
   if (!(wait > 0.0f)) wait = 0.0f;
-  // Limited before the conversion, which a frame with a profiler time past its own would overflow.
+  // Limited before the conversion: the profiler's own time taken off may leave the elapsed time
+  // negative, and the wait past the integer range.
   if (wait > static_cast<float>(kMaxWait)) wait = static_cast<float>(kMaxWait);
   return static_cast<int64_t>(wait);
 }
