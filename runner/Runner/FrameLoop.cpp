@@ -63,6 +63,17 @@ int32_t ClockRate() {
 // and the frame's whole share is slept here.
 bool PresentCountsVerticalBlanks() { return g_FramePacing.vsyncCounting && !g_VsyncTiming.fallback; }
 
+// The frame's share of a second less the time it has taken, in single precision: nothing when it
+// took longer (a share below a microsecond included), a second at most.
+int64_t WaitTime(int32_t rate, int64_t elapsed) {
+  float wait = 1000000.0f / static_cast<float>(rate) - static_cast<float>(elapsed);
+  if (!(wait > 0.0f)) wait = 0.0f;
+  // Limited before the conversion: the profiler's own time taken off may leave the elapsed time
+  // negative, and the wait past the integer range.
+  if (wait > static_cast<float>(kMaxWait)) wait = static_cast<float>(kMaxWait);
+  return static_cast<int64_t>(wait);
+}
+
 int32_t NextRate() {
   if (g_GameFile.secondGeneration) return ClockRate();
   return RoomRate();
@@ -211,14 +222,7 @@ int32_t FrameLoop_Frame() {
   t.wallClockSeconds = g_Seams.wallClockSeconds();
   t.elapsed = t.frameStart - t.lastFrameTime - Profiler_OwnTime();
 
-  if (second && g_GameClock.speed <= 0) {
-    t.waitTime = 0;
-  } else {
-    const int64_t period = FrameLoop_FramePeriod(rate);
-    int64_t wait = 0;
-    if (t.elapsed < period) wait = t.elapsed > period - kMaxWait ? period - t.elapsed : kMaxWait;
-    t.waitTime = wait;
-  }
+  t.waitTime = second && g_GameClock.speed <= 0 ? 0 : WaitTime(rate, t.elapsed);
 
   if (t.pacingOn) {
     if (known && PresentCountsVerticalBlanks()) ChooseSwapInterval(rate);

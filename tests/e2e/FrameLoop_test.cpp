@@ -4,11 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "e2e/BytecodeFixture.h"
 #include "e2e/E2ESupport.h"
 #include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -199,6 +201,72 @@ TEST_F(FrameLoopE2ETest, SecondGenerationInstanceMadeInStepGetsEndStepButNotThat
                           "Create room=rm_first id=100011", "Spawned room=rm_first id=100011",
                           "EndStep room=rm_first id=100011", "BeginStep room=rm_first id=100011"))
       << r.output;
+}
+
+// The window closed (SIGTERM) while a room runs: the frame under way completes, then the game
+// finishes with Room End and Game End and the process ends well, in a window or headless.
+TEST_F(FrameLoopE2ETest, ClosingTheWindowEndsTheLoopAfterTheFrameAndTheGameStillFinishes) {
+  std::string error;
+  ASSERT_TRUE(datafile::WriteFile((dir_ / "game.win").string(),
+                                  Game({Room("rm_first", {Inst(0, 100001)}), Room("rm_second", {Inst(0, 100002)})}),
+                                  &error))
+      << error;
+  for (const char* mode : {"", " -headless"}) {
+    SCOPED_TRACE(*mode != '\0' ? "headless" : "in a window");
+    // Stopped once the second room has run a few whole steps.
+    const e2e::RunResult run = e2e::RunUntil(
+        dir_, "'" KW_FIXTURE_EXECUTABLE "' -game game.win" + std::string(mode),
+        [](const std::string& out) { return out.find("EndStep room=rm_second id=100002 step=6") != std::string::npos; });
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> events = Events(run.output);
+    ASSERT_GE(events.size(), 3u) << run.output;
+    const std::vector<std::string> last(events.end() - 3, events.end());
+    EXPECT_THAT(last, ElementsAre("EndStep room=rm_second id=100002", "RoomEnd room=rm_second id=100002",
+                                  "GameEnd room=rm_second id=100002"))
+        << run.output;
+  }
+}
+
+// A game whose first instance restarts it from its Create event until the process has run 40 of
+// them: each restart is carried out by the frame after it was asked for, ends the game and starts
+// it again from its first room, and leaves the memory total where the restart before left it.
+const char* const kRestartUntilForty = R"(
+    call.i fixture_step 0
+    push.d 40
+    set.ge.d.v
+    bf again
+    push.d 6
+    conv.d.v
+    call.i fixture_end 1
+    popz.v
+    b out
+  again:
+    call.i game_restart 0
+    popz.v
+  out:)";
+
+TEST_F(FrameLoopE2ETest, RepeatedRestartsStartTheGameAgainWithoutGrowing) {
+  for (const int32_t major : {1, 2}) {
+    SCOPED_TRACE(major == 1 ? "first generation" : "second generation");
+    std::string error;
+    const std::vector<uint8_t> bytes = e2e::OneEventGame("restarts", "obj_restarts", "rm_restarts", 0,
+                                                         "xyl_Object_obj_restarts_Create_0", kRestartUntilForty,
+                                                         &error, {}, major);
+    ASSERT_FALSE(bytes.empty()) << error;
+    ASSERT_TRUE(datafile::WriteFile((dir_ / "restarts.win").string(), bytes, &error)) << error;
+    const e2e::RunResult run =
+        e2e::RunIn(dir_, "env KW_FIXTURE_BYTECODE=1 '" KW_FIXTURE_EXECUTABLE "' -game restarts.win -headless");
+    EXPECT_EQ(run.exitCode, 6) << run.output;
+    // Every game start prints the memory total; the first frame's own allocations come after the
+    // first of them.
+    std::vector<std::string> totals;
+    std::istringstream in(run.output);
+    for (std::string line; std::getline(in, line);) {
+      if (line.rfind("Total memory used = ", 0) == 0) totals.push_back(line);
+    }
+    ASSERT_EQ(totals.size(), 40u) << run.output;
+    EXPECT_EQ(std::set<std::string>(totals.begin() + 1, totals.end()).size(), 1u) << run.output;
+  }
 }
 
 }  // namespace frame_loop_test

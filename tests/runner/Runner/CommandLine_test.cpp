@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "runner/Runner/Runner_Main.h"
 #include "runner/Runner/RunnerTestState.h"
 #include "runner/Support/Timing.h"
 
@@ -75,6 +77,25 @@ TEST_F(CommandLineTest, QuotedNamesReadBackExactly) {
   // Backslashes not before a quote are plain text, as in a line typed by hand.
   Runner_ParseCommandLine("-game C:\\a\\b.win");
   EXPECT_STREQ(g_RunnerState.dataFilePath, "C:\\a\\b.win");
+}
+
+// Any pair of names, blanks, control characters, quotes and backslash runs among them, comes back
+// from the line a game change builds exactly as it went in.
+TEST_F(CommandLineTest, RandomNamesOfAGameChangeReadBackFromItsLine) {
+  std::mt19937 random(20270105);
+  const char letters[] = {'a', ' ', '\t', '\n', '"', '\\', '\x01', '-', '\x7f', '\xc3', '\xa9', '/'};
+  auto name = [&] {
+    std::string text(random() % 12, ' ');
+    for (char& c : text) c = letters[random() % sizeof letters];
+    return text;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::string game = name(), back = name();
+    Runner_ParseCommandLine(Runner_GameChangeLine(game.c_str(), back.c_str()).c_str());
+    ASSERT_STREQ(g_RunnerState.dataFilePath, game.c_str()) << "returning to [" << back << "]";
+    ASSERT_EQ(g_CommandLine.exitGameFile, back) << "game [" << game << "]";
+    g_CommandLine.exitGameFile.clear();
+  }
 }
 
 TEST_F(CommandLineTest, NullAndEmptyTextsParseToNothing) {

@@ -197,6 +197,28 @@ TEST_F(FrameLoopTest, WhileThePresentPacesBySleepingTheFrameSleepsItsShare) {
   }
 }
 
+// The wait is the frame's share of a second less its time, in single precision, cut to whole
+// microseconds: a share below one microsecond is no wait at all.
+TEST_F(FrameLoopTest, TheWaitIsTheShareLessTheFramesTime) {
+  struct Case {
+    int32_t roomSpeed;
+    int64_t elapsed;
+    int64_t wait;
+  };
+  const Case cases[] = {
+      {60, 0, 16666},       {60, 16000, 666},   {60, 16666, 0},     {3, 1, 333332},
+      {1, 0, 1000000},      {1, 999999, 1},     {7, 142857, 0},     {1000000, 0, 1},
+      {1000001, 0, 0},      {2000000, 0, 0},    {2147483647, 0, 0}, {50, 30000, 0},
+  };
+  for (const Case& c : cases) {
+    room->speed = c.roomSpeed;
+    FrameAfter(c.elapsed);
+    EXPECT_EQ(g_FrameTimer.waitTime, c.wait) << c.roomSpeed << " fps, " << c.elapsed << " us";
+    ASSERT_EQ(world.sleeps.size(), 1u);
+    EXPECT_EQ(world.sleeps[0], c.wait) << c.roomSpeed << " fps, " << c.elapsed << " us";
+  }
+}
+
 // The wait is a timing bar and a profiler phase of its own.
 TEST_F(FrameLoopTest, TheWaitIsTimedAsTimingWaitAndRoomSpeedSync) {
   struct Seen {
