@@ -461,6 +461,30 @@ TEST_F(CutsceneBoxTest, ThePromptIsTheWordSpaceWithItsArrowFiftyFivePixelsRight)
   EXPECT_NEAR(Args(Calls("draw_triangle_colour").at(0))[1], 1080 - 50 - (-12 + std::sin(0.08) * 5), 1e-6);
 }
 
+// The fade cells as the table's file leaves them hold text: the cutscene box fades from the
+// number it spells.
+TEST_F(CutsceneBoxTest, AFadeCellsFileTextIsReadAsTheNumberItSpells) {
+  struct Case {
+    const char* text;
+    double tooltip;    // column 12 after the pass (the pointer is elsewhere)
+    double highlight;  // column 13 after the pass (the keyword is not revealed yet)
+  };
+  const Case cases[] = {{"0.6", 0.4, 0.4}, {"1", 0.8, 0.8}, {"0", 0, 0}, {"abc", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetKeywords({{"Nurse", "Looks after the wounded"}});
+    const Value grid = game.Global("substring_grid");
+    game.Call("ds_grid_set", {grid, 12, 0, c.text});
+    game.Call("ds_grid_set", {grid, 13, 0, c.text});
+    CInstance* box = OpenCutscene({"Call the Nurse"});
+    StepCutscene(box);
+    Draw(box);
+    EXPECT_NEAR(game.Call("ds_grid_get", {grid, 12, 0}).real(), c.tooltip, 1e-9);
+    EXPECT_NEAR(game.Call("ds_grid_get", {grid, 13, 0}).real(), c.highlight, 1e-9);
+    game.Call("instance_destroy", {Id(box)});
+  }
+}
+
 TEST_F(CutsceneBoxTest, TheKeywordsFollowEveryPassAndAnUnrevealedTooltipFades) {
   SetKeywords({{"Nurse", "Looks after the wounded"}, {"Later", "Comes at the end"}, {"-1", "Never"}});
   const Value grid = game.Global("substring_grid");
