@@ -5,6 +5,7 @@
 // its own copy of them.
 #include "game/dialogue/DialogueText.h"
 #include "game/framework/GameCode.h"
+#include "runner/Code/ValueConvert.h"
 
 namespace xyl {
 
@@ -38,6 +39,14 @@ Value keyword(const Value& row) {
 // cell counts as 0.
 Value number(int column, const Value& row) {
   const Value v = cell(column, row);
+  return v.is_number() ? v : Value(0);
+}
+// A fade cell of the message boxes: the file's text is read as the number it spells (a table may
+// ship a keyword's fade already under way); a text that spells none counts as 0.
+Value spelled(int column, const Value& row) {
+  const Value v = cell(column, row);
+  double d = 0;
+  if (v.is_string() && String_ParseReal(v.text(), &d)) return d;
   return v.is_number() ? v : Value(0);
 }
 void put(int column, const Value& row, const Value& v) { ds_grid_set(global::substring_grid, column, row, v); }
@@ -78,7 +87,7 @@ void highlight_message_box(const MessageTextFrame& frame) {
   if (!cutscene && substring_grid_flag != 1) return;
   for (Value r = 0; r < ds_grid_height(global::substring_grid); r += 1) {
     const Value k = keyword(r);
-    Value level = number(kKeywordFade, r);
+    Value level = spelled(kKeywordFade, r);
     if (occurs(k, message_draw)) {
       draw_set_colour(k == "-1" ? _keyword_color.get() : _substring_color.get());
       draw_set_alpha(1);
@@ -99,7 +108,7 @@ void highlight_message_box(const MessageTextFrame& frame) {
     const Value x1 = number(kKeywordLeft, r), x2 = number(kKeywordRight, r);
     const Value y1 = number(kKeywordTop, r), y2 = number(kKeywordBottom, r);
     const Value stored = cell(kTooltipFade, r);
-    const Value fade = stored.is_number() ? stored : Value(0);
+    const Value fade = spelled(kTooltipFade, r);
     Value separation, wrap;
     tooltip_measures(text, frame.width_divisor, separation, wrap);
     if (revealed) {

@@ -461,6 +461,64 @@ TEST_F(CutsceneBoxTest, ThePromptIsTheWordSpaceWithItsArrowFiftyFivePixelsRight)
   EXPECT_NEAR(Args(Calls("draw_triangle_colour").at(0))[1], 1080 - 50 - (-12 + std::sin(0.08) * 5), 1e-6);
 }
 
+// Accented text types one character a frame, not one byte, and a keyword after accents on the
+// message's second line is laid out behind them (text is measured 10 pixels a byte here).
+TEST_F(CutsceneBoxTest, AccentedTextTypesByCharacterAndItsKeywordIsLaidOutBehindTheAccents) {
+  SetKeywords({{"Nurse", "Looks after the wounded"}});
+  const std::string line = "Caf\u00e9 1\n\u00e0 Nurse";  // 14 characters in 16 bytes
+  CInstance* box = OpenCutscene({line});
+  StepCutscene(box);
+  ASSERT_EQ(Text(box, "new_string"), line);
+  const size_t heard = Sounds(200);
+  const Value grid = game.Global("substring_grid");
+  auto keywordDraws = [&] {
+    std::vector<std::vector<double>> out;
+    for (const auto& c : Calls("draw_text")) {
+      if (std::string(c.arguments.at(2).text()) == "Nurse") out.push_back(Args(c));
+    }
+    return out;
+  };
+  for (int frame = 1; frame <= 14; ++frame) {
+    Draw(box);
+    EXPECT_EQ(Num(box, "characters"), frame);
+    EXPECT_EQ(keywordDraws().empty(), frame < 14) << frame;
+  }
+  EXPECT_EQ(Text(box, "message_draw"), line);
+  EXPECT_EQ(Sounds(200) - heard, 3u) << "the first character, then after each of the two spaces";
+  EXPECT_EQ(game.Call("ds_grid_get", {grid, 2, 0}).real(), 50 + 30) << "behind \"\u00e0 \"";
+  EXPECT_EQ(game.Call("ds_grid_get", {grid, 4, 0}).real(), 810 + 45) << "on the second line";
+  const auto highlight = keywordDraws();
+  ASSERT_FALSE(highlight.empty());
+  EXPECT_THAT(std::vector<double>(highlight[0].begin(), highlight[0].begin() + 2), ElementsAre(80, 855))
+      << "the highlight over the keyword";
+  Draw(box);
+  EXPECT_EQ(Num(box, "timer"), 2) << "the prompt shows once the 14 characters are typed";
+}
+
+// The fade cells as the table's file leaves them hold text: the cutscene box fades from the
+// number it spells.
+TEST_F(CutsceneBoxTest, AFadeCellsFileTextIsReadAsTheNumberItSpells) {
+  struct Case {
+    const char* text;
+    double tooltip;    // column 12 after the pass (the pointer is elsewhere)
+    double highlight;  // column 13 after the pass (the keyword is not revealed yet)
+  };
+  const Case cases[] = {{"0.6", 0.4, 0.4}, {"1", 0.8, 0.8}, {"0", 0, 0}, {"abc", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetKeywords({{"Nurse", "Looks after the wounded"}});
+    const Value grid = game.Global("substring_grid");
+    game.Call("ds_grid_set", {grid, 12, 0, c.text});
+    game.Call("ds_grid_set", {grid, 13, 0, c.text});
+    CInstance* box = OpenCutscene({"Call the Nurse"});
+    StepCutscene(box);
+    Draw(box);
+    EXPECT_NEAR(game.Call("ds_grid_get", {grid, 12, 0}).real(), c.tooltip, 1e-9);
+    EXPECT_NEAR(game.Call("ds_grid_get", {grid, 13, 0}).real(), c.highlight, 1e-9);
+    game.Call("instance_destroy", {Id(box)});
+  }
+}
+
 TEST_F(CutsceneBoxTest, TheKeywordsFollowEveryPassAndAnUnrevealedTooltipFades) {
   SetKeywords({{"Nurse", "Looks after the wounded"}, {"Later", "Comes at the end"}, {"-1", "Never"}});
   const Value grid = game.Global("substring_grid");

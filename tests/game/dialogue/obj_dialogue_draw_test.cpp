@@ -339,6 +339,30 @@ TEST_F(MessageBoxKeywordTest, TheTooltipIsDrawnAtTheStoredOpacityAndANonNumberBe
   EXPECT_EQ(Cell(12, 0), 0);
 }
 
+// The fade cells as the table's file leaves them hold text: it is read as the number it spells.
+TEST_F(MessageBoxKeywordTest, AFadeCellsFileTextIsReadAsTheNumberItSpells) {
+  struct Case {
+    const char* text;
+    double drawn;       // the tooltip's opacity in the pass
+    double highlight;   // column 13 after the pass
+  };
+  const Case cases[] = {{"0.6", 0.6, 0.8}, {"1", 1, 1}, {"0", 0, 0.2}, {"abc", 0, 0.2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetKeywords({{"Nurse", "Looks after the wounded"}});
+    CInstance* box = TypedBox("Call the Nurse");
+    SetCell(12, 0, c.text);
+    SetCell(13, 0, c.text);
+    Draw(box);
+    const auto boxes = Calls("draw_roundrect_color");
+    ASSERT_EQ(boxes.size(), 4u);
+    EXPECT_DOUBLE_EQ(boxes[1].alpha, c.drawn);
+    EXPECT_EQ(Cell(12, 0), 0) << "a stored text is replaced by 0 before it fades";
+    EXPECT_NEAR(Cell(13, 0), c.highlight, 1e-9);
+    game.Call("instance_destroy", {Id(box)});
+  }
+}
+
 TEST_F(MessageBoxKeywordTest, APartlyTypedKeywordIsPlainAndAHiddenOneFadesByStepsOfAFifth) {
   SetKeywords({{"Nurse", "Looks after the wounded"}});
   CInstance* player = MakePlayer();
