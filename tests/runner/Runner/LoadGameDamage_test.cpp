@@ -9,9 +9,23 @@
 #include <string>
 #include <vector>
 
+#include "runner/Font/Font.h"
+#include "runner/Graphics/TexturePage.h"
+#include "runner/Language/Language_Manager.h"
+#include "runner/Object/Object.h"
 #include "runner/Runner/LoadGameFixture.h"
+#include "runner/Sound/Audio.h"
+#include "runner/Sprite/Sprite.h"
+#include "runner/Timeline/Timeline.h"
+#include "tools/datafile/BackgroundChunk.h"
+#include "tools/datafile/FontChunk.h"
+#include "tools/datafile/LanguageChunk.h"
 #include "tools/datafile/OptionsChunk.h"
 #include "tools/datafile/SampleGame.h"
+#include "tools/datafile/SoundChunks.h"
+#include "tools/datafile/SpriteChunk.h"
+#include "tools/datafile/TextureChunks.h"
+#include "tools/datafile/TimelineChunk.h"
 
 namespace load_game_damage_test {
 
@@ -88,6 +102,60 @@ std::vector<uint8_t> Damage(const std::vector<uint8_t>& seed, std::mt19937& rng)
 
 class LoadGameDamageTest : public LoadGameFixture {
  protected:
+  // One of each asset chunk: pages, items, sprites, backgrounds, fonts, languages, time lines and
+  // sounds, each naming the others and the strings by offset.
+  static std::vector<uint8_t> AssetGame() {
+    auto w = MinimalWriter();
+    datafile::OptionsDef options;
+    options.bits |= 1u << 2;  // the audio system reads the sounds
+    datafile::AddOptionsChunk(w, options);
+    datafile::TexturePageItemDef item;
+    item.sourceWidth = item.sourceHeight = item.targetWidth = item.targetHeight = 4;
+    item.boundingWidth = item.boundingHeight = 4;
+    datafile::AddTexturePageItemChunk(w, {item, item});
+    datafile::AddTexturePageChunk(w, {{0, 0, datafile::RawImage(4, 4, std::vector<uint32_t>(16, 0xFF00FF00u))}}, true);
+    datafile::SpriteDef sprite;
+    sprite.name = "spr_box";
+    sprite.width = sprite.height = 4;
+    sprite.bboxRight = sprite.bboxBottom = 3;
+    sprite.collisionKind = 1;
+    sprite.frames = {0, 1};
+    sprite.masks = datafile::PackSpriteMask(4, 4, std::vector<uint8_t>(16, 1));
+    sprite.maskCount = 1;
+    datafile::SpriteDef extended = sprite;
+    extended.name = "spr_extended";
+    extended.extendedHeader = true;
+    datafile::AddSpriteChunk(w, {sprite, std::nullopt, extended}, true);
+    datafile::BackgroundDef background;
+    background.name = "bg_tiles";
+    background.item = 1;
+    background.version = 2;
+    background.tileWidth = background.tileHeight = 2;
+    background.tileColumns = 2;
+    background.framesPerTile = 1;
+    background.tileCount = 4;
+    background.tiles = {0, 1, 2, 3};
+    datafile::AddBackgroundChunk(w, {background});
+    datafile::FontDef font;
+    font.name = "fnt_main";
+    font.typeface = "Sans";
+    font.item = 0;
+    font.glyphs = {{32, 0, 0, 1, 2, 2, 0, {}}, {65, 1, 0, 2, 2, 3, 0, {{66, -1}}}, {66, 2, 1, 1, 1, 2, 0, {}}};
+    datafile::AddFontChunk(w, {font, std::nullopt});
+    datafile::AddLanguageChunk(w, {{"hello", std::nullopt}, {{"English", "en", {"Hello", "World"}}, {"Deutsch", "de", {"Hallo", std::nullopt}}}});
+    datafile::AddTimelineChunk(w, {datafile::TimelineDef{"tl_main", {{0, {0}}, {30, {0, 0}}}}, std::nullopt});
+    datafile::SoundDef sound;
+    sound.name = "snd_tone";
+    datafile::AddSoundChunk(w, {sound, std::nullopt});
+    datafile::AddAudioChunk(w, {datafile::PcmWav(1, 8000, datafile::ToneSamples(8000, 440, 8000, 64))});
+    return Finish(w).bytes;
+  }
+  // What a load leaves that the fixture's own reset does not free.
+  void Unload() {
+    Object_FreeAll();
+    Reset();
+    console_.Clear();
+  }
   std::vector<Seed> Seeds() {
     std::vector<Seed> seeds;
     using Layout = datafile::OptionsDef::Layout;
@@ -108,6 +176,7 @@ class LoadGameDamageTest : public LoadGameFixture {
       datafile::AddOptionsChunk(w, options);
       seeds.push_back({layout == Layout::New ? "options constants" : "old options constants", Finish(w).bytes});
     }
+    seeds.push_back({"assets", AssetGame()});
     // The object model registers and binds names of its own.
     seeds.push_back({"object model", datafile::SampleGame(0x8000).bytes});
     return seeds;
@@ -117,8 +186,17 @@ class LoadGameDamageTest : public LoadGameFixture {
 TEST_F(LoadGameDamageTest, EveryDamagedLoadReadsTheGameOrSaysWhatItMet) {
   for (const Seed& seed : Seeds()) {
     ASSERT_TRUE(Load(seed.bytes)) << seed.name << "\n" << console_.Main();
-    Reset();
-    console_.Clear();
+    if (seed.name == "assets") {
+      // Every reader took its chunk: what the damage reaches is read, not passed over.
+      EXPECT_EQ(TexturePageItem_Count(), 2);
+      EXPECT_EQ(TexturePage_Count(), 1);
+      EXPECT_EQ(Sprite_CountLoaded(), 2);
+      EXPECT_EQ(Font_CountLoaded(), 1);
+      EXPECT_EQ(Language_Count(), 2);
+      EXPECT_EQ(TimeLine_CountDefined(), 1);
+      EXPECT_EQ(Audio_SoundCount(), 2);
+    }
+    Unload();
     std::mt19937 rng(static_cast<uint32_t>(seed.bytes.size()));
     for (int i = 0; i < 120; ++i) {
       const std::vector<uint8_t> damaged = Damage(seed.bytes, rng);
@@ -132,8 +210,7 @@ TEST_F(LoadGameDamageTest, EveryDamagedLoadReadsTheGameOrSaysWhatItMet) {
                           console_.Debug().find("unknown Chunk ") != std::string::npos;
         EXPECT_TRUE(told) << where << "\n" << console_.Main();
       }
-      Reset();
-      console_.Clear();
+      Unload();
     }
   }
 }
