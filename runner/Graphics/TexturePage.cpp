@@ -155,7 +155,9 @@ bool TextureGroup_Load(const uint8_t* payload, size_t size, const uint8_t* image
     const std::string where = "TGIN: group " + std::to_string(i);
     if (!view.Contains(record, 24)) return Damaged(where + " lies outside the file");
     TextureGroup g;
-    g.name = view.Text(view.U32(record));
+    // A name reference of 0 is no name (never the text at the start of the file), which a group needs.
+    const uint32_t nameAt = view.U32(record);
+    g.name = nameAt != 0 ? view.Text(nameAt) : nullptr;
     uint32_t counts[5] = {};
     const uint8_t* lists[5] = {};
     for (int k = 0; k < 5; ++k)
@@ -200,9 +202,11 @@ bool EmbeddedImage_Load(const uint8_t* payload, size_t size, const uint8_t* imag
   if (count > (size - 8) / 8) return Damaged("EMBI: image list runs past its chunk");
   for (uint32_t i = 0; i < count; ++i) {
     EmbeddedImage e;
-    e.name = view.Text(view.U32(at + 8 + uint64_t{i} * 8));
+    // An offset of 0 is no name, never the text at the start of the file.
+    const uint32_t nameAt = view.U32(at + 8 + uint64_t{i} * 8);
+    e.name = nameAt != 0 ? view.Text(nameAt) : nullptr;
     const uint32_t item = view.U32(at + 12 + uint64_t{i} * 8);
-    if (e.name == nullptr || (item != 0 && !view.Contains(item, sizeof(TexturePageItem))))
+    if ((nameAt != 0 && e.name == nullptr) || (item != 0 && !view.Contains(item, sizeof(TexturePageItem))))
       return Damaged("EMBI: image " + std::to_string(i) + " lies outside the file");
     if (item != 0) e.item = reinterpret_cast<TexturePageItem*>(const_cast<uint8_t*>(image) + item);
     g_Embedded.push_back(e);
@@ -276,6 +280,7 @@ bool TextureGroup_Flush(const char* name) {
 const EmbeddedImage* EmbeddedImage_Find(const char* name, bool substring) {
   if (name == nullptr) return nullptr;
   for (const EmbeddedImage& e : g_Embedded) {
+    if (e.name == nullptr) continue;
     if (substring ? std::strstr(e.name, name) != nullptr : std::strcmp(e.name, name) == 0) return &e;
   }
   return nullptr;
