@@ -57,7 +57,7 @@ void RemapItems() {
   std::unordered_set<TexturePageItem*> done;
   const auto n = static_cast<int32_t>(g_PageIds.size());
   for (TexturePageItem* item : g_Items) {
-    if (!done.insert(item).second) continue;
+    if (item == nullptr || !done.insert(item).second) continue;
     const int32_t page = item->texturePage;
     if (page < 0 || page >= n) {
       DebugConsole->Output("what!!!!\n");
@@ -131,6 +131,9 @@ bool TexturePageItems_Load(const uint8_t* payload, size_t size, const uint8_t* i
   std::vector<TexturePageItem*> items(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t offset = view.U32(at + 4 + uint64_t{i} * 4);
+    // An offset of 0 is no item: the start of the file is the container's header, which the page
+    // remap would write into.
+    if (offset == 0) continue;
     if (!view.Contains(offset, sizeof(TexturePageItem)))
       return Damaged("TPAG: item " + std::to_string(i) + " lies outside the file");
     // Items are used in place: the loader's image is writable and the page field is remapped.
@@ -227,6 +230,7 @@ TexturePageItem* TexturePageItem_Get(int32_t index) {
 }
 
 int64_t TexturePageItem_ToHandle(const TexturePageItem* item) {
+  if (item == nullptr) return -1;
   for (size_t i = 0; i < g_Items.size(); ++i)
     if (g_Items[i] == item) return kTexturePageItemHandleBase + static_cast<int64_t>(i);
   return -1;
