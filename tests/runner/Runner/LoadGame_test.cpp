@@ -279,7 +279,15 @@ struct UnnamedCase {
   const char* damage;  // for a chunk whose records must be named
 };
 
-class UnnamedAssetTest : public LoadGameFixture, public ::testing::WithParamInterface<UnnamedCase> {};
+class UnnamedAssetTest : public LoadGameFixture, public ::testing::WithParamInterface<UnnamedCase> {
+ protected:
+  // The asset tables the fixture's reset leaves.
+  void TearDown() override {
+    Font_FreeTextures();
+    Background_FreeAll();
+    LoadGameFixture::TearDown();
+  }
+};
 
 TEST_P(UnnamedAssetTest, HasNoName) {
   const UnnamedCase& c = GetParam();
