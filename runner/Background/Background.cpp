@@ -283,7 +283,9 @@ bool Background_Load(const uint8_t* payload, size_t size, const uint8_t* image, 
       GameFile_MarkCorrupt("BGND: background " + std::to_string(i) + " lies outside the file");
       return false;
     }
-    const char* text = view.Text(view.U32(entry));
+    // A name reference of 0 is no name, never the text at the start of the file.
+    const uint32_t nameAt = view.U32(entry);
+    const char* text = nameAt != 0 ? view.Text(nameAt) : nullptr;
     if (!GameFile_SpendOnName("BGND", text, &names)) return false;
     g_Backgrounds.names[i] = new std::string(text != nullptr ? text : "");
     auto* b = new CBackground();

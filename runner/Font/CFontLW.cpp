@@ -102,7 +102,8 @@ bool CFontLW::LoadFromChunk(DataView& view, uint64_t entry, uint64_t chunkEnd, u
   }
   scaleX = view.F32(entry + 32);
   scaleY = view.F32(entry + 36);
-  const char* typeface = view.Text(view.U32(entry + 4));
+  const uint32_t typefaceAt = view.U32(entry + 4);
+  const char* typeface = typefaceAt != 0 ? view.Text(typefaceAt) : nullptr;
   name = CopyText(typeface != nullptr ? typeface : "");
   const uint32_t count = view.U32(entry + countAt);
   const uint64_t listAt = entry + countAt + 4;
@@ -110,8 +111,9 @@ bool CFontLW::LoadFromChunk(DataView& view, uint64_t entry, uint64_t chunkEnd, u
   glyphs.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t at = view.U32(listAt + 4 * uint64_t{i});
-    // A record (and its kerning pairs) must lie inside the file; one that does not is left out.
-    if (!view.Contains(at, sizeof(FontGlyph))) continue;
+    // A record (and its kerning pairs) must lie inside the file; one that does not is left out, as is
+    // an offset of 0, which names no record (the file starts with the container's header).
+    if (at == 0 || !view.Contains(at, sizeof(FontGlyph))) continue;
     auto* g = reinterpret_cast<FontGlyph*>(const_cast<uint8_t*>(view.Image()) + at);
     if (g->kerningCount > 0 && !view.Contains(at + sizeof(FontGlyph), uint64_t(g->kerningCount) * 4)) continue;
     glyphs.push_back(g);

@@ -57,7 +57,7 @@ void RemapItems() {
   std::unordered_set<TexturePageItem*> done;
   const auto n = static_cast<int32_t>(g_PageIds.size());
   for (TexturePageItem* item : g_Items) {
-    if (!done.insert(item).second) continue;
+    if (item == nullptr || !done.insert(item).second) continue;
     const int32_t page = item->texturePage;
     if (page < 0 || page >= n) {
       DebugConsole->Output("what!!!!\n");
@@ -131,6 +131,9 @@ bool TexturePageItems_Load(const uint8_t* payload, size_t size, const uint8_t* i
   std::vector<TexturePageItem*> items(count);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t offset = view.U32(at + 4 + uint64_t{i} * 4);
+    // An offset of 0 is no item: the start of the file is the container's header, which the page
+    // remap would write into.
+    if (offset == 0) continue;
     if (!view.Contains(offset, sizeof(TexturePageItem)))
       return Damaged("TPAG: item " + std::to_string(i) + " lies outside the file");
     // Items are used in place: the loader's image is writable and the page field is remapped.
@@ -155,7 +158,9 @@ bool TextureGroup_Load(const uint8_t* payload, size_t size, const uint8_t* image
     const std::string where = "TGIN: group " + std::to_string(i);
     if (!view.Contains(record, 24)) return Damaged(where + " lies outside the file");
     TextureGroup g;
-    g.name = view.Text(view.U32(record));
+    // A name reference of 0 is no name (never the text at the start of the file), which a group needs.
+    const uint32_t nameAt = view.U32(record);
+    g.name = nameAt != 0 ? view.Text(nameAt) : nullptr;
     uint32_t counts[5] = {};
     const uint8_t* lists[5] = {};
     for (int k = 0; k < 5; ++k)
@@ -200,9 +205,11 @@ bool EmbeddedImage_Load(const uint8_t* payload, size_t size, const uint8_t* imag
   if (count > (size - 8) / 8) return Damaged("EMBI: image list runs past its chunk");
   for (uint32_t i = 0; i < count; ++i) {
     EmbeddedImage e;
-    e.name = view.Text(view.U32(at + 8 + uint64_t{i} * 8));
+    // An offset of 0 is no name, never the text at the start of the file.
+    const uint32_t nameAt = view.U32(at + 8 + uint64_t{i} * 8);
+    e.name = nameAt != 0 ? view.Text(nameAt) : nullptr;
     const uint32_t item = view.U32(at + 12 + uint64_t{i} * 8);
-    if (e.name == nullptr || (item != 0 && !view.Contains(item, sizeof(TexturePageItem))))
+    if ((nameAt != 0 && e.name == nullptr) || (item != 0 && !view.Contains(item, sizeof(TexturePageItem))))
       return Damaged("EMBI: image " + std::to_string(i) + " lies outside the file");
     if (item != 0) e.item = reinterpret_cast<TexturePageItem*>(const_cast<uint8_t*>(image) + item);
     g_Embedded.push_back(e);
@@ -223,6 +230,7 @@ TexturePageItem* TexturePageItem_Get(int32_t index) {
 }
 
 int64_t TexturePageItem_ToHandle(const TexturePageItem* item) {
+  if (item == nullptr) return -1;
   for (size_t i = 0; i < g_Items.size(); ++i)
     if (g_Items[i] == item) return kTexturePageItemHandleBase + static_cast<int64_t>(i);
   return -1;
@@ -276,6 +284,7 @@ bool TextureGroup_Flush(const char* name) {
 const EmbeddedImage* EmbeddedImage_Find(const char* name, bool substring) {
   if (name == nullptr) return nullptr;
   for (const EmbeddedImage& e : g_Embedded) {
+    if (e.name == nullptr) continue;
     if (substring ? std::strstr(e.name, name) != nullptr : std::strcmp(e.name, name) == 0) return &e;
   }
   return nullptr;

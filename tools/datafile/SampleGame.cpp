@@ -14,15 +14,20 @@ namespace datafile {
 // highest placed id: new instances are numbered from the counter on and must not take it.
 constexpr uint32_t kPlacedInstanceId = 100001;
 
-DataFile SampleGame(uint32_t optionFlags) {
+DataFile SampleGame(uint32_t optionFlags, uint8_t formatVersion, uint32_t majorVersion,
+                    OptionsDef::Layout optionsLayout) {
   DataFileWriter w;
   HeaderDef header;
+  header.formatVersion = formatVersion;
+  header.majorVersion = majorVersion;
   header.lastInstanceId = kPlacedInstanceId;
   header.gameName = "Sample";
   header.optionFlags = optionFlags;
   header.roomOrder = {0};
   AddHeaderChunk(w, header);
-  AddOptionsChunk(w, OptionsDef{});
+  OptionsDef options;
+  options.layout = optionsLayout;
+  AddOptionsChunk(w, options);
   // Two units of two instruction pairs each; the operand words keep their top nibble.
   std::vector<uint8_t> code(16, 0);
   code[7] = code[15] = 0xA0;

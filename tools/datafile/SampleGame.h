@@ -6,10 +6,14 @@
 #include <cstdint>
 
 #include "tools/datafile/DataFileWriter.h"
+#include "tools/datafile/OptionsChunk.h"
 
 namespace datafile {
 
-// `optionFlags` go into the header as they are (the object-model bit, for one).
-DataFile SampleGame(uint32_t optionFlags = 0);
+// `optionFlags` go into the header as they are (the object-model bit, for one). The format version
+// decides the layouts of the header, code, variable, function and object chunks; first-generation
+// data (major version 1) is written when `majorVersion` says so.
+DataFile SampleGame(uint32_t optionFlags = 0, uint8_t formatVersion = 17, uint32_t majorVersion = 2,
+                    OptionsDef::Layout optionsLayout = OptionsDef::Layout::New);
 
 }  // namespace datafile

@@ -163,6 +163,11 @@ TEST_F(FontChunkTest, DamagedCountsAndOffsetsAreRefused) {
   ASSERT_TRUE(file_.LoadFonts());
   EXPECT_EQ(Font_Data(0)->GlyphCount(), 1);
   EXPECT_EQ(Font_Data(0)->GetCharWidth('B'), 3);
+  // So is an offset of 0: the start of the file is no glyph record.
+  file_.PutU32(entry + 48, 0);
+  ASSERT_TRUE(file_.LoadFonts());
+  EXPECT_EQ(Font_Data(0)->GlyphCount(), 1);
+  EXPECT_EQ(Font_Data(0)->GetCharWidth('B'), 3);
   // A kerning count that runs past the file drops that glyph too.
   file_.PutU32(entry + 48, file_.Named("FONT/0/0"));
   const uint32_t second = file_.Named("FONT/0/1");

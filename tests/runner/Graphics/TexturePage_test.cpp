@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "runner/Animation/Skeleton.h"
 #include "runner/Code/CountedArray.h"
 #include "runner/Code/Function.h"
@@ -169,6 +172,21 @@ TEST_F(TexturePageTest, CountsAndOffsetsOutsideTheChunkOrFileFailTheLoad) {
   // A chunk said to reach past the file.
   ASSERT_TRUE(f.Build());
   EXPECT_FALSE(Texture_LoadPages(f.Image() + f.Chunk("TXTR").payloadOffset, f.file.bytes.size(), f.Image(), f.End()));
+}
+
+// An item offset of 0 names no item: the start of the file is the container's header, not an item
+// whose page field the remap would rewrite.
+TEST_F(TexturePageTest, AnItemOffsetOfZeroIsNoItem) {
+  ASSERT_TRUE(f.Build());
+  f.PutU32(f.Chunk("TPAG").payloadOffset + 4, 0);
+  const std::vector<uint8_t> start(f.file.bytes.begin(), f.file.bytes.begin() + sizeof(TexturePageItem));
+  ASSERT_TRUE(f.Load()) << TexturePage_LoadError();
+  EXPECT_EQ(TexturePageItem_Count(), 3);
+  EXPECT_EQ(TexturePageItem_Get(0), nullptr);
+  EXPECT_EQ(TexturePageItem_FromHandle(kTexturePageItemHandleBase), nullptr);
+  EXPECT_EQ(TexturePageItem_ToHandle(nullptr), -1);
+  EXPECT_EQ(TexturePageItem_Get(1)->texturePage, TexturePage_TextureId(1));
+  EXPECT_TRUE(std::equal(start.begin(), start.end(), f.file.bytes.begin()));
 }
 
 TEST_F(TexturePageTest, NewerGroupLayoutsGiveNoGroups) {

@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "runner/Background/Background.h"
+#include "runner/Font/CFontLW.h"
 #include "runner/Font/Font.h"
+#include "runner/Graphics/TexturePage.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Javascript/JS_Object.h"
 #include "runner/Object/Object.h"
@@ -19,10 +21,15 @@
 #include "runner/Runner/LoadGameFixture.h"
 #include "runner/Timeline/Timeline.h"
 #include "runner/Runner/Subsystems.h"
+#include "tools/datafile/BackgroundChunk.h"
 #include "tools/datafile/CodeChunks.h"
+#include "tools/datafile/FontChunk.h"
 #include "tools/datafile/ObjectChunk.h"
 #include "tools/datafile/OptionsChunk.h"
+#include "tools/datafile/PathChunk.h"
 #include "tools/datafile/RoomChunk.h"
+#include "tools/datafile/TextureChunks.h"
+#include "tools/datafile/TimelineChunk.h"
 #include "runner/Runner/StartUp.h"
 #include "runner/Sprite/Sprite.h"
 #include "testkit/ScratchDir.h"
@@ -260,6 +267,127 @@ TEST_F(LoadGameTest, ReaderReportingDamageFailsTheLoad) {
   EXPECT_EQ(console_.Main(), "Game data file is damaged: ROOM: room list of 5 rooms runs past its chunk\n");
   Room_FreeAll();
 }
+
+// An asset whose name reference is 0 has no name: it never takes the text at the start of the file
+// ("FORM" and the bytes of the container's size), by which a look-up would then find it.
+struct UnnamedCase {
+  const char* name;
+  void (*write)(datafile::DataFileWriter& w);
+  const char* record;  // the named record, or the chunk for a list of pairs
+  uint32_t nameAt;     // the name word inside it
+  void (*check)(const std::string& fileStart);
+  const char* damage;  // for a chunk whose records must be named
+};
+
+class UnnamedAssetTest : public LoadGameFixture, public ::testing::WithParamInterface<UnnamedCase> {
+ protected:
+  // The asset tables the fixture's reset leaves.
+  void TearDown() override {
+    Font_FreeTextures();
+    Background_FreeAll();
+    LoadGameFixture::TearDown();
+  }
+};
+
+TEST_P(UnnamedAssetTest, HasNoName) {
+  const UnnamedCase& c = GetParam();
+  auto w = MinimalWriter();
+  c.write(w);
+  datafile::DataFile file = Finish(w);
+  const std::optional<uint32_t> record = file.layout.Name(c.record);
+  const datafile::ChunkInfo* chunk = file.layout.Find(c.record);
+  ASSERT_TRUE(record.has_value() || chunk != nullptr) << c.record;
+  datafile::PatchU32(file.bytes, (record ? *record : chunk->payloadOffset) + c.nameAt, 0);
+  const std::string fileStart(reinterpret_cast<const char*>(file.bytes.data()));
+  ASSERT_EQ(fileStart.substr(0, 4), "FORM");
+  if (c.damage != nullptr) {
+    EXPECT_FALSE(Load(file.bytes));
+    EXPECT_EQ(console_.Main(), std::string("Game data file is damaged: ") + c.damage + "\n");
+    return;
+  }
+  ASSERT_TRUE(Load(file.bytes)) << console_.Main();
+  c.check(fileStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chunks, UnnamedAssetTest,
+    ::testing::Values(
+        UnnamedCase{"Path",
+                    [](datafile::DataFileWriter& w) { datafile::AddPathChunk(w, {datafile::PathDef{"pth_a", 0, false, 4, {}}}); },
+                    "PATH/0", 0,
+                    [](const std::string& fileStart) {
+                      EXPECT_STREQ(Path_GetName(0), "<undefined>");
+                      EXPECT_EQ(Path_FindByName(fileStart.c_str()), -1);
+                    },
+                    nullptr},
+        UnnamedCase{"Background",
+                    [](datafile::DataFileWriter& w) {
+                      datafile::BackgroundDef background;
+                      background.name = "bg_a";
+                      datafile::AddBackgroundChunk(w, {background});
+                    },
+                    "BGND/0", 0,
+                    [](const std::string& fileStart) {
+                      EXPECT_STREQ(Background_Name(0), "");
+                      EXPECT_EQ(Background_Find(fileStart.c_str()), -1);
+                    },
+                    nullptr},
+        UnnamedCase{"Font",
+                    [](datafile::DataFileWriter& w) {
+                      datafile::FontDef font;
+                      font.name = "fnt_a";
+                      font.typeface = "Sans";
+                      datafile::AddFontChunk(w, {font});
+                    },
+                    "FONT/0", 0,
+                    [](const std::string& fileStart) {
+                      EXPECT_STREQ(Font_Name(0), "");
+                      EXPECT_EQ(Font_Find(fileStart.c_str()), -1);
+                      ASSERT_NE(Font_Data(0), nullptr);
+                      EXPECT_STREQ(Font_Data(0)->name, "Sans");
+                    },
+                    nullptr},
+        UnnamedCase{"Typeface",
+                    [](datafile::DataFileWriter& w) {
+                      datafile::FontDef font;
+                      font.name = "fnt_a";
+                      font.typeface = "Sans";
+                      datafile::AddFontChunk(w, {font});
+                    },
+                    "FONT/0", 4,
+                    [](const std::string&) {
+                      EXPECT_EQ(Font_Find("fnt_a"), 0);
+                      ASSERT_NE(Font_Data(0), nullptr);
+                      EXPECT_STREQ(Font_Data(0)->name, "");
+                    },
+                    nullptr},
+        UnnamedCase{"TimeLine",
+                    [](datafile::DataFileWriter& w) { datafile::AddTimelineChunk(w, {datafile::TimelineDef{"tl_a", {}}}); },
+                    "TMLN/0", 0,
+                    [](const std::string& fileStart) {
+                      EXPECT_TRUE(TimeLine_Exists(0));
+                      EXPECT_STREQ(TimeLine_GetName(0), "<undefined>");
+                      EXPECT_EQ(TimeLine_Find(fileStart.c_str()), -1);
+                    },
+                    nullptr},
+        UnnamedCase{"EmbeddedImage",
+                    [](datafile::DataFileWriter& w) {
+                      datafile::AddEmbeddedImageChunk(w, {datafile::EmbeddedImageDef{"pt_shape_disk", {}}});
+                    },
+                    "EMBI", 8,
+                    [](const std::string& fileStart) {
+                      EXPECT_EQ(EmbeddedImage_Find(fileStart.c_str(), false), nullptr);
+                      EXPECT_EQ(EmbeddedImage_Find("FORM", true), nullptr);
+                    },
+                    nullptr},
+        UnnamedCase{"TextureGroup",
+                    [](datafile::DataFileWriter& w) {
+                      datafile::TextureGroupDef group;
+                      group.name = "tg_a";
+                      datafile::AddTextureGroupChunk(w, {group});
+                    },
+                    "TGIN/0", 0, nullptr, "TGIN: group 0 has no name"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BrokenCase {
   const char* name;
