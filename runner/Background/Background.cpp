@@ -283,9 +283,8 @@ bool Background_Load(const uint8_t* payload, size_t size, const uint8_t* image, 
       GameFile_MarkCorrupt("BGND: background " + std::to_string(i) + " lies outside the file");
       return false;
     }
-    // A name reference of 0 is no name, never the text at the start of the file.
     const uint32_t nameAt = view.U32(entry);
-    const char* text = nameAt != 0 ? view.Text(nameAt) : nullptr;
+    const char* text = view.TextOrNone(nameAt);
     if (!GameFile_SpendOnName("BGND", text, &names)) return false;
     g_Backgrounds.names[i] = new std::string(text != nullptr ? text : "");
     auto* b = new CBackground();

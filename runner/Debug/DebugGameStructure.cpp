@@ -185,7 +185,7 @@ class CreationCodeNames {
     if (g.debugImage.empty() || g.debugInstSize < 4 || k >= g.debugInstCount) return nullptr;
     if (4 + 4 * (k + 1) > g.debugInstSize) return nullptr;
     const uint32_t offset = view_.U32(uint64_t{g.debugInst} + 4 + 4 * k);
-    return offset != 0 ? view_.Text(offset) : nullptr;
+    return view_.TextOrNone(offset);
   }
 
  private:

@@ -87,9 +87,8 @@ bool Font_Load(const uint8_t* payload, size_t size, const uint8_t* image, const 
   for (uint32_t i = 0; i < n; ++i) {
     const uint32_t entry = view.U32(at + 4 + 4 * uint64_t{i});
     if (entry == 0) continue;
-    // A name reference of 0 is no name, never the text at the start of the file.
     const uint32_t nameAt = view.Contains(entry, 4) ? view.U32(entry) : 0;
-    const char* text = nameAt != 0 ? view.Text(nameAt) : nullptr;
+    const char* text = view.TextOrNone(nameAt);
     if (!GameFile_SpendOnName("FONT", text, &names)) return false;
     g_Fonts.names[i] = new std::string(text != nullptr ? text : "");
     auto* font = new CFontLW();

@@ -160,7 +160,7 @@ bool TextureGroup_Load(const uint8_t* payload, size_t size, const uint8_t* image
     TextureGroup g;
     // A name reference of 0 is no name (never the text at the start of the file), which a group needs.
     const uint32_t nameAt = view.U32(record);
-    g.name = nameAt != 0 ? view.Text(nameAt) : nullptr;
+    g.name = view.TextOrNone(nameAt);
     uint32_t counts[5] = {};
     const uint8_t* lists[5] = {};
     for (int k = 0; k < 5; ++k)
@@ -205,9 +205,8 @@ bool EmbeddedImage_Load(const uint8_t* payload, size_t size, const uint8_t* imag
   if (count > (size - 8) / 8) return Damaged("EMBI: image list runs past its chunk");
   for (uint32_t i = 0; i < count; ++i) {
     EmbeddedImage e;
-    // An offset of 0 is no name, never the text at the start of the file.
     const uint32_t nameAt = view.U32(at + 8 + uint64_t{i} * 8);
-    e.name = nameAt != 0 ? view.Text(nameAt) : nullptr;
+    e.name = view.TextOrNone(nameAt);
     const uint32_t item = view.U32(at + 12 + uint64_t{i} * 8);
     if ((nameAt != 0 && e.name == nullptr) || (item != 0 && !view.Contains(item, sizeof(TexturePageItem))))
       return Damaged("EMBI: image " + std::to_string(i) + " lies outside the file");

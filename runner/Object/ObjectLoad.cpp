@@ -46,7 +46,7 @@ bool ReadEvents(DataView& view, CObjectClass* object, uint64_t tableOffset) {
 bool ReadRecord(DataView& view, CObjectClass* object, uint32_t record, uint32_t formatVersion) {
   if (!view.Contains(record, 32)) return false;
   const uint32_t nameOffset = view.U32(record);
-  const char* name = nameOffset != 0 ? view.Text(nameOffset) : nullptr;
+  const char* name = view.TextOrNone(nameOffset);
   if (view.Failed()) return false;
   object->SetName(name);
   object->sprite = SpriteIndexFromWord(view.U32(uint64_t{record} + 4));

@@ -161,9 +161,8 @@ bool Path_LoadChunk(const uint8_t* payload, size_t size, const uint8_t* image, c
     const uint32_t record = view.U32(at + 4 + uint64_t{i} * 4);
     if (record == 0) continue;
     if (!view.Contains(record, 20)) return Fail("path " + std::to_string(i) + " lies outside the file");
-    // A name reference of 0 is no name, never the text at the start of the file.
     const uint32_t nameAt = view.U32(record);
-    const char* name = nameAt != 0 ? view.Text(nameAt) : nullptr;
+    const char* name = view.TextOrNone(nameAt);
     if (nameAt != 0 && name == nullptr) return Fail("the name of path " + std::to_string(i) + " lies outside the file");
     if (!GameFile_SpendOnName("PATH", name, &names)) return Fail("names add up to more text than the file holds");
     const int32_t kind = view.I32(record + 4);

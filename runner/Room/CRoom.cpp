@@ -202,11 +202,11 @@ bool CRoomClass::LoadFromChunk(DataView& view, uint32_t recordOffset, int32_t ro
   record.speed = signedWord(0x10);
 
   const uint32_t nameAt = word(0x00);
-  const char* nameText = nameAt != 0 ? view.Text(nameAt) : nullptr;
+  const char* nameText = view.TextOrNone(nameAt);
   if (nameAt != 0 && nameText == nullptr) return fail("name lies outside the file");
   SetName(nameText);
   const uint32_t captionAt = word(0x04);
-  const char* captionText = captionAt != 0 ? view.Text(captionAt) : nullptr;
+  const char* captionText = view.TextOrNone(captionAt);
   if (captionAt != 0 && captionText == nullptr) return fail("caption lies outside the file");
   caption = Duplicate(captionText);
   width = signedWord(0x08);

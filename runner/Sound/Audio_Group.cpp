@@ -104,7 +104,7 @@ bool AudioGroup_Load(const uint8_t* chunk, size_t size, const uint8_t* image, co
     const uint32_t record = view.U32(at + 4 + uint64_t{i} * 4);
     if (record == 0) continue;
     const uint32_t nameAt = view.U32(record);
-    const char* name = nameAt != 0 ? view.Text(nameAt) : nullptr;
+    const char* name = view.TextOrNone(nameAt);
     if (view.Failed() || !GameFile_SpendOnName("AGRP", name, &names)) {
       AudioGroup_DestroyAll();
       return false;

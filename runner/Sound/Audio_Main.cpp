@@ -169,8 +169,8 @@ bool Audio_Load(const uint8_t* chunk, size_t size, const uint8_t* image, const u
     if (!view.Contains(record, 36)) return Refuse("SOND: record " + std::to_string(i) + " lies outside the file");
     const uint32_t nameAt = view.U32(record);
     const uint32_t fileAt = view.U32(record + 12);
-    const char* name = nameAt != 0 ? view.Text(nameAt) : nullptr;
-    const char* file = fileAt != 0 ? view.Text(fileAt) : nullptr;
+    const char* name = view.TextOrNone(nameAt);
+    const char* file = view.TextOrNone(fileAt);
     if (view.Failed()) return Refuse("SOND: a text of record " + std::to_string(i) + " lies outside the file");
     auto* sound = new SoundAsset;
     if (name != nullptr) sound->ownedName = name;

@@ -98,9 +98,9 @@ bool Sound_Init(const uint8_t* chunk, size_t size, const uint8_t* image, const u
     const uint32_t nameAt = view.U32(record);
     const uint32_t extensionAt = view.U32(record + 8);
     const uint32_t fileAt = view.U32(record + 12);
-    const char* name = nameAt != 0 ? view.Text(nameAt) : nullptr;
-    const char* extension = extensionAt != 0 ? view.Text(extensionAt) : nullptr;
-    const char* file = fileAt != 0 ? view.Text(fileAt) : nullptr;
+    const char* name = view.TextOrNone(nameAt);
+    const char* extension = view.TextOrNone(extensionAt);
+    const char* file = view.TextOrNone(fileAt);
     if (view.Failed()) return Refuse("SOND: a text of record " + std::to_string(i) + " lies outside the file");
     auto* sound = new CLegacySound();
     sound->Reset();

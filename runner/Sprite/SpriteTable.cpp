@@ -195,9 +195,8 @@ bool Sprite_Load(const uint8_t* payload, size_t size, const uint8_t* image, cons
     const uint32_t entry = view.U32(at + 4 + 4 * uint64_t{i});
     if (entry == 0) continue;
     const auto index = static_cast<int32_t>(i);
-    // A name reference of 0 is no name, never the text at the start of the file.
     const uint32_t nameAt = view.Contains(entry, 4) ? view.U32(entry) : 0;
-    const char* text = nameAt != 0 ? view.Text(nameAt) : nullptr;
+    const char* text = view.TextOrNone(nameAt);
     if (!GameFile_SpendOnName("SPRT", text, &names)) return false;
     SetSlotName(index, text != nullptr ? text : "");
     auto* sprite = new CSprite();

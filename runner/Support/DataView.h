@@ -18,6 +18,9 @@ class DataView {
   double F64(uint64_t offset);
   // The NUL-terminated text at the offset; null (and failure) when it does not end inside the image.
   const char* Text(uint64_t offset);
+  // A text reference: 0 names no text (null, not a failure), since the file starts with the
+  // container's header; any other offset is read as Text.
+  const char* TextOrNone(uint64_t offset) { return offset != 0 ? Text(offset) : nullptr; }
   // `count` bytes at the offset, or null (and failure).
   const uint8_t* Bytes(uint64_t offset, uint64_t count);
 

@@ -121,9 +121,8 @@ bool TimeLine_LoadChunk(const uint8_t* payload, size_t size, const uint8_t* imag
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t record = view.U32(start + 4 + uint64_t{i} * 4);
     if (record == 0) continue;
-    // A name reference of 0 is no name, never the text at the start of the file.
     const uint32_t nameAt = view.U32(record);
-    const char* name = nameAt != 0 ? view.Text(nameAt) : nullptr;
+    const char* name = view.TextOrNone(nameAt);
     if (view.Failed() || (nameAt != 0 && name == nullptr)) {
       return LoadFail("time line " + std::to_string(i) + " has no name inside the file");
     }
