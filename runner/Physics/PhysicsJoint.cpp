@@ -226,7 +226,7 @@ int32_t PhysicsJoint_CreateRope(CInstance* a, CInstance* b, float ax, float ay, 
                                 float maxLength, bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
-  if (!Placeable({b2Vec2(ax * k, ay * k), b2Vec2(bx * k, by * k)}, {})) return -1;
+  if (!Placeable({b2Vec2(ax * k, ay * k), b2Vec2(bx * k, by * k)}, {maxLength})) return -1;
   b2DistanceJointDef def;
   def.bodyA = BodyOf(a);
   def.bodyB = BodyOf(b);
@@ -548,7 +548,7 @@ void PhysicsJoint_SetValue(int32_t id, int32_t property, float value) {
       }
       break;
     case 15:
-      if (t == e_distanceJoint && !j->rope) {
+      if (t == e_distanceJoint && !j->rope && Placeable({}, {value})) {
         static_cast<b2DistanceJoint*>(joint)->SetLength(value);
         ApplySpring(j);
       }
@@ -589,7 +589,7 @@ void PhysicsJoint_SetValue(int32_t id, int32_t property, float value) {
       if (t == e_revoluteJoint) static_cast<b2RevoluteJoint*>(joint)->EnableLimit(value > 0.5f);
       break;
     case 22:
-      if (j->rope) {
+      if (j->rope && Placeable({}, {value})) {
         auto* d = static_cast<b2DistanceJoint*>(joint);
         d->SetMaxLength(value);
         d->SetLength(d->GetMaxLength());

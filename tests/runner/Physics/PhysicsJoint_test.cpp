@@ -577,6 +577,21 @@ const JointCheckCase kJointCheckCases[] = {
        EXPECT_EQ(t->Get(j, 7), 0);
        t->ExpectAtRest();
      }},
+    // A length that is not a number made the engine's rod or rope of no length (the bodies pulled
+    // into each other) or of its longest (the bodies driven 100 km apart).
+    {"JointLengthsThatAreNotNumbers", kJointCheck,
+     [](PhysicsJointCheckTest* t) {
+       const double id = t->B()->id;
+       EXPECT_EQ(t->Create("physics_joint_rope_create", {-1, id, 100, 100, 200, 100, NAN, 0}), -1);
+       Physics_SetGravity(t->World(), 0, 0);
+       const double rod = t->Create("physics_joint_distance_create", {-1, id, 100, 100, 200, 100, 0});
+       t->Set(rod, 15, NAN);
+       EXPECT_NEAR(t->Get(rod, 15), 100, 1e-3);
+       const double rope = t->Create("physics_joint_rope_create", {-1, id, 100, 100, 200, 100, 150, 0});
+       t->Set(rope, 22, NAN);
+       EXPECT_NEAR(t->Get(rope, 22), 150, 1e-3);
+       t->ExpectAtRest();
+     }},
     {"DistanceJointOfAnInstanceWithItself", "def->bodyA != def->bodyB",
      [](PhysicsJointCheckTest* t) {
        EXPECT_EQ(t->Create("physics_joint_distance_create", {-1, -1, 100, 100, 110, 100, 0}), -1);
