@@ -75,6 +75,16 @@ bool Placeable(std::initializer_list<b2Vec2> points, std::initializer_list<float
   return true;
 }
 
+// A maximum force or torque caps the size of what a joint's motor or friction applies. The solver
+// clamps each step's impulse into [-maximum, maximum], so a negative maximum turns into a constant
+// push the other way whatever the joint's motion: the bodies spun and sped up for good. Below 0 is
+// taken as 0, as the engine's own setters require.
+float Maximum(float value, const char* expression) { return Physics_Clamped(value, 0, FLT_MAX, expression); }
+constexpr char kMotorTorqueCheck[] = "maxMotorTorque >= 0.0f";
+constexpr char kMotorForceCheck[] = "maxMotorForce >= 0.0f";
+constexpr char kForceCheck[] = "b2IsValid(force) && force >= 0.0f";
+constexpr char kTorqueCheck[] = "b2IsValid(torque) && torque >= 0.0f";
+
 // The engine's stiffness and damping for a spring of that frequency and damping ratio between
 // the two bodies (angular for welds); false when they are not finite numbers.
 bool SpringConstants(b2JointType type, const b2Body* a, const b2Body* b, float frequency, float ratio,
@@ -216,7 +226,7 @@ int32_t PhysicsJoint_CreateRope(CInstance* a, CInstance* b, float ax, float ay, 
                                 float maxLength, bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
-  if (!Placeable({b2Vec2(ax * k, ay * k), b2Vec2(bx * k, by * k)}, {})) return -1;
+  if (!Placeable({b2Vec2(ax * k, ay * k), b2Vec2(bx * k, by * k)}, {maxLength})) return -1;
   b2DistanceJointDef def;
   def.bodyA = BodyOf(a);
   def.bodyB = BodyOf(b);
@@ -239,13 +249,13 @@ int32_t PhysicsJoint_CreateRevolute(CInstance* a, CInstance* b, float x, float y
                                     bool limit, float maxTorque, float speed, bool motor, bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
-  if (!Placeable({b2Vec2(x * k, y * k)}, {maxTorque})) return -1;
+  if (!Placeable({b2Vec2(x * k, y * k)}, {maxTorque, speed})) return -1;
   b2RevoluteJointDef def;
   def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k));
   def.lowerAngle = Radians(lower);
   def.upperAngle = Radians(upper);
   def.enableLimit = limit;
-  def.maxMotorTorque = maxTorque;
+  def.maxMotorTorque = Maximum(maxTorque, kMotorTorqueCheck);
   def.motorSpeed = speed;
   def.enableMotor = motor;
   def.collideConnected = collide;
@@ -257,14 +267,14 @@ int32_t PhysicsJoint_CreatePrismatic(CInstance* a, CInstance* b, float x, float 
                                      bool motor, bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
-  if (!Placeable({b2Vec2(x * k, y * k)}, {axisX, axisY, maxForce})) return -1;
+  if (!Placeable({b2Vec2(x * k, y * k)}, {axisX, axisY, maxForce, speed})) return -1;
   b2PrismaticJointDef def;
   def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k), UnitAxis(axisX, axisY));
   def.lowerTranslation = lower * k;
   def.upperTranslation = upper * k;
   OrderLimits(&def.lowerTranslation, &def.upperTranslation, true, "m_lowerTranslation <= m_upperTranslation");
   def.enableLimit = limit;
-  def.maxMotorForce = maxForce;
+  def.maxMotorForce = Maximum(maxForce, kMotorForceCheck);
   def.motorSpeed = speed;
   def.enableMotor = motor;
   def.collideConnected = collide;
@@ -294,11 +304,11 @@ int32_t PhysicsJoint_CreateWheel(CInstance* a, CInstance* b, float x, float y, f
                                  bool collide) {
   if (!Ready(a, b)) return -1;
   const float k = Scale(a);
-  if (!Placeable({b2Vec2(x * k, y * k)}, {axisX, axisY, maxTorque})) return -1;
+  if (!Placeable({b2Vec2(x * k, y * k)}, {axisX, axisY, maxTorque, speed})) return -1;
   b2WheelJointDef def;
   def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k), UnitAxis(axisX, axisY));
   def.enableMotor = motor;
-  def.maxMotorTorque = maxTorque;
+  def.maxMotorTorque = Maximum(maxTorque, kMotorTorqueCheck);
   def.motorSpeed = speed;
   def.collideConnected = collide;
   return RegisterSprung(WorldOf(a), def, frequency, damping);
@@ -323,8 +333,8 @@ int32_t PhysicsJoint_CreateFriction(CInstance* a, CInstance* b, float x, float y
   if (!Placeable({b2Vec2(x * k, y * k)}, {maxForce, maxTorque})) return -1;
   b2FrictionJointDef def;
   def.Initialize(BodyOf(a), BodyOf(b), b2Vec2(x * k, y * k));
-  def.maxForce = maxForce;
-  def.maxTorque = maxTorque;
+  def.maxForce = Maximum(maxForce, kForceCheck);
+  def.maxTorque = Maximum(maxTorque, kTorqueCheck);
   def.collideConnected = collide;
   return Register(WorldOf(a), def)->id;
 }
@@ -520,22 +530,25 @@ void PhysicsJoint_SetValue(int32_t id, int32_t property, float value) {
   const b2JointType t = joint->GetType();
   switch (property) {
     case 7:
+      if ((t == e_revoluteJoint || t == e_prismaticJoint || t == e_wheelJoint) && !Placeable({}, {value})) break;
       if (t == e_revoluteJoint) static_cast<b2RevoluteJoint*>(joint)->SetMotorSpeed(value);
       if (t == e_prismaticJoint) static_cast<b2PrismaticJoint*>(joint)->SetMotorSpeed(value);
       if (t == e_wheelJoint) static_cast<b2WheelJoint*>(joint)->SetMotorSpeed(value);
       break;
     case 10:
       if ((t == e_revoluteJoint || t == e_wheelJoint) && !Placeable({}, {value})) break;
-      if (t == e_revoluteJoint) static_cast<b2RevoluteJoint*>(joint)->SetMaxMotorTorque(value);
-      if (t == e_wheelJoint) static_cast<b2WheelJoint*>(joint)->SetMaxMotorTorque(value);
+      if (t == e_revoluteJoint) {
+        static_cast<b2RevoluteJoint*>(joint)->SetMaxMotorTorque(Maximum(value, kMotorTorqueCheck));
+      }
+      if (t == e_wheelJoint) static_cast<b2WheelJoint*>(joint)->SetMaxMotorTorque(Maximum(value, kMotorTorqueCheck));
       break;
     case 14:
       if (t == e_prismaticJoint && Placeable({}, {value})) {
-        static_cast<b2PrismaticJoint*>(joint)->SetMaxMotorForce(value);
+        static_cast<b2PrismaticJoint*>(joint)->SetMaxMotorForce(Maximum(value, kMotorForceCheck));
       }
       break;
     case 15:
-      if (t == e_distanceJoint && !j->rope) {
+      if (t == e_distanceJoint && !j->rope && Placeable({}, {value})) {
         static_cast<b2DistanceJoint*>(joint)->SetLength(value);
         ApplySpring(j);
       }
@@ -576,7 +589,7 @@ void PhysicsJoint_SetValue(int32_t id, int32_t property, float value) {
       if (t == e_revoluteJoint) static_cast<b2RevoluteJoint*>(joint)->EnableLimit(value > 0.5f);
       break;
     case 22:
-      if (j->rope) {
+      if (j->rope && Placeable({}, {value})) {
         auto* d = static_cast<b2DistanceJoint*>(joint);
         d->SetMaxLength(value);
         d->SetLength(d->GetMaxLength());
@@ -584,14 +597,12 @@ void PhysicsJoint_SetValue(int32_t id, int32_t property, float value) {
       break;
     case 23:
       if (t == e_frictionJoint) {
-        static_cast<b2FrictionJoint*>(joint)->SetMaxTorque(
-            Physics_Clamped(value, 0, FLT_MAX, "b2IsValid(torque) && torque >= 0.0f"));
+        static_cast<b2FrictionJoint*>(joint)->SetMaxTorque(Maximum(value, kTorqueCheck));
       }
       break;
     case 24:
       if (t == e_frictionJoint) {
-        static_cast<b2FrictionJoint*>(joint)->SetMaxForce(
-            Physics_Clamped(value, 0, FLT_MAX, "b2IsValid(force) && force >= 0.0f"));
+        static_cast<b2FrictionJoint*>(joint)->SetMaxForce(Maximum(value, kForceCheck));
       }
       break;
     default:

@@ -481,6 +481,15 @@ class PhysicsJointCheckTest : public PhysicsJointTest, public ::testing::WithPar
   double Get(double joint, int property) { return Value(joint, property); }
   CInstance* A() const { return a; }
   CInstance* B() const { return b; }
+  // The moving body, in a world without gravity, still at rest after a second of steps.
+  void ExpectAtRest() {
+    Update(60);
+    PhysicsBodyState s;
+    ASSERT_TRUE(Physics_GetBodyState(b, &s));
+    EXPECT_EQ(s.angularVelocity, 0);
+    EXPECT_EQ(s.vx, 0);
+    EXPECT_EQ(s.vy, 0);
+  }
   // The moving body still has a place after the steps.
   void ExpectPlaced() {
     PhysicsBodyState s;
@@ -510,6 +519,78 @@ const JointCheckCase kJointCheckCases[] = {
        const double j = t->Friction();
        t->Set(j, 24, NAN);
        EXPECT_EQ(t->Get(j, 24), 0);
+     }},
+    // A negative maximum made the friction or the motor a constant push whatever the motion.
+    {"NegativeFrictionMaximaAtCreation", "b2IsValid(force) && force >= 0.0f",
+     [](PhysicsJointCheckTest* t) {
+       Physics_SetGravity(t->World(), 0, 0);
+       const double j = t->Create("physics_joint_friction_create", {-1, double(t->B()->id), 150, 100, -10, -10, 0});
+       t->ExpectAtRest();
+       EXPECT_EQ(t->Get(j, 23), 0);
+       EXPECT_EQ(t->Get(j, 24), 0);
+     }},
+    {"NegativeMotorTorquesAtCreation", "maxMotorTorque >= 0.0f",
+     [](PhysicsJointCheckTest* t) {
+       Physics_SetGravity(t->World(), 0, 0);
+       const double revolute = t->Create("physics_joint_revolute_create",
+                                         {-1, double(t->B()->id), 150, 100, 0, 0, 0, -10, 0, 1, 0});
+       t->ExpectAtRest();
+       t->Call("physics_joint_delete", t->A(), {revolute});
+       const double wheel = t->Create("physics_joint_wheel_create",
+                                      {-1, double(t->B()->id), 200, 100, 0, 1, 1, -10, 0, 0, 0, 0});
+       t->ExpectAtRest();
+       EXPECT_EQ(t->Get(wheel, 10), 0);
+     }},
+    {"NegativeMotorForceAtCreation", "maxMotorForce >= 0.0f",
+     [](PhysicsJointCheckTest* t) {
+       Physics_SetGravity(t->World(), 0, 0);
+       const double j = t->Create("physics_joint_prismatic_create",
+                                  {-1, double(t->B()->id), 150, 100, 1, 0, 0, 0, 0, -5, 0, 1, 0});
+       t->ExpectAtRest();
+       EXPECT_EQ(t->Get(j, 14), 0);
+     }},
+    {"NegativeMotorMaximaSet", "maxMotorTorque >= 0.0f",
+     [](PhysicsJointCheckTest* t) {
+       Physics_SetGravity(t->World(), 0, 0);
+       const double revolute = t->Create("physics_joint_revolute_create",
+                                         {-1, double(t->B()->id), 150, 100, 0, 0, 0, 10, 0, 1, 0});
+       t->Set(revolute, 10, -10);
+       EXPECT_EQ(t->Get(revolute, 10), 0);
+       t->ExpectAtRest();
+       t->Call("physics_joint_delete", t->A(), {revolute});
+       const double prismatic = t->Create("physics_joint_prismatic_create",
+                                          {-1, double(t->B()->id), 150, 100, 1, 0, 0, 0, 0, 5, 0, 1, 0});
+       t->Set(prismatic, 14, -5);
+       EXPECT_EQ(t->Get(prismatic, 14), 0);
+       t->ExpectAtRest();
+     }},
+    // A motor speed that is not a number drove the motor at its maximum for good.
+    {"MotorSpeedThatIsNotANumber", kJointCheck,
+     [](PhysicsJointCheckTest* t) {
+       const double id = t->B()->id;
+       EXPECT_EQ(t->Create("physics_joint_revolute_create", {-1, id, 150, 100, 0, 0, 0, 10, NAN, 1, 0}), -1);
+       EXPECT_EQ(t->Create("physics_joint_prismatic_create", {-1, id, 150, 100, 1, 0, 0, 0, 0, 5, NAN, 1, 0}), -1);
+       EXPECT_EQ(t->Create("physics_joint_wheel_create", {-1, id, 200, 100, 0, 1, 1, 10, NAN, 0, 0, 0}), -1);
+       Physics_SetGravity(t->World(), 0, 0);
+       const double j = t->Create("physics_joint_revolute_create", {-1, id, 150, 100, 0, 0, 0, 10, 0, 1, 0});
+       t->Set(j, 7, NAN);
+       EXPECT_EQ(t->Get(j, 7), 0);
+       t->ExpectAtRest();
+     }},
+    // A length that is not a number made the engine's rod or rope of no length (the bodies pulled
+    // into each other) or of its longest (the bodies driven 100 km apart).
+    {"JointLengthsThatAreNotNumbers", kJointCheck,
+     [](PhysicsJointCheckTest* t) {
+       const double id = t->B()->id;
+       EXPECT_EQ(t->Create("physics_joint_rope_create", {-1, id, 100, 100, 200, 100, NAN, 0}), -1);
+       Physics_SetGravity(t->World(), 0, 0);
+       const double rod = t->Create("physics_joint_distance_create", {-1, id, 100, 100, 200, 100, 0});
+       t->Set(rod, 15, NAN);
+       EXPECT_NEAR(t->Get(rod, 15), 100, 1e-3);
+       const double rope = t->Create("physics_joint_rope_create", {-1, id, 100, 100, 200, 100, 150, 0});
+       t->Set(rope, 22, NAN);
+       EXPECT_NEAR(t->Get(rope, 22), 150, 1e-3);
+       t->ExpectAtRest();
      }},
     {"DistanceJointOfAnInstanceWithItself", "def->bodyA != def->bodyB",
      [](PhysicsJointCheckTest* t) {

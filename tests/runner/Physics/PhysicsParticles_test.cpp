@@ -6,7 +6,9 @@
 #include "runner/Buffer/IBuffer.h"
 
 #include <cstring>
+#include <map>
 #include <random>
+#include <set>
 
 #include "runner/Javascript/JS_Object.h"
 #include "runner/Physics/PhysicsParticles.h"
@@ -523,6 +525,87 @@ TEST_F(PhysicsParticleTest, ARotatedThinBoxFillsItsWholeLength) {
   EXPECT_LT(n, 600 / 0.75 * 2.4);
   EXPECT_NEAR(P("physics_particle_group_get_centre_x", {0}), 0, 5);
   EXPECT_NEAR(P("physics_particle_group_get_centre_y", {0}), 0, 5);
+}
+
+// Random making, joining, deleting and stepping of groups among loose particles, zombies and
+// walls: after every operation each group's slot still names exactly the particles made for it
+// (and for the groups joined into it), in one block, whatever moved the indices.
+TEST_F(PhysicsParticleTest, GroupsKeepTheirParticlesThroughRandomOperations) {
+  std::mt19937 rng(20270105);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  // Each group is made with a category of its own: slot -> the categories its particles carry.
+  std::map<int, std::set<int32_t>> members;
+  int32_t nextCategory = 1;
+  for (int op = 0; op < 1500; ++op) {
+    const double flags = pick(0, 20) == 0 ? kParticleZombie : pick(0, 3) == 0 ? kParticleWall : 0;
+    switch (pick(0, 7)) {
+      case 0:
+        P("physics_particle_create", {flags, uniform(0, 200), uniform(0, 200), 0, 0, 0xFF, 1, 0});
+        break;
+      case 1:
+        Call("physics_particle_delete", nullptr, {double(pick(0, int(P("physics_particle_count", {}))))});
+        break;
+      case 2:
+        Call("physics_particle_delete_region_circle", nullptr, {uniform(0, 200), uniform(0, 200), uniform(0, 15)});
+        break;
+      case 3: {
+        const int32_t category = nextCategory++;
+        Call("physics_particle_group_begin", nullptr,
+             {flags, 0, uniform(0, 200), uniform(0, 200), uniform(-90, 90), 0, 0, 0, 0xFF, 1, 1, double(category)});
+        if (pick(0, 1) == 0) {
+          Call("physics_particle_group_circle", nullptr, {uniform(2, 12)});
+        } else {
+          Call("physics_particle_group_box", nullptr, {uniform(2, 12), uniform(2, 12)});
+        }
+        const int slot = static_cast<int>(P("physics_particle_group_end", {}));
+        ASSERT_GE(slot, 0);
+        members[slot] = {category};
+        break;
+      }
+      case 4: {
+        const int a = pick(0, 6), b = pick(0, 6);
+        Call("physics_particle_group_join", nullptr, {double(a), double(b)});
+        if (a != b && members.count(a) != 0 && members.count(b) != 0) {
+          members[a].insert(members[b].begin(), members[b].end());
+          members.erase(b);
+        }
+        break;
+      }
+      case 5: {
+        const int slot = pick(0, 6);
+        Call("physics_particle_group_delete", nullptr, {double(slot)});
+        members.erase(slot);
+        break;
+      }
+      default:
+        Update();
+        break;
+    }
+    // Categories of every particle, in index order.
+    std::vector<uint8_t> bytes;
+    const int32_t count = PhysicsWorld_ParticleCount(World());
+    PhysicsWorld_GetParticleData(World(), 16, 0, count, &bytes);
+    std::vector<int32_t> category(static_cast<size_t>(count));
+    if (count > 0) std::memcpy(category.data(), bytes.data(), bytes.size());
+    for (auto it = members.begin(); it != members.end();) {
+      int32_t first = 0, end = 0;
+      if (!PhysicsWorld_GroupRange(World(), it->first, &first, &end)) {
+        // A group whose last particle went is gone, and its slot free.
+        for (const int32_t c : category) ASSERT_EQ(it->second.count(c), 0u) << "op " << op;
+        it = members.erase(it);
+        continue;
+      }
+      for (int32_t i = 0; i < count; ++i) {
+        const bool inside = i >= first && i < end;
+        ASSERT_EQ(inside, it->second.count(category[static_cast<size_t>(i)]) != 0)
+            << "op " << op << ", slot " << it->first << ", particle " << i;
+      }
+      ASSERT_EQ(P("physics_particle_group_count", {double(it->first)}), end - first);
+      ++it;
+    }
+  }
+  EXPECT_EQ(Errors(), "");
 }
 
 }  // namespace physics_particles_test

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "runner/Path/Path.h"
 #include "runner/Path/PathClass.h"
@@ -1255,6 +1258,114 @@ TEST_F(PhysicsTest, ANegativeFrictionOnABoundFixtureSlidesAsNoFriction) {
   EXPECT_NEAR(negative->x - 400, smooth->x, 0.01);
   EXPECT_NEAR(negative->y, smooth->y, 0.01);
   EXPECT_GT(smooth->x, 20);  // it did slide
+}
+
+// Random shapes, densities, frictions and dampings (zeros, negatives and values that are not
+// numbers among them) bound, removed and changed on a crowd of instances while the world steps,
+// with Collision events that take fixtures away, push bodies and destroy instances: nothing aborts
+// and every body keeps a place.
+TEST_F(PhysicsTest, RandomBodiesAndFixturesKeepEveryBodyPlaced) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_COLLISION, 1, 1)}), Obj("obj_b", -1, {Ev(EVENT_COLLISION, 0, 2)}),
+                Obj("obj_c", 0)});
+  Physics_InstallAssertHandler();
+  std::mt19937 rng(20270105);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  auto value = [&](double lo, double hi) {
+    switch (pick(0, 30)) {
+      case 0: return double(NAN);
+      case 1: return -uniform(lo, hi);
+      case 2: return 0.0;
+      default: return uniform(lo, hi);
+    }
+  };
+  // A box of static walls (of obj_b, which meets the other two) keeps the crowd together.
+  for (const auto& [x, y, hw, hh] : {std::array<float, 4>{150, 320, 200, 10}, {150, -20, 200, 10}, {-20, 150, 10, 200},
+                                     {320, 150, 10, 200}}) {
+    BindBox(Spawn(1, 0, x, y), hw, hh, 0);
+  }
+  std::vector<CInstance*> crowd;
+  for (int i = 0; i < 12; ++i) crowd.push_back(Spawn(pick(0, 2), 0, float(uniform(0, 300)), float(uniform(0, 300))));
+  auto any = [&]() { return crowd[static_cast<size_t>(pick(0, int(crowd.size()) - 1))]; };
+  auto event = [&](CInstance* self, CInstance* other) {
+    if (pick(0, 30) == 0) Call("physics_remove_fixture", self, {double(other->id), double(pick(0, 3))});
+    if (pick(0, 30) == 0) Call("physics_apply_impulse", self, {self->x, self->y, value(-5, 5), value(-5, 5)});
+    if (pick(0, 40) == 0) self->instanceFlags |= INSTANCE_DEAD;
+  };
+  actions[1] = event;
+  actions[2] = event;
+  for (int op = 0; op < 2000; ++op) {
+    CInstance* a = any();
+    switch (pick(0, 12)) {
+      case 0:
+      case 1: {
+        const double f = Real("physics_fixture_create", a, {});
+        switch (pick(0, 4)) {
+          case 0: Call("physics_fixture_set_circle_shape", a, {f, value(1, 20)}); break;
+          case 1: Call("physics_fixture_set_box_shape", a, {f, value(1, 20), value(1, 20)}); break;
+          case 2:
+            Call("physics_fixture_set_edge_shape", a,
+                 {f, value(-20, 20), value(-20, 20), value(-20, 20), value(-20, 20)});
+            break;
+          case 3: {
+            Call("physics_fixture_set_polygon_shape", a, {f});
+            const int n = pick(0, 9);
+            const double r = uniform(2, 20);
+            for (int k = 0; k < n; ++k) {
+              const double t = -k * 6.2831853 / n;  // clockwise on the screen
+              Call("physics_fixture_add_point", a, {f, r * std::cos(t), r * std::sin(t)});
+            }
+            break;
+          }
+          default: {
+            Call("physics_fixture_set_chain_shape", a, {f, double(pick(0, 1))});
+            const int n = pick(0, 6);
+            for (int k = 0; k < n; ++k) Call("physics_fixture_add_point", a, {f, value(-30, 30), value(-30, 30)});
+            break;
+          }
+        }
+        Call("physics_fixture_set_density", a, {f, pick(0, 2) != 0 ? value(0, 3) : 0});
+        if (pick(0, 3) == 0) Call("physics_fixture_set_kinematic", a, {f});
+        if (pick(0, 5) == 0) Call("physics_fixture_set_sensor", a, {f, 1});
+        Call("physics_fixture_set_friction", a, {f, value(0, 1)});
+        Call("physics_fixture_set_restitution", a, {f, value(0, 1)});
+        Call("physics_fixture_set_linear_damping", a, {f, value(0, 1)});
+        Call("physics_fixture_set_collision_group", a, {f, double(pick(-2, 2))});
+        Call("physics_fixture_bind_ext", a, {f, double(a->id), value(-10, 10), value(-10, 10)});
+        Call("physics_fixture_delete", a, {f});
+        break;
+      }
+      case 2: Call("physics_remove_fixture", a, {double(a->id), double(pick(0, 4))}); break;
+      case 3: Call("physics_set_density", a, {double(pick(0, 3)), value(0, 3)}); break;
+      case 4: Call("physics_apply_force", a, {value(0, 300), value(0, 300), value(-50, 50), value(-50, 50)}); break;
+      case 5: Call("physics_apply_local_impulse", a, {value(-5, 5), value(-5, 5), value(-5, 5), value(-5, 5)}); break;
+      case 6: Call("physics_apply_torque", a, {value(-5, 5)}); break;
+      case 7: Call("physics_mass_properties", a, {value(0, 5), value(-5, 5), value(-5, 5), value(0, 50)}); break;
+      case 8:
+        if (PhysicsObject_Has(a)) {
+          Physics_SetFixedRotation(a, pick(0, 1) != 0);
+          Physics_SetLinearVelocity(a, float(value(-20, 20)), float(value(-20, 20)));
+          Physics_SetAngularVelocity(a, float(value(-90, 90)));
+        }
+        break;
+      case 9: Call("physics_world_gravity", a, {value(-10, 10), value(-10, 10)}); break;
+      case 10:
+        a->instanceFlags |= INSTANCE_DEAD;
+        Update();
+        for (CInstance*& i : crowd) {
+          if (i == a) i = Spawn(pick(0, 2), 0, float(uniform(0, 300)), float(uniform(0, 300)));
+        }
+        break;
+      default: Update(); break;
+    }
+    for (CInstance* i : crowd) {
+      PhysicsBodyState b;
+      if (!Physics_GetBodyState(i, &b)) continue;
+      ASSERT_TRUE(std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.angle) && std::isfinite(b.vx) &&
+                  std::isfinite(b.vy) && std::isfinite(b.angularVelocity))
+          << "op " << op;
+    }
+  }
 }
 
 }  // namespace physics_world_test
