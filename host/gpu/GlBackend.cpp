@@ -689,6 +689,8 @@ Result GlBackend::CreateShader(Shader& s, const ShaderCode& code) {
 
 Result GlBackend::CreateSampler(SamplerState& sampler) {
   MakeCurrent();
+  // Only this call's errors: one a draw left behind is not the sampler's.
+  ClearErrors();
   const SamplerDesc& d = sampler.Desc();
   GLuint name = 0;
   gl_.GenSamplers(1, &name);

@@ -47,13 +47,46 @@ const char* const kBuiltinUniformNames[kLwUniformCount] = {"lw_Matrices",       
                                                            "lw_Lights_PosRange", "lw_Lights_Colour",
                                                            "lw_AmbientColour",  "lw_LightingEnabled"};
 
+// The uniforms of each constant buffer in the form a program may declare them outside a uniform
+// block (the reflection's packing is not std140): the device feeds such uniforms from the buffer.
+// Shapes no plain uniform has are left to the block.
+std::vector<std::vector<ShaderUniformMember>> BufferMembers(const ShaderStageReflection& r) {
+  std::vector<std::vector<ShaderUniformMember>> out(r.constantBuffers.size());
+  for (const auto& u : r.uniforms) {
+    if (u.buffer < 0 || u.buffer >= static_cast<int32_t>(out.size())) continue;
+    const bool isInt = u.kind == 1 || u.kind == 2;  // bool, int
+    const bool shape = u.columns >= 1 && u.columns <= 4 && (u.rows == 1 || (u.rows == 4 && u.columns == 4 && !isInt)) &&
+                       u.elements >= 0 && u.elements <= 1024;
+    const uint32_t size = r.constantBuffers[static_cast<size_t>(u.buffer)].size;
+    const bool inside = u.offset >= 0 && u.size >= 0 &&
+                        static_cast<uint64_t>(u.offset) + static_cast<uint64_t>(u.size) <= size;
+    std::vector<ShaderUniformMember>& list = out[static_cast<size_t>(u.buffer)];
+    if (!shape || !inside || u.name.empty() || u.name.size() >= kMaxNameLength || list.size() >= kMaxBufferMembers)
+      continue;
+    ShaderUniformMember m;
+    m.name = u.name.c_str();
+    m.offset = static_cast<uint32_t>(u.offset);
+    m.type = isInt ? UniformType::kInt : UniformType::kFloat;
+    m.columns = static_cast<uint32_t>(u.columns);
+    m.rows = static_cast<uint32_t>(u.rows);
+    m.elements = u.elements > 0 ? static_cast<uint32_t>(u.elements) : 1u;
+    list.push_back(m);
+  }
+  return out;
+}
+
 // Makes the stage's device program from its reflection.
 template <class T>
 Result CreateStage(const ShaderStageReflection& r, bool vertex, T** out) {
   std::vector<ShaderSemantic> inputs;
   std::vector<ShaderBinding> blocks, samplers;
   for (const auto& i : r.inputs) inputs.push_back({i.semantic.c_str(), i.index});
-  for (const auto& b : r.constantBuffers) blocks.push_back({b.name.c_str(), b.slot});
+  const std::vector<std::vector<ShaderUniformMember>> members = BufferMembers(r);
+  for (size_t i = 0; i < r.constantBuffers.size(); ++i) {
+    const ShaderStageReflection::ConstantBuffer& b = r.constantBuffers[i];
+    const std::vector<ShaderUniformMember>& m = members[i];
+    blocks.push_back({b.name.c_str(), b.slot, m.empty() ? nullptr : m.data(), static_cast<uint32_t>(m.size())});
+  }
   for (const auto& s : r.samplers) samplers.push_back({s.name.c_str(), static_cast<uint32_t>(s.reg)});
   ShaderCode code;
   code.source = r.code.c_str();

@@ -120,6 +120,57 @@ TEST_F(GlPlainUniformsTest, MembersOfANonStd140BufferArriveAsPlainUniforms) {
   EXPECT_EQ(Pixel(px, kW, 6, 4), Rgba(255, 0, 0, 255));
 }
 
+// A member whose type the program declares otherwise (an int set as a float) is refused by GL at
+// the draw; that refusal is the draw's, and the next object made is not reported as failed for it.
+TEST_F(GlPlainUniformsTest, AMemberGlRefusesLeavesTheNextCreationItsOwnResult) {
+  const char vertex[] =
+      "#version 330 core\n"
+      "uniform int u_flag;\n"
+      "in vec3 POSITION0;\n"
+      "out vec4 v_colour;\n"
+      "void main() {\n"
+      "  gl_Position = vec4(POSITION0, 1.0);\n"
+      "  v_colour = u_flag == 0 ? vec4(0.0, 1.0, 0.0, 1.0) : vec4(1.0, 0.0, 0.0, 1.0);\n"
+      "}\n";
+  const ShaderSemantic inputs[] = {{"POSITION", 0}};
+  const ShaderUniformMember members[] = {{"u_flag", 0, UniformType::kFloat, 1, 1, 1}};
+  const ShaderBinding blocks[] = {{"Params", 0, members, 1}};
+  ShaderCode vsCode;
+  vsCode.source = vertex;
+  vsCode.inputs = inputs;
+  vsCode.inputCount = 1;
+  vsCode.constantBuffers = blocks;
+  vsCode.constantBufferCount = 1;
+  ShaderCode psCode;
+  psCode.source = kPlainPixel;
+  VertexShader* vs = nullptr;
+  PixelShader* ps = nullptr;
+  ASSERT_EQ(device_->CreateVertexShader(vsCode, &vs), kOk) << device_->LastShaderLog();
+  Keep(vs);
+  ASSERT_EQ(device_->CreatePixelShader(psCode, &ps), kOk) << device_->LastShaderLog();
+  Keep(ps);
+  const InputElementDesc layoutDesc[] = {{"POSITION", 0, Format::kR32G32B32_Float, 0, 0}};
+  InputLayout* layout = nullptr;
+  ASSERT_EQ(device_->CreateInputLayout(layoutDesc, 1, vs, &layout), kOk);
+  Keep(layout);
+  const float one = 1.0f;
+  uint8_t bytes[16] = {};
+  std::memcpy(bytes, &one, 4);
+  Buffer* params = Keep(gputest::ConstantBuffer(device_, bytes, sizeof bytes));
+  ASSERT_NE(params, nullptr);
+  context_->IASetInputLayout(layout);
+  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleList);
+  context_->VSSetShader(vs);
+  context_->PSSetShader(ps);
+  context_->VSSetConstantBuffers(0, 1, &params);
+  Bind(Vertices(kLeftQuad, 6), 0);
+  context_->Draw(6, 0);
+  SamplerDesc sd;
+  SamplerState* sampler = nullptr;
+  EXPECT_EQ(device_->CreateSamplerState(sd, &sampler), kOk);
+  if (sampler != nullptr) Keep(sampler);
+}
+
 TEST_F(GlPlainUniformsTest, OneVertexArrayPerProgramAndLayout) {
   VertexShader* vs = nullptr;
   PixelShader* untextured = nullptr;

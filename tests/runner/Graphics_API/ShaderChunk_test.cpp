@@ -4,6 +4,7 @@
 #include <cstring>
 #include <deque>
 #include <functional>
+#include <random>
 
 #include "host/gpu/Device.h"
 #include "host/gpu/Recorder.h"
@@ -300,6 +301,66 @@ TEST_F(ShaderChunkTest, ArrayUniformsCheckTheirArgument) {
   consoles_.Clear();
   Call("shader_set_uniform_f_array", {Num(1), empty});
   EXPECT_NE(consoles_.Main().find("Illegal array count"), std::string::npos);
+}
+
+// Chunks damaged at random, in any word or in a uniform's fields (buffer, offset, size, kind,
+// columns, rows, elements): each either fails its load or loads, and then selecting every shader
+// and setting every uniform, and those just outside the table, with every amount of data stays
+// inside the buffers (the sanitizers watch).
+TEST_F(ShaderChunkTest, RandomlyDamagedChunksLoadOrFailWithoutStrayReadsOrWrites) {
+  std::mt19937 rng(7);
+  int loaded = 0;
+  for (int round = 0; round < 2000; ++round) {
+    datafile::ShaderDef a = shadertest::Invert("shd_a");
+    a.vertex->uniforms.push_back({"_arr", 1, 0, 28, 3, 3, 1, 2});
+    a.pixel->constantBuffers = {{"PixelParams", 1, 32}};
+    a.pixel->uniforms = {{"_px", 0, 4, 12, 3, 3, 1, 0}, {"_pm", 0, 0, 32, 5, 4, 4, 0}};
+    file_.shaders = {a, std::nullopt, shadertest::Invert("shd_b")};
+    ASSERT_TRUE(file_.Build());
+    const datafile::ChunkInfo& c = file_.Chunk("SHDR");
+    if (rng() % 2 == 0) {
+      const uint32_t entry = file_.Named(rng() % 2 != 0 ? "SHDR/0" : "SHDR/2");
+      uint32_t reflection = 0, count = 0, table = 0;
+      std::memcpy(&reflection, file_.Image() + entry + 32 + 4 * (rng() % 2), 4);
+      std::memcpy(&count, file_.Image() + reflection + 8, 4);
+      std::memcpy(&table, file_.Image() + reflection + 32, 4);
+      const int32_t picks[] = {-16, -1, 0, 1, 2, 3, 4, 5, 16, 28, 31, 32, 64, 1000, 65536, 0x40000000, 0x7FFFFFFF};
+      if (count > 0)
+        file_.PutU32(reflection + table + (rng() % count) * 32 + 4 * (1 + rng() % 7),
+                     static_cast<uint32_t>(picks[rng() % (sizeof picks / sizeof picks[0])]));
+    } else {
+      for (uint32_t h = 0, hits = 1 + rng() % 4; h < hits; ++h) {
+        const uint32_t at = c.payloadOffset + (rng() % (c.size / 4)) * 4;
+        const uint32_t kinds[] = {static_cast<uint32_t>(rng()), static_cast<uint32_t>(rng() % 64),
+                                  0xFFFFFFFFu - static_cast<uint32_t>(rng() % 16),
+                                  static_cast<uint32_t>(c.payloadOffset + rng() % c.size)};
+        file_.PutU32(at, kinds[rng() % 4]);
+      }
+    }
+    g_GameFile.corruption.clear();
+    if (!file_.Read("SHDR", Shader_Load)) {
+      Shader_FreeAll();
+      continue;
+    }
+    ++loaded;
+    float values[64];
+    for (float& f : values) f = 1.5f;
+    for (int32_t s = 0; s < Shader_Count(); ++s) {
+      Direct_shader_set(s);
+      const ShaderProgram* p = ShaderProgram_Get(Shader_Get(s)->program);
+      const int32_t n = p != nullptr ? static_cast<int32_t>(p->uniforms.size()) : 0;
+      for (int32_t u = -1; u <= n; ++u) {
+        for (int32_t amount : {1, 3, 4, 7, 16, 64}) {
+          Shader_SetUniformFloatArray(u, amount, values);
+          Shader_SetUniformMatrices(u, amount / 16, values);
+          Shader_SetUniformFloats(u, amount, values);
+        }
+      }
+      Direct_shader_reset();
+    }
+    Shader_FreeAll();
+  }
+  EXPECT_GT(loaded, 0);
 }
 
 }  // namespace shader_chunk_test

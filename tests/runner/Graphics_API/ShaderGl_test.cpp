@@ -72,6 +72,47 @@ TEST_F(ShaderGlTest, TheSelectedShaderInvertsWhatIsDrawn) {
   EXPECT_EQ(At(14, 2), 0xFF000000u);  // untouched
 }
 
+// A program that declares its uniforms outside any block (their packing, one register an array
+// element and an int in the last word of a register, is not std140) still gets what the script
+// sets: the array element it picks and the int it tests, and the matrices it places the draw by.
+TEST_F(ShaderGlTest, UniformsDeclaredOutsideABlockGetTheValuesTheScriptSets) {
+  datafile::ShaderDef plain = shadertest::Invert("shd_plain");
+  plain.texts[0] =
+      "#version 330 core\n"
+      "uniform mat4 lw_Matrices[5];\n"
+      "uniform vec3 _tint[2];\n"
+      "uniform int _flag;\n"
+      "in vec3 POSITION0;\n"
+      "in vec4 COLOR0;\n"
+      "in vec2 TEXCOORD0;\n"
+      "out vec4 v_colour;\n"
+      "out vec2 v_uv;\n"
+      "void main() {\n"
+      "  gl_Position = lw_Matrices[4] * vec4(POSITION0, 1.0);\n"
+      "  v_colour = _flag == 7 ? COLOR0 * vec4(_tint[1], 1.0) : vec4(0.0, 0.0, 0.0, 1.0);\n"
+      "  v_uv = TEXCOORD0;\n"
+      "}\n";
+  plain.vertex->constantBuffers = {{"Matrices", 5, 320}, {"Params", 6, 32}};
+  plain.vertex->uniforms = {{"lw_Matrices", 0, 0, 320, 3, 4, 4, 5},
+                            {"_tint", 1, 0, 28, 3, 3, 1, 2},
+                            {"_flag", 1, 28, 4, 2, 1, 1, 0}};
+  file_.shaders = {plain};
+  ASSERT_TRUE(file_.Build());
+  ASSERT_TRUE(file_.Read("SHDR", Shader_Load)) << g_GameFile.corruption;
+  ASSERT_GE(Shader_Get(0)->program, 0) << Shader_Get(0)->errorText;
+  Clear();
+  GR_SetDrawColour(0x0000FF);  // red
+  Direct_shader_set(0);
+  const float tint[6] = {0, 0, 0, 1, 1, 1};
+  ASSERT_TRUE(Shader_SetUniformFloatArray(Shader_GetUniformIndex(Shader_Get(0), "tint"), 6, tint));
+  const int32_t flag = 7;
+  ASSERT_TRUE(Shader_SetUniformInts(Shader_GetUniformIndex(Shader_Get(0), "flag"), 1, &flag));
+  GR_Draw_Rectangle(8, 8, 11, 11, false);
+  Direct_shader_reset();
+  EXPECT_EQ(At(9, 9), 0xFFFFFF00u);   // red, tinted by the second element and inverted: cyan
+  EXPECT_EQ(At(14, 2), 0xFF000000u);  // the matrices place it: nothing else is drawn
+}
+
 // The game's shaders put their first uniform block in slot 0, where the built-in programs keep
 // their matrices: after the reset the plain draws get their own constants back.
 TEST_F(ShaderGlTest, PlainDrawsAfterAShaderWithBlocksInSlotZeroKeepTheirPlace) {
