@@ -101,7 +101,7 @@ class StageReader {
       i_ += 3;
       return true;
     }
-    return Fail("the uniform " + At(i_ + 2) + " is declared outside a uniform block; the runner fills only block members and sampler2D samplers");
+    return Fail("the uniform " + At(i_ + 2) + " is declared outside a uniform block; the generator lays out only block members and sampler2D samplers");
   }
 
   // uniform Name { type member; type member[n]; ... };  laid out as std140 places it.

@@ -246,8 +246,8 @@ TEST(GeneratedShaderChunk, RefusesSourcesThatDoNotMatchTheManifest) {
       {entry(block, {{"u_seed", "vec2"}}), "sh_test: the uniform u_seed is a float in the source but a vec2 in shaders.json"},
       {entry(block, {}), "sh_test: sh_sprite.vsh, sh_test.fsh declares the uniform u_seed, which shaders.json does not list"},
       {entry("uniform float u_seed;\n", {{"u_seed", "float"}}),
-       "sh_test (sh_test.fsh): the uniform u_seed is declared outside a uniform block; the runner fills only block members "
-       "and sampler2D samplers"},
+       "sh_test (sh_test.fsh): the uniform u_seed is declared outside a uniform block; the generator lays out only block "
+       "members and sampler2D samplers"},
       {entry("layout(std140) uniform PixelParams {\n  dvec2 u_seed;\n};\n", {{"u_seed", "float"}}),
        "sh_test (sh_test.fsh): the uniform u_seed of block PixelParams has the type dvec2, which the generator cannot lay out"},
       {entry("layout(std140) uniform PixelParams {\n  float u_seed;\n", {{"u_seed", "float"}}),
