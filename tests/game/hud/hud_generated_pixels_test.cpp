@@ -136,6 +136,34 @@ TEST_F(HudGeneratedPixelsTest, HalfARunningMedkitFillsTheLowerHalfOfItsSlot) {
   }
 }
 
+// One bar's row of cells read back: each cell's coloured width along a line through the boxes.
+struct CellRow {
+  const char* what;
+  int middle;                // a row of pixels through the cell boxes
+  bool (*lit)(const Pixel&);
+  std::vector<double> fill;  // coloured width of each cell, from the first
+};
+
+bool Red(const Pixel& p) { return p.r > 230 && p.g > 60 && p.g < 90 && p.b < 70; }
+bool Cyan(const Pixel& p) { return p.r < 20 && p.g > 200 && p.b > 230; }
+bool Amber(const Pixel& p) { return p.r > 230 && p.g > 170 && p.g < 205 && p.b < 70; }
+bool Green(const Pixel& p) { return p.r < 30 && p.g > 215 && p.b > 150 && p.b < 180; }
+
+// Every cell of `row` coloured over its share of the 21-pixel box from the left, none beyond.
+void ExpectCells(GameHarness& game, const Value& picture, const CellRow& row) {
+  SCOPED_TRACE(row.what);
+  for (size_t k = 0; k < row.fill.size(); ++k) {
+    SCOPED_TRACE(k + 1);
+    const int left = 58 + 27 * static_cast<int>(k);
+    int lit = 0;
+    for (int x = left; x < left + 24; ++x) lit += row.lit(PixelAt(game, picture, x, row.middle));
+    EXPECT_NEAR(lit, row.fill[k], 1);
+    if (row.fill[k] > 0) {
+      EXPECT_TRUE(row.lit(PixelAt(game, picture, left + 1, row.middle))) << "coloured from the left edge";
+    }
+  }
+}
+
 // The bars' cells in pixels: every full cell coloured across its 21-pixel box, the cell after the
 // last full one coloured over its share of the box from the left, the cells beyond it dark.
 TEST_F(HudGeneratedPixelsTest, CellsFillTheirBoxesAndThePartialCellItsShare) {
@@ -147,30 +175,50 @@ TEST_F(HudGeneratedPixelsTest, CellsFillTheirBoxesAndThePartialCellItsShare) {
   game.Set(dodor, "energy", 2.5);
   DrawHudOnBlack(dodor);
   ASSERT_EQ(game.LastError(), "");
-  auto red = [](const Pixel& p) { return p.r > 230 && p.g > 60 && p.g < 90 && p.b < 70; };
-  auto cyan = [](const Pixel& p) { return p.r < 20 && p.g > 200 && p.b > 230; };
-  struct Row {
-    const char* what;
-    int middle;               // a row of pixels through the cell boxes
-    bool (*lit)(const Pixel&);
-    std::vector<double> fill;  // coloured width of each cell
+  for (const CellRow& row : {CellRow{"health", kGuiH - 122 + 13, Red, {21, 21, 21, 21, 21 * 0.4, 0, 0, 0, 0, 0}},
+                             CellRow{"energy", kGuiH - 66 + 13, Cyan, {21, 21, 21 * 0.5, 0}}}) {
+    ExpectCells(game, picture, row);
+  }
+}
+
+// Ziv's armour and Vudodu's battery in pixels, in their own rooms: the yellow armour cells and the
+// green battery cell stand right after the partly filled cell, not at the end of the row.
+TEST_F(HudGeneratedPixelsTest, ArmourAndBatteryCellsFollowThePartCell) {
+  struct Case {
+    const char* room;
+    const char* object;
+    std::vector<CellRow> rows;
   };
-  const Row rows[] = {
-      {"health", kGuiH - 122 + 13, +red, {21, 21, 21, 21, 21 * 0.4, 0, 0, 0, 0, 0}},
-      {"energy", kGuiH - 66 + 13, +cyan, {21, 21, 21 * 0.5, 0}},
+  const Case cases[] = {
+      // 27 of 50 hit points and 10 of 10 armour.
+      {"rm_13_0_1", "obj_ziv",
+       {{"health", kGuiH - 122 + 13, Red, {21, 21, 21, 21, 21, 21 * 0.4, 0, 0, 0, 0, 0, 0}},
+        {"armour", kGuiH - 122 + 13, Amber, {0, 0, 0, 0, 0, 0, 21, 21, 0, 0, 0, 0}}}},
+      // 5.5 of 10 energy and a full battery.
+      {"rm_10_0_4", "obj_spider",
+       {{"energy", kGuiH - 66 + 13, Cyan, {21, 21, 21, 21, 21, 21 * 0.5, 0, 0, 0, 0, 0}},
+        {"battery", kGuiH - 66 + 13, Green, {0, 0, 0, 0, 0, 0, 21, 0, 0, 0, 0}}}},
   };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.what);
-    for (size_t k = 0; k < row.fill.size(); ++k) {
-      SCOPED_TRACE(k + 1);
-      const int left = 58 + 27 * static_cast<int>(k);
-      int lit = 0;
-      for (int x = left; x < left + 24; ++x) lit += row.lit(At(x, row.middle));
-      EXPECT_NEAR(lit, row.fill[k], 1);
-      if (row.fill[k] > 0) {
-        EXPECT_TRUE(row.lit(At(left + 1, row.middle))) << "coloured from the left edge";
-      }
-    }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    game.Call("room_goto", {game.Call("asset_get_index", {c.room})});
+    game.Step();
+    ASSERT_EQ(game.LastError(), "");
+    const std::vector<CInstance*> players = game.Instances(c.object);
+    ASSERT_EQ(players.size(), 1u);
+    CInstance* p = players[0];
+    OnlyGates(game, p, {"health_draw"});
+    game.Set(p, "allow_healthbar", 1);
+    game.Set(p, "max_hp", 50);
+    game.Set(p, "hp", 27);
+    game.Set(p, "energy_max", 10);
+    game.Set(p, "energy", 5.5);
+    game.Set(p, "armor", 10);
+    game.Set(p, "armor_def", 10);
+    game.Set(p, "battery_index", 1);
+    DrawHudOnBlack(p);
+    ASSERT_EQ(game.LastError(), "");
+    for (const CellRow& row : c.rows) ExpectCells(game, picture, row);
   }
 }
 

@@ -199,6 +199,32 @@ TEST_F(HudSlotsTest, TheGrenadeSlotIsAmberWhileAGrenadeIsOutAndItsLabelPulses) {
   EXPECT_EQ(game.Get(player, "grenade_activate_alpha").real(), 1);
 }
 
+// In gamepad mode the grenade's button pulses as its key label does: frame f_button_index of the
+// pad sprite in amber, at the falling alpha, back at full once the grenade is gone.
+TEST_F(HudSlotsTest, TheGrenadeButtonPulsesInGamepadModeToo) {
+  game.SetGlobal("controller", 1);
+  CInstance* grenade = game.Create("obj_frag_grenade");
+  auto button = [&] {
+    std::vector<double> out;
+    for (const Drawn& d : Of("draw_sprite_ext")) {
+      if (d.n[0] == 1020 && d.n[2] == kF) out = {d.n[1], d.colour, d.alpha};
+    }
+    return out;
+  };
+  for (int frame = 0; frame < 3; ++frame) {
+    Draw(player);
+    const std::vector<double> b = button();
+    ASSERT_EQ(b.size(), 3u) << frame;
+    EXPECT_EQ(b[0], 3) << "f bound to 32772";
+    EXPECT_EQ(b[1], kAmber);
+    EXPECT_NEAR(b[2], 1 - 0.05 * frame, 1e-9) << frame;
+  }
+  game.Call("instance_destroy", {grenade->id});
+  Draw(player);
+  EXPECT_EQ(game.Get(player, "grenade_activate_alpha").real(), 1);
+  EXPECT_THAT(button(), ElementsAre(3, kWhite, 0.8)) << "ready again, at the slots' own alpha";
+}
+
 // Each ability's sweep turns over its own cooldown: halfway through, the hand of each slot's fan
 // points straight down, whatever the other abilities' cooldowns are.
 TEST_F(HudSlotsTest, EachSweepRunsOverItsOwnAbilitysCooldown) {
