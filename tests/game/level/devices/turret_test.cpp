@@ -251,6 +251,54 @@ TEST_F(FloorTurretTest, HostileItFiresInTheStepOfAlarm0AndThenEveryTwoSeconds) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// A room may give a turret more bullets a volley: each one is a beam of its own with its own
+// light, but the volley takes one unit of the clip and sets one cooldown.
+TEST_F(FloorTurretTest, AVolleyOfThreeMakesThreeBeamsForOneUnitOfTheClip) {
+  CInstance* turret = MakeTurret();
+  S(turret, "bullet_amount", 3);
+  PlayerAt(300, 203);
+  game.RunEvent(turret, EVENT_ALARM, 0);
+  game.Step();
+  const std::vector<CInstance*> shots = game.Instances("obj_laser_bullet");
+  ASSERT_EQ(shots.size(), 3u);
+  std::set<double> lights;
+  for (CInstance* shot : shots) {
+    EXPECT_NEAR(Real(shot, "attack_angle"), 0, 1e-3);
+    EXPECT_EQ(Real(shot, "creator"), turret->id);
+    lights.insert(Real(shot, "aura_light"));
+  }
+  EXPECT_EQ(lights.size(), 3u) << "each beam has its own light";
+  EXPECT_EQ(game.Instances("obj_Aura_Fast_Light_Bullet_Laser").size(), 3u);
+  EXPECT_EQ(Real(turret, "bullet_obj"), shots.back()->id);
+  EXPECT_EQ(Real(turret, "ammo_clip"), 99999);
+  EXPECT_EQ(Real(turret, "bullet_cooldown"), 119);
+  EXPECT_EQ(Plays(238), 3u);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// A smoke cloud on the line scatters each shot by up to 20 degrees; a clear line aims true.
+TEST_F(FloorTurretTest, ShotsThroughSmokeScatterByAtMostTwentyDegrees) {
+  CInstance* turret = MakeTurret();
+  PlayerAt(300, 203);
+  game.RunEvent(turret, EVENT_ALARM, 0);
+  game.Step();
+  EXPECT_EQ(Real(turret, "smoke_spread"), 0);
+  game.Create("obj_smoke_new", 240, 190);
+  double widest = 0;
+  for (int volley = 0; volley < 40; ++volley) {
+    S(turret, "bullet_cooldown", 0);
+    game.Step();
+    const double spread = Real(turret, "smoke_spread");
+    ASSERT_LE(std::abs(spread), 20 + 1e-9);
+    double off = Real(turret, "attack_angle");
+    if (off > 180) off -= 360;
+    EXPECT_NEAR(off, spread, 1e-3) << "the scatter is the whole of the shot's turn";
+    widest = std::max(widest, std::abs(spread));
+  }
+  EXPECT_GT(widest, 5) << "the scatter is random over the range";
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(FloorTurretTest, AMovingPlayerIsLedAndOneBeyond250PixelsIsLost) {
   CInstance* turret = MakeTurret();
   PlayerAt(300, 203);
