@@ -1,5 +1,6 @@
 // The range finder: the distance along a ray to the first instance met within the range, or -1.
 #include <cmath>
+#include <limits>
 
 #include "game/vision/VisionGame.h"
 
@@ -69,6 +70,26 @@ TEST_F(RangeFinderTest, NotmeLeavesTheCallerOutAndAnInstanceIdMeasuresToThatInst
   EXPECT_NEAR(Range("scr_range_finder", 200, 200, 0, 300, Id(block), false, block), 100, 1.0);
   // The caller itself is the only thing on the line: with notme it is not met.
   EXPECT_EQ(Range("scr_range_finder", 200, 200, 0, 300, Id(block), true, block), -1);
+}
+
+// A range past what a single-precision step holds makes an endless step that halving never brings
+// below a pixel: such a line meets nothing, whichever way it points, and the call comes back.
+TEST_F(RangeFinderTest, ARangeTooLongForItsStepMeetsNothingInAnyDirection) {
+  for (const auto& [bx, by] : std::vector<std::pair<float, float>>{{300, 192}, {192, 100}, {100, 192}, {192, 300}}) {
+    game.Create("obj_collision_sight_parent", bx, by);
+  }
+  const double endless = std::numeric_limits<double>::infinity();
+  for (double range : {1e39, -1e39, endless, -endless}) {
+    for (double dir : {0.0, 45.0, 90.0, 180.0, 270.0}) {
+      SCOPED_TRACE(testing::Message() << "range " << range << ", direction " << dir);
+      for (const char* script : {"scr_range_finder", "range_finder"}) {
+        EXPECT_EQ(Range(script, 200, 200, dir, range, Sight()), -1) << script;
+      }
+    }
+  }
+  // Still measured: the longest range a step holds.
+  EXPECT_NEAR(Range("scr_range_finder", 200, 200, 0, 3e38, Sight()), 100, 1.0);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace
