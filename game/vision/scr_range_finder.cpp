@@ -1,5 +1,7 @@
 // The distance along a direction to the first instance of an object within a range, found by
 // halving a step along the ray; -1 when nothing is met within the range.
+#include <cmath>
+
 #include "game/framework/GameCode.h"
 
 namespace xyl {
@@ -19,6 +21,9 @@ KW_SCRIPT(scr_range_finder) {
   Value sy = lengthdir_y(range, dir);
   Value ex = x0 + sx;
   Value ey = y0 + sy;
+  // A range too long for the single-precision step has an endless step that no halving shortens;
+  // such a line has no end to test, so nothing is met on it.
+  if (!std::isfinite(sx.real()) || !std::isfinite(sy.real())) return -1;
   if (collision_line(x0, y0, ex, ey, object, precise, notme) == noone) return -1;
   while (abs(sx) >= 1 || abs(sy) >= 1) {
     sx = sx / Value(2);

@@ -1,9 +1,12 @@
 // The cones over long random runs of their watcher's state, power and aggression, the player's
 // sneaking, smoke, shadow and place, and the sight ranges: each frame's fade, length, opacity and
 // composite agree with a model of the cone's rules, for every kind of cone that draws.
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "game/vision/VisionGame.h"
 
@@ -111,6 +114,112 @@ TEST_F(VisionConeSequencesTest, EveryFrameFollowsTheConesRulesWhateverHappensAro
       for (CInstance* i : {cone, w, p}) game.Call("instance_destroy", {Id(i)});
     }
   }
+}
+
+// Random watchers, facings, field widths, lengths and sight blockers of every size: the light
+// surface of every kind of cone that draws gets its fan from the apex of its kind along the facing
+// of its kind, and per blocker exactly the shadow triangles of the edges within 175 pixels of that
+// apex, as a model of the fan and of each edge's shadow puts them.
+TEST_F(VisionConeSequencesTest, EveryKindOfConeDrawsItsFanAndShadowsWhereAModelPutsThem) {
+  struct Box {
+    double l, t, r, b;
+    bool operator<(const Box& o) const { return std::tie(l, t, r, b) < std::tie(o.l, o.t, o.r, o.b); }
+  };
+  using Points = std::vector<std::pair<double, double>>;
+  // Surface coordinates of the fan from (ax, ay): the apex, then 21 rim points from edge to edge.
+  const auto fanModel = [](double ax, double ay, double facing, double half, double length) {
+    Points out{{ax - kCamX, ay - kCamY}};
+    for (int i = 0; i <= 20; ++i) {
+      const double a = (facing - half + half / 10 * i) * std::numbers::pi / 180;
+      out.emplace_back(ax - kCamX + length * std::cos(a), ay - kCamY - length * std::sin(a));
+    }
+    return out;
+  };
+  // A blocker's shadow: two triangles per edge near the origin, the far points at 10000 times the
+  // edge's offset, one pixel added past the right and bottom edges.
+  const auto shadowModel = [](const Box& box, double ox, double oy, Points& out) {
+    const double l = box.l - kCamX, t = box.t - kCamY, r = box.r - kCamX, b = box.b - kCamY;
+    const double fl = (l - ox) * 10000, ft = (t - oy) * 10000, fr = (r - ox) * 10000, fb = (b - oy) * 10000;
+    const bool nl = Lt(std::fabs(l - ox), 175), nt = Lt(std::fabs(t - oy), 175), nr = Lt(std::fabs(r - ox), 175),
+               nb = Lt(std::fabs(b - oy), 175);
+    const auto tri = [&](bool cast, Points p) {
+      if (cast) out.insert(out.end(), p.begin(), p.end());
+    };
+    tri(nr && nb, {{r + 1, t}, {r + 1, b + 1}, {fr, fb}});
+    tri(nr && nb && nt, {{r + 1, t}, {fr, ft}, {fr, fb}});
+    tri(nr && nt, {{r + 1, t}, {fr, ft}, {l, t}});
+    tri(nr && nt && nl, {{l, t}, {fr, ft}, {fl, ft}});
+    tri(nl && nt, {{l, t}, {l, b + 1}, {fl, ft}});
+    tri(nl && nb && nt, {{l, b + 1}, {fl, fb}, {fl, ft}});
+    tri(nl && nb, {{r + 1, b + 1}, {l, b + 1}, {fl, fb}});
+    tri(nr && nb && nl, {{r + 1, b + 1}, {fr, fb}, {fl, fb}});
+  };
+  std::mt19937 rng(5);
+  const auto upTo = [&](unsigned n) { return static_cast<double>(rng() % n); };
+  int shadowTriangles = 0;
+  for (const std::string object :
+       {"obj_vision_cone", "obj_vision_cone_bigbot", "obj_vision_cone_spiderbot_quad", "obj_vision_cone_camera"}) {
+    for (int n = 0; n < 60; ++n) {
+      SCOPED_TRACE(object + ", case " + std::to_string(n));
+      for (const char* gone : {object.c_str(), "obj_vision_test_watcher", "obj_player_parent",
+                               "obj_collision_sight_parent"}) {
+        for (CInstance* i : game.Instances(gone)) game.Call("instance_destroy", {Id(i)});
+      }
+      const double ex = 100 + upTo(500), ey = 60 + upTo(300);
+      CInstance* w = Creator(ex, ey);
+      const double facing = upTo(720) - 360 + upTo(100) / 100, half = upTo(90) + upTo(10) / 10;
+      const double rearFacing = upTo(360), rearHalf = upTo(90), ownFacing = upTo(360);
+      const double gx = ex + upTo(100) - 50, gy = ey + upTo(100) - 50, length = 25 + upTo(150);
+      for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
+               {"mine_aggro", 0}, {"activate_aggro", 0}, {"aggro", 0}, {"cone_angle", rearFacing},
+               {"sight_angle_2", rearHalf}, {"on", 1}, {"active", 0}, {"gx", gx}, {"gy", gy}, {"depth", 5},
+               {"move_angle", facing}, {"sight_angle", half}, {"detection_rad_normal", length}}) {
+        game.Set(w, name, value);
+      }
+      CInstance* cone = Cone(w, object.c_str());
+      game.Set(cone, "move_angle", ownFacing);
+      EndStep(cone);
+      PlayerAt(ex, ey + 20);
+      for (int k = static_cast<int>(upTo(4)); k > 0; --k) {
+        CInstance* b = game.Create("obj_collision_sight_parent", 100 + upTo(500), 60 + upTo(300));
+        game.Set(b, "image_xscale", 0.5 + upTo(8) / 2);
+        game.Set(b, "image_yscale", 0.5 + upTo(8) / 2);
+      }
+      std::vector<Box> boxes;
+      for (CInstance* b : game.Instances("obj_collision_sight_parent")) {
+        boxes.push_back({Var(b, "bbox_left"), Var(b, "bbox_top"), Var(b, "bbox_right"), Var(b, "bbox_bottom")});
+      }
+      game.Set(cone, "stealth_alpha", 1);
+      game.Set(cone, "vision_length", length);
+      Mark();
+      Draw(cone);
+      ASSERT_EQ(game.LastError(), "");
+
+      const bool camera = object == "obj_vision_cone_camera";
+      const double ax = camera ? gx : ex, ay = camera ? gy : ey;
+      const bool rear = object == "obj_vision_cone_bigbot";
+      const double along = rear ? rearFacing : object == "obj_vision_cone_spiderbot_quad" ? ownFacing : facing;
+      const Points drawn = Vertices("draw_vertex_colour");
+      const Points fan = fanModel(ax, ay, along, rear ? rearHalf : half, Var(cone, "vision_length"));
+      ASSERT_GE(drawn.size(), fan.size());
+      for (size_t i = 0; i < fan.size(); ++i) {
+        EXPECT_NEAR(drawn[i].first, fan[i].first, 2e-3) << "fan vertex " << i;
+        EXPECT_NEAR(drawn[i].second, fan[i].second, 2e-3) << "fan vertex " << i;
+      }
+      // The blockers are visited in an order of the runtime's own: some order of them gives the shadows.
+      const Points shadows(drawn.begin() + static_cast<long>(fan.size()), drawn.end());
+      std::sort(boxes.begin(), boxes.end());
+      bool matched = false;
+      do {
+        Points model;
+        for (const Box& box : boxes) shadowModel(box, ax - kCamX, ay - kCamY, model);
+        matched = model == shadows;
+      } while (!matched && std::next_permutation(boxes.begin(), boxes.end()));
+      EXPECT_TRUE(matched) << shadows.size() / 3 << " shadow triangles drawn";
+      shadowTriangles += static_cast<int>(shadows.size() / 3);
+    }
+  }
+  EXPECT_GT(shadowTriangles, 200);
 }
 
 }  // namespace vision_cone_sequences_test
