@@ -337,4 +337,67 @@ TEST_F(ValueOperatorsTest, TwoOperandFormsLeaveOperands) {
   EXPECT_EQ(result.v.val, 2);
 }
 
+// Integer results wrap at their own width, a text beside an integer is read as an integer (strtol),
+// and a zero divisor of a non-integer pair reports and still divides. Expected values were worked
+// out apart from this code, with unbounded integers reduced to 32 or 64 bits.
+TEST_F(ValueOperatorsTest, IntegerWrapAndTextOperands) {
+  struct Operand {
+    uint32_t kind;
+    int64_t integer;  // int32, int64
+    double number;    // number, bool
+    const char* text; // string
+  };
+  struct Case {
+    Operand left;
+    Op op;
+    Operand right;
+    Operand result;
+    bool reports;
+  } cases[] = {
+      {{VALUE_INT64, INT64_MAX, 0, nullptr}, ADD, {VALUE_INT32, 1, 0, nullptr}, {VALUE_INT64, INT64_MIN, 0, nullptr}, false},
+      {{VALUE_INT64, INT64_MIN, 0, nullptr}, SUB, {VALUE_INT64, 1, 0, nullptr}, {VALUE_INT64, INT64_MAX, 0, nullptr}, false},
+      {{VALUE_INT32, INT32_MIN, 0, nullptr}, SUB, {VALUE_INT32, 1, 0, nullptr}, {VALUE_INT32, INT32_MAX, 0, nullptr}, false},
+      {{VALUE_INT32, 65536, 0, nullptr}, MUL, {VALUE_INT32, 65536, 0, nullptr}, {VALUE_INT32, 0, 0, nullptr}, false},
+      {{VALUE_INT32, 100000, 0, nullptr}, MUL, {VALUE_INT32, 100000, 0, nullptr}, {VALUE_INT32, 1410065408, 0, nullptr}, false},
+      {{VALUE_INT64, INT64_MAX, 0, nullptr}, MUL, {VALUE_INT32, 2, 0, nullptr}, {VALUE_INT64, -2, 0, nullptr}, false},
+      {{VALUE_INT64, INT64_MIN, 0, nullptr}, MOD, {VALUE_INT64, -1, 0, nullptr}, {VALUE_INT64, 0, 0, nullptr}, false},
+      // An int32 left takes the low 32 bits of an int64 right.
+      {{VALUE_INT32, 5, 0, nullptr}, ADD, {VALUE_INT64, 4294967299, 0, nullptr}, {VALUE_INT32, 8, 0, nullptr}, false},
+      {{VALUE_INT64, 5, 0, nullptr}, ADD, {VALUE_STRING, 0, 0, "2.9"}, {VALUE_INT64, 7, 0, nullptr}, false},
+      {{VALUE_INT32, 5, 0, nullptr}, ADD, {VALUE_STRING, 0, 0, " 5x"}, {VALUE_INT32, 10, 0, nullptr}, false},
+      {{VALUE_INT32, 5, 0, nullptr}, ADD, {VALUE_STRING, 0, 0, "abc"}, {VALUE_INT32, 5, 0, nullptr}, true},
+      {{VALUE_STRING, 0, 0, "0x10"}, SUB, {VALUE_REAL, 0, 1, nullptr}, {VALUE_REAL, 0, 15, nullptr}, false},
+      {{VALUE_STRING, 0, 0, "7"}, MOD, {VALUE_PTR, 0, 0, nullptr}, {VALUE_REAL, 0, 7, nullptr}, false},
+      {{VALUE_REAL, 0, 6, nullptr}, DIV, {VALUE_PTR, 0, 0, nullptr}, {VALUE_REAL, 0, 6, nullptr}, true},
+      {{VALUE_INT32, 7, 0, nullptr}, MOD, {VALUE_REAL, 0, 0, nullptr}, {VALUE_REAL, 0, NAN, nullptr}, true},
+      {{VALUE_INT32, 7, 0, nullptr}, MOD, {VALUE_STRING, 0, 0, "0"}, {VALUE_REAL, 0, NAN, nullptr}, true},
+  };
+  auto make = [](RValue* v, const Operand& o) {
+    MakeValue(v, o.kind, o.number);
+    if (o.kind == VALUE_INT32) v->v32 = static_cast<int32_t>(o.integer);
+    if (o.kind == VALUE_INT64) v->v64 = o.integer;
+    if (o.kind == VALUE_STRING) RValue_SetString(v, o.text);
+    if (o.kind == VALUE_PTR) v->ptr = reinterpret_cast<void*>(uintptr_t{0x40});
+  };
+  for (const Case& c : cases) {
+    TestValue l, r;
+    make(&l.v, c.left);
+    make(&r.v, c.right);
+    errors.Clear();
+    Apply(c.op, &l.v, &r.v);
+    const std::string where = std::to_string(c.left.kind) + kOpText[c.op] + std::to_string(c.right.kind);
+    EXPECT_EQ(errors.Count() > 0, c.reports) << where << errors.Text();
+    ASSERT_EQ(RValue_Kind(&l.v), c.result.kind) << where;
+    switch (c.result.kind) {
+      case VALUE_INT32: EXPECT_EQ(l.v.v32, c.result.integer) << where; break;
+      case VALUE_INT64: EXPECT_EQ(l.v.v64, c.result.integer) << where; break;
+      default:
+        if (std::isnan(c.result.number))
+          EXPECT_TRUE(std::isnan(l.v.val)) << where;
+        else
+          EXPECT_EQ(l.v.val, c.result.number) << where;
+    }
+  }
+}
+
 }  // namespace value_operators_test
