@@ -134,6 +134,24 @@ TEST_F(UpgradeCreateTest, TranslationKeepsEnglishForAMissingTextOrAnUndefinedCel
   EXPECT_THAT(names, ElementsAre("", "SHOCK BOLTER", "SMOKE GRENADE", "OEIL DE LYNX"));
 }
 
+// A language the table has no column for (a settings file of a newer game, or a damaged one) reads
+// no cell: every text stays English and nothing is reported.
+TEST_F(UpgradeCreateTest, ALanguageOutsideTheTablesColumnsKeepsEveryTextEnglish) {
+  Load();
+  SetLocalisation({{"UPGRADES", "AMÉLIORATIONS"}, {"NEXT", "SUIVANT"}, {"FIRST AID", "PREMIERS SOINS"}});
+  for (double language : {2.0, 7.0, -1.0}) {
+    SCOPED_TRACE(language);
+    game.SetGlobal("language_index", language);
+    Open();
+    EXPECT_EQ(std::string(game.Get(menu, "upgrade_title").text()), "UPGRADES");
+    EXPECT_EQ(std::string(game.Get(menu, "next_text").text()), "NEXT");
+    EXPECT_EQ(std::string(game.Get(menu, "q_ability").text()), "FIRST AID");
+    DrawMenu();
+    EXPECT_EQ(game.LastError(), "");
+    game.Call("instance_destroy", {menu->id});
+  }
+}
+
 // Each text is found by its English wording, so each must be a row of the shipped table.
 TEST_F(UpgradeCreateTest, EveryTextItTranslatesIsARowOfTheMasterTable) {
   const std::set<std::string> master(GameManifest().masterTexts.begin(), GameManifest().masterTexts.end());

@@ -5,6 +5,7 @@
 // tells not to heal.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "game/rooms/PadPlayedGame.h"
@@ -126,6 +127,49 @@ TEST_F(UpgradeScreenInPlay, TheMouseBuysOnTheDrawnBoxesAndNextLeavesWithTheChoic
   EXPECT_EQ(G("spider_e1_flag"), 0);
   EXPECT_EQ(G("spider_upgrade_points"), 0);
   EXPECT_EQ(game.LastError(), "");
+}
+
+// Every screen in every shipped language: each of its 28 texts is the table's cell of the row that
+// holds the English text (English where the cell reads "undefined"), and pointing at the ability
+// names and the boxes draws their tooltips and frames in that language's fonts without an error.
+TEST_F(UpgradeScreenInPlay, EveryScreenInEveryLanguageShowsTheTablesTexts) {
+  ASSERT_NO_FATAL_FAILURE(StartTranslatedGame());
+  const char* const texts[] = {"upgrade_title", "upgrade_description", "next_text", "points_text", "q_ability",
+                               "e_ability", "f_ability", "p_ability", "q_description", "e_description",
+                               "f_description", "p_description", "q1_skill", "q2_skill", "e1_skill", "e2_skill",
+                               "f1_skill", "f2_skill", "p1_skill", "p2_skill", "q1_text", "q2_text", "e1_text",
+                               "e2_text", "f1_text", "f2_text", "p1_text", "p2_text"};
+  const int languages = static_cast<int>(G("local_csv_width"));
+  ASSERT_GT(languages, 0);
+  for (const char* name : {"rm_upgrade_menu_2", "rm_upgrade_menu_4", "rm_upgrade_menu_5", "rm_upgrade_menu_6",
+                           "rm_upgrade_menu_7", "rm_upgrade_menu_9", "rm_upgrade_menu_10", "rm_upgrade_menu_11",
+                           "rm_upgrade_menu_12", "rm_upgrade_menu_13", "rm_upgrade_menu_14",
+                           "rm_upgrade_menu_15"}) {
+    room = GeneratedRoomIndex(name);
+    std::map<std::string, std::string> english;
+    for (int language = 0; language <= languages; ++language) {
+      SCOPED_TRACE(std::string(name) + " in language " + std::to_string(language));
+      game.SetGlobal("language_index", language);
+      ASSERT_NO_FATAL_FAILURE(EnterScreen());
+      for (const char* text : texts) {
+        const std::string shown = game.Get(menu, text).text();
+        if (language == 0) {
+          english[text] = shown;
+          continue;
+        }
+        const double row = RowIn(0, english[text]);
+        ASSERT_GE(row, 0) << english[text];
+        const std::string cell = Cell(language, row);
+        EXPECT_EQ(shown, cell == "undefined" ? english[text] : cell) << text;
+      }
+      const ScreenLayout at = Layout();
+      for (int r = 0; r < 4; ++r) {
+        PointAtScreen(at.col_w * (1 + 1 / 2.2) - 3, at.BoxY(r));  // the right end of the ability name
+        PointAtScreen(at.BoxX(r % 2), at.BoxY(r));
+      }
+      ASSERT_EQ(game.LastError(), "");
+    }
+  }
 }
 
 // Stations that only restock: the room's own code sets them so, and touching one leaves the hit
