@@ -41,6 +41,9 @@ const char kPlainPixel[] =
     "layout(location = 0) out vec4 o_colour;\n"
     "void main() { o_colour = v_colour; }\n";
 
+// A quad over the left half of clip space (two triangles).
+const float kLeftQuad[18] = {-1, 1, 0.5f, 0, 1, 0.5f, -1, -1, 0.5f, 0, 1, 0.5f, 0, -1, 0.5f, -1, -1, 0.5f};
+
 class GlPlainUniformsTest : public gputest::GlTargetTest {
  protected:
   GlPlainUniformsTest() : GlTargetTest(kW, kH) {}
@@ -57,36 +60,48 @@ class GlPlainUniformsTest : public gputest::GlTargetTest {
     const uint32_t stride = 12;
     context_->IASetVertexBuffers(0, 1, &vb, &stride, &offset);
   }
+  // The program of this vertex source (its one constant buffer holding these members) and the
+  // plain pixel shader, with a position-only layout; call through ASSERT_NO_FATAL_FAILURE.
+  void MakeProgram(const char* vertexSource, const ShaderUniformMember* members, uint32_t count) {
+    const ShaderSemantic inputs[] = {{"POSITION", 0}};
+    const ShaderBinding blocks[] = {{"Params", 0, members, count}};
+    ShaderCode vsCode;
+    vsCode.source = vertexSource;
+    vsCode.inputs = inputs;
+    vsCode.inputCount = 1;
+    vsCode.constantBuffers = blocks;
+    vsCode.constantBufferCount = 1;
+    ShaderCode psCode;
+    psCode.source = kPlainPixel;
+    ASSERT_EQ(device_->CreateVertexShader(vsCode, &vs_), kOk) << device_->LastShaderLog();
+    Keep(vs_);
+    ASSERT_EQ(device_->CreatePixelShader(psCode, &ps_), kOk) << device_->LastShaderLog();
+    Keep(ps_);
+    const InputElementDesc layoutDesc[] = {{"POSITION", 0, Format::kR32G32B32_Float, 0, 0}};
+    ASSERT_EQ(device_->CreateInputLayout(layoutDesc, 1, vs_, &layout_), kOk);
+    Keep(layout_);
+  }
+  // Draws the left quad with the program, its buffer fed from params.
+  void DrawLeftQuad(Buffer* params) {
+    context_->IASetInputLayout(layout_);
+    context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleList);
+    context_->VSSetShader(vs_);
+    context_->PSSetShader(ps_);
+    context_->VSSetConstantBuffers(0, 1, &params);
+    Bind(Vertices(kLeftQuad, 6), 0);
+    context_->Draw(6, 0);
+  }
+  VertexShader* vs_ = nullptr;
+  PixelShader* ps_ = nullptr;
+  InputLayout* layout_ = nullptr;
   std::vector<uint8_t> Pixels() { return gputest::ReadBack(device_, context_, target_); }
 };
 
-// A quad over the left half of clip space (two triangles).
-const float kLeftQuad[18] = {-1, 1, 0.5f, 0, 1, 0.5f, -1, -1, 0.5f, 0, 1, 0.5f, 0, -1, 0.5f, -1, -1, 0.5f};
-
 TEST_F(GlPlainUniformsTest, MembersOfANonStd140BufferArriveAsPlainUniforms) {
-  const ShaderSemantic inputs[] = {{"POSITION", 0}};
   const ShaderUniformMember members[] = {{"u_mat", 0, UniformType::kFloat, 4, 4, 1},
                                          {"u_tint", 64, UniformType::kFloat, 3, 1, 2},
                                          {"u_flag", 92, UniformType::kInt, 1, 1, 1}};
-  const ShaderBinding blocks[] = {{"Params", 0, members, 3}};
-  ShaderCode vsCode;
-  vsCode.source = kPlainVertex;
-  vsCode.inputs = inputs;
-  vsCode.inputCount = 1;
-  vsCode.constantBuffers = blocks;
-  vsCode.constantBufferCount = 1;
-  ShaderCode psCode;
-  psCode.source = kPlainPixel;
-  VertexShader* vs = nullptr;
-  PixelShader* ps = nullptr;
-  ASSERT_EQ(device_->CreateVertexShader(vsCode, &vs), kOk) << device_->LastShaderLog();
-  Keep(vs);
-  ASSERT_EQ(device_->CreatePixelShader(psCode, &ps), kOk) << device_->LastShaderLog();
-  Keep(ps);
-  const InputElementDesc layoutDesc[] = {{"POSITION", 0, Format::kR32G32B32_Float, 0, 0}};
-  InputLayout* layout = nullptr;
-  ASSERT_EQ(device_->CreateInputLayout(layoutDesc, 1, vs, &layout), kOk);
-  Keep(layout);
+  ASSERT_NO_FATAL_FAILURE(MakeProgram(kPlainVertex, members, 3));
 
   uint8_t bytes[96] = {};
   // Row vectors, translation in elements 12..14, uploaded as kept: move one unit right.
@@ -100,13 +115,7 @@ TEST_F(GlPlainUniformsTest, MembersOfANonStd140BufferArriveAsPlainUniforms) {
   Buffer* params = Keep(gputest::ConstantBuffer(device_, bytes, sizeof bytes));
   ASSERT_NE(params, nullptr);
 
-  context_->IASetInputLayout(layout);
-  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleList);
-  context_->VSSetShader(vs);
-  context_->PSSetShader(ps);
-  context_->VSSetConstantBuffers(0, 1, &params);
-  Bind(Vertices(kLeftQuad, 6), 0);
-  context_->Draw(6, 0);
+  DrawLeftQuad(params);
   std::vector<uint8_t> px = Pixels();
   EXPECT_EQ(Pixel(px, kW, 1, 4), Rgba(0, 0, 0, 255));      // moved away from the left half
   EXPECT_EQ(Pixel(px, kW, 6, 4), Rgba(0, 255, 128, 255));  // tint[1] read at the packed offset
@@ -132,39 +141,14 @@ TEST_F(GlPlainUniformsTest, AMemberGlRefusesLeavesTheNextCreationItsOwnResult) {
       "  gl_Position = vec4(POSITION0, 1.0);\n"
       "  v_colour = u_flag == 0 ? vec4(0.0, 1.0, 0.0, 1.0) : vec4(1.0, 0.0, 0.0, 1.0);\n"
       "}\n";
-  const ShaderSemantic inputs[] = {{"POSITION", 0}};
   const ShaderUniformMember members[] = {{"u_flag", 0, UniformType::kFloat, 1, 1, 1}};
-  const ShaderBinding blocks[] = {{"Params", 0, members, 1}};
-  ShaderCode vsCode;
-  vsCode.source = vertex;
-  vsCode.inputs = inputs;
-  vsCode.inputCount = 1;
-  vsCode.constantBuffers = blocks;
-  vsCode.constantBufferCount = 1;
-  ShaderCode psCode;
-  psCode.source = kPlainPixel;
-  VertexShader* vs = nullptr;
-  PixelShader* ps = nullptr;
-  ASSERT_EQ(device_->CreateVertexShader(vsCode, &vs), kOk) << device_->LastShaderLog();
-  Keep(vs);
-  ASSERT_EQ(device_->CreatePixelShader(psCode, &ps), kOk) << device_->LastShaderLog();
-  Keep(ps);
-  const InputElementDesc layoutDesc[] = {{"POSITION", 0, Format::kR32G32B32_Float, 0, 0}};
-  InputLayout* layout = nullptr;
-  ASSERT_EQ(device_->CreateInputLayout(layoutDesc, 1, vs, &layout), kOk);
-  Keep(layout);
+  ASSERT_NO_FATAL_FAILURE(MakeProgram(vertex, members, 1));
   const float one = 1.0f;
   uint8_t bytes[16] = {};
   std::memcpy(bytes, &one, 4);
   Buffer* params = Keep(gputest::ConstantBuffer(device_, bytes, sizeof bytes));
   ASSERT_NE(params, nullptr);
-  context_->IASetInputLayout(layout);
-  context_->IASetPrimitiveTopology(PrimitiveTopology::kTriangleList);
-  context_->VSSetShader(vs);
-  context_->PSSetShader(ps);
-  context_->VSSetConstantBuffers(0, 1, &params);
-  Bind(Vertices(kLeftQuad, 6), 0);
-  context_->Draw(6, 0);
+  DrawLeftQuad(params);
   SamplerDesc sd;
   SamplerState* sampler = nullptr;
   EXPECT_EQ(device_->CreateSamplerState(sd, &sampler), kOk);
