@@ -265,6 +265,21 @@ class EveryGeneratedRoom : public GameTest {
     for (CInstance* t : game.Instances("obj_turret")) game.Call("instance_destroy", {t->id});
     game.Step();
   }
+  // The floor's first turret, its others taken out (the test steps before they are gone); null when
+  // the floor has none.
+  CInstance* KeepOneTurret() {
+    const std::vector<CInstance*> turrets = game.Instances("obj_turret");
+    if (turrets.empty()) return nullptr;
+    for (size_t i = 1; i < turrets.size(); ++i) game.Call("instance_destroy", {turrets[i]->id});
+    return turrets[0];
+  }
+  // The floor's ability gates, conversation triggers and open conversations taken out, so that
+  // nothing of the floor's own holds the character (the test steps before they are gone).
+  void ClearTheWay() {
+    for (const char* held : {"obj_ability_allow", "o_speech_collide", "obj_dialogue"}) {
+      for (CInstance* t : game.Instances(held)) game.Call("instance_destroy", {t->id});
+    }
+  }
 
   // The floor entered as the level select enters it, with none of its own guards left.
   void EnterEmptied(const char* name) {

@@ -112,9 +112,7 @@ TEST_F(ChargeThroughGuardsOnFloor, EachGuardIsStunnedHurtOnceAndThenHunts) {
 TEST_F(ChargeThroughGuardsOnFloor, AnAimedChargeLaunchedByTheMeleeButtonFellsAWeakGuard) {
   ASSERT_NO_FATAL_FAILURE(StartGame());
   ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_3_1"));
-  for (const char* held : {"o_speech_collide", "obj_dialogue", "obj_ability_allow"}) {
-    for (CInstance* t : game.Instances(held)) game.Call("instance_destroy", {t->id});
-  }
+  ClearTheWay();
   game.Step(2);
   CInstance* ziv = Player();
   ASSERT_NE(ziv, nullptr);

@@ -22,9 +22,7 @@ TEST_F(CloakOnFloor, AGuardFacingHerSeesNothingUntilTheCloakHasRunItsTimeOutside
   ASSERT_EQ(game.Instances("obj_spider").size(), 1u);
   game.Set(vudodu, "hp", 100000);
   // No gate, speech or dialogue of the floor's own gets in the way.
-  for (const char* held : {"obj_ability_allow", "o_speech_collide", "obj_dialogue"}) {
-    for (CInstance* t : game.Instances(held)) game.Call("instance_destroy", {t->id});
-  }
+  ClearTheWay();
   game.Step();
   game.Set(vudodu, "allow_invis", 1);
   // The guard stands to her left and faces right, at her.

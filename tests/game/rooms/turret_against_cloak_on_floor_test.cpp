@@ -18,15 +18,9 @@ TEST_F(TurretAgainstCloak, CloakingEndsTheFightAtOnceAndTheTurretSpotsHerAgainAf
   CInstance* vudodu = Player();
   ASSERT_NE(vudodu, nullptr);
   ASSERT_EQ(game.Instances("obj_spider").size(), 1u);
-  for (const char* held : {"obj_ability_allow", "o_speech_collide", "obj_dialogue"}) {
-    for (CInstance* t : game.Instances(held)) game.Call("instance_destroy", {t->id});
-  }
-  const std::vector<CInstance*> turrets = game.Instances("obj_turret");
-  ASSERT_FALSE(turrets.empty());
-  CInstance* turret = turrets[0];
-  for (CInstance* other : turrets) {
-    if (other != turret) game.Call("instance_destroy", {other->id});
-  }
+  ClearTheWay();
+  CInstance* turret = KeepOneTurret();
+  ASSERT_NE(turret, nullptr);
   game.Step();
   game.Set(vudodu, "allow_invis", 1);
   game.Set(vudodu, "x", turret->x + 60);

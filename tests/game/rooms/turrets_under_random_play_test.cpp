@@ -138,15 +138,9 @@ TEST_F(TurretsUnderRandomPlay, APlacedTurretStaresAtAHologramAndNeverTriggers) {
   ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_8_1"));
   CInstance* vudodu = Player();
   ASSERT_NE(vudodu, nullptr);
-  for (const char* held : {"obj_ability_allow", "o_speech_collide", "obj_dialogue"}) {
-    for (CInstance* t : game.Instances(held)) game.Call("instance_destroy", {t->id});
-  }
-  const std::vector<CInstance*> turrets = game.Instances("obj_turret");
-  ASSERT_FALSE(turrets.empty());
-  CInstance* turret = turrets[0];
-  for (CInstance* other : turrets) {
-    if (other != turret) game.Call("instance_destroy", {other->id});
-  }
+  ClearTheWay();
+  CInstance* turret = KeepOneTurret();
+  ASSERT_NE(turret, nullptr);
   game.Step();
   ASSERT_GT(std::hypot(vudodu->x - turret->x, vudodu->y - turret->y), 300) << "she is far out of its sight";
   ASSERT_NE(game.Create("obj_holo", turret->x + 50, turret->y + 20), nullptr);
