@@ -145,6 +145,48 @@ TEST_F(AuraPixelsTest, AColouredAmbientLightsTheWholeSceneByItsAlpha) {
   EXPECT_NEAR(Red(0, 0), 128, 2) << "the fill reaches the edge";
 }
 
+// A main surface that follows view 0's camera: made again at the camera's size, each light placed
+// on it less the camera's corner and the surface drawn back at that corner, so every light still
+// lands on its room position; the room outside the camera is not darkened. A fast light adds its
+// own sprite by its blend colour, an Aura light its surface by its alpha.
+TEST_F(AuraPixelsTest, OnAMovedViewEveryLightLandsOnItsRoomPositionAndOnlyTheViewIsDarkened) {
+  game.Call("view_set_camera", {0, game.Call("camera_create_view", {40, 24, 80, 80})});
+  CInstance* c = Controller();
+  game.Call("surface_free", {game.Get(c, "aura_surface")});
+  game.Set(c, "aura_view", 0);
+  FilledLight(60, 44, 8, kWhite, kWhite);      // room (52, 36) to (68, 52)
+  CInstance* half = FilledLight(100, 44, 8, kWhite, kWhite);
+  game.Set(half, "aura_light_alpha", 0.5);     // room (92, 36) to (108, 52)
+  CInstance* fast = game.Create("obj_test_fast", 90, 70, "lights_small");
+  game.Set(fast, "sprite_index", kPixelSprite);
+  game.RunScript("Aura_Light_Init_Fast", {10, 10, 0, 0x808080, 1}, fast);  // room (90, 70) to (100, 80)
+  Frame(c);  // the lost main surface is made again; nothing is composited yet
+  ASSERT_EQ(game.LastError(), "");
+  const Value main = game.Get(c, "aura_surface");
+  ASSERT_EQ(game.Call("surface_get_width", {main}).real(), 80);
+  ASSERT_EQ(game.Call("surface_get_height", {main}).real(), 80);
+  Frame(c);
+  ASSERT_EQ(game.LastError(), "");
+  struct Row {
+    int x, y, red;
+    const char* what;
+  };
+  const Row rows[] = {
+      {60, 44, 255, "the white light's centre"},
+      {53, 37, 255, "just inside its corner"},
+      {50, 44, 0, "left of it, in the view"},
+      {60, 54, 0, "below it, in the view"},
+      {100, 44, 128, "the light at half alpha"},
+      {95, 75, 128, "the fast light's grey sprite"},
+      {88, 75, 0, "left of the fast light"},
+      {30, 44, 255, "left of the camera: not darkened"},
+      {60, 10, 255, "above the camera"},
+      {124, 110, 255, "beyond the camera's far corner"},
+      {41, 25, 0, "the camera's own corner, unlit"},
+  };
+  for (const Row& row : rows) EXPECT_NEAR(Red(row.x, row.y), row.red, 3) << row.what;
+}
+
 // The game's rooms have a camera on view 0, whose size the softening takes.
 TEST_F(AuraSoftPixelsTest, TheSoftCompositeBlursTheEdgesOfTheLightAndKeepsTheRestAsItWas) {
   game.Call("view_set_camera", {0, game.Call("camera_create_view", {0, 0, kScreen, kScreen})});
