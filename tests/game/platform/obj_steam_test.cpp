@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/platform/PlatformGame.h"
+#include "runner/Object/CInstance.h"
 
 namespace xyl::test {
 namespace {
