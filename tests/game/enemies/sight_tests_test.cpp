@@ -1,6 +1,9 @@
 // The sight and hearing tests: range, sight blockers, cones and facing lists, smoke and shadow for
 // the player, bodies, stun spots and holograms; what each test writes into the watcher; and the
 // hearing of the player's noise.
+#include <cmath>
+#include <numbers>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -225,6 +228,90 @@ TEST_F(SightTest, EachTestWritesWhatItSawAndNothingWhenItSawNothing) {
 
   EXPECT_EQ(See("scr_see_blood", w), 0);
   EXPECT_EQ(Var(w, "seen_object"), Id(holo).real());
+  EXPECT_EQ(game.LastError(), "");
+}
+
+// Random players, facings, half-angles and smoke, shadow and cloak states against a model of the
+// player sight rule written from the rule itself. Cases within a hair of a range or cone edge are
+// drawn again: the edges have cases of their own above.
+TEST_F(SightTest, PlayerSightMatchesAModelOverRandomStates) {
+  CInstance* w = Watcher();
+  CInstance* p = Player(0, 0);
+  std::mt19937 rng(20270105);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto pick = [&](std::vector<double> from) { return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(rng)]; };
+  auto offAngle = [](double a, double b) { return std::abs(std::remainder(a - b, 360.0)); };
+  int seenCount = 0;
+  for (int n = 0; n < 1000; ++n) {
+    const double normal = uniform(60, 260), shadow = uniform(20, 200), smoke = uniform(5, 120);
+    const double moveAngle = uniform(0, 360), half = uniform(5, 120);
+    const int facingCount = static_cast<int>(uniform(-1, 4));  // -1: the single cone along move_angle
+    std::vector<double> facings, halves;
+    const bool ownHalves = facingCount > 0 && uniform(0, 1) < 0.5;
+    for (int i = 0; i < facingCount; ++i) {
+      facings.push_back(uniform(0, 360));
+      if (ownHalves) halves.push_back(uniform(5, 120));
+    }
+    const double reach = uniform(1, 300), towards = uniform(0, 2 * std::numbers::pi);
+    const double px = std::round(100 + reach * std::cos(towards)), py = std::round(100 - reach * std::sin(towards));
+    const double playerSmoke = pick({0, 0, 1}), playerHidden = pick({0, 0, 1, 2}), watcherSmoke = pick({0, 0, 1});
+    const double invisible = pick({0, 0, 0, 1});
+
+    const double dist = std::hypot(px - 100, py - 100);
+    const double dir = std::atan2(-(py - 100), px - 100) * 180 / std::numbers::pi;
+    bool nearEdge = std::abs(dist - normal) < 0.01 || std::abs(dist - shadow) < 0.01 || std::abs(dist - smoke) < 0.01;
+    bool inCone = false;
+    auto cone = [&](double facing, double h) {
+      const double off = offAngle(dir, facing);
+      nearEdge = nearEdge || std::abs(off - h) < 0.01;
+      inCone = inCone || off < h;
+    };
+    if (facingCount < 0) {
+      cone(moveAngle, half);
+    } else {
+      for (int i = 0; i < facingCount; ++i) cone(facings[i], ownHalves ? halves[i] : half);
+    }
+    if (nearEdge || dist < 0.5) {
+      --n;
+      continue;
+    }
+    double expected = 0;
+    if (invisible == 0 && dist < normal && inCone) {
+      if (playerSmoke == 1 || watcherSmoke == 1) {
+        expected = dist < smoke ? 1 : 0;
+      } else if (playerHidden == 1) {
+        expected = dist < shadow ? 1 : 0;
+      } else {
+        expected = playerHidden == 0 ? 1 : 0;
+      }
+    }
+    if (expected == 1) ++seenCount;
+
+    for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
+             {"detection_rad_normal", normal},
+             {"detection_rad_hidden", shadow},
+             {"detection_rad_smoke_def", smoke},
+             {"move_angle", moveAngle},
+             {"sight_angle", half},
+             {"in_smoke", watcherSmoke}}) {
+      game.Set(w, name, value);
+    }
+    const Value facingList = facingCount < 0 ? Value(-1) : NewList(facings);
+    const Value halfList = ownHalves ? NewList(halves) : Value(-1);
+    game.Set(w, "move_angle_list", facingList);
+    game.Set(w, "sight_angle_list", halfList);
+    MovePlayer(p, px, py);
+    game.Set(p, "in_smoke", playerSmoke);
+    game.Set(p, "hidden", playerHidden);
+    game.SetGlobal("PlayerInvisible", invisible);
+    ASSERT_EQ(See("scr_see_player", w), expected)
+        << "case " << n << ": player (" << px << ", " << py << ") dist " << dist << " dir " << dir << " facings "
+        << facingCount << " smoke " << playerSmoke << "/" << watcherSmoke << " hidden " << playerHidden
+        << " invisible " << invisible;
+    if (facingCount >= 0) game.Call("ds_list_destroy", {facingList});
+    if (ownHalves) game.Call("ds_list_destroy", {halfList});
+  }
+  EXPECT_GT(seenCount, 40) << "the draw must reach the seen side too";
   EXPECT_EQ(game.LastError(), "");
 }
 
