@@ -1,6 +1,7 @@
 // The sight and hearing tests: range, sight blockers, cones and facing lists, smoke and shadow for
 // the player, bodies, stun spots and holograms; what each test writes into the watcher; and the
 // hearing of the player's noise.
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <random>
@@ -350,6 +351,62 @@ TEST_F(HearingTest, ANearbyNoiseLetsEveryNoiseOfTheRoomBeMeasured) {
   EXPECT_EQ(Hear(w), 0) << "nothing near the watcher";
   Noise(110, 100, 5, 3);  // near, of another kind, and too quiet
   EXPECT_EQ(Hear(w), 1);
+}
+
+// Random noises and sight blockers around a watcher, with a quiet noise of another kind at its
+// feet so that every noise of the room is measured, against a model of the hearing rule. Noises
+// at a hair from their reach and lines that graze a blocker are drawn again.
+TEST_F(HearingTest, HearingMatchesAModelOverRandomNoisesAndBlockers) {
+  CInstance* w = Watcher();
+  std::mt19937 rng(5012027);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  // How far the line from the watcher to (nx, ny) stays out of the box, negative when it passes
+  // through it.
+  auto clearance = [](double nx, double ny, double bx, double by) {
+    double worst = 1e9;
+    for (int i = 0; i <= 2000; ++i) {
+      const double t = i / 2000.0, px = 100 + (nx - 100) * t, py = 100 + (ny - 100) * t;
+      const double dx = std::abs(px - bx) - 8, dy = std::abs(py - by) - 8;
+      worst = std::min(worst, std::max(dx, dy));
+    }
+    return worst;
+  };
+  int heardCount = 0;
+  for (int n = 0; n < 150; ++n) {
+    for (const char* object : {"obj_sound_source", kScreen}) {
+      for (CInstance* i : game.Instances(object)) game.Call("instance_destroy", {i->id});
+    }
+    Noise(105, 100, 1, 3);
+    std::vector<std::pair<double, double>> blocks;
+    for (int b = static_cast<int>(uniform(0, 3)); b > 0; --b) {
+      blocks.emplace_back(std::round(uniform(-100, 300)), std::round(uniform(-100, 300)));
+      Block(kScreen, static_cast<float>(blocks.back().first), static_cast<float>(blocks.back().second));
+    }
+    bool expected = false, redraw = false;
+    for (int k = static_cast<int>(uniform(1, 5)); k > 0; --k) {
+      const double nx = std::round(uniform(-150, 350)), ny = std::round(uniform(-150, 350));
+      const double level = uniform(10, 300), type = uniform(0, 1) < 0.6 ? 0 : 2;
+      const double dist = std::hypot(nx - 100, ny - 100);
+      bool blocked = false;
+      for (const auto& [bx, by] : blocks) {
+        const double c = clearance(nx, ny, bx, by);
+        redraw = redraw || std::abs(c) < 1.5;
+        blocked = blocked || c < 0;
+      }
+      redraw = redraw || std::abs(dist - level) < 0.01;
+      if (type == 0 && dist <= level && !blocked) expected = true;
+      Noise(static_cast<float>(nx), static_cast<float>(ny), level, type);
+    }
+    if (redraw) {
+      --n;
+      continue;
+    }
+    if (expected) ++heardCount;
+    ASSERT_EQ(Hear(w), expected ? 1 : 0) << "case " << n;
+  }
+  EXPECT_GT(heardCount, 20);
+  EXPECT_LT(heardCount, 130);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace
