@@ -1,6 +1,10 @@
 // The sight and hearing tests: range, sight blockers, cones and facing lists, smoke and shadow for
 // the player, bodies, stun spots and holograms; what each test writes into the watcher; and the
 // hearing of the player's noise.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -228,6 +232,90 @@ TEST_F(SightTest, EachTestWritesWhatItSawAndNothingWhenItSawNothing) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// Random players, facings, half-angles and smoke, shadow and cloak states against a model of the
+// player sight rule written from the rule itself. Cases within a hair of a range or cone edge are
+// drawn again: the edges have cases of their own above.
+TEST_F(SightTest, PlayerSightMatchesAModelOverRandomStates) {
+  CInstance* w = Watcher();
+  CInstance* p = Player(0, 0);
+  std::mt19937 rng(20270105);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto pick = [&](std::vector<double> from) { return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(rng)]; };
+  auto offAngle = [](double a, double b) { return std::abs(std::remainder(a - b, 360.0)); };
+  int seenCount = 0;
+  for (int n = 0; n < 1000; ++n) {
+    const double normal = uniform(60, 260), shadow = uniform(20, 200), smoke = uniform(5, 120);
+    const double moveAngle = uniform(0, 360), half = uniform(5, 120);
+    const int facingCount = static_cast<int>(uniform(-1, 4));  // -1: the single cone along move_angle
+    std::vector<double> facings, halves;
+    const bool ownHalves = facingCount > 0 && uniform(0, 1) < 0.5;
+    for (int i = 0; i < facingCount; ++i) {
+      facings.push_back(uniform(0, 360));
+      if (ownHalves) halves.push_back(uniform(5, 120));
+    }
+    const double reach = uniform(1, 300), towards = uniform(0, 2 * std::numbers::pi);
+    const double px = std::round(100 + reach * std::cos(towards)), py = std::round(100 - reach * std::sin(towards));
+    const double playerSmoke = pick({0, 0, 1}), playerHidden = pick({0, 0, 1, 2}), watcherSmoke = pick({0, 0, 1});
+    const double invisible = pick({0, 0, 0, 1});
+
+    const double dist = std::hypot(px - 100, py - 100);
+    const double dir = std::atan2(-(py - 100), px - 100) * 180 / std::numbers::pi;
+    bool nearEdge = std::abs(dist - normal) < 0.01 || std::abs(dist - shadow) < 0.01 || std::abs(dist - smoke) < 0.01;
+    bool inCone = false;
+    auto cone = [&](double facing, double h) {
+      const double off = offAngle(dir, facing);
+      nearEdge = nearEdge || std::abs(off - h) < 0.01;
+      inCone = inCone || off < h;
+    };
+    if (facingCount < 0) {
+      cone(moveAngle, half);
+    } else {
+      for (int i = 0; i < facingCount; ++i) cone(facings[i], ownHalves ? halves[i] : half);
+    }
+    if (nearEdge || dist < 0.5) {
+      --n;
+      continue;
+    }
+    double expected = 0;
+    if (invisible == 0 && dist < normal && inCone) {
+      if (playerSmoke == 1 || watcherSmoke == 1) {
+        expected = dist < smoke ? 1 : 0;
+      } else if (playerHidden == 1) {
+        expected = dist < shadow ? 1 : 0;
+      } else {
+        expected = playerHidden == 0 ? 1 : 0;
+      }
+    }
+    if (expected == 1) ++seenCount;
+
+    for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
+             {"detection_rad_normal", normal},
+             {"detection_rad_hidden", shadow},
+             {"detection_rad_smoke_def", smoke},
+             {"move_angle", moveAngle},
+             {"sight_angle", half},
+             {"in_smoke", watcherSmoke}}) {
+      game.Set(w, name, value);
+    }
+    const Value facingList = facingCount < 0 ? Value(-1) : NewList(facings);
+    const Value halfList = ownHalves ? NewList(halves) : Value(-1);
+    game.Set(w, "move_angle_list", facingList);
+    game.Set(w, "sight_angle_list", halfList);
+    MovePlayer(p, px, py);
+    game.Set(p, "in_smoke", playerSmoke);
+    game.Set(p, "hidden", playerHidden);
+    game.SetGlobal("PlayerInvisible", invisible);
+    ASSERT_EQ(See("scr_see_player", w), expected)
+        << "case " << n << ": player (" << px << ", " << py << ") dist " << dist << " dir " << dir << " facings "
+        << facingCount << " smoke " << playerSmoke << "/" << watcherSmoke << " hidden " << playerHidden
+        << " invisible " << invisible;
+    if (facingCount >= 0) game.Call("ds_list_destroy", {facingList});
+    if (ownHalves) game.Call("ds_list_destroy", {halfList});
+  }
+  EXPECT_GT(seenCount, 40) << "the draw must reach the seen side too";
+  EXPECT_EQ(game.LastError(), "");
+}
+
 class HearingTest : public SightTest {
  protected:
   CInstance* Noise(float nx, float ny, double level, double type) {
@@ -263,6 +351,62 @@ TEST_F(HearingTest, ANearbyNoiseLetsEveryNoiseOfTheRoomBeMeasured) {
   EXPECT_EQ(Hear(w), 0) << "nothing near the watcher";
   Noise(110, 100, 5, 3);  // near, of another kind, and too quiet
   EXPECT_EQ(Hear(w), 1);
+}
+
+// Random noises and sight blockers around a watcher, with a quiet noise of another kind at its
+// feet so that every noise of the room is measured, against a model of the hearing rule. Noises
+// at a hair from their reach and lines that graze a blocker are drawn again.
+TEST_F(HearingTest, HearingMatchesAModelOverRandomNoisesAndBlockers) {
+  CInstance* w = Watcher();
+  std::mt19937 rng(5012027);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  // How far the line from the watcher to (nx, ny) stays out of the box, negative when it passes
+  // through it.
+  auto clearance = [](double nx, double ny, double bx, double by) {
+    double worst = 1e9;
+    for (int i = 0; i <= 2000; ++i) {
+      const double t = i / 2000.0, px = 100 + (nx - 100) * t, py = 100 + (ny - 100) * t;
+      const double dx = std::abs(px - bx) - 8, dy = std::abs(py - by) - 8;
+      worst = std::min(worst, std::max(dx, dy));
+    }
+    return worst;
+  };
+  int heardCount = 0;
+  for (int n = 0; n < 150; ++n) {
+    for (const char* object : {"obj_sound_source", kScreen}) {
+      for (CInstance* i : game.Instances(object)) game.Call("instance_destroy", {i->id});
+    }
+    Noise(105, 100, 1, 3);
+    std::vector<std::pair<double, double>> blocks;
+    for (int b = static_cast<int>(uniform(0, 3)); b > 0; --b) {
+      blocks.emplace_back(std::round(uniform(-100, 300)), std::round(uniform(-100, 300)));
+      Block(kScreen, static_cast<float>(blocks.back().first), static_cast<float>(blocks.back().second));
+    }
+    bool expected = false, redraw = false;
+    for (int k = static_cast<int>(uniform(1, 5)); k > 0; --k) {
+      const double nx = std::round(uniform(-150, 350)), ny = std::round(uniform(-150, 350));
+      const double level = uniform(10, 300), type = uniform(0, 1) < 0.6 ? 0 : 2;
+      const double dist = std::hypot(nx - 100, ny - 100);
+      bool blocked = false;
+      for (const auto& [bx, by] : blocks) {
+        const double c = clearance(nx, ny, bx, by);
+        redraw = redraw || std::abs(c) < 1.5;
+        blocked = blocked || c < 0;
+      }
+      redraw = redraw || std::abs(dist - level) < 0.01;
+      if (type == 0 && dist <= level && !blocked) expected = true;
+      Noise(static_cast<float>(nx), static_cast<float>(ny), level, type);
+    }
+    if (redraw) {
+      --n;
+      continue;
+    }
+    if (expected) ++heardCount;
+    ASSERT_EQ(Hear(w), expected ? 1 : 0) << "case " << n;
+  }
+  EXPECT_GT(heardCount, 20);
+  EXPECT_LT(heardCount, 130);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace

@@ -224,6 +224,48 @@ TEST_F(SpiderAbilityTest, TheCloakCalmsTheGuardsAndSilencesNoises) {
   EXPECT_EQ(Var(aggro, "see_time"), 9);
 }
 
+// A whole cloak through game steps: it hides her for its duration (plus any time the world stood
+// halted), holds an alerted guard back every step, and only its cooldown after the end lets the
+// next one start.
+TEST_F(SpiderAbilityTest, ACloakLastsItsDurationAndTheNextWaitsForTheCooldown) {
+  SetAll(spider, {{"energy", 20}, {"battery_index", 1}});
+  CInstance* guard = Guard(20, 0);
+  WholeSteps(1, {kQ});
+  ASSERT_EQ(game.LastError(), "");
+  ASSERT_EQ(Var(spider, "invisible"), 1);
+  int hiddenSteps = 1;
+  for (int i = 0; i < 400 && Global("PlayerInvisible") == 1; ++i) {
+    game.SetGlobal("pause", i >= 50 && i < 60 ? 1 : 0);  // ten halted steps part way
+    SetAll(guard, {{"state", 35}, {"see_time", 5}});
+    WholeSteps(1);
+    if (Global("PlayerInvisible") != 1) break;
+    ++hiddenSteps;
+    ASSERT_EQ(Var(guard, "state"), 34) << "step " << hiddenSteps;
+    ASSERT_EQ(Var(guard, "see_time"), 0) << "step " << hiddenSteps;
+  }
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(hiddenSteps, 180 + 10);
+  EXPECT_EQ(Var(spider, "invisible"), 0);
+  EXPECT_EQ(Var(spider, "energy"), 17) << "the battery paid one of the four";
+  // Alarm 5 is dispatched after alarm 4 in the same step, so the cooldown set at the end has
+  // already run down once.
+  EXPECT_EQ(spider->alarm[5], 599);
+
+  WholeSteps(1, {kQ});
+  EXPECT_EQ(Var(spider, "invisible"), 0) << "cooling down";
+  EXPECT_EQ(Var(spider, "energy"), 17);
+  int coolingSteps = 1;
+  while (coolingSteps < 700 && Var(spider, "can_invisibility") == 0) {
+    WholeSteps(1);
+    ++coolingSteps;
+  }
+  EXPECT_EQ(coolingSteps, 599);
+  WholeSteps(1, {kQ});
+  ASSERT_EQ(game.LastError(), "");
+  EXPECT_EQ(Var(spider, "invisible"), 1) << "ready again";
+  EXPECT_EQ(Global("PlayerInvisible"), 1);
+}
+
 // The battery: spent to 0, it refills by 1 / battery_cooldown a step, never above 1; alarm 0 and
 // the power surge start once per spent charge.
 TEST_F(SpiderAbilityTest, TheBatteryRefillsOverItsCooldownAndTheSurgeStartsOnce) {
