@@ -309,17 +309,20 @@ TEST_F(TalentMenuDrawTest, ReadoutAndFinishShowWhetherAnythingIsAffordable) {
   struct Case {
     const char* what;
     double xp;
-    bool all_bought;
+    int columns_bought;  // in every tree, from the left
     double readout, box;
     const char* text;
   };
-  for (const Case& c : {Case{"nothing affordable", 0, false, kGrey, kGold, "XP remaining: 0"},
-                        Case{"cost equals XP", 5, false, kGold, kGrey, "XP remaining: 5"},
-                        Case{"all bought", 50, true, kGrey, kGold, "XP remaining: 50"},
-                        Case{"fraction", 2.5, false, kGrey, kGold, "XP remaining: 2.50"}}) {
+  for (const Case& c : {Case{"nothing affordable", 0, 0, kGrey, kGold, "XP remaining: 0"},
+                        Case{"cost equals XP", 5, 0, kGold, kGrey, "XP remaining: 5"},
+                        Case{"all bought", 50, 4, kGrey, kGold, "XP remaining: 50"},
+                        Case{"fraction", 2.5, 0, kGrey, kGold, "XP remaining: 2.50"},
+                        Case{"first tiers bought, one short of the second", 9, 1, kGrey, kGold, "XP remaining: 9"},
+                        Case{"first tiers bought, the second's price", 10, 1, kGold, kGrey, "XP remaining: 10"},
+                        Case{"three tiers bought, the last's price", 20, 3, kGold, kGrey, "XP remaining: 20"}}) {
     SCOPED_TRACE(c.what);
     for (int x = 0; x < 4; ++x) {
-      for (int y = 0; y < 4; ++y) SetFlag(menu, x, y, c.all_bought ? 1 : 0);
+      for (int y = 0; y < 4; ++y) SetFlag(menu, x, y, x < c.columns_bought ? 1 : 0);
     }
     game.Set(menu, "exp_points", c.xp);
     ForgetDrawn();

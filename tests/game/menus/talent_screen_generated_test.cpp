@@ -150,5 +150,62 @@ TEST_F(TalentScreenGenerated, BoughtTalentsReachTheGridTheSaveAndTheNextRoomsCha
   EXPECT_EQ(game.LastError(), "");
 }
 
+
+// Every talent room of the game: its creation code picks the character whose five levels give the
+// XP, BACK goes to the room's upgrade screen and FINISH on to the first floor of its level, with the
+// choices in that character's grid only.
+TEST_F(TalentScreenGenerated, EveryTalentRoomServesItsOwnCharacterAndLevel) {
+  struct Case {
+    int level;
+    int character;
+  };
+  const char* grids[] = {"dodor_talent_grid", "ziv_talent_grid", "spider_talent_grid"};
+  const char* points[] = {"dodor_exp_points", "ziv_exp_points", "spider_exp_points"};
+  for (const Case& c : {Case{2, 54}, Case{4, 55}, Case{5, 55}, Case{7, 54}, Case{9, 56}, Case{10, 56}, Case{11, 56},
+                        Case{12, 55}, Case{13, 54}, Case{14, 56}, Case{15, 55}}) {
+    const std::string n = std::to_string(c.level);
+    SCOPED_TRACE("rm_talent_menu_" + n);
+    ASSERT_NO_FATAL_FAILURE(StartAt("rm_talent_menu_" + n, c.character));
+    // Every objective done: only the room's character's levels count, 100 XP in all.
+    const Value objectives = game.Global("objective_grid");
+    for (int r = 0; r < game.Call("ds_grid_height", {objectives}).real(); ++r) {
+      game.Call("ds_grid_set", {objectives, 2, r, 1});
+    }
+    for (const char* grid : grids) {
+      for (int i = 0; i < 4; ++i) {
+        for (int j = 0; j < 4; ++j) game.Call("ds_grid_set", {game.Global(grid), i, j, 0});
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(EnterScreen());
+    ASSERT_EQ(Num("exp_points"), 100);
+    for (int j = 0; j < 4; ++j) {
+      for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(ClickCell(i, j));
+    }
+    EXPECT_EQ(Num("exp_points"), 40);
+
+    ASSERT_NO_FATAL_FAILURE(ClickBack());
+    game.Step(2);
+    EXPECT_EQ(RoomName(), "rm_upgrade_menu_" + n);
+    game.Call("room_goto_next", {});
+    ASSERT_NO_FATAL_FAILURE(FindScreen());
+    EXPECT_EQ(Num("exp_points"), 40);
+
+    ASSERT_NO_FATAL_FAILURE(ClickFinish());
+    for (int s = 0; s < 400 && CurrentRoomIndex == room; ++s) game.Step();
+    game.Step(3);
+    EXPECT_EQ(RoomName(), "rm_" + n + "_1");
+    for (int who = 0; who < 3; ++who) {
+      const double bought = who == c.character - 54 ? 1 : 0;
+      for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+          EXPECT_EQ(Cell(grids[who], i, j), i < 2 ? bought : 0) << grids[who] << " " << i << "," << j;
+        }
+      }
+    }
+    EXPECT_EQ(game.Global(points[c.character - 54]).real(), 40);
+    EXPECT_EQ(game.LastError(), "");
+  }
+}
+
 }  // namespace talent_screen_generated_test
 }  // namespace xyl::test
