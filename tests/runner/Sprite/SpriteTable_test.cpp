@@ -340,4 +340,77 @@ TEST_F(SpriteTableTest, TexturesAreMadeOnlyForFramesTheSpriteHolds) {
   EXPECT_NE(Sprite_Data(2)->GetFrameTexture(1), -1);
 }
 
+// Damaged words anywhere in the sprite chunk (counts, offsets, sizes, kinds): loading and every
+// mask, box and texture query on what was loaded stay inside the file and the masks.
+TEST_F(SpriteTableTest, DamagedWordsInTheChunkNeverReadOutsideIt) {
+  datafile::SpriteDef masked = sprfix::Strip("spr_mask", 10, 3, 0, 2, 4, 1);
+  masked.collisionKind = 1;
+  masked.masks = datafile::PackSpriteMask(10, 3, std::vector<uint8_t>(30, 1));
+  const std::vector<uint8_t> second = datafile::PackSpriteMask(10, 3, std::vector<uint8_t>(30, 0));
+  masked.masks.insert(masked.masks.end(), second.begin(), second.end());
+  masked.maskCount = 2;
+  datafile::SpriteDef vector = sprfix::Strip("spr_vec", 1, 1, 0, 0);
+  vector.extendedHeader = true;
+  vector.kind = 1;
+  std::vector<uint8_t> body = {8, 0, 0, 0, 1, 0, 0, 0};
+  body.insert(body.end(), 4, 0);
+  const auto data = vecfix::Data(vecfix::Square{});
+  body.insert(body.end(), data.begin(), data.end());
+  vector.body = body;
+  datafile::SpriteDef skeleton = sprfix::Strip("spr_spine", 4, 4, 0, 0);
+  skeleton.extendedHeader = true;
+  skeleton.kind = 2;
+  skeleton.body = std::vector<uint8_t>(24, 0);
+  uint64_t seed = 0x5eed;
+  const auto next = [&seed] {
+    seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(seed >> 33);
+  };
+  const uint32_t words[] = {0, 1, 2, 7, 8, 0x7FFFFFFF, 0x80000000u, 0xFFFFFFFFu, 0xFFFFFFFEu, 0x10000, 64};
+  for (int32_t round = 0; round < 400; ++round) {
+    Sprite_FreeTable();
+    TexturePages_Reset();
+    sprfix::SpriteFile f;
+    f.secondGeneration = (round & 1) == 0;
+    f.sprites = {masked, std::nullopt, vector, skeleton, sprfix::Strip("spr_strip", 2, 2, 2, 1)};
+    f.items = {{0, 0, 2, 2, 0, 0, 10, 3, 10, 3, 0}, {2, 0, 2, 2, 0, 0, 10, 3, 10, 3, 0}, {0, 0, 2, 2, 0, 0, 2, 2, 2, 2, 0}};
+    f.pages = {{0, 0, datafile::RawImage(4, 2, texfix::Numbered(4, 2))}};
+    ASSERT_TRUE(f.Build()) << f.file.error;
+    const datafile::ChunkInfo& chunk = f.Chunk("SPRT");
+    const uint32_t damaged = 1 + next() % 4;
+    for (uint32_t d = 0; d < damaged; ++d) {
+      const uint32_t at = chunk.payloadOffset + 4 * (next() % static_cast<uint32_t>(chunk.size / 4));
+      const uint32_t value = (next() & 1) != 0 ? words[next() % std::size(words)] : next();
+      f.PutU32(at, value);
+    }
+    // A third of the rounds also flip single bits, reaching inside names and vector data.
+    if (round % 3 == 0) {
+      for (int32_t k = 0; k < 12; ++k) {
+        f.file.bytes[chunk.payloadOffset + next() % chunk.size] ^= static_cast<uint8_t>(1u << (next() % 8));
+      }
+    }
+    consoles_.Clear();
+    if (!f.Load()) continue;
+    for (int32_t i = 0; i < Sprite_Number(); ++i) {
+      CSprite* sp = Sprite_Data(i);
+      if (sp == nullptr) continue;
+      const CollisionRect box = {-8, -8, 24, 24};
+      sp->CollidePoint(1, 4, 4, 1, 1, 0, 5, 5);
+      sp->CollidePoint(-3, 4, 4, -2, 0.5f, 33, 5, 5);
+      sp->CollideRect(2, box, 4, 4, 1, 1, 0, box);
+      sp->CollideRect(2, box, 4, 4, 1.5f, -1, 90, box);
+      sp->CollideEllipse(0, box, 4, 4, 1, 1, 0, box);
+      sp->CollideLine(0, box, 4, 4, 1, 1, 0, -8, -3, 24, 11);
+      PreciseCollision(sp, 0, box, 4, 4, 1, 1, 0, sp, 1, box, 5, 5, -1, 2, 45);
+      if (sp->kind == kSpriteKind_Bitmap && sp->frameCount < 1000) {
+        for (int32_t frame = -1; frame <= 2; ++frame) sp->GetFrameTexture(frame);
+        sp->ComputeBoundingBox();
+      }
+    }
+    Sprite_InitTextures();
+    Sprite_FreeAll();
+    Texture_FreeAll();
+  }
+}
+
 }  // namespace sprite_table_test
