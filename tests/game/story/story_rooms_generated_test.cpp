@@ -162,3 +162,45 @@ TEST_F(GeneratedStoryRooms, EachCutsceneFillsItsPictureWithASequenceOfFrames) {
 
 }  // namespace
 }  // namespace xyl::test
+
+namespace xyl::test {
+namespace {
+
+// The fight ends in Ziv's charge at his opponent: it has to start within the charge's reach, or
+// he dashes into the empty ring and swings at nothing.
+TEST_F(GeneratedStoryRooms, TheRingChargeReachesTheOpponentAndEndsInTheSwing) {
+  const int room = game.Call("asset_get_index", {"rm_3_0_2"}).int32();
+  ASSERT_NO_FATAL_FAILURE(EnterRoom(room));
+  const int interact = game.Global("interact_keyboard").int32();
+  ASSERT_EQ(game.Instances("obj_ziv_boxing_timer").size(), 1u);
+  CInstance* timer = game.Instances("obj_ziv_boxing_timer")[0];
+  for (int steps = 0; steps < 2000 && Var(timer, "has_charged") == 0; ++steps) {
+    if (steps % 40 == 20) Tap(interact);
+    game.Step();
+  }
+  ASSERT_EQ(Var(timer, "has_charged"), 1);
+  CInstance* ziv = game.Instances("obj_ziv")[0];
+  CInstance* opponent = game.Instances("obj_cleaver")[0];
+  const double markX = opponent->x - 15;
+  const double markY = opponent->y;
+  ASSERT_EQ(Var(ziv, "state"), 1);
+  ASSERT_EQ(Var(ziv, "boxing"), 1);
+  bool arrived = false;
+  bool swung = false;
+  for (int steps = 0; steps < 40; ++steps) {
+    game.Step();
+    if (game.Instances("obj_charge_target").empty() && !arrived) {
+      arrived = true;
+      EXPECT_LT(game.Call("point_distance", {ziv->x, ziv->y, markX, markY}).real(), 1);
+    }
+    if (Var(ziv, "has_melee") == 1 && Var(ziv, "attack_x") == ziv->x) swung = true;
+  }
+  EXPECT_TRUE(arrived) << "Ziv stopped at " << ziv->x << ", " << ziv->y;
+  EXPECT_TRUE(swung);
+  EXPECT_EQ(Var(ziv, "state"), 0);
+  EXPECT_TRUE(game.Instances("obj_charge_hitbox").empty());
+  EXPECT_EQ(game.LastError(), "");
+}
+
+}  // namespace
+}  // namespace xyl::test
