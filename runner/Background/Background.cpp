@@ -283,8 +283,7 @@ bool Background_Load(const uint8_t* payload, size_t size, const uint8_t* image, 
       GameFile_MarkCorrupt("BGND: background " + std::to_string(i) + " lies outside the file");
       return false;
     }
-    const uint32_t nameAt = view.U32(entry);
-    const char* text = view.TextOrNone(nameAt);
+    const char* text = view.TextOrNone(view.U32(entry));
     if (!GameFile_SpendOnName("BGND", text, &names)) return false;
     g_Backgrounds.names[i] = new std::string(text != nullptr ? text : "");
     auto* b = new CBackground();

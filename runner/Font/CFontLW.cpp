@@ -102,8 +102,7 @@ bool CFontLW::LoadFromChunk(DataView& view, uint64_t entry, uint64_t chunkEnd, u
   }
   scaleX = view.F32(entry + 32);
   scaleY = view.F32(entry + 36);
-  const uint32_t typefaceAt = view.U32(entry + 4);
-  const char* typeface = view.TextOrNone(typefaceAt);
+  const char* typeface = view.TextOrNone(view.U32(entry + 4));
   name = CopyText(typeface != nullptr ? typeface : "");
   const uint32_t count = view.U32(entry + countAt);
   const uint64_t listAt = entry + countAt + 4;

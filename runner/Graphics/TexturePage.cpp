@@ -158,9 +158,8 @@ bool TextureGroup_Load(const uint8_t* payload, size_t size, const uint8_t* image
     const std::string where = "TGIN: group " + std::to_string(i);
     if (!view.Contains(record, 24)) return Damaged(where + " lies outside the file");
     TextureGroup g;
-    // A name reference of 0 is no name (never the text at the start of the file), which a group needs.
-    const uint32_t nameAt = view.U32(record);
-    g.name = view.TextOrNone(nameAt);
+    // A name reference of 0 is no name, which a group needs.
+    g.name = view.TextOrNone(view.U32(record));
     uint32_t counts[5] = {};
     const uint8_t* lists[5] = {};
     for (int k = 0; k < 5; ++k)
