@@ -559,4 +559,284 @@ TEST_F(DsSequenceTest, QueueAndStackRunsAgreeWithAModel) {
   EXPECT_EQ(console.Main(), "");
 }
 
+// Python's model of the stack, queue and priority item arrays, slot by slot: growth by 16, a
+// popped or dequeued value left in its slot, the queue's compaction and its clear that keeps the
+// array, the last pair moved into a removed one's place, and copies and texts that take every slot
+// below the capacity. The written texts show those slots, so each run compares them byte for byte.
+TEST_F(DsSequenceTest, SlotLayoutsAgreeWithAPythonModelThroughTheirTexts) {
+  testkit::ScratchDir scratch("slot_model");
+  const char* const script = R"PY(
+import random, struct, sys
+rng = random.Random(20270105)
+out = open(sys.argv[1], 'w')
+def enc(v):
+    if v == 'u': return struct.pack('<i', 5)
+    if v[0] == 'n': return struct.pack('<id', 0, float(v[1:]))
+    t = v[1:].encode()
+    return struct.pack('<ii', 1, len(t)) + t
+def hexof(b): return b.hex().upper()
+ZERO = 'n0'
+def value():
+    r = rng.random()
+    if r < 0.1: return 'u'
+    if r < 0.5: return 's' + str(rng.randint(0, 99))
+    return 'n' + str(rng.randint(-5, 99))
+class Queue:
+    def __init__(s): s.tail = s.head = s.cap = 0; s.items = []
+    def enq(s, v):
+        if s.tail >= s.cap:
+            g = s.tail + 16
+            if g > len(s.items): s.items += [ZERO] * (g - len(s.items))
+            s.cap = g
+        s.items[s.tail] = v; s.tail += 1
+    def deq(s):
+        if s.head == s.tail: return 'u'
+        r = s.items[s.head]; s.head += 1
+        if s.head > 16 and s.tail // 2 < s.head:
+            for i in range(s.tail - s.head): s.items[i] = s.items[s.head + i]
+            s.tail -= s.head; s.head = 0
+        return r
+    def clear(s):
+        s.tail = s.head = 0; s.items = ['u'] * len(s.items); s.cap = 0
+    def copy(s):
+        c = Queue(); c.tail, c.head, c.cap = s.tail, s.head, s.cap; c.items = s.items[:s.cap]; return c
+    def write(s):
+        return hexof(struct.pack('<iiii', 202, s.tail, s.head, s.cap) + b''.join(enc(v) for v in s.items[:s.cap]))
+class Stack:
+    def __init__(s): s.count = s.cap = 0; s.items = []
+    def push(s, v):
+        if s.count >= s.cap:
+            s.cap = s.count + 16; s.items += [ZERO] * (s.cap - len(s.items))
+        s.items[s.count] = v; s.count += 1
+    def pop(s):
+        if s.count == 0: return 'u'
+        s.count -= 1; return s.items[s.count]
+    def clear(s): s.count = s.cap = 0; s.items = []
+    def copy(s):
+        c = Stack(); c.count, c.cap = s.count, s.cap; c.items = s.items[:]; return c
+    def write(s):
+        return hexof(struct.pack('<ii', 102, s.count) + b''.join(enc(v) for v in s.items[:s.count]))
+class Prio:
+    def __init__(s): s.count = s.cap = 0; s.vals = []; s.pris = []
+    def add(s, v, p):
+        if s.count >= s.cap:
+            s.cap = s.count + 16; s.vals += [ZERO] * (s.cap - len(s.vals)); s.pris += [ZERO] * (s.cap - len(s.pris))
+        s.vals[s.count] = v; s.pris[s.count] = p; s.count += 1
+    def first(s, v):
+        return next((i for i in range(s.count) if s.vals[i] == v), -1)
+    def best(s, sign):
+        b = 0
+        for i in range(1, s.count):
+            d = float(s.pris[i][1:]) - float(s.pris[b][1:])
+            if d * sign > 0: b = i
+        return b
+    def delbest(s, sign):
+        if s.count == 0: return 'n0'
+        b = s.best(sign); r = s.vals[b]; last = s.count - 1
+        s.vals[b] = s.vals[last]; s.pris[b] = s.pris[last]
+        s.vals[last] = s.pris[last] = ZERO; s.count -= 1
+        return r
+    def findbest(s, sign):
+        return 'u' if s.count == 0 else s.vals[s.best(sign)]
+    def delval(s, v):
+        i = s.first(v)
+        if i < 0: return
+        last = s.count - 1
+        s.vals[i] = s.vals[last]; s.pris[i] = s.pris[last]; s.count -= 1
+    def chg(s, v, p):
+        i = s.first(v)
+        if i >= 0: s.pris[i] = p
+    def clear(s): s.count = s.cap = 0; s.vals = []; s.pris = []
+    def copy(s):
+        c = Prio(); c.count, c.cap = s.count, s.cap; c.vals = s.vals[:]; c.pris = s.pris[:]; return c
+    def write(s):
+        return hexof(struct.pack('<ii', 502, s.count) + b''.join(enc(v) for v in s.pris[:s.count]) +
+                     b''.join(enc(v) for v in s.vals[:s.count]))
+class List:
+    def __init__(s): s.count = s.cap = 0; s.items = []
+    def grow(s, cap):
+        s.items += [ZERO] * (cap - len(s.items)); s.cap = cap
+    def add(s, v):
+        if s.count >= s.cap: s.grow(s.count + max(16, s.cap // 8))
+        s.items[s.count] = v; s.count += 1
+    def ins(s, p, v):
+        if p < 0 or p > s.count: return
+        if s.count >= s.cap: s.grow(s.count + 16)
+        s.items[p + 1:s.count + 1] = s.items[p:s.count]; s.items[p] = v; s.count += 1
+    def dele(s, p):
+        if p < 0 or p >= s.count: return
+        s.items[p:s.count - 1] = s.items[p + 1:s.count]; s.items[s.count - 1] = ZERO; s.count -= 1
+    def set(s, p, v):
+        if p >= s.count: s.count = p + 1
+        if s.count >= s.cap: s.grow(s.count + 16)
+        s.items[p] = v
+    def clear(s):
+        for i in range(s.count): s.items[i] = 'u'
+        s.count = 0
+    def copy(s):
+        c = List(); c.count, c.cap = s.count, s.cap; c.items = s.items[:s.cap]; return c
+    def read(s):
+        c = List(); c.count = c.cap = s.count; c.items = s.items[:s.count]; return c
+    def at(s, p): return s.items[p] if 0 <= p < s.count else 'u'
+    def write(s):
+        return hexof(struct.pack('<ii', 302, s.count) + b''.join(enc(v) for v in s.items[:s.count]))
+def pnum(): return 'n' + str(rng.randint(0, 12))
+for case in range(400):
+    q, st, p, l = Queue(), Stack(), Prio(), List()
+    ops = []
+    for step in range(rng.randint(1, 160)):
+        r = rng.random()
+        if r < 0.30:
+            vs = [value() for _ in range(rng.randint(1, 3))]
+            for v in vs: q.enq(v); st.push(v)
+            ops.append('+ ' + ' '.join(vs))
+        elif r < 0.50:
+            ops.append('- %s %s' % (q.deq(), st.pop()))
+        elif r < 0.52:
+            q.clear(); st.clear(); ops.append('c')
+        elif r < 0.56:
+            q, st, l = q.copy(), st.copy(), l.copy(); ops.append('y')
+        elif r < 0.60:
+            q = q.copy()
+            n = Stack(); n.count = n.cap = st.count; n.items = st.items[:st.count]; st = n
+            n = Prio(); n.count = n.cap = p.count; n.vals = p.vals[:p.count]; n.pris = p.pris[:p.count]; p = n
+            l = l.read(); ops.append('r')
+        elif r < 0.70:
+            v, pr = pnum(), pnum(); p.add(v, pr); ops.append('pa %s %s' % (v, pr))
+        elif r < 0.74:
+            sign = rng.choice([1, -1]); ops.append('pd%d %s' % (sign, p.delbest(sign)))
+        elif r < 0.77:
+            sign = rng.choice([1, -1]); ops.append('pf%d %s' % (sign, p.findbest(sign)))
+        elif r < 0.80:
+            v = pnum(); p.delval(v); ops.append('pv %s' % v)
+        elif r < 0.83:
+            v, pr = pnum(), pnum(); p.chg(v, pr); ops.append('pc %s %s' % (v, pr))
+        elif r < 0.85:
+            p = p.copy(); ops.append('py')
+        elif r < 0.86:
+            p.clear(); ops.append('pk')
+        elif r < 0.96:
+            k = rng.random(); v = value(); pos = rng.randint(-2, l.count + 3)
+            if k < 0.3: l.add(v); ops.append('l+ ' + v)
+            elif k < 0.45: l.ins(pos, v); ops.append('li %d %s' % (pos, v))
+            elif k < 0.6: l.dele(pos); ops.append('ld %d' % pos)
+            elif k < 0.75:
+                pos = max(pos, 0) + rng.choice([0, 0, 5, 20]); l.set(pos, v); ops.append('ls %d %s' % (pos, v))
+            elif k < 0.8: l.clear(); ops.append('lc')
+            else: ops.append('lf %d %s' % (pos, l.at(pos)))
+        else:
+            ops.append('w %s %s %s %s' % (q.write(), st.write(), p.write(), l.write()))
+    ops.append('w %s %s %s %s' % (q.write(), st.write(), p.write(), l.write()))
+    out.write(';'.join(ops) + '\n')
+)PY";
+  const auto split = [](const std::string& text, char at) {
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+      if (c == at) {
+        parts.emplace_back();
+      } else {
+        parts.back() += c;
+      }
+    }
+    return parts;
+  };
+  // "u", "n<number>" or "s<text>", both ways.
+  const auto value = [](const std::string& word) {
+    if (word == "u") return Val();
+    if (word[0] == 'n') return Val(std::stod(word.substr(1)));
+    return Val(word.substr(1).c_str());
+  };
+  const auto shown = [](const Val& v) {
+    if (v.undefined()) return std::string("u");
+    if (v.kind() == VALUE_STRING) return "s" + v.str();
+    char text[32];
+    std::snprintf(text, sizeof text, "n%.17g", v.num());
+    return std::string(text);
+  };
+  const std::vector<std::string> lines = testkit::LinesFromPython(scratch, script);
+  int failures = 0;
+  for (const std::string& line : lines) {
+    Val queue = Call("ds_queue_create", {});
+    Val stack = Call("ds_stack_create", {});
+    Val priority = Call("ds_priority_create", {});
+    Val list = Call("ds_list_create", {});
+    // Replaces each container by a new one filled from it, by copy or through its text.
+    const auto replace = [&](Val& container, const char* kind, bool throughText) {
+      const std::string prefix = std::string("ds_") + kind + "_";
+      const Val fresh = Call((prefix + "create").c_str(), {});
+      if (throughText) {
+        Call((prefix + "read").c_str(), {fresh, Call((prefix + "write").c_str(), {container})});
+      } else {
+        Call((prefix + "copy").c_str(), {fresh, container});
+      }
+      Call((prefix + "destroy").c_str(), {container});
+      container = fresh;
+    };
+    std::string wrong;
+    for (const std::string& op : split(line, ';')) {
+      const std::vector<std::string> w = split(op, ' ');
+      std::string got, want;
+      if (w[0] == "+") {
+        for (size_t i = 1; i < w.size(); ++i) {
+          Call("ds_queue_enqueue", {queue, value(w[i])});
+          Call("ds_stack_push", {stack, value(w[i])});
+        }
+      } else if (w[0] == "-") {
+        got = shown(Call("ds_queue_dequeue", {queue})) + " " + shown(Call("ds_stack_pop", {stack}));
+        want = w[1] + " " + w[2];
+      } else if (w[0] == "c") {
+        Call("ds_queue_clear", {queue});
+        Call("ds_stack_clear", {stack});
+      } else if (w[0] == "y" || w[0] == "r") {
+        replace(queue, "queue", w[0] == "r");
+        replace(stack, "stack", w[0] == "r");
+        replace(list, "list", w[0] == "r");
+        if (w[0] == "r") replace(priority, "priority", true);
+      } else if (w[0] == "pa") {
+        Call("ds_priority_add", {priority, value(w[1]), value(w[2])});
+      } else if (w[0] == "pd1" || w[0] == "pd-1") {
+        got = shown(Call(w[0] == "pd1" ? "ds_priority_delete_max" : "ds_priority_delete_min", {priority}));
+        want = w[1];
+      } else if (w[0] == "pf1" || w[0] == "pf-1") {
+        got = shown(Call(w[0] == "pf1" ? "ds_priority_find_max" : "ds_priority_find_min", {priority}));
+        want = w[1];
+      } else if (w[0] == "pv") {
+        Call("ds_priority_delete_value", {priority, value(w[1])});
+      } else if (w[0] == "pc") {
+        Call("ds_priority_change_priority", {priority, value(w[1]), value(w[2])});
+      } else if (w[0] == "py") {
+        replace(priority, "priority", false);
+      } else if (w[0] == "pk") {
+        Call("ds_priority_clear", {priority});
+      } else if (w[0] == "l+") {
+        Call("ds_list_add", {list, value(w[1])});
+      } else if (w[0] == "li") {
+        Call("ds_list_insert", {list, std::stoi(w[1]), value(w[2])});
+      } else if (w[0] == "ld") {
+        Call("ds_list_delete", {list, std::stoi(w[1])});
+      } else if (w[0] == "ls") {
+        Call("ds_list_set", {list, std::stoi(w[1]), value(w[2])});
+      } else if (w[0] == "lc") {
+        Call("ds_list_clear", {list});
+      } else if (w[0] == "lf") {
+        got = shown(Call("ds_list_find_value", {list, std::stoi(w[1])}));
+        want = w[2];
+      } else if (w[0] == "w") {
+        got = Call("ds_queue_write", {queue}).str() + " " + Call("ds_stack_write", {stack}).str() + " " +
+              Call("ds_priority_write", {priority}).str() + " " + Call("ds_list_write", {list}).str();
+        want = w[1] + " " + w[2] + " " + w[3] + " " + w[4];
+      }
+      if (got != want && wrong.empty()) wrong = op + " gave " + got;
+    }
+    if (!wrong.empty() && ++failures <= 10) ADD_FAILURE() << wrong << "\nin " << line.substr(0, 2000);
+    Call("ds_queue_destroy", {queue});
+    Call("ds_stack_destroy", {stack});
+    Call("ds_priority_destroy", {priority});
+    Call("ds_list_destroy", {list});
+  }
+  EXPECT_EQ(lines.size(), 400u);
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(console.Main(), "");
+}
+
 }  // namespace ds_sequence_test
