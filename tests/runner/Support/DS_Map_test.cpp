@@ -11,6 +11,8 @@
 
 #include "runner/Support/CDS_Map.h"
 #include "runner/Support/DS_TestSupport.h"
+#include "testkit/PythonReference.h"
+#include "testkit/ScratchDir.h"
 
 namespace ds_map_test {
 
@@ -497,6 +499,205 @@ TEST_F(DsMapTest, MixedKindKeysAgreeWithABucketModel) {
     EXPECT_EQ(Call("ds_map_write", {copy}).str(), text.str()) << run;
     DS_DestroyAll();
   }
+  EXPECT_EQ(console.Main(), "");
+}
+
+// Python's model of the map: the key hash (the CRC register built from its polynomial), 256
+// buckets linked at the tail, key equality as numbers, int32, int64, bools and strings meet (equal
+// hash, then equal within the tolerance), set taking the given key's kind, the walks from a key
+// and the written text, compared byte for byte after random runs of every map built-in.
+TEST_F(DsMapTest, RunsAgreeWithAPythonModelOfHashesBucketsAndTexts) {
+  testkit::ScratchDir scratch("map_model");
+  const char* const script = R"PY(
+import random, struct, sys
+rng = random.Random(20270106)
+out = open(sys.argv[1], 'w')
+TABLE = []
+for n in range(256):
+    c = n
+    for _ in range(8): c = (c >> 1) ^ 0xEDB88320 if c & 1 else c >> 1
+    TABLE.append(c)
+def crc(data):
+    r = 0xFFFFFFFF
+    for b in data: r = (r >> 8) ^ TABLE[(r ^ b) & 0xFF]
+    return r
+def f32(x): return struct.unpack('<f', struct.pack('<f', x))[0]
+# Keys: (kind, payload): 'n' number, 'i' int32, 'l' int64, 'b' bool, 's' string.
+KEYS = [('n', float(i)) for i in range(4)] + [('i', i) for i in range(4)] + [('l', i) for i in range(4)]
+KEYS += [('n', 0.1 + 0.2), ('n', 0.3), ('n', -0.0), ('n', 1.000000001), ('b', 1.0), ('b', 0.0)]
+KEYS += [('s', t) for t in ['', 'a', 'b', 'abc', 'status', 'k7']]
+def num(k): return float(k[1])
+def khash(k):
+    if k[0] == 's': return crc(k[1].encode())
+    return crc(struct.pack('<d', num(k)))
+EPS = 1e-08
+def equal(a, b):
+    ka, kb = a[0], b[0]
+    if ka == 's' or kb == 's': return ka == kb and a[1] == b[1]
+    real = ('n', 'b')
+    if ka in real and kb in real: return abs(a[1] - b[1]) <= EPS
+    if set([ka, kb]) == set(['i', 'n']):
+        d = f32(f32(float(a[1])) - f32(float(b[1])))
+        return abs(d) <= EPS
+    if ka in real or kb in real:  # with an int64, or a bool with an int32
+        x, y = (a, b) if ka in real else (b, a)
+        return int(x[1]) == y[1]
+    return a[1] == b[1]
+def enc(k):
+    kind, v = k
+    if kind == 'n': return struct.pack('<id', 0, v)
+    if kind == 'b': return struct.pack('<id', 13, v)
+    if kind == 'i': return struct.pack('<ii', 7, v)
+    if kind == 'l': return struct.pack('<iq', 10, v)
+    t = v.encode(); return struct.pack('<ii', 1, len(t)) + t
+def word(k):
+    kind, v = k
+    if kind in ('n', 'b'): return kind + repr(v)
+    return kind + str(v)
+class Map:
+    def __init__(s): s.buckets = [[] for _ in range(256)]
+    def order(s): return [e for b in s.buckets for e in b]
+    def find(s, k):
+        h = khash(k)
+        for e in s.buckets[h & 255]:
+            if e[0] == h and equal(e[1], k): return e
+        return None
+    def link(s, k, v):
+        h = khash(k); s.buckets[h & 255].append([h, k, v])
+    def delete(s, k):
+        e = s.find(k)
+        if e: s.buckets[e[0] & 255].remove(e)
+    def own(s, k):
+        e = s.find(k)
+        if e: return e
+        return next((e for e in s.order() if equal(e[1], k)), None)
+    def step(s, k, d):
+        e = s.own(k)
+        if e is None: return None
+        o = s.order(); i = next(i for i, x in enumerate(o) if x is e) + d
+        return o[i] if 0 <= i < len(o) else None
+    def write(s):
+        o = s.order()
+        return (struct.pack('<ii', 402, len(o)) + b''.join(enc(e[1]) + enc(('n', e[2])) for e in o)).hex().upper()
+for case in range(300):
+    m, ops = Map(), []
+    for step in range(rng.randint(1, 120)):
+        k = rng.choice(KEYS); kw = word(k); v = float(step); e = m.find(k)
+        r = rng.randint(0, 13)
+        if r == 0:
+            ops.append('add %s n%r %d' % (kw, v, 0 if e else 1))
+            if not e: m.link(k, v)
+        elif r == 1:
+            ops.append('setpost %s n%r n%r' % (kw, v, e[2] if e else v))
+            if e: e[1], e[2] = k, v
+            else: m.link(k, v)
+        elif r == 2:
+            ops.append('replace %s n%r %d' % (kw, v, 1 if e else 0))
+            if e: e[2] = v
+            else: m.link(k, v)
+        elif r == 3:
+            m.delete(k); ops.append('delete ' + kw)
+        elif r == 4:
+            ops.append('value %s %s' % (kw, 'n%r' % e[2] if e else 'u'))
+        elif r in (5, 6):
+            n = m.step(k, 1 if r == 5 else -1)
+            ops.append('%s %s %s' % ('next' if r == 5 else 'prev', kw, word(n[1]) if n else 'u'))
+        elif r == 7:
+            o = m.order()
+            ops.append('ends %s %s' % (word(o[0][1]) if o else 'u', word(o[-1][1]) if o else 'u'))
+        elif r == 8:
+            ops.append('copy' if rng.random() < 0.5 else 'read')
+        elif r == 9 and rng.random() < 0.2:
+            m = Map(); ops.append('clear')
+        else:
+            ops.append('write ' + m.write())
+    ops.append('write ' + m.write())
+    out.write(';'.join(ops) + '\n')
+)PY";
+  const auto split = [](const std::string& text, char at) {
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+      if (c == at) {
+        parts.emplace_back();
+      } else {
+        parts.back() += c;
+      }
+    }
+    return parts;
+  };
+  const auto value = [](const std::string& w) {
+    const std::string rest = w.substr(1);
+    switch (w[0]) {
+      case 'n': return Val(std::stod(rest));
+      case 'i': return Val::Int32(std::stoi(rest));
+      case 'l': return Val::Int64(std::stoll(rest));
+      case 's': return Val(rest.c_str());
+      case 'b': {
+        Val v;
+        RValue_SetBool(v.get(), std::stod(rest) != 0);
+        return v;
+      }
+      default: return Val();
+    }
+  };
+  const auto shown = [](const Val& v) {
+    char text[40];
+    switch (v.kind()) {
+      case VALUE_UNDEFINED: return std::string("u");
+      case VALUE_STRING: return "s" + v.str();
+      case VALUE_INT32: return "i" + std::to_string(v.get()->v32);
+      case VALUE_INT64: return "l" + std::to_string(v.get()->v64);
+      case VALUE_BOOL: std::snprintf(text, sizeof text, "b%.17g", v.num()); return std::string(text);
+      default: std::snprintf(text, sizeof text, "n%.17g", v.num()); return std::string(text);
+    }
+  };
+  const std::vector<std::string> lines = testkit::LinesFromPython(scratch, script);
+  int failures = 0;
+  for (const std::string& line : lines) {
+    Val m = Call("ds_map_create", {});
+    std::string wrong;
+    for (const std::string& op : split(line, ';')) {
+      const std::vector<std::string> w = split(op, ' ');
+      std::string got, want;
+      if (w[0] == "add" || w[0] == "replace") {
+        got = shown(Call(("ds_map_" + w[0]).c_str(), {m, value(w[1]), value(w[2])}));
+        want = shown(Val(std::stoi(w[3])));
+      } else if (w[0] == "setpost") {
+        got = shown(Call("ds_map_set_post", {m, value(w[1]), value(w[2])}));
+        want = shown(value(w[3]));
+      } else if (w[0] == "delete") {
+        Call("ds_map_delete", {m, value(w[1])});
+      } else if (w[0] == "value") {
+        got = shown(Call("ds_map_find_value", {m, value(w[1])}));
+        want = shown(value(w[2]));
+      } else if (w[0] == "next" || w[0] == "prev") {
+        got = shown(Call(w[0] == "next" ? "ds_map_find_next" : "ds_map_find_previous", {m, value(w[1])}));
+        want = shown(value(w[2]));
+      } else if (w[0] == "ends") {
+        got = shown(Call("ds_map_find_first", {m})) + " " + shown(Call("ds_map_find_last", {m}));
+        want = shown(value(w[1])) + " " + shown(value(w[2]));
+      } else if (w[0] == "copy" || w[0] == "read") {
+        const Val fresh = Call("ds_map_create", {});
+        if (w[0] == "copy") {
+          Call("ds_map_copy", {fresh, m});
+        } else {
+          Call("ds_map_read", {fresh, Call("ds_map_write", {m})});
+        }
+        Call("ds_map_destroy", {m});
+        m = fresh;
+      } else if (w[0] == "clear") {
+        Call("ds_map_clear", {m});
+      } else if (w[0] == "write") {
+        got = Call("ds_map_write", {m}).str();
+        want = w[1];
+      }
+      if (got != want && wrong.empty()) wrong = op + " gave " + got;
+    }
+    if (!wrong.empty() && ++failures <= 10) ADD_FAILURE() << wrong << "\nin " << line.substr(0, 2000);
+    Call("ds_map_destroy", {m});
+  }
+  EXPECT_EQ(lines.size(), 300u);
+  EXPECT_EQ(failures, 0);
   EXPECT_EQ(console.Main(), "");
 }
 
