@@ -386,6 +386,153 @@ for case in range(3000):
   EXPECT_EQ(failures, 0);
 }
 
+// Python's model of the region and disk families over cells holding numbers and strings: set, the
+// add that joins two strings and takes the value when only one is a string, the multiply that
+// leaves strings alone, the extremes (the first of equals, a string and a number each greater than
+// the other) with their mixed-values warning, the means and disk sums of plain numbers, the
+// searches, and the grid's text at the end, byte for byte.
+TEST_F(DsGridTest, MixedCellRunsAgreeWithAPythonModel) {
+  testkit::ScratchDir scratch("grid_mixed_model");
+  const char* const script = R"PY(
+import math, random, struct, sys
+rng = random.Random(20270107)
+out = open(sys.argv[1], 'w')
+EPS = 1e-08
+TEXTS = ['a', 'b', 'c', 'ab']
+def value():
+    if rng.random() < 0.4: return ('s', rng.choice(TEXTS))
+    return ('n', float(rng.choice([-2, -1, 0, 1, 2, 3, 5, 0.5, 1.000000001])))
+def word(v): return 'u' if v is None else v[0] + (v[1] if v[0] == 's' else repr(v[1]))
+def cmp(a, b):
+    if a[0] == 'n' and b[0] == 'n':
+        d = a[1] - b[1]
+        return 0 if abs(d) <= EPS else (-1 if d < 0 else 1)
+    if a[0] == 's' and b[0] == 's':
+        return (a[1] > b[1]) - (a[1] < b[1])
+    return 1
+def apply(op, cell, v):
+    if op == 'set': return v
+    if op == 'add':
+        if cell[0] == 's' and v[0] == 's': return ('s', cell[1] + v[1])
+        if cell[0] == 's' or v[0] == 's': return v
+        return ('n', cell[1] + v[1])
+    if cell[0] == 's' or v[0] == 's': return cell
+    return ('n', cell[1] * v[1])
+def span(a, b, n): return range(max(0, min(a, b)), min(n - 1, max(a, b)) + 1)
+def enc(v):
+    if v[0] == 'n': return struct.pack('<id', 0, v[1])
+    t = v[1].encode(); return struct.pack('<ii', 1, len(t)) + t
+for case in range(400):
+    w, h = rng.randint(1, 6), rng.randint(1, 6)
+    g = {(x, y): ('n', 0.0) for x in range(w) for y in range(h)}
+    ops = ['create %d %d' % (w, h)]
+    for step in range(rng.randint(1, 40)):
+        if rng.random() < 0.5:
+            args = [rng.randint(-1, w), rng.randint(-1, h), rng.randint(-1, w), rng.randint(-1, h)]
+            cells = [(x, y) for x in span(args[0], args[2], w) for y in span(args[1], args[3], h)]
+            shape = 'region'
+        else:
+            xm, ym, r = rng.randint(0, w * 2) / 2, rng.randint(0, h * 2) / 2, rng.choice([0, 0.5, 1, 1.5, 2, 3])
+            xs = range(max(0, math.floor(xm - r)), min(w - 1, math.ceil(xm + r)) + 1)
+            ys = range(max(0, math.floor(ym - r)), min(h - 1, math.ceil(ym + r)) + 1)
+            cells = [(x, y) for x in xs for y in ys if (x - xm) ** 2 + (y - ym) ** 2 <= r * r]
+            args = [xm, ym, r]
+            shape = 'disk'
+        a = ' '.join(repr(x) for x in args)
+        k = rng.random()
+        if k < 0.45:
+            op, v = rng.choice(['set', 'add', 'multiply']), value()
+            for c in cells: g[c] = apply(op, g[c], v)
+            ops.append('ds_grid_%s_%s %s %s' % (op, shape, a, word(v)))
+        elif k < 0.7:
+            stat = rng.choice(['max', 'min'])
+            best, mixed = None, False
+            for c in cells:
+                if best is None: best = g[c]; continue
+                if g[c][0] != best[0]: mixed = True
+                s = cmp(g[c], best)
+                if (stat == 'max' and s > 0) or (stat == 'min' and s < 0): best = g[c]
+            name = 'ds_grid_get_%s%s' % ('' if shape == 'region' else 'disk_', stat)
+            ops.append('? %s %s = %s %d' % (name, a, word(best), 1 if best is not None and mixed else 0))
+        elif k < 0.85:
+            ns = [g[c][1] for c in cells if g[c][0] == 'n']
+            if shape == 'region' or rng.random() < 0.5:
+                name, res = 'ds_grid_get_%smean' % ('' if shape == 'region' else 'disk_'), (sum(ns) / len(ns) if ns else 0.0)
+            else:
+                name, res = 'ds_grid_get_disk_sum', float(sum(ns))
+            ops.append('? %s %s = %s 0' % (name, a, word(('n', res))))
+        else:
+            v = value(); what = rng.choice(['exists', 'x', 'y'])
+            hit = next((c for c in cells if cmp(g[c], v) == 0), None)
+            res = (1 if hit else 0) if what == 'exists' else (-1 if hit is None else hit[0 if what == 'x' else 1])
+            name = 'ds_grid_value_%s%s' % ('' if shape == 'region' else 'disk_', what)
+            ops.append('? %s %s %s = %s 0' % (name, a, word(v), word(('n', float(res)))))
+    text = struct.pack('<iii', 602, w, h) + b''.join(enc(g[(x, y)]) for x in range(w) for y in range(h))
+    ops.append('write ' + text.hex().upper())
+    out.write(';'.join(ops) + '\n')
+)PY";
+  const auto split = [](const std::string& text, char at) {
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+      if (c == at) {
+        parts.emplace_back();
+      } else {
+        parts.back() += c;
+      }
+    }
+    return parts;
+  };
+  // Plain numbers are coordinates; "n<number>", "s<text>" and "u" are cell values.
+  const auto value = [](const std::string& w) {
+    if (w == "u") return Val();
+    if (w[0] == 's') return Val(w.substr(1).c_str());
+    return Val(std::stod(w[0] == 'n' ? w.substr(1) : w));
+  };
+  const auto shown = [](const Val& v) {
+    if (v.undefined()) return std::string("u");
+    if (v.kind() == VALUE_STRING) return "s" + v.str();
+    char text[32];
+    std::snprintf(text, sizeof text, "n%.17g", v.num());
+    return std::string(text);
+  };
+  const std::vector<std::string> lines = testkit::LinesFromPython(scratch, script);
+  int failures = 0;
+  for (const std::string& line : lines) {
+    const std::vector<std::string> ops = split(line, ';');
+    const std::vector<std::string> size = split(ops[0], ' ');
+    const Val g = Call("ds_grid_create", {std::stoi(size[1]), std::stoi(size[2])});
+    std::string wrong;
+    for (size_t i = 1; i < ops.size() && wrong.empty(); ++i) {
+      std::vector<std::string> w = split(ops[i], ' ');
+      if (w[0] == "write") {
+        if (Call("ds_grid_write", {g}).str() != w[1]) wrong = "the text";
+        continue;
+      }
+      const bool query = w[0] == "?";
+      if (query) w.erase(w.begin());
+      const size_t end = query ? w.size() - 3 : w.size();
+      std::vector<Val> args = {g};
+      for (size_t k = 1; k < end; ++k) args.push_back(value(w[k]));
+      int index = -1;
+      ASSERT_TRUE(Code_Function_Find(w[0].c_str(), &index)) << w[0];
+      std::vector<RValue*> pointers;
+      for (Val& a : args) pointers.push_back(a.get());
+      Val result;
+      console.Clear();
+      CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
+      if (!query) continue;
+      const bool warned = console.Main().find("Warning:: " + w[0] + " called on grid with mix") != std::string::npos;
+      if (shown(result) != shown(value(w[w.size() - 2])) || warned != (w.back() == "1")) {
+        wrong = ops[i] + " gave " + shown(result) + (warned ? " with" : " without") + " the warning";
+      }
+    }
+    if (!wrong.empty() && ++failures <= 10) ADD_FAILURE() << wrong << "\nin " << line.substr(0, 2000);
+    Call("ds_grid_destroy", {g});
+  }
+  EXPECT_EQ(lines.size(), 400u);
+  EXPECT_EQ(failures, 0);
+}
+
 TEST_F(DsGridTest, ResizeKeepsTheTopLeftBlock) {
   const Val g = Filled(3, 3);
   Call("ds_grid_resize", {g, 2, 4});
