@@ -1,12 +1,16 @@
 // Particles drawn on the GL back end (SDL's offscreen driver) and read back: the built-in square
-// shape in the particle's colour, and an additive particle over a normal one adding its colour.
+// shape in the particle's colour, an additive particle over a normal one adding its colour, and
+// every built-in shape at full size, plain, mirrored and turned, against its own image.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "runner/Graphics/D3D.h"
 #include "runner/Graphics/EmbeddedImages.h"
 #include "runner/Graphics_API/Display.h"
 #include "runner/Graphics_API/Frame.h"
+#include "runner/Graphics_API/ImageDecode.h"
 #include "runner/Graphics_API/GPUTexture.h"
 #include "runner/Graphics_API/RenderState.h"
 #include "runner/Graphics_API/StateManager.h"
@@ -87,6 +91,55 @@ TEST_F(ParticleDrawGlTest, SquareShapeInItsColourAndAdditiveOnTop) {
   EXPECT_EQ(gputest::Pixel(px, kSize, 32, 2), 0xFF000000u);
   EXPECT_EQ(gputest::Pixel(px, kSize, 1, 32), 0xFF000000u);
   EXPECT_EQ(gputest::Pixel(px, kSize, 32, 60), 0xFF000000u);
+}
+
+// A particle of size 1 centred on the 64-pixel screen covers it exactly, one texel per pixel, so
+// white over black reads back as the image's alpha. The screen pixel (x, y) shows the texel the
+// scales and the counter-clockwise turn bring there: mirrored across, flipped, or a quarter turn
+// that takes the image's top row to the left column.
+TEST_F(ParticleDrawGlTest, EveryBuiltInShapeCoversTheScreenWithItsImage) {
+  struct Case {
+    const char* name;
+    float xscale, yscale, angle;
+    int (*texelX)(int x, int y);
+    int (*texelY)(int x, int y);
+  };
+  const Case cases[] = {
+      {"plain", 1, 1, 0, [](int x, int) { return x; }, [](int, int y) { return y; }},
+      {"mirrored", -1, 1, 0, [](int x, int) { return kSize - 1 - x; }, [](int, int y) { return y; }},
+      {"flipped", 1, -1, 0, [](int x, int) { return x; }, [](int, int y) { return kSize - 1 - y; }},
+      {"quarter turn", 1, 1, 90, [](int, int y) { return kSize - 1 - y; }, [](int x, int) { return x; }},
+  };
+  for (int32_t shape = 0; shape < 14; ++shape) {
+    const uint8_t* image = nullptr;
+    int32_t bytes = 0;
+    ASSERT_TRUE(GR_EmbeddedImage_Get(shape + 1, &image, &bytes));
+    ASSERT_EQ(static_cast<size_t>(bytes), kRawImageHeaderSize + kSize * kSize * 4);
+    auto alpha = [&](int x, int y) { return image[kRawImageHeaderSize + (y * kSize + x) * 4 + 3]; };
+    for (const Case& c : cases) {
+      ASSERT_TRUE(Display_Clear(0xFF000000u, 1.0f, 7));
+      Particle_InitModule();
+      const int32_t t = ParticleType_Create();
+      ParticleType_SetShape(t, shape);
+      ParticleType_SetScale(t, c.xscale, c.yscale);
+      ParticleType_SetOrientation(t, c.angle, c.angle, 0, 0, false);
+      const int32_t s = ParticleSystem_Create(-1, true);
+      ParticleSystem_CreateParticles(s, 32.6f, 32.2f, t, 1);  // drawn about (32, 32)
+      ParticleSystem_Draw(s);
+      const std::vector<uint8_t> px = Screen();
+      ASSERT_EQ(px.size(), static_cast<size_t>(kSize * kSize * 4));
+      int wrong = 0;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          const int got = static_cast<int>(gputest::Pixel(px, kSize, x, y) & 0xFFu);
+          const int want = alpha(c.texelX(x, y), c.texelY(x, y));
+          if (std::abs(got - want) > 1 && wrong++ == 0)
+            ADD_FAILURE() << "shape " << shape << " " << c.name << ": pixel (" << x << ", " << y << ") " << got
+                          << ", image " << want;
+        }
+      EXPECT_EQ(wrong, 0) << "shape " << shape << " " << c.name;
+    }
+  }
 }
 
 }  // namespace particle_draw_gl_test

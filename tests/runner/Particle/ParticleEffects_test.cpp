@@ -206,4 +206,66 @@ TEST_F(ParticleEffectsTest, LivesBeyondTheIntegerRangeSaturate) {
   }
 }
 
+// Every medium recipe at f = 0.75, so that each rescaled amount and each rounded life L(v) =
+// v / 0.75 shows: the type of its place in the block of 35 with the fields of its table row, and
+// the number of particles of that type made. Fields a recipe does not set keep the defaults.
+TEST_F(ParticleEffectsTest, EveryMediumRecipeAtThreeQuartersSpeed) {
+  struct Row {
+    const char* name;
+    int32_t kind, slot, shape;
+    float sizeMin, sizeMax, sizeIncrease, speedMin, speedMax, speedIncrease, directionMin, directionMax,
+        directionWiggle;
+    int32_t lifeMin, lifeMax;
+    float alphaStart, alphaMiddle, alphaEnd, yscale, gravity;
+    uint8_t relative;
+    int32_t count;
+  };
+  const Row rows[] = {
+      {"explosion burst", 0, 2, 10, 0.3f, 0.3f, 0.075f, 3, 3, -0.135f, 0, 360, 0, 16, 23, 0.6f, 0.3f, 0, 1, 0, 0, 20},
+      {"explosion core", 0, 3, 10, 0.3f, 0.3f, 0.15f, 0, 0, 0, 0, 0, 0, 23, 23, 0.8f, 0.4f, 0, 1, 0, 0, 1},
+      {"ring", 1, 7, 6, 0, 0, 0.1875f, 0, 0, 0, 0, 0, 0, 17, 20, 1, 0.5f, 0, 1, 0, 0, 1},
+      {"ellipse", 2, 10, 6, 0, 0, 0.2625f, 0, 0, 0, 0, 0, 0, 17, 20, 1, 0.5f, 0, 0.5f, 0, 0, 1},
+      {"firework", 3, 13, 8, 0.1f, 0.2f, 0, 0.375f, 4.5f, 0, 0, 360, 0, 27, 40, 1, 0.7f, 0.4f, 1, 0.1125f, 0, 150},
+      {"smoke", 4, 16, 10, 0.4f, 0.7f, -0.0075f, 0, 0, 0, 0, 0, 0, 40, 40, 0.4f, 0.2f, 0, 1, 0, 0, 11},
+      {"rising smoke", 5, 19, 10, 0.4f, 0.7f, -0.0075f, 3.75f, 4.5f, 0, 90, 90, 0, 40, 40, 0.4f, 0.2f, 0, 1, 0, 0, 11},
+      {"star", 6, 22, 4, 0.75f, 0.75f, -0.0225f, 0, 0, 0, 0, 0, 0, 33, 33, 1, 1, 1, 1, 0, 0, 1},
+      {"spark", 7, 25, 9, 0.75f, 0.75f, -0.0225f, 0, 0, 0, 0, 0, 0, 33, 33, 1, 1, 1, 1, 0, 0, 1},
+      {"flare", 8, 28, 8, 0.75f, 0.75f, -0.0225f, 0, 0, 0, 0, 0, 0, 33, 33, 1, 1, 1, 1, 0, 0, 1},
+      {"cloud", 9, 31, 10, 4, 4, 0, 0, 0, 0, 0, 0, 0, 133, 133, 0, 0.3f, 0, 0.5f, 0, 0, 1},
+      // The room is 300 high: rain lives 300 * 0.2 / 0.75, snow 300 * 0.5 / 0.75 steps.
+      {"rain", 10, 33, 3, 0.2f, 0.3f, 0, 5.25f, 5.25f, 0, 260, 260, 0, 80, 80, 0.4f, 0.4f, 0.4f, 1, 0, 1, 5},
+      {"snow", 11, 34, 13, 0.1f, 0.25f, 0, 1.875f, 2.25f, 0, 240, 300, 20, 200, 200, 0.6f, 0.6f, 0.6f, 1, 0, 0, 3},
+  };
+  for (const Row& r : rows) {
+    Particle_ClearEffects();
+    Effect_Create(false, r.kind, 10, 10, 1, 0x404040, 0.75f);
+    const ParticleType* t = ParticleType_Get(Effect_FirstType() + r.slot);
+    ASSERT_NE(t, nullptr) << r.name;
+    EXPECT_EQ(t->shape, r.shape) << r.name;
+    EXPECT_FLOAT_EQ(t->sizeMin, r.sizeMin) << r.name;
+    EXPECT_FLOAT_EQ(t->sizeMax, r.sizeMax) << r.name;
+    EXPECT_FLOAT_EQ(t->sizeIncrease, r.sizeIncrease) << r.name;
+    EXPECT_FLOAT_EQ(t->speedMin, r.speedMin) << r.name;
+    EXPECT_FLOAT_EQ(t->speedMax, r.speedMax) << r.name;
+    EXPECT_FLOAT_EQ(t->speedIncrease, r.speedIncrease) << r.name;
+    EXPECT_FLOAT_EQ(t->directionMin, r.directionMin) << r.name;
+    EXPECT_FLOAT_EQ(t->directionMax, r.directionMax) << r.name;
+    EXPECT_FLOAT_EQ(t->directionWiggle, r.directionWiggle) << r.name;
+    EXPECT_EQ(t->lifeMin, r.lifeMin) << r.name;
+    EXPECT_EQ(t->lifeMax, r.lifeMax) << r.name;
+    EXPECT_FLOAT_EQ(t->alphaStart, r.alphaStart) << r.name;
+    EXPECT_FLOAT_EQ(t->alphaMiddle, r.alphaMiddle) << r.name;
+    EXPECT_FLOAT_EQ(t->alphaEnd, r.alphaEnd) << r.name;
+    EXPECT_FLOAT_EQ(t->xscale, 1.0f) << r.name;
+    EXPECT_FLOAT_EQ(t->yscale, r.yscale) << r.name;
+    EXPECT_FLOAT_EQ(t->gravityAmount, r.gravity) << r.name;
+    EXPECT_FLOAT_EQ(t->gravityDirection, 270.0f) << r.name;
+    EXPECT_EQ(t->orientationRelative, r.relative) << r.name;
+    int32_t made = 0;
+    for (int32_t k = 0; k < ParticleSystem_ParticleCount(Effect_SystemAbove()); ++k)
+      made += Above()->particles[k]->type == Effect_FirstType() + r.slot ? 1 : 0;
+    EXPECT_EQ(made, r.count) << r.name;
+  }
+}
+
 }  // namespace particle_effects_test

@@ -1,10 +1,14 @@
 // Particle systems of layer-based games: each system's particle-system element follows creation,
-// clearing, depth and layer changes and room changes.
+// clearing, depth and layer changes and room changes; random scripts against a model of it.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
+#include <strings.h>
+#include <vector>
 
 #include "runner/Base/Random.h"
 #include "runner/Particle/Particle.h"
@@ -360,6 +364,140 @@ TEST_F(ParticleLayersTest, ElementsAndSystemsStayPairedThroughRandomScripts) {
       }
       check("seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " + std::to_string(op));
       if (HasFatalFailure()) return;
+    }
+    Particle_InitModule();
+  }
+}
+
+// Random scripts against a model of where each system should be: on a room layer by name (made
+// with it, moved to it, or found or made again by that name at a room start), on a layer of its
+// own depth (after a depth change, or at a room start without a kept name), or on none (cleared);
+// and at which depth. Only a layer loaded with the room passes its name on to the next room.
+TEST_F(ParticleLayersTest, EverySystemIsWhereItsScriptPutIt) {
+  struct Expected {
+    bool persistent;
+    float depth;
+    enum { kNone, kNamed, kOwnDepth } where;
+    std::string name;  // kNamed
+    bool loaded;       // kNamed: a layer that came with the room
+    std::string kept;  // between room end and room start
+    int32_t ownDepth = 0;  // kOwnDepth: the depth when it moved there
+  };
+  for (uint32_t seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
+    CLayer* named[2] = {LoadedLayer(CurrentRoom, 100, "A"), LoadedLayer(CurrentRoom, -50, "B")};
+    int32_t rooms = 1;
+    std::map<int32_t, Expected> model;
+    std::vector<int32_t> pending;
+    for (int step = 0; step < 200; ++step) {
+      const int op = pick(9);
+      const int32_t sys = pick(6) - 1;
+      const bool known = model.count(sys) != 0;
+      const std::string where = "seed " + std::to_string(seed) + " step " + std::to_string(step) + " op " +
+                                std::to_string(op) + " system " + std::to_string(sys);
+      switch (op) {
+        case 0: {
+          const bool persistent = pick(2) != 0;
+          CLayer* layer = pick(2) ? nullptr : named[pick(2)];
+          int32_t slot = 0;
+          while (model.count(slot) != 0) ++slot;
+          ASSERT_EQ(ParticleSystem_Create(layer ? layer->id : -1, persistent), slot) << where;
+          model[slot] = layer ? Expected{persistent, static_cast<float>(layer->depth), Expected::kNamed, layer->name, true, ""}
+                              : Expected{persistent, 0, Expected::kOwnDepth, "", false, ""};
+          break;
+        }
+        case 1:
+          ParticleSystem_Destroy(sys);
+          model.erase(sys);
+          std::erase(pending, sys);
+          break;
+        case 2:
+          ParticleSystem_Clear(sys);
+          if (known) model[sys] = Expected{true, 0, Expected::kNone, "", false, ""};
+          break;
+        case 3: {
+          const float depth = static_cast<float>(pick(400) - 200) + (pick(2) ? 0.5f : 0.0f);
+          ParticleSystem_SetDepth(sys, depth);
+          if (known) {
+            model[sys].depth = depth;
+            if (std::find(pending.begin(), pending.end(), sys) == pending.end()) pending.push_back(sys);
+          }
+          break;
+        }
+        case 4:
+          Particle_MoveSystems();
+          for (int32_t p : pending)
+            if (model.count(p) != 0) {
+              model[p].where = Expected::kOwnDepth;
+              model[p].ownDepth = static_cast<int32_t>(std::trunc(model[p].depth));
+            }
+          pending.clear();
+          break;
+        case 5: {
+          CLayer* layer = named[pick(2)];
+          ParticleSystem_SetLayer(sys, layer->id);
+          if (known) {
+            Expected& e = model[sys];
+            e.where = Expected::kNamed;
+            e.name = layer->name;
+            e.loaded = true;
+            e.depth = static_cast<float>(layer->depth);
+          }
+          break;
+        }
+        default: {
+          ParticleSystem_RoomEnd();
+          for (auto it = model.begin(); it != model.end();) {
+            Expected& e = it->second;
+            e.kept = e.where == Expected::kNamed && e.loaded ? e.name : "";
+            e.where = Expected::kNone;
+            if (e.persistent) {
+              ++it;
+            } else {
+              std::erase(pending, it->first);
+              it = model.erase(it);
+            }
+          }
+          CRoomClass* next = NewRoom();
+          const char* first = pick(2) ? "a" : "C";
+          named[0] = LoadedLayer(next, pick(3) * 100, first);
+          named[1] = LoadedLayer(next, -50, "B");
+          Room_SetCurrent(rooms++, next);
+          ParticleSystem_RoomStart();
+          for (auto& [slot, e] : model) {
+            if (e.kept.empty()) {
+              e.where = Expected::kOwnDepth;
+              e.ownDepth = static_cast<int32_t>(std::trunc(e.depth));
+              continue;
+            }
+            e.where = Expected::kNamed;
+            const bool found = strcasecmp(e.kept.c_str(), first) == 0 || e.kept == "B";
+            e.name = strcasecmp(e.kept.c_str(), first) == 0 ? first : e.kept;
+            e.loaded = found;
+          }
+          break;
+        }
+      }
+      for (int32_t i = 0; i < ParticleSystem_SlotCount(); ++i) {
+        ASSERT_EQ(ParticleSystem_Exists(i), model.count(i) == 1) << where << ", slot " << i;
+        if (model.count(i) == 0) continue;
+        const Expected& e = model[i];
+        EXPECT_EQ(ParticleSystem_Get(i)->depth, e.depth) << where << ", slot " << i;
+        CLayer* layer = LayerOf(i);
+        if (e.where == Expected::kNone) {
+          EXPECT_EQ(layer, nullptr) << where << ", slot " << i;
+          continue;
+        }
+        ASSERT_NE(layer, nullptr) << where << ", slot " << i;
+        if (e.where == Expected::kNamed) {
+          EXPECT_TRUE(layer->name != nullptr && e.name == layer->name) << where << ", slot " << i << " not on " << e.name;
+        } else {
+          EXPECT_EQ(layer->depth, e.ownDepth) << where << ", slot " << i;
+          EXPECT_GT(layer->id, LayerHighestLoadedId) << where << ", slot " << i << " on a room layer";
+        }
+      }
+      if (HasFailure()) return;
     }
     Particle_InitModule();
   }
