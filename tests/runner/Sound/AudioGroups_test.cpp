@@ -1,8 +1,10 @@
 // Audio groups: the AGRP chunk, loading a group file on its thread, progress, the load event,
-// unloading while a sound of the group plays, and shut-down with a load still running.
+// unloading while a sound of the group plays, damaged group files, and shut-down with a load still
+// running.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 
 #include <fstream>
 
@@ -94,6 +96,54 @@ TEST_F(AudioGroupsTest, MissingAndMalformedGroupFiles) {
   console_.Clear();
   EXPECT_FALSE(AudioGroup_StartLoad(1));
   EXPECT_EQ(console_.Debug(), "Format error loading audiogroup1.dat\n");
+}
+
+// A damaged group file (bytes changed anywhere, or cut short) is refused with its format error,
+// or loads; either way its sounds play or refuse to, and the group unloads back to its first state.
+TEST_F(AudioGroupsTest, ADamagedGroupFileIsRefusedOrLoadsAndUnloadsCleanly) {
+  const std::vector<uint8_t> good = datafile::AudioGroupFile({Tone(800), Tone(400)});
+  std::mt19937 rng(11);
+  int32_t loads = 0;
+  for (int32_t round = 0; round < 300; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    std::vector<uint8_t> file = good;
+    for (uint32_t k = 0, n = 1 + rng() % 8; k < n; ++k) {
+      // The header and the table more often than the samples.
+      const size_t at = rng() % 3 == 0 ? rng() % 128 : rng() % file.size();
+      switch (rng() % 4) {
+        case 0: file[at] = static_cast<uint8_t>(rng()); break;
+        case 1: file[at] ^= static_cast<uint8_t>(1u << (rng() % 8)); break;
+        case 2: file[at] = 0; break;
+        default: file[at] = 0xFF; break;
+      }
+    }
+    if (rng() % 10 == 0) file.resize(rng() % file.size());
+    WriteGroupFile(1, file);
+    console_.Clear();
+    uint64_t now = 1000;
+    if (AudioGroup_StartLoad(1)) {
+      ++loads;
+      TickUntilLoaded(1);
+      ASSERT_EQ(AudioGroup_State(1), 2);
+    } else {
+      EXPECT_EQ(console_.Debug(), "Format error loading audiogroup1.dat\n");
+      EXPECT_EQ(AudioGroup_State(1), 0);
+    }
+    for (int32_t sound = 0; sound < 3; ++sound) {
+      Audio_GetSoundLength(sound);
+      Audio_PlaySimpleSound(sound, 1, static_cast<int32_t>(rng() % 2));
+    }
+    for (int32_t tick = 0; tick < 3; ++tick) {
+      TickAt(now += 16000);
+      Render16(1500);
+    }
+    AudioGroup_Unload(1);
+    Audio_StopAll(true);
+    for (int32_t tick = 0; tick < 10 && AudioGroup_State(1) == 3; ++tick) TickAt(now += 16000);
+    ASSERT_EQ(AudioGroup_State(1), 0);
+  }
+  // Most damage lies in the samples, which the group still takes.
+  EXPECT_GT(loads, 100);
 }
 
 TEST_F(AudioGroupsTest, LoadPostsOneEventAndTheSoundsPlay) {

@@ -2,6 +2,8 @@
 // count changes, interleaved with ticks and mixing passes: every queued chunk is reported exactly
 // once, every buffer a sound played is free again once the sounds are gone, a sound just played
 // plays, a stopped voice does not, and a playing voice on an emitter stays in that emitter's list.
+// Runs of plays, fades, emitter and mask settings check every playing source against its voice
+// after each tick.
 // Runs with Ogg sounds of every kind, streams, sync groups and an audio group loaded and unloaded
 // on their threads end with every voice free and the group settled.
 #include <gtest/gtest.h>
@@ -181,6 +183,108 @@ TEST_F(AudioRandomSequencesTest, QueuesBuffersVoicesAndEmittersStayConsistent) {
     reported += TakeChunkReports(buffers);
     EXPECT_EQ(reported, queued);
     if (HasFailure()) return;
+  }
+}
+
+// After every tick, each voice that plays carries on its source what the engine says it plays
+// with: the gain voice x sound x emitter, its own listener mask, and on an emitter that emitter's
+// place, in its list; a voice stopped by its id plays on only muted. Runs of plays of every kind,
+// stops, pauses, fades of voices, sounds and the group, emitters made, freed, moved, muted and
+// masked, masks of voices and the default mask, and channel count changes, with mixing passes.
+TEST_F(AudioRandomSequencesTest, EveryPlayingSourceCarriesItsVoicesGainMaskAndPlace) {
+  const OggFixture& decoded = OggFixture_Tone(48000, 2, 0.3, 440.0);
+  ASSERT_FALSE(decoded.ogg.empty()) << "oggenc/oggdec (vorbis-tools) are needed";
+  datafile::SoundDef ogg = Sound("decoded", 3, 0.9f);
+  ogg.kind = 103;
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    Audio_ResetForTests();
+    g_AudioEngine = true;
+    Audio_Init();
+    LoadSounds({Sound("long", 0, 0.8f), Sound("short", 1, 0.5f), Sound("mid", 2), ogg},
+               {Tone(8000 * 4), Tone(400), Tone(3000), decoded.ogg});
+    console_.Clear();
+    std::mt19937 rng(seed);
+    auto pick = [&](int32_t n) { return static_cast<int32_t>(rng() % static_cast<uint32_t>(n)); };
+    // The sound ids, then the voice ids the plays give (the oldest dropped).
+    constexpr size_t kFixedIds = 4;
+    std::vector<int32_t> ids = {0, 1, 2, 3};
+    std::vector<int32_t> stopped;
+    uint64_t now = 0;
+    for (int32_t step = 0; step < 300; ++step) {
+      SCOPED_TRACE(testing::Message() << "step " << step);
+      const int32_t id = ids[static_cast<size_t>(pick(static_cast<int32_t>(ids.size())))];
+      int32_t voice = 0;
+      bool ticked = false;
+      switch (pick(24)) {
+        case 0:
+        case 1: voice = Audio_PlaySimpleSound(pick(4), pick(4), pick(2)); break;
+        case 2:
+        case 3: voice = Audio_PlaySound(pick(4), pick(4), pick(2), pick(4)); break;
+        case 4: voice = Audio_PlaySoundAt(pick(4), pick(300), pick(300), 0, 50, 400, 1, pick(2), pick(4)); break;
+        case 5:
+          Audio_Stop(id);
+          if (Audio_IsVoiceId(id)) stopped.push_back(id);
+          break;
+        case 6:
+          if (pick(4) == 0) Audio_StopAll(pick(2) != 0);
+          break;
+        case 7: Audio_Pause(id); break;
+        case 8: Audio_Resume(id); break;
+        case 9: Audio_SetGain(id, static_cast<float>(pick(5)) / 4.0f, pick(3) * 50 - 20); break;
+        case 10: Audio_GroupSetGain(0, static_cast<float>(pick(5)) / 4.0f, pick(2) * 100); break;
+        case 11:
+          if (pick(2) != 0) {
+            AudioEmitter_Create();
+          } else {
+            AudioEmitter_Free(pick(4));
+          }
+          break;
+        case 12: AudioEmitter_SetPosition(pick(4), static_cast<float>(pick(500)), static_cast<float>(pick(500)), 0); break;
+        case 13: AudioEmitter_SetGain(pick(4), static_cast<float>(pick(5)) / 4.0f); break;
+        case 14: AudioEmitter_SetPitch(pick(4), 0.5f + static_cast<float>(pick(4)) / 2.0f); break;
+        case 15: AudioEmitter_SetListenerMask(pick(4), 1u + static_cast<uint32_t>(pick(3))); break;
+        case 16: Audio_SetVoiceListenerMask(id, 1u + static_cast<uint32_t>(pick(3))); break;
+        case 17: Audio_SetListenerMask(1u + static_cast<uint32_t>(pick(3))); break;
+        case 18:
+          if (pick(8) == 0) Audio_SetChannelCount(1 + pick(10));
+          break;
+        case 19:
+        case 20: Render16(1 + pick(4000)); break;
+        default:
+          TickAt(now += 16000);
+          ticked = true;
+          break;
+      }
+      if (voice > 0) ids.push_back(voice);
+      if (ids.size() > 30) ids.erase(ids.begin() + kFixedIds);
+      if (!ticked) continue;
+      for (const AudioVoice* v : Audio_State().voices) {
+        if (v->active == 0) continue;
+        const ALsource* source = Mixer_FindSource(context_, Audio_SourceOf(v));
+        ASSERT_NE(source, nullptr);
+        if (source->state != AL_PLAYING && source->state != AL_PAUSED) continue;
+        if (std::find(stopped.begin(), stopped.end(), v->voiceId) != stopped.end()) {
+          EXPECT_EQ(source->gain, 0.0f) << "stopped voice " << v->voiceId;
+          continue;
+        }
+        if (v->stopCountdown != 0) continue;
+        const SoundAsset* sound = Audio_GetSound(v->soundId);
+        const float soundGain = sound != nullptr ? sound->gain : 1.0f;
+        const float emitterGain = v->emitter != nullptr ? v->emitter->gain : 1.0f;
+        EXPECT_FLOAT_EQ(source->gain, v->gain * soundGain * emitterGain) << "voice " << v->voiceId;
+        EXPECT_EQ(source->listenerMask, v->listenerMask) << "voice " << v->voiceId;
+        EXPECT_TRUE(Audio_IsPlaying(v->voiceId)) << "voice " << v->voiceId;
+        if (v->emitter == nullptr) continue;
+        EXPECT_EQ(source->headRelative, 0);
+        EXPECT_EQ(source->position[0], v->emitter->x) << "voice " << v->voiceId;
+        EXPECT_EQ(source->position[1], v->emitter->y) << "voice " << v->voiceId;
+      }
+      ASSERT_TRUE(EmitterListsHoldTheirVoices());
+      if (HasFailure()) return;
+    }
+    // No play, stop or tick of these met a mixer error.
+    EXPECT_EQ(console_.Debug().find("rror"), std::string::npos) << console_.Debug();
   }
 }
 

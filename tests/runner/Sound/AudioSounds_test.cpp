@@ -1,9 +1,12 @@
-// Sound records from SOND and AUDO, the id spaces, look-ups, lengths and the channel count.
+// Sound records from SOND and AUDO (damaged ones too), the id spaces, look-ups, lengths and the
+// channel count.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <random>
 #include <set>
 #include <vector>
 
@@ -145,6 +148,69 @@ TEST_F(AudioSoundsTest, ChunksThatLieAreRefused) {
     EXPECT_FALSE(ok) << c.what;
     EXPECT_STREQ(Audio_LoadError(), c.error) << c.what;
   }
+}
+
+// SOND, AGRP and AUDO chunks with bytes changed at random (mostly in their tables) are refused
+// with a reason, or load sounds that are looked up, measured and played safely.
+TEST_F(AudioSoundsTest, DamagedSoundChunksAreRefusedOrPlaySafely) {
+  datafile::SoundDef grouped = Sound("grouped", 1, 1.0f, 1);
+  grouped.kind = 102;
+  datafile::SoundDef streamed = Sound("streamed", 2);
+  streamed.kind = 1;
+  datafile::DataFileWriter w;
+  datafile::AddSoundChunk(w, {Sound("plain", 0), grouped, streamed, std::nullopt});
+  datafile::AddAudioGroupChunk(w, {std::string("audiogroup_default"), std::string("music")});
+  datafile::AddAudioChunk(w, {Tone(800), Tone(400), std::nullopt, Tone(200)});
+  w.AddStringChunk();
+  const datafile::DataFile good = w.Finish();
+  ASSERT_TRUE(good.ok()) << good.error;
+  const datafile::ChunkInfo chunks[3] = {*good.layout.Find("SOND"), *good.layout.Find("AGRP"), *good.layout.Find("AUDO")};
+  std::mt19937 rng(7);
+  int32_t loaded = 0;
+  // The image outlives each round's engine: the Ogg layer's threads read its sounds in place.
+  std::vector<uint8_t> bytes;
+  for (int32_t round = 0; round < 1500; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    Audio_ResetForTests();
+    AudioGroup_DestroyAll();
+    bytes = good.bytes;
+    for (uint32_t k = 0, n = 1 + rng() % 6; k < n; ++k) {
+      const datafile::ChunkInfo& chunk = chunks[rng() % 3];
+      const size_t span = rng() % 2 != 0 ? std::min<size_t>(chunk.size, 64) : chunk.size;
+      const size_t at = chunk.payloadOffset + rng() % span;
+      switch (rng() % 4) {
+        case 0: bytes[at] = static_cast<uint8_t>(rng()); break;
+        case 1: bytes[at] ^= static_cast<uint8_t>(1u << (rng() % 8)); break;
+        case 2: bytes[at] = 0; break;
+        default: bytes[at] = 0xFF; break;
+      }
+    }
+    g_AudioEngine = true;
+    Audio_Init();
+    const uint8_t* image = bytes.data();
+    const uint8_t* end = image + bytes.size();
+    const bool ok = Audio_Load(image + chunks[0].payloadOffset, chunks[0].size, image, end) &&
+                    AudioGroup_Load(image + chunks[1].payloadOffset, chunks[1].size, image, end) &&
+                    Audio_WAVs(image + chunks[2].payloadOffset, chunks[2].size, image, end, 0);
+    if (!ok) continue;
+    ++loaded;
+    Audio_Prepare();
+    for (int32_t id = -1; id <= std::min(Audio_SoundCount(), 40); ++id) {
+      Audio_GetSoundLength(id);
+      Audio_GetSoundName(id);
+      Audio_SoundNameAt(id);
+      Audio_PlaySimpleSound(id, 1, static_cast<int32_t>(rng() % 2));
+    }
+    for (int32_t tick = 1; tick <= 3; ++tick) {
+      TickAt(16000u * static_cast<uint64_t>(tick));
+      Render16(2000);
+    }
+    Audio_StopAll(true);
+  }
+  Audio_ResetForTests();
+  AudioGroup_DestroyAll();
+  // Damage to names, kinds, volumes and samples still loads.
+  EXPECT_GT(loaded, 300);
 }
 
 // A record whose name offset is 0 names no sound: no name looked up finds it, the empty one
