@@ -442,6 +442,38 @@ TEST_F(GamepadDevices, LegacyJoystickRunsDirectionAndButtonEvents) {
   Joystick_Reset();
 }
 
+// The answer holds for one game only: the next game of the process (a game change) decides again
+// at its own first joystick phase.
+TEST_F(GamepadDevices, NextGameDecidesAgainWhetherItHasJoystickEvents) {
+  const int stick = Attach(Plain(0x0009));
+  host::input::SetVirtualButton(stick, 2, true);  // button 3
+  host::input::PumpVirtualPads();
+  const auto useSeams = [] {
+    Gamepad_Seams().postEvent = &Record;
+    Gamepad_Seams().mouseEventObjectCount = &CountObjects;
+    Gamepad_Seams().performMouseEvent = &RecordMouseEvent;
+  };
+  const struct {
+    int32_t firstGame, nextGame;
+    std::vector<int32_t> nextGameEvents;
+  } cases[] = {{0, 1, {23}}, {1, 0, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstGame);
+    Joystick_Reset();
+    useSeams();
+    g_eventObjects = c.firstGame;
+    HandleJoystick();
+    GamepadSession_Stop();
+    ASSERT_NO_FATAL_FAILURE(GamepadSession_Start());
+    useSeams();
+    g_eventObjects = c.nextGame;
+    g_mouseEvents.clear();
+    HandleJoystick();
+    EXPECT_EQ(g_mouseEvents, c.nextGameEvents);
+  }
+  Joystick_Reset();
+}
+
 TEST_F(GamepadDevices, NoDirectInputLeavesFourSlotsAndNoJoysticks) {
   {
     ConsoleCapture consoles;
