@@ -16,6 +16,7 @@
 #include "runner/IO/Gamepad_Class.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/CDS_Map.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
 #include "testkit/GamepadSession.h"
@@ -201,6 +202,35 @@ TEST_F(GamepadDevices, EdgesLastOneStepWhenTheWindowLosesTheFocus) {
   Step();
   EXPECT_TRUE(pad->ButtonReleased(a));
   host::window::DestroyWindow(window);
+}
+
+// A pad is neither scanned nor read while the data file's option bit 2 is clear; motor speeds set
+// before it connects are kept and sent at its first read.
+TEST_F(GamepadDevices, PadsWaitForTheHeaderOptionAndGetEarlierVibration) {
+  Gamepad* pad = Gamepad_Get(0);
+  pad->SetVibration(0.25f, 0.75f);
+  const uint64_t savedMask = g_GameFile.header.optionMask;
+  g_GameFile.header.optionMask &= ~uint64_t{4};
+  const int vpad = Attach({});
+  host::input::SetVirtualButton(vpad, 0, true);  // A
+  Gamepad_DeviceChange();
+  Step();
+  g_GameFile.header.optionMask = savedMask;
+  EXPECT_FALSE(pad->connected);
+  EXPECT_FLOAT_EQ(pad->buttons[12], 0.0f);
+  EXPECT_TRUE(g_posted.empty());
+  uint16_t low = 1, high = 1;
+  host::input::VirtualRumble(vpad, &low, &high);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 0);
+
+  Gamepad_DeviceChange();
+  Step();
+  EXPECT_TRUE(pad->connected);
+  EXPECT_FLOAT_EQ(pad->buttons[12], 1.0f);
+  host::input::VirtualRumble(vpad, &low, &high);
+  EXPECT_EQ(low, 16383);
+  EXPECT_EQ(high, 49151);
 }
 
 TEST_F(GamepadDevices, PadRemovedBetweenScansIsLostAtThePoll) {
