@@ -34,6 +34,8 @@ void Gamepad_AnnounceAll() { Gamepad_AnnounceConnected(); }
 
 void Gamepad_ShutdownAll() {
   DInput_Shutdown();
+  // Whether the game has joystick events is its own: a game started next in this process decides again.
+  Joystick_Reset();
   for (int32_t i = 0; i < g_GamepadTable.count; ++i) {
     delete g_GamepadTable.pads[i];
     g_GamepadTable.pads[i] = nullptr;

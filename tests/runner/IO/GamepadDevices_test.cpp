@@ -16,6 +16,7 @@
 #include "runner/IO/Gamepad_Class.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Support/CDS_Map.h"
+#include "runner/Support/GameFile.h"
 #include "runner/Support/RunState.h"
 #include "testkit/ConsoleCapture.h"
 #include "testkit/GamepadSession.h"
@@ -201,6 +202,35 @@ TEST_F(GamepadDevices, EdgesLastOneStepWhenTheWindowLosesTheFocus) {
   Step();
   EXPECT_TRUE(pad->ButtonReleased(a));
   host::window::DestroyWindow(window);
+}
+
+// A pad is neither scanned nor read while the data file's option bit 2 is clear; motor speeds set
+// before it connects are kept and sent at its first read.
+TEST_F(GamepadDevices, PadsWaitForTheHeaderOptionAndGetEarlierVibration) {
+  Gamepad* pad = Gamepad_Get(0);
+  pad->SetVibration(0.25f, 0.75f);
+  const uint64_t savedMask = g_GameFile.header.optionMask;
+  g_GameFile.header.optionMask &= ~uint64_t{4};
+  const int vpad = Attach({});
+  host::input::SetVirtualButton(vpad, 0, true);  // A
+  Gamepad_DeviceChange();
+  Step();
+  g_GameFile.header.optionMask = savedMask;
+  EXPECT_FALSE(pad->connected);
+  EXPECT_FLOAT_EQ(pad->buttons[12], 0.0f);
+  EXPECT_TRUE(g_posted.empty());
+  uint16_t low = 1, high = 1;
+  host::input::VirtualRumble(vpad, &low, &high);
+  EXPECT_EQ(low, 0);
+  EXPECT_EQ(high, 0);
+
+  Gamepad_DeviceChange();
+  Step();
+  EXPECT_TRUE(pad->connected);
+  EXPECT_FLOAT_EQ(pad->buttons[12], 1.0f);
+  host::input::VirtualRumble(vpad, &low, &high);
+  EXPECT_EQ(low, 16383);
+  EXPECT_EQ(high, 49151);
 }
 
 TEST_F(GamepadDevices, PadRemovedBetweenScansIsLostAtThePoll) {
@@ -439,6 +469,38 @@ TEST_F(GamepadDevices, LegacyJoystickRunsDirectionAndButtonEvents) {
   g_mouseEvents.clear();
   HandleJoystick();
   EXPECT_EQ(g_mouseEvents, (std::vector<int32_t>{16, 23, 34}));
+  Joystick_Reset();
+}
+
+// The answer holds for one game only: the next game of the process (a game change) decides again
+// at its own first joystick phase.
+TEST_F(GamepadDevices, NextGameDecidesAgainWhetherItHasJoystickEvents) {
+  const int stick = Attach(Plain(0x0009));
+  host::input::SetVirtualButton(stick, 2, true);  // button 3
+  host::input::PumpVirtualPads();
+  const auto useSeams = [] {
+    Gamepad_Seams().postEvent = &Record;
+    Gamepad_Seams().mouseEventObjectCount = &CountObjects;
+    Gamepad_Seams().performMouseEvent = &RecordMouseEvent;
+  };
+  const struct {
+    int32_t firstGame, nextGame;
+    std::vector<int32_t> nextGameEvents;
+  } cases[] = {{0, 1, {23}}, {1, 0, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstGame);
+    Joystick_Reset();
+    useSeams();
+    g_eventObjects = c.firstGame;
+    HandleJoystick();
+    GamepadSession_Stop();
+    ASSERT_NO_FATAL_FAILURE(GamepadSession_Start());
+    useSeams();
+    g_eventObjects = c.nextGame;
+    g_mouseEvents.clear();
+    HandleJoystick();
+    EXPECT_EQ(g_mouseEvents, c.nextGameEvents);
+  }
   Joystick_Reset();
 }
 
