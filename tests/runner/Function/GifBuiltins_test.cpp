@@ -517,4 +517,90 @@ TEST_F(GifTest, SavedWhileItsBufferIsInUse) {
   Paths_SetSavePrePend(nullptr);
 }
 
+// Random screens, surfaces, offsets, backgrounds and qualities, read back by PIL and by giflib. A
+// fixed-palette pixel is its surface pixel's palette colour or the background; a quantised one is
+// a colour of its frame's map nearest (by the sum of component differences) to the frame pixel,
+// which is black where the frame reaches outside the surface.
+TEST_F(GifTest, RandomAnimationsDecodeAlikeInPilAndGiflib) {
+  uint32_t seed = 12345;
+  const auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 8) % static_cast<uint32_t>(n));
+  };
+  for (int round = 0; round < 24; ++round) {
+    const int w = 1 + next(40), h = 1 + next(40);
+    const uint32_t backgroundColour = static_cast<uint32_t>(next(1 << 24));
+    const double gif = CallReal("gif_open", {Real(w), Real(h), Real(backgroundColour)});
+    ASSERT_GE(gif, 0);
+    const int frames = 1 + next(3);
+    struct Frame {
+      int sw, sh, x, y, quality, delay;
+      std::vector<Rgb> source;
+    };
+    std::vector<Frame> made;
+    for (int f = 0; f < frames; ++f) {
+      Frame fr{1 + next(40), 1 + next(40), next(91) - 45, next(91) - 45, next(5), next(300), {}};
+      const int palette = 2 + next(40);
+      std::vector<Rgb> colours;
+      for (int i = 0; i < palette; ++i) colours.push_back({next(256), next(256), next(256)});
+      for (int i = 0; i < fr.sw * fr.sh; ++i) fr.source.push_back(colours[static_cast<size_t>(next(palette))]);
+      const int32_t surface =
+          SurfaceOf(fr.sw, fr.sh, [&](int x, int y) { return fr.source[static_cast<size_t>(y * fr.sw + x)]; });
+      EXPECT_EQ(CallReal("gif_add_surface",
+                         {Real(gif), Real(surface), Real(fr.delay), Real(fr.x), Real(fr.y), Real(fr.quality)}),
+                0);
+      made.push_back(std::move(fr));
+    }
+    ClearErrors();
+    const std::vector<uint8_t> bytes = Finish(gif);
+    Decoded d;
+    Decode(bytes, &d);
+    ASSERT_EQ(d.gif->ImageCount, frames);
+    const std::vector<std::string> lines = PilLines(bytes);
+    ASSERT_EQ(lines.size(), static_cast<size_t>(frames) + 1);
+    EXPECT_EQ(lines[0],
+              "GIF " + std::to_string(w) + " " + std::to_string(h) + " " + std::to_string(frames) + " 0");
+    const auto paletteColour = [](Rgb c) {
+      return Palette(Gif_FixedPaletteIndex(static_cast<uint8_t>(c.r), static_cast<uint8_t>(c.g),
+                                           static_cast<uint8_t>(c.b)));
+    };
+    const Rgb background = paletteColour({static_cast<int>(backgroundColour & 0xFF),
+                                          static_cast<int>((backgroundColour >> 8) & 0xFF),
+                                          static_cast<int>(backgroundColour >> 16)});
+    for (int f = 0; f < frames; ++f) {
+      const Frame& fr = made[static_cast<size_t>(f)];
+      std::vector<Rgb> got;
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) got.push_back(d.At(f, x, y));
+      EXPECT_TRUE(lines[static_cast<size_t>(f) + 1] == std::to_string(fr.delay * 10) + " " + Hex(got))
+          << "round " << round << " frame " << f << ": " << lines[static_cast<size_t>(f) + 1].substr(0, 60);
+      const ColorMapObject* map = d.gif->SavedImages[f].ImageDesc.ColorMap;
+      ASSERT_NE(map, nullptr);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const int sx = x + fr.x, sy = y + fr.y;
+          const bool inside = sx >= 0 && sy >= 0 && sx < fr.sw && sy < fr.sh;
+          const Rgb g = got[static_cast<size_t>(y * w + x)];
+          if (fr.quality == 0) {
+            Rgb want = background;
+            if (inside) want = paletteColour(fr.source[static_cast<size_t>(sy * fr.sw + sx)]);
+            ASSERT_EQ(g, want) << "round " << round << " frame " << f << " at " << x << "," << y;
+          } else {
+            const Rgb s = inside ? fr.source[static_cast<size_t>(sy * fr.sw + sx)] : Rgb{0, 0, 0};
+            const auto distance = [&](int r, int gg, int b) {
+              return std::abs(r - s.r) + std::abs(gg - s.g) + std::abs(b - s.b);
+            };
+            int best = 1 << 20;
+            for (int i = 0; i < map->ColorCount; ++i) {
+              const GifColorType& c = map->Colors[i];
+              best = std::min(best, distance(c.Red, c.Green, c.Blue));
+            }
+            ASSERT_EQ(distance(g.r, g.g, g.b), best) << "round " << round << " frame " << f << " at " << x << "," << y;
+          }
+        }
+      }
+    }
+  }
+}
+
 }  // namespace gif_builtins_test
