@@ -76,6 +76,12 @@ TEST_F(ColourTagsTest, TextsGiveTheirPreparedRows) {
       {"[[[c=ffffff]", {"1 0 \"[[c=ffffff]\"", "0 \"#\" 0"}},
       {"ends#", {"0 \"ends\" 40", "0 \"#\" 0"}},
       {"a##b", {"0 \"a\" 10", "0 \"#\" 0", "0 \"#\" 0", "0 \"b\" 10", "0 \"#\" 0"}},
+      // Translated texts: a character of several bytes is one position of the markup (the
+      // stand-in measure counts bytes, so it is as wide as its bytes).
+      {"\xd0\xb4[c=ffffff]\xe4\xb8\xad \xc3\xa9",
+       {"0 \"\xd0\xb4\" 20", "1 2 16777215", "0 \"\xe4\xb8\xad\" 30", "0 \"\xc3\xa9\" 20", "0 \"#\" 0"}},
+      {"\xd0\xb4[ \xc3\xa9", {"0 \"\xd0\xb4\" 20", "0 \"\" 0", "0 \"\xc3\xa9\" 20", "0 \"#\" 0"}},
+      {"[\xd0\xb4 [[\xe4\xb8\xad", {"0 \"[\xd0\xb4\" 30", "0 \"[\xe4\xb8\xad\" 40", "0 \"#\" 0"}},
   };
   for (const Case& c : cases) EXPECT_THAT(Rows(c.text), ::testing::ElementsAreArray(c.rows)) << '"' << c.text << '"';
   EXPECT_EQ(game.LastError(), "");

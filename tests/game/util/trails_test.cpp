@@ -3,7 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -144,6 +146,113 @@ TEST_F(TrailsTest, ALoweredLengthAgesOnlyTheFirstColumns) {
   EXPECT_THAT(xs, ElementsAre(100, 40, 30, 10, 0));
   Run("draw_trail_ext", {8, 255, -1, 0, 0.5});
   EXPECT_EQ(Vertices().size(), 8u);  // every column but the last
+}
+
+// Random runs of owners that move, stand still, change their length and width, draw the ageing
+// or the static form, or record on the grid and draw it: every call's vertex pairs are those of a
+// plain model of the history (newest first, path lengths summed along it, at most length + 1
+// entries aged) and of the ribbon through it.
+TEST_F(TrailsTest, RandomRunsDrawTheRibbonOfAPlainModel) {
+  struct Entry {
+    double x, y, length;
+  };
+  const auto ribbon = [this](const std::vector<Entry>& p, int n, double width, double taper, double fade) {
+    std::vector<std::vector<double>> out;
+    double dir = 0;
+    for (int i = 0; i < n; ++i) {
+      const Entry& a = p[static_cast<size_t>(i)];
+      const Entry& b = p[static_cast<size_t>(i) + 1];
+      if (std::abs(b.x - a.x) > 1e-5 || std::abs(b.y - a.y) > 1e-5) {
+        dir = game.Call("point_direction", {a.x, a.y, b.x, b.y}).real();
+      }
+      const double half = width / 2 - (static_cast<double>(i + 1) / n * width / 2) * taper;
+      const double ox = game.Call("lengthdir_x", {half, dir + 90}).real();
+      const double oy = game.Call("lengthdir_y", {half, dir + 90}).real();
+      const double alpha = (n - i) / (n / 2.0) * fade;
+      out.push_back({a.x + ox, a.y + oy, a.length / width, 0, 255, alpha});
+      out.push_back({a.x - ox, a.y - oy, a.length / width, 1, 255, alpha});
+    }
+    return out;
+  };
+  const auto head_length = [](std::vector<Entry>& p, bool first) {
+    p[0].length = first ? 0 : std::hypot(p[0].x - p[1].x, p[0].y - p[1].y) + p[1].length;
+  };
+  std::vector<std::vector<double>> drawn;
+  game.StandIn("draw_vertex_texture_colour", [&drawn](const std::vector<Value>& a) {
+    std::vector<double> vertex;
+    for (const Value& v : a) vertex.push_back(v.real());
+    drawn.push_back(vertex);
+    return Value();
+  });
+  std::mt19937 rng(2027);
+  const auto pick = [&rng](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int run = 0; run < 60; ++run) {
+    CInstance* owner = game.Create("obj_util");
+    ASSERT_NE(owner, nullptr);
+    const bool grid = run % 2 == 1;
+    if (grid && run % 4 == 1) game.RunScript("trail_init", {}, owner);
+    if (grid && run % 4 == 3) game.Set(owner, "GridTrail", -1);
+    std::vector<Entry> history;  // ArrayTrail rows or GridTrail columns
+    bool recorded = false;       // the grid family: a grid exists
+    float x = 0;
+    float y = 0;
+    for (int step = 0; step < 30; ++step) {
+      const int op = pick(0, 9);
+      if (op < 4) {
+        x += 5.0f * static_cast<float>(pick(-3, 3));
+        y += 5.0f * static_cast<float>(pick(-3, 3));
+      }
+      owner->SetPosition(x, y);
+      const int length = pick(0, 6);
+      const double width = pick(1, 12);
+      const double taper = pick(0, 4) / 4.0;
+      const double fade = pick(1, 4) / 4.0;
+      drawn.clear();
+      std::vector<std::vector<double>> expected;
+      if (!grid) {
+        const bool ageing = op != 9;
+        game.RunScript(ageing ? "draw_trail_scripts" : "draw_trail_scripts_static", {length, width, 255, -1, taper, fade},
+                       owner);
+        if (history.empty()) history.push_back({});
+        history[0].x = x;
+        history[0].y = y;
+        head_length(history, history.size() == 1);
+        const int h = static_cast<int>(history.size());
+        expected = ribbon(history, std::min(h - 1, length), width, taper, fade);
+        if (ageing) {
+          for (int i = std::min(h, length); i >= 1; --i) {
+            if (i == static_cast<int>(history.size())) history.push_back({});
+            history[static_cast<size_t>(i)] = history[static_cast<size_t>(i) - 1];
+          }
+        }
+      } else if (op < 6) {
+        game.RunScript("trail_calculate", {length}, owner);
+        const int w = recorded ? static_cast<int>(history.size()) : 0;
+        if (!recorded) history.assign(1, {});
+        recorded = true;
+        const int k = std::min(w, length);
+        if (k == w) history.resize(static_cast<size_t>(w) + 1, Entry{0, 0, 0});
+        for (int i = k; i >= 1; --i) history[static_cast<size_t>(i)] = history[static_cast<size_t>(i) - 1];
+        history[0].x = x;
+        history[0].y = y;
+        head_length(history, w <= 1);
+      } else if (recorded || run % 4 == 1) {
+        game.RunScript("draw_trail_ext", {width, 255, -1, taper, fade}, owner);
+        const int n = (recorded ? static_cast<int>(history.size()) : 0) - 1;
+        expected = ribbon(history, n, width, taper, fade);
+      }
+      ASSERT_EQ(drawn.size(), expected.size()) << "run " << run << " step " << step;
+      for (size_t v = 0; v < drawn.size(); ++v) {
+        ASSERT_EQ(drawn[v].size(), 6u);
+        for (size_t c = 0; c < 6; ++c) {
+          ASSERT_NEAR(drawn[v][c], expected[v][c], 1e-4) << "run " << run << " step " << step << " vertex " << v;
+        }
+      }
+    }
+    if (grid) game.RunScript("trail_destroy", {}, owner);
+    game.Call("instance_destroy", {owner->id});
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace

@@ -43,6 +43,11 @@ TEST_F(WrapEaseGridTest, WordWrappingBreaksAtTheLastSpaceThatFits) {
       {"abcdefgh", 35, "|", true, "abc|def|gh"},
       {"abcdefgh", 35, "|", false, "abcdefgh"},
       {"abcdefgh ij", 35, "|", false, "abcdefgh |ij"},
+      // A character of several bytes is cut around, never through (the stand-in measure counts
+      // bytes: two or three character widths each).
+      {"\xd0\xb4\xd0\xb4\xd0\xb4\xd0\xb4", 50, "|", true, "\xd0\xb4\xd0\xb4|\xd0\xb4\xd0\xb4"},
+      {"\xd0\xb4\xd0\xb4 \xd0\xb4\xd0\xb4", 70, "|", false, "\xd0\xb4\xd0\xb4 |\xd0\xb4\xd0\xb4"},
+      {"\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad", 65, "|", true, "\xe4\xb8\xad\xe4\xb8\xad|\xe4\xb8\xad"},
   };
   for (const Case& c : cases) EXPECT_EQ(Wrap(c.text, c.width, c.brk, c.split), c.wrapped) << c.text << " " << c.width;
 }
