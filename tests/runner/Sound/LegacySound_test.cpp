@@ -33,6 +33,7 @@
 #include "testkit/ErrorCapture.h"
 #include "testkit/ScopedEnv.h"
 #include "testkit/ScratchDir.h"
+#include "tools/datafile/BrokenFile.h"
 #include "tools/datafile/DataFileWriter.h"
 #include "tools/datafile/SoundChunks.h"
 
@@ -89,18 +90,22 @@ class LegacySoundTest : public ::testing::Test {
     return d;
   }
 
+  // Damages the written file; given the payload offsets of SOND and AUDO.
+  using Patch = void (*)(std::vector<uint8_t>& bytes, uint32_t sond, uint32_t audo);
+
   // Reads SOND and AUDO through the legacy readers, then prepares.
   bool Load(std::vector<std::optional<datafile::SoundDef>> sounds,
-            std::vector<std::optional<std::vector<uint8_t>>> files) {
+            std::vector<std::optional<std::vector<uint8_t>>> files, Patch patch = nullptr) {
     datafile::DataFileWriter w;
     datafile::AddSoundChunk(w, std::move(sounds));
     datafile::AddAudioChunk(w, std::move(files));
     w.AddStringChunk();
     file_ = w.Finish();
-    const uint8_t* image = file_.bytes.data();
-    const uint8_t* end = image + file_.bytes.size();
     const datafile::ChunkInfo* sond = file_.layout.Find("SOND");
     const datafile::ChunkInfo* audo = file_.layout.Find("AUDO");
+    if (patch != nullptr) patch(file_.bytes, sond->payloadOffset, audo->payloadOffset);
+    const uint8_t* image = file_.bytes.data();
+    const uint8_t* end = image + file_.bytes.size();
     if (!Sound_Init(image + sond->payloadOffset, sond->size, image, end)) return false;
     if (!Wave_Init(image + audo->payloadOffset, audo->size, image, end)) return false;
     return Sound_Prepare();
@@ -180,6 +185,77 @@ TEST_F(LegacySoundTest, AChunkThatLiesIsRefused) {
   EXPECT_FALSE(Sound_Init(f.bytes.data() + sond->payloadOffset, sond->size, f.bytes.data(),
                           f.bytes.data() + f.bytes.size()));
   EXPECT_STREQ(Sound_LoadError(), "SOND: the sound count runs past the chunk");
+}
+
+uint32_t WordAt(const std::vector<uint8_t>& bytes, uint32_t at) {
+  return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+         static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+}
+
+// Every offset of the two chunks is checked against the file: a damaged one refuses the chunk
+// with the reason, before any sound reads through it.
+TEST_F(LegacySoundTest, OffsetsOutsideTheFileRefuseTheChunkWithTheReason) {
+  struct Case {
+    const char* name;
+    Patch patch;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"a record past the end",
+       [](std::vector<uint8_t>& b, uint32_t sond, uint32_t) {
+         datafile::PatchU32(b, sond + 4, static_cast<uint32_t>(b.size()));
+       },
+       "SOND: record 0 lies outside the file"},
+      {"a record whose last words run past the end",
+       [](std::vector<uint8_t>& b, uint32_t sond, uint32_t) {
+         datafile::PatchU32(b, sond + 4, static_cast<uint32_t>(b.size()) - 20);
+       },
+       "SOND: record 0 lies outside the file"},
+      {"a file name past the end",
+       [](std::vector<uint8_t>& b, uint32_t sond, uint32_t) {
+         datafile::PatchU32(b, WordAt(b, sond + 8) + 12, static_cast<uint32_t>(b.size()) + 100);
+       },
+       "SOND: a text of record 1 lies outside the file"},
+      {"an entry count past the chunk",
+       [](std::vector<uint8_t>& b, uint32_t, uint32_t audo) { datafile::PatchU32(b, audo, 1000); },
+       "AUDO: the entry count runs past the chunk"},
+      {"an entry past the end",
+       [](std::vector<uint8_t>& b, uint32_t, uint32_t audo) {
+         datafile::PatchU32(b, audo + 4, static_cast<uint32_t>(b.size()) - 2);
+       },
+       "AUDO: entry 0 lies outside the file"},
+      {"an entry whose bytes run past the end",
+       [](std::vector<uint8_t>& b, uint32_t, uint32_t audo) {
+         datafile::PatchU32(b, WordAt(b, audo + 4), static_cast<uint32_t>(b.size()));
+       },
+       "AUDO: entry 0 lies outside the file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(Load({Def("snd_a", 0, "a.wav", 1, 0), Def("snd_b", 0, "b.wav", 1, 0)}, {Wave(100)}, c.patch));
+    EXPECT_STREQ(Sound_LoadError(), c.failure);
+  }
+}
+
+// An audio index the AUDO table does not hold, or an empty entry, leaves the sound without wave
+// data: it gets no sample, plays nothing and reports nothing, while its neighbours play.
+TEST_F(LegacySoundTest, AnAudioIndexOutsideTheTableLeavesTheSoundWithoutWaveData) {
+  ASSERT_TRUE(Load({Def("snd_far", 0, "far.wav", 1, 7), Def("snd_neg", 0, "neg.wav", 1, -1),
+                    Def("snd_none", 0, "none.wav", 1, 1), Def("snd_hit", 0, "hit.wav", 1, 0)},
+                   {Wave(80000), std::nullopt}));
+  console_.Clear();
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Sound_Get(i)->waveData, nullptr);
+    EXPECT_EQ(Sound_Get(i)->sample, -1);
+    Call("sound_play", {i});
+    EXPECT_EQ(Call("sound_isplaying", {i}).num(), 0);
+    EXPECT_EQ(Sound_Get(i)->sample, -1);
+  }
+  Call("sound_play", {3});
+  EXPECT_EQ(Call("sound_isplaying", {3}).num(), 1);
+  EXPECT_EQ(console_.Main(), "");
+  EXPECT_EQ(console_.Debug(), "");
 }
 
 TEST_F(LegacySoundTest, AFloatWaveIsNotLoaded) {

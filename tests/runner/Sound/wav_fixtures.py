@@ -74,13 +74,23 @@ def main():
         ('data_without_trailing_pad', riff(chunk(b'fmt ', make(1, 1, 8000, ramp8)[20:36]) +
                                            chunk(b'data', ramp8, pad=False)), 1, 8, 8000),
         ('riff_size_ignored', b'RIFF\xff\xff\xff\xff' + base[8:], 2, 16, 48000),
+        ('second_fmt_counts', riff(chunk(b'fmt ', mono16_fmt) + chunk(b'fmt ', fmt) + chunk(b'data', data)), 2, 16, 48000),
     ]
+    # Python's wave module reads every accepted image the same way.
+    for name, image, channels, bits, rate in ok:
+        data_at = image.index(b'data') + 8
+        size = struct.unpack('<I', image[data_at - 4:data_at])[0]
+        with wave.open(io.BytesIO(image)) as w:
+            seen = (w.getnchannels(), w.getsampwidth() * 8, w.getframerate(), w.readframes(1 << 20))
+        assert seen == (channels, bits, rate, image[data_at:data_at + size]), name
     bad = [
         ('empty', b'', 'not a RIFF image'),
         ('not_riff', b'RIFX' + base[4:], 'not a RIFF image'),
         ('riff_header_cut', base[:8], 'RIFF header cut off'),
         ('not_wave', riff(chunk(b'fmt ', fmt), form=b'AVI '), 'RIFF image is not WAVE'),
         ('float_format', riff(chunk(b'fmt ', float_fmt) + chunk(b'data', data)), 'format tag 3 is not PCM'),
+        ('float_fmt_after_pcm_fmt', riff(chunk(b'fmt ', fmt) + chunk(b'fmt ', float_fmt) + chunk(b'data', data)),
+         'format tag 3 is not PCM'),
         ('data_before_fmt', riff(chunk(b'data', data) + chunk(b'fmt ', fmt)),
          '"data" chunk before the "fmt " chunk'),
         ('cut_inside_chunk_header', base[:36 + 5], 'cut off inside a chunk header'),
