@@ -1,7 +1,9 @@
 // An object-reference game through the real executable: an object the placed instance holds keeps
 // a chain of script objects that grows at its front every step while garbage is made beside it, so
 // the collector climbs through its generations and moves the holder up, and the young front is
-// held by an older object only; the whole chain must still be there to walk at every step.
+// held by an older object only; the whole chain must still be there to walk at every step. Each
+// step switches the collector's thread on or off at random, and a restart halfway makes the game
+// start a new chain after the full collection.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -14,7 +16,7 @@
 
 namespace collector_chain_test {
 
-// Strings: 0 "n".
+// Strings: 0 "n", 1 "MultithreadGCOff", 2 "MultithreadGCOn".
 const char* const kCreate = R"(
     call.i @@NewObject@@ 0
     pop.v.v -1:box
@@ -22,10 +24,26 @@ const char* const kCreate = R"(
     push.v -1:box
     pop.v.d -9:list)";
 
-// 40 new objects in front of the chain (each p.next = box.list; p.v = k; box.list = p) and two
-// thrown away, one of them holding the chain; then the chain walked to the number it ends in, its
-// length said; the end after step 120.
+// The thread switched at random; 40 new objects in front of the chain (each p.next = box.list;
+// p.v = k; box.list = p) and two thrown away, one of them holding the chain; then the chain walked
+// to the number it ends in, its length said; a restart after step 60, the end after step 120.
 const char* const kStep = R"(
+    push.d 7
+    call.i irandom 1
+    push.d 3
+    set.lt.d.v
+    bt threadon
+    push.s 1
+    conv.s.v
+    call.i debug_event 1
+    popz.v
+    b go
+  threadon:
+    push.s 2
+    conv.s.v
+    call.i debug_event 1
+    popz.v
+  go:
     push.d 0
     pop.v.d -1:k
   make:
@@ -83,6 +101,13 @@ const char* const kStep = R"(
     call.i fixture_say 2
     popz.v
     call.i fixture_step 0
+    dup.v 0
+    push.d 60
+    set.eq.d.v
+    bf norestart
+    call.i game_restart 0
+    popz.v
+  norestart:
     push.d 120
     set.lt.d.v
     bt out
@@ -95,6 +120,8 @@ const char* const kStep = R"(
 std::vector<uint8_t> Game(std::string* error) {
   datafile::DataFileWriter w;
   w.Strings().Intern("n");
+  w.Strings().Intern("MultithreadGCOff");
+  w.Strings().Intern("MultithreadGCOn");
   datafile::HeaderDef h;
   h.gameName = "CollectorChainE2E";
   h.majorVersion = 2;
@@ -143,7 +170,7 @@ TEST(CollectorChainE2ETest, AChainAnOlderObjectHoldsSurvivesEveryGeneration) {
   EXPECT_EQ(run.exitCode, 7) << run.output << log;
   EXPECT_EQ(run.output.find("Sanitizer"), std::string::npos) << run.output;
   std::vector<std::string> said;
-  for (int step = 1; step <= 120; ++step) said.push_back("fixture: n " + std::to_string(40 * step));
+  for (int step = 1; step <= 120; ++step) said.push_back("fixture: n " + std::to_string(40 * ((step - 1) % 60 + 1)));
   EXPECT_EQ(e2e::FixtureSays(log), said) << run.output.substr(0, 4000) << log.substr(0, 4000);
 }
 
