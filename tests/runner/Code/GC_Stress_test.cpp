@@ -9,6 +9,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@
 #include "runner/Javascript/Javascript.h"
 #include "runner/Platform/RobinHoodMap.h"
 #include "tests/runner/Code/GCTestSupport.h"
+#include "tests/runner/Platform/MemoryTestSupport.h"
 
 namespace gc_stress_test {
 
@@ -32,11 +34,15 @@ constexpr int32_t kRootValues = 16;
 struct StressCase {
   uint32_t seed;
   bool multithread;
+  // Small blocks from the memory manager's pools (whatever the build's default), so that the
+  // collector thread's frees go through its own pool cache.
+  bool pools = false;
 };
 
 class GCStressTest : public GCFixture, public ::testing::WithParamInterface<StressCase> {
  protected:
   void SetUp() override {
+    if (GetParam().pools) pools_.emplace(true);
     GCFixture::SetUp();
     if (GetParam().multithread) {
       GC_StartThread();
@@ -200,6 +206,7 @@ class GCStressTest : public GCFixture, public ::testing::WithParamInterface<Stre
     }
   }
 
+  std::optional<ScopedPools> pools_;
   std::mt19937 random_{GetParam().seed};
   RValue roots_[kRootValues];
   TBObjectBase* global_ = nullptr;
@@ -208,7 +215,8 @@ class GCStressTest : public GCFixture, public ::testing::WithParamInterface<Stre
 };
 
 std::string StressName(const ::testing::TestParamInfo<StressCase>& info) {
-  return std::string(info.param.multithread ? "Threaded" : "Single") + std::to_string(info.param.seed);
+  return std::string(info.param.multithread ? "Threaded" : "Single") + (info.param.pools ? "Pooled" : "") +
+         std::to_string(info.param.seed);
 }
 
 TEST_P(GCStressTest, ReachableObjectsAreNeverFreedAndGarbageIsAllCollected) {
@@ -217,7 +225,8 @@ TEST_P(GCStressTest, ReachableObjectsAreNeverFreedAndGarbageIsAllCollected) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GCStressTest,
                          ::testing::Values(StressCase{1, false}, StressCase{2, false}, StressCase{3, false},
-                                           StressCase{4, true}, StressCase{5, true}, StressCase{6, true}),
+                                           StressCase{4, true}, StressCase{5, true}, StressCase{6, true},
+                                           StressCase{7, false, true}, StressCase{8, true, true}),
                          StressName);
 
 // The same graphs, with objects also written into holders' arrays in place (array_set through a
@@ -261,7 +270,8 @@ TEST_P(GCSharedArrayStressTest, ObjectsSetIntoSharedArraysAreNeverFreedWhileHeld
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GCSharedArrayStressTest,
                          ::testing::Values(StressCase{11, false}, StressCase{12, false}, StressCase{13, false},
-                                           StressCase{14, true}, StressCase{15, true}, StressCase{16, true}),
+                                           StressCase{14, true}, StressCase{15, true}, StressCase{16, true},
+                                           StressCase{17, true, true}),
                          StressName);
 
 // Holders hand array values to each other, so that arrays are shared; a holder reads an element
@@ -464,6 +474,7 @@ void RandomDispose(RValue* result, CInstance* self, CInstance*, int, RValue*) {
 class GCDisposeStressTest : public GCFixture, public ::testing::WithParamInterface<StressCase> {
  protected:
   void SetUp() override {
+    if (GetParam().pools) pools_.emplace(true);
     GCFixture::SetUp();
     Code_Variable_Init(0, 0);
     global_ = TBObjectBase_Alloc(kDisposeGlobals, VALUE_UNSET, true);
@@ -533,6 +544,7 @@ class GCDisposeStressTest : public GCFixture, public ::testing::WithParamInterfa
     return o == global_ || o == g_DisposeStress.method ? NewModelObject(false) : o;
   }
 
+  std::optional<ScopedPools> pools_;
   std::mt19937 random_{GetParam().seed};
   std::vector<TBObjectBase*> live_;
   TBObjectBase* global_ = nullptr;
@@ -567,7 +579,8 @@ TEST_P(GCDisposeStressTest, NothingKeptEverHoldsAFreedObject) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GCDisposeStressTest,
                          ::testing::Values(StressCase{21, false}, StressCase{22, false}, StressCase{23, false},
-                                           StressCase{24, true}, StressCase{25, true}, StressCase{26, true}),
+                                           StressCase{24, true}, StressCase{25, true}, StressCase{26, true},
+                                           StressCase{27, false, true}, StressCase{28, true, true}),
                          StressName);
 
 // Objects that keep what they hold in direct slots (grown by later ids), accessor pairs whose
@@ -578,6 +591,7 @@ enum class HeldIn { kMembers, kSlots, kAccessorHalves, kNothing };
 class GCObjectKindsStressTest : public GCFixture, public ::testing::WithParamInterface<StressCase> {
  protected:
   void SetUp() override {
+    if (GetParam().pools) pools_.emplace(true);
     GCFixture::SetUp();
     if (GetParam().multithread) {
       GC_StartThread();
@@ -699,6 +713,7 @@ class GCObjectKindsStressTest : public GCFixture, public ::testing::WithParamInt
     std::erase_if(kinds_, [&](const auto& entry) { return reachable.count(entry.first) == 0; });
   }
 
+  std::optional<ScopedPools> pools_;
   std::mt19937 random_{GetParam().seed};
   TBObjectBase* global_ = nullptr;
   std::map<TBObjectBase*, std::map<int32_t, TBObjectBase*>> held_;
@@ -735,7 +750,7 @@ TEST_P(GCObjectKindsStressTest, WhatSlotsAccessorsAndFunctionsHoldIsNeverFreedWh
 
 INSTANTIATE_TEST_SUITE_P(Seeds, GCObjectKindsStressTest,
                          ::testing::Values(StressCase{41, false}, StressCase{42, false}, StressCase{43, true},
-                                           StressCase{44, true}),
+                                           StressCase{44, true}, StressCase{45, true, true}),
                          StressName);
 
 }  // namespace gc_stress_test
