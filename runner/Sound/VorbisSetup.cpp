@@ -260,8 +260,10 @@ class SetupScan {
       if (found < 0) continue;
       const int serial = ogg_page_serialno(&page);
       std::unique_ptr<Stream>& stream = streams_[serial];
-      // A chained link may reuse a serial: its headers are read afresh.
-      if (stream == nullptr || ogg_page_bos(&page) != 0) stream = std::make_unique<Stream>(serial);
+      // A chained link may reuse a serial: its headers are read afresh. A first-page flag on a
+      // page amid a stream's headers starts nothing: the decoder reads on through it and takes
+      // the setup header that follows.
+      if (stream == nullptr || (ogg_page_bos(&page) != 0 && stream->done)) stream = std::make_unique<Stream>(serial);
       if (stream->done) continue;
       ogg_stream_pagein(&stream->state, &page);
       ogg_packet packet;

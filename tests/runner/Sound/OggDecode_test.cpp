@@ -515,6 +515,57 @@ TEST_F(OggDecodeTest, ASetupHeaderBehindBytesThatAreNoPageIsStillChecked) {
   }
 }
 
+// A first-page or last-page flag on the page that holds the comment and setup headers is not a
+// new link: the decoder reads on through it and takes the setup header there, so that header is
+// still checked. Taken for a link of its own, a bad one opened, and a seek and a read of it ended
+// the process. The flags on a sound header stream change nothing.
+TEST_F(OggDecodeTest, AFirstPageFlagAmidTheHeadersDoesNotHideTheSetupHeader) {
+  const OggFixture& tone = OggFixture_Tone(44100, 2, 0.6);
+  ASSERT_FALSE(tone.ogg.empty());
+  const std::vector<uint8_t> bad = OggFixture_WithSetupByte(tone.ogg, 16, 1 << 2);
+  ASSERT_FALSE(bad.empty());
+  struct Case {
+    const char* what;
+    const std::vector<uint8_t>& ogg;
+    uint8_t flags;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"first-page flag", tone.ogg, 0x02, true},
+      {"first and last-page flags", tone.ogg, 0x06, true},
+      {"bad setup header, first-page flag", bad, 0x02, false},
+      {"bad setup header, first and last-page flags", bad, 0x06, false},
+  };
+  testkit::ScratchDir dir("ogg_flags");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<uint8_t> ogg = OggFixture_WithSecondPageFlags(c.ogg, c.flags);
+    ASSERT_FALSE(ogg.empty());
+    std::ofstream(dir.File("flags.ogg"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(ogg.data()), static_cast<std::streamsize>(ogg.size()));
+    OggStream stream;
+    const int32_t fromMemory = OggStream_OpenMemory(&stream, ogg.data(), static_cast<int64_t>(ogg.size()));
+    if (c.opens) {
+      ASSERT_EQ(fromMemory, 0);
+      EXPECT_EQ(OggStream_PcmSeek(&stream, 5000), 0);
+      std::vector<int16_t> block(4096);
+      EXPECT_GT(OggStream_Read(&stream, block.data(), 8192), 0);
+      OggStream_Close(&stream);
+      ASSERT_EQ(OggStream_OpenFile(&stream, dir.File("flags.ogg").c_str()), 0);
+      EXPECT_GT(OggStream_Read(&stream, block.data(), 8192), 0);
+      OggStream_Close(&stream);
+      continue;
+    }
+    // Nothing is read from a stream that opened anyway: the read would end the process.
+    ASSERT_LT(fromMemory, 0);
+    EXPECT_FALSE(OggStream_IsOpen(&stream));
+    const int32_t fromFile = OggStream_OpenFile(&stream, dir.File("flags.ogg").c_str());
+    ASSERT_LT(fromFile, 0);
+    EXPECT_NE(fromFile, -1);  // the file itself opened
+    EXPECT_FALSE(OggStream_IsOpen(&stream));
+  }
+}
+
 // The total in the last page is only a claim: a huge one allocates no more than the data fills,
 // and the decoded size is reported as unexpected.
 TEST_F(OggDecodeTest, ALyingTotalSampleCountIsBoundedByTheSamplesReallyDecoded) {

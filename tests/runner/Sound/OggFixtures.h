@@ -211,3 +211,20 @@ inline std::vector<uint8_t> OggFixture_WithSetupByte(std::vector<uint8_t> ogg, s
   for (int i = 0; i < 4; ++i) ogg[page + 22 + i] = static_cast<uint8_t>(crc >> (8 * i));
   return ogg;
 }
+
+// Sets `flags` in the header-type byte of the second page (0x02 first page, 0x04 last page) and
+// fixes that page's checksum.
+inline std::vector<uint8_t> OggFixture_WithSecondPageFlags(std::vector<uint8_t> ogg, uint8_t flags) {
+  size_t page = 4;  // past the first page's capture pattern
+  while (page + 27 <= ogg.size() && std::memcmp(ogg.data() + page, "OggS", 4) != 0) ++page;
+  if (page + 27 > ogg.size()) return {};
+  const size_t segments = ogg[page + 26];
+  size_t size = 27 + segments;
+  for (size_t s = 0; s < segments; ++s) size += ogg[page + 27 + s];
+  if (page + size > ogg.size()) return {};
+  ogg[page + 5] |= flags;
+  std::memset(ogg.data() + page + 22, 0, 4);
+  const uint32_t crc = OggFixture_PageCrc(ogg.data() + page, size);
+  for (int i = 0; i < 4; ++i) ogg[page + 22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+  return ogg;
+}
