@@ -143,7 +143,8 @@ TEST_F(RoomChunkMutationTest, DamagedRecordsReadAndRunOrFailWithAReason) {
         Room_SetCurrent(r, running);
         running->CopyFrom(definition, false, true);
         RoomLayers_BuildRoom(running);
-        ASSERT_EQ(Misplaced(running), "") << label;
+        const std::string misplaced = Misplaced(running);
+        EXPECT_EQ(misplaced, "") << label;
 
         for (int step = 0; step < 2; ++step) RoomLayers_UpdateLayers(running);
         for (CLayer* l = running->layers->first; l != nullptr; l = l->next) {
@@ -162,6 +163,10 @@ TEST_F(RoomChunkMutationTest, DamagedRecordsReadAndRunOrFailWithAReason) {
         running->Clear();
         delete running;
         Room_SetCurrent(0, fixtureRoom);
+        if (!misplaced.empty()) {
+          Room_FreeAll();
+          return;
+        }
       }
     }
   }
