@@ -75,7 +75,8 @@ datafile::RoomDef EveryList() {
 
 class RoomChunkMutationTest : public RoomWorldTest {
  protected:
-  // "" when every instance of the running room stands on exactly one of its layers, which knows it.
+  // "" when every instance of the running room stands on exactly one of its layers, which knows it,
+  // and the layers, their lists and the room's maps agree.
   static std::string Misplaced(CRoomClass* r) {
     for (CInstance* i = r->active.first; i != nullptr; i = i->next) {
       CLayer* l = RoomLayers_FindLayerById(r, i->layer);
@@ -86,6 +87,30 @@ class RoomChunkMutationTest : public RoomWorldTest {
       }
       if (held != 1) return "instance " + std::to_string(i->id) + " held " + std::to_string(held) + " times";
     }
+    // Every element stands in its layer's list and in the room's maps; the instances lead.
+    RoomLayerState* s = r->layers;
+    int32_t elements = 0;
+    for (CLayer* l = s->first; l != nullptr; l = l->next) {
+      auto* mapped = s->layerMap.FindEntry(l->id);
+      if (mapped == nullptr || mapped->value != l) return "layer map misses layer " + std::to_string(l->id);
+      int32_t count = 0;
+      bool other = false;
+      for (CLayerElementBase* e = l->elements.first; e != nullptr; e = e->next, ++count) {
+        auto* found = s->elementMap.FindEntry(e->id);
+        if (e->layer != l || found == nullptr || found->value != e) return "element " + std::to_string(e->id);
+        const CInstance* i = e->kind == eLayerElement_Instance ? static_cast<CLayerInstanceElement*>(e)->instance : nullptr;
+        if (i == nullptr) {
+          other = true;
+          continue;
+        }
+        if (other) return "instance " + std::to_string(i->id) + " behind another element";
+        auto* held = s->instanceElementMap.FindEntry(i->id);
+        if (held == nullptr || held->value != e) return "instance-element map misses " + std::to_string(i->id);
+      }
+      if (count != l->elements.count) return "element count of layer " + std::to_string(l->id);
+      elements += count;
+    }
+    if (elements != s->elementMap.count) return "element map count";
     return "";
   }
 };
