@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string>
+#include <unordered_set>
 
 #include "runner/Background/Background.h"
 #include "runner/Code/CCode.h"
@@ -294,6 +295,7 @@ bool CRoomClass::LoadFromChunk(DataView& view, uint32_t recordOffset, int32_t ro
 
   if (!ReadList(view, word(0x30), kInstanceRecordSize, &entries)) return fail("instance list lies outside the file");
   record.hasInstanceList = !entries.empty();
+  std::unordered_set<int32_t> madeIds;
   for (size_t k = 0; k < entries.size(); ++k) {
     if (entries[k] == 0) return fail("instance record " + std::to_string(k) + " is missing");
     const uint64_t at = entries[k];
@@ -312,6 +314,11 @@ bool CRoomClass::LoadFromChunk(DataView& view, uint32_t recordOffset, int32_t ro
     const int32_t preCreation = view.I32(at + 0x2C);
     if (creation < -1 || preCreation < -1) {
       return fail("instance record " + std::to_string(k) + " has a bad code index");
+    }
+    // Instances are found by id: of two made under one id, the lookup and the layers would hold
+    // only one, and the other would live on where nothing reaches it.
+    if (r.object >= 0 && !madeIds.insert(r.id).second) {
+      return fail("instance record " + std::to_string(k) + " repeats the id " + std::to_string(r.id));
     }
     r.creationCode = Code_AddCode(creation, 0);
     r.preCreationCode = Code_AddCode(preCreation, 0);

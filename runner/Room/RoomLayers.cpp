@@ -940,7 +940,9 @@ void RoomLayers_BuildRoom(CRoomClass* room) {
     }
   }
   for (int32_t id : ids) {
-    CInstance* instance = InstanceIdMap_Find(id);
+    // The map itself, not the id lookup: that one never finds a negative id, which a room record
+    // or a save may still give an instance, and that instance would stand on no layer.
+    auto* instance = static_cast<CInstance*>(static_cast<TBObjectBase*>(InstanceIdMap.Find(id)));
     if (instance != nullptr) RoomLayers_PlaceInstance(room, instance);
   }
   for (CLayer* l = s->first; l != nullptr; l = l->next) {

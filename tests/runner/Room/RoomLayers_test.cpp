@@ -429,6 +429,22 @@ TEST_F(RoomLayersTest, BuildAttachesListedInstancesAndPlacesTheRest) {
   }
 }
 
+// An id the id lookup never finds (a negative one, from a room record or a save) is still an
+// instance of the room: the build places it by its depth like any other.
+TEST_F(RoomLayersTest, BuildPlacesAnInstanceWhoseIdIsNegative) {
+  CInstance* negative = Spawn(-1389321289, 7.0f);
+  CInstance* plain = Spawn(100001, 7.0f);
+  RoomLayers_BuildRoom(room_);
+  CLayer* seven = RoomLayers_FindLayerAtDepth(room_, 7, true);
+  ASSERT_NE(seven, nullptr);
+  for (CInstance* i : {negative, plain}) {
+    EXPECT_TRUE(i->HasFlag(INSTANCE_ON_LAYER)) << i->id;
+    EXPECT_EQ(i->layer, seven->id) << i->id;
+  }
+  EXPECT_EQ(seven->elements.count, 2);
+  RoomLayers_TearDownRoom(room_);
+}
+
 TEST_F(RoomLayersTest, BuildTakesAnInstanceOffTheElementThatHeldItBefore) {
   CLayer* first = RoomLayers_CreateLayer(room_, 0, nullptr);
   CLayer* second = RoomLayers_CreateLayer(room_, 10, nullptr);

@@ -385,6 +385,33 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const ::testing::TestParamInfo<RoomDamageCase>& info) { return std::string(info.param.name); });
 
+// Two instances made under one id: the id map and the room's layers would hold only one of them.
+// A record that makes no instance (negative object) takes no id.
+TEST_F(RoomTableTest, InstanceRecordsThatRepeatAnIdAreRefused) {
+  struct Case {
+    const char* label;
+    std::vector<datafile::InstanceDef> instances;
+    const char* error;  // nullptr: the room reads
+  };
+  const Case cases[] = {
+      {"two instances, one id", {Inst(0, 100001), Inst(1, 100002), Inst(2, 100001)},
+       "room 0: instance record 2 repeats the id 100001"},
+      {"a record without an object shares it", {Inst(0, 100001), Inst(-1, 100001)}, nullptr},
+      {"different ids", {Inst(0, 100001), Inst(0, 100002)}, nullptr},
+  };
+  for (const Case& c : cases) {
+    Room_FreeAll();
+    datafile::RoomDef d = RoomNamed("rm_ids");
+    d.instances = c.instances;
+    g_GameFile.corruption.clear();
+    EXPECT_EQ(LoadRooms({d}), c.error == nullptr) << c.label;
+    if (c.error != nullptr) {
+      EXPECT_THAT(Room_LoadError(), HasSubstr(c.error)) << c.label;
+    }
+    g_GameFile.corruption.clear();
+  }
+}
+
 TEST_F(RoomTableTest, LayerListIsCheckedForSecondGenerationRooms) {
   datafile::RoomDef d = RoomNamed("rm_layers");
   d.formatLevel = 2;
