@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runner/Room/LayerUpdate.h"
+#include "runner/Room/RoomLayers.h"
 #include "runner/Room/RoomWorld.h"
 #include "runner/Room/Tilemap.h"
 #include "tools/datafile/DataFileWriter.h"
