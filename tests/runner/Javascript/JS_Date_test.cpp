@@ -202,4 +202,104 @@ with open(sys.argv[1], 'w') as f:
   EXPECT_EQ(lines.size(), 500u);
 }
 
+// Fields outside their ranges (months past December or below January, days past the month's end,
+// negative hours and milliseconds, fractions, NaN and the infinities), years from -300000 to
+// 300000 and the 0 to 99 rule, partial ISO texts with offsets, and times across the whole range a
+// Date can hold: Date.UTC, the constructor, Date.parse and toISOString against whole-number
+// arithmetic in Python (datetime reaches only years 1 to 9999).
+TEST_F(JSDateTest, AgreesWithWholeNumberArithmeticOverTheWholeRange) {
+  testkit::ScratchDir scratch("date_whole_range");
+  const std::vector<std::string> lines = testkit::LinesFromPython(scratch, R"PY(
+import math, random, sys
+rng = random.Random(20270105)
+MS = 86400000
+NAN = float('nan')
+def days_from_year(y): return 365 * (y - 1970) + (y - 1969) // 4 - (y - 1901) // 100 + (y - 1601) // 400
+def leap(y): return y % 4 == 0 and (y % 100 != 0 or y % 400 == 0)
+def finite(*a): return all(math.isfinite(x) for x in a)
+def make_day(y, m, d):
+    if not finite(y, m, d): return NAN
+    m = math.floor(m); ym = math.floor(y) + m // 12; mn = m % 12
+    starts = [0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334]
+    return days_from_year(ym) + starts[mn] + (1 if mn > 1 and leap(ym) else 0) + math.floor(d) - 1
+def make_time(h, mi, s, ms):
+    if not finite(h, mi, s, ms): return NAN
+    return math.floor(h) * 3600000 + math.floor(mi) * 60000 + math.floor(s) * 1000 + math.floor(ms)
+def year_from_time(t):
+    y = int(t // (MS * 365.2425)) + 1970
+    while days_from_year(y) * MS > t: y -= 1
+    while days_from_year(y + 1) * MS <= t: y += 1
+    return y
+def iso(t):
+    y = year_from_time(t); d = t // MS - days_from_year(y); l = 1 if leap(y) else 0
+    ends = [31, 59 + l, 90 + l, 120 + l, 151 + l, 181 + l, 212 + l, 243 + l, 273 + l, 304 + l, 334 + l, 365 + l]
+    m = next(i for i, e in enumerate(ends) if d < e)
+    return '%04d-%02d-%02dT%02d:%02d:%02d.%03dZ' % (y, m + 1, d + 1 - ([0] + ends)[m], t // 3600000 % 24,
+                                                    t // 60000 % 60, t // 1000 % 60, t % 1000)
+def field(kind):
+    r = rng.random()
+    if r < 0.05: return rng.choice([NAN, math.inf, -math.inf])
+    if r < 0.15: return rng.choice([-0.5, 1.5, -1.5, 11.999, 1e5, -1e5, 1e9])
+    return float({'y': rng.choice([rng.randint(-300000, 300000), rng.randint(1900, 2100), rng.randint(0, 120)]),
+                  'm': rng.randint(-30, 30), 'd': rng.randint(-40, 40), 'h': rng.randint(-30, 30),
+                  'mi': rng.randint(-100, 100), 's': rng.randint(-100, 100), 'ms': rng.randint(-2000, 2000)}[kind])
+def text(x): return 'nan' if math.isnan(x) else repr(x)
+with open(sys.argv[1], 'w') as f:
+    for n in range(600):
+        kind = n % 3
+        if kind < 2:
+            count = rng.randint(2 if kind == 1 else 0, 7)
+            given = [field(k) for k in ['y', 'm', 'd', 'h', 'mi', 's', 'ms'][:count]]
+            full = given + [0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 0.0][count:]
+            if not math.isnan(full[0]) and 0 <= full[0] <= 99: full[0] += 1900
+            day = make_day(*full[:3]); time = make_time(*full[3:])
+            t = NAN
+            if finite(day, time) and abs(day * MS + time) <= 8.64e15: t = day * MS + time
+            f.write('%s %s %d %s\n' % ('U' if kind == 0 else 'C', text(t), count, ' '.join(text(x) for x in given)))
+        else:
+            t = rng.choice([rng.randint(-8640000000000000, 8640000000000000), rng.randint(-10**6, 10**6)])
+            f.write('I %d %s\n' % (t, iso(t)))
+            y, mo, d = rng.randint(0, 9999), rng.randint(0, 13), rng.randint(0, 32)
+            parts = '%04d-%02d-%02dT%02d:%02d:%02d.%03d' % (y, mo, d, rng.randint(0, 25), rng.randint(0, 61),
+                                                            rng.randint(0, 61), rng.randint(0, 999))
+            txt = parts[:rng.choice([4, 7, 10, 13, 16, 19, 23, 23, rng.randint(0, 23)])]
+            txt += rng.choice(['', 'Z', '+01:00', '-05:30', '+0230', '+1', 'x'])
+            fields = [1970, 1, 1, 0, 0, 0, 0]; at = 0
+            for i, (sep, width) in enumerate(zip(['', '-', '-', 'T', ':', ':', '.'], [4, 2, 2, 2, 2, 2, 3])):
+                start = at + len(sep)
+                digits = txt[start:start + width]
+                if txt[at:start] != sep or len(digits) != width or not digits.isdigit(): break
+                fields[i] = int(digits); at = start + width
+            t = make_day(fields[0], fields[1] - 1, fields[2]) * MS + make_time(*fields[3:])
+            hours = txt[at + 1:at + 3]
+            if txt[at:at + 1] in ('+', '-') and len(hours) == 2 and hours.isdigit():
+                minutes = txt[at + 4:at + 6] if txt[at + 3:at + 4] == ':' else ''
+                offset = make_time(int(hours), int(minutes) if len(minutes) == 2 and minutes.isdigit() else 0, 0, 0)
+                t = t - offset if txt[at] == '+' else t + offset
+            f.write('P %d %s\n' % (t, txt))
+)PY");
+  auto same = [](double ours, double expected) { return std::isnan(expected) ? std::isnan(ours) : ours == expected; };
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    std::string kind, expectedText, text;
+    in >> kind >> expectedText;
+    const double expected = std::strtod(expectedText.c_str(), nullptr);
+    if (kind == "I") {
+      in >> text;
+      ASSERT_EQ(Iso(expected), text) << line;
+    } else if (kind == "P") {
+      in >> text;
+      ASSERT_TRUE(same(Parse(text), expected)) << line;
+    } else {
+      int count = 0;
+      in >> count;
+      std::vector<RValue> fields;
+      for (std::string f; in >> f;) fields.push_back(Num(std::strtod(f.c_str(), nullptr)));
+      ASSERT_EQ(fields.size(), static_cast<size_t>(count)) << line;
+      ASSERT_TRUE(same(kind == "U" ? UTC(fields) : TimeOf(fields), expected)) << line;
+    }
+  }
+  EXPECT_EQ(lines.size(), 800u);
+}
+
 }  // namespace js_date_test
