@@ -1,6 +1,8 @@
 // The matrix, matrix stack and frustum built-ins: element layout of the builders, the product's
 // order, the stack's bounds and errors, and the frustum planes.
 #include <cmath>
+#include <cstring>
+#include <random>
 
 #include "runner/Function/Function_Matrix.h"
 #include "runner/Graphics_API/Matrix.h"
@@ -215,6 +217,41 @@ TEST(MatrixMath, InvertAndLookAt) {
   EXPECT_FLOAT_EQ(m[12], -320);
   EXPECT_FLOAT_EQ(m[13], -180);
   EXPECT_FLOAT_EQ(m[14], 16000);
+}
+
+// Every cofactor term counts: a perspective camera's inverse leans on the last column that an
+// affine matrix leaves at (0, 0, 0, 1), so dense matrices with all sixteen elements set are
+// inverted and multiplied back both ways.
+TEST(MatrixMath, DenseMatricesInvertBothWays) {
+  std::mt19937 rng(20270105);
+  std::uniform_real_distribution<float> element(-4.0f, 4.0f);
+  int inverted = 0;
+  for (int round = 0; round < 500; ++round) {
+    float m[16], inv[16], left[16], right[16];
+    for (float& e : m) e = element(rng);
+    std::memcpy(inv, m, sizeof m);
+    if (!Matrix_Invert(inv)) continue;
+    Matrix_Multiply(m, inv, left);
+    Matrix_Multiply(inv, m, right);
+    // Well-conditioned only: a near-singular draw loses the digits, not the formula.
+    float largest = 0;
+    for (float e : inv) largest = std::fmax(largest, std::fabs(e));
+    if (largest > 50.0f) continue;
+    ++inverted;
+    for (int i = 0; i < 16; ++i) {
+      const float want = (i % 5 == 0) ? 1.0f : 0.0f;
+      ASSERT_NEAR(left[i], want, 1e-3) << "round " << round << " element " << i;
+      ASSERT_NEAR(right[i], want, 1e-3) << "round " << round << " element " << i;
+    }
+  }
+  EXPECT_GT(inverted, 100);
+  // The perspective builder's own inverse: its last column is (0, 0, 1, 0).
+  float p[16], inv[16], product[16];
+  Matrix_BuildPerspective(p, 1.0f, -0.5625f, 1.0f, 32000.0f);
+  std::memcpy(inv, p, sizeof p);
+  ASSERT_TRUE(Matrix_Invert(inv));
+  Matrix_Multiply(p, inv, product);
+  for (int i = 0; i < 16; ++i) EXPECT_NEAR(product[i], (i % 5 == 0) ? 1.0f : 0.0f, 1e-4) << i;
 }
 
 }  // namespace matrix_builtins_test

@@ -3,9 +3,12 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "runner/Function/Function_Camera.h"
 #include "runner/Graphics/Camera.h"
+#include "runner/Code/ValueBytes.h"
 #include "runner/Graphics/CullBounds.h"
 #include "runner/Graphics_API/ViewArea.h"
 #include "runner/Room/CRoom.h"
@@ -301,6 +304,93 @@ TEST_F(CameraTest, ViewCamerasPerRoom) {
   EXPECT_EQ(CameraManager_Find(clone), nullptr);
   EXPECT_NE(CameraManager_Find(base), nullptr);
   EXPECT_EQ(Camera_Clone(-1), -1);
+}
+
+// Scripts may hand the camera built-ins anything: ids that name nothing, NaN, infinities and
+// sizes of 0. Whatever the order, every camera stays under its own id, the active camera is one
+// the table holds, a saved block loads back to the same bytes, and a damaged one is refused
+// exactly when the check refuses it.
+TEST_F(CameraTest, HostileSequencesKeepTheTableSound) {
+  std::mt19937 rng(4160);
+  const double values[] = {0, -0.0, 1, -1, 0.5, 640, 360, 1e30, -1e30, 2147483648.0, 1e-40,
+                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                           std::numeric_limits<double>::quiet_NaN()};
+  auto any = [&] { return Real(values[rng() % (sizeof values / sizeof values[0])]); };
+  auto id = [&] { return static_cast<int32_t>(rng() % 12) - 2; };
+  const char* pairs[] = {"camera_set_view_pos", "camera_set_view_size", "camera_set_view_speed",
+                         "camera_set_view_border"};
+  const char* reads[] = {"camera_get_view_x", "camera_get_view_width", "camera_get_view_angle",
+                         "camera_get_view_target", "camera_get_view_mat", "camera_get_proj_mat"};
+  auto save = [] {
+    ValueMemoryStream out;
+    CameraManager_Write(&out);
+    return std::vector<uint8_t>(out.Data(), out.Data() + out.Size());
+  };
+  for (int round = 0; round < 3000; ++round) {
+    SCOPED_TRACE(round);
+    switch (rng() % 12) {
+      case 0: Call("camera_create", {}); break;
+      case 1:
+        Call("camera_create_view", {any(), any(), any(), any(), any(), Real(id()), any(), any(), any(), any()});
+        break;
+      case 2: Call("camera_destroy", {Real(id())}); break;
+      case 3: Call("camera_apply", {Real(id())}); break;
+      case 4: Call(pairs[rng() % 4], {Real(id()), any(), any()}); break;
+      case 5: Call("camera_set_view_angle", {Real(id()), any()}); break;
+      case 6: Call(reads[rng() % 6], {Real(id())}); break;
+      case 7: {
+        std::vector<RValue*> items;
+        for (int i = 0; i < 16; ++i) items.push_back(any());
+        RValue* m = NewValue();
+        RValue_SetNewArray(m);
+        for (int i = 0; i < 16; ++i) RValue_ArraySetElement(m, items[static_cast<size_t>(i)], i);
+        Call(rng() % 2 ? "camera_set_view_mat" : "camera_set_proj_mat", {Real(id()), m});
+        break;
+      }
+      case 8: Camera_Clone(id()); break;
+      case 9: {
+        int32_t views[8];
+        for (int32_t& v : views) v = id();
+        CameraManager_ClearRoom(views, rng() % 2 == 0);
+        break;
+      }
+      case 10: {
+        const std::vector<uint8_t> saved = save();
+        std::vector<uint8_t> bytes = saved;
+        const bool damage = rng() % 2 == 0;
+        if (damage && !bytes.empty()) {
+          bytes[rng() % bytes.size()] = static_cast<uint8_t>(rng());
+          if (rng() % 2) bytes.resize(rng() % (bytes.size() + 1));
+        }
+        ValueMemoryStream check(bytes.data(), bytes.size()), in(bytes.data(), bytes.size());
+        const bool ok = CameraManager_Check(&check);
+        ASSERT_EQ(CameraManager_Read(&in), ok);
+        if (!damage) {
+          ASSERT_TRUE(ok);
+          ASSERT_EQ(save(), saved);
+        }
+        break;
+      }
+      case 11: {
+        CameraManager_SetActive(id());
+        float corners[8];
+        int32_t rect[4];
+        Camera_CameraViewArea(id(), corners, rect);
+        break;
+      }
+    }
+    for (int32_t slot = 0; slot < CameraManager_Capacity(); ++slot) {
+      const CCamera* c = CameraManager_Find(slot);
+      if (c != nullptr) {
+        ASSERT_EQ(c->id, slot);
+      }
+    }
+    const CCamera* active = Camera_GetActive();
+    if (active != nullptr) {
+      ASSERT_EQ(CameraManager_Find(active->id), active);
+    }
+    ClearErrors();
+  }
 }
 
 }  // namespace camera_test
