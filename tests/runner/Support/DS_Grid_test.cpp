@@ -471,17 +471,6 @@ for case in range(400):
     ops.append('write ' + text.hex().upper())
     out.write(';'.join(ops) + '\n')
 )PY";
-  const auto split = [](const std::string& text, char at) {
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-      if (c == at) {
-        parts.emplace_back();
-      } else {
-        parts.back() += c;
-      }
-    }
-    return parts;
-  };
   // Plain numbers are coordinates; "n<number>", "s<text>" and "u" are cell values.
   const auto value = [](const std::string& w) {
     if (w == "u") return Val();
@@ -498,12 +487,12 @@ for case in range(400):
   const std::vector<std::string> lines = testkit::LinesFromPython(scratch, script);
   int failures = 0;
   for (const std::string& line : lines) {
-    const std::vector<std::string> ops = split(line, ';');
-    const std::vector<std::string> size = split(ops[0], ' ');
+    const std::vector<std::string> ops = SplitOn(line, ';');
+    const std::vector<std::string> size = SplitOn(ops[0], ' ');
     const Val g = Call("ds_grid_create", {std::stoi(size[1]), std::stoi(size[2])});
     std::string wrong;
     for (size_t i = 1; i < ops.size() && wrong.empty(); ++i) {
-      std::vector<std::string> w = split(ops[i], ' ');
+      std::vector<std::string> w = SplitOn(ops[i], ' ');
       if (w[0] == "write") {
         if (Call("ds_grid_write", {g}).str() != w[1]) wrong = "the text";
         continue;

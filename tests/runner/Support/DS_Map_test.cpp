@@ -614,17 +614,6 @@ for case in range(300):
     ops.append('write ' + m.write())
     out.write(';'.join(ops) + '\n')
 )PY";
-  const auto split = [](const std::string& text, char at) {
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-      if (c == at) {
-        parts.emplace_back();
-      } else {
-        parts.back() += c;
-      }
-    }
-    return parts;
-  };
   const auto value = [](const std::string& w) {
     const std::string rest = w.substr(1);
     switch (w[0]) {
@@ -656,8 +645,8 @@ for case in range(300):
   for (const std::string& line : lines) {
     Val m = Call("ds_map_create", {});
     std::string wrong;
-    for (const std::string& op : split(line, ';')) {
-      const std::vector<std::string> w = split(op, ' ');
+    for (const std::string& op : SplitOn(line, ';')) {
+      const std::vector<std::string> w = SplitOn(op, ' ');
       std::string got, want;
       if (w[0] == "add" || w[0] == "replace") {
         got = shown(Call(("ds_map_" + w[0]).c_str(), {m, value(w[1]), value(w[2])}));

@@ -275,17 +275,6 @@ for case in range(1500):
     out.write('|'.join([repr(eps), ';'.join(ops), ' '.join(str(r) for r in res), ' '.join(repr(x) for x in L),
                         ' '.join('%r:%r' % (a, b) for a, b in P)]) + '\n')
 )PY";
-  const auto split = [](const std::string& text, char at) {
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-      if (c == at) {
-        parts.emplace_back();
-      } else {
-        parts.back() += c;
-      }
-    }
-    return parts;
-  };
   const auto shown = [](const Val& v) {
     if (v.undefined()) return std::string("u");
     char text[32];
@@ -295,13 +284,13 @@ for case in range(1500):
   const std::vector<std::string> lines = testkit::LinesFromPython(scratch, script);
   int failures = 0;
   for (const std::string& line : lines) {
-    const std::vector<std::string> field = split(line, '|');
+    const std::vector<std::string> field = SplitOn(line, '|');
     ASSERT_EQ(field.size(), 5u) << line;
     Call("ds_set_precision", {std::stod(field[0])});
     const Val l = Call("ds_list_create", {});
     const Val p = Call("ds_priority_create", {});
     std::vector<std::string> got;
-    for (const std::string& op : split(field[1], ';')) {
+    for (const std::string& op : SplitOn(field[1], ';')) {
       std::istringstream in(op);
       std::string name;
       double a = 0, b = 0;
@@ -340,7 +329,7 @@ for case in range(1500):
     }
     std::istringstream pairs(field[4]);
     for (std::string r; pairs >> r;) {
-      const std::vector<std::string> pair = split(r, ':');
+      const std::vector<std::string> pair = SplitOn(r, ':');
       wantState.push_back(shown(Val(std::stod(pair[0]))) + ":" + shown(Val(std::stod(pair[1]))));
     }
     if ((got != want || state != wantState) && ++failures <= 10) ADD_FAILURE() << line;
@@ -729,17 +718,6 @@ for case in range(400):
     ops.append('w %s %s %s %s' % (q.write(), st.write(), p.write(), l.write()))
     out.write(';'.join(ops) + '\n')
 )PY";
-  const auto split = [](const std::string& text, char at) {
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-      if (c == at) {
-        parts.emplace_back();
-      } else {
-        parts.back() += c;
-      }
-    }
-    return parts;
-  };
   // "u", "n<number>" or "s<text>", both ways.
   const auto value = [](const std::string& word) {
     if (word == "u") return Val();
@@ -773,8 +751,8 @@ for case in range(400):
       container = fresh;
     };
     std::string wrong;
-    for (const std::string& op : split(line, ';')) {
-      const std::vector<std::string> w = split(op, ' ');
+    for (const std::string& op : SplitOn(line, ';')) {
+      const std::vector<std::string> w = SplitOn(op, ' ');
       std::string got, want;
       if (w[0] == "+") {
         for (size_t i = 1; i < w.size(); ++i) {

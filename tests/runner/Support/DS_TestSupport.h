@@ -18,6 +18,19 @@
 #include "testkit/ConsoleCapture.h"
 #include "testkit/ErrorCapture.h"
 
+// The pieces of a model's line between the separators (one piece more than separators).
+inline std::vector<std::string> SplitOn(const std::string& text, char at) {
+  std::vector<std::string> parts(1);
+  for (char c : text) {
+    if (c == at) {
+      parts.emplace_back();
+    } else {
+      parts.back() += c;
+    }
+  }
+  return parts;
+}
+
 // An owned script value.
 class Val {
  public:
