@@ -471,19 +471,6 @@ for case in range(400):
     ops.append('write ' + text.hex().upper())
     out.write(';'.join(ops) + '\n')
 )PY";
-  // Plain numbers are coordinates; "n<number>", "s<text>" and "u" are cell values.
-  const auto value = [](const std::string& w) {
-    if (w == "u") return Val();
-    if (w[0] == 's') return Val(w.substr(1).c_str());
-    return Val(std::stod(w[0] == 'n' ? w.substr(1) : w));
-  };
-  const auto shown = [](const Val& v) {
-    if (v.undefined()) return std::string("u");
-    if (v.kind() == VALUE_STRING) return "s" + v.str();
-    char text[32];
-    std::snprintf(text, sizeof text, "n%.17g", v.num());
-    return std::string(text);
-  };
   const std::vector<std::string> lines = testkit::LinesFromPython(scratch, script);
   int failures = 0;
   for (const std::string& line : lines) {
@@ -501,7 +488,7 @@ for case in range(400):
       if (query) w.erase(w.begin());
       const size_t end = query ? w.size() - 3 : w.size();
       std::vector<Val> args = {g};
-      for (size_t k = 1; k < end; ++k) args.push_back(value(w[k]));
+      for (size_t k = 1; k < end; ++k) args.push_back(DsWordValue(w[k]));
       int index = -1;
       ASSERT_TRUE(Code_Function_Find(w[0].c_str(), &index)) << w[0];
       std::vector<RValue*> pointers;
@@ -511,8 +498,8 @@ for case in range(400):
       CallBuiltinByIndex(nullptr, nullptr, result.get(), static_cast<int>(pointers.size()), index, pointers.data());
       if (!query) continue;
       const bool warned = console.Main().find("Warning:: " + w[0] + " called on grid with mix") != std::string::npos;
-      if (shown(result) != shown(value(w[w.size() - 2])) || warned != (w.back() == "1")) {
-        wrong = ops[i] + " gave " + shown(result) + (warned ? " with" : " without") + " the warning";
+      if (DsWord(result) != DsWord(DsWordValue(w[w.size() - 2])) || warned != (w.back() == "1")) {
+        wrong = ops[i] + " gave " + DsWord(result) + (warned ? " with" : " without") + " the warning";
       }
     }
     if (!wrong.empty() && ++failures <= 10) ADD_FAILURE() << wrong << "\nin " << line.substr(0, 2000);

@@ -718,19 +718,6 @@ for case in range(400):
     ops.append('w %s %s %s %s' % (q.write(), st.write(), p.write(), l.write()))
     out.write(';'.join(ops) + '\n')
 )PY";
-  // "u", "n<number>" or "s<text>", both ways.
-  const auto value = [](const std::string& word) {
-    if (word == "u") return Val();
-    if (word[0] == 'n') return Val(std::stod(word.substr(1)));
-    return Val(word.substr(1).c_str());
-  };
-  const auto shown = [](const Val& v) {
-    if (v.undefined()) return std::string("u");
-    if (v.kind() == VALUE_STRING) return "s" + v.str();
-    char text[32];
-    std::snprintf(text, sizeof text, "n%.17g", v.num());
-    return std::string(text);
-  };
   const std::vector<std::string> lines = testkit::LinesFromPython(scratch, script);
   int failures = 0;
   for (const std::string& line : lines) {
@@ -756,11 +743,11 @@ for case in range(400):
       std::string got, want;
       if (w[0] == "+") {
         for (size_t i = 1; i < w.size(); ++i) {
-          Call("ds_queue_enqueue", {queue, value(w[i])});
-          Call("ds_stack_push", {stack, value(w[i])});
+          Call("ds_queue_enqueue", {queue, DsWordValue(w[i])});
+          Call("ds_stack_push", {stack, DsWordValue(w[i])});
         }
       } else if (w[0] == "-") {
-        got = shown(Call("ds_queue_dequeue", {queue})) + " " + shown(Call("ds_stack_pop", {stack}));
+        got = DsWord(Call("ds_queue_dequeue", {queue})) + " " + DsWord(Call("ds_stack_pop", {stack}));
         want = w[1] + " " + w[2];
       } else if (w[0] == "c") {
         Call("ds_queue_clear", {queue});
@@ -771,33 +758,33 @@ for case in range(400):
         replace(list, "list", w[0] == "r");
         if (w[0] == "r") replace(priority, "priority", true);
       } else if (w[0] == "pa") {
-        Call("ds_priority_add", {priority, value(w[1]), value(w[2])});
+        Call("ds_priority_add", {priority, DsWordValue(w[1]), DsWordValue(w[2])});
       } else if (w[0] == "pd1" || w[0] == "pd-1") {
-        got = shown(Call(w[0] == "pd1" ? "ds_priority_delete_max" : "ds_priority_delete_min", {priority}));
+        got = DsWord(Call(w[0] == "pd1" ? "ds_priority_delete_max" : "ds_priority_delete_min", {priority}));
         want = w[1];
       } else if (w[0] == "pf1" || w[0] == "pf-1") {
-        got = shown(Call(w[0] == "pf1" ? "ds_priority_find_max" : "ds_priority_find_min", {priority}));
+        got = DsWord(Call(w[0] == "pf1" ? "ds_priority_find_max" : "ds_priority_find_min", {priority}));
         want = w[1];
       } else if (w[0] == "pv") {
-        Call("ds_priority_delete_value", {priority, value(w[1])});
+        Call("ds_priority_delete_value", {priority, DsWordValue(w[1])});
       } else if (w[0] == "pc") {
-        Call("ds_priority_change_priority", {priority, value(w[1]), value(w[2])});
+        Call("ds_priority_change_priority", {priority, DsWordValue(w[1]), DsWordValue(w[2])});
       } else if (w[0] == "py") {
         replace(priority, "priority", false);
       } else if (w[0] == "pk") {
         Call("ds_priority_clear", {priority});
       } else if (w[0] == "l+") {
-        Call("ds_list_add", {list, value(w[1])});
+        Call("ds_list_add", {list, DsWordValue(w[1])});
       } else if (w[0] == "li") {
-        Call("ds_list_insert", {list, std::stoi(w[1]), value(w[2])});
+        Call("ds_list_insert", {list, std::stoi(w[1]), DsWordValue(w[2])});
       } else if (w[0] == "ld") {
         Call("ds_list_delete", {list, std::stoi(w[1])});
       } else if (w[0] == "ls") {
-        Call("ds_list_set", {list, std::stoi(w[1]), value(w[2])});
+        Call("ds_list_set", {list, std::stoi(w[1]), DsWordValue(w[2])});
       } else if (w[0] == "lc") {
         Call("ds_list_clear", {list});
       } else if (w[0] == "lf") {
-        got = shown(Call("ds_list_find_value", {list, std::stoi(w[1])}));
+        got = DsWord(Call("ds_list_find_value", {list, std::stoi(w[1])}));
         want = w[2];
       } else if (w[0] == "w") {
         got = Call("ds_queue_write", {queue}).str() + " " + Call("ds_stack_write", {stack}).str() + " " +

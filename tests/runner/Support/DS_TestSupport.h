@@ -3,6 +3,7 @@
 // call the registered ds built-ins with script values.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -128,3 +129,19 @@ class DsTest : public ::testing::Test {
   ErrorCapture errors;
   ConsoleCapture console;
 };
+
+// A value as a model's line spells it: "u", "n<number>" or "s<text>"; a plain number (a
+// coordinate) reads as that number.
+inline Val DsWordValue(const std::string& word) {
+  if (word == "u") return Val();
+  if (word[0] == 's') return Val(word.substr(1).c_str());
+  return Val(std::stod(word[0] == 'n' ? word.substr(1) : word));
+}
+
+inline std::string DsWord(const Val& v) {
+  if (v.undefined()) return "u";
+  if (v.kind() == VALUE_STRING) return "s" + v.str();
+  char text[32];
+  std::snprintf(text, sizeof text, "n%.17g", v.num());
+  return text;
+}
