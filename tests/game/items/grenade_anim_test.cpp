@@ -3,6 +3,7 @@
 // colour, and Vudodu's cloaked arm handed to her limbs.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,52 @@ TEST_F(GrenadeAnimTest, CloakedVudoduHandsTheArmToHerLimbs) {
   Draw(p);
   EXPECT_EQ(Sequence(), (std::vector<std::string>{"draw_self", "shader 3", "shader_reset"}));
   EXPECT_EQ(game.Get(second, "animation_index").real(), 0);
+}
+
+// Cloaked, her limb must show the throwing arm exactly where she would have drawn it, over random
+// facings, stealth presses, walk frames and movements. The test player's drawn arm list (70-73)
+// and the limb's list (80-83) differ only by 10 sprites; the game passes the same list to both.
+TEST_F(GrenadeAnimTest, TheCloakedArmGoesWhereTheDrawnArmWould) {
+  LoadAnimGame();
+  CInstance* p = Player(kGrenadeSpider);
+  std::mt19937 rng(37);
+  std::uniform_real_distribution<double> angleOf(-90, 450);
+  std::uniform_int_distribution<int> pick(0, 1000);
+  const double speeds[] = {-2, 0, 0, 2, 0.5};
+  for (int i = 0; i < 400; ++i) {
+    const double angle = i % 8 == 0 ? 45.0 * (i / 8 % 9) : angleOf(rng);
+    const double h = speeds[pick(rng) % 5];
+    const double v = speeds[pick(rng) % 5];
+    const double legsFrame = pick(rng) % 9 + (pick(rng) % 2) * 0.5;  // the legs sprites have 9 frames
+    const int stealthKey = pick(rng) % 2;
+    SCOPED_TRACE(std::to_string(i) + ": angle " + std::to_string(angle) + " speed " + std::to_string(h) + "," +
+                 std::to_string(v) + " frame " + std::to_string(legsFrame) + " key " + std::to_string(stealthKey));
+    game.Set(p, "attack_angle", angle);
+    game.Set(p, "stealth_key", stealthKey);
+    game.Set(p, "stored_state", pick(rng) % 2 ? 3 : 0);
+    game.Set(p, "grenade_sprite_index", pick(rng) % 19);
+    game.Set(p, "invisible", 0);
+    Move(p, h, v, legsFrame);
+    p->image_speed = 0.5f;
+    Draw(p);
+    const BodyDraw drawn = Body();
+    ASSERT_NE(drawn.sprite, -1);
+    const double legs = p->sprite_index;
+    EXPECT_EQ(drawn.frame, Var(p, "grenade_index"));
+
+    game.Set(p, "invisible", 1);
+    Move(p, h, v, legsFrame);
+    Draw(p);
+    EXPECT_EQ(Body().sprite, -1);
+    EXPECT_EQ(p->sprite_index, legs);
+    ASSERT_EQ(game.Instances("obj_spider_limb").size(), 1u);
+    CInstance* limb = game.Instances("obj_spider_limb")[0];
+    EXPECT_EQ(game.Get(limb, "sprite_index_list").real(), game.Get(p, "sprite_list_grenade").real());
+    EXPECT_EQ(80 + Var(limb, "animation_index"), drawn.sprite + 10);
+    EXPECT_FLOAT_EQ(100 + Var(limb, "x_shift"), drawn.x);
+    EXPECT_FLOAT_EQ(200 - Var(limb, "y_shift"), drawn.y);
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // directly or handed to her limbs while she is cloaked.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,59 @@ TEST_F(MeleeAnimTest, CloakedVudoduHandsHerBodyToHerLimbs) {
   game.Set(p, "invisible", 0.5);
   Draw(p);
   EXPECT_EQ(Sequence(), (std::vector<std::string>{"draw_self", "shader_reset"}));
+}
+
+// Cloaked, her limbs must show the body exactly as she would have drawn it: the same sprite, frame
+// and place, over random facings, gaits, stealth presses, walk frames, movements and switches.
+TEST_F(MeleeAnimTest, VudodusCloakedBodyGoesWhereTheDrawnBodyWould) {
+  LoadAnimGame();
+  CInstance* p = Player(kMeleeSpider);
+  game.Set(p, "attacked", 1);
+  std::mt19937 rng(31);
+  std::uniform_real_distribution<double> angleOf(-90, 450);
+  std::uniform_int_distribution<int> pick(0, 1000);
+  const double speeds[] = {-2, 0, 0, 2, 0.5};
+  const int states[] = {0, 3, 5};
+  const char* switches[] = {"melee_right_switch", "melee_up_switch", "melee_left_switch", "melee_down_switch"};
+  for (int i = 0; i < 400; ++i) {
+    const double angle = i % 8 == 0 ? 45.0 * (i / 8 % 9) : angleOf(rng);
+    const double h = speeds[pick(rng) % 5];
+    const double v = speeds[pick(rng) % 5];
+    const double legsFrame = pick(rng) % 9 + (pick(rng) % 2) * 0.5;  // the legs sprites have 9 frames
+    const int state = states[pick(rng) % 3];
+    const int storedState = states[pick(rng) % 3];
+    const int stealthKey = pick(rng) % 2;
+    SCOPED_TRACE(std::to_string(i) + ": angle " + std::to_string(angle) + " speed " + std::to_string(h) + "," +
+                 std::to_string(v) + " frame " + std::to_string(legsFrame) + " states " + std::to_string(state) +
+                 "/" + std::to_string(storedState) + " key " + std::to_string(stealthKey));
+    game.Set(p, "attack_angle", angle);
+    game.Set(p, "state", state);
+    game.Set(p, "stored_state", storedState);
+    game.Set(p, "stealth_key", stealthKey);
+    game.Set(p, "melee_sprite_index", pick(rng) % 28);
+    for (const char* name : switches) game.Set(p, name, pick(rng) % 2);
+    game.Set(p, "invisible", 0);
+    Move(p, h, v, legsFrame);
+    p->image_speed = 0.5f;
+    Draw(p);
+    const BodyDraw drawn = Body();
+    ASSERT_NE(drawn.sprite, -1);
+    const double legs = p->sprite_index;
+    EXPECT_EQ(drawn.frame, Var(p, "melee_index"));
+
+    game.Set(p, "invisible", 1);
+    Move(p, h, v, legsFrame);
+    Draw(p);
+    EXPECT_EQ(Body().sprite, -1);
+    EXPECT_EQ(p->sprite_index, legs);
+    ASSERT_EQ(game.Instances("obj_spider_limb").size(), 1u);
+    CInstance* limb = game.Instances("obj_spider_limb")[0];
+    const Value entry = Var(limb, "animation_index") + Var(limb, "melee_switch");
+    EXPECT_EQ(game.Call("ds_list_find_value", {game.Get(limb, "sprite_index_list"), entry}).real(), drawn.sprite);
+    EXPECT_FLOAT_EQ(100 + Var(limb, "x_shift"), drawn.x);
+    EXPECT_FLOAT_EQ(200 - Var(limb, "y_shift"), drawn.y);
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace

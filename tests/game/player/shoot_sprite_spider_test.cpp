@@ -3,6 +3,7 @@
 // cloaked (made once, then updated, every limb updated).
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,56 @@ TEST_F(ShootSpriteSpiderTest, ACloakStateOtherThanOnOrOffDrawsNoArmAndLeavesTheL
   EXPECT_EQ(Var(limb, "x_shift"), 77);
   EXPECT_EQ(Var(p, "shoot_angle_limb"), 0);
   EXPECT_EQ(game.Instances("obj_spider_limb").size(), 1u);
+}
+
+// Cloaked, the limb must show the arm exactly as she would have drawn it: the same sprite, place
+// and rotation, over random aims, gaits, walk frames and movements.
+TEST_F(ShootSpriteSpiderTest, TheCloakedArmGoesWhereTheDrawnArmWould) {
+  CInstance* p = Shooter(kShootSpider, 0);
+  std::mt19937 rng(23);
+  std::uniform_real_distribution<double> angleOf(-90, 450);
+  std::uniform_int_distribution<int> pick(0, 1000);
+  const double speeds[] = {-2, 0, 0, 2, 0.5};
+  const int states[] = {0, 3, 5};
+  for (int i = 0; i < 400; ++i) {
+    const double angle = i % 8 == 0 ? 45.0 * (i / 8 % 9) : angleOf(rng);
+    const double h = speeds[pick(rng) % 5];
+    const double v = speeds[pick(rng) % 5];
+    const double legsFrame = pick(rng) % 9 + (pick(rng) % 2) * 0.5;  // the legs sprites have 9 frames
+    const int state = states[pick(rng) % 3];
+    const int storedState = states[pick(rng) % 3];
+    SCOPED_TRACE(std::to_string(i) + ": angle " + std::to_string(angle) + " speed " + std::to_string(h) + "," +
+                 std::to_string(v) + " frame " + std::to_string(legsFrame) + " states " + std::to_string(state) +
+                 "/" + std::to_string(storedState));
+    Aim(p, angle);
+    game.Set(p, "state", state);
+    game.Set(p, "stored_state", storedState);
+    game.Set(p, "shoot_sprite_index", pick(rng) % 19);
+    game.Set(p, "shoot_sprite_speed", 1 + pick(rng) % 6);
+    game.Set(p, "invisible", 0);
+    Move(p, h, v, legsFrame);
+    p->image_speed = 0.5f;
+    Draw(p);
+    const std::vector<SpriteDraw> drawn = Sprites();
+    ASSERT_EQ(drawn.size(), 1u);
+    const double legs = p->sprite_index;
+    EXPECT_EQ(drawn[0].frame, Var(p, "shoot_index"));
+
+    game.Set(p, "invisible", 1);
+    Move(p, h, v, legsFrame);
+    Draw(p);
+    EXPECT_TRUE(Sprites().empty());
+    EXPECT_EQ(p->sprite_index, legs);
+    ASSERT_EQ(game.Instances("obj_spider_limb").size(), 1u);
+    CInstance* limb = game.Instances("obj_spider_limb")[0];
+    EXPECT_EQ(game.Call("ds_list_find_value", {game.Get(limb, "sprite_index_list"), game.Get(limb, "animation_index")})
+                  .real(),
+              drawn[0].sprite);
+    EXPECT_FLOAT_EQ(100 + Var(limb, "x_shift"), drawn[0].x);
+    EXPECT_FLOAT_EQ(200 - Var(limb, "y_shift"), drawn[0].y);
+    EXPECT_NEAR(Var(p, "shoot_angle_limb"), drawn[0].angle, 1e-9);
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 }  // namespace
