@@ -909,5 +909,63 @@ INSTANTIATE_TEST_SUITE_P(ThreeCharacters, CheckpointRestartsOnFloors,
                          ::testing::Values(Floor{"rm_5_1", 55, 3}, Floor{"rm_6_1", 54, 4}, Floor{"rm_9_1", 56, 5}),
                          [](const ::testing::TestParamInfo<Floor>& info) { return std::string(info.param.room); });
 
+// Every floor with an uplink node, the three characters in turn: saved at the node, continued from
+// the title, then more play (guards, a turret and a key card gone) and a death. The death, and a
+// second Continue after it, bring back what the node saved, with the key count of the checkpoint.
+class ContinueOnEveryFloor : public CheckpointRestarts, public ::testing::WithParamInterface<Floor> {};
+
+TEST_P(ContinueOnEveryFloor, PlayAfterContinueThenADeathBringsBackTheSave) {
+  const Floor floor = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAt(floor.room, floor.character));
+  std::mt19937 rng(floor.seed);
+  const std::vector<CInstance*> e = game.Instances("obj_enemy_parent");
+  for (size_t i = 0; i < 2 && !e.empty(); ++i) game.Call("instance_destroy", {e[rng() % e.size()]->id});
+  if (!game.Instances("obj_key").empty()) game.Set(game.Instances("obj_key")[0], "picked_up", 1);
+  game.Set(Player(), "hp", 19);
+  game.Set(Player(), "kills", 3);
+  game.Step(3);
+  ASSERT_TRUE(Activate());
+  const LevelState model = Now();
+  const double keys = game.Global("key").real();
+  const size_t keysLying = game.Instances("obj_key").size();
+  game.Call("room_goto", {4});
+  game.Step(3);
+  ContinueFromTheTitle();
+  ASSERT_EQ(CurrentRoomIndex, room);
+  game.Step(3);
+  CInstance* node = game.Instances("obj_checkpoint_parent")[0];
+  EXPECT_EQ(Num(node, "activated"), 1);
+  EXPECT_EQ(game.Global("checkpoint").real(), node->id);
+  ExpectSameState(Now(), model);
+  EXPECT_EQ(game.Global("key_temp").real(), keys);
+  EXPECT_EQ(game.Instances("obj_key").size(), keysLying);
+  Player()->SetPosition(node->x + 48, node->y);
+  for (CInstance* guard : game.Instances("obj_enemy_parent")) game.Call("instance_destroy", {guard->id});
+  if (!game.Instances("obj_key").empty()) game.Set(game.Instances("obj_key")[0], "picked_up", 1);
+  if (!game.Instances("obj_turret").empty()) game.Call("instance_destroy", {game.Instances("obj_turret")[0]->id});
+  game.Step(4);
+  ASSERT_NO_FATAL_FAILURE(Die(true));
+  ASSERT_EQ(CurrentRoomIndex, room);
+  ExpectSameState(Now(), model);
+  EXPECT_EQ(game.Global("key_temp").real(), keys);
+  EXPECT_EQ(game.Instances("obj_key").size(), keysLying);
+  ContinueFromTheTitle();
+  game.Step(3);
+  ExpectSameState(Now(), model);
+  EXPECT_EQ(game.LastError(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NodeFloors, ContinueOnEveryFloor,
+    ::testing::Values(Floor{"rm_3_1", 54, 1}, Floor{"rm_3_2", 55, 2}, Floor{"rm_4_1", 56, 3}, Floor{"rm_4_2", 54, 4},
+                      Floor{"rm_5_2", 55, 5}, Floor{"rm_6_2", 56, 6}, Floor{"rm_7_1", 54, 7}, Floor{"rm_7_2", 55, 8},
+                      Floor{"rm_8_1", 56, 9}, Floor{"rm_8_2", 54, 10}, Floor{"rm_9_2", 55, 11},
+                      Floor{"rm_10_1", 56, 12}, Floor{"rm_10_2", 54, 13}, Floor{"rm_11_1", 55, 14},
+                      Floor{"rm_11_2", 56, 15}, Floor{"rm_12_1", 54, 16}, Floor{"rm_12_2", 55, 17},
+                      Floor{"rm_13_1", 56, 18}, Floor{"rm_13_2", 54, 19}, Floor{"rm_14_1", 55, 20},
+                      Floor{"rm_15_1", 56, 21}, Floor{"rm_15_2", 54, 22}, Floor{"rm_16_1", 55, 23},
+                      Floor{"rm_16_2", 56, 24}, Floor{"rm_16_3", 54, 25}),
+    [](const ::testing::TestParamInfo<Floor>& info) { return std::string(info.param.room); });
+
 }  // namespace checkpoint_restarts_generated_test
 }  // namespace xyl::test
