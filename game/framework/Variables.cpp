@@ -56,11 +56,17 @@ Value ReadCell(Holder holder, const NameUse* variable) {
   return Value(*cell);
 }
 
-// Self and other as targets are the running instances themselves; the global object as either
-// is none.
+// Self and other as targets are the running instances themselves, reached directly and not by
+// id: an instance destroyed earlier in the event is no longer found among the live ones, yet its
+// code (or the other side of its collision) still reads and writes it. The global object as
+// either is none.
+CInstance* DirectHolder(int32_t target) {
+  CInstance* holder = target == -1 ? Self() : target == -2 ? Other() : nullptr;
+  return Variable_IsInstance(holder) ? holder : nullptr;
+}
+
 int32_t ResolveTarget(int32_t target) {
-  if (target == -1) return Variable_IsInstance(Self()) ? Self()->id : noone;
-  if (target == -2) return Variable_IsInstance(Other()) ? Other()->id : noone;
+  if (target == -1 || target == -2) return noone;
   return target;
 }
 
@@ -139,6 +145,7 @@ void ElementRef::set(const Value& v) const {
 // ---- variables of other instances ---------------------------------------------------------
 
 Value TargetVariable::get() const {
+  if (CInstance* holder = DirectHolder(target_)) return GetDirect(holder);
   const int32_t target = ResolveTarget(target_);
   RValue result;
   result.v64 = 0;
@@ -174,9 +181,44 @@ Value TargetVariable::get() const {
   return Value::Adopt(result);
 }
 
+Value TargetVariable::GetDirect(CInstance* holder) const {
+  RValue result;
+  result.v64 = 0;
+  result.flags = 0;
+  result.kind = VALUE_UNSET;
+  if (builtin_) {
+    const int32_t index = Variable_BuiltinIndexOf(variable_);
+    if (index < 0 || !Variable_GetValue(holder, index, arrayIndex_, &result) || RValue_Kind(&result) == VALUE_UNSET) {
+      RValue_Free(&result);
+      return Value();
+    }
+    return Value::Adopt(result);
+  }
+  const int32_t slot = Variable_SlotOf(variable_);
+  ArrayBoundsFailure.pending = false;
+  const bool found = slot >= 0 && Variable_GetValue(holder, kVariableSlotBase + slot, arrayIndex_, &result);
+  if (ArrayBoundsFailure.pending) {
+    RValue_Free(&result);
+    Variable_ReportTargetBoundsFailure(holder->id, kVariableSlotBase + slot, arrayIndex_);
+    return Value();
+  }
+  if (!found || RValue_Kind(&result) == VALUE_UNSET) {
+    RValue_Free(&result);
+    VM_Error("Variable %s.%s(%d, %d) not set before reading it.", ObjectNameOf(holder), variable_->name(),
+             kVariableSlotBase + slot, arrayIndex_);
+    return Value();
+  }
+  return Value::Adopt(result);
+}
+
 void TargetVariable::set(const Value& v) const {
-  const int32_t target = ResolveTarget(target_);
   RValue* value = const_cast<RValue*>(v.raw());
+  if (CInstance* holder = DirectHolder(target_)) {
+    const int32_t index = builtin_ ? Variable_BuiltinIndexOf(variable_) : Variable_SlotOf(variable_);
+    if (index >= 0) Variable_SetValue(holder, builtin_ ? index : kVariableSlotBase + index, arrayIndex_, value);
+    return;
+  }
+  const int32_t target = ResolveTarget(target_);
   if (builtin_) {
     const int32_t index = Variable_BuiltinIndexOf(variable_);
     if (index >= 0) Variable_SetOnTarget(target, index, arrayIndex_, value);

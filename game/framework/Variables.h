@@ -14,6 +14,8 @@
 #include "game/framework/Names.h"
 #include "game/framework/Value.h"
 
+struct CInstance;
+
 namespace xyl {
 
 // What every variable form offers on top of its own get and set.
@@ -131,6 +133,8 @@ class TargetVariable : public VariableOps<TargetVariable> {
   bool builtin_;
   int32_t target_;
   int32_t arrayIndex_ = ARRAY_INDEX_NONE;
+
+  Value GetDirect(CInstance* holder) const;
 };
 
 class InstanceVariable : public NameUse, public VariableOps<InstanceVariable> {

@@ -31,7 +31,7 @@ KW_GLOBALS(fw_counter, fw_text, fw_list, fw_unset, fw_array, fw_seen_by, fw_orde
 KW_INSTANCE_VARS(fw_value, fw_unset_here, fw_visits);
 KW_BUILTIN_VARS(x, y, alarm, id);
 KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, abs, max, string, fw_not_a_builtin, variable_instance_get,
-             variable_instance_set, variable_instance_exists, fw_reads_three, fw_twin);
+             variable_instance_set, variable_instance_exists, fw_reads_three, fw_twin, instance_destroy);
 KW_SCRIPTS(fw_add, fw_count_arguments, fw_read_unset, fw_missing_script, fw_third_argument, fw_set_first);
 KW_OBJECTS(obj_fw_parent, obj_fw_child, obj_fw_runner, obj_fw_absent);
 KW_CONSTANTS(vk_escape, gp_face1, fw_no_such_constant);
@@ -613,6 +613,38 @@ TEST_F(GameCodeTest, AnElementOfAnotherInstanceAtAnIndexNoIntegerHoldsIsNoElemen
     EXPECT_TRUE(read.is_undefined());
     EXPECT_THAT(game.LastError(), HasSubstr("out of range [1,2]"));
   }
+}
+
+// Self and other as targets are the running instances themselves, as their plain variables are:
+// once destroyed in the event (the other side of a collision that destroyed itself) they are still
+// read and written, not looked up by id among the live ones.
+TEST_F(GameCodeTest, SelfAndOtherAsTargetsStayTheRunningInstancesOnceDestroyed) {
+  LoadGame({PlacedInstance("obj_fw_parent")});
+  Value selfValue, selfX, otherValue, otherX, afterValue, afterX;
+  Run([&] {
+    with (obj_fw_parent) {
+      fw_value = 42;
+      x = 7;
+      instance_destroy();
+      selfValue = fw_value.of(-1);
+      selfX = x.of(-1);
+      with (-2) {
+        otherValue = fw_value.of(-2);
+        otherX = x.of(-2);
+        fw_value.of(-2) = 5;
+        x.of(-2) = 9;
+      }
+      afterValue = fw_value;
+      afterX = x;
+    }
+  });
+  EXPECT_EQ(game.LastError(), "");
+  EXPECT_EQ(selfValue.real(), 42);
+  EXPECT_EQ(selfX.real(), 7);
+  EXPECT_EQ(otherValue.real(), 42);
+  EXPECT_EQ(otherX.real(), 7);
+  EXPECT_EQ(afterValue.real(), 5);
+  EXPECT_EQ(afterX.real(), 9);
 }
 
 // ---- calls ---------------------------------------------------------------------------------------
