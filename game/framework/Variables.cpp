@@ -187,12 +187,17 @@ Value TargetVariable::GetDirect(CInstance* holder) const {
   result.flags = 0;
   result.kind = VALUE_UNSET;
   if (builtin_) {
+    // Reported as a read through the holder's id reports it.
     const int32_t index = Variable_BuiltinIndexOf(variable_);
-    if (index < 0 || !Variable_GetValue(holder, index, arrayIndex_, &result) || RValue_Kind(&result) == VALUE_UNSET) {
-      RValue_Free(&result);
-      return Value();
+    ArrayBoundsFailure.pending = false;
+    if (index >= 0 && Variable_GetValue(holder, index, arrayIndex_, &result)) return Value::Adopt(result);
+    RValue_Free(&result);
+    if (ArrayBoundsFailure.pending) {
+      Variable_ReportTargetBoundsFailure(holder->id, index, arrayIndex_);
+    } else {
+      VM_Error("Variable Get %d (%d, %d)", holder->id, index, arrayIndex_);
     }
-    return Value::Adopt(result);
+    return Value();
   }
   const int32_t slot = Variable_SlotOf(variable_);
   ArrayBoundsFailure.pending = false;
