@@ -212,5 +212,43 @@ TEST_F(GeneratedDevices, APlacedTimedPlateShocksThePlayerOnItOnlyWhileOn) {
   EXPECT_EQ(failures_, "");
 }
 
+// A panel and its alarm guard added to a floor: the fighting guard is sent, walks to the panel and
+// presses it; a powered panel rings as a loud noise, a switched-off one is spent and stays silent.
+TEST_F(GeneratedDevices, AFightingAlarmGuardIsSentToItsPanelAndRingsOrSpendsIt) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_5_1"));
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  for (const bool powered : {true, false}) {
+    SCOPED_TRACE(powered ? "powered" : "switched off");
+    CInstance* panel = game.Create("obj_alarm", player->x + 96, player->y - 48);
+    ASSERT_NE(panel, nullptr);
+    CInstance* guard = game.Create("obj_enemy_alarm", player->x + 32, player->y);
+    ASSERT_NE(guard, nullptr);
+    game.Set(guard, "alarm_id", 0);
+    Blind(guard);
+    game.Step();
+    game.Set(panel, "on", powered ? 1 : 0);
+    game.Set(guard, "state", 35);
+    const char* flag = powered ? "active" : "checked";
+    int sentAt = -1, pressedAt = -1;
+    for (int step = 1; step <= 900 && pressedAt < 0; ++step) {
+      game.Step();
+      if (sentAt < 0 && game.Get(guard, "state").real() == 38) sentAt = step;
+      if (game.Get(panel, flag).real() == 1) pressedAt = step;
+    }
+    EXPECT_EQ(sentAt, 1);
+    EXPECT_GT(pressedAt, sentAt);
+    game.Step();
+    EXPECT_EQ(game.Get(panel, powered ? "checked" : "active").real(), 0);
+    EXPECT_EQ(Var(game.Get(panel, "alarm_sound").real(), "noise_level"), powered ? 250 : 0);
+    Collect(flag);
+    game.Call("instance_destroy", {guard->id});
+    game.Call("instance_destroy", {panel->id});
+    game.Step();
+  }
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace devices_generated
 }  // namespace xyl::test
