@@ -250,5 +250,44 @@ TEST_F(GeneratedDevices, AFightingAlarmGuardIsSentToItsPanelAndRingsOrSpendsIt) 
   EXPECT_EQ(failures_, "");
 }
 
+// The player in front of the floor's camera switches it off with the interact key: the head stops,
+// the noise is silent and the off look shows; behind it (above it on screen) nothing happens.
+TEST_F(GeneratedDevices, ThePlayerInFrontOfACameraSwitchesItOffAndNotFromBehind) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_10_2"));
+  ClearTheWay();
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  const std::vector<CInstance*> cameras = game.Instances("obj_camera");
+  ASSERT_FALSE(cameras.empty());
+  CInstance* camera = cameras[0];
+  const int interact = game.Global("interact_keyboard").int32();
+  const double shoot = game.Get(player, "shoot_height").real();
+  struct Case {
+    const char* name;
+    double dy;  // the player's y below the camera's
+    bool off;
+  };
+  for (const Case& c : {Case{"behind", shoot - 8, false}, Case{"in front", shoot + 8, true}}) {
+    SCOPED_TRACE(c.name);
+    game.Set(player, "x", camera->x);
+    game.Set(player, "y", camera->y + c.dy);
+    game.Step(2);
+    game.Set(player, "x", camera->x);
+    game.Set(player, "y", camera->y + c.dy);
+    Tap(interact);
+    game.Step(2);
+    EXPECT_EQ(game.Get(camera, "on").real(), c.off ? 0 : 1);
+    EXPECT_EQ(game.Get(camera, "clickable").real(), c.off ? 0 : 1);
+  }
+  const double angle = game.Get(camera, "image_angle").real();
+  game.Step(10);
+  EXPECT_EQ(game.Get(camera, "image_angle").real(), angle) << "an unpowered head stands still";
+  EXPECT_EQ(camera->sprite_index, 853);
+  EXPECT_EQ(Var(game.Get(camera, "camera_sound").real(), "noise_level"), 0);
+  Collect("switch");
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace devices_generated
 }  // namespace xyl::test
