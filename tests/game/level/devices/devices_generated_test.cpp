@@ -289,5 +289,43 @@ TEST_F(GeneratedDevices, ThePlayerInFrontOfACameraSwitchesItOffAndNotFromBehind)
   EXPECT_EQ(failures_, "");
 }
 
+// Under the pause menu the floor's plates hold their count and their look, and run on from where
+// they stood once the menu closes.
+TEST_F(GeneratedDevices, ThePauseMenuHoldsTheFloorsPlates) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_4_2"));
+  ClearTheWay();
+  const std::vector<CInstance*> plates = game.Instances("obj_spike_trap_timer");
+  ASSERT_FALSE(plates.empty());
+  constexpr int kEscape = 27;
+  Tap(kEscape);
+  game.Step();
+  ASSERT_EQ(game.Global("pause").real(), 1);
+  std::vector<double> counts, looks, fuses;
+  for (CInstance* p : plates) {
+    counts.push_back(game.Get(p, "activate_index").real());
+    looks.push_back(p->sprite_index);
+    fuses.push_back(game.Get(p, "alarm[0]").real());
+  }
+  game.Step(200);
+  ASSERT_EQ(game.Global("pause").real(), 1);
+  for (size_t k = 0; k < plates.size(); ++k) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(game.Get(plates[k], "activate_index").real(), counts[k]);
+    EXPECT_EQ(plates[k]->sprite_index, looks[k]);
+    EXPECT_EQ(game.Get(plates[k], "alarm[0]").real(), fuses[k]);
+  }
+  Tap(kEscape);
+  game.Step(2);
+  ASSERT_EQ(game.Global("pause").real(), 0);
+  for (size_t k = 0; k < plates.size(); ++k) {
+    if (fuses[k] == -1) {
+      EXPECT_GT(game.Get(plates[k], "activate_index").real(), counts[k]);
+    }
+  }
+  Collect("pause");
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace devices_generated
 }  // namespace xyl::test
