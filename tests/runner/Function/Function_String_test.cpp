@@ -331,4 +331,89 @@ TEST_F(StringModelTest, PositionsSearchesAndEditsCountCodePoints) {
   }
 }
 
+
+// Damaged texts: stray continuation bytes, sequences cut short by the end, overlong forms and
+// lead bytes no valid text holds. Each code point is the bytes its lead byte claims (fewer at the
+// end of the text) and the value they decode to; the built-ins search by value, cut and join by
+// those bytes, and never read past the terminator.
+TEST_F(StringModelTest, DamagedTextsStepByTheirLeadBytes) {
+  struct Unit {
+    std::string bytes;
+    int value;
+  };
+  auto split = [](const std::string& text) {
+    std::vector<Unit> out;
+    for (size_t i = 0; i < text.size();) {
+      const auto lead = static_cast<unsigned char>(text[i]);
+      int follow = 0, value = lead;
+      if (lead >= 0x80) {
+        follow = (lead & 0xF8) == 0xF0 ? 3 : (lead & 0x20) != 0 ? 2 : 1;
+        value = lead & (follow == 3 ? 0x07 : follow == 2 ? 0x0F : 0x1F);
+      }
+      size_t j = i + 1;
+      for (int k = 0; k < follow && j < text.size(); ++k, ++j) value = (value << 6) | (static_cast<unsigned char>(text[j]) & 0x3F);
+      out.push_back({text.substr(i, j - i), value});
+      i = j;
+    }
+    return out;
+  };
+  auto values = [](const std::vector<Unit>& units) {
+    Points p;
+    for (const Unit& u : units) p.push_back(u.value);
+    return p;
+  };
+  auto join = [](const std::vector<Unit>& units, int from, int to) {
+    std::string out;
+    from = std::clamp(from, 0, static_cast<int>(units.size()));
+    to = std::clamp(to, from, static_cast<int>(units.size()));
+    for (int k = from; k < to; ++k) out += units[static_cast<size_t>(k)].bytes;
+    return out;
+  };
+  std::mt19937 random(71);
+  const unsigned char pool[] = {'a', 'A', '#', ' ', '1', 0x80, 0xBF, 0xC0, 0xC1, 0xC3, 0xA9, 0xE2, 0x82, 0xF0, 0x9F, 0xF8, 0xFF};
+  auto bytes = [&](int most) {
+    std::string s(random() % static_cast<unsigned>(most + 1), ' ');
+    for (char& c : s) c = static_cast<char>(pool[random() % std::size(pool)]);
+    return s;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    const std::string S = bytes(9), F = bytes(3), W = bytes(2);
+    const std::vector<Unit> s = split(S), f = split(F);
+    const Points sv = values(s), fv = values(f);
+    const int n = static_cast<int>(s.size());
+    const int a = static_cast<int>(random() % 15) - 3, b = static_cast<int>(random() % 15) - 3;
+    std::string shown;
+    for (unsigned char c : S + "|" + F + "|" + W) shown += c >= 0x20 && c < 0x7F ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
+    SCOPED_TRACE(shown + " " + std::to_string(a) + ", " + std::to_string(b));
+
+    const int at = std::max(a, 1);
+    EXPECT_EQ(CallReal("string_length", {Str(S.c_str())}), n);
+    EXPECT_EQ(CallReal("ord", {Str(S.c_str())}), n > 0 ? sv[0] : 0);
+    EXPECT_EQ(CallText("string_copy", {Str(S.c_str()), Real(a), Real(b)}), join(s, at - 1, at - 1 + std::max(b, 0)));
+    EXPECT_EQ(CallText("string_char_at", {Str(S.c_str()), Real(a)}), join(s, at - 1, at));
+    EXPECT_EQ(CallReal("string_ord_at", {Str(S.c_str()), Real(a)}), at <= n ? sv[static_cast<size_t>(at - 1)] : -1);
+    const bool deletes = b > 0 && a >= 1 && a <= n;
+    EXPECT_EQ(CallText("string_delete", {Str(S.c_str()), Real(a), Real(b)}),
+              deletes ? join(s, 0, a - 1) + join(s, a - 1 + b, n) : S);
+    const int cut = std::clamp(a - 1, 0, n);
+    EXPECT_EQ(CallText("string_insert", {Str(F.c_str()), Str(S.c_str()), Real(a)}), join(s, 0, cut) + F + join(s, cut, n));
+    EXPECT_EQ(CallReal("string_pos", {Str(F.c_str()), Str(S.c_str())}), s.empty() ? 0 : Find(sv, fv, 0) + 1);
+    int count = 0;
+    for (int i = Find(sv, fv, 0); i >= 0; i = Find(sv, fv, static_cast<size_t>(i) + 1)) ++count;
+    EXPECT_EQ(CallReal("string_count", {Str(F.c_str()), Str(S.c_str())}), f.empty() ? static_cast<double>(S.size()) : count);
+    for (const bool all : {false, true}) {
+      std::string out;
+      int rest = 0;
+      for (int i = Find(sv, fv, 0); i >= 0; i = all ? Find(sv, fv, static_cast<size_t>(rest)) : -1) {
+        out += join(s, rest, i) + W;
+        rest = i + static_cast<int>(f.size());
+      }
+      out += join(s, rest, n);
+      EXPECT_EQ(CallText(all ? "string_replace_all" : "string_replace", {Str(S.c_str()), Str(F.c_str()), Str(W.c_str())}),
+                out)
+          << all;
+    }
+  }
+}
+
 }  // namespace function_string_test
