@@ -198,6 +198,8 @@ class DebugStepTest : public vmtest::VMTest {
     VM_SetBreakHandler(nullptr);
     VM_RemoveBreakpointPatches();
     Debug_ClearBreakpoints();
+    // The packets sent leave the link's state behind (the breakpoint list marked as received).
+    Debugger_Shutdown();
     g_VMStepRequest = VMStepRequest{};
     g_RunnerGlobals.debuggerPaused = false;
     Script_Free();
