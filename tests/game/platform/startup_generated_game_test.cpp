@@ -134,6 +134,53 @@ TEST_F(GeneratedStartUp, OnTheDesktopTheStoreObjectRunsOnAfterTheStartRoom) {
   EXPECT_EQ(game.Get(store[0], "stats_state").real(), 1);
 }
 
+// A settings file with every key away from its default, as the menus write them: once the platform
+// is ready at the title, the persistent controller applies each one, and the file is left as it was.
+TEST_F(GeneratedStartUp, AStoredSettingsFileIsAppliedWholeAtTheTitleAndKeptAsItWas) {
+  LoadGenerated();
+  const std::string stored =
+      "{\"kb+m_up\":\"I\",\"kb+m_down\":\"k\",\"kb+m_left\":\"J\",\"kb+m_right\":\"L\",\"kb+m_ability1\":\"-1\","
+      "\"kb+m_ability2\":\"G\",\"kb+m_ability3\":\"H\",\"kb+m_interact\":\"ENTER\",\"kb+m_melee\":\"MB2\","
+      "\"kb+m_shoot\":\"MB1\",\"kb+m_stealth\":\"CTRL\",\"kb+m_reload\":\"T\",\"controller_ability1\":\"A\","
+      "\"controller_ability2\":\"-1\",\"controller_ability3\":\"D UP\",\"controller_interact\":\"B\","
+      "\"controller_melee\":\"R TRIG\",\"controller_shoot\":\"L TRIG\",\"controller_stealth\":\"Y\","
+      "\"controller_reload\":\"X\",\"sound_volume\":0.25,\"music_volume\":0.5,\"ambience_volume\":0.75,"
+      "\"window\":1,\"stealth_toggle\":1,\"grenade_impact\":0,\"aura_active\":0,\"language\":2}";
+  Put("-1/settings.json", stored);
+  game.Start();
+  ASSERT_GE(StepsToLeaveTheStartRoom(), 1);
+  game.Call("room_goto", {4});
+  game.Step(1);
+  const std::vector<CInstance*> steam = game.Instances("obj_steam");
+  ASSERT_EQ(steam.size(), 1u);
+  game.RunEvent(steam[0], EVENT_STEP, 0);
+  ASSERT_EQ(game.Global("Console_Ready").real(), 1);
+
+  const auto button = [&](const char* name) { return game.RunScript("controller_key_code", {name}).real(); };
+  const struct {
+    const char* global;
+    double expected;
+  } applied[] = {
+      {"up_keyboard", 'I'}, {"down_keyboard", 'K'}, {"left_keyboard", 'J'}, {"right_keyboard", 'L'},
+      {"e_ability_keyboard", -1}, {"f_ability_keyboard", 'G'}, {"q_ability_keyboard", 'H'},
+      {"interact_keyboard", 13}, {"melee_keyboard", 2}, {"shoot_keyboard", 1},
+      {"stealth_keyboard", 17}, {"reload_keyboard", 'T'},
+      {"e_ability_controller", button("A")}, {"f_ability_controller", -1},
+      {"q_ability_controller", button("D UP")}, {"interact_controller", button("B")},
+      {"melee_controller", button("R TRIG")}, {"shoot_controller", button("L TRIG")},
+      {"stealth_controller", button("Y")}, {"reload_controller", button("X")},
+      {"sound_volume_scalar", 0.25}, {"music_volume_scalar", 0.5}, {"ambience_volume_scalar", 0.75},
+      {"stealth_toggle", 1}, {"grenade_impact", 0}, {"aura_active", 0}, {"language_index", 2},
+  };
+  for (const auto& c : applied) EXPECT_EQ(game.Global(c.global).real(), c.expected) << c.global;
+  EXPECT_GT(button("D UP"), 0);
+  EXPECT_EQ(game.Call("window_get_fullscreen", {}).real(), 0) << "window mode 1 is a window";
+  game.Step(3);
+  EXPECT_EQ(Bytes("-1/settings.json"), stored);
+  EXPECT_FALSE(std::filesystem::exists(Path("-1/settings.json_temp"))) << "nothing saved over it";
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // The persistent controller is made before the settings are loaded, so its texts go into the system's
 // language first; the settings read at the title put them into the stored one, English included.
 TEST_F(GeneratedStartUp, AtTheTitleThePopUpTextsTakeTheStoredLanguageOverTheSystemsOne) {
