@@ -1,6 +1,9 @@
 // The perception steps on the suspicion meter: the patrol step (every test, its hand-overs to a
 // hologram, aggro and the two investigations), the investigating step, the object step, and the
 // turret's and mine's meters. The sight and hearing tests answer what each test sets.
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -324,6 +327,142 @@ TEST_F(PatrolPerceptionTest, FacingAHologramTheLevelFallsTwiceAsFast) {
   EXPECT_DOUBLE_EQ(Level(), 8.5) << "the hologram still in view: the second decay only";
 }
 
+// Random answers of the six tests, alert flags and meters against a model of the patrol step
+// written from its rules: the distance rule per target, the raises, both decays, the first
+// hand-over that applies and the suspicion sound.
+TEST_F(PatrolPerceptionTest, TheStepMatchesAModelOverRandomAnswersFlagsAndMeters) {
+  CInstance* p = Player(300, 100);
+  CInstance* stun = Target("obj_stun_sight", 150, 100);  // 50 away
+  CInstance* holo = Target("obj_holo", 180, 100);        // 80 away
+  CInstance* body = Target("obj_body_controller", 250, 100);  // 150 away
+  SetAlarm(holo, 0, 77);
+  std::mt19937 rng(20270105);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto chance = [&](double pr) { return uniform(0, 1) < pr ? 1.0 : 0.0; };
+  int handOvers[4] = {0, 0, 0, 0};
+  for (int n = 0; n < 2000; ++n) {
+    const double aStun = chance(0.4), aHolo = chance(0.4), aBody = chance(0.4), aPlayer = chance(0.4),
+                 aHear = chance(0.3);
+    const double ph = chance(0.25), hs = chance(0.2), is = chance(0.2), as = chance(0.2), inv = chance(0.25),
+                 alarmedAt = chance(0.25);
+    const double playerX = std::round(uniform(101, 400)), playerSmoke = chance(0.3), playerHidden = chance(0.3);
+    const double stunSmoke = chance(0.3), stunHidden = chance(0.3), bodySmoke = chance(0.3), bodyHidden = chance(0.3),
+                 holoHidden = chance(0.3);
+    const double level0 = chance(0.4) ? 0.0 : uniform(0.1, 70), threshold0 = uniform(30, 60);
+
+    // The model.
+    double level = level0, thr = threshold0, radius = -1, alarmed = alarmedAt, state = 33, perceiveHolo = ph,
+           investigating = inv, aggroAsked = 0;
+    auto rule = [&](double tx, double rad) {
+      const double d = std::abs(tx - 100);
+      radius = rad;
+      if (d < rad) thr = std::clamp(60 / rad * d, 30.0, 60.0);
+    };
+    double seenX = 0, seenSmoke = 0, seenHidden = 0;
+    if (aStun) seenX = 150, seenSmoke = stunSmoke, seenHidden = stunHidden;
+    if (aHolo) seenX = 180, seenSmoke = 0, seenHidden = holoHidden;
+    if (aBody) seenX = 250, seenSmoke = bodySmoke, seenHidden = bodyHidden;
+    const double targetRadius = seenSmoke == 1 ? 25 : seenHidden == 1 ? 100 : 200;
+    if (aPlayer) rule(playerX, playerSmoke == 1 ? 25 : playerHidden == 1 ? 100 : 200), level += 1;
+    if (aStun && inv == 0) rule(seenX, targetRadius), level += 1;
+    if (aBody && inv == 0) rule(seenX, targetRadius), level += 1;
+    if (aHolo && ph == 0 && hs == 0) rule(seenX, seenHidden == 1 ? 100 : 200), level += 1;
+    if (hs == 1 && ph == 0) level += 1, thr = 30;
+    if (is == 1) level += 1, thr = 30;
+    if (as == 1) level += 1, thr = 30;
+    if (aHear) level += 1;
+    auto decay = [&] {
+      level = std::clamp(level - 0.5, 0.0, thr);
+      alarmed = 0;
+    };
+    const bool quiet = !aPlayer && !aHear && !aBody && as == 0 && is == 0;
+    if (quiet && !aHolo && hs == 0) decay();
+    if (quiet && ph == 1) decay();
+    const bool full = level >= thr;
+    std::vector<std::vector<double>> marks;
+    int noises = 0, walks = 0;
+    bool alert = false;
+    int handOver = -1;
+    if (full && (aHolo || hs == 1) && alarmed == 0 && ph == 0) {
+      handOver = 0;
+      marks.push_back({Question(), 40, 77, 0});
+      perceiveHolo = 1;
+      level = 0;
+    } else if (full && (aPlayer || aHear || as == 1)) {
+      handOver = 1;
+      alarmed = 1;
+      marks.push_back({Exclamation(), 40, 180, 1});
+      aggroAsked = 1;
+      alert = true;
+      state = 35;
+    } else if (full && (aBody || is == 1) && alarmed == 0) {
+      handOver = 2;
+      marks.push_back({Question(), 40, 180, 1});
+      noises = 1;
+      walks = 1;
+      investigating = 1;
+      state = 34;
+      level = 0;
+    } else if (full && aStun && alarmed == 0) {
+      handOver = 3;
+      marks.push_back({Question(), 40, 180, 1});
+      state = 34;
+      level = 0;
+    }
+    if (handOver >= 0) ++handOvers[handOver];
+    std::vector<int> sounds;
+    if (alert) sounds.push_back(89);
+    if (level > 0 && level0 == 0) sounds.push_back(90);
+
+    // The game.
+    for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
+             {"perceive_holo", ph}, {"holo_sound", hs}, {"investigate_sound", is}, {"aggro_sound", as},
+             {"investigating", inv}, {"alarmed", alarmedAt}, {"state", 33}, {"create_aggro_sound", 0},
+             {"detection_radius", -1}, {"seen_object", kNoone}}) {
+      game.Set(w, name, value);
+    }
+    game.SetGlobal("PlayerX", playerX);
+    game.Set(p, "in_smoke", playerSmoke);
+    game.SetGlobal("PlayerHidden", playerHidden);
+    game.Set(stun, "in_smoke", stunSmoke);
+    game.Set(stun, "hidden", stunHidden);
+    game.Set(body, "in_smoke", bodySmoke);
+    game.Set(body, "hidden", bodyHidden);
+    game.Set(holo, "hidden", holoHidden);
+    for (const auto& [answer, value] : std::vector<std::pair<const char*, double>>{
+             {"stun", aStun}, {"holo", aHolo}, {"body", aBody}, {"player", aPlayer}, {"hear", aHear}}) {
+      if (value == 1) {
+        const std::string a = answer;
+        Notice(answer, a == "stun" ? stun : a == "holo" ? holo : a == "body" ? body : nullptr);
+      } else {
+        Forget(answer);
+      }
+    }
+    Meter(level0, threshold0);
+    PerceptionCalls().clear();
+    const size_t playedBefore = Played().size();
+    Run();
+
+    const std::string at = "case " + std::to_string(n);
+    EXPECT_NEAR(Level(), level, 1e-9) << at;
+    EXPECT_NEAR(Threshold(), thr, 1e-9) << at;
+    EXPECT_EQ(Var(w, "detection_radius"), radius) << at;
+    EXPECT_EQ(Var(w, "alarmed"), alarmed) << at;
+    EXPECT_EQ(Var(w, "state"), state) << at;
+    EXPECT_EQ(Var(w, "perceive_holo"), perceiveHolo) << at;
+    EXPECT_EQ(Var(w, "investigating"), investigating) << at;
+    EXPECT_EQ(Var(w, "create_aggro_sound"), aggroAsked) << at;
+    EXPECT_EQ(Marks(), marks) << at;
+    EXPECT_EQ(Count("scr_create_sound"), noises) << at;
+    EXPECT_EQ(Count("scr_investigate"), walks) << at;
+    const std::vector<int> played = Played();
+    EXPECT_EQ(std::vector<int>(played.begin() + static_cast<long>(playedBefore), played.end()), sounds) << at;
+    if (HasFailure()) break;
+  }
+  for (int h = 0; h < 4; ++h) EXPECT_GT(handOvers[h], 5) << "hand-over " << h << " is reached often enough";
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // ---- the investigating step --------------------------------------------------------------------
 
 class InvestigatePerceptionTest : public MeterTest {
@@ -419,6 +558,114 @@ TEST_F(InvestigatePerceptionTest, ThePlayerIsMeasuredAtTheObjectWithItsOwnShadow
   Run("scr_perceive_player");
   EXPECT_DOUBLE_EQ(Threshold(), 48);
   EXPECT_DOUBLE_EQ(Var(w, "detection_radius"), 100);
+}
+
+// Random answers, alert flags and meters against a model of the investigating step: the player
+// measured at the object with its own shadow flag, the hologram's raise, the alarm flags, both
+// decays and its two hand-overs.
+TEST_F(InvestigatePerceptionTest, TheStepMatchesAModelOverRandomAnswersFlagsAndMeters) {
+  CInstance* p = Player(300, 100);
+  CInstance* holo = Target("obj_holo", 180, 100);  // 80 away
+  std::mt19937 rng(20270106);
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto chance = [&](double pr) { return uniform(0, 1) < pr ? 1.0 : 0.0; };
+  int handOvers[2] = {0, 0};
+  for (int n = 0; n < 2000; ++n) {
+    const double aHolo = chance(0.4), aPlayer = chance(0.4), aHear = chance(0.3);
+    const double ph = chance(0.25), hs = chance(0.2), as = chance(0.2), alarmedAt = chance(0.25);
+    const double playerX = std::round(uniform(101, 400)), playerSmoke = chance(0.3), playerHidden = chance(0.3),
+                 holoHidden = chance(0.3);
+    const double level0 = chance(0.4) ? 0.0 : uniform(0.1, 70), threshold0 = uniform(30, 60);
+
+    double level = level0, thr = threshold0, radius = -1, alarmed = alarmedAt, state = 34, perceiveHolo = ph,
+           investigating = 1, aggroAsked = 0;
+    auto rule = [&](double tx, double rad) {
+      const double d = std::abs(tx - 100);
+      radius = rad;
+      if (d < rad) thr = std::clamp(60 / rad * d, 30.0, 60.0);
+    };
+    auto decay = [&] {
+      level = std::clamp(level - 0.5, 0.0, thr);
+      alarmed = 0;
+    };
+    if (aPlayer) rule(playerX, playerSmoke == 1 ? 25 : playerHidden == 1 ? 100 : 200), level += 1;
+    if (aHolo && ph == 0 && hs == 0) rule(180, holoHidden == 1 ? 100 : 200), level += 1;
+    if (hs == 1 && ph == 0) level += 1, thr = 30;
+    if (as == 1) level += 1, thr = 30;
+    if (aHear) level += 1;
+    if (!aPlayer && !aHear && as == 0 && hs == 0) decay();
+    if (!aPlayer && !aHear && as == 0 && ph == 1) decay();
+    std::vector<std::vector<double>> marks;
+    bool alert = false;
+    if (level >= thr && (aHolo || hs == 1) && alarmed == 0 && ph == 0) {
+      ++handOvers[0];
+      marks.push_back({Question(), 40, 180, 1});
+      perceiveHolo = 1;
+      level = 0;
+      investigating = 0;
+    } else if (level >= thr) {
+      ++handOvers[1];
+      alarmed = 1;
+      marks.push_back({Exclamation(), 40, 180, 1});
+      aggroAsked = 1;
+      alert = true;
+      state = 35;
+    }
+    std::vector<int> sounds;
+    if (alert) sounds.push_back(89);
+    if (level > 0 && level0 == 0) sounds.push_back(90);
+
+    for (const auto& [name, value] : std::vector<std::pair<const char*, double>>{
+             {"perceive_holo", ph}, {"holo_sound", hs}, {"aggro_sound", as}, {"investigating", 1},
+             {"alarmed", alarmedAt}, {"state", 34}, {"create_aggro_sound", 0}, {"detection_radius", -1},
+             {"seen_object", kNoone}}) {
+      game.Set(w, name, value);
+    }
+    // The globals say otherwise: the object is what counts here.
+    SetBuiltin(p, "x", playerX);
+    game.SetGlobal("PlayerX", 1000 - playerX);
+    game.Set(p, "in_smoke", playerSmoke);
+    game.Set(p, "hidden", playerHidden);
+    game.SetGlobal("PlayerHidden", 1 - playerHidden);
+    game.Set(holo, "hidden", holoHidden);
+    if (aHolo == 1) {
+      Notice("holo", holo);
+    } else {
+      Forget("holo");
+    }
+    if (aPlayer == 1) {
+      Notice("player");
+    } else {
+      Forget("player");
+    }
+    if (aHear == 1) {
+      Notice("hear");
+    } else {
+      Forget("hear");
+    }
+    Meter(level0, threshold0);
+    PerceptionCalls().clear();
+    const size_t playedBefore = Played().size();
+    Run("scr_perceive_player");
+
+    const std::string at = "case " + std::to_string(n);
+    EXPECT_NEAR(Level(), level, 1e-9) << at;
+    EXPECT_NEAR(Threshold(), thr, 1e-9) << at;
+    EXPECT_EQ(Var(w, "detection_radius"), radius) << at;
+    EXPECT_EQ(Var(w, "alarmed"), alarmed) << at;
+    EXPECT_EQ(Var(w, "state"), state) << at;
+    EXPECT_EQ(Var(w, "perceive_holo"), perceiveHolo) << at;
+    EXPECT_EQ(Var(w, "investigating"), investigating) << at;
+    EXPECT_EQ(Var(w, "create_aggro_sound"), aggroAsked) << at;
+    EXPECT_EQ(Marks(), marks) << at;
+    EXPECT_EQ(Count("scr_create_sound"), 0) << at;
+    const std::vector<int> played = Played();
+    EXPECT_EQ(std::vector<int>(played.begin() + static_cast<long>(playedBefore), played.end()), sounds) << at;
+    if (HasFailure()) break;
+  }
+  EXPECT_GT(handOvers[0], 5);
+  EXPECT_GT(handOvers[1], 5);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 // ---- the object step ---------------------------------------------------------------------------
