@@ -6,10 +6,13 @@
 #include <cstdlib>
 #include <queue>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "runner/Path/PathClass.h"
+#include "testkit/PythonReference.h"
+#include "testkit/ScratchDir.h"
 
 namespace motion_grid_test {
 
@@ -242,6 +245,89 @@ TEST_F(MotionGridTest, SearchFrontLargerThanTheFirstQueueStillFindsShortestRoute
       EXPECT_EQ(Points(path).back(), goal);
       EXPECT_TRUE(OnlyFreeAndBlocked(grid, n, n));
     }
+  }
+}
+
+// Random grids of every size, corner and cell shape, with starts and goals inside and around them,
+// searched with and without diagonals: found or not, and every point of the route, agree with an
+// independent model of the search (its marking order, the corner rule judged before this cell's
+// marks, and the walk back from the goal).
+TEST_F(MotionGridTest, RoutesAgreeWithTheModelOnRandomGrids) {
+  testkit::ScratchDir scratch("motion_grid_python");
+  const std::vector<std::string> cases = testkit::LinesFromPython(scratch, R"PY(import random, sys
+def search(w, h, cw, ch, left, top, blocked, diag, xs, ys, xg, yg):
+    def cell_of(x, y):
+        dx, dy = x - left, y - top
+        if dx < 0 or dy < 0 or dx >= w * cw or dy >= h * ch: return None
+        return (dx // cw, dy // ch)
+    s, g = cell_of(xs, ys), cell_of(xg, yg)
+    if s is None or s in blocked or g is None or g in blocked: return None
+    val = {}
+    def held0(c, r): return 0 <= c < w and 0 <= r < h and (c, r) not in blocked and (c, r) not in val
+    val[s] = 1
+    q = [s]; qi = 0
+    while qi < len(q):
+        c, r = q[qi]; qi += 1
+        if (c, r) == g: break
+        wv = val[(c, r)] + 1
+        L, R, U, D = held0(c-1, r), held0(c+1, r), held0(c, r-1), held0(c, r+1)
+        LD = held0(c-1, r+1) and L and D; LU = held0(c-1, r-1) and U and L
+        RD = held0(c+1, r+1) and D and R; RU = held0(c+1, r-1) and U and R
+        order = [(L, (c-1, r)), (R, (c+1, r)), (U, (c, r-1)), (D, (c, r+1))]
+        if diag: order += [(LD, (c-1, r+1)), (LU, (c-1, r-1)), (RD, (c+1, r+1)), (RU, (c+1, r-1))]
+        for ok, n in order:
+            if ok: val[n] = wv; q.append(n)
+    else:
+        return None
+    pts = [(xg, yg)]
+    c, r = g
+    steps = [(-1, 0), (1, 0), (0, -1), (0, 1)] + ([(-1, 1), (1, 1), (-1, -1), (1, -1)] if diag else [])
+    while (c, r) != s:
+        want = val[(c, r)] - 1
+        for dc, dr in steps:
+            if val.get((c + dc, r + dr)) == want and (c + dc, r + dr) not in blocked: c, r = c + dc, r + dr; break
+        if (c, r) != s: pts.append((left + c * cw + cw // 2, top + r * ch + ch // 2))
+    pts.append((xs, ys))
+    return pts[::-1]
+rnd = random.Random(20270105)
+out = open(sys.argv[1], 'w')
+for case in range(600):
+    w, h = rnd.randint(1, 14), rnd.randint(1, 11)
+    cw, ch = rnd.randint(1, 40), rnd.randint(1, 40)
+    left, top = rnd.randint(-300, 300), rnd.randint(-300, 300)
+    dens = rnd.choice([0, 10, 20, 30, 40])
+    cells = ''.join('#' if rnd.randint(0, 99) < dens else '.' for _ in range(w * h))
+    blocked = {(i % w, i // w) for i, ch_ in enumerate(cells) if ch_ == '#'}
+    diag = rnd.randint(0, 1)
+    pick = lambda lo, n, size: rnd.randint(lo, lo + n * size - 1) if rnd.randint(0, 9) else rnd.randint(lo - size, lo + n * size + size)
+    xs, ys, xg, yg = pick(left, w, cw), pick(top, h, ch), pick(left, w, cw), pick(top, h, ch)
+    pts = search(w, h, cw, ch, left, top, blocked, diag, xs, ys, xg, yg)
+    exp = '0' if pts is None else '1 %d %s' % (len(pts), ' '.join('%d %d' % p for p in pts))
+    out.write('%d %d %d %d %d %d %d %d %d %d %d %s %s\n' % (w, h, cw, ch, left, top, diag, xs, ys, xg, yg, cells, exp))
+)PY");
+  ASSERT_FALSE(cases.empty());
+  for (const std::string& line : cases) {
+    SCOPED_TRACE(line);
+    std::istringstream in(line);
+    int32_t w = 0, h = 0, cw = 0, ch = 0, left = 0, top = 0, diagonal = 0, xs = 0, ys = 0, xg = 0, yg = 0, found = 0;
+    std::string cells;
+    in >> w >> h >> cw >> ch >> left >> top >> diagonal >> xs >> ys >> xg >> yg >> cells >> found;
+    const int32_t grid = MPGrid_Create(left, top, w, h, cw, ch);
+    for (int32_t i = 0; i < w * h; ++i)
+      if (cells[static_cast<size_t>(i)] == '#') MPGrid_AddCell(grid, i % w, i / w);
+    CPathClass path;
+    path.AddPoint(1, 2, 3);  // a failed search leaves the path as it was
+    ASSERT_EQ(MPGrid_FindPath(grid, &path, xs, ys, xg, yg, diagonal != 0), found != 0);
+    std::vector<Pt> want = {{1, 2}};
+    if (found != 0) {
+      int32_t count = 0;
+      in >> count;
+      want.assign(static_cast<size_t>(count), Pt{});
+      for (Pt& p : want) in >> p.x >> p.y;
+    }
+    ASSERT_EQ(Points(path), want);
+    ASSERT_TRUE(OnlyFreeAndBlocked(grid, w, h));
+    MPGrid_Destroy(grid);
   }
 }
 
