@@ -70,6 +70,28 @@ TEST_F(GeneratedAreaEffects, TheStunPulseCatchesAGuardAnywhereInItsFrame) {
   EXPECT_EQ(game.LastError(), "");
 }
 
+// Ziv's field draws another sprite over itself, but what it hits is its own sprite's mask: a guard
+// standing where the field goes off is hurt (and only in its first step), one far off is not.
+TEST_F(GeneratedAreaEffects, TheForceFieldHurtsAGuardItCoversOnce) {
+  for (const double reach : {0.0, 400.0}) {
+    SCOPED_TRACE(reach);
+    CInstance* guard = GuardLeftOf(0);
+    game.Set(guard, "hp", 500);  // lives through the hit
+    const double hp = 500;
+    CInstance* hitbox = Hitbox(guard);
+    ASSERT_NE(hitbox, nullptr);
+    CInstance* field = game.Create("obj_force", static_cast<float>(game.Get(hitbox, "x").real() + reach),
+                                   static_cast<float>(game.Get(hitbox, "y").real()));
+    ASSERT_NE(field, nullptr);
+    game.Step(3);
+    EXPECT_EQ(game.Get(guard, "hp").real(), reach == 0 ? hp - 40 : hp);
+    game.Call("instance_destroy", {game.Get(guard, "id")});
+    game.Call("instance_destroy", {game.Get(field, "id")});
+    game.Step();
+  }
+  EXPECT_EQ(game.LastError(), "");
+}
+
 // Grown to full size, a cloud (the plain one or Dodor's upgraded look) catches a guard near the
 // edge of its frame on every frame it loops through, in a bounding-box and a precise test alike.
 TEST_F(GeneratedAreaEffects, ASmokeCloudCatchesToTheEdgeOfItsFrameOnEveryFrame) {
