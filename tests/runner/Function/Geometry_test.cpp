@@ -109,6 +109,8 @@ INSTANTIATE_TEST_SUITE_P(
         PureCase{"RectTriPartly", "rectangle_in_triangle", {4, 4, 8, 8, 0, 0, 10, 0, 0, 10}, 2},
         PureCase{"RectTriSpanning", "rectangle_in_triangle", {-5, 2, 20, 3, 0, 0, 10, 0, 0, 10}, 2},
         PureCase{"RectTriApart", "rectangle_in_triangle", {8, 8, 9, 9, 0, 0, 10, 0, 0, 10}, 0},
+        PureCase{"RectTriHoldsTheTriangle", "rectangle_in_triangle", {-5, -5, 20, 20, 0, 0, 10, 0, 0, 10}, 2},
+        PureCase{"RectTriTouchingAtAVertex", "rectangle_in_triangle", {10, 0, 12, 2, 0, 0, 10, 0, 0, 10}, 0},
         PureCase{"RectCircleInside", "rectangle_in_circle", {-1, -1, 1, 1, 0, 0, 5}, 1},
         PureCase{"RectCirclePartly", "rectangle_in_circle", {0, 0, 10, 10, 0, 0, 5}, 2},
         PureCase{"RectCircleApart", "rectangle_in_circle", {6, 6, 10, 10, 0, 0, 5}, 0}),
