@@ -27,6 +27,21 @@ inline constexpr const char* kSpeechCollision =
     "xyl_Object_o_speech_collide_Collision_e0e95724_74ce_45b9_b194_08049127678d";
 
 // What the stand-ins keep; shared with them, since the harness may call them while it shuts down.
+// The wrapped height as the stand-in measures it: 10 pixels a character, lines at the width, each
+// line break starting a new one, `sep` apart.
+inline double StandInHeightExt(const std::string& text, double sep, double width) {
+  double lines = 0;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find('\n', start);
+    const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    lines += std::max(1.0, std::ceil(10.0 * static_cast<double>(part.size()) / width));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines * sep;
+}
+
 struct SpeechDrawState {
   double alpha = 1;
   double colour = 16777215;
@@ -123,18 +138,7 @@ class ConversationTest : public InputGameTest {
     game.StandIn("string_height", [](const std::vector<Value>&) { return Value(30); });
     // Lines at the width, each line break starting a new one, `sep` apart.
     game.StandIn("string_height_ext", [](const std::vector<Value>& a) {
-      const std::string text = a[0].is_string() ? a[0].text() : "";
-      const double sep = a[1].real(), width = a[2].real();
-      double lines = 0;
-      size_t start = 0;
-      while (true) {
-        const size_t end = text.find('\n', start);
-        const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        lines += std::max(1.0, std::ceil(10.0 * static_cast<double>(part.size()) / width));
-        if (end == std::string::npos) break;
-        start = end + 1;
-      }
-      return Value(lines * sep);
+      return Value(StandInHeightExt(a[0].is_string() ? a[0].text() : "", a[1].real(), a[2].real()));
     });
     game.StandIn("font_get_size", [](const std::vector<Value>&) { return Value(24); });
     game.StandIn("sprite_get_width", [](const std::vector<Value>&) { return Value(200); });

@@ -18,20 +18,6 @@ namespace dialogue_random_play {
 class DialogueRandomPlayTest : public ConversationTest {};
 class MessageBoxRandomPlayTest : public MessageBoxDrawTest {};
 
-// The wrapped height as the stand-in measures it: 10 pixels a character, each line break a new line.
-double HeightExt(const std::string& text, double sep, double width) {
-  double lines = 0;
-  size_t start = 0;
-  while (true) {
-    const size_t end = text.find('\n', start);
-    const std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    lines += std::max(1.0, std::ceil(10.0 * static_cast<double>(part.size()) / width));
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines * sep;
-}
-
 TEST_F(DialogueRandomPlayTest, EveryKeywordAndItsTooltipStandWhereTheWrappedTextPutsThem) {
   std::mt19937 rng(12345);
   const char alpha[] = "ab c";
@@ -94,7 +80,7 @@ TEST_F(DialogueRandomPlayTest, EveryKeywordAndItsTooltipStandWhereTheWrappedText
         const double x1 = tx + prefix, x2 = x1 + 10.0 * K.size();
         const double y1 = ty + static_cast<double>(j) * 42, y2 = y1 + 30;
         const double S = 30 * 1.25, W = 10.0 * tips[k].size() / 4.5;
-        const double H = HeightExt(tips[k], S, W);
+        const double H = StandInHeightExt(tips[k], S, W);
         const double P = 10, cx = x1 + (x2 - x1) / 2;
         double bl = cx - W * 0.5 - P * 1.5, br = cx + W * 0.5 + P * 1.5;
         const double bd = y1 - P, bu = y1 - H - P * 3;
@@ -177,7 +163,7 @@ TEST_F(DialogueRandomPlayTest, HoverAndTheUpAndDownInputsMoveTheSelectionRowByRo
         std::string shown = texts[r];
         for (auto& ch : shown)
           if (ch == '#') ch = '\n';
-        const double left = tp + P, top = atop + yoff, bottom = top + HeightExt(shown, th, hitw);
+        const double left = tp + P, top = atop + yoff, bottom = top + StandInHeightExt(shown, th, hitw);
         if (mouse_active == 1 && mx >= left && mx <= left + hitw && my >= top && my <= bottom) {
           selected = r;
           mouse_select = 1;
