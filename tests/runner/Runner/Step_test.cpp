@@ -205,6 +205,36 @@ TEST_F(StepTest, RoomChangeInBeginStepEndsTheStep) {
   EXPECT_EQ(RoomStepCount, steps);
 }
 
+// A room change asked for in any phase's event ends the step after that phase. The instance is
+// persistent, so the Alarm and Other events of later phases would still reach it while the change
+// is pending: only the step's own check keeps them back.
+class StepRoomChangeTest : public StepTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(StepRoomChangeTest, ARoomChangeInAPhaseEndsTheStepThere) {
+  const std::vector<std::pair<int32_t, int32_t>> order = {
+      {EVENT_STEP, 1},       {EVENT_ALARM, 0},    {EVENT_KEYBOARD, 0}, {EVENT_KEYPRESS, 0}, {EVENT_KEYRELEASE, 0},
+      {EVENT_MOUSE, 3},      {EVENT_STEP, 0},     {EVENT_OTHER, 1},    {EVENT_STEP, 2}};
+  std::vector<datafile::EventDef> events;
+  for (size_t k = 0; k < order.size(); ++k) events.push_back(Ev(order[k].first, order[k].second, static_cast<int>(k)));
+  LoadAndBuild({Obj("obj_a", -1, events)});
+  CInstance* a = Make(0);
+  a->instanceFlags |= INSTANCE_PERSISTENT;
+  Shape(a);
+  a->bbox_left = -5;  // across the room's left edge, still under the mouse
+  a->alarm[0] = 1;
+  const size_t asking = GetParam();
+  actions[static_cast<int>(asking)] = [](CInstance*, CInstance*) { NewRoomRequest = 3; };
+  const int64_t steps = RoomStepCount;
+  DoAStep();
+  std::vector<EventRecord> expected;
+  for (size_t k = 0; k <= asking; ++k) expected.push_back(EventRecord{order[k].first, order[k].second, a->id, a->id, 0});
+  EXPECT_EQ(Phases(), expected);
+  EXPECT_EQ(RoomStepCount, steps) << "neither drawn nor scrolled";
+  NewRoomRequest = -1;
+}
+
+INSTANTIATE_TEST_SUITE_P(EachPhase, StepRoomChangeTest, ::testing::Range<size_t>(0, 9));
+
 // The step's timing bars, as the debug overlay lists them: in order, each closed, and none left
 // open when a room change ends the step early.
 TEST_F(StepTest, StepPhasesAreTimingBarsClosedOnEveryWayOut) {
