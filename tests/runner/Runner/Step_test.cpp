@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,8 @@
 #include "runner/Support/OptionsRecord.h"
 #include "runner/Support/RunState.h"
 #include "testkit/ProfilerScopes.h"
+#include "testkit/PythonReference.h"
+#include "testkit/ScratchDir.h"
 
 using ::testing::ElementsAre;
 
@@ -661,6 +664,117 @@ TEST_F(StepTest, OnlyWhatLiesBeyondAViewIsOutsideIt) {
     CameraManager_FreeAll();
   }
   g_GameFile.secondGeneration = secondGeneration;
+}
+
+// The room's and an older view's Other events for random views (turned and not) and instances
+// (boxes and bare positions), against a Python model of the rules. The cases keep clear of the
+// ties that single and double precision would decide differently.
+TEST_F(StepTest, RoomAndViewEventsAgreeWithAModelOverRandomViews) {
+  LoadAndBuild({Obj("obj_a", -1, {Ev(EVENT_OTHER, 0, 0), Ev(EVENT_OTHER, 1, 1), Ev(EVENT_OTHER, 40, 2), Ev(EVENT_OTHER, 50, 3)})});
+  room->width = 640;
+  room->height = 480;
+  room->viewsEnabled = true;
+  CInstance* a = Make(0);
+  testkit::ScratchDir scratch("step_view_events");
+  const char* const script = R"PY(
+import math, random, struct, sys
+mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
+W, H = 640, 480
+def f(v): return struct.unpack('f', struct.pack('f', v))[0]
+def corners(vx, vy, vw, vh, angle):
+    hw, hh = vw / 2, vh / 2
+    cx, cy = vx + hw, vy + hh
+    a = -angle * math.pi / 180
+    s, c = math.sin(a), math.cos(a)
+    return [(cx - hw * c + hh * s, cy + hw * s + hh * c), (cx + hw * c + hh * s, cy - hw * s + hh * c),
+            (cx + hw * c - hh * s, cy - hw * s - hh * c), (cx - hw * c - hh * s, cy + hw * s - hh * c)]
+def cross(v, i, q):
+    p0, p1 = v[i], v[(i + 1) % 4]
+    return (p1[0] - p0[0]) * (q[1] - p0[1]) - (p1[1] - p0[1]) * (q[0] - p0[0])
+def area(vx, vy, vw, vh, angle):
+    if abs(angle) <= 0.0001:
+        return [math.floor(vx + 0.5), math.floor(vy + 0.5), math.floor(vx + vw + 0.5), math.floor(vy + vh + 0.5)], None
+    v = corners(vx, vy, vw, vh, angle)
+    xs, ys = [p[0] for p in v], [p[1] for p in v]
+    return [math.trunc(min(xs)), math.trunc(min(ys)), math.trunc(max(xs)), math.trunc(max(ys))], v
+def events(doc):
+    vx, vy, vw, vh, angle, shape, x, y, l, t, r, b = doc
+    out = []
+    if shape: inside = r >= 0 and l <= W and b >= 0 and t <= H; edge = l < 0 or r > W or t < 0 or b > H
+    else: inside = 0 <= x <= W and 0 <= y <= H; edge = not inside
+    if not inside: out.append(0)
+    if edge: out.append(1)
+    (L, T, R, B), v = area(vx, vy, vw, vh, angle)
+    box = [(l, t), (r, t), (r, b), (l, b)]
+    def all_outer(i): return all(cross(v, i, q) >= 0 for q in box)
+    if shape:
+        beyond = r < L or l > R or b < T or t > B
+        if beyond or (v is not None and any(all_outer(i) for i in range(4))): out.append(40)
+        if not beyond:
+            if v is None:
+                if r >= R or l <= L or b >= B or t <= T: out.append(50)
+            elif not any(all_outer(i) for i in range(4)) and any(cross(v, i, q) > 0 for i in range(4) for q in box):
+                out.append(50)
+    else:
+        if x < L or x > R or y < T or y > B or (v is not None and any(cross(v, i, (x, y)) >= 0 for i in range(4))):
+            out.append(40)
+    return out
+def clear(doc):
+    vx, vy, vw, vh, angle, shape, x, y, l, t, r, b = doc
+    if abs(angle) <= 0.0001: return True
+    v = corners(vx, vy, vw, vh, angle)
+    if any(abs(c - round(c)) < 1e-3 for p in v for c in p): return False
+    points = [(l, t), (r, t), (r, b), (l, b)] if shape else [(x, y)]
+    return all(abs(cross(v, i, q)) > 1.0 for i in range(4) for q in points)
+if mode == 'write':
+    rng = random.Random(20270105)
+    docs = []
+    while len(docs) < 3000:
+        angle = rng.choice([0.0, 0.0, rng.uniform(-360, 360), rng.choice([30.0, 45.0, 90.0, 180.0, -60.0])])
+        vx, vy = float(rng.randint(-100, 500)), float(rng.randint(-100, 400))
+        vw, vh = float(rng.randint(10, 300)), float(rng.randint(10, 300))
+        shape = rng.random() < 0.6
+        x, y = float(rng.randint(-150, 800)), float(rng.randint(-150, 650))
+        l, t = rng.randint(-150, 800), rng.randint(-150, 650)
+        r, b = l + rng.randint(0, 120), t + rng.randint(0, 120)
+        doc = [vx, vy, vw, vh, f(angle), 1 if shape else 0, x, y, l, t, r, b]
+        if clear(doc): docs.append(doc)
+    with open(docs_path, 'w') as out:
+        for doc in docs: out.write(' '.join(repr(c) for c in doc) + '\n')
+    sys.exit(0)
+bad = 0
+with open(docs_path) as d, open(ours_path) as o:
+    for line, mine in zip(d, o):
+        doc = [float(w) for w in line.split()]
+        want = ' '.join(str(e) for e in events(doc))
+        if want != mine.strip():
+            bad += 1
+            if bad < 6: print('differs:', line.strip(), 'want', repr(want), 'got', repr(mine.strip()))
+sys.exit(1 if bad else 0)
+)PY";
+  const int count = testkit::CheckAgainstPython(scratch, script, [&](const std::string& line) {
+    float d[12];
+    std::istringstream in(line);
+    for (float& v : d) in >> v;
+    RoomView& v = room->views[0];
+    v = RoomView{};
+    v.visible = true;
+    v.x = d[0], v.y = d[1], v.width = d[2], v.height = d[3], v.angle = d[4];
+    a->sprite_index = a->mask_index = -1;
+    a->SetPosition(d[6], d[7]);
+    if (d[5] != 0) {
+      Shape(a);
+      a->bbox_left = static_cast<int32_t>(d[8]), a->bbox_top = static_cast<int32_t>(d[9]);
+      a->bbox_right = static_cast<int32_t>(d[10]), a->bbox_bottom = static_cast<int32_t>(d[11]);
+    }
+    a->instanceFlags &= ~INSTANCE_OUTSIDE_ROOM;
+    log.clear();
+    HandleOther();
+    std::string events;
+    for (const EventRecord& r : log) events += (events.empty() ? "" : " ") + std::to_string(r.number);
+    return events;
+  });
+  EXPECT_EQ(count, 3000);
 }
 
 // An unturned view of an older room: its area is the view rounded to whole pixels. A box beyond it
