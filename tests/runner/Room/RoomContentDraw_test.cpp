@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -33,6 +34,8 @@
 #include "runner/Sprite/CSprite.h"
 #include "runner/Sprite/Sprite.h"
 #include "testkit/ProfilerScopes.h"
+#include "testkit/PythonReference.h"
+#include "testkit/ScratchDir.h"
 #include "tests/runner/Room/RoomDrawWorld.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 
@@ -158,6 +161,104 @@ INSTANTIATE_TEST_SUITE_P(LegacyRooms, LegacyOrderTest,
                            return std::string(std::get<0>(info.param) ? "Tiles" : "NoTiles") +
                                   (std::get<1>(info.param) ? "AndAnInstance" : "AndNoInstance");
                          });
+
+// Random rooms of instances, tiles (shown and hidden, with no background to draw) and particle
+// systems, ties included, against a Python model of the merge: at each turn the deepest system
+// when it is deeper than the next instance and at least as deep as the next tile, else the
+// instance when it is at least as deep as the tile, else the tile. The trace lists each system's
+// quad (S and its z) and each instance (I and the draw depth it drew at) in drawn order.
+TEST_F(LegacyContentTest, TheMergeByDepthAgreesWithAModelOverRandomRooms) {
+  testkit::ScratchDir scratch("legacy_merge");
+  const char* const script = R"PY(
+import random, sys
+mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
+def clamp(d): return max(-16000.0, min(min(d, 11000.0), 16000.0))
+def trace(doc):
+    parts = {k: [float(v) for v in part.split(',') if v] for k, part in (p.split(':') for p in doc.split())}
+    inst = sorted(parts['I'], reverse=True)
+    tiles = sorted(zip(parts['T'], parts['V']), key=lambda t: -t[0])
+    tiles = [d for d, shown in tiles if shown]
+    systems = sorted((d for d in parts['S'] if d > -1e8), reverse=True)
+    out = []
+    while inst or tiles or systems:
+        s = systems[0] if systems else None
+        i = inst[0] if inst else None
+        t = tiles[0] if tiles else None
+        if s is not None and (i is None or s > i) and (t is None or s >= t):
+            out.append('S%g' % clamp(systems.pop(0)))
+        elif i is not None and (t is None or i >= t):
+            out.append('I%g' % clamp(inst.pop(0)))
+        elif t is not None:
+            tiles.pop(0)
+    return ' '.join(out)
+if mode == 'write':
+    rng = random.Random(20270105)
+    def depth():
+        return float(rng.choice([rng.randint(-6, 6), rng.randint(-6, 6), rng.randint(-40, 40), 11000, 12000, -16000, -20000, 20000, -2e8]))
+    with open(docs_path, 'w') as f:
+        for _ in range(300):
+            tiles = [depth() for _ in range(rng.randint(0, 5))]
+            f.write('I:%s S:%s T:%s V:%s\n' % (','.join(repr(depth()) for _ in range(rng.randint(0, 6))),
+                                               ','.join(repr(depth()) for _ in range(rng.randint(0, 6))),
+                                               ','.join(repr(d) for d in tiles),
+                                               ','.join(str(rng.randint(0, 1)) for _ in tiles)))
+    sys.exit(0)
+bad = 0
+with open(docs_path) as d, open(ours_path) as o:
+    for doc, mine in zip(d, o):
+        want = trace(doc.strip())
+        if want != mine.strip():
+            bad += 1
+            if bad < 6: print('differs:', doc.strip(), 'want', repr(want), 'got', repr(mine.strip()))
+sys.exit(1 if bad else 0)
+)PY";
+  std::vector<CInstance*> spawned;
+  const int count = testkit::CheckAgainstPython(scratch, script, [&](const std::string& doc) {
+    // The last room's instances stay, hidden: they take their turns and draw nothing.
+    for (CInstance* i : spawned) i->instanceFlags &= ~INSTANCE_VISIBLE;
+    ParticleSystem_DestroyAll();
+    delete[] room->tiles;
+    room->tiles = nullptr;
+    room->tileCount = 0;
+    drawn_.clear();
+    std::istringstream in(doc);
+    std::vector<std::vector<float>> parts;
+    for (std::string part; in >> part;) {
+      std::vector<float> values;
+      std::istringstream list(part.substr(2));
+      for (std::string v; std::getline(list, v, ',');) values.push_back(std::stof(v));
+      parts.push_back(values);
+    }
+    for (float d : parts[0]) spawned.push_back(Spawn(0, d));
+    for (float d : parts[1]) System(d);
+    std::vector<std::pair<float, bool>> tiles;
+    for (size_t k = 0; k < parts[2].size(); ++k) tiles.emplace_back(parts[2][k], parts[3][k] != 0);
+    // The room drawing sorts its tiles, the deepest first, before a view draws.
+    std::stable_sort(tiles.begin(), tiles.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    room->tileCount = static_cast<int32_t>(tiles.size());
+    room->tiles = new RoomTile[tiles.size()];
+    for (size_t k = 0; k < tiles.size(); ++k) {
+      room->tiles[k].depth = tiles[k].first;
+      room->tiles[k].visible = tiles[k].second;
+    }
+    Draw();
+    const std::vector<float> zs = Zs();
+    std::ostringstream out;
+    size_t quad = 0;
+    const char* gap = "";
+    auto quadsUpTo = [&](size_t n) {
+      for (; quad < n && quad < zs.size(); ++quad, gap = " ") out << gap << 'S' << zs[quad];
+    };
+    for (const Drawn& d : drawn_) {
+      quadsUpTo(d.quadsBefore);
+      out << gap << 'I' << d.depth;
+      gap = " ";
+    }
+    quadsUpTo(zs.size());
+    return out.str();
+  });
+  EXPECT_EQ(count, 300);
+}
 
 // Outside 3-D mode, instances and systems without tiles leave the draw depth as the backgrounds
 // set it. Seen in a second-generation room without layers, where a draw depth holds outside 3-D
