@@ -43,10 +43,11 @@ Value list_of(const std::array<int, N>& items) {
   return list;
 }
 
-// The tier parent's list, if it made one, goes as its replacement comes.
-void replace_list(InstanceVariable& holder, const Value& list) {
+// The tier parent's list goes before its replacement is made, so the replacement takes its slot.
+template <size_t N>
+void replace_list(InstanceVariable& holder, const std::array<int, N>& items) {
   ds_list_destroy(holder);
-  holder = list;
+  holder = list_of(items);
 }
 
 void set_pistol_looks(const RangedLooks& looks) {
@@ -62,13 +63,13 @@ void set_pistol_looks(const RangedLooks& looks) {
 }
 
 void replace_rifle_lists(const RangedLooks& looks) {
-  replace_list(sprite_list_idle, list_of(looks.idle));
-  replace_list(sprite_list, list_of(looks.walking));
-  replace_list(sprite_list_arm_shoot, list_of(looks.arm));
-  replace_list(sprite_list_gun_shoot, list_of(*looks.gun));
-  replace_list(sprite_list_walk_shoot, list_of(looks.walkShoot));
-  replace_list(sprite_list_base_shoot, list_of(looks.baseShoot));
-  replace_list(sound_list_shoot, list_of(kRifleShots));
+  replace_list(sprite_list_idle, looks.idle);
+  replace_list(sprite_list, looks.walking);
+  replace_list(sprite_list_arm_shoot, looks.arm);
+  replace_list(sprite_list_gun_shoot, *looks.gun);
+  replace_list(sprite_list_walk_shoot, looks.walkShoot);
+  replace_list(sprite_list_base_shoot, looks.baseShoot);
+  replace_list(sound_list_shoot, kRifleShots);
 }
 
 void set_bleeding(int frame) {

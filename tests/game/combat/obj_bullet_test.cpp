@@ -1,5 +1,8 @@
 // The bullet's flight: its defaults, the motion and its hold, the range kept from a living shooter,
 // the early impact sound of the players' shots, walls, its end and its glowing trail.
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -205,6 +208,79 @@ TEST_F(BulletTest, ABulletMadeInsideAWallEndsAtItsFirstEndStep) {
   EXPECT_FALSE(Alive(b));
   EXPECT_FALSE(game.Instances("obj_sparks").empty());
   EXPECT_EQ(ScriptCalls("scr_create_sound").size(), 1u) << "a lethal shot's noise, without a shooter";
+}
+
+// Bullets of any speed and heading, fired from all round a wall: none gets through it, and none ends
+// before its mask or its path meets the wall, unless it leaves the room.
+TEST_F(BulletTest, NoBulletFliesThroughAWallWhateverItsSpeedAndHeading) {
+  constexpr double kLeft = 300, kTop = 220, kSize = 32;
+  Wall(kLeft, kTop);
+  // Nearest the segment comes to the wall's box grown by `grow` on every side (0 when they meet).
+  auto distance = [&](double x0, double y0, double x1, double y1, double grow) {
+    double nearest = 1e9;
+    for (int i = 0; i <= 200; ++i) {
+      const double x = x0 + (x1 - x0) * i / 200, y = y0 + (y1 - y0) * i / 200;
+      const double dx = std::max({kLeft - grow - x, 0.0, x - (kLeft + kSize + grow)});
+      const double dy = std::max({kTop - grow - y, 0.0, y - (kTop + kSize + grow)});
+      nearest = std::min(nearest, std::hypot(dx, dy));
+    }
+    return nearest;
+  };
+  struct Flight {
+    CInstance* bullet;
+    int id;
+    double x, y, heading, speed;
+  };
+  std::mt19937 random(12345);
+  std::uniform_real_distribution<double> unit(0, 1);
+  CInstance* probe = Shoot(nullptr, 10, 10, 0, 0);
+  const double width = Var(probe, "room_width"), height = Var(probe, "room_height");
+  // The bullet's 16-pixel mask turned along its flight, from its top-left origin.
+  const double reach = 16 * std::sqrt(2.0) + 1;
+  Destroy(probe);
+  std::string report;
+  int ended = 0;
+  for (int volley = 0; volley < 4; ++volley) {
+    std::vector<Flight> flying;
+    for (int k = 0; k < 150; ++k) {
+      double x, y;
+      do {
+        x = 180 + unit(random) * 270;
+        y = 100 + unit(random) * 270;
+      } while (distance(x, y, x, y, reach) == 0);
+      // Whole headings and speeds as well as any.
+      const double heading = unit(random) < 0.2 ? std::floor(unit(random) * 8) * 45 : unit(random) * 360;
+      const double speed = unit(random) < 0.3 ? std::floor(1 + unit(random) * 25) : 1 + unit(random) * 24;
+      CInstance* b = Shoot(nullptr, static_cast<float>(x), static_cast<float>(y), heading, speed);
+      flying.push_back({b, b->id, b->x, b->y, heading, speed});
+    }
+    for (int step = 0; step < 25 && !flying.empty(); ++step) {
+      game.Step();
+      std::vector<Flight> still;
+      for (Flight f : flying) {
+        if (game.Call("instance_exists", {f.id}).real() > 0.5) {
+          if (distance(f.x, f.y, f.bullet->x, f.bullet->y, -1) == 0) {
+            report += "through the wall from " + std::to_string(f.x) + ", " + std::to_string(f.y) + "\n";
+          }
+          f.x = f.bullet->x;
+          f.y = f.bullet->y;
+          still.push_back(f);
+          continue;
+        }
+        ++ended;
+        const double nx = f.x + f.speed * std::cos(f.heading * M_PI / 180);
+        const double ny = f.y - f.speed * std::sin(f.heading * M_PI / 180);
+        const bool left = nx < reach || ny < reach || nx > width - reach || ny > height - reach;
+        if (!left && distance(f.x, f.y, nx, ny, reach) > 0) {
+          report += "ended away from the wall at " + std::to_string(f.x) + ", " + std::to_string(f.y) + "\n";
+        }
+      }
+      flying = still;
+    }
+    for (const Flight& f : flying) Destroy(f.bullet);
+  }
+  EXPECT_EQ(report, "");
+  EXPECT_GT(ended, 300);
 }
 
 TEST_F(BulletTest, ItsAlarmAndLeavingTheRoomEndItAndItsListsGoWithIt) {

@@ -104,5 +104,45 @@ TEST_F(GeneratedRangedEnemies, TheStanceDrawsTheBodyArmAndRifleOfTheFacingFromTh
   }
 }
 
+// Each guard that dies leaves a body that plays its own death animation and then lies as its own
+// body sprite, sinking, bleeding and thudding at the frames its tier and look give it; the tier 3
+// hp guard falls and lies as the tier 3 thug does.
+TEST_F(GeneratedRangedEnemies, EachGuardFallsAndLiesWithItsOwnLook) {
+  testkit::ScratchDir scratch{"generated_ranged_bodies"};
+  ASSERT_NO_FATAL_FAILURE(StartLevelPlay(scratch));
+  struct Fall {
+    const char* object;
+    double death, body, sinkFrame, bloodFrame, thudFrame;
+  };
+  const Fall falls[] = {
+      {"obj_enemy_ranged_t1_thug", 308, 307, 5, 5, 5},     {"obj_enemy_ranged_t1_security", 330, 329, 5, 5, 5},
+      {"obj_enemy_ranged_t1_hp", 577, 576, 5, 5, 5},       {"obj_enemy_ranged_t2_thug", 386, 385, 3, 4, 3},
+      {"obj_enemy_ranged_t2_security", 410, 409, 3, 4, 3}, {"obj_enemy_ranged_t2_hp", 613, 612, 3, 4, 3},
+      {"obj_enemy_ranged_t3_thug", 462, 461, 5, 6, 5},     {"obj_enemy_ranged_t3_hp", 462, 461, 5, 6, 5},
+  };
+  for (const Fall& f : falls) {
+    SCOPED_TRACE(f.object);
+    CInstance* e = game.Create(f.object, 200, 100);
+    ASSERT_NE(e, nullptr);
+    std::set<int> before;
+    for (CInstance* b : game.Instances("obj_enemy_body")) before.insert(b->id);
+    game.Call("instance_destroy", {e->id});
+    std::vector<CInstance*> fresh;
+    for (CInstance* b : game.Instances("obj_enemy_body")) {
+      if (before.count(b->id) == 0) fresh.push_back(b);
+    }
+    ASSERT_EQ(fresh.size(), 1u);
+    CInstance* body = fresh[0];
+    EXPECT_EQ(body->sprite_index, f.death);
+    EXPECT_EQ(game.Get(body, "sprite_body").real(), f.body);
+    EXPECT_EQ(game.Get(body, "sprite_depth_index").real(), f.sinkFrame);
+    EXPECT_EQ(game.Get(body, "blood_index").real(), f.bloodFrame);
+    EXPECT_EQ(game.Get(body, "shadow_threshold").real(), f.bloodFrame);
+    EXPECT_EQ(game.Get(body, "impact_sound_index").real(), f.thudFrame);
+  }
+  game.Step(2);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 }  // namespace
 }  // namespace xyl::test

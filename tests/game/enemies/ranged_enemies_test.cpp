@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "game/enemies/RangedGame.h"
+#include "runner/Support/CDS_List.h"
+#include "runner/Support/DS_Registry.h"
 
 namespace xyl::test {
 namespace {
@@ -235,6 +237,41 @@ TEST_F(RangedEnemyTest, ATier2Or3GuardReplacesItsParentsDefaultListsOnce) {
       EXPECT_EQ(List(gone), defaults[k]) << c.guard << " " << holders[k];
       EXPECT_NE(gone.real(), Var(e, holders[k])) << c.guard << " " << holders[k];
     }
+  }
+}
+
+// Each default list is freed before its replacement is made, so the replacement takes the slot it
+// leaves: with no other slot free, a tier 2 or 3 guard holds its lists in the slots of its tier
+// parent's defaults, one for one, and leaves no slot free behind them.
+TEST_F(RangedEnemyTest, ATier2Or3GuardsListsTakeTheSlotsOfTheDefaultsTheyReplace) {
+  LoadRangedGame();
+  game.StandIn("ds_list_destroy", [](const std::vector<Value>& a) {
+    DsList_DestroyIndex(a[0].int32());
+    return Value();
+  });
+  const char* holders[] = {"sprite_list_idle",      "sprite_list",           "sprite_list_arm_shoot",
+                           "sprite_list_gun_shoot", "sprite_list_walk_shoot", "sprite_list_base_shoot",
+                           "sound_list_shoot"};
+  for (const char* guard : {"obj_enemy_ranged_t2_thug", "obj_enemy_ranged_t2_security", "obj_enemy_ranged_t2_hp",
+                            "obj_enemy_ranged_t3_thug", "obj_enemy_ranged_t3_hp"}) {
+    SCOPED_TRACE(guard);
+    // Fill the free slots left below the highest, so that a new list goes into the slot just freed.
+    std::vector<Value> fillers;
+    for (;;) {
+      int32_t count = 0;
+      DsList_GetTable(&count);
+      if (DS_CountLive(DS_KIND_LIST) >= count) break;
+      fillers.push_back(game.Call("ds_list_create", {}));
+    }
+    const size_t before = game.Calls("ds_list_destroy").size();
+    CInstance* e = game.Create(guard, 40, 40);
+    const std::vector<StandInCall> calls = game.Calls("ds_list_destroy");
+    ASSERT_EQ(calls.size(), before + 7);
+    for (size_t k = 0; k < 7; ++k) EXPECT_EQ(Var(e, holders[k]), calls[before + k].arguments[0].real()) << holders[k];
+    int32_t count = 0;
+    DsList_GetTable(&count);
+    EXPECT_EQ(DS_CountLive(DS_KIND_LIST), count) << "a slot left free";
+    for (const Value& list : fillers) DsList_DestroyIndex(list.int32());
   }
 }
 
