@@ -1,4 +1,8 @@
 // The draw colour, alpha, colour arithmetic and small state built-ins, called through the registry.
+#include <cstdio>
+#include <sstream>
+#include <string>
+
 #include "runner/Font/Font.h"
 #include "runner/Function/Function_Draw.h"
 #include "runner/Graphics/DrawColour.h"
@@ -6,6 +10,8 @@
 #include "runner/Support/RunState.h"
 #include "tests/runner/Function/BuiltinTestSupport.h"
 #include "tests/runner/Graphics_API/DisplayTestSupport.h"
+#include "testkit/PythonReference.h"
+#include "testkit/ScratchDir.h"
 
 namespace draw_colour_builtins_test {
 
@@ -177,6 +183,103 @@ TEST_F(DrawColourBuiltinsTest, DirectEntries) {
   Direct_draw_set_halign(1);
   EXPECT_EQ(GR_Text_GetHAlign(), 1);
   Direct_draw_set_halign(0);
+}
+
+// The colour arithmetic built-ins against the conversions written in Python step by step in single
+// precision: hue, saturation and value of random colours (some past 24 bits), make_colour_hsv of
+// random levels in and out of range, and merge_colour of random pairs at random amounts.
+const char* const kColourModel = R"PY(
+import math, random, struct, sys
+mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
+rng = random.Random(20270105)
+
+def f32(x): return struct.unpack('f', struct.pack('f', x))[0]
+def div(a, b): return f32(a / b)
+def clamp255(v): return 0.0 if not v > 0 else 255.0 if v > 255 else v
+
+def to_hsv(c):
+    r, g, b = div(c & 255, 255.0), div((c >> 8) & 255, 255.0), div((c >> 16) & 255, 255.0)
+    top, low = max(r, g, b), min(r, g, b)
+    hue = sat = 0.0
+    if top != 0:
+        sat = div(f32(top - low), top)
+        if sat != 0:
+            d = f32(top - low)
+            if r == top: hue = div(f32(f32(g - b) * 60), d)
+            elif g != top: hue = f32(div(f32(f32(r - g) * 60), d) + 240)
+            else: hue = f32(div(f32(f32(b - r) * 60), d) + 120)
+            if hue < 0: hue = f32(hue + 360)
+    return clamp255(div(f32(hue * 255), 360.0)), clamp255(f32(sat * 255)), clamp255(f32(top * 255))
+
+def channel(v):
+    x = f32(f32(v * 255) + 0.5)
+    return 0 if not x >= 0 else 255 if x >= 255 else int(x)
+
+def from_hsv(h, s, v):
+    h, s, v = clamp255(f32(h)), div(clamp255(f32(s)), 255.0), div(clamp255(f32(v)), 255.0)
+    r = g = b = v
+    if s != 0:
+        hh = div(f32(h * 360), 255.0)
+        if not 0 <= hh < 360: hh = 0.0
+        hh = div(hh, 60.0)
+        i = int(hh)
+        f = f32(hh - i)
+        p, q, t = f32(f32(1 - s) * v), f32(f32(1 - f32(f * s)) * v), f32(f32(1 - f32(f32(1 - f) * s)) * v)
+        r, g, b = [(v, t, p), (q, v, p), (p, v, t), (p, q, v), (t, p, v), (v, p, q)][min(i, 5)]
+    return channel(b) * 65536 + channel(g) * 256 + channel(r)
+
+def merge(c1, c2, t):
+    t, out = f32(t), 0
+    for shift in (0, 8, 16):
+        m = f32(f32(((c1 >> shift) & 255) * f32(1 - t)) + f32(((c2 >> shift) & 255) * t))
+        # Nearest, ties to even; far out-of-range amounts keep only the low 8 bits.
+        out |= ((round(m) if math.isfinite(m) and abs(m) < 1e15 else 0) & 255) << shift
+    return out
+
+def colour():
+    return rng.choice([rng.randrange(1 << 24), rng.randrange(1 << 32), rng.choice([0, 255, 65280, 16711680, 0xFFFFFF, 0x808080])])
+def level(): return rng.choice([rng.uniform(-20, 280), float(rng.randint(0, 255)), 255.0, 0.0, rng.random() * 255])
+
+if mode == 'write':
+    with open(docs_path, 'w') as out:
+        for _ in range(20000):
+            k = rng.randrange(3)
+            if k == 0: out.write('hsv %d\n' % colour())
+            elif k == 1: out.write('make %r %r %r\n' % (level(), level(), level()))
+            else: out.write('merge %d %d %r\n' % (colour(), colour(), rng.choice([0.5, 0.25, rng.uniform(-2, 3), rng.random(), 1e20])))
+    sys.exit(0)
+bad = 0
+for line, got in zip(open(docs_path).read().splitlines(), open(ours_path).read().splitlines()):
+    p = line.split()
+    if p[0] == 'hsv': want = ' '.join('%.9g' % v for v in to_hsv(int(p[1]) & 0xFFFFFFFF))
+    elif p[0] == 'make': want = '%d' % from_hsv(*[float(v) for v in p[1:]])
+    else: want = '%d' % merge(int(p[1]) & 0xFFFFFFFF, int(p[2]) & 0xFFFFFFFF, float(p[3]))
+    if want != got:
+        bad += 1
+        if bad <= 10: print('differs', line, 'want', want, 'got', got)
+print('colours', bad, 'differ')
+sys.exit(1 if bad else 0)
+)PY";
+
+TEST_F(DrawColourBuiltinsTest, RandomColourArithmeticAgreesWithPython) {
+  testkit::ScratchDir scratch("colour_arithmetic_against_python");
+  const int cases = testkit::CheckAgainstPython(scratch, kColourModel, [&](const std::string& line) {
+    std::stringstream in(line);
+    std::string kind;
+    double a = 0, b = 0, c = 0;
+    in >> kind >> a >> b >> c;
+    char text[96];
+    if (kind == "hsv") {
+      std::snprintf(text, sizeof text, "%.9g %.9g %.9g", CallReal("colour_get_hue", {Real(a)}),
+                    CallReal("colour_get_saturation", {Real(a)}), CallReal("colour_get_value", {Real(a)}));
+    } else if (kind == "make") {
+      std::snprintf(text, sizeof text, "%.0f", CallReal("make_colour_hsv", {Real(a), Real(b), Real(c)}));
+    } else {
+      std::snprintf(text, sizeof text, "%.0f", CallReal("merge_colour", {Real(a), Real(b), Real(c)}));
+    }
+    return std::string(text);
+  });
+  EXPECT_EQ(cases, 20000);
 }
 
 }  // namespace draw_colour_builtins_test

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,7 @@
 #include "tests/runner/Graphics_API/GlDrawingScreen.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 #include "runner/Support/Paths.h"
+#include "testkit/PythonReference.h"
 #include "testkit/ScratchDir.h"
 
 namespace sprite_draw_gl_builtins_test {
@@ -629,6 +631,240 @@ TEST_F(BackgroundSurfaceBuiltinsGlTest, OddSizedSurfacesDrawThePixelsTheirArgume
       }
     }
   }
+  EXPECT_EQ(Errors(), "");
+}
+
+// The sprite, background and surface draws against a reading of their quad rules written in
+// Python: random positions, scales, angles, parts (reaching past the image on every side), corner
+// colours and alphas, stretched and tiled forms, on sprite 1 (a 4 x 2 item of the page), an older
+// format background of 3 x 2 on its own padded texture, and a 5 x 3 surface. Python samples the
+// texel under every covered pixel centre, tints and blends it over black; every pixel must agree
+// but those whose centre lies on an edge or on a texel boundary.
+const char* const kImageDrawModel = R"PY(
+import math, random, struct, sys
+mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
+S = 32
+rng = random.Random(20270105)
+
+def f32(x): return struct.unpack('f', struct.pack('f', x))[0]
+def numbered(w, h): return [0xFF000000 | (((i + 1) * 0x010305) & 0xFFFFFF) for i in range(w * h)]
+# Sprite 1: a 4 x 2 item at (1, 1) of a 16 x 16 page. The surface: 5 x 3. The background: a 3 x 2
+# image on its own texture, padded to 4 x 2.
+PAGE = numbered(16, 16)
+SURFACE = numbered(5, 3)
+_image = numbered(3, 2)
+BACKGROUND = _image[0:3] + [0] + _image[3:6] + [0]
+
+def coord():
+    k = rng.random()
+    if k < 0.4: return float(rng.randint(-6, 34))
+    if k < 0.5: return rng.randint(-6, 34) + 0.5
+    return f32(rng.uniform(-6, 34))
+def scale(): return rng.choice([1.0, 2.0, 3.0, -1.0, -2.0, 0.5, f32(rng.uniform(-4, 4))])
+def tile_scale(): return rng.choice([1.0, 2.0, 0.5, 3.0, f32(rng.uniform(0.3, 3))])
+def colour(): return float(rng.choice([0xFFFFFF, 0xFFFFFF, 0x0000FF, 0x808080, rng.randrange(1 << 24)]))
+def alpha(): return rng.choice([1.0, 1.0, 0.5, 1.5, -0.5, f32(rng.random())])
+def angle(): return rng.choice([0.0, 0.0, 90.0, 180.0, -90.0, 270.0, 45.0, f32(rng.uniform(-360, 360))])
+def part(): return [float(rng.randint(-3, 6)), float(rng.randint(-3, 4)), float(rng.randint(-1, 7)), float(rng.randint(-1, 5))]
+
+def make_case():
+    family = rng.choice(['sprite', 'surface', 'background'])
+    form = rng.choice(['', '_ext', '_stretched', '_stretched_ext', '_part', '_part_ext', '_general'] +
+                      ([] if family == 'surface' else ['_tiled', '_tiled_ext']))
+    x, y = coord(), coord()
+    a = {'': [x, y],
+         '_ext': [x, y, scale(), scale(), angle(), colour(), alpha()],
+         '_stretched': [x, y, coord(), coord()],
+         '_stretched_ext': [x, y, coord(), coord(), colour(), alpha()],
+         '_part': part() + [x, y],
+         '_part_ext': part() + [x, y, scale(), scale(), colour(), alpha()],
+         '_general': part() + [x, y, scale(), scale(), angle(), colour(), colour(), colour(), colour(), alpha()],
+         '_tiled': [x, y],
+         '_tiled_ext': [x, y, tile_scale(), tile_scale(), colour(), alpha()]}[form]
+    # The image argument (and a sprite's frame) is filled in by the test.
+    return 'draw_' + family + form, alpha(), a
+
+def alpha_byte(al):
+    v = al * 255.0
+    return 0 if not v > 0 else 255 if v >= 255 else int(f32(v))
+def turn(dx, dy, a, tiny):
+    if abs(a) < tiny: return dx, dy
+    return dx * math.cos(a) + dy * math.sin(a), -dx * math.sin(a) + dy * math.cos(a)
+
+# The quads a draw writes: four corners (x, y, u, v, packed colour) from the top-left clockwise,
+# and the texture they sample (texels, width, height).
+def quads(name, draw_alpha, a):
+    out = []
+    if name.startswith('draw_sprite'): tex, (IW, IH, SX, SY, PW, PH) = (PAGE, 16, 16), (4, 2, 1, 1, 16, 16)
+    elif name.startswith('draw_background'): tex, (IW, IH, SX, SY, PW, PH) = (BACKGROUND, 4, 2), (3, 2, 0, 0, 4, 2)
+    else: tex = (SURFACE, 5, 3)
+    form = name.split('_', 2)[2] if name.count('_') > 1 else ''
+    def quad(x, y, offsets, uvs, colours):
+        out.append(([(x + o[0], y + o[1], t[0], t[1], c) for o, t, c in zip(offsets, uvs, colours)], tex))
+    def one(col, al): return (int(col) & 0xFFFFFF) | (alpha_byte(al) << 24)
+    def box(u0, v0, u1, v1): return [(u0, v0), (u1, v0), (u1, v1), (u0, v1)]
+    def whole(x, y, xs, ys, ang, col, al, w, h, uv):
+        W, H = w * xs, h * ys
+        quad(x, y, [turn(0, 0, ang, 0.001), turn(W, 0, ang, 0.001), turn(W, H, ang, 0.001), turn(0, H, ang, 0.001)],
+             uv, [one(col, al)] * 4)
+    if tex[0] is SURFACE:
+        uv = box(0, 0, 1, 1)
+        if form == '': whole(a[0], a[1], 1, 1, 0, 0xFFFFFF, draw_alpha, 5, 3, uv)
+        elif form == 'ext': whole(a[0], a[1], a[2], a[3], f32(a[4] * f32(0.017453292)), a[5], a[6], 5, 3, uv)
+        elif form.startswith('stretched'):
+            col, al = (a[4], a[5]) if form.endswith('ext') else (0xFFFFFF, draw_alpha)
+            if a[2] > 0 and a[3] > 0: whole(a[0], a[1], f32(a[2] / 5), f32(a[3] / 3), 0, col, al, 5, 3, uv)
+        else:
+            l, t, w, h, x, y = a[:6]
+            if form == 'part': xs, ys, ang, cs, al = 1.0, 1.0, 0.0, [0xFFFFFF] * 4, draw_alpha
+            elif form == 'part_ext': xs, ys, ang, cs, al = a[6], a[7], 0.0, [a[8]] * 4, a[9]
+            else: xs, ys, ang, cs, al = a[6], a[7], f32(a[8] * f32(0.017453292)), a[9:13], a[13]
+            tiny = 0.0001 if form == 'general' else 0.001
+            W, H = w * xs, h * ys
+            quad(x, y, [turn(0, 0, ang, tiny), turn(W, 0, ang, tiny), turn(W, H, ang, tiny), turn(0, H, ang, tiny)],
+                 box(l / 5, t / 3, (l + w) / 5, (t + h) / 3), [one(c, al) for c in cs])
+        return out
+    uv = box(SX / PW, SY / PH, (SX + IW) / PW, (SY + IH) / PH)
+    if form == '': whole(a[0], a[1], 1, 1, 0, 0xFFFFFF, draw_alpha, IW, IH, uv)
+    elif form == 'ext': whole(a[0], a[1], a[2], a[3], f32(a[4] * f32(3.1415927 / 180)), a[5], a[6], IW, IH, uv)
+    elif form.startswith('stretched'):
+        col, al = (a[4], a[5]) if form.endswith('ext') else (0xFFFFFF, draw_alpha)
+        if a[2] > 0 and a[3] > 0: whole(a[0], a[1], f32(a[2] / IW), f32(a[3] / IH), 0, col, al, IW, IH, uv)
+    elif form.startswith('tiled'):
+        # Over the view (0, 0)-(32, 32), from one tile before it.
+        xs, ys, col, al = (a[2], a[3], a[4], a[5]) if form.endswith('ext') else (1.0, 1.0, 0xFFFFFF, draw_alpha)
+        A, B = f32(IW * xs), f32(IH * ys)
+        x0, y0 = f32(f32(math.fmod(a[0], A)) - A), f32(f32(math.fmod(a[1], B)) - B)
+        columns, rows = math.trunc(f32(f32(f32(S + A) - 1) / A) + 2), math.trunc(f32(f32(f32(S + B) - 1) / B) + 2)
+        for r in range(rows):
+            for k in range(columns):
+                quad(x0 + k * A, y0 + r * B, [(0, 0), (A, 0), (A, B), (0, B)], uv, [one(col, al)] * 4)
+    else:
+        l, t, w, h, x, y = a[:6]
+        if form == 'part': xs, ys, ang, cs, al = 1.0, 1.0, 0.0, [0xFFFFFF] * 4, draw_alpha
+        elif form == 'part_ext': xs, ys, ang, cs, al = a[6], a[7], 0.0, [a[8]] * 4, a[9]
+        else: xs, ys, ang, cs, al = a[6], a[7], f32(a[8] * f32(3.1415927 / 180)), a[9:13], a[13]
+        co, si = f32(math.cos(ang)), f32(math.sin(ang))
+        # The part left of or above the image is dropped, moving the start by whole pixels.
+        if l < 0:
+            w += l; x += math.trunc(f32(f32(-l * co) * xs)); y -= math.trunc(f32(f32(-l * si) * ys)); l = 0
+        if t < 0:
+            h += t; x += math.trunc(f32(f32(-t * si) * xs)); y += math.trunc(f32(f32(-t * co) * ys)); t = 0
+        w, h = min(w, IW - l), min(h, IH - t)
+        if w <= 0 or h <= 0: return out
+        W, H = w * xs, h * ys
+        if form != 'general' or abs(ang) < 0.0001: offsets = [(0, 0), (W, 0), (W, H), (0, H)]
+        else: offsets = [(0, 0), (W * co, -W * si), (W * co + H * si, -W * si + H * co), (H * si, H * co)]
+        quad(x, y, offsets, box((SX + l) / PW, (SY + t) / PH, (SX + l + w) / PW, (SY + t + h) / PH),
+             [one(c, al) for c in cs])
+    return out
+
+# Point sampling of the texel under each covered pixel centre, modulated by the vertex colour and
+# blended over black; pixel centres within EDGE of an edge or of a texel boundary are left out.
+EDGE = 0.03
+def render(qs):
+    img = [[(0.0, 0.0, 0.0)] * S for _ in range(S)]
+    unknown = [[False] * S for _ in range(S)]
+    shaded = [[False] * S for _ in range(S)]
+    for corners, (texels, TW, TH) in qs:
+        for p0, p1, p2 in ((corners[0], corners[1], corners[2]), (corners[2], corners[3], corners[0])):
+            area = (p1[0] - p0[0]) * (p2[1] - p0[1]) - (p1[1] - p0[1]) * (p2[0] - p0[0])
+            if abs(area) < 1e-6: continue
+            xs, ys = [p0[0], p1[0], p2[0]], [p0[1], p1[1], p2[1]]
+            for py in range(max(0, math.floor(min(ys)) - 1), min(S - 1, math.ceil(max(ys)) + 1) + 1):
+                for px in range(max(0, math.floor(min(xs)) - 1), min(S - 1, math.ceil(max(xs)) + 1) + 1):
+                    x, y = px + 0.5, py + 0.5
+                    inside, near = True, False
+                    for a, b in ((p0, p1), (p1, p2), (p2, p0)):
+                        ex, ey = b[0] - a[0], b[1] - a[1]
+                        length = math.hypot(ex, ey)
+                        if length == 0: continue
+                        d = (ex * (y - a[1]) - ey * (x - a[0])) / length * (1 if area > 0 else -1)
+                        near = near or abs(d) < EDGE
+                        inside = inside and d >= 0
+                    if near: unknown[py][px] = True; continue
+                    if not inside: continue
+                    w0 = ((p1[0] - x) * (p2[1] - y) - (p1[1] - y) * (p2[0] - x)) / area
+                    w1 = ((p2[0] - x) * (p0[1] - y) - (p2[1] - y) * (p0[0] - x)) / area
+                    w = (w0, w1, 1 - w0 - w1)
+                    fu = sum(p[2] * wk for p, wk in zip((p0, p1, p2), w)) * TW
+                    fv = sum(p[3] * wk for p, wk in zip((p0, p1, p2), w)) * TH
+                    if abs(fu - round(fu)) < 0.02 or abs(fv - round(fv)) < 0.02: unknown[py][px] = True; continue
+                    texel = texels[min(TH - 1, max(0, math.floor(fv))) * TW + min(TW - 1, max(0, math.floor(fu)))]
+                    shaded[py][px] = shaded[py][px] or len({p0[4], p1[4], p2[4]}) > 1
+                    vc = [sum(((p[4] >> s) & 255) * wk for p, wk in zip((p0, p1, p2), w)) for s in (0, 8, 16, 24)]
+                    al = ((texel >> 24) & 255) * vc[3] / 255.0 / 255.0
+                    old = img[py][px]
+                    img[py][px] = tuple(((texel >> s) & 255) * vc[k] / 255.0 * al + old[k] * (1 - al)
+                                        for k, s in enumerate((0, 8, 16)))
+    return img, unknown, shaded
+
+if mode == 'write':
+    with open(docs_path, 'w') as out:
+        for _ in range(900):
+            name, draw_alpha, a = make_case()
+            out.write('%s;%r;%s\n' % (name, float(draw_alpha), ','.join(repr(float(v)) for v in a)))
+    sys.exit(0)
+bad = 0
+for line, got in zip(open(docs_path).read().splitlines(), open(ours_path).read().splitlines()):
+    name, draw_alpha, args = line.split(';')
+    img, unknown, shaded = render(quads(name, float(draw_alpha), [float(v) for v in args.split(',')]))
+    px = bytes.fromhex(got)
+    wrong = []
+    for y in range(S):
+        for x in range(S):
+            if unknown[y][x]: continue
+            have = px[(y * S + x) * 4:(y * S + x) * 4 + 3]
+            want = img[y][x]
+            if any(abs(have[k] - want[k]) > (3 if shaded[y][x] else 1.6) for k in range(3)):
+                wrong.append((x, y, tuple(have), tuple(round(v, 1) for v in want)))
+    if wrong:
+        bad += 1
+        if bad <= 5: print('wrong pixels', line, len(wrong), wrong[:4])
+print('image draws', bad, 'wrong')
+sys.exit(1 if bad else 0)
+)PY";
+
+TEST_F(BackgroundSurfaceBuiltinsGlTest, RandomImageDrawsShowTheTexelsAPythonReadingOfTheirQuadsGives) {
+  g_GameFile.secondGeneration = false;
+  GR_SetCullBounds(0, 0, kSize, kSize);
+  const std::vector<uint32_t> surfacePixels = texfix::Numbered(5, 3);
+  const int32_t tex =
+      Texture_CreateFromPixels(5, 3, reinterpret_cast<const uint8_t*>(surfacePixels.data()), 5 * 3 * 4);
+  const int32_t surface = Surface_Create(5, 3, -1);
+  ASSERT_TRUE(Surface_SetTarget(0, surface));
+  ASSERT_TRUE(GR_DrawTexture(tex, 0, 0, 0, 0, 1, 1, 0, 0xFFFFFF, 1));
+  ASSERT_TRUE(Surface_ResetTarget());
+  const std::vector<uint32_t> backgroundPixels = texfix::Numbered(3, 2);
+  const int32_t background = Background_AddEmpty();
+  Background_Data(background)->CreateFromPixels(backgroundPixels.data(), 3, 2, false, false, true, true);
+  testkit::ScratchDir scratch("image_draws_against_python");
+  const int cases = testkit::CheckAgainstPython(scratch, kImageDrawModel, [&](const std::string& line) {
+    std::vector<std::string> parts;
+    std::stringstream fields(line);
+    for (std::string p; std::getline(fields, p, ';');) parts.push_back(p);
+    std::vector<RValue*> args;
+    const std::string& name = parts[0];
+    if (name.rfind("draw_sprite", 0) == 0) {
+      args = {Real(1), Real(0)};
+    } else {
+      args = {Real(name.rfind("draw_surface", 0) == 0 ? surface : background)};
+    }
+    std::stringstream numbers(parts[2]);
+    for (std::string p; std::getline(numbers, p, ',');) args.push_back(Real(std::strtod(p.c_str(), nullptr)));
+    Clear();
+    GR_SetDrawAlpha(static_cast<float>(std::strtod(parts[1].c_str(), nullptr)));
+    CallSelf(name.c_str(), args);
+    GR_SetDrawAlpha(1);
+    std::string hex;
+    char byte[3];
+    for (uint8_t b : screen_.Pixels()) {
+      std::snprintf(byte, sizeof byte, "%02x", b);
+      hex += byte;
+    }
+    return hex;
+  });
+  EXPECT_EQ(cases, 900);
   EXPECT_EQ(Errors(), "");
 }
 
