@@ -1,5 +1,5 @@
 // The body controller: pickup candidates by distance, the carried body one step behind the player,
-// and a carried controller without a player.
+// a carried controller without a player, and the shadow and smoke flags.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +20,7 @@ class BodyTest : public GameTest {
     game.AddObject({"obj_body_controller"});
     game.AddObject({"obj_enemy_body", "", false, false});  // a stand-in: its own events do not run
     game.AddObject({"obj_shadow"});
-    game.AddObject({"obj_smoke_new"});
+    game.AddObject({"obj_smoke_new", "", false, false});  // a stand-in: the cloud itself does not run
     game.AddObject({"obj_player_parent"});
     game.AddObject({"obj_test_player_stand_in", "obj_player_parent"});  // the player parent's events do not run
     ASSERT_TRUE(game.Load());
@@ -107,6 +107,44 @@ TEST_F(BodyTest, ACarriedBodyTrailsThePlayerByAStep) {
   EXPECT_EQ(game.LastError(), "");
   EXPECT_EQ(c->x, 310);
   EXPECT_EQ(body->x, 310);
+}
+
+// Shadow and smoke are tested with the controller's own box: a body in both counts as hidden and in
+// smoke, and a carried body's shadow test is made where the player stands in that same Step.
+TEST_F(BodyTest, HiddenAndInSmokeFollowTheControllersBox) {
+  LoadBodyGame();
+  const Value mask = game.Call("asset_get_index", {"spr_body_mask_test"});
+  CInstance* shadow = game.Create("obj_shadow", 300, 300);
+  game.Set(shadow, "sprite_index", mask);
+  game.Set(shadow, "image_xscale", 4);  // (300, 300) to (363, 315)
+  CInstance* smoke = game.Create("obj_smoke_new", 100, 100);
+  game.Set(smoke, "sprite_index", mask);
+  CInstance* player = Player(100, 100);
+  CInstance* c = Body(100, 100);
+  game.Set(c, "mask_index", mask);
+  game.RunEvent(c, EVENT_STEP, 1);
+  game.RunEvent(c, EVENT_STEP, 0);
+  EXPECT_EQ(game.Get(c, "in_smoke").real(), 1);
+  EXPECT_EQ(game.Get(c, "hidden").real(), 0);
+  struct Case {
+    float px;
+    double hidden;
+  };
+  game.Set(c, "picked_up", 1);
+  for (const Case& k : {Case{340, 1}, Case{364, 0}, Case{284, 0}, Case{285, 1}}) {
+    player->SetPosition(k.px, 300);
+    game.RunEvent(c, EVENT_STEP, 0);
+    EXPECT_EQ(c->x, k.px);
+    EXPECT_EQ(game.Get(c, "hidden").real(), k.hidden) << "carried to x " << k.px;
+  }
+  smoke->SetPosition(300, 300);
+  game.RunEvent(c, EVENT_STEP, 1);
+  EXPECT_EQ(game.Get(c, "in_smoke").real(), 1) << "in a shadow and a cloud at once";
+  EXPECT_EQ(game.Get(c, "hidden").real(), 1);
+  smoke->SetPosition(400, 400);
+  game.RunEvent(c, EVENT_STEP, 1);
+  EXPECT_EQ(game.Get(c, "in_smoke").real(), 0);
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(BodyTest, NoSmokeCloudMeansNotInSmoke) {

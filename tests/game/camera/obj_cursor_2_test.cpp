@@ -22,9 +22,9 @@ class CursorTwoTest : public GameTest {
     IO_ResetAll();
     IO_UpdateStep();
     game.StandIn("draw_sprite_ext");
-    game.StandIn("application_get_position", [](const std::vector<Value>&) {
+    game.StandIn("application_get_position", [this](const std::vector<Value>&) {
       Value pos;
-      for (int i = 0; i < 4; ++i) pos.set_at(i, i < 2 ? 0.0 : (i == 2 ? 1920.0 : 1080.0));
+      for (int i = 0; i < 4; ++i) pos.set_at(i, i == 0 ? appLeft : i == 1 ? appTop : (i == 2 ? 1920.0 : 1080.0));
       return pos;
     });
     game.StandIn("display_get_gui_width", [](const std::vector<Value>&) { return Value(1920); });
@@ -66,6 +66,7 @@ class CursorTwoTest : public GameTest {
     cursor->instanceFlags |= INSTANCE_VISIBLE;
   }
   CInstance* cursor = nullptr;
+  double appLeft = 0, appTop = 0;  // where the application surface stands in the window
 };
 
 TEST_F(CursorTwoTest, DrawnOnTheLineFromTheGunAtOneOverOnePointFour) {
@@ -90,6 +91,40 @@ TEST_F(CursorTwoTest, DrawnOnTheLineFromTheGunAtOneOverOnePointFour) {
     EXPECT_EQ(d[5], 1);
     EXPECT_EQ(d[8], 0.75);
   }
+}
+
+// The sprite drawn is the one taken at Begin Step; whether anything is drawn follows the cursor as
+// it stands at Draw GUI End. A zoomed view moves the second cursor but keeps its size, and the
+// application surface's offset in the window moves both ends of the line alike.
+TEST_F(CursorTwoTest, TheBeginStepsSpriteAtTheZoomedViewsPlace) {
+  LoadCursorGame();
+  appLeft = 100;
+  appTop = 50;
+  game.Call("camera_set_view_size", {game.Call("view_get_camera", {0}), 240, 135});
+  CInstance* p = game.Create("obj_test_player_stand_in", 120, 90);
+  game.Set(p, "shoot_height", 25);  // the gun at room (120, 65): GUI (1060, 570)
+  ASSERT_TRUE(PointAt(180, 65));    // GUI (1540, 570), 480 GUI pixels right of the gun
+  struct Case {
+    double atBeginStep, atDraw;
+    bool drawn;
+  };
+  for (const Case& k : {Case{993, 995, true}, Case{993, 999, false}, Case{999, 993, true}, Case{994, -1, false}}) {
+    SCOPED_TRACE(::testing::Message() << k.atBeginStep << " then " << k.atDraw);
+    const size_t before = game.Calls("draw_sprite_ext").size();
+    g_RunnerGlobals.cursorSprite = static_cast<int>(k.atBeginStep);
+    SwitchedOn();
+    g_RunnerGlobals.cursorSprite = static_cast<int>(k.atDraw);
+    game.RunEvent(cursor, EVENT_DRAW, 75);
+    ASSERT_EQ(game.Calls("draw_sprite_ext").size() - before, k.drawn ? 1u : 0u);
+    if (!k.drawn) continue;
+    const std::vector<double> d = Drawn();
+    EXPECT_EQ(d[0], k.atBeginStep);
+    EXPECT_NEAR(d[2], 1060 + 480 / 1.4, 1e-3);
+    EXPECT_NEAR(d[3], 570, 1e-3);
+    EXPECT_EQ(d[4], 1);
+    EXPECT_EQ(d[5], 1);
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(CursorTwoTest, NothingIsDrawnWhileHiddenOrWithoutASwitch) {

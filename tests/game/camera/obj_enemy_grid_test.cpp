@@ -1,5 +1,5 @@
 // The enemies' pathfinding grid: its size from the room, the half-second wait before the walls are
-// marked, and the grid freed with the instance.
+// marked, which walls the one fill marks, and the grid freed with the instance.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +87,32 @@ TEST_F(EnemyGridTest, AWallBlocksOnlyTheCellsItsBoxCovers) {
     }
   }
   EXPECT_EQ(blocked, (std::vector<std::pair<int, int>>{{4, 2}, {5, 2}}));
+}
+
+// The one fill marks the walls awake at that moment: a wall asleep then, or gone, stays off the grid
+// even once it wakes; the walls at the room's edge are clipped to the grid.
+TEST_F(EnemyGridTest, TheFillMarksOnlyTheWallsAwakeAtThatStep) {
+  LoadGridGame(60);
+  CInstance* asleep = game.Create("obj_wall_boxed_test", 160, 160);  // cells (10..11, 10)
+  CInstance* gone = game.Create("obj_wall_boxed_test", 320, 160);    // cells (20..21, 10)
+  game.Create("obj_wall_boxed_test", -16, -8);                        // the corner cell (0, 0)
+  game.Create("obj_wall_boxed_test", 984, 584);                       // into the last column and row, and past them
+  CInstance* g = game.Create("obj_enemy_grid", 0, 0, "controllers");
+  const Value grid = game.Get(g, "enemy_grid");
+  game.Call("instance_deactivate_object", {asleep->id});
+  game.Call("instance_destroy", {gone->id});
+  for (int step = 1; step <= 31; ++step) game.RunEvent(g, EVENT_STEP, 0);
+  ASSERT_EQ(game.Get(g, "grid_add").real(), 0);
+  game.Call("instance_activate_object", {asleep->id});
+  game.RunEvent(g, EVENT_STEP, 0);
+  std::vector<std::pair<int, int>> blocked;
+  for (int c = 0; c < 62; ++c) {
+    for (int r = 0; r < 37; ++r) {
+      if (Cell(grid, c, r) == -1) blocked.emplace_back(c, r);
+    }
+  }
+  EXPECT_EQ(blocked, (std::vector<std::pair<int, int>>{{0, 0}, {61, 36}}));
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(EnemyGridTest, TheGridGoesWithTheInstance) {

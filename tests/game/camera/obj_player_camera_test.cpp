@@ -283,6 +283,32 @@ TEST_F(CameraTest, ARestingStickPutsTheSoftwareCursorOnTheGunPoint) {
   EXPECT_EQ(G("Mouse_Y"), 700);
 }
 
+// A snap takes the pad's aim: the stick is read but neither moves the cursor nor shows it, so the
+// software cursor stays on the gun point and the show flag keeps whatever it held.
+TEST_F(CameraTest, WithASnapThePadsCursorStaysOnTheGunPoint) {
+  LoadCameraGame();
+  game.SetGlobal("controller", 1);
+  Player(300, 200);
+  game.Create("obj_camera_snap", 500, 500);
+  CInstance* c = Camera(300, 175);
+  game.RunEvent(c, EVENT_OTHER, 4);
+  game.RunEvent(c, EVENT_STEP, 2);  // view at (0, 0), 480 x 270 on a 1920 x 1080 GUI
+  CInstance* cursor = game.Instances("obj_cursor_2")[0];
+  stickH = 1;
+  for (double shown : {1.0, 0.0}) {
+    game.SetGlobal("cursor_show", shown);
+    game.RunEvent(cursor, EVENT_STEP, 1);
+    StepCamera(c);
+    EXPECT_EQ(game.LastError(), "");
+    EXPECT_EQ(G("cursor_show"), shown);
+    EXPECT_EQ(G("Mouse_X"), 1200);
+    EXPECT_EQ(G("Mouse_Y"), 700);
+    EXPECT_FALSE(cursor->HasFlag(INSTANCE_VISIBLE));
+    EXPECT_EQ(V(c, "haxis"), 1);
+  }
+  EXPECT_NEAR(c->x, 300 + 200 / 30.0 + (500 - (300 + 200 / 30.0)) / 30.0, 1e-3);
+}
+
 TEST_F(CameraTest, EasingStopsWithinAPixelOfTheGoal) {
   LoadCameraGame();
   Player(300, 200);
