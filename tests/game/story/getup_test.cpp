@@ -151,10 +151,10 @@ TEST_F(GetUpTest, WithoutAPlayerTheGetUpStillWaitsAnimatesAndGoes) {
   EXPECT_EQ(game.LastError(), "");
 }
 
-// rm_1_0_2 places two tutorial prompts: the get-up leaves Dodor visible but held (state 13), and
-// the prompts never change a player's state. What gives him his movement back is the end of the
-// phone's conversation: a message box that goes sets the player's state from the one it stored
-// on touching him, and 13 is given back as 0 (the box's own tests show that hand-back).
+// rm_1_0_2 places two tutorial prompts: the get-up leaves Dodor visible but held (state 13). What
+// gives him his movement back is the prompt whose area he stands in: a prompt active over a held
+// player sets it moving (the prompt's own tests show that, and the flat's get-up in the generated
+// game, where Dodor stands in the first prompt's area, walks on at once).
 TEST_F(GetUpTest, InDodorsFlatTheTwoPromptsLeaveDodorVisibleButHeld) {
   LoadStory();
   roomName = "rm_1_0_2";

@@ -144,6 +144,55 @@ TEST_F(GeneratedStoryRooms, EachNewsRoomAndTheBoxingRingPlayThroughToTheNextRoom
   }
 }
 
+// Every get-up of the game as the player meets it: the character stands hidden and held while the
+// figure gets up, and is shown and walks again once the room's conversation (if any) is read; the
+// figure and its shadow are gone, with the pause menu opened across the end of the animation too.
+TEST_F(GeneratedStoryRooms, EachGetUpHandsItsCharacterBackAndLeavesNothingBehind) {
+  const char* const rooms[] = {"rm_1_0_2", "rm_5_0_1", "rm_6_0_1", "rm_7_0_1",
+                               "rm_8_0_2", "rm_8_0_3", "rm_10_0_4", "rm_epilogue_dodor"};
+  const char* const figures[] = {"obj_dodor_getup", "obj_ziv_getup", "obj_spider_getup"};
+  const auto gettingUp = [&] {
+    size_t n = 0;
+    for (const char* figure : figures) n += game.Instances(figure).size();
+    return n;
+  };
+  for (const char* name : rooms) {
+    for (bool paused : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (paused ? " paused" : ""));
+      const int room = game.Call("asset_get_index", {name}).int32();
+      ASSERT_NO_FATAL_FAILURE(EnterRoom(room));
+      ASSERT_EQ(gettingUp(), 1u);
+      const std::vector<CInstance*> players = game.Instances("obj_player_parent");
+      ASSERT_EQ(players.size(), 1u);
+      CInstance* player = players[0];
+      // 3.5 seconds on the first frame, then 28 frames at 0.6 of the sprite's speed.
+      game.Step(280);
+      EXPECT_EQ(Var(player, "state"), 13);
+      EXPECT_EQ(Var(player, "visible"), 0);
+      if (paused) {
+        Tap(27);
+        game.Step(60);
+        Tap(27);
+      }
+      for (int step = 0; step < 600 && (gettingUp() > 0 || Var(player, "state") != 0); ++step) {
+        bool talking = false;
+        for (CInstance* box : game.Instances("obj_dialogue")) talking = talking || Var(box, "flag_active") == 1;
+        if (talking && step % 15 == 0) {
+          Tap(32);
+        } else {
+          game.Step();
+        }
+      }
+      ASSERT_EQ(CurrentRoomIndex, room);
+      EXPECT_EQ(gettingUp(), 0u);
+      EXPECT_TRUE(game.Instances("obj_getup_shadow").empty());
+      EXPECT_EQ(Var(player, "state"), 0);
+      EXPECT_EQ(Var(player, "visible"), 1);
+      EXPECT_EQ(game.LastError(), "");
+    }
+  }
+}
+
 TEST_F(GeneratedStoryRooms, EachCutsceneFillsItsPictureWithASequenceOfFrames) {
   for (const char* name : {"rm_dodor_cinematic", "rm_ziv_cinematic", "rm_spider_cinematic"}) {
     SCOPED_TRACE(name);
