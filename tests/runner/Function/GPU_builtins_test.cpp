@@ -1,6 +1,7 @@
 // The gpu_* and vertex_format_* built-ins: argument checks with their exact messages, the
 // state they read and write, and the ds_map snapshot.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "runner/Function/Function_GPU.h"
@@ -274,6 +275,29 @@ TEST_F(GpuBuiltinsTest, StateMapKeysAndStages) {
   EXPECT_TRUE(SawError("gpu_set_state() - ds_map index is invalid"));
 }
 
+// The stage is the run of digits after the key, however long: leading zeros count for nothing and
+// a run past the last stage (even one far beyond the integers) names no stage.
+TEST_F(GpuBuiltinsTest, StateMapStageDigits) {
+  struct Case {
+    const char* key;
+    int stage;  // -1: no stage changes
+  };
+  const Case cases[] = {{"magfilter3", 3},           {"magfilter0000007", 7}, {"magfilter2x", 2},
+                        {"magfilter-1", 0},          {"magfilter8", -1},      {"magfilter10", -1},
+                        {"magfilter0000000010", -1}, {"magfilter99999999999999999999", -1}};
+  for (const Case& c : cases) {
+    RenderState_InitDefaults();
+    RenderState_Flush();
+    const int32_t map = DsMap_Create();
+    DsMap_AddRealByIndex(map, c.key, 0);
+    Call("gpu_set_state", {Real(map)});
+    DsMap_DestroyIndex(map);
+    for (int s = 0; s < 8; ++s)
+      EXPECT_EQ(SamplerState_Get(s, kSS_MagFilter), s == c.stage ? 0u : 1u) << c.key << " stage " << s;
+    EXPECT_EQ(Errors(), "") << c.key;
+  }
+}
+
 TEST_F(GpuBuiltinsTest, PushAndPopThroughTheBuiltins) {
   ConsoleCapture consoles;
   Call("gpu_push_state", {});
@@ -382,6 +406,14 @@ TEST_F(GpuBuiltinsTest, ByteSwapReversesEachUnitAndStopsAtTheEnd) {
   EXPECT_EQ(VertexFormat_ByteSwapVertices(&f, ring, 1, 14, 16, true), 1);
   EXPECT_EQ(ring[14], 1);
   EXPECT_EQ(ring[1], 14);
+  // An offset before the start wraps round from the end; without wrapping it swaps nothing.
+  uint8_t before[16], after[16];
+  for (int i = 0; i < 16; ++i) before[i] = after[i] = static_cast<uint8_t>(i);
+  EXPECT_EQ(VertexFormat_ByteSwapVertices(&f, before, 1, -2, 16, true), 1);
+  EXPECT_EQ(VertexFormat_ByteSwapVertices(&f, after, 1, 14, 16, true), 1);
+  EXPECT_EQ(std::memcmp(before, after, 16), 0);
+  EXPECT_EQ(VertexFormat_ByteSwapVertices(&f, before, 1, -2, 16, false), 0);
+  EXPECT_EQ(std::memcmp(before, after, 16), 0);
 }
 
 }  // namespace gpu_builtins_test

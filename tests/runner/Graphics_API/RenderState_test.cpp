@@ -1,6 +1,7 @@
 // The render-state block and the state manager on the recording device: dirty tracking, the
 // state stack, fog, the objects and constant buffers a draw sends.
 #include <cmath>
+#include <random>
 
 #include "runner/Graphics_API/Shader.h"
 #include "runner/Support/GameFile.h"
@@ -103,6 +104,78 @@ TEST_F(BatchTest, PopMarksOnlyChangedStatesDirty) {
   RenderState_Push();
   RenderState_Pop();
   EXPECT_FALSE(RenderState_IsDirty());
+}
+
+// Random sets, pushes, pops and flushes of all 36 render and 80 sampler states against the rules:
+// a state is dirty exactly while its wanted value differs from the one last sent, a flush sends
+// every wanted value, the stack keeps 32 copies and a pop below the bottom restores entry 0.
+TEST_F(BatchTest, RandomStateTrafficFollowsTheDirtyAndStackRules) {
+  struct Model {
+    uint32_t wanted[kRenderStateCount + kSamplerStateCount];
+    uint32_t sent[kRenderStateCount + kSamplerStateCount];
+  };
+  constexpr int kAll = kRenderStateCount + kSamplerStateCount;
+  const auto read = [](Model* m) {
+    for (int i = 0; i < kRenderStateCount; ++i) {
+      m->wanted[i] = g_RenderState.wantedRender[i];
+      m->sent[i] = g_RenderState.sentRender[i];
+    }
+    for (int i = 0; i < kSamplerStateCount; ++i) {
+      m->wanted[kRenderStateCount + i] = g_RenderState.wantedSampler[i];
+      m->sent[kRenderStateCount + i] = g_RenderState.sentSampler[i];
+    }
+  };
+  std::mt19937 random(20270105);
+  for (int round = 0; round < 20; ++round) {
+    RenderState_InitDefaults();
+    RenderState_Flush();
+    Model model;
+    read(&model);
+    std::vector<std::vector<uint32_t>> stack;
+    // Entry 0 as the last push into it left it (a pop below the bottom restores it as it stands).
+    std::vector<uint32_t> bottom(g_RenderState.stack[0].render, g_RenderState.stack[0].render + kRenderStateCount);
+    bottom.insert(bottom.end(), g_RenderState.stack[0].sampler, g_RenderState.stack[0].sampler + kSamplerStateCount);
+    for (int step = 0; step < 400; ++step) {
+      const uint32_t what = random() % 100;
+      if (what < 70) {
+        const int index = static_cast<int>(random() % kAll);
+        // Few values, so that states often go back to what was sent.
+        const uint32_t value = random() % 3 == 0 ? model.sent[index] : random() % 4;
+        if (index < kRenderStateCount) {
+          RenderState_Set(index, value);
+        } else {
+          const int k = index - kRenderStateCount;
+          SamplerState_Set(k / kSamplerStatesPerStage, k % kSamplerStatesPerStage, value);
+        }
+        model.wanted[index] = value;
+      } else if (what < 82) {
+        if (stack.size() < 32) {
+          stack.emplace_back(model.wanted, model.wanted + kAll);
+          if (stack.size() == 1) bottom = stack[0];
+        }
+        RenderState_Push();
+      } else if (what < 94) {
+        const std::vector<uint32_t> back = stack.empty() ? bottom : stack.back();
+        if (!stack.empty()) stack.pop_back();
+        std::copy(back.begin(), back.end(), model.wanted);
+        RenderState_Pop();
+      } else {
+        RenderState_Flush();
+        std::copy(model.wanted, model.wanted + kAll, model.sent);
+      }
+      Model seen;
+      read(&seen);
+      bool dirty = false;
+      for (int i = 0; i < kAll; ++i) {
+        ASSERT_EQ(seen.wanted[i], model.wanted[i]) << "round " << round << " step " << step << " state " << i;
+        ASSERT_EQ(seen.sent[i], model.sent[i]) << "round " << round << " step " << step << " state " << i;
+        dirty = dirty || model.wanted[i] != model.sent[i];
+      }
+      ASSERT_EQ(RenderState_IsDirty(), dirty) << "round " << round << " step " << step;
+      ASSERT_EQ(g_RenderState.stackCount, static_cast<int32_t>(stack.size()));
+    }
+  }
+  RenderState_InitDefaults();
 }
 
 TEST_F(BatchTest, FogStartAndEndAreSixteenBitSigned) {
