@@ -10,9 +10,10 @@ KW_GLOBALS(Input_Device_List, Input_Player_Device, Input_Device_Hats, Input_Data
            Input_Buffer_Reference, Input_Buffer_Delay);
 KW_BUILTIN_VARS(current_time);
 KW_FUNCTIONS(ds_list_create, ds_list_add, ds_list_size, ds_list_find_value, ds_list_find_index, ds_list_set,
-             ds_list_delete, ds_list_destroy, ds_map_create, ds_map_set, ds_map_add, ds_map_find_value, array_create,
+             ds_list_delete, ds_list_destroy, ds_map_create, ds_map_set, ds_map_add, ds_map_find_value, ds_map_size,
+             ds_map_find_first, ds_map_find_next, ds_map_destroy, ds_exists, variable_global_exists, array_create,
              gamepad_hat_value, gamepad_axis_value);
-KW_CONSTANTS(gp_axislh, gp_axislv, gp_axisrh, gp_axisrv);
+KW_CONSTANTS(gp_axislh, gp_axislv, gp_axisrh, gp_axisrv, ds_type_list, ds_type_map);
 
 namespace {
 
@@ -81,12 +82,54 @@ void buffer_pass() {
   }
 }
 
+void destroy_list(const Value& list) {
+  if (list.is_number() && ds_exists(list, ds_type_list)) ds_list_destroy(list);
+}
+
+// The values of a map (lists, or maps of lists when `nested`), then the map itself.
+void destroy_map_of_lists(const Value& map, bool nested) {
+  if (!map.is_number() || !ds_exists(map, ds_type_map)) return;
+  Value key = ds_map_find_first(map);
+  for (int i = 0; Value(i) < ds_map_size(map); ++i, key = ds_map_find_next(map, key)) {
+    const Value value = ds_map_find_value(map, key);
+    if (nested) {
+      destroy_map_of_lists(value, false);
+    } else {
+      destroy_list(value);
+    }
+  }
+  ds_map_destroy(map);
+}
+
+// The state a set-up made before: the input object is made again at every game restart, and
+// nothing else holds the library's lists and maps. Each buffer entry is in two lists; it goes once.
+void free_state() {
+  if (!variable_global_exists("Input_Device_List")) return;
+  destroy_list(global::Input_Device_List);
+  destroy_map_of_lists(global::Input_Player_Device, false);
+  destroy_map_of_lists(global::Input_Device_Hats, false);
+  destroy_list(global::Input_Data_List);
+  destroy_map_of_lists(global::Input_Axis_Map, false);
+  destroy_map_of_lists(global::Input_Action_Map, true);
+  const Value buffer = global::Input_Buffer;
+  if (buffer.is_number() && ds_exists(buffer, ds_type_list)) {
+    for (int i = 0; Value(i) < ds_list_size(buffer); ++i) destroy_list(ds_list_find_value(buffer, i));
+    ds_list_destroy(buffer);
+  }
+  const Value reference = global::Input_Buffer_Reference;
+  if (reference.is_number() && ds_exists(reference, ds_type_list)) {
+    for (int i = 0; Value(i) < ds_list_size(reference); ++i) destroy_map_of_lists(ds_list_find_value(reference, i), false);
+    ds_list_destroy(reference);
+  }
+}
+
 }  // namespace
 
 KW_SCRIPT(input_ini) {
   const Value max_players = argument[0];
   const Value axis_deadzone = argument[1];
   const Value buffer_actions = argument[2];
+  free_state();
   global::Input_Device_List = ds_list_create();
   global::Input_Player_Device = ds_map_create();
   global::Input_Device_Hats = ds_map_create();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Support/DS_Registry.h"
 #include "tests/game/input/InputGame.h"
 
 namespace xyl::test {
@@ -79,6 +80,41 @@ TEST_F(InputStateTest, TheInputObjectBindsTheTwelveActions) {
   };
   for (int action = 0; action < 12; ++action) EXPECT_EQ(Binding(game, 0, action), expected[action]) << action;
   EXPECT_EQ(game.MapSize(game.MapGet(game.Global("Input_Action_Map"), 0)), 12);
+}
+
+// A game restart makes the input object again, and its Create sets the library up afresh: the
+// state of the run before (pads, players, bindings, buffered inputs) goes, and none of it stays
+// behind for the rest of the run.
+TEST_F(InputStateTest, SettingUpAgainFreesTheStateItReplaces) {
+  LoadGame();
+  ConnectPad(0);
+  ConnectPad(2);
+  IO_PostKeyDown(65, false);
+  Step();
+  ASSERT_EQ(PlayerDevices(), Numbers({-1}));
+  pads[0].down[32769] = true;
+  Step();
+  ASSERT_EQ(PlayerDevices(), Numbers({-1, 0}));
+  game.RunScript("input_action_assign_key", {0, 20, 65});
+  game.RunScript("input_buffer_add", {0, 3, 0, 1, 1000});
+  game.Call("ds_map_add", {game.Global("Input_Device_Hats"), 0, game.Call("ds_list_create")});
+  const int lists = DsList_CountLive();
+  const int maps = DsMap_CountLive();
+  for (int run = 0; run < 3; ++run) {
+    game.Call("instance_destroy", {input->id});
+    input = game.Create("obj_input");
+    ConnectPad(0);
+    ConnectPad(2);
+    Step();
+    game.RunScript("input_action_assign_key", {0, 20, 65});
+    game.RunScript("input_buffer_add", {0, 3, 0, 1, 1000});
+    game.Call("ds_map_add", {game.Global("Input_Device_Hats"), 0, game.Call("ds_list_create")});
+    EXPECT_EQ(DsList_CountLive(), lists) << run;
+    EXPECT_EQ(DsMap_CountLive(), maps) << run;
+    EXPECT_EQ(Items(game.Global("Input_Device_List")), Numbers({-1, 0, 2})) << run;
+    EXPECT_EQ(Binding(game, 0, 7), Numbers({32, 32769})) << run;
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(InputStateTest, TheConsoleRebindingSwapsTheFaceButtonsInTheSameLists) {

@@ -4,6 +4,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "game/platform/PlatformGame.h"
 #include "runner/Object/CInstance.h"
 #include "runner/Support/DS_Registry.h"
@@ -334,6 +340,92 @@ TEST_F(SaveObjectTest, NaNAndInfinityInAFileReadAsMissingSoTheNextSaveStaysReada
     game.AsyncPhase();
     game.RunScript("game_settings_save");
     game.AsyncPhase();
+  }
+}
+
+// Saves and loads of three files made at random between steps, some of them while the head is
+// still being carried out. A file may start missing, or with a temporary twin; a file whose
+// temporary name is taken by a folder cannot be saved.
+// Once the queue has run empty, every request's outcome, every file and the live maps and lists
+// are what carrying the requests out one after the other in order of arrival gives.
+TEST_F(SaveObjectTest, RandomSavesAndLoadsEndAsIfCarriedOutInOrder) {
+  LoadGame();
+  MakeSaveObject();
+  const char* const files[] = {"a.json", "b.json", "c.json"};
+  int failures = 0;
+  for (unsigned seed = 1; seed <= 60 && failures < 3; ++seed) {
+    std::mt19937 rng(seed);
+    std::filesystem::remove_all(Path("-1"));
+    std::filesystem::create_directories(Path("-1"));
+    // Each file and its temporary twin ("" while it does not exist).
+    std::map<std::string, std::string> content;
+    std::map<std::string, std::string> twin;
+    std::map<std::string, bool> blocked;
+    for (const char* f : files) {
+      const std::string name = std::string("-1/") + f;
+      blocked[f] = rng() % 4 == 0;
+      if (blocked[f]) std::filesystem::create_directories(Path(name + "_temp"));
+      if (rng() % 2 != 0) {
+        content[f] = std::string("first ") + f;
+        Put(name, content[f]);
+      }
+      if (!blocked[f] && rng() % 2 != 0) {
+        twin[f] = std::string("twin ") + f;
+        Put(name + "_temp", twin[f]);
+      }
+    }
+    std::map<std::string, double> outcome;
+    std::vector<Value> loadBuffers;
+    const int lists = DsList_CountLive();
+    const int maps = DsMap_CountLive();
+    int requests = 0;
+    for (int step = 0; step < 12; ++step) {
+      for (int n = static_cast<int>(rng() % 4); n > 0; --n) {
+        const std::string f = files[rng() % 3];
+        const std::string flag = "RandomQueueOutcome" + std::to_string(requests++);
+        if (rng() % 2 != 0) {
+          const int length = 1 + static_cast<int>(rng() % 20);
+          std::string text;
+          for (int i = 0; i < length; ++i) text += static_cast<char>('a' + rng() % 26);
+          const Value buffer = game.Call("buffer_create", {length, 0, 1});
+          game.Call("buffer_write", {buffer, 13, text.c_str()});
+          game.RunScript("buffer_async_save", {buffer, f.c_str(), "-1", flag.c_str()});
+          // The queue keeps its own copy: the caller may overwrite or free the buffer at once.
+          game.Call("buffer_seek", {buffer, 0, 0});
+          game.Call("buffer_write", {buffer, 13, std::string(static_cast<size_t>(length), 'Z').c_str()});
+          if (rng() % 2 != 0) game.Call("buffer_delete", {buffer});
+          if (!blocked[f]) content[f] = twin[f] = text;
+          outcome[flag] = blocked[f] ? -1 : 1;
+        } else {
+          const Value buffer = game.Call("buffer_create", {1, 1, 1});
+          game.RunScript("buffer_async_load", {buffer, ("-1/" + f).c_str(), flag.c_str(), static_cast<int>(rng() % 2)});
+          loadBuffers.push_back(buffer);
+          // Only a missing file is read from its twin, which is then copied over it.
+          if (content[f].empty()) content[f] = twin[f];
+          outcome[flag] = content[f].empty() ? -1 : 1;
+        }
+      }
+      game.Step();
+    }
+    for (int i = 0; i < 50 && QueueLength() > 0; ++i) game.Step();
+    std::string differences;
+    if (QueueLength() != 0) differences += "the queue did not run empty; ";
+    for (const auto& [flag, want] : outcome) {
+      if (Flag(flag.c_str()) != want) differences += flag + " is " + std::to_string(Flag(flag.c_str())) + "; ";
+    }
+    for (const char* f : files) {
+      const std::string name = std::string("-1/") + f;
+      if ((Exists(name) ? Bytes(name) : "") != content[f]) differences += name + " holds \"" + Bytes(name) + "\"; ";
+      if (!blocked[f] && (Exists(name + "_temp") ? Bytes(name + "_temp") : "") != twin[f]) {
+        differences += name + "_temp holds \"" + Bytes(name + "_temp") + "\"; ";
+      }
+    }
+    for (const Value& buffer : loadBuffers) game.Call("buffer_delete", {buffer});
+    if (DsList_CountLive() != lists || DsMap_CountLive() != maps) differences += "structures left behind; ";
+    if (!differences.empty() || !game.LastError().empty()) {
+      ++failures;
+      ADD_FAILURE() << "seed " << seed << ": " << differences << game.LastError();
+    }
   }
 }
 
