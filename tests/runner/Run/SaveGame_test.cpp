@@ -1478,6 +1478,19 @@ class SaveGameDamageTest : public SaveGameTest, public ::testing::WithParamInter
     UpdateActiveLists();
     room->RemoveDeadInstances();
     for (CInstance* i = room->active.first; i != nullptr; i = i->next) Compute_BoundingBox(i, true);
+    // The game goes on with it: what was deactivated comes back, a new instance gets an id of its
+    // own, and everything can be destroyed.
+    for (CInstance* i = room->deactivated.first; i != nullptr; i = i->next) {
+      if (!i->HasFlag(INSTANCE_DEAD)) Instance_SetActive(i, true);
+    }
+    UpdateActiveLists();
+    CInstance* made = Instance_Create(0, 1, 2);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(InstanceIdMap_Find(made->id), made);
+    Instance_DestroyTargets(nullptr, nullptr, -3, true);
+    UpdateActiveLists();
+    room->RemoveDeadInstances();
+    ASSERT_EQ(room->active.count, 0);
   }
 
   // Loads `bad` over the state saved as `before`: refused with a reason and no trace, or whole.
