@@ -637,6 +637,38 @@ TEST_F(SaveGameTest, ARoomWhoseInstancesRepeatAnIdIsRefused) {
   }
 }
 
+// No lookup finds a negative id, but a room's layers hold their instances by id as well: of two
+// saved under one negative id, the second stood on no layer (never drawn, missed by the layer
+// functions). Such a save is refused as a repeated positive id is.
+TEST_F(SaveGameTest, ARoomWhoseInstancesRepeatANegativeIdIsRefused) {
+  g_GameFile.secondGeneration = true;
+  CInstance* a = Make(0, 0, 1, 2);
+  CInstance* b = Make(1, 0, 3, 4);
+  const int32_t idA = a->id, idB = b->id;
+  a->id = b->id = -5;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  a->id = idA;
+  b->id = idB;
+  a->x = 50;
+  const char* error = nullptr;
+  EXPECT_FALSE(Load(bytes, &error));
+  EXPECT_STREQ(error, "a saved room gives two instances one id");
+  EXPECT_EQ(CurrentRoom, room);
+  EXPECT_EQ(InstanceIdMap_Find(idA), a);
+  EXPECT_EQ(a->x, 50.0f);
+  // One negative id alone still loads, on its layer.
+  b->id = -5;
+  const std::vector<uint8_t> single = StreamBytes(*Save());
+  b->id = idB;
+  ASSERT_TRUE(Load(single, &error)) << error;
+  room = CurrentRoom;
+  for (CInstance* i = room->active.first; i != nullptr; i = i->next) {
+    EXPECT_TRUE(i->HasFlag(INSTANCE_ON_LAYER)) << i->id;
+    EXPECT_NE(RoomLayers_FindLayerById(room, i->layer), nullptr) << i->id;
+  }
+  EXPECT_EQ(room->active.count, 2);
+}
+
 // A layer id of 2147483647 is one the game makes itself (a layer made after a layer id one below
 // it): a save holding one loads, the layer keeps it, and a layer made afterwards starts the ids over
 // with one the room does not hold. Such a save was refused as damaged.
