@@ -262,8 +262,9 @@ bool ReadInstance(SaveReader& r, bool registerIt, bool inActiveList, std::unorde
       !r.S32(&mask) || !r.F32(&depth) || !r.F32s(motion) || !r.S32s(box) || !r.Bool(&persistent) || !r.S32s(alarms)) {
     return false;
   }
-  // Instances are found by id: of two with one id, the lookup would hold only one.
-  if (id >= 0 && !ids.insert(id).second) return r.Fail("a saved room gives two instances one id");
+  // Instances are found by id, and a room's layers hold them by id, negative ids too: of two with
+  // one id, the lookup or the layers would hold only one.
+  if (!ids.insert(id).second) return r.Fail("a saved room gives two instances one id");
   // The object must exist: its record is what the instance's events and lists come from.
   if (!Object_Exists(object)) return r.Fail("a saved instance names an object that does not exist");
   CInstance* instance = nullptr;

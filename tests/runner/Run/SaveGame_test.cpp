@@ -22,6 +22,7 @@
 #include "runner/Graphics_API/Display.h"
 #include "runner/IO/IO_VirtualButtons.h"
 #include "runner/Object/ObjectSeams.h"
+#include "runner/Path/Path.h"
 #include "runner/Platform/MemoryManager.h"
 #include "runner/Platform/FileSandbox.h"
 #include "runner/Room/CollisionBBox.h"
@@ -68,6 +69,9 @@ class SaveGameTest : public RoomWorldTest {
     // A load may have given the virtual key table fewer slots; the next test starts with them all.
     if (IO_VirtualButtonsAllocated() && IO_VirtualButtonCount() != kIO_VirtualButtonSlots) IO_AllocVirtualButtons();
     RoomWorldTest::TearDown();
+    // A loaded layer with a script made the layers' script instance, and loaded layer ids raised
+    // the layer id counter: neither belongs to the next test.
+    RoomLayers_ShutDown();
   }
 
   ValueMemoryStream* Save() {
@@ -631,6 +635,38 @@ TEST_F(SaveGameTest, ARoomWhoseInstancesRepeatAnIdIsRefused) {
     room->DeleteActiveInstances();
     room->DeleteDeactivatedInstances();
   }
+}
+
+// No lookup finds a negative id, but a room's layers hold their instances by id as well: of two
+// saved under one negative id, the second stood on no layer (never drawn, missed by the layer
+// functions). Such a save is refused as a repeated positive id is.
+TEST_F(SaveGameTest, ARoomWhoseInstancesRepeatANegativeIdIsRefused) {
+  g_GameFile.secondGeneration = true;
+  CInstance* a = Make(0, 0, 1, 2);
+  CInstance* b = Make(1, 0, 3, 4);
+  const int32_t idA = a->id, idB = b->id;
+  a->id = b->id = -5;
+  const std::vector<uint8_t> bytes = StreamBytes(*Save());
+  a->id = idA;
+  b->id = idB;
+  a->x = 50;
+  const char* error = nullptr;
+  EXPECT_FALSE(Load(bytes, &error));
+  EXPECT_STREQ(error, "a saved room gives two instances one id");
+  EXPECT_EQ(CurrentRoom, room);
+  EXPECT_EQ(InstanceIdMap_Find(idA), a);
+  EXPECT_EQ(a->x, 50.0f);
+  // One negative id alone still loads, on its layer.
+  b->id = -5;
+  const std::vector<uint8_t> single = StreamBytes(*Save());
+  b->id = idB;
+  ASSERT_TRUE(Load(single, &error)) << error;
+  room = CurrentRoom;
+  for (CInstance* i = room->active.first; i != nullptr; i = i->next) {
+    EXPECT_TRUE(i->HasFlag(INSTANCE_ON_LAYER)) << i->id;
+    EXPECT_NE(RoomLayers_FindLayerById(room, i->layer), nullptr) << i->id;
+  }
+  EXPECT_EQ(room->active.count, 2);
 }
 
 // A layer id of 2147483647 is one the game makes itself (a layer made after a layer id one below
@@ -1318,5 +1354,273 @@ TEST_P(SaveGameSequenceTest, ListsStayInStepAndALoadSavesBackAsLoaded) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SaveGameSequenceTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u));
+
+}  // namespace save_game_test
+
+namespace save_game_test {
+
+// Damaged copies of a save of two running rooms holding every kind of record the stream has
+// (legacy tiles, layers with elements of every kind and a script, active, deactivated, dead and
+// path-following instances with variables of every kind, a camera, a virtual key). Each load
+// either succeeds and leaves a room that saves and loads again, or is refused with a reason and
+// changes nothing: saving after it gives the bytes saved before it.
+class SaveGameDamageTest : public SaveGameTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    SaveGameTest::SetUp();
+    g_GameFile.secondGeneration = GetParam();
+    Object_Seams().instanceVariableCount = [] { return int32_t{3}; };
+    Camera_Init();
+    IO_AllocVirtualButtons();
+  }
+  void TearDown() override {
+    Camera_Init();
+    SaveGameTest::TearDown();
+  }
+
+  static void SetVariables(CInstance* i, double number, const char* text) {
+    RValue value;
+    RValue_InitUnset(&value);
+    RValue_SetReal(i->GetSlot(0), number);
+    RValue_SetString(i->GetSlot(1), text);
+    RValue_SetReal(&value, number + 1);
+    RValue_ArraySetElement(i->GetSlot(2), &value, 0);
+    RValue_SetString(&value, text);
+    RValue_ArraySetElement(i->GetSlot(2), &value, 1);
+    RValue inner;
+    RValue_InitUnset(&inner);
+    RValue_SetReal(&value, -number);
+    RValue_ArraySetElement(&inner, &value, 0);
+    RValue_ArraySetElement(i->GetSlot(2), &inner, 2);
+    RValue_Free(&inner);
+    RValue_Free(&value);
+  }
+
+  static void AddElements(CRoomClass* r, CLayer* layer) {
+    auto* s = static_cast<CLayerSpriteElement*>(RoomLayers_NewElement(eLayerElement_Sprite));
+    s->sprite = 3;
+    s->x = 12;
+    RoomLayers_AddElement(r, layer, s, false);
+    auto* b = static_cast<CLayerBackgroundElement*>(RoomLayers_NewElement(eLayerElement_Background));
+    b->properties = static_cast<CLayerBackgroundProperties*>(MemAlloc(sizeof(CLayerBackgroundProperties)));
+    *b->properties = CLayerBackgroundProperties{};
+    b->properties->sprite = 2;
+    RoomLayers_AddElement(r, layer, b, false);
+    auto* t = static_cast<CLayerTileElement*>(RoomLayers_NewElement(eLayerElement_Tile));
+    t->sprite = 1;
+    t->width = t->height = 16;
+    RoomLayers_AddElement(r, layer, t, false);
+    auto* m = static_cast<CLayerTilemapElement*>(RoomLayers_NewElement(eLayerElement_Tilemap));
+    m->tileset = 0;
+    m->width = 3;
+    m->height = 2;
+    m->cells = static_cast<uint32_t*>(MemAllocClear(6 * sizeof(uint32_t)));
+    m->cellsOwned = true;
+    for (uint32_t c = 0; c < 6; ++c) m->cells[c] = c * 0x10001u;
+    m->name = layer->name;
+    RoomLayers_AddElement(r, layer, m, false);
+  }
+
+  // The bytes of the world described above, as a load leaves it.
+  std::vector<uint8_t> BuildWorld() {
+    EXPECT_EQ(Room_AddNew(), 1);
+    Runner_SetText(&room->caption, "Guarded");
+    room->views[0].visible = true;
+    room->views[0].width = 320;
+    room->views[0].height = 240;
+    room->backgrounds[1].index = 4;
+    for (int k = 0; k < 2; ++k) {
+      RoomTile tile;
+      tile.x = 16.0f * static_cast<float>(k);
+      tile.depth = 10;
+      room->AddTileRecord(tile);
+    }
+    CLayer* things = RoomLayers_CreateLayerWithId(room, 3, 100, "things");
+    AddElements(room, things);
+    CLayer* scripted = RoomLayers_CreateLayerWithId(room, 4, -50, "scripted");
+    scripted->beginScript = 2;
+    scripted->endScript = 5;
+    CInstance* a = Make(0, 100, 10, 20);
+    if (g_GameFile.secondGeneration) RoomLayers_MoveInstanceToLayer(room, a, 3);
+    a->alarm[2] = 9;
+    SetVariables(a, 1, "first");
+    CInstance* b = Make(1, -50, 30, 40);
+    if (g_GameFile.secondGeneration) RoomLayers_MoveInstanceToLayer(room, b, 4);
+    Path_SetInstanceField(b, kPathField_Index, 2);
+    Path_SetInstanceField(b, kPathField_Position, 0.25);
+    Path_SetInstanceField(b, kPathField_Speed, 3);
+    SetVariables(b, 2, "second");
+    CInstance* c = Make(0, 7, 50, 60);
+    SetVariables(c, 3, "deactivated");
+    c->instanceFlags |= INSTANCE_DEACTIVATED;
+    room->active.Unlink(c);
+    room->deactivated.Append(c);
+    CInstance* d = Make(1, 7, 70, 80);
+    SetVariables(d, 4, "dead");
+    d->instanceFlags |= INSTANCE_DEAD;
+    // A parked room (a persistent one the game left): its instances are in no lookup or list.
+    auto* parked = new CRoomClass();
+    Room_SetRunning(1, parked);
+    RoomLayers_CreateLayerWithId(parked, 8, 0, "parked");
+    RoomTile tile;
+    tile.background = 2;
+    parked->AddTileRecord(tile);
+    for (int k = 0; k < 2; ++k) {
+      auto* p = new CInstance(0, 0, 0, 0, false);
+      p->id = ++LastInstanceId;
+      p->SetObjectIndex(k, false);
+      p->x = 5.0f * static_cast<float>(k);
+      SetVariables(p, 10 + k, "parked");
+      parked->active.InsertByDepth(p);
+    }
+    CCamera* camera = CameraManager_Create();
+    camera->viewWidth = 320;
+    camera->viewHeight = 240;
+    *IO_GetVirtualButton(0) = VirtualButton{kVirtualButtonInUse, 0, 10, 20, 40, 60, 30, 40, 0, 0, 65, 0};
+    const std::vector<uint8_t> built = StreamBytes(*Save());
+    const char* error = nullptr;
+    EXPECT_TRUE(Load(built, &error)) << error;
+    room = CurrentRoom;
+    return StreamBytes(*Save());
+  }
+
+  // A room a load made: every instance under its object, found by its id and, in a game with
+  // layers, on a layer the room holds; saved again, it loads again.
+  void ExpectWhole(const std::string& where) {
+    SCOPED_TRACE(where);
+    ASSERT_NE(CurrentRoom, nullptr);
+    ASSERT_EQ(Room_GetRunning(CurrentRoomIndex), CurrentRoom);
+    room = CurrentRoom;
+    for (const InstanceList* list : {&room->active, &room->deactivated}) {
+      for (CInstance* i = list->first; i != nullptr; i = i->next) {
+        ASSERT_NE(i->object, nullptr) << i->id;
+        if (i->id >= 0) {
+          ASSERT_EQ(InstanceIdMap_Find(i->id), i) << i->id;
+        }
+        if (g_GameFile.secondGeneration) {
+          ASSERT_TRUE(i->HasFlag(INSTANCE_ON_LAYER)) << i->id;
+          ASSERT_NE(RoomLayers_FindLayerById(room, i->layer), nullptr) << i->id;
+        }
+      }
+    }
+    const std::vector<uint8_t> again = StreamBytes(*Save());
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(again, &error)) << error;
+    room = CurrentRoom;
+    UpdateActiveLists();
+    room->RemoveDeadInstances();
+    for (CInstance* i = room->active.first; i != nullptr; i = i->next) Compute_BoundingBox(i, true);
+    // The game goes on with it: what was deactivated comes back, a new instance gets an id of its
+    // own, and everything can be destroyed.
+    for (CInstance* i = room->deactivated.first; i != nullptr; i = i->next) {
+      if (!i->HasFlag(INSTANCE_DEAD)) Instance_SetActive(i, true);
+    }
+    UpdateActiveLists();
+    CInstance* made = Instance_Create(0, 1, 2);
+    ASSERT_NE(made, nullptr);
+    ASSERT_EQ(InstanceIdMap_Find(made->id), made);
+    Instance_DestroyTargets(nullptr, nullptr, -3, true);
+    UpdateActiveLists();
+    room->RemoveDeadInstances();
+    ASSERT_EQ(room->active.count, 0);
+  }
+
+  // Loads `bad` over the state saved as `before`: refused with a reason and no trace, or whole.
+  // A global count other than the game's is the one refusal reported as a fatal error, which ends
+  // the game; the game is put back as it was for the next round.
+  void LoadDamaged(const std::vector<uint8_t>& bad, const std::vector<uint8_t>& before, const std::string& where) {
+    const char* error = nullptr;
+    const int32_t request = NewRoomRequest;
+    const ErrorState errorState = g_ErrorState;
+    const size_t exits = errors.ExitCodes().size();
+    if (Load(bad, &error)) {
+      ExpectWhole(where);
+    } else {
+      ASSERT_NE(error, nullptr) << where;
+      if (std::strcmp(error, "Save game format has changed") == 0) {
+        ASSERT_EQ(errors.ExitCodes().size(), exits + 1) << where;
+        NewRoomRequest = request;
+        g_ErrorState = errorState;
+      }
+      ASSERT_EQ(CurrentRoom, room) << where;
+      const std::vector<uint8_t> now = StreamBytes(*Save());
+      const size_t differs = static_cast<size_t>(
+          std::mismatch(now.begin(), now.end(), before.begin(), before.end()).first - now.begin());
+      ASSERT_TRUE(now == before) << where << ": a refused load (" << error << ") changed the state from byte "
+                                 << differs;
+    }
+  }
+};
+
+// Random damage: bytes changed, words overwritten with counts, ids and ends of the range, spans
+// cut out or repeated, the end cut off; most of it aimed before the virtual keys, which are most of
+// the bytes.
+TEST_P(SaveGameDamageTest, DamagedSavesLoadWholeOrAreRefusedWithoutATrace) {
+  const std::vector<uint8_t> original = BuildWorld();
+  ASSERT_FALSE(HasFailure());
+  const size_t keysAt = KeyCountAt(original) - 4;
+  std::mt19937 random(GetParam() ? 105u : 106u);
+  auto at = [&](size_t size) {
+    const size_t end = random() % 8 != 0 ? std::min(keysAt, size) : size;
+    return static_cast<size_t>(random() % std::max<size_t>(end, 1));
+  };
+  static const int32_t kWords[] = {0, 1, -1, 2, 3, 4, 7, 8, 100, 129, 852, 100000, 65536,
+                                   std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()};
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<uint8_t> bad = original;
+    const int kind = static_cast<int>(random() % 5);
+    for (int edits = 1 + static_cast<int>(random() % 3); edits > 0 && !bad.empty(); --edits) {
+      const size_t p = at(bad.size());
+      switch (kind) {
+        case 0:
+          bad[p] ^= static_cast<uint8_t>(1 + random() % 255);
+          break;
+        case 1: {
+          const int32_t w = random() % 4 != 0 ? kWords[random() % std::size(kWords)] : static_cast<int32_t>(random());
+          for (size_t k = 0; k < 4 && p + k < bad.size(); ++k) bad[p + k] = static_cast<uint8_t>(static_cast<uint32_t>(w) >> (8 * k));
+          break;
+        }
+        case 2: {
+          const size_t n = std::min<size_t>(1 + random() % 64, bad.size() - p);
+          bad.erase(bad.begin() + static_cast<std::ptrdiff_t>(p), bad.begin() + static_cast<std::ptrdiff_t>(p + n));
+          break;
+        }
+        case 3: {
+          const size_t n = std::min<size_t>(1 + random() % 64, bad.size() - p);
+          const std::vector<uint8_t> span(bad.begin() + static_cast<std::ptrdiff_t>(p),
+                                          bad.begin() + static_cast<std::ptrdiff_t>(p + n));
+          bad.insert(bad.begin() + static_cast<std::ptrdiff_t>(at(bad.size())), span.begin(), span.end());
+          break;
+        }
+        default:
+          bad.resize(p);
+          break;
+      }
+    }
+    const std::string where = "round " + std::to_string(round) + ", kind " + std::to_string(kind);
+    LoadDamaged(bad, original, where);
+    if (HasFatalFailure()) return;
+    const char* error = nullptr;
+    ASSERT_TRUE(Load(original, &error)) << where << ": " << error;
+    room = CurrentRoom;
+  }
+}
+
+// Cut off at every length, the save is refused and nothing changes.
+TEST_P(SaveGameDamageTest, ACutSaveIsRefusedWithoutATraceAtEveryLength) {
+  const std::vector<uint8_t> original = BuildWorld();
+  ASSERT_FALSE(HasFailure());
+  for (size_t cut = 0; cut < original.size(); ++cut) {
+    const std::vector<uint8_t> part(original.begin(), original.begin() + static_cast<std::ptrdiff_t>(cut));
+    const char* error = nullptr;
+    ASSERT_FALSE(Load(part, &error)) << cut;
+    ASSERT_NE(error, nullptr) << cut;
+    ASSERT_EQ(CurrentRoom, room) << cut;
+    ASSERT_TRUE(StreamBytes(*Save()) == original) << "cut at " << cut;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, SaveGameDamageTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Layered" : "Legacy"; });
 
 }  // namespace save_game_test
