@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -703,6 +706,308 @@ TEST_F(SpriteResourceTest, RunTimeTexturesBelongToOneAssetAndGoWithIt) {
     if (Background_Exists(i)) CallReal("background_delete", {Real(i)});
   }
   EXPECT_EQ(LiveTextures(), 0) << "every texture goes with its asset";
+}
+
+// ---- run-time frames against a model -------------------------------------------------------------
+
+// What a sprite or background made at run time holds: its size and its pixels (a sprite's frame
+// by frame), as the built-ins should leave them.
+struct PixelModel {
+  int32_t width = 1, height = 1;
+  std::vector<std::vector<uint32_t>> frames;
+};
+
+// Nearest-neighbour scaling, as frames joining a sprite of another size are fitted to it.
+std::vector<uint32_t> ModelResize(const std::vector<uint32_t>& from, int32_t fw, int32_t fh, int32_t w, int32_t h) {
+  if (w == fw && h == fh) return from;
+  std::vector<uint32_t> out(static_cast<size_t>(w) * h);
+  for (int32_t y = 0; y < h; ++y) {
+    for (int32_t x = 0; x < w; ++x)
+      out[static_cast<size_t>(y) * w + x] =
+          from[static_cast<size_t>(int64_t{y} * fh / h * fw + int64_t{x} * fw / w)];
+  }
+  return out;
+}
+
+// Each pixel's alpha becomes the smaller of its own and the grey of the other's pixel, over the
+// rectangle both cover.
+void ModelAlphaFrom(std::vector<uint32_t>& to, int32_t tw, int32_t th, const std::vector<uint32_t>& from, int32_t fw,
+                    int32_t fh) {
+  for (int32_t y = 0; y < std::min(th, fh); ++y) {
+    for (int32_t x = 0; x < std::min(tw, fw); ++x) {
+      uint32_t& p = to[static_cast<size_t>(y) * tw + x];
+      const uint32_t q = from[static_cast<size_t>(y) * fw + x];
+      const uint32_t grey = ((q & 255) + ((q >> 8) & 255) + ((q >> 16) & 255)) / 3;
+      p = (p & 0xFFFFFFu) | (std::min(p >> 24, grey) << 24);
+    }
+  }
+}
+
+// The pixels of a saved PNG that differ from the model's (the colour of a wholly clear pixel is
+// not compared).
+int32_t WrongPixels(const DecodedImage& image, int32_t rowWidth,
+                    const std::function<uint32_t(int32_t, int32_t)>& want) {
+  int32_t wrong = 0;
+  for (int32_t y = 0; y < image.height; ++y) {
+    for (int32_t x = 0; x < image.width; ++x) {
+      const uint32_t got = image.pixels[static_cast<size_t>(y) * rowWidth + x], w = want(x, y);
+      if (got != w && ((got >> 24) != 0 || (w >> 24) != 0)) ++wrong;
+    }
+  }
+  return wrong;
+}
+
+// Random duplicates, merges (of other sizes and with itself), assignments, alpha transfers,
+// deletions and saves of sprites with random pixels: every sprite keeps the frames, size and
+// pixels of a model, and the PNG files hold them.
+TEST_F(SpriteResourceTest, RunTimeFramesFollowAModelThroughRandomChanges) {
+  testkit::ScratchDir dir("spriteframemodel");
+  Paths_SetSavePrePend((dir.path().string() + "/").c_str());
+  std::mt19937 rng(11);
+  auto pick = [&](int n) { return static_cast<int32_t>(rng() % static_cast<unsigned>(n)); };
+  std::map<int32_t, PixelModel> model;
+  auto make = [&] {
+    const int32_t n = 1 + pick(3), w = 1 + pick(5), h = 1 + pick(4);
+    std::vector<uint32_t> px(static_cast<size_t>(n) * w * h);
+    for (uint32_t& p : px) p = rng() | (pick(2) != 0 ? 0xFF000000u : 0u);
+    const int32_t index = Sprite_AddEmpty();
+    SpriteLoadParams params;
+    params.frames = n;
+    Sprite_Data(index)->CreateFromPixels(px.data(), n * w, h, params);
+    // The model starts from what the strip became.
+    const CSprite* s = Sprite_Data(index);
+    PixelModel m{s->width, s->height, {}};
+    for (const CBitmap32* b : s->bitmaps)
+      m.frames.emplace_back(b->GetData(), b->GetData() + static_cast<size_t>(b->GetWidth()) * b->GetHeight());
+    model[index] = m;
+  };
+  // Mostly a sprite that exists, sometimes any index.
+  auto any = [&]() -> int32_t {
+    if (model.empty() || pick(8) == 0) return pick(12) - 1;
+    auto it = model.begin();
+    std::advance(it, pick(static_cast<int>(model.size())));
+    return it->first;
+  };
+  const std::filesystem::path saved = dir.path() / "saved.png";
+  int32_t filesChecked = 0;
+  for (int round = 0; round < 1500; ++round) {
+    SCOPED_TRACE(round);
+    ClearErrors();
+    const int32_t a = any(), b = any();
+    const bool hasA = model.count(a) != 0, hasB = model.count(b) != 0;
+    switch (model.size() < 2 ? 0 : pick(8)) {
+      case 0: make(); break;
+      case 1: {
+        const double copy = CallReal("sprite_duplicate", {Real(a)});
+        if (hasA) {
+          model[static_cast<int32_t>(copy)] = model[a];
+        } else {
+          EXPECT_EQ(copy, -1);
+        }
+        break;
+      }
+      case 2:
+        Call("sprite_merge", {Real(a), Real(b)});
+        if (hasA && hasB) {
+          PixelModel& to = model[a];
+          const PixelModel from = model[b];
+          if (to.frames.empty()) to.width = from.width, to.height = from.height;
+          for (const auto& f : from.frames)
+            to.frames.push_back(ModelResize(f, from.width, from.height, to.width, to.height));
+        }
+        break;
+      case 3:
+        Call("sprite_assign", {Real(a), Real(b)});
+        if (hasA && hasB) model[a] = model[b];
+        break;
+      case 4:
+        Call("sprite_set_alpha_from_sprite", {Real(a), Real(b)});
+        if (hasA && hasB && !model[b].frames.empty()) {
+          PixelModel& to = model[a];
+          const PixelModel from = model[b];
+          for (size_t i = 0; i < to.frames.size(); ++i)
+            ModelAlphaFrom(to.frames[i], to.width, to.height, from.frames[i % from.frames.size()], from.width,
+                           from.height);
+        }
+        break;
+      case 5:
+        EXPECT_EQ(CallReal("sprite_delete", {Real(a)}), hasA ? 1 : -1);
+        model.erase(a);
+        break;
+      case 6:
+        std::filesystem::remove(saved);
+        Call("sprite_save_strip", {Real(a), Str("saved.png")});
+        if (hasA) {
+          const PixelModel& m = model[a];
+          const DecodedImage image = SavedImage(saved);
+          ASSERT_EQ(image.width, m.width * static_cast<int32_t>(m.frames.size()));
+          ASSERT_EQ(image.height, m.height);
+          EXPECT_EQ(WrongPixels(image, image.width,
+                                [&](int32_t x, int32_t y) {
+                                  return m.frames[x / m.width][static_cast<size_t>(y) * m.width + x % m.width];
+                                }),
+                    0);
+          ++filesChecked;
+        }
+        break;
+      default: {
+        const int32_t frame = pick(4) - 1;
+        std::filesystem::remove(saved);
+        Call("sprite_save", {Real(a), Real(frame), Str("saved.png")});
+        if (hasA && frame >= 0 && frame < static_cast<int32_t>(model[a].frames.size())) {
+          const PixelModel& m = model[a];
+          const DecodedImage image = SavedImage(saved);
+          ASSERT_EQ(image.width, m.width);
+          ASSERT_EQ(image.height, m.height);
+          EXPECT_EQ(WrongPixels(image, m.width,
+                                [&](int32_t x, int32_t y) {
+                                  return m.frames[frame][static_cast<size_t>(y) * m.width + x];
+                                }),
+                    0);
+          ++filesChecked;
+        } else {
+          EXPECT_FALSE(std::filesystem::exists(saved));
+        }
+        break;
+      }
+    }
+    for (const auto& [index, m] : model) {
+      SCOPED_TRACE(testing::Message() << "sprite " << index);
+      const CSprite* s = Sprite_Data(index);
+      ASSERT_NE(s, nullptr);
+      ASSERT_EQ(CallReal("sprite_get_number", {Real(index)}), static_cast<double>(m.frames.size()));
+      ASSERT_EQ(s->bitmaps.size(), m.frames.size());
+      if (!m.frames.empty()) {
+        ASSERT_EQ(CallReal("sprite_get_width", {Real(index)}), m.width);
+        ASSERT_EQ(CallReal("sprite_get_height", {Real(index)}), m.height);
+      }
+      for (size_t f = 0; f < m.frames.size(); ++f) {
+        const CBitmap32* frame = s->bitmaps[f];
+        ASSERT_EQ(frame->GetWidth(), m.width) << "frame " << f;
+        ASSERT_EQ(frame->GetHeight(), m.height) << "frame " << f;
+        ASSERT_TRUE(std::equal(m.frames[f].begin(), m.frames[f].end(), frame->GetData())) << "frame " << f;
+      }
+    }
+  }
+  EXPECT_GT(filesChecked, 0);
+  Paths_SetSavePrePend(nullptr);
+}
+
+// Random colour and gradient backgrounds (sides below 1 included), duplicates, assignments (into
+// empty and missing slots too), alpha transfers, deletions and saves: every background keeps the
+// size and pixels of a model, and the PNG files hold them.
+TEST_F(SpriteResourceTest, RunTimeBackgroundsFollowAModelThroughRandomChanges) {
+  testkit::ScratchDir dir("backgroundmodel");
+  Paths_SetSavePrePend((dir.path().string() + "/").c_str());
+  std::mt19937 rng(3);
+  auto pick = [&](int n) { return static_cast<int32_t>(rng() % static_cast<unsigned>(n)); };
+  std::map<int32_t, PixelModel> model;  // one frame each
+  int32_t slots = 0;
+  auto any = [&]() -> int32_t {
+    if (model.empty() || pick(6) == 0) return pick(slots + 2) - 1;
+    auto it = model.begin();
+    std::advance(it, pick(static_cast<int>(model.size())));
+    return it->first;
+  };
+  const std::filesystem::path saved = dir.path() / "saved.png";
+  int32_t filesChecked = 0;
+  for (int round = 0; round < 1500; ++round) {
+    SCOPED_TRACE(round);
+    ClearErrors();
+    const int32_t a = any(), b = any();
+    const bool hasA = model.count(a) != 0, hasB = model.count(b) != 0;
+    switch (model.size() < 2 ? 0 : pick(6)) {
+      case 0: {
+        const int32_t w = pick(7) - 1, h = pick(6) - 1, kind = pick(3);
+        const uint32_t c1 = rng(), c2 = rng();
+        PixelModel m{std::max(w, 1), std::max(h, 1), {}};
+        m.frames.emplace_back(static_cast<size_t>(m.width) * m.height);
+        double made = 0;
+        if (kind == 0) {
+          made = CallReal("background_create_colour", {Real(w), Real(h), Real(static_cast<int32_t>(c1))});
+          for (uint32_t& p : m.frames[0]) p = 0xFF000000u | (c1 & 0xFFFFFFu);
+        } else {
+          // Horizontal (0) and vertical (1): t is the column over the width or the row over the height.
+          made = CallReal("background_create_gradient", {Real(w), Real(h), Real(static_cast<int32_t>(c1)),
+                                                         Real(static_cast<int32_t>(c2)), Real(kind - 1)});
+          for (int32_t y = 0; y < m.height; ++y) {
+            for (int32_t x = 0; x < m.width; ++x) {
+              const double t = kind == 1 ? static_cast<double>(x) / m.width : static_cast<double>(y) / m.height;
+              uint32_t v = 0xFF000000u;
+              for (int k = 0; k < 3; ++k) {
+                const double p = (c1 >> (8 * k)) & 255, q = (c2 >> (8 * k)) & 255;
+                v |= static_cast<uint32_t>(p * (1 - t) + q * t) << (8 * k);
+              }
+              m.frames[0][static_cast<size_t>(y) * m.width + x] = v;
+            }
+          }
+        }
+        ASSERT_EQ(made, slots);
+        model[slots++] = m;
+        break;
+      }
+      case 1: {
+        const double copy = CallReal("background_duplicate", {Real(a)});
+        if (hasA) {
+          ASSERT_EQ(copy, slots);
+          model[slots++] = model[a];
+        } else {
+          EXPECT_EQ(copy, -1);
+          EXPECT_TRUE(Reported("Trying to duplicate non-existing background.")) << Errors();
+        }
+        break;
+      }
+      case 2:
+        Call("background_assign", {Real(a), Real(b)});
+        if (hasB && a >= 0 && a < slots) {
+          model[a] = model[b];
+        } else {
+          EXPECT_TRUE(Reported("Error assigning a background.")) << Errors();
+        }
+        break;
+      case 3:
+        Call("background_set_alpha_from_background", {Real(a), Real(b)});
+        if (hasA && hasB) {
+          const PixelModel from = model[b];
+          PixelModel& to = model[a];
+          ModelAlphaFrom(to.frames[0], to.width, to.height, from.frames[0], from.width, from.height);
+        }
+        break;
+      case 4:
+        EXPECT_EQ(CallReal("background_delete", {Real(a)}), hasA ? 1 : 0);
+        model.erase(a);
+        break;
+      default:
+        std::filesystem::remove(saved);
+        Call("background_save", {Real(a), Str("saved.png")});
+        if (hasA) {
+          const PixelModel& m = model[a];
+          const DecodedImage image = SavedImage(saved);
+          ASSERT_EQ(image.width, m.width);
+          ASSERT_EQ(image.height, m.height);
+          EXPECT_EQ(WrongPixels(image, m.width,
+                                [&](int32_t x, int32_t y) {
+                                  return m.frames[0][static_cast<size_t>(y) * m.width + x];
+                                }),
+                    0);
+          ++filesChecked;
+        } else {
+          EXPECT_TRUE(Reported("Trying to save non-existing background bitmap.")) << Errors();
+          EXPECT_FALSE(std::filesystem::exists(saved));
+        }
+        break;
+    }
+    for (const auto& [index, m] : model) {
+      SCOPED_TRACE(testing::Message() << "background " << index);
+      ASSERT_EQ(CallReal("background_get_width", {Real(index)}), m.width);
+      ASSERT_EQ(CallReal("background_get_height", {Real(index)}), m.height);
+      const CBackground* bg = Background_Data(index);
+      ASSERT_TRUE(bg != nullptr && bg->bitmap != nullptr);
+      ASSERT_TRUE(std::equal(m.frames[0].begin(), m.frames[0].end(), bg->bitmap->GetData()));
+    }
+  }
+  EXPECT_GT(filesChecked, 0);
+  Paths_SetSavePrePend(nullptr);
 }
 
 }  // namespace sprite_resource_builtins_test

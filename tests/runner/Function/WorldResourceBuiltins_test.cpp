@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <limits>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "runner/Background/Background.h"
 #include "runner/Graphics/Camera.h"
 #include "runner/Object/Object.h"
+#include "runner/Object/ObjectEvent.h"
 #include "runner/Room/CRoom.h"
 #include "runner/Support/GameFile.h"
 #include "tests/runner/Function/ResourceBuiltinsFixture.h"
@@ -323,6 +326,106 @@ TEST_F(WorldResourceTest, InstancesFollowTheirObjectToItsNewAncestors) {
     delete instance;
     EXPECT_EQ(Object_FindByIndex(0)->allInstances.first, nullptr);
     EXPECT_EQ(Object_FindByIndex(3)->allInstances.first, nullptr);
+  }
+}
+
+}  // namespace world_resource_builtins_test
+
+namespace world_resource_builtins_test {
+
+// Random parent changes (to none, a missing object, a cycle, itself), deletions and event clears
+// over objects that own some of three events: every object's parent, its ancestors as
+// object_is_ancestor answers them, and the owner of each event it runs agree with a model in which
+// a parent change makes the changed object's events again from its chain as it stands.
+TEST_F(WorldResourceTest, ParentsAncestorsAndInheritedEventsFollowAModel) {
+  std::mt19937 rng(5);
+  auto pick = [&](int n) { return static_cast<int32_t>(rng() % static_cast<unsigned>(n)); };
+  constexpr int32_t kFirstEvent = 10;  // Other events 10, 11 and 12
+  struct Model {
+    int32_t parent = -1;
+    std::map<int32_t, int32_t> events;  // event -> the object that owns the code it runs
+  };
+  for (int game = 0; game < 40; ++game) {
+    Object_FreeAll();
+    std::map<int32_t, Model> model;
+    const int32_t n = 2 + pick(7);
+    for (int32_t i = 0; i < n; ++i) {
+      ASSERT_EQ(CallReal("object_add", {}), i);
+      model[i] = Model{};
+      for (int32_t k = 0; k < 3; ++k) {
+        if (pick(2) == 0) continue;
+        model[i].events[k] = i;
+        Object_FindByIndex(i)->AddOwnEvent(EVENT_OTHER, kFirstEvent + k, new CObjectEvent());
+      }
+    }
+    Object_BuildEventLists();
+    auto parentOf = [&](int32_t o) { return model.count(o) != 0 ? model[o].parent : -1; };
+    // Whether x is among the ancestors of o (the walk ends at an index that names no object).
+    auto ancestor = [&](int32_t o, int32_t x) {
+      int32_t walk = parentOf(o);
+      for (int32_t steps = 0; steps <= n && walk >= 0 && model.count(walk) != 0; ++steps, walk = parentOf(walk)) {
+        if (walk == x) return true;
+      }
+      return false;
+    };
+    for (int step = 0; step < 80; ++step) {
+      SCOPED_TRACE(testing::Message() << "game " << game << " step " << step);
+      ClearErrors();
+      const int32_t a = pick(n + 1) - (pick(6) == 0 ? 1 : 0), b = pick(n + 1) - 1;
+      const int32_t op = pick(10);
+      if (op < 7) {
+        Call("object_set_parent", {Real(a), Real(b)});
+        if (a != b && model.count(a) != 0) {
+          Model& m = model[a];
+          std::erase_if(m.events, [a](const auto& e) { return e.second != a; });
+          if (b < 0) {
+            m.parent = -1;
+          } else if (model.count(b) == 0) {
+            EXPECT_TRUE(Reported("Setting a non-existing parent.")) << Errors();
+            ClearErrors();
+          } else if (ancestor(b, a)) {
+            EXPECT_TRUE(Reported("Creating a cycle in the parent relation.")) << Errors();
+            ClearErrors();
+          } else {
+            m.parent = b;
+          }
+          int32_t walk = m.parent;
+          for (int32_t s = 0; s <= n && walk >= 0 && model.count(walk) != 0; ++s, walk = parentOf(walk)) {
+            for (const auto& [event, owner] : model[walk].events) m.events.try_emplace(event, owner);
+          }
+        }
+      } else if (op < 8) {
+        Call("object_delete", {Real(a)});
+        if (model.erase(a) != 0) {
+          for (auto& [index, m] : model) std::erase_if(m.events, [a](const auto& e) { return e.second == a; });
+        } else {
+          EXPECT_TRUE(Reported("Trying to delete non-existing object.")) << Errors();
+          ClearErrors();
+        }
+      } else {
+        // Clearing keeps the event's code: nothing changes.
+        Call("object_event_clear", {Real(a), Real(EVENT_OTHER), Real(kFirstEvent + pick(3))});
+      }
+      EXPECT_EQ(Errors(), "");
+      const ObjectEventList* listed = ObjectEventLists_Get(EVENT_OTHER, kFirstEvent);
+      for (auto& [index, m] : model) {
+        SCOPED_TRACE(testing::Message() << "object " << index);
+        ASSERT_EQ(CallReal("object_get_parent", {Real(index)}), m.parent);
+        for (int32_t x = -1; x <= n; ++x)
+          ASSERT_EQ(CallReal("object_is_ancestor", {Real(index), Real(x)}), ancestor(index, x) ? 1 : 0) << x;
+        for (int32_t k = 0; k < 3; ++k) {
+          const CObjectEvent* e = Object_FindByIndex(index)->FindEvent(EVENT_OTHER, kFirstEvent + k);
+          ASSERT_EQ(e != nullptr, m.events.count(k) != 0) << "event " << k;
+          if (e != nullptr) {
+            ASSERT_EQ(e->owner, m.events[k]) << "event " << k;
+          }
+        }
+        // An object that runs the event is in its list (the step phases walk the lists).
+        if (m.events.count(0) != 0) {
+          ASSERT_NE(std::find(listed->objects, listed->objects + listed->count, index), listed->objects + listed->count);
+        }
+      }
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "runner/Animation/Skeleton.h"
@@ -556,6 +557,50 @@ TEST_F(TexturePageTest, RotationTurnsCornersCounterClockwise) {
   const VertexTexColourPos* v = Pending(&n);
   EXPECT_NEAR(v[1].x, 20, 1e-4);
   EXPECT_NEAR(v[1].y, 12, 1e-4);
+}
+
+}  // namespace texture_page_test
+
+namespace texture_page_test {
+
+// A group is ready only while every page of it is resident; a page id answers for that page alone.
+// Prefetching and flushing answer -1 for a group and for a page.
+TEST_F(TexturePageTest, ResidencyBuiltinsAnswerForTheWholeGroup) {
+  f.groups = {{"level1", {0}, {3, 4}, {}, {2}, {}}, {"both", {0, 1}, {}, {}, {}, {}}};
+  ASSERT_TRUE(f.Build()) << f.file.error;
+  ASSERT_TRUE(f.Load()) << TexturePage_LoadError();
+  int index = -1;
+  if (!Code_Function_Find("texture_is_ready", &index)) RegisterForNewerDataFiles(TextureResource_RegisterBuiltins);
+  RValue both{}, page0{}, page1{};
+  RValue_SetString(&both, "both");
+  RValue_SetReal(&page0, TexturePage_TextureId(0));
+  RValue_SetReal(&page1, TexturePage_TextureId(1));
+  auto call = [](const char* name, RValue* arg) {
+    int i = -1;
+    EXPECT_TRUE(Code_Function_Find(name, &i)) << name;
+    RValue* args[] = {arg};
+    RValue result{};
+    CallBuiltinByIndex(nullptr, nullptr, &result, 1, i, args);
+    EXPECT_EQ(result.kind, VALUE_REAL) << name;
+    const double answer = result.val;
+    RValue_Free(&result);
+    return answer;
+  };
+  GR_Texture_Flush(Texture_GetTexture(TexturePage_TextureId(0)));
+  GR_Texture_Flush(Texture_GetTexture(TexturePage_TextureId(1)));
+  struct Step {
+    const char* name;
+    RValue* arg;
+    double answer;
+  };
+  const Step steps[] = {
+      {"texture_is_ready", &both, 0},   {"texture_prefetch", &page0, -1}, {"texture_is_ready", &page0, 1},
+      {"texture_is_ready", &page1, 0},  {"texture_is_ready", &both, 0},   {"texture_prefetch", &both, -1},
+      {"texture_is_ready", &both, 1},   {"texture_flush", &page1, -1},    {"texture_is_ready", &both, 0},
+      {"texture_is_ready", &page0, 1},  {"texture_flush", &both, -1},     {"texture_is_ready", &page0, 0},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) EXPECT_EQ(call(steps[i].name, steps[i].arg), steps[i].answer) << i;
+  RValue_Free(&both);
 }
 
 }  // namespace texture_page_test

@@ -1,16 +1,19 @@
 // Binding scripts, the global initialisation code and running scripts by index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "runner/Code/CodeSeams.h"
 #include "runner/Code/CountedArray.h"
+#include "runner/Code/Function.h"
 #include "runner/Code/Error.h"
 #include "runner/Code/ErrorState.h"
 #include "runner/Code/RValue.h"
 #include "runner/Code/Variable_Global.h"
+#include "runner/Function/Function_Resource.h"
 #include "runner/Platform/TBObjectBase.h"
 #include "runner/Script/Script.h"
 #include "runner/Script/ScriptTestSupport.h"
@@ -292,6 +295,53 @@ TEST_F(BytecodeScriptTest, CodeOwnerIsTheTopLevelScriptSharingTheBytes) {
   EXPECT_EQ(Script_FindCodeOwner("scr_inner"), Script_Data(2));
   EXPECT_EQ(Script_FindCodeOwner("scr_none"), nullptr);
   EXPECT_EQ(Script_FindCodeOwner("scr_empty"), Script_Data(2));
+}
+
+}  // namespace script_execute_test
+
+namespace script_execute_test {
+
+// The script_execute built-in of a compiled game hands the script at most 15 arguments (the
+// script's argument_count reads 15), copies of the caller's, which keeps its own; the argument
+// state is restored and the result is the script's.
+TEST_F(ScriptExecuteTest, TheBuiltinPassesAtMostFifteenArgumentsAndKeepsTheCallers) {
+  LoadMoveScript();
+  ASSERT_TRUE(Script_Prepare());
+  int row = -1;
+  if (!Code_Function_Find("script_execute", &row)) ScriptResource_RegisterBuiltins();
+  ASSERT_TRUE(Code_Function_Find("script_execute", &row));
+  ASSERT_LT(row, kScriptFunctionBase) << "a compiled game calls the built-in";
+  RValue outer[1]{};
+  *Script_ArgumentState() = ScriptArgumentState{outer, 1};
+  for (int32_t given : {0, 3, 15, 16, 20}) {
+    SCOPED_TRACE(given);
+    Seen::argc = Seen::stateCount = -1;
+    Seen::thirdArgument.clear();
+    std::vector<RValue> values(static_cast<size_t>(given) + 1);
+    RValue_SetReal(&values[0], 1);  // scr_move
+    for (int32_t i = 1; i <= given; ++i) RValue_SetString(&values[static_cast<size_t>(i)], std::to_string(i).c_str());
+    std::vector<RValue*> args;
+    for (RValue& v : values) args.push_back(&v);
+    RValue result{};
+    RValue_SetReal(&result, -7);
+    CallBuiltinByIndex(kSelf, kOther, &result, given + 1, row, args.data());
+    const int32_t passed = std::min(given, 15);
+    EXPECT_EQ(Seen::argc, passed);
+    EXPECT_EQ(Seen::stateCount, passed);
+    EXPECT_EQ(Seen::self, kSelf);
+    EXPECT_EQ(Seen::other, kOther);
+    if (passed > 2) {
+      EXPECT_EQ(Seen::thirdArgument, "3");
+    }
+    EXPECT_EQ(RValue_Kind(&result), VALUE_REAL);
+    EXPECT_EQ(result.val, passed);
+    for (int32_t i = 1; i <= given; ++i)
+      EXPECT_STREQ(RValue_GetText(&values[static_cast<size_t>(i)]), std::to_string(i).c_str()) << i;
+    EXPECT_EQ(Script_ArgumentState()->items, outer);
+    EXPECT_EQ(Script_ArgumentState()->count, 1);
+    for (RValue& v : values) RValue_Free(&v);
+  }
+  EXPECT_TRUE(errors_.Dialogs().empty());
 }
 
 }  // namespace script_execute_test
