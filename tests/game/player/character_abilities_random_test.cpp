@@ -3,10 +3,12 @@
 // below 0, no heal lifts hit points over the maximum, Vudodu's battery stays within 0 to 1, and
 // nothing stops the game.
 #include <algorithm>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/game/player/AbilityGame.h"
 
@@ -16,6 +18,12 @@ namespace {
 
 // The runtime's tolerance: a value within it of a limit is at the limit.
 constexpr double kTolerance = 0.00001;
+
+// Each character's flags of an ability whose cooldown is over.
+const std::map<std::string, std::vector<const char*>> kReadyFlags = {
+    {"dodor", {"can_medkit"}},
+    {"ziv", {"can_charge", "can_stim"}},
+    {"spider", {"can_holo", "can_invisibility"}}};
 
 struct RandomRun {
   const char* object;
@@ -42,7 +50,12 @@ TEST_P(CharacterAbilitiesRandomTest, NoOrderOfPlayBreaksTheLimits) {
     game.SetGlobal("pause", rng() % 13 == 0 ? 1 : 0);
     game.SetGlobal("targetting", rng() % 17 == 0 ? 1 : 0);
     if (rng() % 29 == 0) game.Set(c, "hp", std::max(1.0, Var(c, "hp") - 10));
-    if (rng() % 31 == 0) game.Set(c, "energy", static_cast<double>(rng() % 6));
+    if (rng() % 9 == 0) game.Set(c, "energy", static_cast<double>(rng() % 6));
+    // Cooldowns over early, so that the abilities come round often.
+    if (rng() % 5 == 0) {
+      for (const char* ready : kReadyFlags.at(who)) game.Set(c, ready, 1);
+      for (CInstance* controller : game.Instances("obj_targetting_controller")) controller->alarm[0] = -1;
+    }
     if (rng() % 37 == 0) game.Set(c, "state", static_cast<double>(rng() % 12));
     if (who == "ziv" && rng() % 41 == 0) game.Set(c, "armor", 0);
     WholeSteps(1, keys);
@@ -65,7 +78,10 @@ INSTANTIATE_TEST_SUITE_P(Characters, CharacterAbilitiesRandomTest,
                                            RandomRun{"obj_dodor", 3}, RandomRun{"obj_ziv", 1},
                                            RandomRun{"obj_ziv", 2}, RandomRun{"obj_ziv", 3},
                                            RandomRun{"obj_spider", 1}, RandomRun{"obj_spider", 2},
-                                           RandomRun{"obj_spider", 3}));
+                                           RandomRun{"obj_spider", 3}),
+                         [](const ::testing::TestParamInfo<RandomRun>& info) {
+                           return std::string(info.param.object).substr(4) + std::to_string(info.param.seed);
+                         });
 
 }  // namespace
 }  // namespace character_abilities_random
