@@ -2,10 +2,12 @@
 // floor, the keys and the pointer move and choose its rows and those of the settings pages
 // reached from it. At every frame at most one menu is in control; a step in which the pause menu
 // took input leaves the music and ambience at a third; once no menu is in control and play goes
-// on, the game is not paused, the player is not held still and the gains are whole again.
+// on, the game is not paused, the player is not held still and the gains are whole again; no
+// surface is left as the draw target and none piles up.
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -30,7 +32,7 @@ class PauseRoadGenerated : public GameTest {
     for (const char* f : {"audio_play_sound_on", "audio_stop_sound", "audio_emitter_gain", "draw_surface_stretched_ext"})
       game.StandIn(f);
     ASSERT_TRUE(game.LoadFile(scratch.File("data.win"))) << game.LastError();
-    StandInSurfaces(game);
+    StandInSurfaces(game, surfaces);
     IO_ResetAll();
     game.Start();
   }
@@ -38,8 +40,10 @@ class PauseRoadGenerated : public GameTest {
     const std::vector<CInstance*> p = game.Instances("obj_player_parent");
     return p.empty() ? nullptr : p[0];
   }
+  // A step, then the GUI drawing of the menus (Draw GUI Begin before Draw GUI) and the fades.
   void Frame() {
     game.Step();
+    for (CInstance* m : game.Instances("obj_menu_parent")) game.RunEvent(m, EVENT_DRAW, 74);
     for (CInstance* m : game.Instances("obj_menu_parent")) game.RunEvent(m, EVENT_DRAW, 64);
     for (CInstance* d : game.Instances("obj_dim")) game.RunEvent(d, EVENT_DRAW, 64);
   }
@@ -49,6 +53,7 @@ class PauseRoadGenerated : public GameTest {
   }
   double Global(const char* name) const { return game.Global(name).real(); }
   testkit::ScratchDir scratch{"pause_road_generated"};
+  std::shared_ptr<SurfaceTable> surfaces = std::make_shared<SurfaceTable>();
 };
 
 TEST_F(PauseRoadGenerated, RandomKeysOverAFloorLeaveOneMenuInControlAndPlayWholeOnceNoneIs) {
@@ -108,6 +113,9 @@ TEST_F(PauseRoadGenerated, RandomKeysOverAFloorLeaveOneMenuInControlAndPlayWhole
       const bool pauseTakesInput =
           game.Get(pauseBefore, "active").real() == 1 && game.Get(pauseBefore, "interactable").real() == 1;
       Frame();
+      // Every surface a menu draws into is let go as the frame ends, and none piles up.
+      ASSERT_TRUE(surfaces->targets.empty()) << "frame " << f;
+      ASSERT_LT(surfaces->live.size(), 32u) << "frame " << f;
       if (CurrentRoomIndex != floor) continue;
       int inControl = 0;
       for (CInstance* m : game.Instances("obj_menu_parent")) {
