@@ -249,6 +249,25 @@ TEST_F(ConfirmDrawTest, APointerMoveOfMoreThan5PixelsTakesOverExceptInGamepadMod
   EXPECT_EQ(Var(confirm, "mouse_hover_flag"), 0);
 }
 
+TEST_F(ConfirmDrawTest, AViewOfNoSizeGivesAPointerOverNoRowAndTheCameraBackGivesItsRowAgain) {
+  // The conversion divides by the camera's size unguarded: a pointer of no number hovers nothing
+  // and reports nothing.
+  game.Set(confirm, "mpos", 1);
+  draw->viewWidth = 0;
+  draw->viewHeight = 0;
+  PointAt(950, kRow0);
+  DrawConfirm();
+  EXPECT_EQ(Var(confirm, "mpos"), 1);
+  EXPECT_EQ(Var(confirm, "mouse_hover_flag"), 0);
+  EXPECT_TRUE(MoveSounds().empty());
+  draw->viewWidth = 1920;
+  draw->viewHeight = 1080;
+  DrawConfirm();
+  EXPECT_EQ(Var(confirm, "mpos"), 0);
+  EXPECT_EQ(Var(confirm, "mouse_hover_flag"), 1);
+  EXPECT_EQ(game.LastError(), "");
+}
+
 TEST_F(ConfirmDrawTest, ThePointerCarriesTheLetterboxOffsetOfTheApplicationSurface) {
   // The stand-in puts the application surface at the pointer position with the mouse at 0: a
   // surface 100 pixels in with the pointer at its origin lies over no row.
