@@ -5,6 +5,8 @@
 // error.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <set>
 #include <string>
 
@@ -63,6 +65,57 @@ TEST_F(EveryGeneratedRoom, EachRoomStartsWithSavedChoicesAndKillsTheStoryNeverRe
       Collect(room.name);
     }
   }
+  EXPECT_EQ(failures_, "") << "rooms that raised an error (room: error)";
+}
+
+// Every room entered again under fade requests, devices, characters, languages and epilogue orders
+// drawn at random (from a fixed seed), as the rooms before it may leave them: no room raises an
+// error, the music emitters start only music and the ambience emitter only ambience, and no channel
+// is left with a gain below 0 or above 1.
+TEST_F(EveryGeneratedRoom, EachRoomStartedUnderRandomFadeRequestsPlaysEachTrackOnItsOwnChannel) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  std::map<int, std::string> kinds;
+  for (const gamedata::SoundEntry& s : manifest_.sounds) kinds[s.index] = s.kind;
+  std::mt19937 draw(20270105);
+  std::string report;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const gamedata::RoomEntry& room : manifest_.rooms) {
+      if (room.index < kFirstLevelRoom) continue;
+      ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+      if (CurrentRoomIndex != room.index) continue;
+      for (const char* dim : {"dim_music", "dim_music_2", "dim_music_3", "dim_sound", "dim_ambience"}) {
+        game.SetGlobal(dim, static_cast<double>(draw() % 2));
+      }
+      // A flag that equals 1 only within the comparison's tolerance counts as set.
+      if (draw() % 4 == 0) game.SetGlobal("dim_music", 0.999995);
+      game.SetGlobal("controller", static_cast<double>(draw() % 2));
+      game.SetGlobal("character", static_cast<double>(54 + draw() % 3));
+      game.SetGlobal("language_index", static_cast<double>(draw() % 9));
+      game.SetGlobal("epilogue_order", static_cast<double>(draw() % 3));
+      const size_t since = SoundsStarted();
+      game.Call("room_restart");
+      game.Step(kStepsPerRoom);
+      const std::vector<StandInCall> plays = game.Calls("audio_play_sound_on");
+      for (size_t i = since; i < plays.size(); ++i) {
+        const double emitter = plays[i].arguments.at(0).real();
+        const int sound = plays[i].arguments.at(1).int32();
+        std::string channel;
+        for (const char* music : {"music_em", "music_em_2", "music_em_3"}) {
+          if (emitter == G(music)) channel = "music";
+        }
+        if (emitter == G("ambience_em")) channel = "ambience";
+        if (!channel.empty() && kinds[sound] != channel) {
+          report += room.name + ": sound " + std::to_string(sound) + " (" + kinds[sound] + ") on the " + channel +
+                    " emitter\n";
+        }
+      }
+      for (const char* gain : {"music_volume", "music_volume_2", "music_volume_3", "sound_volume", "ambience_volume"}) {
+        if (!(G(gain) >= 0 && G(gain) <= 1)) report += room.name + ": " + gain + " " + std::to_string(G(gain)) + "\n";
+      }
+      Collect(room.name);
+    }
+  }
+  EXPECT_EQ(report, "") << "rooms that play a track on another kind's channel or leave a gain out of range";
   EXPECT_EQ(failures_, "") << "rooms that raised an error (room: error)";
 }
 

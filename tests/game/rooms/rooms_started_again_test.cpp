@@ -67,5 +67,45 @@ TEST_F(RoomsStartedAgain, ARestartedRoomKeepsNoListOfItsEarlierStarts) {
   EXPECT_EQ(failures_, "");
 }
 
+// Every room from rm_init on, started again: each start's instances take with them every kind of
+// data structure their Create events and room code made (maps, lists, stacks, queues, grids and
+// priority queues), so restarts leave the count of each kind where the first start put it.
+TEST_F(RoomsStartedAgain, EveryRoomStartedAgainKeepsNoDataStructureOfItsEarlierStarts) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  constexpr int kKinds = 6;  // ds_type_map to ds_type_priority
+  const auto live = [&](int kind) {
+    int n = 0;
+    for (int i = 0; i < 4000; ++i) n += game.Call("ds_exists", {i, kind}).real() == 1 ? 1 : 0;
+    return n;
+  };
+  std::string report;
+  int rooms = 0;
+  for (const gamedata::RoomEntry& room : manifest_.rooms) {
+    if (room.index < kFirstLevelRoom) continue;
+    ASSERT_NO_FATAL_FAILURE(Enter(room.index));
+    if (CurrentRoomIndex != room.index) continue;
+    ++rooms;
+    game.Call("room_restart");
+    game.Step(3);
+    int before[kKinds + 1] = {};
+    for (int kind = 1; kind <= kKinds; ++kind) before[kind] = live(kind);
+    for (int round = 0; round < 2; ++round) {
+      game.Call("room_restart");
+      game.Step(3);
+    }
+    for (int kind = 1; kind <= kKinds; ++kind) {
+      const int after = live(kind);
+      if (after != before[kind]) {
+        report += room.name + ": kind " + std::to_string(kind) + ", " + std::to_string(before[kind]) + " then " +
+                  std::to_string(after) + "\n";
+      }
+    }
+    Collect(room.name);
+  }
+  EXPECT_GT(rooms, 130);
+  EXPECT_EQ(report, "") << "rooms whose restarts leave data structures behind (room: kind, before, after)";
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace rooms_started_again_test
 }  // namespace xyl::test
