@@ -280,6 +280,50 @@ TEST_F(AchievementCacheTest, AFailedPostMovesToTheTail) {
   EXPECT_EQ(Achievements_CacheCount(), 2);
 }
 
+// The cache file comes from the save area: whatever its bytes, only whole records load, and a
+// file that yields none is left as it was.
+TEST_F(AchievementCacheTest, OnlyWholeRecordsLoadFromAHostileFile) {
+  const std::string kind(std::string("\x01\x00\x00\x00", 4));
+  const std::string value(std::string("\x2a\x00\x00\x00", 4));
+  const std::string whole = kind + "ok" + std::string(1, '\0') + value;
+  struct Case {
+    const char* what;
+    std::string bytes;
+    int count;
+    const char* head;
+  };
+  const Case cases[] = {
+      {"empty file", "", 0, ""},
+      {"kind cut short", kind.substr(0, 3), 0, ""},
+      {"kind only", kind, 0, ""},
+      {"name without its zero", kind + "abcdef", 0, ""},
+      {"value cut short", kind + "abc" + std::string(1, '\0') + value.substr(0, 3), 0, ""},
+      {"empty name", kind + std::string(1, '\0') + value, 1, ""},
+      {"whole record then a kind", whole + kind, 1, "ok"},
+      {"whole record then a zero", whole + std::string(1, '\0'), 1, "ok"},
+      {"two whole records", whole + kind + "b" + std::string(1, '\0') + value, 2, "ok"},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(CacheFile(), std::ios::binary | std::ios::trunc) << c.bytes;
+    Services_RegisterBuiltins();
+    EXPECT_EQ(Achievements_CacheCount(), c.count) << c.what;
+    EXPECT_EQ(Achievements_CacheHeadName(), c.head) << c.what;
+    std::ifstream in(CacheFile(), std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (c.count == 0) {
+      EXPECT_EQ(written, c.bytes) << c.what;
+    }
+  }
+  // A file of more records than the cache holds loads up to the cap and drops the rest.
+  std::string many;
+  for (int i = 0; i < 2100; ++i) many += whole;
+  std::ofstream(CacheFile(), std::ios::binary | std::ios::trunc) << many;
+  Services_RegisterBuiltins();
+  EXPECT_EQ(Achievements_CacheCount(), 2049);
+  std::ofstream(CacheFile(), std::ios::binary | std::ios::trunc);
+  Services_RegisterBuiltins();
+}
+
 TEST(CloudResult, MapSplitsDescriptionAndResult) {
   ConsoleCapture console;
   Async_ResetForTests();
