@@ -17,8 +17,8 @@ void Pause_Reset() {
   g_Paused = false;
 }
 
-// The platform's per-step service and the achievement cache have nothing to do on this
-// platform; the pause event is all there is.
+// The platform's per-step service has nothing to do on this platform (the achievement cache
+// steps as a subsystem of its own); the pause event is all there is.
 void Platform_Step() {
   if (g_PauseRegistered) {
     DebugConsole->Output("Pause event has been registered for this frame\n");
