@@ -44,6 +44,7 @@
 #include "runner/Support/CDS_Grid.h"
 #include "runner/Support/CDS_List.h"
 #include "runner/Support/CDS_Map.h"
+#include "runner/Support/CDS_Priority.h"
 #include "runner/Support/CDS_Queue.h"
 #include "runner/Support/CDS_Stack.h"
 #include "runner/Support/DS_Registry.h"
@@ -825,6 +826,107 @@ TEST_F(DebugLinkTest, WholeGridsUpTo400CellsAndMapValuesByPosition) {
   EXPECT_EQ(DsMap_Lookup(map)->Find(Val("k").get())->value.val, 9);
   EXPECT_FALSE(Debug_SetDsMapValue(map, 1, Val(9).get()));
   EXPECT_FALSE(Debug_SetDsQueueItem(0, 0, Val(1).get()));
+}
+
+// The numbers a ranged container section sends after its header, each sent as a number value.
+std::vector<double> RangedNumbers(const IBuffer& reply, int32_t stride) {
+  std::vector<double> out;
+  const uint32_t n = Net_ReadU32(reply.m_pData + 4);
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint8_t* item = reply.m_pData + 8 + i * stride;
+    EXPECT_EQ(Net_ReadU32(item), static_cast<uint32_t>(VALUE_REAL));
+    double d = 0;
+    std::memcpy(&d, item + 4, sizeof d);
+    out.push_back(d);
+  }
+  EXPECT_EQ(reply.m_Position, 8 + static_cast<int32_t>(n) * stride);
+  return out;
+}
+
+// A stack goes out from the top, a queue from its oldest item even after items left its front,
+// a priority queue as its pairs; the setters reach the element the section shows at that place.
+TEST_F(DebugLinkTest, StacksQueuesAndPrioritiesGoOutInTheOrderTheirSettersUse) {
+  const int32_t stack = DsStack_Create();
+  const int32_t queue = DS_AllocIndex(DS_KIND_QUEUE);
+  DS_SetSlot(DS_KIND_QUEUE, queue, new CDS_Queue);
+  const int32_t priority = DS_AllocIndex(DS_KIND_PRIORITY);
+  DS_SetSlot(DS_KIND_PRIORITY, priority, new CDS_Priority);
+  for (int v : {1, 2, 3}) DsStack_Lookup(stack)->Push(Val(v).get());
+  for (int v : {0, 1, 2, 3}) DsQueue_Lookup(queue)->Enqueue(Val(v).get());
+  DsQueue_Lookup(queue)->Dequeue();
+  DsPriority_Lookup(priority)->Add(Val(10).get(), Val(5).get());
+  DsPriority_Lookup(priority)->Add(Val(20).get(), Val(2).get());
+  using Writer = void (*)(IBuffer*, int32_t, int32_t);
+  struct Case {
+    const char* what;
+    Writer write;
+    int32_t index, start;
+    std::vector<double> items;
+  };
+  const Case cases[] = {
+      {"stack", Debug_WriteDsStack, stack, -1, {3, 2, 1}},
+      {"stack from 1", Debug_WriteDsStack, stack, 1, {2, 1}},
+      {"queue", Debug_WriteDsQueue, queue, -1, {1, 2, 3}},
+      {"queue from 2", Debug_WriteDsQueue, queue, 2, {3}},
+      {"queue past its end", Debug_WriteDsQueue, queue, 3, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Buffer_Standard reply(8, eBuffer_Grow, 1);
+    c.write(&reply, c.index, c.start);
+    EXPECT_EQ(Net_ReadU32(reply.m_pData), 3u);
+    EXPECT_EQ(RangedNumbers(reply, 12), c.items);
+  }
+  Buffer_Standard pairs(8, eBuffer_Grow, 1);
+  Debug_WriteDsPriority(&pairs, priority, -1);
+  EXPECT_EQ(RangedNumbers(pairs, 20), (std::vector<double>{10, 20}));
+  double second = 0;
+  std::memcpy(&second, pairs.m_pData + 8 + 20 + 12, sizeof second);
+  EXPECT_EQ(second, 2);
+
+  struct Set {
+    const char* what;
+    bool (*set)(int32_t, int32_t, const RValue*);
+    int32_t index, position;
+    bool replaced;
+  };
+  const Set sets[] = {
+      {"stack top", Debug_SetDsStackItem, stack, 0, true},
+      {"stack past its bottom", Debug_SetDsStackItem, stack, 3, false},
+      {"queue front", Debug_SetDsQueueItem, queue, 0, true},
+      {"queue at its count", Debug_SetDsQueueItem, queue, 3, false},
+      {"queue before its front", Debug_SetDsQueueItem, queue, -1, false},
+      {"second pair", Debug_SetDsPriorityItem, priority, 1, true},
+      {"pair past the end", Debug_SetDsPriorityItem, priority, 2, false},
+      {"no such priority queue", Debug_SetDsPriorityItem, priority + 1, 0, false},
+  };
+  for (const Set& s : sets) {
+    SCOPED_TRACE(s.what);
+    EXPECT_EQ(s.set(s.index, s.position, Val(9).get()), s.replaced);
+  }
+  const struct {
+    const char* what;
+    Writer write;
+    int32_t index;
+    std::vector<double> items;
+  } after[] = {
+      {"stack", Debug_WriteDsStack, stack, {9, 2, 1}},
+      {"queue", Debug_WriteDsQueue, queue, {9, 2, 3}},
+  };
+  for (const auto& a : after) {
+    SCOPED_TRACE(a.what);
+    Buffer_Standard reply(8, eBuffer_Grow, 1);
+    a.write(&reply, a.index, -1);
+    EXPECT_EQ(RangedNumbers(reply, 12), a.items);
+  }
+  Buffer_Standard changed(8, eBuffer_Grow, 1);
+  Debug_WriteDsPriority(&changed, priority, -1);
+  EXPECT_EQ(RangedNumbers(changed, 20), (std::vector<double>{10, 9}));
+  std::memcpy(&second, changed.m_pData + 8 + 20 + 12, sizeof second);
+  EXPECT_EQ(second, 2);
+  Buffer_Standard missing(8, eBuffer_Grow, 1);
+  Debug_WriteDsPriority(&missing, priority + 1, -1);
+  EXPECT_EQ(Written(missing), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 // The members of an object without slots, keyed 0 to 7 so that neighbouring table positions are
