@@ -2,8 +2,8 @@
 // room, where the menu manager makes them with the game's object indices; their first Steps and
 // draws run without an error; then the whole way through the title menu's "Settings", the hub's
 // "Languages", French, "Confirm" and the hub's "Back", which saves "language" to "settings.json";
-// every language chosen in turn, the last one saved the same way; and the way through the audio
-// menu, which saves the volumes. Drawing is stood in.
+// every language chosen in turn, the last one saved the same way; and the ways through the audio
+// and game options menus, which save the volumes and the options. Drawing is stood in.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -240,6 +240,68 @@ TEST_F(GeneratedSettingsMenus, EachLanguageChosenInTurnIsShownAndTheLastOneSaved
   std::string text;
   const Value saved = SavedSettings(&text);
   EXPECT_EQ(game.MapGet(saved, "language").real(), 8) << text;
+}
+
+// The game options menu as the title room's menu manager makes it: from the hub's "Game", simple
+// lighting, toggled sneak and contact grenades each switched with the keys, ticked as they go,
+// "Confirm" back to the hub on its first row and its "Back" to the title menu, which saves the
+// three options to "settings.json".
+TEST_F(GeneratedSettingsMenus, TheWayThroughTheGameOptionsMenuSavesTheOptions) {
+  CInstance* hub = Menu(250);
+  CInstance* options = Menu(253);
+  CInstance* title = Menu(258);
+  ASSERT_NE(hub, nullptr);
+  ASSERT_NE(options, nullptr);
+  ASSERT_NE(title, nullptr);
+  Frame(3);
+  ASSERT_EQ(game.LastError(), "");
+  PointAt(-500, -500);
+  game.Set(title, "mpos", 2);  // "Settings"
+  Tap(13);
+  WaitFor(hub);
+  Tap(40);  // "Game"
+  Tap(13);
+  WaitFor(options);
+  ASSERT_EQ(Var(options, "active"), 1);
+  struct Option {
+    const char* key;
+    int row;
+  };
+  const Option rows[] = {{"aura_active", 1}, {"stealth_toggle", 2}, {"grenade_impact", 3}};
+  std::vector<double> chosen;
+  for (const Option& o : rows) {
+    SCOPED_TRACE(o.key);
+    const double before = game.Global(o.key).real();
+    Tap(40);
+    ASSERT_EQ(Var(options, "mpos"), o.row);
+    Tap(13);
+    chosen.push_back(before == 1 ? 0 : 1);
+    EXPECT_EQ(game.Global(o.key).real(), chosen.back());
+    // The tick follows from the next step on; simple lighting is ticked while the full lighting is off.
+    Frame();
+    const double tick = o.row == 1 ? 1 - chosen.back() : chosen.back();
+    EXPECT_EQ(game.Get(options, "selected").at(o.row).real(), tick);
+  }
+  Tap(40);
+  Tap(13);  // the text-size hint does nothing
+  Tap(40);  // "Confirm"
+  ASSERT_EQ(Var(options, "mpos"), 5);
+  Tap(13);
+  WaitFor(hub);
+  EXPECT_EQ(Var(hub, "active"), 1);
+  EXPECT_EQ(Var(hub, "mpos"), 0);
+  game.Set(hub, "mpos", 4);  // "Back"
+  Tap(13);
+  WaitFor(title);
+  EXPECT_EQ(Var(title, "active"), 1);
+  Frame(5);  // the save queue writes the file
+  EXPECT_EQ(game.LastError(), "");
+  std::string text;
+  const Value saved = SavedSettings(&text);
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    EXPECT_EQ(game.MapGet(saved, rows[i].key).real(), chosen[i]) << rows[i].key << " in " << text;
+    EXPECT_EQ(game.Global(rows[i].key).real(), chosen[i]) << rows[i].key;
+  }
 }
 
 }  // namespace

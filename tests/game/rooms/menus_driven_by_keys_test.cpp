@@ -2,7 +2,8 @@
 // keyboard drives them: Escape opens the pause menu in a level, the down arrow moves to a row and
 // Enter takes it, and one Escape from any settings page behind it resumes play; on the title
 // screen "New Game" over a saved game asks first, "Cancel" comes back and "Confirm" begins the
-// game four seconds later.
+// game four seconds later. Volumes set on the audio page in a level are saved by that Escape and
+// played at their full level once play resumes.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -237,6 +238,58 @@ TEST_F(MenusByKeys, NewGameOverASavedGameAsksCancelReturnsAndConfirmStartsInFour
   file << std::ifstream(dir + "/save.json").rdbuf();
   EXPECT_EQ(file.str(), saved);
   Collect("title");
+  EXPECT_EQ(failures_, "");
+}
+
+// The audio page behind the pause menu, worked with the keys: the music muted on its label and the
+// ambience set to its fifth square hold at a third while paused; the Escape that resumes play puts
+// both into "settings.json" and gives every channel its full level at the new volume.
+TEST_F(MenusByKeys, VolumesSetOnTheAudioPageInALevelAreSavedAndPlayedOnResume) {
+  constexpr int kSpace = 32;
+  constexpr int kLeft = 37;
+  constexpr int kRight = 39;
+  auto press = [&](int key) {
+    Tap(key);
+    game.Step();
+  };
+  auto global = [&](const char* name) { return game.Global(name).real(); };
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(Enter(kLevelRoom));
+  game.Step(60);
+  const double sound = global("sound_volume");
+  OpenSettingsPage(3);
+  ASSERT_EQ(MenuInControl(), 252);
+  Down(1);      // "Music: "
+  press(kLeft);  // its label
+  press(kSpace);
+  EXPECT_EQ(global("music_volume_scalar"), 0);
+  Down(1);  // "Ambience: ", on its label too
+  for (int i = 0; i < 5; ++i) press(kRight);
+  press(kSpace);
+  EXPECT_NEAR(global("ambience_volume_scalar"), 0.5, 1e-9);
+  game.Step(2);
+  EXPECT_NEAR(global("ambience_volume"), global("ambience_volume_def") / 3 * 0.5, 1e-9);
+  for (const char* layer : {"music_volume", "music_volume_2", "music_volume_3"}) EXPECT_EQ(global(layer), 0) << layer;
+
+  const std::string settings =
+      game.SaveArea() + "/" + game.Call("string", {game.Global("UserId")}).text() + "/settings.json";
+  std::filesystem::remove(settings);
+  Tap(kEscape);
+  game.Step(40);
+  ASSERT_EQ(MenuInControl(), -1);
+  EXPECT_EQ(global("pause"), 0);
+  EXPECT_NEAR(global("ambience_volume"), global("ambience_volume_def") * 0.5, 1e-9);
+  for (const char* layer : {"music_volume", "music_volume_2", "music_volume_3"}) EXPECT_EQ(global(layer), 0) << layer;
+  EXPECT_EQ(global("sound_volume"), sound);
+  std::ifstream file(settings);
+  ASSERT_TRUE(file.good());
+  std::stringstream text;
+  text << file.rdbuf();
+  const Value saved = game.Call("json_decode", {text.str().c_str()});
+  EXPECT_EQ(game.MapGet(saved, "music_volume").real(), 0) << text.str();
+  EXPECT_NEAR(game.MapGet(saved, "ambience_volume").real(), 0.5, 1e-9) << text.str();
+  EXPECT_EQ(game.MapGet(saved, "sound_volume").real(), global("sound_volume_scalar")) << text.str();
+  Collect("audio page in a level");
   EXPECT_EQ(failures_, "");
 }
 
