@@ -331,6 +331,26 @@ TEST(TutorialPromptTextsTest, HighlightedRuns) {
             std::string::npos);
 }
 
+TEST(TutorialPromptTextsTest, OutsideRussianAndJapaneseThePadTextIsTheKeyboardTextWithItsGaps) {
+  // Each highlighted key, with the blanks around it, becomes a gap with two blanks on each side;
+  // everything else, the highlighted ability names and terms included, is the same. Russian and
+  // Japanese move their keys around and "sneak" changes its verb, so they stay out.
+  const std::string key = std::string(kHighlight) + "\x01" + kWhiteTag;
+  for (const PromptText& t : TutorialPromptTexts()) {
+    if (IdOf(t).kind != PromptKind::Key || t.language == kRussian || t.language == kJapanese) continue;
+    if (std::string(t.id) == "sneak") continue;
+    std::string expected = Joined(t.kbm, Pieces(t), "\x01");
+    for (size_t at = expected.find(key); at != std::string::npos; at = expected.find(key)) {
+      size_t begin = at;
+      size_t end = at + key.size();
+      while (begin > 0 && expected[begin - 1] == ' ') --begin;
+      while (end < expected.size() && expected[end] == ' ') ++end;
+      expected.replace(begin, end - begin, std::string("  ") + kPlaceholder + "  ");
+    }
+    EXPECT_EQ(t.con, expected) << Where(t);
+  }
+}
+
 TEST(TutorialPromptTextsTest, TextsAreUtf8ThatTheLatinFontsDraw) {
   // English to Russian draw with the interface fonts (Russian also when its language file is
   // missing); Chinese and Japanese with the faces added at run time.
