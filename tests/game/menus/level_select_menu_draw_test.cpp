@@ -5,6 +5,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -255,6 +259,142 @@ TEST_F(LevelSelectKeysTest, NothingMovesInTheFirstTwoStepsInCharge) {
   EXPECT_EQ(sounds, 0u);
   Press({40});
   EXPECT_EQ(moved, 6);
+}
+
+// Random frames of pointer moves, keys, d-pad presses and gamepad mode against a model of the
+// grid: the take-over rule, the hover of the cells and Back in index order, the latched actions
+// (only out of pointer mode, left and right only after a neutral step), the keys, and the moves
+// of the table, with one move sound for each pointer change and each move.
+TEST_F(LevelSelectDrawTest, RandomPointerKeysAndPadFollowTheModel) {
+  const double black_bar = 40;
+  game.SetGlobal("Blackbar_Offset", black_bar);
+  std::mt19937 rng(310);
+  const std::vector<int> inputs = {87, 38, 83, 40, 65, 37, 68, 39, 32781, 32782, 32783, 32784};
+  double mpos = 0, mouse_active = 1, prev_x = 0, prev_y = 0, pointer_x = 10, pointer_y = 10;
+  // The latches: -1 for one without a value, which counts as set.
+  double cycle_up = 0, cycle_down = 0, cycle_left = -1, cycle_right = -1;
+  int steps = 0, pad = 0;
+  auto draw_and_check = [&](const std::vector<int>& pressed) {
+    DrawLevels();
+    if (mouse_active == 0 && (std::abs(pointer_x - prev_x) > 5 || std::abs(pointer_y - prev_y) > 5)) {
+      mouse_active = 1;
+    }
+    if (pad == 1) mouse_active = 0;
+    prev_x = pointer_x;
+    prev_y = pointer_y;
+    int sounds = 0;
+    double hover = 0;
+    for (int m = 0; m <= 16; ++m) {
+      const double left = (m == 16 ? 920 : 920 + 20 * (m / 4)) + black_bar;
+      const double right = left + (m == 16 ? 60 : 0) + 80 / 4.2;
+      const double y = CellY(m);
+      if (mouse_active == 1 && pointer_x >= left && pointer_x <= right && pointer_y >= y - 43.2 &&
+          pointer_y <= y + 43.2) {
+        if (mpos != m) {
+          ++sounds;
+          mpos = m;
+        }
+        hover = 1;
+      }
+    }
+    auto any = [&pressed](std::initializer_list<int> of) {
+      for (int k : of) {
+        if (std::find(pressed.begin(), pressed.end(), k) != pressed.end()) return 1;
+      }
+      return 0;
+    };
+    const int vertical_input = any({83, 40, 32782}) - any({87, 38, 32781});
+    const int horizontal_input = any({68, 39, 32784}) - any({65, 37, 32783});
+    int vertical_move = 0, horizontal_move = 0, action_v = 0, action_h = 0;
+    if (vertical_input < 0 && cycle_up == 0) {
+      action_v = -1;
+      cycle_up = 1;
+    } else if (vertical_input > 0 && cycle_down == 0) {
+      action_v = 1;
+      cycle_down = 1;
+    } else if (horizontal_input > 0 && cycle_right == 0) {
+      action_h = 1;
+      cycle_right = 1;
+    } else if (horizontal_input < 0 && cycle_left == 0) {
+      action_h = -1;
+      cycle_left = 1;
+    } else if (vertical_input == 0 && horizontal_input == 0) {
+      cycle_up = cycle_down = cycle_left = cycle_right = 0;
+    }
+    if (mouse_active == 0) {
+      vertical_move += action_v;
+      horizontal_move += action_h;
+    }
+    vertical_move += any({83, 40}) - any({87, 38});
+    horizontal_move += any({68, 39}) - any({65, 37});
+    if (vertical_move != 0 && steps >= 3) {
+      mouse_active = 0;
+      ++sounds;
+      const int row = static_cast<int>(mpos) % 4;
+      if (vertical_move > 0) {
+        mpos = mpos < 16 && row == 3 ? 16 : mpos + 1;
+      } else {
+        mpos = mpos < 16 && row == 0 ? 16 : mpos - 1;
+      }
+      if (mpos > 16) mpos = 0;
+    }
+    if (horizontal_move != 0 && steps >= 3) {
+      mouse_active = 0;
+      ++sounds;
+      if (mpos != 16) {
+        if (horizontal_move > 0) {
+          mpos = mpos < 12 ? mpos + 4 : mpos - 12;
+        } else {
+          mpos = mpos < 4 ? mpos + 12 : mpos - 4;
+        }
+      }
+    }
+    ASSERT_EQ(Var(levels, "mpos"), mpos);
+    ASSERT_EQ(Var(levels, "mouse_active"), mouse_active);
+    ASSERT_EQ(Var(levels, "mouse_hover_flag"), hover);
+    ASSERT_EQ(SoundsSince().size(), static_cast<size_t>(sounds));
+  };
+  for (int frame = 0; frame < 400; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    if (rng() % 2 == 0) {
+      // Half pixels, so no box edge is met exactly.
+      pointer_x = 905.5 + static_cast<double>(rng() % 150);
+      pointer_y = 330.5 + static_cast<double>(rng() % 550);
+      PointAt(pointer_x, pointer_y);
+    }
+    if (rng() % 12 == 0) pad = 1 - pad;
+    game.SetGlobal("controller", pad);
+    std::vector<int> pressed;
+    if (rng() % 2 == 0) {
+      for (int k : inputs) {
+        if (rng() % 6 == 0) pressed.push_back(k);
+      }
+    }
+    for (int k : pressed) {
+      if (k < 32768) {
+        IO_PostKeyDown(k, false);
+      } else {
+        pads[0].down[k] = true;
+      }
+    }
+    Step();
+    ++steps;
+    draw_and_check(pressed);
+    if (HasFatalFailure()) return;
+    for (int k : pressed) {
+      if (k < 32768) {
+        IO_PostKeyUp(k);
+      } else {
+        pads[0].down[k] = false;
+      }
+    }
+    // The step of the release: nothing is pressed.
+    Step();
+    ++steps;
+    draw_and_check({});
+    if (HasFatalFailure()) return;
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(LevelSelectDrawTest, AChoiceStartsTheFadeOnceWithTwoSecondsOfSteps) {

@@ -6,7 +6,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,6 +267,91 @@ TEST_F(StartMenuKeysTest, ThreeEntriesWrapFromTheFirstToTheThird) {
   Step(3);
   Press({38});
   EXPECT_EQ(Var(title, "mpos"), 2);
+}
+
+// Random frames of pointer moves, key presses and gamepad mode against a model of the rows: the
+// take-over rule, the hover of each row in index order, then the keys from the third step in
+// control, with one move sound for each change the pointer makes and one for each key move.
+TEST_F(StartMenuKeysTest, RandomPointerAndKeysFollowTheModel) {
+  std::mt19937 rng(29);
+  for (int run = 0; run < 8; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    const int entries = run % 2 == 0 ? 4 : 3;
+    const double black_bar = run % 4 < 2 ? 0 : 40;
+    game.SetGlobal("Is_Console", entries == 4 ? 0 : 1);
+    game.SetGlobal("Blackbar_Offset", black_bar);
+    game.SetGlobal("controller", 0);
+    Make();
+    PointAt(-500, -500);
+    double mpos = 0, mouse_active = 1, prev_x = 0, prev_y = 0, pointer_x = -500, pointer_y = -500;
+    int steps = 0, pad = 0;
+    for (int frame = 0; frame < 150; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      if (rng() % 2 == 0) {
+        // Whole pixels, so no row edge is met exactly.
+        pointer_x = 900 + static_cast<double>(rng() % 140);
+        pointer_y = std::floor(kEntryY) - 40 + static_cast<double>(rng() % 320);
+        PointAt(pointer_x, pointer_y);
+      }
+      if (rng() % 10 == 0) pad = 1 - pad;
+      game.SetGlobal("controller", pad);
+      std::vector<int> keys;
+      if (rng() % 5 < 2) {
+        for (int k : {87, 38, 83, 40}) {
+          if (rng() % 3 == 0) keys.push_back(k);
+        }
+      }
+      for (int k : keys) IO_PostKeyDown(k, false);
+      Step();
+      ++steps;
+      DrawTitle();
+
+      if (mouse_active == 0 && (std::abs(pointer_x - prev_x) > 5 || std::abs(pointer_y - prev_y) > 5)) {
+        mouse_active = 1;
+      }
+      if (pad == 1) mouse_active = 0;
+      prev_x = pointer_x;
+      prev_y = pointer_y;
+      int sounds = 0;
+      double hover = 0;
+      for (int i = 0; i < entries; ++i) {
+        const double y = kEntryY + i * 72;
+        if (mouse_active == 1 && pointer_x >= 920 + black_bar && pointer_x <= 1000 + black_bar &&
+            pointer_y >= y - 28.8 && pointer_y <= y + 28.8) {
+          if (mpos != i) {
+            ++sounds;
+            mpos = i;
+          }
+          hover = 1;
+        }
+      }
+      auto has = [&keys](int a, int b) {
+        return std::find(keys.begin(), keys.end(), a) != keys.end() ||
+               std::find(keys.begin(), keys.end(), b) != keys.end();
+      };
+      const int move = (has(83, 40) ? 1 : 0) - (has(87, 38) ? 1 : 0);
+      if (move != 0 && steps >= 3) {
+        mouse_active = 0;
+        ++sounds;
+        mpos += move;
+        if (mpos < 0) mpos = entries - 1;
+        if (mpos > entries - 1) mpos = 0;
+      }
+
+      int played = 0;
+      for (const StandInCall& c : Since("audio_play_sound_on")) played += c.arguments[1].real() == 202 ? 1 : 0;
+      ASSERT_EQ(Var(title, "mpos"), mpos);
+      ASSERT_EQ(Var(title, "mouse_active"), mouse_active);
+      ASSERT_EQ(Var(title, "mouse_hover_flag"), hover);
+      ASSERT_EQ(played, sounds);
+      ASSERT_EQ(Var(title, "guix_prev"), pointer_x);
+
+      for (int k : keys) IO_PostKeyUp(k);
+      Step();
+      ++steps;
+    }
+  }
+  EXPECT_EQ(game.LastError(), "");
 }
 
 TEST_F(StartMenuKeysTest, TheMoveSoundIsStoppedEveryFrameOfTheFirstHalfSecond) {
