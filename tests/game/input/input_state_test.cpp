@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runner/Object/CInstance.h"
 #include "runner/Support/DS_Registry.h"
 #include "tests/game/input/InputGame.h"
 
