@@ -1,6 +1,7 @@
 // Names of keys and buttons, the keyboard code test, and the key checks of the input modes.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -105,6 +106,37 @@ TEST_F(InputNamesTest, KeyboardCodes) {
   for (int code = -5; code < 300; ++code) {
     const bool named = Text("input_get_keyname", code) != "UNSUPPORTED";
     EXPECT_EQ(Run("input_is_keyboard_key", {code}), named ? 1 : 0) << code;
+  }
+}
+
+// Values of the runtime's integer kinds compare as the numbers they hold, against the number codes
+// and the 64-bit hat codes alike.
+TEST_F(InputNamesTest, IntegerKindsCompareAsNumbers) {
+  auto int32 = [](int32_t i) {
+    RValue raw{};
+    RValue_SetInt32(&raw, i);
+    return Value(raw);
+  };
+  auto int64 = [](int64_t i) {
+    RValue raw{};
+    RValue_SetInt64(&raw, i);
+    return Value(raw);
+  };
+  struct Case {
+    Value code;
+    const char* name;
+    double keyboard;
+  };
+  const Case cases[] = {
+      {int32(13), "ENTER", 1},        {int64(13), "ENTER", 1},           {int32(0), "<none>", 1},
+      {int64(4), "UNSUPPORTED", 0},   {int32(32769), "A", 0},           {int64(200003), "L AXIS RIGHT", 0},
+      {int32(-10000), "Up (Hat 0)", 0}, {int64(-20005), "Down (Hat 1)", 0}, {int64(-40007), "Down-Left (Hat 3)", 0},
+      {int64(-50000), "UNSUPPORTED", 0}, {int64(255), "UNSUPPORTED", 0},  {int64(254), "CLEAR", 1},
+      {int64(INT64_MIN), "UNSUPPORTED", 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Text("input_get_keyname", c.code), c.name) << c.code.real();
+    EXPECT_EQ(Run("input_is_keyboard_key", {c.code}), c.keyboard) << c.code.real();
   }
 }
 
