@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,60 @@ TEST(WebSocket, AFrameArrivingInSmallReadsIsNotCopiedAgainOnEachRead) {
     EXPECT_TRUE(record.payloads[0] == body);
     EXPECT_EQ(decoder.pending.length(), 0);
     EXPECT_LE(moves.moved, static_cast<int64_t>(4 * frame.size()));
+  }
+}
+
+// Messages in all three length forms, masked or not, some in fragments with pings between, cut at
+// random: each comes out whole and once, and what the decoder says is missing of a frame begun
+// is exactly what is left of that frame (a synchronous read asks for no more).
+TEST(WebSocket, MessagesInRandomReadsComeOutWholeAndTheMissingCountIsTheFramesRest) {
+  std::mt19937 rng(9031);
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE(round);
+    Bytes wire;
+    std::vector<size_t> frameEnds;
+    std::vector<Bytes> messages;
+    size_t pings = 0;
+    const auto put = [&](const Bytes& frame) {
+      wire.insert(wire.end(), frame.begin(), frame.end());
+      frameEnds.push_back(wire.size());
+    };
+    for (int m = 0; m < 4; ++m) {
+      const int pieces = 1 + static_cast<int>(rng() % 3);
+      Bytes message;
+      for (int f = 0; f < pieces; ++f) {
+        const uint32_t form = rng() % 3;
+        Bytes part(form == 0 ? rng() % 126 : form == 1 ? 126 + rng() % 65410 : 65536 + rng() % 20000);
+        for (uint8_t& b : part) b = static_cast<uint8_t>(rng());
+        message.insert(message.end(), part.begin(), part.end());
+        Bytes frame = Ws_EncodeFrame(part.data(), static_cast<int32_t>(part.size()), false,
+                                     f == 0 ? kWs_OpBinary : kWs_OpContinuation, rng() % 2 == 0, rng());
+        if (f + 1 < pieces) frame[0] &= 0x7F;
+        put(frame);
+        if (f + 1 < pieces && rng() % 2 == 0) {
+          const Bytes ping = Raw("are you there");
+          put(Ws_EncodeFrame(ping.data(), static_cast<int32_t>(ping.size()), false, kWs_OpPing, rng() % 2 == 0, rng()));
+          ++pings;
+        }
+      }
+      messages.push_back(message);
+    }
+    WsDecoder decoder;
+    FrameRecord record;
+    for (size_t from = 0; from < wire.size();) {
+      const size_t n = std::min<size_t>(wire.size() - from, rng() % 4 == 0 ? 1 + rng() % 9 : 1 + rng() % 40000);
+      ASSERT_EQ(Ws_Decode(&decoder, wire.data() + from, static_cast<int32_t>(n), &record), eWsDecode_Ok);
+      from += n;
+      const int64_t missing = Ws_PendingFrameMissing(decoder);
+      if (missing <= 0) continue;
+      const auto end = std::upper_bound(frameEnds.begin(), frameEnds.end(), from);
+      ASSERT_NE(end, frameEnds.end()) << "bytes missing after the last frame";
+      ASSERT_EQ(missing, static_cast<int64_t>(*end - from)) << "at byte " << from;
+    }
+    EXPECT_EQ(decoder.pending.length(), 0);
+    EXPECT_EQ(record.pings.size(), pings);
+    ASSERT_EQ(record.payloads.size(), messages.size());
+    for (size_t i = 0; i < messages.size(); ++i) EXPECT_TRUE(record.payloads[i] == messages[i]) << "message " << i;
   }
 }
 
