@@ -65,5 +65,53 @@ TEST_F(AreaEffectsOnFloor, ThePulseAndTheFieldHitAGuardAndATurretOnceEach) {
   EXPECT_EQ(failures_, "");
 }
 
+// The spot a stun bolt leaves stays where the guard was struck for as long as the stun, and hides
+// under a shadow area brought over it, as the player would.
+TEST_F(AreaEffectsOnFloor, ABoltsStunSpotStaysPutAndHidesInShadow) {
+  ASSERT_NO_FATAL_FAILURE(StartGame());
+  ASSERT_NO_FATAL_FAILURE(EnterEmptied("rm_1_1"));
+  CInstance* player = Player();
+  ASSERT_NE(player, nullptr);
+  game.Set(player, "hp", 100000);
+  CInstance* guard = game.Create("obj_enemy_melee_t1_thug", player->x, player->y - 100);
+  ASSERT_NE(guard, nullptr);
+  Blind(guard);
+  game.Set(guard, "hp", 500);
+  game.Step(3);
+  const float struckX = guard->x, struckY = guard->y;
+  ASSERT_NO_FATAL_FAILURE(StunBolt(player, guard, 1));
+  ASSERT_EQ(Var(guard, "state"), kStunnedState);
+  ASSERT_EQ(game.Instances("obj_stun_sight").size(), 1u);
+  CInstance* spot = game.Instances("obj_stun_sight")[0];
+  EXPECT_EQ(Var(guard, "_obj_stun_sight"), game.Get(spot, "id").real());
+  EXPECT_NEAR(spot->x, struckX, 1);
+  EXPECT_NEAR(spot->y, struckY, 1);
+  EXPECT_EQ(Var(spot, "hidden"), 0);
+  game.Step();
+  EXPECT_EQ(Var(spot, "in_smoke"), 0) << "from its first Begin Step";
+  const float spotX = spot->x, spotY = spot->y;
+
+  game.Set(guard, "x", struckX + 80);
+  CInstance* shadow = game.Create("obj_shadow", spotX - 4, spotY - 4);
+  ASSERT_NE(shadow, nullptr);
+  game.Step();
+  EXPECT_EQ(spot->x, spotX);
+  EXPECT_EQ(spot->y, spotY);
+  EXPECT_EQ(Var(spot, "hidden"), 1);
+  EXPECT_NEAR(spot->image_alpha, 0.6, 1e-6);
+  game.Call("instance_destroy", {shadow->id});
+  game.Step();
+  EXPECT_EQ(Var(spot, "hidden"), 0);
+
+  int steps = 0;
+  for (; steps < 2000 && !game.Instances("obj_stun_sight").empty(); ++steps) {
+    game.Step();
+  }
+  EXPECT_TRUE(game.Instances("obj_stun_sight").empty()) << "it goes with the stun";
+  EXPECT_GT(steps, 30);
+  Collect("rm_1_1");
+  EXPECT_EQ(failures_, "");
+}
+
 }  // namespace area_effects_on_floor_test
 }  // namespace xyl::test
