@@ -204,6 +204,31 @@ TEST_F(AreaEffectsTest, TheEffectsEndWithTheirNoiseAfterTheirLifeTimeHeldByPause
   }
 }
 
+// The alarm counts down before the Step adds the held step back, so a hold that starts on the
+// last step does not save the effect.
+TEST_F(AreaEffectsTest, AHoldStartingOnTheLastStepStillEndsTheEffect) {
+  struct Case {
+    const char* object;
+    int life;
+  };
+  for (const Case& c : {Case{"obj_stun", 10}, Case{"obj_force", 60}}) {
+    for (const char* hold : {"pause", "targetting"}) {
+      SCOPED_TRACE(std::string(c.object) + " " + hold);
+      CInstance* effect = game.Create(c.object, 100, 100);
+      game.Step(c.life - 1);
+      ASSERT_EQ(game.Instances(c.object).size(), 1u);
+      EXPECT_EQ(effect->alarm[0], 1);
+      game.SetGlobal(hold, 1);
+      game.Step();
+      EXPECT_TRUE(game.Instances(c.object).empty());
+      EXPECT_TRUE(game.Instances("obj_sound_source").empty());
+      game.SetGlobal(hold, 0);
+      ClearRoom();
+      camera = game.Create("obj_player_camera");
+    }
+  }
+}
+
 TEST_F(AreaEffectsTest, ANoiseThatEndedFirstIsLeftAlone) {
   CInstance* pulse = game.Create("obj_stun", 100, 100);
   for (CInstance* n : game.Instances("obj_sound_source")) game.Call("instance_destroy", {Id(n)});
