@@ -46,6 +46,7 @@
 #include "tests/runner/Graphics_API/GlDrawingScreen.h"
 #include "tests/runner/Sprite/SpriteFixture.h"
 #include "runner/Support/Paths.h"
+#include "testkit/PythonRaster.h"
 #include "testkit/PythonReference.h"
 #include "testkit/ScratchDir.h"
 
@@ -768,35 +769,20 @@ def render(qs):
     shaded = [[False] * S for _ in range(S)]
     for corners, (texels, TW, TH) in qs:
         for p0, p1, p2 in ((corners[0], corners[1], corners[2]), (corners[2], corners[3], corners[0])):
-            area = (p1[0] - p0[0]) * (p2[1] - p0[1]) - (p1[1] - p0[1]) * (p2[0] - p0[0])
-            if abs(area) < 1e-6: continue
-            xs, ys = [p0[0], p1[0], p2[0]], [p0[1], p1[1], p2[1]]
-            for py in range(max(0, math.floor(min(ys)) - 1), min(S - 1, math.ceil(max(ys)) + 1) + 1):
-                for px in range(max(0, math.floor(min(xs)) - 1), min(S - 1, math.ceil(max(xs)) + 1) + 1):
-                    x, y = px + 0.5, py + 0.5
-                    inside, near = True, False
-                    for a, b in ((p0, p1), (p1, p2), (p2, p0)):
-                        ex, ey = b[0] - a[0], b[1] - a[1]
-                        length = math.hypot(ex, ey)
-                        if length == 0: continue
-                        d = (ex * (y - a[1]) - ey * (x - a[0])) / length * (1 if area > 0 else -1)
-                        near = near or abs(d) < EDGE
-                        inside = inside and d >= 0
-                    if near: unknown[py][px] = True; continue
-                    if not inside: continue
-                    w0 = ((p1[0] - x) * (p2[1] - y) - (p1[1] - y) * (p2[0] - x)) / area
-                    w1 = ((p2[0] - x) * (p0[1] - y) - (p2[1] - y) * (p0[0] - x)) / area
-                    w = (w0, w1, 1 - w0 - w1)
-                    fu = sum(p[2] * wk for p, wk in zip((p0, p1, p2), w)) * TW
-                    fv = sum(p[3] * wk for p, wk in zip((p0, p1, p2), w)) * TH
-                    if abs(fu - round(fu)) < 0.02 or abs(fv - round(fv)) < 0.02: unknown[py][px] = True; continue
-                    texel = texels[min(TH - 1, max(0, math.floor(fv))) * TW + min(TW - 1, max(0, math.floor(fu)))]
-                    shaded[py][px] = shaded[py][px] or len({p0[4], p1[4], p2[4]}) > 1
-                    vc = [sum(((p[4] >> s) & 255) * wk for p, wk in zip((p0, p1, p2), w)) for s in (0, 8, 16, 24)]
-                    al = ((texel >> 24) & 255) * vc[3] / 255.0 / 255.0
-                    old = img[py][px]
-                    img[py][px] = tuple(((texel >> s) & 255) * vc[k] / 255.0 * al + old[k] * (1 - al)
-                                        for k, s in enumerate((0, 8, 16)))
+            for px, py, w in triangle_pixels(p0, p1, p2, S, EDGE):
+                if w is None:
+                    unknown[py][px] = True
+                    continue
+                fu = sum(p[2] * wk for p, wk in zip((p0, p1, p2), w)) * TW
+                fv = sum(p[3] * wk for p, wk in zip((p0, p1, p2), w)) * TH
+                if abs(fu - round(fu)) < 0.02 or abs(fv - round(fv)) < 0.02: unknown[py][px] = True; continue
+                texel = texels[min(TH - 1, max(0, math.floor(fv))) * TW + min(TW - 1, max(0, math.floor(fu)))]
+                shaded[py][px] = shaded[py][px] or len({p0[4], p1[4], p2[4]}) > 1
+                vc = [sum(((p[4] >> s) & 255) * wk for p, wk in zip((p0, p1, p2), w)) for s in (0, 8, 16, 24)]
+                al = ((texel >> 24) & 255) * vc[3] / 255.0 / 255.0
+                old = img[py][px]
+                img[py][px] = tuple(((texel >> s) & 255) * vc[k] / 255.0 * al + old[k] * (1 - al)
+                                    for k, s in enumerate((0, 8, 16)))
     return img, unknown, shaded
 
 if mode == 'write':
@@ -809,15 +795,7 @@ bad = 0
 for line, got in zip(open(docs_path).read().splitlines(), open(ours_path).read().splitlines()):
     name, draw_alpha, args = line.split(';')
     img, unknown, shaded = render(quads(name, float(draw_alpha), [float(v) for v in args.split(',')]))
-    px = bytes.fromhex(got)
-    wrong = []
-    for y in range(S):
-        for x in range(S):
-            if unknown[y][x]: continue
-            have = px[(y * S + x) * 4:(y * S + x) * 4 + 3]
-            want = img[y][x]
-            if any(abs(have[k] - want[k]) > (3 if shaded[y][x] else 1.6) for k in range(3)):
-                wrong.append((x, y, tuple(have), tuple(round(v, 1) for v in want)))
+    wrong = wrong_pixels(img, unknown, shaded, got, S)
     if wrong:
         bad += 1
         if bad <= 5: print('wrong pixels', line, len(wrong), wrong[:4])
@@ -839,7 +817,7 @@ TEST_F(BackgroundSurfaceBuiltinsGlTest, RandomImageDrawsShowTheTexelsAPythonRead
   const int32_t background = Background_AddEmpty();
   Background_Data(background)->CreateFromPixels(backgroundPixels.data(), 3, 2, false, false, true, true);
   testkit::ScratchDir scratch("image_draws_against_python");
-  const int cases = testkit::CheckAgainstPython(scratch, kImageDrawModel, [&](const std::string& line) {
+  const int cases = testkit::CheckAgainstPython(scratch, std::string(testkit::kPythonRaster) + kImageDrawModel, [&](const std::string& line) {
     std::vector<std::string> parts;
     std::stringstream fields(line);
     for (std::string p; std::getline(fields, p, ';');) parts.push_back(p);

@@ -15,6 +15,7 @@
 #include "runner/Function/Function_Draw.h"
 #include "runner/Graphics/DrawColour.h"
 #include "runner/Graphics_API/GPUTexture.h"
+#include "testkit/PythonRaster.h"
 #include "testkit/PythonReference.h"
 #include "testkit/ScratchDir.h"
 #include "tests/runner/Graphics/SurfaceGlFixture.h"
@@ -22,7 +23,7 @@
 namespace draw_shapes_against_python_gl_test {
 
 const char* const kModel = R"PY(
-import math, random, struct, sys
+import random, struct, sys
 mode, docs_path, ours_path = sys.argv[1], sys.argv[2], sys.argv[3]
 S = 32
 rng = random.Random(20270105)
@@ -194,32 +195,17 @@ def render(tris):
     unknown = [[False] * S for _ in range(S)]
     shaded = [[False] * S for _ in range(S)]
     for p0, p1, p2 in tris:
-        area = (p1[0] - p0[0]) * (p2[1] - p0[1]) - (p1[1] - p0[1]) * (p2[0] - p0[0])
-        if abs(area) < 1e-6: continue
-        xs, ys = [p0[0], p1[0], p2[0]], [p0[1], p1[1], p2[1]]
-        for py in range(max(0, math.floor(min(ys)) - 1), min(S - 1, math.ceil(max(ys)) + 1) + 1):
-            for px in range(max(0, math.floor(min(xs)) - 1), min(S - 1, math.ceil(max(xs)) + 1) + 1):
-                x, y = px + 0.5, py + 0.5
-                inside, near = True, False
-                for a, b in ((p0, p1), (p1, p2), (p2, p0)):
-                    ex, ey = b[0] - a[0], b[1] - a[1]
-                    length = math.hypot(ex, ey)
-                    if length == 0: continue
-                    d = (ex * (y - a[1]) - ey * (x - a[0])) / length * (1 if area > 0 else -1)
-                    near = near or abs(d) < EDGE
-                    inside = inside and d >= 0
-                if near: unknown[py][px] = True; continue
-                if not inside: continue
-                w0 = ((p1[0] - x) * (p2[1] - y) - (p1[1] - y) * (p2[0] - x)) / area
-                w1 = ((p2[0] - x) * (p0[1] - y) - (p2[1] - y) * (p0[0] - x)) / area
-                w = (w0, w1, 1 - w0 - w1)
-                shaded[py][px] = shaded[py][px] or len({p0[2], p1[2], p2[2]}) > 1
-                ch = [sum(((p[2] >> s) & 255) * wk for p, wk in zip((p0, p1, p2), w)) for s in (0, 8, 16, 24)]
-                al = ch[3] / 255.0
-                old = img[py][px]
-                mixed = [ch[k] * al + old[k] * (1 - al) for k in range(3)]
-                # The target keeps 8 bits a channel between blends.
-                img[py][px] = tuple(mixed if shaded[py][px] else [float(round(v)) for v in mixed])
+        for px, py, w in triangle_pixels(p0, p1, p2, S, EDGE):
+            if w is None:
+                unknown[py][px] = True
+                continue
+            shaded[py][px] = shaded[py][px] or len({p0[2], p1[2], p2[2]}) > 1
+            ch = [sum(((p[2] >> s) & 255) * wk for p, wk in zip((p0, p1, p2), w)) for s in (0, 8, 16, 24)]
+            al = ch[3] / 255.0
+            old = img[py][px]
+            mixed = [ch[k] * al + old[k] * (1 - al) for k in range(3)]
+            # The target keeps 8 bits a channel between blends.
+            img[py][px] = tuple(mixed if shaded[py][px] else [float(round(v)) for v in mixed])
     return img, unknown, shaded
 
 if mode == 'write':
@@ -233,15 +219,7 @@ for line, got in zip(open(docs_path).read().splitlines(), open(ours_path).read()
     name, dc, alpha, precision, args = line.split(';')
     img, unknown, shaded = render(triangles(name, float(dc), float(alpha), int(precision),
                                             [float(v) for v in args.split(',')] if args else []))
-    px = bytes.fromhex(got)
-    wrong = []
-    for y in range(S):
-        for x in range(S):
-            if unknown[y][x]: continue
-            have = px[(y * S + x) * 4:(y * S + x) * 4 + 3]
-            want = img[y][x]
-            if any(abs(have[k] - want[k]) > (3 if shaded[y][x] else 1.6) for k in range(3)):
-                wrong.append((x, y, tuple(have), tuple(round(v, 1) for v in want)))
+    wrong = wrong_pixels(img, unknown, shaded, got, S)
     if wrong:
         bad += 1
         if bad <= 5: print('wrong pixels', line, len(wrong), wrong[:4])
@@ -315,7 +293,7 @@ class DrawShapesAgainstPythonGlTest : public surfacegl::SurfaceGlTest {
 
 TEST_F(DrawShapesAgainstPythonGlTest, RandomFilledShapesAndPrimitivesLightThePixelsOfTheirTriangles) {
   testkit::ScratchDir scratch("draw_shapes_against_python");
-  const int cases = testkit::CheckAgainstPython(scratch, kModel, [&](const std::string& line) { return Draw(line); });
+  const int cases = testkit::CheckAgainstPython(scratch, std::string(testkit::kPythonRaster) + kModel, [&](const std::string& line) { return Draw(line); });
   EXPECT_EQ(cases, 600);
   EXPECT_EQ(Errors(), "");
 }
