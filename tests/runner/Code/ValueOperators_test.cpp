@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <cmath>
+#include <random>
 #include <string>
 
 #include "ValueTestSupport.h"
@@ -396,6 +397,65 @@ TEST_F(ValueOperatorsTest, IntegerWrapAndTextOperands) {
           EXPECT_TRUE(std::isnan(l.v.val)) << where;
         else
           EXPECT_EQ(l.v.val, c.result.number) << where;
+    }
+  }
+}
+
+// Random integer operands against 128-bit arithmetic cut to the operand width: two's complement
+// wrap for +, -, *, truncating quotient and remainder of the left's sign, and an int32 left
+// taking the low half of an int64 right for + and -.
+TEST_F(ValueOperatorsTest, RandomIntegerOperandsWrapLikeWideArithmetic) {
+  __extension__ typedef __int128 Wide;
+  auto cut32 = [](Wide w) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(w))); };
+  auto cut64 = [](Wide w) { return static_cast<int64_t>(static_cast<uint64_t>(w)); };
+  std::mt19937_64 random(20270105);
+  auto pick32 = [&]() -> int32_t {
+    static const int32_t edges[] = {INT32_MIN, INT32_MAX, -1, 0, 1, 2, -2, 65536, 46341};
+    switch (random() % 3) {
+      case 0: return edges[random() % (sizeof edges / sizeof edges[0])];
+      case 1: return static_cast<int32_t>(static_cast<int64_t>(random() % 201) - 100);
+      default: return static_cast<int32_t>(static_cast<uint32_t>(random()));
+    }
+  };
+  auto pick64 = [&]() -> int64_t {
+    static const int64_t edges[] = {INT64_MIN, INT64_MAX, -1, 0, 1, 2, -2, 4294967296, 3037000500};
+    switch (random() % 3) {
+      case 0: return edges[random() % (sizeof edges / sizeof edges[0])];
+      case 1: return static_cast<int64_t>(random() % 201) - 100;
+      default: return static_cast<int64_t>(random());
+    }
+  };
+  for (int i = 0; i < 4000; ++i) {
+    const bool leftWide = (random() & 1) != 0;
+    const bool rightWide = (random() & 1) != 0;
+    const Op op = static_cast<Op>(random() % 5);
+    const Wide a = leftWide ? pick64() : pick32();
+    const Wide b = rightWide ? pick64() : pick32();
+    if ((op == DIV || op == MOD) && b == 0) continue;
+    TestValue l, r;
+    if (leftWide) RValue_SetInt64(&l.v, static_cast<int64_t>(a)); else RValue_SetInt32(&l.v, static_cast<int32_t>(a));
+    if (rightWide) RValue_SetInt64(&r.v, static_cast<int64_t>(b)); else RValue_SetInt32(&r.v, static_cast<int32_t>(b));
+    // + and - with an int32 left keep 32 bits of each side; *, / and % widen to the wider operand.
+    const bool narrow = !leftWide && (!rightWide || op == ADD || op == SUB);
+    const Wide rb = narrow ? Wide{cut32(b)} : b;
+    Wide exact = 0;
+    switch (op) {
+      case ADD: exact = a + rb; break;
+      case SUB: exact = a - rb; break;
+      case MUL: exact = a * rb; break;
+      case DIV: exact = a / rb; break;
+      case MOD: exact = a % rb; break;
+    }
+    errors.Clear();
+    Apply(op, &l.v, &r.v);
+    const std::string where = std::to_string(static_cast<int64_t>(a)) + kOpText[op] + std::to_string(static_cast<int64_t>(b));
+    EXPECT_EQ(errors.Count(), 0) << where;
+    if (narrow) {
+      ASSERT_EQ(RValue_Kind(&l.v), VALUE_INT32) << where;
+      EXPECT_EQ(l.v.v32, cut32(exact)) << where;
+    } else {
+      ASSERT_EQ(RValue_Kind(&l.v), VALUE_INT64) << where;
+      EXPECT_EQ(l.v.v64, cut64(exact)) << where;
     }
   }
 }
