@@ -512,7 +512,11 @@ class GCDisposeStressTest : public GCFixture, public ::testing::WithParamInterfa
     return held;
   }
 
-  // Everything reachable from the global instance is registered; it becomes the live list.
+  // Everything reachable from the global instance is registered; it becomes the live list. An
+  // accessor pair is left out of the list: once the built-in variables are registered (as any
+  // earlier runner start leaves them) the `lw` object holds one per variable, and stored as a
+  // plain member it would make every later store of that name call the variable's setter, which
+  // no store of the model ever does.
   void CheckReachable(int step) {
     std::set<TBObjectBase*> seen{global_};
     std::vector<TBObjectBase*> work{global_};
@@ -524,7 +528,10 @@ class GCDisposeStressTest : public GCFixture, public ::testing::WithParamInterfa
         if (h != nullptr && seen.insert(h).second) work.push_back(h);
       }
     }
-    live_.assign(seen.begin(), seen.end());
+    live_.clear();
+    for (TBObjectBase* o : seen) {
+      if (o->objectKind != OBJECT_KIND_ACCESSOR) live_.push_back(o);
+    }
   }
 
   // No registered object refers to an object the collector freed.
